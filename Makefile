@@ -1,0 +1,35 @@
+# Thin wrapper over the CMake presets. `make run` and `make test` do all the set-up themselves.
+PRESET ?= dev
+JOBS ?= $(shell nproc)
+RUN_ARGS ?=
+
+# ccache keys on paths relative to the tree, so a clone in another folder reuses the cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_SLOPPINESS := time_macros
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	@Tools/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+test:
+	@$(MAKE) --no-print-directory build PRESET=ci
+	@ctest --preset ci -j $(JOBS)
+
+run:
+	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
+	@Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+
+bench:
+	@$(MAKE) --no-print-directory build PRESET=bench
+	@echo "Benchmarks are in build/bench/Bench/"
+
+clean:
+	@rm -rf build

@@ -1,0 +1,7 @@
+namespace VaravEngine
+{
+    // Base of every managed handle of an engine object.
+    public class Object
+    {
+    }
+}

@@ -1,0 +1,116 @@
+# Target helpers. Sources are found by globbing so that adding a file never needs a CMake edit;
+# CONFIGURE_DEPENDS makes the build notice new and removed files.
+
+# varav_library(<name> DIRS <dir>... [DEPS <target>...] [PUBLIC_INCLUDE <dir>])
+# A static library from every .cpp/.c under the given folders (relative to the current folder).
+function(varav_library name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs "")
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+    list(APPEND srcs ${s})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  # Includes are written from the tree's root: #include "Runtime/Core/Logging/LogAssert.h".
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+endfunction()
+
+# varav_test(<name> DIRS <dir>... [DEPS <target>...] [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>])
+# One GoogleTest executable from every *.cpp under the folders, run by ctest as one test.
+function(varav_test name)
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "DIRS;DEPS;ENV;LABELS" ${ARGN})
+  set(srcs "")
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(NOT A_WORKING_DIRECTORY)
+    set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${A_WORKING_DIRECTORY})
+  set(env "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR}" "VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${A_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# varav_managed_assembly(<target> OUTPUT <file.dll> DIRS <dir>... [REFS <dll or target>...]
+#                        [TARGET_KIND library|exe] [DEFINES <sym>...])
+# Compiles every .cs under the folders with Debian's mcs. REFS are either plain assembly names
+# resolved by mcs (System.Data) or other targets made by this function.
+function(varav_managed_assembly target)
+  cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS" ${ARGN})
+  if(NOT A_TARGET_KIND)
+    set(A_TARGET_KIND library)
+  endif()
+  set(srcs "")
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cs)
+    list(APPEND srcs ${s})
+  endforeach()
+  list(SORT srcs)
+  set(refargs "")
+  set(refdeps "")
+  foreach(r IN LISTS A_REFS)
+    if(TARGET ${r})
+      get_target_property(f ${r} VARAV_ASSEMBLY_FILE)
+      list(APPEND refargs "-r:${f}")
+      list(APPEND refdeps ${r} ${f})
+    else()
+      list(APPEND refargs "-r:${r}")
+    endif()
+  endforeach()
+  foreach(p IN LISTS A_PKGS)
+    list(APPEND refargs "-pkg:${p}")
+  endforeach()
+  set(defargs "")
+  foreach(d IN LISTS A_DEFINES)
+    list(APPEND defargs "-define:${d}")
+  endforeach()
+  get_filename_component(outdir ${A_OUTPUT} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${A_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+    COMMAND ${MCS_PROGRAM} -nologo -target:${A_TARGET_KIND} -debug -optimize+ -unsafe -nowarn:1591
+            ${defargs} ${refargs} -out:${A_OUTPUT} ${srcs}
+    DEPENDS ${srcs} ${refdeps}
+    COMMENT "mcs ${target}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${A_OUTPUT})
+  set_target_properties(${target} PROPERTIES VARAV_ASSEMBLY_FILE ${A_OUTPUT})
+endfunction()
+
+# varav_nunit(<name> DIRS <dir>... REFS <...>)
+# A test assembly run by Debian's nunit-console under ctest. Assemblies it references are copied
+# beside it so that plain mono resolves them.
+function(varav_nunit name)
+  cmake_parse_arguments(A "" "" "DIRS;REFS;PKGS" ${ARGN})
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(copies "")
+  set(asmrefs "")
+  foreach(r IN LISTS A_REFS)
+    if(TARGET ${r})
+      get_target_property(f ${r} VARAV_ASSEMBLY_FILE)
+      get_filename_component(fn ${f} NAME)
+      add_custom_command(OUTPUT ${outdir}/${fn}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${outdir}/${fn}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f}.mdb ${outdir}/${fn}.mdb
+        DEPENDS ${r} ${f} VERBATIM)
+      list(APPEND copies ${outdir}/${fn})
+    endif()
+  endforeach()
+  varav_managed_assembly(${name} OUTPUT ${outdir}/${name}.dll DIRS ${A_DIRS}
+    REFS ${A_REFS} PKGS nunit ${A_PKGS})
+  add_custom_target(${name}_refs ALL DEPENDS ${copies})
+  add_dependencies(${name} ${name}_refs)
+  add_test(NAME ${name}
+    COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult.xml ${outdir}/${name}.dll
+    WORKING_DIRECTORY ${outdir})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900
+    ENVIRONMENT "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR};VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
