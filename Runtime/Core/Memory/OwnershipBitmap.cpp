@@ -1,0 +1,132 @@
+#include "Runtime/Core/Memory/OwnershipBitmap.h"
+
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+
+namespace
+{
+struct Index
+{
+    unsigned root, second, third, word, bit;
+};
+
+inline Index Decompose(const void* ptr)
+{
+    uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
+    return Index{unsigned((a >> 35) & 8191), unsigned((a >> 22) & 8191), unsigned((a >> 13) & 511),
+                 unsigned((a >> 9) & 15), unsigned((a >> 4) & 31)};
+}
+
+template <class T>
+T* NewTable()
+{
+    return static_cast<T*>(LowLevelAllocator::Calloc(1, sizeof(T)));
+}
+}
+
+long OwnershipBitmap::Set(const void* ptr)
+{
+    const Index i = Decompose(ptr);
+    long created = 0;
+    if (m_Root == nullptr)
+    {
+        if ((m_Root = NewTable<Root>()) == nullptr)
+            return -1;
+        created += sizeof(Root);
+    }
+    SecondLevel*& second = m_Root->entries[i.root];
+    if (second == nullptr)
+    {
+        if ((second = NewTable<SecondLevel>()) == nullptr)
+            return -1;
+        ++m_Root->count;
+        created += sizeof(SecondLevel);
+    }
+    ThirdLevel*& third = second->entries[i.second];
+    if (third == nullptr)
+    {
+        if ((third = NewTable<ThirdLevel>()) == nullptr)
+            return -1;
+        ++second->count;
+        created += sizeof(ThirdLevel);
+    }
+    Leaf*& leaf = third->entries[i.third];
+    if (leaf == nullptr)
+    {
+        if ((leaf = NewTable<Leaf>()) == nullptr)
+            return -1;
+        ++third->count;
+        created += sizeof(Leaf);
+    }
+    const uint32_t mask = 1u << i.bit;
+    if ((leaf->words[i.word] & mask) == 0)
+    {
+        leaf->words[i.word] |= mask;
+        ++leaf->setBits;
+    }
+    return created;
+}
+
+long OwnershipBitmap::Clear(const void* ptr)
+{
+    if (m_Root == nullptr)
+        return 0;
+    const Index i = Decompose(ptr);
+    SecondLevel* second = m_Root->entries[i.root];
+    if (second == nullptr)
+        return 0;
+    ThirdLevel* third = second->entries[i.second];
+    if (third == nullptr)
+        return 0;
+    Leaf* leaf = third->entries[i.third];
+    if (leaf == nullptr)
+        return 0;
+    const uint32_t mask = 1u << i.bit;
+    if ((leaf->words[i.word] & mask) == 0)
+        return 0;
+    leaf->words[i.word] &= ~mask;
+    if (--leaf->setBits != 0)
+        return 0;
+    LowLevelAllocator::Free(leaf);
+    third->entries[i.third] = nullptr;
+    --third->count;
+    return -long(sizeof(Leaf));
+}
+
+bool OwnershipBitmap::Test(const void* ptr) const
+{
+    if (m_Root == nullptr)
+        return false;
+    const Index i = Decompose(ptr);
+    const SecondLevel* second = m_Root->entries[i.root];
+    if (second == nullptr)
+        return false;
+    const ThirdLevel* third = second->entries[i.second];
+    if (third == nullptr)
+        return false;
+    const Leaf* leaf = third->entries[i.third];
+    if (leaf == nullptr)
+        return false;
+    return (leaf->words[i.word] >> i.bit) & 1u;
+}
+
+void OwnershipBitmap::Release()
+{
+    if (m_Root == nullptr)
+        return;
+    for (SecondLevel* second : m_Root->entries)
+    {
+        if (second == nullptr)
+            continue;
+        for (ThirdLevel* third : second->entries)
+        {
+            if (third == nullptr)
+                continue;
+            for (Leaf* leaf : third->entries)
+                LowLevelAllocator::Free(leaf);
+            LowLevelAllocator::Free(third);
+        }
+        LowLevelAllocator::Free(second);
+    }
+    LowLevelAllocator::Free(m_Root);
+    m_Root = nullptr;
+}
