@@ -1,0 +1,366 @@
+#include "Tools/HomeServer/HomeServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tools/HomeServer/ServerLinkConstants.h"
+
+namespace varav::homeserver {
+namespace {
+
+// A blocking loopback peer speaking the client's side of the handshake, with a receive timeout so
+// that a silent server fails the test instead of hanging it.
+class TestPeer {
+ public:
+  explicit TestPeer(uint16_t port, int timeoutMs = 2000) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~TestPeer() { Close(); }
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+  bool connected() const { return m_connected; }
+
+  void SendRaw(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+  void Send(const Frame& f) { SendRaw(EncodeFrame(f)); }
+
+  void SendHello(uint32_t id, const std::string& user, const std::string& password) {
+    std::string text = user + std::string(link::HelloSeparator) + password;
+    std::vector<uint8_t> payload(text.begin(), text.end());
+    for (uint8_t& b : payload) b ^= link::HelloScramble;
+    Send(MakeBytes(kCommand, id, payload));
+  }
+
+  // The next frame, or nothing on timeout or close.
+  std::optional<Frame> Receive() {
+    for (int guard = 0; guard < 10000; ++guard) {
+      Frame f;
+      FrameReader::Status st = m_reader.Next(&f);
+      if (st == FrameReader::Status::FrameReady) return f;
+      if (st != FrameReader::Status::NeedMore) return std::nullopt;
+      uint8_t buf[4096];
+      ssize_t n = recv(m_fd, buf, sizeof buf, 0);
+      if (n <= 0) return std::nullopt;
+      m_reader.Feed(buf, static_cast<size_t>(n));
+    }
+    return std::nullopt;
+  }
+
+  // True when the server closed or reset the connection (as opposed to a timeout).
+  bool SeesClose() {
+    uint8_t b;
+    ssize_t n = recv(m_fd, &b, 1, 0);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_connected = false;
+  FrameReader m_reader;
+};
+
+uint32_t ReplyNumber(const Frame& reply) {
+  EXPECT_EQ(reply.type, kBytes);
+  if (reply.payload.size() < 5) return 0;
+  return reply.payload[1] | (reply.payload[2] << 8) | (reply.payload[3] << 16) |
+         (static_cast<uint32_t>(reply.payload[4]) << 24);
+}
+
+HomeServerOptions Quick(HomeServerOptions o = {}) {
+  o.port = 0;
+  o.maxSeconds = 20;
+  return o;
+}
+
+struct Session {
+  std::unique_ptr<TestPeer> up, down;
+  uint32_t upNumber = 0, downNumber = 0;
+};
+
+// Upstream hello and reply, downstream hello and reply, and the bind, as the client does it.
+Session OpenSession(uint16_t port, bool bind = true, int timeoutMs = 2000) {
+  const std::string user = "anna";
+  Session s;
+  s.up = std::make_unique<TestPeer>(port, timeoutMs);
+  s.up->SendHello(kUpstreamHello, user, "pw");
+  auto r = s.up->Receive();
+  EXPECT_TRUE(r.has_value());
+  if (r) s.upNumber = ReplyNumber(*r);
+  s.down = std::make_unique<TestPeer>(port, timeoutMs);
+  s.down->SendHello(kDownstreamHello, user, "pw");
+  r = s.down->Receive();
+  EXPECT_TRUE(r.has_value());
+  if (r) {
+    EXPECT_EQ(r->id, kDownstreamHello);
+    s.downNumber = ReplyNumber(*r);
+  }
+  if (bind) s.up->Send(MakeInline(kCommand, kBindDownstream, kUInt64, s.downNumber));
+  return s;
+}
+
+TEST(HomeServerTest, HandshakeGivesEachConnectionItsNumber) {
+  HomeServer server(Quick());
+  ASSERT_TRUE(server.Start());
+  ASSERT_NE(server.Port(), 0);
+  Session s = OpenSession(server.Port());
+  EXPECT_NE(s.upNumber, 0u);
+  EXPECT_NE(s.downNumber, 0u);
+  EXPECT_NE(s.upNumber, s.downNumber);
+}
+
+struct HandshakeCase {
+  const char* name;
+  HandshakeFault fault;
+  uint32_t helloId;
+  std::optional<uint8_t> status;  // nothing: no reply at all
+  uint32_t replyId;
+};
+
+TEST(HomeServerTest, HandshakeFaults) {
+  const HandshakeCase cases[] = {
+      {"reject", HandshakeFault::Reject, kUpstreamHello, 1, kUpstreamHello},
+      {"refuse", HandshakeFault::Refuse, kUpstreamHello, 9, kUpstreamHello},
+      {"wrong id on downstream", HandshakeFault::WrongReplyId, kDownstreamHello, 0, kUpstreamHello},
+      {"wrong id spares upstream", HandshakeFault::WrongReplyId, kUpstreamHello, 0, kUpstreamHello},
+      {"silent", HandshakeFault::Silent, kDownstreamHello, std::nullopt, 0},
+  };
+  for (const HandshakeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeServerOptions o = Quick();
+    o.fault = c.fault;
+    o.refuseStatus = 9;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    TestPeer peer(server.Port(), 300);
+    peer.SendHello(c.helloId, "anna", "pw");
+    auto reply = peer.Receive();
+    ASSERT_EQ(reply.has_value(), c.status.has_value());
+    if (!reply) continue;
+    EXPECT_EQ(reply->id, c.replyId);
+    ASSERT_FALSE(reply->payload.empty());
+    EXPECT_EQ(reply->payload[0], *c.status);
+    EXPECT_EQ(reply->payload.size(), *c.status == 0 ? 5u : 1u);
+  }
+}
+
+TEST(HomeServerTest, FaultCountLimitsTheFaultToTheFirstHellos) {
+  HomeServerOptions o = Quick();
+  o.fault = HandshakeFault::Reject;
+  o.faultCount = 2;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  std::vector<uint8_t> statuses;
+  for (int i = 0; i < 3; ++i) {
+    TestPeer peer(server.Port());
+    peer.SendHello(kUpstreamHello, "anna", "pw");
+    auto reply = peer.Receive();
+    ASSERT_TRUE(reply.has_value());
+    statuses.push_back(reply->payload.at(0));
+  }
+  EXPECT_EQ(statuses, (std::vector<uint8_t>{1, 1, 0}));
+}
+
+TEST(HomeServerTest, ConfiguredCredentialsAreChecked) {
+  HomeServerOptions o = Quick();
+  o.user = "anna";
+  o.password = "secret";
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  const struct {
+    const char* user;
+    const char* password;
+    uint8_t status;
+  } cases[] = {{"anna", "secret", 0}, {"anna", "secreT", 1}, {"bert", "secret", 1}, {"anna", "", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    TestPeer peer(server.Port());
+    peer.SendHello(kUpstreamHello, c.user, c.password);
+    auto reply = peer.Receive();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->payload.at(0), c.status);
+  }
+}
+
+TEST(HomeServerTest, AnswersArriveOnTheBoundDownstream) {
+  HomeServerOptions o = Quick();
+  o.configurationName = "villa";
+  o.configurationDigest = "0123456789abcdef0123456789abcdef";
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  // A second session of the same user opened in between must not receive the first one's answers.
+  Session a = OpenSession(server.Port());
+  Session b = OpenSession(server.Port());
+
+  struct Exchange {
+    Frame request;
+    Frame answer;
+  };
+  const Exchange exchanges[] = {
+      {MakeInline(kQuery, kConfigurationName, kByte, 0), MakeString(kAnswer, kConfigurationName, "villa")},
+      {MakeInline(kQuery, kConfigurationDigest, kByte, 0),
+       MakeString(kAnswer, kConfigurationDigest, "0123456789abcdef0123456789abcdef")},
+      {MakeInline(kQuery, kMessage09, kByte, 0), MakeInline(kAnswer, kMessage09, kByte, 1)},
+      {MakeInline(kQuery, kKeepAlive, kByte, 0), MakeString(kAnswer, kKeepAlive, "alive")},
+      // An unknown parameter reads as 0; a write is echoed; a later query gives the written value.
+      {MakeInline(kQuery, 4711, kUInt32, 4711), MakeInline(kAnswer, 4711, kUInt32, 0)},
+      {MakeInline(kCommand, 4711, kFloat, 0x41AC0000), MakeInline(kAnswer, 4711, kFloat, 0x41AC0000)},
+      {MakeInline(kQuery, 4711, kUInt32, 4711), MakeInline(kAnswer, 4711, kFloat, 0x41AC0000)},
+      {MakeString(kFlaggedCommand, 900, "21.5"), MakeString(kAnswer, 900, "21.5")},
+  };
+  for (const Exchange& e : exchanges) {
+    SCOPED_TRACE(Describe(e.request));
+    a.up->Send(e.request);
+    auto got = a.down->Receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, e.answer);
+  }
+  b.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  auto got = b.down->Receive();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->id, static_cast<uint32_t>(kKeepAlive));
+}
+
+TEST(HomeServerTest, PairsWithoutBindAndRecordsTheWireOrder) {
+  HomeServer server(Quick());
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port(), /*bind=*/false);
+  s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  ASSERT_TRUE(s.down->Receive().has_value());
+
+  std::vector<std::string> order;
+  for (const FrameRecord& r : server.Records()) {
+    order.push_back(std::string(1, r.role) + (r.incoming ? ">" : "<") + std::to_string(r.frame.id));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"u>1000002", "u<1000002", "d>1000001", "d<1000001", "u>1010021",
+                                             "d<1010021"}));
+}
+
+TEST(HomeServerTest, DelayedAnswersLeaveLate) {
+  HomeServerOptions d = Quick();
+  d.answerDelayMs = 300;
+  HomeServer delayed(d);
+  ASSERT_TRUE(delayed.Start());
+  Session t = OpenSession(delayed.Port());
+  const auto start = std::chrono::steady_clock::now();
+  t.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  ASSERT_TRUE(t.down->Receive().has_value());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+}
+
+TEST(HomeServerTest, MutedServerSendsNothingUntilUnmuted) {
+  HomeServerOptions o = Quick();
+  o.mute = true;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port(), true, 300);
+  s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  EXPECT_FALSE(s.down->Receive().has_value());
+  server.SetMute(false);
+  s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  auto got = s.down->Receive();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->id, static_cast<uint32_t>(kKeepAlive));
+}
+
+TEST(HomeServerTest, DropsAndBrokenFramesCloseTheSession) {
+  {
+    HomeServerOptions o = Quick();
+    o.dropAfterRequests = 2;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    Session s = OpenSession(server.Port());
+    s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+    ASSERT_TRUE(s.down->Receive().has_value());
+    s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+    EXPECT_TRUE(s.down->SeesClose());
+    EXPECT_TRUE(s.up->SeesClose());
+  }
+  {
+    HomeServer server(Quick());
+    ASSERT_TRUE(server.Start());
+    Session s = OpenSession(server.Port());
+    server.DropAll();
+    EXPECT_TRUE(s.down->SeesClose());
+    EXPECT_TRUE(s.up->SeesClose());
+    Session again = OpenSession(server.Port());  // still listening
+    EXPECT_NE(again.downNumber, 0u);
+  }
+  {
+    HomeServer server(Quick());
+    ASSERT_TRUE(server.Start());
+    Session s = OpenSession(server.Port());
+    std::vector<uint8_t> bad = EncodeFrame(MakeInline(kQuery, kKeepAlive, kByte, 0));
+    bad[8] ^= 0x10;
+    s.up->SendRaw(bad);
+    EXPECT_TRUE(s.down->SeesClose());
+  }
+  {
+    HomeServer server(Quick());
+    ASSERT_TRUE(server.Start());
+    TestPeer peer(server.Port());
+    peer.Send(MakeInline(kQuery, kKeepAlive, kByte, 0));  // a request where the hello belongs
+    EXPECT_TRUE(peer.SeesClose());
+  }
+}
+
+TEST(HomeServerTest, PushReachesStandingSessions) {
+  HomeServer server(Quick());
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));  // the bind is handled once this is answered
+  ASSERT_TRUE(s.down->Receive().has_value());
+  server.Push(MakeInline(kAnswer, kConfigurationChanged, kByte, 0));
+  auto got = s.down->Receive();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->id, static_cast<uint32_t>(kConfigurationChanged));
+}
+
+TEST(HomeServerTest, StopsByItselfAndFreesItsConnections) {
+  HomeServerOptions o = Quick();
+  o.maxSeconds = 0.3;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  const auto start = std::chrono::steady_clock::now();
+  server.Wait();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(server.IsRunning());
+  EXPECT_EQ(server.OpenConnections(), 0u);
+  EXPECT_TRUE(s.down->SeesClose());
+}
+
+TEST(HomeServerTest, RefusesConnectionsBeyondTheLimit) {
+  HomeServerOptions o = Quick();
+  o.maxConnections = 2;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  TestPeer third(server.Port());
+  EXPECT_TRUE(third.SeesClose());
+  EXPECT_EQ(server.OpenConnections(), 2u);
+}
+
+}  // namespace
+}  // namespace varav::homeserver

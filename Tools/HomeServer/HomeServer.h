@@ -1,0 +1,91 @@
+// A stand-in for the installation's home-automation server, for tests and for running the client
+// on one machine. It listens on 127.0.0.1 only, speaks the server link's handshake and frames
+// (FrameCodec.h), pairs each session's upstream and downstream connections, answers requests on
+// the downstream connection, records every frame of every connection, and misbehaves on request.
+//
+// Sessions: the client opens the upstream connection (hello 1000002), then the downstream one
+// (hello 1000001); each gets a connection number in its reply. The upstream connection then names
+// its downstream partner with a bind frame (1000003, the downstream number). A downstream connection
+// without a bind is paired with the latest unpaired upstream connection of the same user.
+//
+// The server never runs unbounded: it stops after maxSeconds, or on Stop(); each wait in its one
+// event loop is at most 100 ms, and it holds at most maxConnections connections.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Tools/HomeServer/FrameCodec.h"
+
+namespace varav::homeserver {
+
+enum class HandshakeFault {
+  None,
+  Reject,        // reply status 1
+  Refuse,        // reply status refuseStatus (2-255)
+  WrongReplyId,  // a downstream hello is accepted under the upstream hello's id
+  Silent,        // the hello is read and never answered
+};
+
+const char* HandshakeFaultName(HandshakeFault fault);
+bool ParseHandshakeFault(std::string_view name, HandshakeFault* fault);
+
+struct HomeServerOptions {
+  uint16_t port = 18000;  // 0 picks a free port; read it back with Port()
+  std::string user;       // both non-empty: a hello with other credentials is rejected
+  std::string password;
+  HandshakeFault fault = HandshakeFault::None;
+  int faultCount = 0;         // hellos the fault applies to, from the first; 0: every one
+  uint8_t refuseStatus = 7;
+  bool mute = false;          // sessions stand, but no request is answered
+  int answerDelayMs = 0;      // every answer leaves this much later
+  int dropAfterRequests = 0;  // 0: never; else a session is closed at its n-th request
+  std::string configurationName = "demo";
+  std::string configurationDigest = "00000000000000000000000000000000";
+  double maxSeconds = 300;
+  int maxConnections = 64;
+  // One line per event ("accept 3", "frame 3 u in kind=...", "hello 3 up user=x accepted 7").
+  // Never carries a password. Called from the server's thread.
+  std::function<void(const std::string&)> log;
+};
+
+struct FrameRecord {
+  uint32_t connection = 0;  // serial of the connection, from 1 in accept order
+  char role = '?';          // 'u' upstream, 'd' downstream, '?' before its hello
+  bool incoming = false;    // sent by the client
+  Frame frame;
+};
+
+class HomeServer {
+ public:
+  explicit HomeServer(HomeServerOptions options = {});
+  ~HomeServer();  // stops and joins
+  HomeServer(const HomeServer&) = delete;
+  HomeServer& operator=(const HomeServer&) = delete;
+
+  bool Start(std::string* error = nullptr);
+  void Stop();  // safe to call twice
+  void Wait();  // until stopped by time or by Stop()
+
+  uint16_t Port() const;
+  bool IsRunning() const;
+  std::vector<FrameRecord> Records() const;
+  uint64_t AcceptedConnections() const;
+  size_t OpenConnections() const;
+
+  // From any thread; the server's thread carries them out in order.
+  void DropAll();                  // closes every client connection, keeps listening
+  void Push(const Frame& frame);   // to the downstream connection of every standing session
+  void SetMute(bool mute);
+  void SetFault(HandshakeFault fault, int count);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace varav::homeserver

@@ -1,0 +1,235 @@
+// varav-home-server: the home-server simulator as a process, for client tests in another runtime
+// and for running the client on one machine. Prints "listening 127.0.0.1:<port>" first, then one
+// line per event (see HomeServer.h).
+//
+//   varav-home-server [--port N] [--max-seconds S] [--user U --password P]
+//                     [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]
+//                     [--mute] [--delay-ms N] [--drop-after N]
+//                     [--config-name NAME] [--config-digest HEX] [--camera-port N] [--quiet]
+//                     [--exit-with-stdin]
+//
+// With --exit-with-stdin the server stops when its stdin closes (the parent test ended) and takes
+// commands there, one a line:
+//   drop                              close every client connection
+//   mute on|off                       stop or resume answering requests
+//   fault NAME [COUNT]                handshake fault for the next COUNT hellos (0: all)
+//   push KIND ID TYPE VALUE           send a frame on every standing session's downstream;
+//                                     VALUE is a number, or the text for type 12
+//   stop
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Tools/HomeServer/HomeServer.h"
+#if VARAV_HOME_SERVER_CAMERA
+#include "Tools/HomeServer/Camera/CameraHttpServer.h"
+#endif
+
+namespace {
+
+using namespace varav::homeserver;
+
+std::mutex g_outputMutex;
+
+void PrintLine(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_outputMutex);
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: varav-home-server [--port N] [--max-seconds S] [--user U --password P]\n"
+               "         [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]\n"
+               "         [--mute] [--delay-ms N] [--drop-after N] [--config-name NAME] [--config-digest HEX]\n"
+               "         [--camera-port N] [--quiet] [--exit-with-stdin]\n");
+  return 2;
+}
+
+bool ParseNumber(const char* text, long min, long max, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+void RunCommand(HomeServer* server, const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  if (verb.empty()) return;
+  if (verb == "drop") {
+    server->DropAll();
+  } else if (verb == "mute") {
+    std::string arg;
+    in >> arg;
+    server->SetMute(arg != "off");
+  } else if (verb == "fault") {
+    std::string name;
+    int count = 0;
+    in >> name >> count;
+    HandshakeFault fault;
+    if (!ParseHandshakeFault(name, &fault)) {
+      PrintLine("command-error unknown fault " + name);
+      return;
+    }
+    server->SetFault(fault, count);
+  } else if (verb == "push") {
+    unsigned kind = 0, id = 0, type = 0;
+    if (!(in >> kind >> id >> type) || kind > 15 || id > kMaxId || type > 255) {
+      PrintLine("command-error push KIND ID TYPE VALUE");
+      return;
+    }
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    Frame frame;
+    if (type == kString) {
+      frame = MakeString(static_cast<uint8_t>(kind), id, rest);
+    } else if (IsInlineType(static_cast<uint8_t>(type))) {
+      frame = MakeInline(static_cast<uint8_t>(kind), id, static_cast<uint8_t>(type),
+                         static_cast<uint32_t>(std::strtoul(rest.c_str(), nullptr, 10)));
+    } else {
+      frame = MakeBytes(static_cast<uint8_t>(kind), id, std::vector<uint8_t>(rest.begin(), rest.end()));
+      frame.type = static_cast<uint8_t>(type);
+    }
+    server->Push(frame);
+  } else if (verb == "stop") {
+    server->Stop();
+  } else {
+    PrintLine("command-error unknown " + verb);
+  }
+}
+
+// The parent test holds our stdin; when it ends, for whatever reason, the pipe closes.
+void WatchStdin(HomeServer* server, std::atomic<bool>* done) {
+  std::string pending;
+  while (!*done && server->IsRunning()) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[512];
+    ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+      PrintLine("stdin closed");
+      server->Stop();
+      return;
+    }
+    pending.append(buf, static_cast<size_t>(n));
+    for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      RunCommand(server, line);
+    }
+    if (pending.size() > 4096) pending.clear();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HomeServerOptions options;
+  bool quiet = false;
+  bool exitWithStdin = false;
+  long cameraPort = -1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    long n = 0;
+    const char* v = nullptr;
+    if (a == "--port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
+      options.port = static_cast<uint16_t>(n);
+    } else if (a == "--max-seconds" && (v = value()) && ParseNumber(v, 1, 86400, &n)) {
+      options.maxSeconds = static_cast<double>(n);
+    } else if (a == "--user" && (v = value())) {
+      options.user = v;
+    } else if (a == "--password" && (v = value())) {
+      options.password = v;
+    } else if (a == "--fault" && (v = value()) && ParseHandshakeFault(v, &options.fault)) {
+    } else if (a == "--fault-count" && (v = value()) && ParseNumber(v, 0, 1000000, &n)) {
+      options.faultCount = static_cast<int>(n);
+    } else if (a == "--refuse-status" && (v = value()) && ParseNumber(v, 2, 255, &n)) {
+      options.refuseStatus = static_cast<uint8_t>(n);
+    } else if (a == "--mute") {
+      options.mute = true;
+    } else if (a == "--delay-ms" && (v = value()) && ParseNumber(v, 0, 600000, &n)) {
+      options.answerDelayMs = static_cast<int>(n);
+    } else if (a == "--drop-after" && (v = value()) && ParseNumber(v, 0, 1000000, &n)) {
+      options.dropAfterRequests = static_cast<int>(n);
+    } else if (a == "--config-name" && (v = value())) {
+      options.configurationName = v;
+    } else if (a == "--config-digest" && (v = value())) {
+      options.configurationDigest = v;
+    } else if (a == "--camera-port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
+      cameraPort = n;
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (a == "--exit-with-stdin") {
+      exitWithStdin = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (!quiet) options.log = PrintLine;
+
+  HomeServer server(options);
+  std::string error;
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "varav-home-server: %s\n", error.c_str());
+    return 1;
+  }
+  PrintLine("listening 127.0.0.1:" + std::to_string(server.Port()));
+
+#if VARAV_HOME_SERVER_CAMERA
+  std::unique_ptr<varav::camera::CameraHttpServer> camera;
+  if (cameraPort >= 0) {
+    varav::camera::CameraServerOptions cameraOptions;
+    cameraOptions.port = static_cast<uint16_t>(cameraPort);
+    cameraOptions.maxSeconds = options.maxSeconds;
+    if (!quiet) cameraOptions.log = [](const std::string& line) { PrintLine("camera " + line); };
+    camera = std::make_unique<varav::camera::CameraHttpServer>(cameraOptions);
+    if (!camera->Start(&error)) {
+      std::fprintf(stderr, "varav-home-server: camera: %s\n", error.c_str());
+      return 1;
+    }
+    PrintLine("camera listening 127.0.0.1:" + std::to_string(camera->Port()));
+  }
+#else
+  if (cameraPort >= 0) {
+    std::fprintf(stderr, "varav-home-server: built without the camera server\n");
+    return 1;
+  }
+#endif
+
+  std::atomic<bool> done{false};
+  std::thread watcher;
+  if (exitWithStdin) watcher = std::thread(WatchStdin, &server, &done);
+  // A parent that dies without closing our stdin (or a run without --exit-with-stdin) still
+  // leaves us orphaned; being re-parented is the sign.
+  const pid_t parent = getppid();
+  while (server.IsRunning()) {
+    usleep(100 * 1000);
+    if (getppid() != parent) {
+      PrintLine("parent gone");
+      server.Stop();
+    }
+  }
+  server.Stop();
+  done = true;
+  if (watcher.joinable()) watcher.join();
+#if VARAV_HOME_SERVER_CAMERA
+  if (camera) camera->Stop();
+#endif
+  return 0;
+}
