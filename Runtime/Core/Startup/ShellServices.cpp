@@ -1,0 +1,93 @@
+#include "Runtime/Core/Startup/ShellServices.h"
+
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+const char* const kAppDataRootSwitch = "appdataroot";
+const char* const kAppDataRootVariable = "VARAV_APP_DATA_ROOT";
+
+namespace
+{
+const char* const kApplicationFolderName = "varav";
+
+std::string EnvironmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string ConfiguredRoot()
+{
+    std::string root = GetCommandLineValue(kAppDataRootSwitch);
+    if (root.empty())
+        root = EnvironmentText(kAppDataRootVariable);
+    return root;
+}
+
+// A relative XDG home is invalid and is ignored, as is an unset one; then HOME + fallback.
+std::string XdgHome(const char* variable, const char* fallbackUnderHome)
+{
+    std::string home = EnvironmentText(variable);
+    if (!home.empty() && home[0] == '/')
+        return home;
+    home = EnvironmentText("HOME");
+    if (home.empty() || home[0] != '/')
+        return std::string();
+    return JoinPath(home, fallbackUnderHome);
+}
+
+std::string ApplicationFolder(const char* underRoot, const char* xdgVariable, const char* fallbackUnderHome)
+{
+    const std::string root = ConfiguredRoot();
+    if (!root.empty())
+        return JoinPath(root, underRoot);
+    const std::string home = XdgHome(xdgVariable, fallbackUnderHome);
+    return home.empty() ? std::string() : JoinPath(home, kApplicationFolderName);
+}
+
+double MonotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+}
+
+int GetProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count < 1 ? 1 : count > INT_MAX ? INT_MAX : int(count);
+}
+
+const std::string& GetBundlePath()
+{
+    static const std::string path = [] {
+        char executable[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+        if (length <= 0)
+            return std::string();
+        return GetParentPath(std::string(executable, size_t(length)));
+    }();
+    return path;
+}
+
+std::string GetDocumentsDirectoryPath()
+{
+    return ApplicationFolder("Documents", "XDG_DATA_HOME", ".local/share");
+}
+
+std::string GetTemporaryCacheDirectoryPlatform()
+{
+    return ApplicationFolder("Caches", "XDG_CACHE_HOME", ".cache");
+}
+
+double MachElapsedSeconds()
+{
+    static const double origin = MonotonicSeconds();
+    return MonotonicSeconds() - origin;
+}
