@@ -24,6 +24,15 @@ inline size_t RequestSize(size_t size, int alignment)
     return size + size_t(alignment) + kAllocationHeaderExtra;
 }
 
+// For moving a block: also room for the old bytes at their old offset, which lies further in
+// when the block was made with a larger alignment than it is moved with.
+inline size_t ReallocateRequestSize(size_t size, int alignment, size_t oldPad, size_t oldSize)
+{
+    const size_t keep = oldPad + kWordSize + (oldSize < size ? oldSize : size);
+    const size_t request = RequestSize(size, alignment);
+    return request > keep ? request : keep;
+}
+
 inline size_t PadFor(const void* start, int alignment)
 {
     return (size_t(0) - reinterpret_cast<uintptr_t>(start) - kWordSize) & size_t(alignment - 1);

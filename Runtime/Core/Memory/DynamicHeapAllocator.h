@@ -162,7 +162,7 @@ public:
         if (PoolRecord* pool = FindPool(start))
         {
             char* newStart = static_cast<char*>(
-                Tlsf::Realloc(pool->tlsf, start, RoundRequest(AllocationHeader::RequestSize(size, alignment))));
+                Tlsf::Realloc(pool->tlsf, start, RoundRequest(AllocationHeader::ReallocateRequestSize(size, alignment, oldPad, oldSize))));
             if (newStart != nullptr)
             {
                 const size_t newPad = AllocationHeader::PadFor(newStart, alignment);

@@ -46,5 +46,5 @@ enum AllocateOptions
 // Rounded up to a multiple of 16 and to at least 16.
 inline int RoundAllocationAlignment(int alignment)
 {
-    return ((alignment - 1) | 15) + 1;
+    return alignment <= 0 ? 16 : ((alignment - 1) | 15) + 1;
 }

@@ -42,7 +42,7 @@ public:
         void* oldStart = AllocationHeader::GetStart(ptr);
         Unregister(ptr, oldSize);
 
-        char* newStart = static_cast<char*>(LLAlloc::Realloc(oldStart, AllocationHeader::RequestSize(size, alignment)));
+        char* newStart = static_cast<char*>(LLAlloc::Realloc(oldStart, AllocationHeader::ReallocateRequestSize(size, alignment, oldPad, oldSize)));
         if (newStart == nullptr)
         {
             Register(ptr, oldSize);

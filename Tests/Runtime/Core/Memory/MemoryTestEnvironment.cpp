@@ -1,0 +1,15 @@
+// The test program comes up the way the player does: main thread recorded and the default
+// allocators in place before any test runs, so plain allocations reach the system heap (where
+// the address sanitizer watches them) instead of the fallback pools.
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+const bool g_MemoryReady = [] {
+    Thread::SetCurrentThreadAsMain();
+    InitializeMemory();
+    return true;
+}();
+}
