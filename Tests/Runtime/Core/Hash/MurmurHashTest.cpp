@@ -34,6 +34,32 @@ TEST(MurmurHashTest, MatchesThePublishedVerificationValues)
     EXPECT_EQ(0x1F0D3804u, (Verification<uint64_t (*)(const void*, int, uint64_t), uint64_t>(MurmurHash64A)));
 }
 
+// Every tail length from 0 to 8 with the renderers' seed, on a key with bytes above 0x7f (the
+// reference reads bytes unsigned). The values were taken from code that reproduces the published
+// verification values above; they pin each length on its own so a fault shows which one broke.
+TEST(MurmurHashTest, ShortKeysOfEveryTailLength)
+{
+    struct Case
+    {
+        int length;
+        uint32_t hash2A;
+        uint64_t hash64A;
+    };
+    const Case cases[] = {
+        {0, 0xe37c4f59u, 0x8397626cd6895052ull}, {1, 0xa9935208u, 0x7f791fbc443b289full},
+        {2, 0x94c97f19u, 0xe48146344cc04359ull}, {3, 0x106fd2dfu, 0x8123f721ea2b35eaull},
+        {4, 0x7518a523u, 0x1913c2b08b78418eull}, {5, 0x5236e870u, 0xe86989dcfc70f1f4ull},
+        {6, 0x4dfb5323u, 0xd4e6ffc4ed0bb5ccull}, {7, 0xe6650218u, 0xbda1b91df7a7e0edull},
+        {8, 0x915e1a30u, 0xdb45d1c7edd85471ull},
+    };
+    const char key[] = "Varav!\x80\xff";
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.hash2A, MurmurHash2A(key, c.length, 0x9747b28c)) << c.length;
+        EXPECT_EQ(c.hash64A, MurmurHash64A(key, c.length, 0x9747b28c)) << c.length;
+    }
+}
+
 TEST(MurmurHashTest, EmptyKeyWithSeedZeroHashesToZero)
 {
     EXPECT_EQ(0u, MurmurHash2A("", 0, 0));
