@@ -39,6 +39,11 @@ Semaphore::~Semaphore()
 
 void Semaphore::WaitForSignal()
 {
+    if (!m_Valid)
+    {
+        ReportSemaphoreError("wait on", EINVAL, 56);
+        return;
+    }
     int result;
     do
         result = g_SemaphoreCalls->wait(&m_Semaphore);
@@ -49,6 +54,11 @@ void Semaphore::WaitForSignal()
 
 void Semaphore::Signal()
 {
+    if (!m_Valid)
+    {
+        ReportSemaphoreError("post to", EINVAL, 66);
+        return;
+    }
     if (g_SemaphoreCalls->post(&m_Semaphore) != 0)
         ReportSemaphoreError("post to", errno, 66);
 }
