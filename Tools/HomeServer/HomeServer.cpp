@@ -46,7 +46,9 @@ struct Connection {
 struct Scheduled {
   Clock::time_point due;
   uint32_t serial;
+  bool isFrame;  // a frame to record and send, or raw bytes of one already recorded
   Frame frame;
+  std::vector<uint8_t> bytes;
 };
 
 bool IsParameterId(uint32_t id) { return id <= 1000000 || id == 1010000; }
@@ -102,6 +104,8 @@ struct HomeServer::Impl {
   std::vector<Scheduled> scheduled;
   uint32_t nextSerial = 1;
   uint32_t nextNumber = 1;
+  size_t pieceIndex = 0;
+  Clock::time_point lastPieceDue{};
   int faultsApplied = 0;
   std::map<uint32_t, Frame> parameters;
 
@@ -128,7 +132,25 @@ struct HomeServer::Impl {
 
   void Queue(Connection& c, const Frame& frame) {
     Record(c, false, frame);
-    AppendFrame(frame, &c.out);
+    if (options.pieces.empty() || c.role != 'd') {
+      AppendFrame(frame, &c.out);
+      Flush(c);
+      return;
+    }
+    std::vector<uint8_t> bytes = EncodeFrame(frame);
+    auto due = std::max(Clock::now(), lastPieceDue);
+    for (size_t at = 0; at < bytes.size();) {
+      size_t n = std::max<size_t>(1, options.pieces[pieceIndex++ % options.pieces.size()]);
+      n = std::min(n, bytes.size() - at);
+      due += std::chrono::milliseconds(options.pieceGapMs);
+      scheduled.push_back({due, c.serial, false, {}, std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + n)});
+      at += n;
+    }
+    lastPieceDue = due;
+  }
+
+  void Write(Connection& c, const std::vector<uint8_t>& bytes) {
+    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
     Flush(c);
   }
 
@@ -140,7 +162,7 @@ struct HomeServer::Impl {
       return;
     }
     if (options.answerDelayMs > 0) {
-      scheduled.push_back({Clock::now() + std::chrono::milliseconds(options.answerDelayMs), it->first, frame});
+      scheduled.push_back({Clock::now() + std::chrono::milliseconds(options.answerDelayMs), it->first, true, frame, {}});
       return;
     }
     Queue(it->second, frame);
@@ -403,7 +425,9 @@ struct HomeServer::Impl {
     scheduled.erase(split, scheduled.end());
     for (Scheduled& s : due) {
       auto it = connections.find(s.serial);
-      if (it != connections.end()) Queue(it->second, s.frame);
+      if (it == connections.end()) continue;
+      if (s.isFrame) Queue(it->second, s.frame);
+      else Write(it->second, s.bytes);
     }
   }
 
@@ -470,6 +494,7 @@ struct HomeServer::Impl {
 
 HomeServer::HomeServer(HomeServerOptions options) : m_impl(std::make_unique<Impl>()) {
   m_impl->options = std::move(options);
+  m_impl->nextNumber = m_impl->options.firstNumber;
 }
 
 HomeServer::~HomeServer() {

@@ -44,6 +44,11 @@ struct HomeServerOptions {
   bool mute = false;          // sessions stand, but no request is answered
   int answerDelayMs = 0;      // every answer leaves this much later
   int dropAfterRequests = 0;  // 0: never; else a session is closed at its n-th request
+  uint32_t firstNumber = 1;   // connection numbers count up from here
+  // Non-empty: everything sent on downstream connections goes out in pieces of these sizes, in
+  // turn, one write every pieceGapMs, so that the client must reassemble frames cut anywhere.
+  std::vector<size_t> pieces;
+  int pieceGapMs = 5;
   std::string configurationName = "demo";
   std::string configurationDigest = "00000000000000000000000000000000";
   double maxSeconds = 300;

@@ -364,3 +364,27 @@ TEST(HomeServerTest, RefusesConnectionsBeyondTheLimit) {
 
 }  // namespace
 }  // namespace varav::homeserver
+
+namespace varav::homeserver {
+namespace {
+
+TEST(HomeServerPiecesTest, DownstreamOutputComesInPiecesAndStaysIntact) {
+  HomeServerOptions o = Quick();
+  o.pieces = {4, 5, 1, 3};
+  o.pieceGapMs = 1;
+  o.firstNumber = 42;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  EXPECT_EQ(s.upNumber, 42u);
+  EXPECT_EQ(s.downNumber, 43u);
+  for (int i = 0; i < 5; ++i) s.up->Send(MakeString(kCommand, 900 + i, std::string(10 + i, 'a' + i)));
+  for (int i = 0; i < 5; ++i) {
+    auto got = s.down->Receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, MakeString(kAnswer, 900 + i, std::string(10 + i, 'a' + i)));
+  }
+}
+
+}  // namespace
+}  // namespace varav::homeserver

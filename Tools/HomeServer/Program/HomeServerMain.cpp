@@ -4,7 +4,8 @@
 //
 //   varav-home-server [--port N] [--max-seconds S] [--user U --password P]
 //                     [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]
-//                     [--mute] [--delay-ms N] [--drop-after N]
+//                     [--mute] [--delay-ms N] [--drop-after N] [--first-number N]
+//                     [--pieces N,N,... [--piece-gap-ms N]]
 //                     [--config-name NAME] [--config-digest HEX] [--camera-port N] [--quiet]
 //                     [--exit-with-stdin]
 //
@@ -51,7 +52,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: varav-home-server [--port N] [--max-seconds S] [--user U --password P]\n"
                "         [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]\n"
-               "         [--mute] [--delay-ms N] [--drop-after N] [--config-name NAME] [--config-digest HEX]\n"
+               "         [--mute] [--delay-ms N] [--drop-after N] [--first-number N] [--pieces N,N,... [--piece-gap-ms N]]\n"
+               "         [--config-name NAME] [--config-digest HEX]\n"
                "         [--camera-port N] [--quiet] [--exit-with-stdin]\n");
   return 2;
 }
@@ -63,6 +65,18 @@ bool ParseNumber(const char* text, long min, long max, long* out) {
   if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
   *out = v;
   return true;
+}
+
+bool ParsePieces(const char* text, std::vector<size_t>* pieces) {
+  std::istringstream in(text);
+  std::string item;
+  pieces->clear();
+  while (std::getline(in, item, ',')) {
+    long n = 0;
+    if (!ParseNumber(item.c_str(), 1, 1 << 20, &n)) return false;
+    pieces->push_back(static_cast<size_t>(n));
+  }
+  return !pieces->empty() && pieces->size() <= 64;
 }
 
 void RunCommand(HomeServer* server, const std::string& line) {
@@ -167,6 +181,11 @@ int main(int argc, char** argv) {
       options.answerDelayMs = static_cast<int>(n);
     } else if (a == "--drop-after" && (v = value()) && ParseNumber(v, 0, 1000000, &n)) {
       options.dropAfterRequests = static_cast<int>(n);
+    } else if (a == "--first-number" && (v = value()) && ParseNumber(v, 1, 2147483647, &n)) {
+      options.firstNumber = static_cast<uint32_t>(n);
+    } else if (a == "--pieces" && (v = value()) && ParsePieces(v, &options.pieces)) {
+    } else if (a == "--piece-gap-ms" && (v = value()) && ParseNumber(v, 0, 1000, &n)) {
+      options.pieceGapMs = static_cast<int>(n);
     } else if (a == "--config-name" && (v = value())) {
       options.configurationName = v;
     } else if (a == "--config-digest" && (v = value())) {
