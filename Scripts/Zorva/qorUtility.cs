@@ -1,0 +1,86 @@
+using System;
+using System.IO;
+
+/// <summary>
+/// The log call of the home client, the byte packing of the frame code, and the one seam through
+/// which the client's own classes reach engine services. The seam lets the same classes run inside
+/// the player, where the bootstrap points it at the engine, and under plain mono, where it writes to
+/// the console and uses a folder of the user's.
+/// </summary>
+public static class qorUtility
+{
+    const string NullText = "Null";
+    const string DefaultDataFolderName = "Varav";
+
+    static volatile Action<object> logSink;
+    static volatile Func<string> persistentDataPathSource;
+
+    /// <summary>
+    /// Receives every log call; the engine's Debug.Log in the player. Null restores the console.
+    /// Called from the main thread and from socket completion threads at once, so a sink must be
+    /// thread-safe.
+    /// </summary>
+    public static Action<object> LogSink
+    {
+        get { return logSink ?? WriteToConsole; }
+        set { logSink = value; }
+    }
+
+    /// <summary>
+    /// Gives the persistent data folder; the engine's Application.persistentDataPath in the player.
+    /// Null restores the default folder.
+    /// </summary>
+    public static Func<string> PersistentDataPathSource
+    {
+        get { return persistentDataPathSource ?? DefaultPersistentDataPath; }
+        set { persistentDataPathSource = value; }
+    }
+
+    public static void Log(object message)
+    {
+        Action<object> sink = logSink;
+        if (sink == null)
+        {
+            WriteToConsole(message);
+            return;
+        }
+        try
+        {
+            sink(message);
+        }
+        catch (Exception e)
+        {
+            // A failing sink must not turn a logged failure into a new one for the caller.
+            WriteToConsole(message);
+            WriteToConsole(e);
+        }
+    }
+
+    public static ushort MakeUInt16(byte low, byte high)
+    {
+        return (ushort)(low | (high << 8));
+    }
+
+    public static uint MakeUInt32(ushort low, ushort high)
+    {
+        return low | ((uint)high << 16);
+    }
+
+    internal static string PersistentDataPath()
+    {
+        return PersistentDataPathSource();
+    }
+
+    static void WriteToConsole(object message)
+    {
+        Console.WriteLine(message != null ? message.ToString() : NullText);
+    }
+
+    static string DefaultPersistentDataPath()
+    {
+        string root = Environment.GetFolderPath(Environment.SpecialFolder.LocalApplicationData);
+        if (string.IsNullOrEmpty(root))
+            root = Path.GetTempPath();
+        return Path.Combine(root, DefaultDataFolderName);
+    }
+}
