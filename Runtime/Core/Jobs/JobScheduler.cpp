@@ -8,6 +8,7 @@
 
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 
 namespace
 {
@@ -102,6 +103,7 @@ int JobScheduler::FindFreeGroup(int maxJobs, bool acceptBusy)
         while (group.workersInside != 0)
         {
             m_Lock.Unlock();
+            sched_yield();
             m_Lock.Lock();
         }
         AtomicStore(&group.jobCount, 0);
