@@ -1,8 +1,8 @@
 #pragma once
 // The engine's thin file layer over the C standard streams: a File with a tracked position, and
 // whole-file helpers. Relative paths are resolved against the base directory. Failed reads,
-// writes and seeks answer with their result and log nothing; only a failed open and a failed
-// close are logged.
+// writes and seeks answer with their result and log nothing; a failed open, a failed close and
+// use of a File that is not open are logged.
 
 #include <cstdint>
 #include <cstdio>
