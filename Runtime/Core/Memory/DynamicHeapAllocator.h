@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryPoisoning.h"
 #include "Runtime/Core/Memory/TLSF.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -34,6 +35,7 @@ public:
             PoolRecord* p = list;
             do
             {
+                UnpoisonMemory(p->memory, p->size);
                 LLAlloc::Free(p->memory);
                 p = p->next;
             } while (p != list);
@@ -87,6 +89,7 @@ public:
             ++pool->allocationCount;
             pool->allocatedBytes += size;
             ptr = AllocationHeader::Write(start, size, alignment);
+            PoisonTail(ptr, size, start, Tlsf::BlockSize(start));
         }
         else
         {
@@ -101,6 +104,7 @@ public:
             }
             m_TotalReservedMemory += size;
             ptr = AllocationHeader::Write(memory, size, alignment);
+            PoisonTail(ptr, size, memory, request);
             record->memory = memory;
             record->ptr = ptr;
             record->size = size;
@@ -123,6 +127,7 @@ public:
         {
             --pool->allocationCount;
             pool->allocatedBytes -= AllocationHeader::GetSize(ptr);
+            UnpoisonMemory(start, Tlsf::BlockSize(start));
             Tlsf::Free(pool->tlsf, start);
             if (pool->allocationCount == 0)
                 DestroyPool(pool);
@@ -141,6 +146,7 @@ public:
             else
             {
                 LargeBlock* record = *link;
+                UnpoisonMemory(record->memory, LowLevelAllocator::GetSize(record->memory));
                 LLAlloc::Free(record->memory);
                 m_TotalReservedMemory -= record->size;
                 *link = record->next;
@@ -161,6 +167,7 @@ public:
         Unaccount(ptr);
         if (PoolRecord* pool = FindPool(start))
         {
+            UnpoisonMemory(start, Tlsf::BlockSize(start));
             char* newStart = static_cast<char*>(
                 Tlsf::Realloc(pool->tlsf, start, RoundRequest(AllocationHeader::ReallocateRequestSize(size, alignment, oldPad, oldSize))));
             if (newStart != nullptr)
@@ -172,10 +179,12 @@ public:
                 pool->allocatedBytes += size;
                 pool->allocatedBytes -= oldSize;
                 void* newPtr = AllocationHeader::Write(newStart, size, alignment);
+                PoisonTail(newPtr, size, newStart, Tlsf::BlockSize(newStart));
                 Account(newPtr);
                 Unlock();
                 return newPtr;
             }
+            PoisonTail(ptr, oldSize, start, Tlsf::BlockSize(start));
         }
         AccountSize(oldSize);
         Unlock();
@@ -283,6 +292,11 @@ private:
     {
         if (m_UseLocking)
             m_Mutex.Unlock();
+    }
+
+    static void PoisonTail(const void* ptr, size_t size, const void* start, size_t blockBytes)
+    {
+        PoisonMemoryBetween(static_cast<const char*>(ptr) + size, static_cast<const char*>(start) + blockBytes);
     }
 
     // Rounded to the TLSF second-level step so the request maps onto whole lists.
@@ -426,6 +440,7 @@ private:
             } while (!small && r != list);
         }
         Unlink(small ? m_SmallPools : m_LargePools, pool);
+        UnpoisonMemory(pool->memory, pool->size);
         LLAlloc::Free(pool->memory);
         m_TotalReservedMemory -= pool->size;
         LLAlloc::Free(pool);

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/TLSF.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryPoisoning.h"
 
 #include <cstdint>
 #include <cstring>
@@ -74,6 +75,19 @@ inline void MarkAsUsed(Block* b)
 {
     SetPrevUsed(Next(b));
     SetUsed(b);
+}
+
+// A free block's bytes between its list links and the next block's back link are nobody's; the
+// links, the size words and the back link stay open for the heap itself.
+inline void PoisonFreePayload(Block* b)
+{
+    const size_t size = SizeOf(b);
+    if (size > 2 * sizeof(Block*) + sizeof(Block*))
+        PoisonMemory(static_cast<char*>(ToPtr(b)) + 2 * sizeof(Block*), size - 3 * sizeof(Block*));
+}
+inline void UnpoisonPayload(Block* b)
+{
+    UnpoisonMemory(ToPtr(b), SizeOf(b));
 }
 
 inline size_t AlignUp(size_t x, size_t a) { return (x + (a - 1)) & ~(a - 1); }
@@ -226,6 +240,7 @@ void TrimFree(Control* c, Block* b, size_t size)
         LinkNext(b);
         SetPrevFree(remaining);
         Insert(c, remaining);
+        PoisonFreePayload(remaining);
     }
 }
 
@@ -237,6 +252,7 @@ void TrimUsed(Control* c, Block* b, size_t size)
         SetPrevUsed(remaining);
         remaining = MergeNext(c, remaining);
         Insert(c, remaining);
+        PoisonFreePayload(remaining);
     }
 }
 
@@ -257,6 +273,7 @@ void* PrepareUsed(Control* c, Block* b, size_t size)
 {
     if (b == nullptr)
         return nullptr;
+    UnpoisonPayload(b);
     TrimFree(c, b, size);
     MarkAsUsed(b);
     return ToPtr(b);
@@ -305,6 +322,7 @@ Handle CreateWithPool(void* memory, size_t bytes)
     SetFree(b);
     SetPrevUsed(b);
     Insert(c, b);
+    PoisonFreePayload(b);
 
     Block* sentinel = LinkNext(b);
     sentinel->size = 0;
@@ -330,6 +348,7 @@ void Free(Handle tlsf, void* ptr)
     b = MergePrev(c, b);
     b = MergeNext(c, b);
     Insert(c, b);
+    PoisonFreePayload(b);
 }
 
 void* Realloc(Handle tlsf, void* ptr, size_t size)
@@ -363,6 +382,7 @@ void* Realloc(Handle tlsf, void* ptr, size_t size)
     }
     if (adjusted > current)
     {
+        UnpoisonPayload(next);
         MergeNext(c, b);
         MarkAsUsed(b);
     }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryPoisoning.h"
 #include "Runtime/Core/Memory/OwnershipBitmap.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -30,6 +31,7 @@ public:
             LLAlloc::Free(start);
             return nullptr;
         }
+        PoisonSlack(ptr, size, start);
         return ptr;
     }
 
@@ -41,11 +43,13 @@ public:
         const size_t oldPad = AllocationHeader::GetPad(ptr);
         void* oldStart = AllocationHeader::GetStart(ptr);
         Unregister(ptr, oldSize);
+        UnpoisonMemory(oldStart, LowLevelAllocator::GetSize(oldStart));
 
         char* newStart = static_cast<char*>(LLAlloc::Realloc(oldStart, AllocationHeader::ReallocateRequestSize(size, alignment, oldPad, oldSize)));
         if (newStart == nullptr)
         {
             Register(ptr, oldSize);
+            PoisonSlack(ptr, oldSize, oldStart);
             return nullptr;
         }
         const size_t newPad = AllocationHeader::PadFor(newStart, alignment);
@@ -58,6 +62,7 @@ public:
             LLAlloc::Free(newStart);
             return nullptr;
         }
+        PoisonSlack(newPtr, size, newStart);
         return newPtr;
     }
 
@@ -66,7 +71,9 @@ public:
         if (ptr == nullptr)
             return;
         Unregister(ptr, AllocationHeader::GetSize(ptr));
-        LLAlloc::Free(AllocationHeader::GetStart(ptr));
+        void* start = AllocationHeader::GetStart(ptr);
+        UnpoisonMemory(start, LowLevelAllocator::GetSize(start));
+        LLAlloc::Free(start);
     }
 
     bool Contains(const void* ptr) const override
@@ -79,6 +86,13 @@ public:
     bool OwnsObjectMemory(const void* ptr) const override { return ptr != nullptr; }
 
 private:
+    // The bytes behind the caller's block up to the end of the system block.
+    static void PoisonSlack(const void* ptr, size_t size, const void* start)
+    {
+        PoisonMemoryBetween(static_cast<const char*>(ptr) + size,
+                            static_cast<const char*>(start) + LowLevelAllocator::GetSize(start));
+    }
+
     bool Register(const void* ptr, size_t size)
     {
         Mutex::AutoLock lock(m_Mutex);
