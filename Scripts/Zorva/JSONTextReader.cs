@@ -1,0 +1,176 @@
+using System.Collections.Generic;
+using System.Text;
+
+namespace qor
+{
+    /// <summary>
+    /// The single-pass scanner behind JSON parsing. It keeps every scalar as text and accepts much
+    /// that is not JSON; it fails only on a stray closing bracket, open quotes, a cut-off escape, a
+    /// member outside any container, and nesting deeper than the model allows.
+    /// </summary>
+    static class JSONTextReader
+    {
+        public static JSONNode Read(string text)
+        {
+            if (text == null)
+                return null;
+            var stack = new List<JSONNode>();
+            var token = new StringBuilder();
+            string name = string.Empty;
+            bool quoted = false;
+            JSONNode current = null;
+
+            for (int i = 0; i < text.Length; i++)
+            {
+                char c = text[i];
+                switch (c)
+                {
+                    case '{':
+                    case '[':
+                    {
+                        if (quoted)
+                        {
+                            token.Append(c);
+                            break;
+                        }
+                        if (stack.Count >= JSONNode.MaxDepth)
+                            throw new JSONException(JSONNode.DepthError);
+                        JSONNode opened = c == '{' ? (JSONNode)new JSONObjectNode() : new JSONListNode();
+                        stack.Add(opened);
+                        if (!ReferenceEquals(current, null))
+                        {
+                            name = name.Trim();
+                            if (current is JSONListNode)
+                                current.Append(opened);
+                            else if (name.Length > 0)
+                                current.AddMember(name, opened);
+                        }
+                        name = string.Empty;
+                        token.Length = 0;
+                        current = opened;
+                        break;
+                    }
+                    case '}':
+                    case ']':
+                        if (quoted)
+                        {
+                            token.Append(c);
+                            break;
+                        }
+                        if (stack.Count == 0)
+                            throw new JSONException(JSONNode.ClosingBracketError);
+                        stack.RemoveAt(stack.Count - 1);
+                        if (token.Length > 0)
+                            AddToken(current, name.Trim(), token);
+                        name = string.Empty;
+                        token.Length = 0;
+                        if (stack.Count > 0)
+                            current = stack[stack.Count - 1];
+                        break;
+                    case ':':
+                        if (quoted)
+                        {
+                            token.Append(c);
+                            break;
+                        }
+                        name = token.ToString();
+                        token.Length = 0;
+                        break;
+                    case '"':
+                        quoted = !quoted;
+                        break;
+                    case ',':
+                        if (quoted)
+                        {
+                            token.Append(c);
+                            break;
+                        }
+                        if (token.Length > 0)
+                            AddToken(current, name, token);
+                        name = string.Empty;
+                        token.Length = 0;
+                        break;
+                    case '\r':
+                    case '\n':
+                        break;
+                    case ' ':
+                    case '\t':
+                        if (quoted)
+                            token.Append(c);
+                        break;
+                    case '\\':
+                        if (quoted)
+                            i = ReadEscape(text, i, token);
+                        else
+                            i++;
+                        break;
+                    default:
+                        token.Append(c);
+                        break;
+                }
+            }
+            if (quoted)
+                throw new JSONException(JSONNode.QuotationError);
+            return current;
+        }
+
+        static void AddToken(JSONNode container, string name, StringBuilder token)
+        {
+            if (ReferenceEquals(container, null))
+            {
+                if (name.Length > 0)
+                    throw new JSONException(JSONNode.NoContainerError);
+                return;
+            }
+            if (container is JSONListNode)
+                container.Append(new JSONValueNode(token.ToString()));
+            else if (name.Length > 0)
+                container.AddMember(name, new JSONValueNode(token.ToString()));
+        }
+
+        // Appends the character that the escape at text[at] stands for; returns the index of the
+        // escape's last character.
+        static int ReadEscape(string text, int at, StringBuilder token)
+        {
+            if (at + 1 >= text.Length)
+                throw new JSONException(JSONNode.EscapeError);
+            char e = text[at + 1];
+            switch (e)
+            {
+                case 't': token.Append('\t'); break;
+                case 'r': token.Append('\r'); break;
+                case 'n': token.Append('\n'); break;
+                case 'b': token.Append('\b'); break;
+                case 'f': token.Append('\f'); break;
+                case 'u':
+                {
+                    if (at + 5 >= text.Length)
+                        throw new JSONException(JSONNode.EscapeError);
+                    int code = 0;
+                    for (int k = at + 2; k < at + 6; k++)
+                    {
+                        int digit = HexDigit(text[k]);
+                        if (digit < 0)
+                            throw new JSONException(JSONNode.EscapeError);
+                        code = (code << 4) | digit;
+                    }
+                    token.Append((char)code);
+                    return at + 5;
+                }
+                default: token.Append(e); break;
+            }
+            return at + 1;
+        }
+
+        static int HexDigit(char c)
+        {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        }
+    }
+}
