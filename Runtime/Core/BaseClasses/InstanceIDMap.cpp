@@ -51,22 +51,21 @@ void InstanceIDMap::AllocateEmpty(uint32_t buckets)
     ResetThresholds();
 }
 
-void InstanceIDMap::CopyFrom(const InstanceIDMap& source, uint32_t minBucketsWanted)
+InstanceIDMap::InstanceIDMap(const InstanceIDMap& source, uint32_t minBucketsWanted)
+    : m_DeletedCount(0)
+    , m_UseDeleted(source.m_UseDeleted)
+    , m_UseEmpty(true)
+    , m_DeletedBucket(source.m_DeletedBucket)
+    , m_EmptyBucket(source.m_EmptyBucket)
+    , m_Buckets(nullptr)
+    , m_BucketCount(0)
+    , m_ElementCount(0)
+    , m_ShrinkThreshold(0)
+    , m_GrowThreshold(0)
+    , m_ConsiderShrink(false)
 {
-    m_DeletedCount = 0;
-    m_ElementCount = 0;
-    if (m_BucketCount != kMinBuckets)
-        AllocateEmpty(kMinBuckets);
-    else
-    {
-        for (uint32_t i = 0; i < m_BucketCount; ++i)
-            m_Buckets[i] = m_EmptyBucket;
-        ResetThresholds();
-    }
-
-    const uint32_t s = MinSize(source.size(), minBucketsWanted);
-    if (s > kMinBuckets)
-        AllocateEmpty(s);
+    // Same result as resetting to 32 empty buckets and growing, with a single allocation.
+    AllocateEmpty(MinSize(source.size(), minBucketsWanted));
 
     // The new table has no deleted markers, so each entry goes to the first empty bucket of its
     // probe sequence without comparing keys.
@@ -87,8 +86,7 @@ void InstanceIDMap::CopyFrom(const InstanceIDMap& source, uint32_t minBucketsWan
 
 void InstanceIDMap::RebuildWith(uint32_t minBucketsWanted)
 {
-    InstanceIDMap copy(0);
-    copy.CopyFrom(*this, minBucketsWanted);
+    InstanceIDMap copy(*this, minBucketsWanted);
     Swap(copy);
 }
 

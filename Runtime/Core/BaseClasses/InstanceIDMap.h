@@ -174,7 +174,8 @@ public:
 private:
     void ResetThresholds();
     void AllocateEmpty(uint32_t buckets);
-    void CopyFrom(const InstanceIDMap& source, uint32_t minBucketsWanted);
+    // A fresh table holding the source's live entries, with at least the wanted bucket count.
+    InstanceIDMap(const InstanceIDMap& source, uint32_t minBucketsWanted);
     void ShrinkIfSparse();
     void RebuildWith(uint32_t minBucketsWanted);
 
