@@ -1,0 +1,38 @@
+namespace qor.Zorva
+{
+    public class DriverDownloadEvent : DriverEvent
+    {
+        const string CompleteText = "complete";
+        const string RunningText = "running";
+
+        readonly TcpClientUqam.IDownloadConfiguration download;
+
+        /// <summary>Keeps a copy: the live record goes on changing on the socket threads.</summary>
+        public DriverDownloadEvent(TcpClientUqam.IDownloadConfiguration download)
+            : base(DriverEventKind.Download)
+        {
+            this.download = download != null ? download.Clone() : null;
+        }
+
+        public TcpClientUqam.IDownloadConfiguration Download
+        {
+            get { return download; }
+        }
+
+        public override DriverDownloadEvent AsDownloadEvent()
+        {
+            return this;
+        }
+
+        public override string ToString()
+        {
+            if (download == null)
+                return base.ToString();
+            string sep = TcpClient.TextSeparator;
+            return base.ToString() + TcpClient.TextOpen + (download.IsComplete ? CompleteText : RunningText) + sep +
+                (EDownloadState)download.State + sep + download.Status + sep + download.Total + sep +
+                download.Received + sep + download.Progress + sep + download.LocalPath + sep + download.Digest +
+                sep + download.ExpectedDigest + TcpClient.TextClose;
+        }
+    }
+}

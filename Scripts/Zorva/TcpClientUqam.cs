@@ -1,0 +1,1089 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Text;
+using System.Threading;
+
+namespace qor.Zorva
+{
+    /// <summary>
+    /// One session with the home-automation server over two connections: the upstream one carries
+    /// every request, the downstream one everything the server sends. A session stands after the
+    /// upstream hello and reply, the downstream hello and reply, and the bind frame that names the
+    /// downstream connection on the upstream one.
+    ///
+    /// A supervisor thread keeps it standing: a keep-alive request while nothing has arrived for
+    /// keepAliveInterval, a rebuild after inactivityTimeout of silence or after any failure, and a
+    /// connect attempt that gets no handshake outcome in time is given up. In queued mode every event
+    /// is also stored for the main thread, which takes them with DequeueEvent.
+    /// </summary>
+    public class TcpClientUqam : ITcpClientUqam
+    {
+        public interface IDownloadConfiguration
+        {
+            bool IsComplete { get; }
+            long Total { get; }
+            long Received { get; }
+            float Progress { get; }
+            int State { get; }
+            string Status { get; }
+            string LocalPath { get; }
+            string Digest { get; }
+            string ExpectedDigest { get; }
+            IDownloadConfiguration Clone();
+        }
+
+        public delegate void SessionStateChangedHandler(TcpClientUqam session, TcpClient.EState state, object argument);
+        public delegate void FrameReceivedHandler(TcpClientUqam session, IFrame frame);
+        public delegate void ConnectionProblemHandler(TcpClientUqam session, TcpClient.EType type, TcpClient.EState state,
+            object argument);
+        public delegate void DownloadChangedHandler(TcpClientUqam session, IDownloadConfiguration download);
+
+        public const int FirstWait = 5000;
+        public const int RetryWait = 2000;
+        public const int LoginRetryWait = 10000;
+
+        const string LogPrefix = "TcpClientUqam: ";
+        const string ConnectLogPrefix = "TcpClientUqam connect: ";
+        const string DisconnectLogPrefix = "TcpClientUqam disconnect: ";
+        const string SupervisorLogPrefix = "TcpClientUqam supervisor: ";
+        const string RequestLogPrefix = "TcpClientUqam request: ";
+        const string ForwardLogPrefix = "TcpClientUqam forward: ";
+        const string PauseLogPrefix = "TcpClientUqam pause: ";
+        const string QueueLogPrefix = "TcpClientUqam queue: ";
+        const string FinalizeLogPrefix = "TcpClientUqam finalize: ";
+        const string ReconnectingText = "rebuilding the session";
+        const string InactivityText = "nothing received in time";
+        const string NotSupportedText = "operation not supported";
+        const string DescribeSeparator = " / ";
+        const string UploadShortText = "file piece not sent, bytes wanted and read: ";
+        const string DownloadBusyText = "a configuration download is already running";
+        const string SupervisorThreadName = "TcpClientUqam supervisor";
+
+        const string StatusFile = "configuration file";
+        const string StatusSize = "size received";
+        const string StatusEnd = "transfer ended";
+        const string StatusDigestMismatch = "digest mismatch";
+        const string StatusTakeOver = "server keeps the current file";
+        const string StatusServerError2 = "server could not read the file";
+        const string StatusServerError3 = "server has no configuration";
+        const string StatusServerError4 = "server aborted the transfer";
+        const string StatusDigest = "server digest received";
+        const string ErrorFileText = "cannot write ";
+        const string ErrorUnknownEndText = "unknown end status";
+
+        static readonly string[] ByteTypeNames = { "byte", "bool", "boolean", "switch", "button", "state", "mode" };
+        static readonly string[] FloatTypeNames = { "float", "single", "level" };
+        static readonly string[] UInt32TypeNames = { "uint" };
+        static readonly string[] StringTypeNames = { "string", "text" };
+        static readonly string[] BytesTypeNames = { "bytes" };
+
+        SessionStateChangedHandler sessionStateChanged;
+        FrameReceivedHandler frameReceived;
+        ConnectionProblemHandler connectionProblem;
+        DownloadChangedHandler downloadChanged;
+
+        readonly TcpClient downstream;
+        readonly TcpClient upstream;
+        volatile ConfigurationDownload configurationDownload;
+        volatile ResourceDownload resourceDownload;
+
+        readonly ManualResetEvent stopSignal = new ManualResetEvent(false);
+        readonly ManualResetEvent connectingSignal = new ManualResetEvent(false);
+        readonly ManualResetEvent reconnectSignal = new ManualResetEvent(false);
+        readonly ManualResetEvent pauseSignal = new ManualResetEvent(false);
+
+        readonly object eventLock = new object();
+        readonly Queue<IDriverEvent> eventQueue;
+
+        Thread worker;
+        volatile TcpClient.EState lastState = TcpClient.EState.Closed;
+        int keepAliveInterval = 3000;
+        volatile int inactivityTimeout = 10000;
+        readonly bool bindDownstream;
+        long lastActivityTicks;
+        readonly ISessionClock clock;
+        int wait = FirstWait;
+
+        public TcpClientUqam(bool queued, bool bindDownstream)
+            : this(queued, bindDownstream, null)
+        {
+        }
+
+        /// <summary>clock: the time of the supervision (null: the system clock).</summary>
+        public TcpClientUqam(bool queued, bool bindDownstream, ISessionClock clock)
+        {
+            this.clock = clock ?? SystemSessionClock.Instance;
+            this.bindDownstream = bindDownstream;
+            TouchActivity();
+            try
+            {
+                if (queued)
+                {
+                    eventQueue = new Queue<IDriverEvent>();
+                    sessionStateChanged += (s, state, argument) => Enqueue(new DriverStateEvent(state, argument));
+                    connectionProblem += (s, type, state, argument) =>
+                        Enqueue(new DriverConnectionEvent(type, state, argument));
+                    frameReceived += (s, frame) => Enqueue(new DriverFrameEvent(frame));
+                    downloadChanged += (s, download) => Enqueue(new DriverDownloadEvent(download));
+                }
+                upstream = new TcpClient(TcpClient.EType.Upstream);
+                upstream.Clock = this.clock;
+                upstream.StateChanged += OnUpstreamStateChanged;
+                upstream.IoError += OnIoError;
+                downstream = new TcpClient(TcpClient.EType.Downstream);
+                downstream.Clock = this.clock;
+                downstream.StateChanged += OnDownstreamStateChanged;
+                downstream.FrameReceived += OnFrameReceived;
+                downstream.IoError += OnIoError;
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        ~TcpClientUqam()
+        {
+            try
+            {
+                Disconnect();
+            }
+            catch (ObjectDisposedException)
+            {
+                // The signals may be finalized first.
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(FinalizeLogPrefix + e);
+            }
+        }
+
+        // ---- events and state ---------------------------------------------------------------------
+
+        public SessionStateChangedHandler SessionStateChanged
+        {
+            get { return sessionStateChanged; }
+            set { sessionStateChanged = value; }
+        }
+
+        public FrameReceivedHandler FrameReceived
+        {
+            get { return frameReceived; }
+            set { frameReceived = value; }
+        }
+
+        public ConnectionProblemHandler ConnectionProblem
+        {
+            get { return connectionProblem; }
+            set { connectionProblem = value; }
+        }
+
+        public DownloadChangedHandler DownloadChanged
+        {
+            get { return downloadChanged; }
+            set { downloadChanged = value; }
+        }
+
+        public bool IsBothConnected
+        {
+            get { return upstream.IsConnected && downstream.IsConnected; }
+        }
+
+        public bool IsPaused
+        {
+            get { return pauseSignal.WaitOne(0); }
+        }
+
+        public bool HasEventQueue
+        {
+            get { return eventQueue != null; }
+        }
+
+        public TcpClient.EState LastState
+        {
+            get { return lastState; }
+        }
+
+        public int Timeout
+        {
+            get { return inactivityTimeout; }
+            set { inactivityTimeout = value; }
+        }
+
+        public bool BindsDownstream
+        {
+            get { return bindDownstream; }
+        }
+
+        public TcpClient Upstream
+        {
+            get { return upstream; }
+        }
+
+        public TcpClient Downstream
+        {
+            get { return downstream; }
+        }
+
+        public string UserName
+        {
+            get { return upstream.UserName; }
+        }
+
+        public IDownloadConfiguration ConfigurationDownload
+        {
+            get { return configurationDownload; }
+        }
+
+        public IResourceDownload ResourceDownload
+        {
+            get { return resourceDownload; }
+        }
+
+        public ISessionClock Clock
+        {
+            get { return clock; }
+        }
+
+        public string Describe()
+        {
+            return upstream.Describe() + DescribeSeparator + downstream.Describe();
+        }
+
+        public static int TypeFromName(string name)
+        {
+            if (Array.IndexOf(ByteTypeNames, name) >= 0)
+                return (int)EFrameType.Byte;
+            if (Array.IndexOf(FloatTypeNames, name) >= 0)
+                return (int)EFrameType.Float;
+            if (Array.IndexOf(UInt32TypeNames, name) >= 0)
+                return (int)EFrameType.UInt32;
+            if (Array.IndexOf(StringTypeNames, name) >= 0)
+                return (int)EFrameType.String;
+            if (Array.IndexOf(BytesTypeNames, name) >= 0)
+                return (int)EFrameType.Bytes;
+            return (int)EFrameType.None;
+        }
+
+        // ---- event queue --------------------------------------------------------------------------
+
+        void Enqueue(IDriverEvent e)
+        {
+            lock (eventLock)
+                eventQueue.Enqueue(e);
+        }
+
+        public IDriverEvent DequeueEvent()
+        {
+            try
+            {
+                if (eventQueue == null)
+                    return null;
+                lock (eventLock)
+                    return eventQueue.Count > 0 ? eventQueue.Dequeue() : null;
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(QueueLogPrefix + e);
+                return null;
+            }
+        }
+
+        public IDriverEvent PeekEvent()
+        {
+            try
+            {
+                if (eventQueue == null)
+                    return null;
+                lock (eventLock)
+                    return eventQueue.Count > 0 ? eventQueue.Peek() : null;
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(QueueLogPrefix + e);
+                return null;
+            }
+        }
+
+        public void ClearEvents()
+        {
+            try
+            {
+                if (eventQueue == null)
+                    return;
+                lock (eventLock)
+                    eventQueue.Clear();
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(QueueLogPrefix + e);
+            }
+        }
+
+        // ---- lifecycle ----------------------------------------------------------------------------
+
+        public void Connect(string hostText, ushort defaultPort, string userName, string password)
+        {
+            try
+            {
+                Disconnect();
+                configurationDownload = new ConfigurationDownload();
+                resourceDownload = new ResourceDownload();
+                StartWorker();
+                connectingSignal.Set();
+                upstream.Connect(hostText, defaultPort, userName, password);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(ConnectLogPrefix + e);
+            }
+        }
+
+        void StartWorker()
+        {
+            if (worker != null)
+                return;
+            stopSignal.Reset();
+            wait = FirstWait;
+            worker = new Thread(WorkerLoop);
+            worker.IsBackground = true;
+            worker.Name = SupervisorThreadName;
+            TouchActivity();
+            worker.Start();
+        }
+
+        public void Disconnect()
+        {
+            try
+            {
+                stopSignal.Set();
+                Thread w = worker;
+                // A listener running on the supervisor thread may end the session; it cannot wait for itself.
+                if (w != null && w != Thread.CurrentThread)
+                    w.Join();
+                worker = null;
+                downstream.Close();
+                upstream.Close();
+                // The password was kept for reconnecting; the session that needed it is over.
+                downstream.ForgetPassword();
+                upstream.ForgetPassword();
+                configurationDownload = null;
+                resourceDownload = null;
+                lastState = TcpClient.EState.Closed;
+                if (eventQueue != null)
+                {
+                    lock (eventLock)
+                        eventQueue.Clear();
+                }
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(DisconnectLogPrefix + e);
+            }
+        }
+
+        public void PauseSupervision()
+        {
+            try
+            {
+                pauseSignal.Set();
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(PauseLogPrefix + e);
+            }
+        }
+
+        public void ResumeSupervision()
+        {
+            try
+            {
+                TouchActivity();
+                pauseSignal.Reset();
+                if (IsBothConnected)
+                    SendKeepAlive();
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(PauseLogPrefix + e);
+            }
+        }
+
+        void TouchActivity()
+        {
+            Interlocked.Exchange(ref lastActivityTicks, clock.Now.Ticks);
+        }
+
+        long IdleMilliseconds()
+        {
+            return (clock.Now.Ticks - Interlocked.Read(ref lastActivityTicks)) / TimeSpan.TicksPerMillisecond;
+        }
+
+        // ---- connection handlers (socket completion threads) --------------------------------------
+
+        void OnUpstreamStateChanged(ITcpClient client, object argument)
+        {
+            TcpClient.EState state = upstream.State;
+            lastState = state;
+            if (state == TcpClient.EState.Connected)
+            {
+                downstream.ConnectLike(upstream);
+                TouchActivity();
+                return;
+            }
+            connectingSignal.Reset();
+            RaiseSessionStateChanged(state, argument);
+            reconnectSignal.Set();
+        }
+
+        void OnDownstreamStateChanged(ITcpClient client, object argument)
+        {
+            TcpClient.EState state = downstream.State;
+            if (state != TcpClient.EState.Connected)
+            {
+                connectingSignal.Reset();
+                RaiseSessionStateChanged(state, argument);
+                reconnectSignal.Set();
+                return;
+            }
+            TouchActivity();
+            if (bindDownstream)
+            {
+                try
+                {
+                    WireFrame bind = new WireFrame();
+                    bind.SetKind((int)EFrameKind.Command);
+                    bind.SetId(ETransportMessage.BindDownstream);
+                    bind.SetUInt64(downstream.ConnectionNumber);
+                    upstream.Send(bind);
+                }
+                catch (Exception e)
+                {
+                    qorUtility.Log(LogPrefix + e);
+                }
+            }
+            lastState = IsBothConnected ? TcpClient.EState.Connected : TcpClient.EState.ConnectionLost;
+            connectingSignal.Reset();
+            RaiseSessionStateChanged(state, argument);
+            if (lastState == TcpClient.EState.Connected)
+                reconnectSignal.Reset();
+            else
+                reconnectSignal.Set();
+        }
+
+        void OnFrameReceived(ITcpClient client, IFrame frame)
+        {
+            TouchActivity();
+            ConfigurationDownload download = configurationDownload;
+            if (download != null && !download.IsComplete)
+            {
+                HandleDownloadFrame(frame);
+                if (download.changed)
+                {
+                    DownloadChangedHandler handler = downloadChanged;
+                    if (handler != null)
+                        handler(this, download);
+                    return;
+                }
+            }
+            FrameReceivedHandler received = frameReceived;
+            if (received != null)
+                received(this, frame);
+        }
+
+        void OnIoError(ITcpClient client, object argument)
+        {
+            RaiseConnectionProblem(client.ConnectionType, client.State, argument);
+            reconnectSignal.Set();
+        }
+
+        void RaiseSessionStateChanged(TcpClient.EState state, object argument)
+        {
+            SessionStateChangedHandler handler = sessionStateChanged;
+            if (handler != null)
+                handler(this, state, argument);
+        }
+
+        void RaiseConnectionProblem(TcpClient.EType type, TcpClient.EState state, object argument)
+        {
+            ConnectionProblemHandler handler = connectionProblem;
+            if (handler != null)
+                handler(this, type, state, argument);
+        }
+
+        // ---- supervisor ---------------------------------------------------------------------------
+
+        // The first round comes FirstWait after the start, so that the connect just begun has time to
+        // end before anything judges it.
+        void WorkerLoop()
+        {
+            while (!clock.Wait(stopSignal, wait))
+            {
+                try
+                {
+                    SuperviseOnce();
+                }
+                catch (Exception e)
+                {
+                    qorUtility.Log(SupervisorLogPrefix + e);
+                }
+            }
+        }
+
+        void SuperviseOnce()
+        {
+            if (reconnectSignal.WaitOne(0))
+            {
+                if (connectingSignal.WaitOne(0))
+                {
+                    CheckConnectTimeouts();
+                    return;
+                }
+                RaiseSessionStateChanged(TcpClient.EState.Reconnecting, ReconnectingText);
+                wait = lastState == TcpClient.EState.Rejected || lastState == TcpClient.EState.Refused
+                    ? LoginRetryWait
+                    : RetryWait;
+                downstream.Close();
+                upstream.Close();
+                configurationDownload = null;
+                resourceDownload = null;
+                lastState = TcpClient.EState.Closed;
+
+                configurationDownload = new ConfigurationDownload();
+                resourceDownload = new ResourceDownload();
+                TouchActivity();
+                connectingSignal.Set();
+                reconnectSignal.Reset();
+                upstream.ConnectAgain();
+                return;
+            }
+            if (connectingSignal.WaitOne(0))
+            {
+                wait = RetryWait;
+                CheckConnectTimeouts();
+                return;
+            }
+            if (pauseSignal.WaitOne(0))
+                return;
+            if (!IsBothConnected)
+                return;
+            wait = keepAliveInterval;
+            long idle = IdleMilliseconds();
+            if (idle > keepAliveInterval)
+                SendKeepAlive();
+            if (idle > inactivityTimeout)
+            {
+                wait = RetryWait;
+                RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, InactivityText);
+                reconnectSignal.Set();
+            }
+        }
+
+        // A peer that accepts and never answers the hello would hold the session for ever.
+        void CheckConnectTimeouts()
+        {
+            DateTime now = clock.Now;
+            if (!upstream.CheckConnectTimeout(now))
+                downstream.CheckConnectTimeout(now);
+        }
+
+        // ---- requests -----------------------------------------------------------------------------
+
+        static WireFrame NewFrame(EFrameKind kind, int id)
+        {
+            WireFrame frame = new WireFrame();
+            frame.SetKind((int)kind);
+            frame.SetId(id);
+            return frame;
+        }
+
+        static EFrameKind WriteKind(bool flag)
+        {
+            return flag ? EFrameKind.FlaggedCommand : EFrameKind.Command;
+        }
+
+        void Post(WireFrame frame)
+        {
+            upstream.Send(frame);
+        }
+
+        void SendByteQuery(EUqamMessage id)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(EFrameKind.Query, (int)id);
+                frame.SetByte(0);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        void SendUInt32Query(int id, uint value)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(EFrameKind.Query, id);
+                frame.SetUInt32(value);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        void SendText(EFrameKind kind, EUqamMessage id, string text)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(kind, (int)id);
+                frame.SetString(text ?? string.Empty);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e.GetType().Name);
+            }
+        }
+
+        public void SendFrame(IFrame frame)
+        {
+            try
+            {
+                upstream.Send(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendMessage01()
+        {
+            try
+            {
+                WireFrame frame = NewFrame(EFrameKind.Query, (int)EUqamMessage.Message01);
+                frame.SetBool(false);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void QueryValue(uint id)
+        {
+            SendUInt32Query((int)id, id);
+        }
+
+        public void SendMessage02(uint value)
+        {
+            SendUInt32Query((int)EUqamMessage.Message02, value);
+        }
+
+        public void SendMessage23(uint value)
+        {
+            SendUInt32Query((int)EUqamMessage.Message23, value);
+        }
+
+        public void SendMessage04(uint value)
+        {
+            SendUInt32Query((int)EUqamMessage.Message04, value);
+        }
+
+        public void SendMessage29(uint value)
+        {
+            SendUInt32Query((int)EUqamMessage.Message29, value);
+        }
+
+        public void SendUserName(string name)
+        {
+            SendText(EFrameKind.Query, EUqamMessage.UserName, string.IsNullOrEmpty(name) ? upstream.UserName : name);
+        }
+
+        public void SendUserLogin(string name, string secondText)
+        {
+            string key = Convert.ToBase64String(qorAppContext.Encoding.GetBytes(secondText ?? string.Empty));
+            SendText(EFrameKind.Command, EUqamMessage.UserName,
+                ServerLinkConstants.LoginOpen + name + ServerLinkConstants.LoginKey + key + ServerLinkConstants.TextClose);
+        }
+
+        public void RequestConfigurationDigest()
+        {
+            SendByteQuery(EUqamMessage.ConfigurationDigest);
+        }
+
+        public void SendMessage08()
+        {
+            SendByteQuery(EUqamMessage.Message08);
+        }
+
+        public void SendMessage09()
+        {
+            SendByteQuery(EUqamMessage.Message09);
+        }
+
+        public void SendMessage11(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message11, text);
+        }
+
+        public void SendMessage10(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message10, text);
+        }
+
+        public void SendMessage13(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message13, text);
+        }
+
+        public void SendMessage12(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message12, text);
+        }
+
+        public void SendMessage15(string text)
+        {
+            SendText(EFrameKind.Query, EUqamMessage.Message15, text);
+        }
+
+        public void SendMessage16(string first, string second)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message16,
+                ServerLinkConstants.PairOpen + first + ServerLinkConstants.PairMiddle + second + ServerLinkConstants.TextClose);
+        }
+
+        public void RequestConfigurationName()
+        {
+            SendByteQuery(EUqamMessage.ConfigurationName);
+        }
+
+        public void SendMessage28()
+        {
+            SendByteQuery(EUqamMessage.Message28);
+        }
+
+        public void SendMessage18(ulong value)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(EFrameKind.Query, (int)EUqamMessage.Message18);
+                frame.SetUInt64(value);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendMessage19()
+        {
+            SendByteQuery(EUqamMessage.Message19);
+        }
+
+        public void SendKeepAlive()
+        {
+            SendByteQuery(EUqamMessage.KeepAlive);
+        }
+
+        public void SendMessage24(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message24, text);
+        }
+
+        public void UploadFilePiece(string name, string path, int offset, int count)
+        {
+            try
+            {
+                byte[] n = qorAppContext.Encoding.GetBytes(name ?? string.Empty);
+                byte[] payload = new byte[1 + n.Length + count];
+                payload[0] = (byte)n.Length;
+                Buffer.BlockCopy(n, 0, payload, 1, n.Length);
+                int read = 0;
+                using (FileStream file = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.Read))
+                {
+                    if (offset <= file.Length)
+                    {
+                        file.Position = offset;
+                        for (int guard = 0; read < count && guard < count + 1; guard++)
+                        {
+                            int got = file.Read(payload, 1 + n.Length + read, count - read);
+                            if (got <= 0)
+                                break;
+                            read += got;
+                        }
+                    }
+                }
+                if (read < count)
+                {
+                    qorUtility.Log(RequestLogPrefix + UploadShortText + count + TcpClient.TextSeparator + read);
+                    return;
+                }
+                WireFrame frame = NewFrame(EFrameKind.Command, (int)EUqamMessage.FileUpload);
+                frame.SetBytes(payload);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void NotSupported(object first, object second)
+        {
+            throw new qorZorvaException(11, NotSupportedText);
+        }
+
+        public void SendMessage22(string text, int number)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message22,
+                ServerLinkConstants.NumberedOpen + number + ServerLinkConstants.NumberedMiddle + text +
+                ServerLinkConstants.NumberedClose);
+        }
+
+        public void SendMessage25(string text)
+        {
+            SendText(EFrameKind.Command, EUqamMessage.Message25, text);
+        }
+
+        public void ForwardFrame(IFrame frame)
+        {
+            try
+            {
+                SendFrame(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(ForwardLogPrefix + e);
+            }
+        }
+
+        public void SendByteValue(int id, byte value, bool flag)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(WriteKind(flag), id);
+                frame.SetByte(value);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendFloatValue(int id, float value, bool flag)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(WriteKind(flag), id);
+                frame.SetFloat(value);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendUInt32Value(int id, uint value, bool flag)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(WriteKind(flag), id);
+                frame.SetUInt32(value);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendStringValue(int id, string value, bool flag)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(WriteKind(flag), id);
+                frame.SetString(value ?? string.Empty);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        public void SendBytesValue(int id, byte[] value, bool flag)
+        {
+            try
+            {
+                WireFrame frame = NewFrame(WriteKind(flag), id);
+                frame.SetBytes(value ?? new byte[0]);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        // ---- configuration download ---------------------------------------------------------------
+
+        public void RequestConfiguration(string localPath, string digest)
+        {
+            try
+            {
+                ConfigurationDownload download = configurationDownload;
+                if (download == null)
+                    return;
+                if (download.busy)
+                    throw new qorZorvaException(2, DownloadBusyText);
+                if (qorFileUtility.FileExists(localPath))
+                    qorFileUtility.DeleteFile(localPath);
+                download.Reset();
+                download.busy = true;
+                download.localPath = localPath;
+                download.digest = (digest ?? string.Empty).ToLowerInvariant();
+                RequestConfigurationDigest();
+                WireFrame frame = NewFrame(EFrameKind.Query, (int)EUqamMessage.ConfigurationFile);
+                frame.SetString(digest ?? string.Empty);
+                Post(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        /// <summary>The download's handling of one downstream frame while it is busy.</summary>
+        public void HandleDownloadFrame(IFrame frame)
+        {
+            ConfigurationDownload d = configurationDownload;
+            if (d == null)
+                return;
+            d.changed = true;
+            d.busy = true;
+            try
+            {
+                int id = frame.GetId();
+                if (id == (int)EUqamMessage.ConfigurationFile)
+                {
+                    d.status = StatusFile;
+                    int type = frame.GetType();
+                    if (type == (int)EFrameType.UInt64)
+                        StartFile(d, frame);
+                    else if (type == (int)EFrameType.Bytes)
+                        AppendPiece(d, frame);
+                    else if (type == (int)EFrameType.Byte)
+                        EndFile(d, frame.GetByte());
+                }
+                else if (id == (int)EUqamMessage.ConfigurationDigest)
+                {
+                    if (frame.GetKind() == (int)EFrameKind.Answer)
+                    {
+                        d.status = StatusDigest;
+                        d.expectedDigest = (frame.GetValueString() ?? string.Empty).ToLowerInvariant();
+                    }
+                }
+                else
+                {
+                    d.changed = false;
+                }
+            }
+            catch (qorZorvaException e)
+            {
+                d.state = e.Code;
+                d.status = e.Message;
+                d.busy = false;
+            }
+            catch (Exception e)
+            {
+                d.busy = false;
+                d.state = (int)EDownloadState.Failed;
+                d.status = e.ToString();
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        static void StartFile(ConfigurationDownload d, IFrame frame)
+        {
+            d.status = StatusSize;
+            try
+            {
+                using (new FileStream(d.localPath, FileMode.Create, FileAccess.Write, FileShare.None))
+                {
+                }
+            }
+            catch (Exception)
+            {
+                throw new qorZorvaException(2, ErrorFileText + d.localPath);
+            }
+            d.total = (long)frame.GetUInt64();
+            d.progress = 0f;
+        }
+
+        static void AppendPiece(ConfigurationDownload d, IFrame frame)
+        {
+            try
+            {
+                d.received += frame.GetPayloadLength();
+                using (FileStream file = new FileStream(d.localPath, FileMode.Append, FileAccess.Write, FileShare.None))
+                    file.Write(frame.GetBuffer(), frame.GetPayloadOffset(), frame.GetPayloadLength());
+                d.progress = (float)d.received / (float)d.total;
+            }
+            catch (Exception)
+            {
+                throw new qorZorvaException(3, ErrorFileText + d.localPath);
+            }
+        }
+
+        static void EndFile(ConfigurationDownload d, byte status)
+        {
+            d.status = StatusEnd;
+            d.busy = false;
+            switch (status)
+            {
+                case 0:
+                    d.progress = 1f;
+                    string computed = qorFileUtility.FileDigest(d.localPath);
+                    if (computed == d.expectedDigest)
+                    {
+                        d.digest = computed;
+                        d.expectedDigest = computed;
+                    }
+                    else
+                    {
+                        d.state = (int)EDownloadState.Failed;
+                        d.status = StatusDigestMismatch;
+                    }
+                    break;
+                case 1:
+                    d.state = (int)EDownloadState.NoError;
+                    d.status = StatusTakeOver;
+                    break;
+                case 2:
+                    d.state = (int)EDownloadState.Failed;
+                    d.status = StatusServerError2;
+                    break;
+                case 3:
+                    d.state = (int)EDownloadState.Failed;
+                    d.status = StatusServerError3;
+                    break;
+                case 4:
+                    d.state = (int)EDownloadState.Failed;
+                    d.status = StatusServerError4;
+                    break;
+                default:
+                    throw new qorZorvaException(2, ErrorUnknownEndText);
+            }
+        }
+    }
+}
