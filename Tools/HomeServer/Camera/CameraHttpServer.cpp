@@ -367,7 +367,7 @@ struct CameraHttpServer::Impl {
       if (!SendText(fd, part)) return;
       if (cutShort) {
         SendAll(fd, jpeg.data(), jpeg.size() / 2);
-        Log("closed " + std::to_string(number) + " frames=" + std::to_string(sent) + " mid-frame");
+        Log("sent " + std::to_string(number) + " frames=" + std::to_string(sent) + " mid-frame");
         return;
       }
       if (!SendAll(fd, jpeg.data(), jpeg.size()) || !SendText(fd, "\r\n")) return;
@@ -378,7 +378,7 @@ struct CameraHttpServer::Impl {
       while (Pause(fd, 1000)) {
       }
     }
-    Log("closed " + std::to_string(number) + " frames=" + std::to_string(sent));
+    Log("sent " + std::to_string(number) + " frames=" + std::to_string(sent));
   }
 
   void ReapWorkers() {
@@ -412,9 +412,11 @@ struct CameraHttpServer::Impl {
       ++activeConnections;
       Worker& worker = workers.emplace_back();
       worker.thread = std::thread([this, fd, number, &worker] {
+        Log("open " + std::to_string(number));
         Serve(fd, number);
         shutdown(fd, SHUT_RDWR);
         close(fd);
+        Log("closed " + std::to_string(number));
         {
           std::lock_guard<std::mutex> inner(mutex);
           --activeConnections;

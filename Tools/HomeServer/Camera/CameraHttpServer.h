@@ -52,7 +52,9 @@ struct CameraServerOptions {
   int maxRequests = 0;      // 0: no cap; otherwise the server stops after that many requests
   int maxConnections = 64;  // concurrent connections; more are refused with 503
   CameraFault defaultFault = CameraFault::None;  // for stream requests without fault=
-  // One line per event ("request <n> GET <target> auth=<none|ok|bad>", "closed <n> frames=<k>").
+  // One line per event: "open <n>" when connection n is accepted, "request <n> GET <target>
+  // auth=<none|ok|bad>", "sent <n> frames=<k>[ mid-frame]" when a stream ends, "closed <n>" when the
+  // connection is closed (by either side).
   // Called from the server's threads, one call at a time.
   std::function<void(const std::string&)> log;
 };
