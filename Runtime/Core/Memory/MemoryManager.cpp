@@ -268,7 +268,11 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemoryLab
         return nullptr;
     if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
     {
-        std::memcpy(moved, ptr, std::min(size, owner->GetPtrSize(ptr)));
+        // The new_delete allocator keeps no sizes of its own; the system heap knows them.
+        size_t oldSize = owner->GetPtrSize(ptr);
+        if (owner == m_LabelAllocators[kMemNewDelete] && m_IsActive)
+            oldSize = static_cast<IphoneNewLabelAllocator*>(owner)->GetSystemPtrSize(ptr);
+        std::memcpy(moved, ptr, std::min(size, oldSize));
         owner->Deallocate(ptr);
     }
     return moved;

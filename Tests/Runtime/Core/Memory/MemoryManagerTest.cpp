@@ -220,6 +220,20 @@ TEST_F(ManagerFixture, ReallocateUnderAnotherLabelMovesAndCopies)
     }
 }
 
+TEST_F(ManagerFixture, MovingAPlainNewBlockKeepsItsBytes)
+{
+    Initialize();
+    unsigned char* p = static_cast<unsigned char*>(manager->Allocate(100, 16, kMemNewDelete));
+    ASSERT_TRUE(manager->GetAllocator(kMemNewDelete)->Contains(p));
+    for (int i = 0; i < 100; ++i)
+        p[i] = (unsigned char)(200 - i);
+    unsigned char* q = static_cast<unsigned char*>(manager->Reallocate(p, 150, 16, kMemDefault));
+    EXPECT_TRUE(manager->GetAllocator(kMemDefault)->Contains(q));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ((unsigned char)(200 - i), q[i]) << i;
+    manager->Deallocate(q, kMemDefault);
+}
+
 TEST_F(ManagerFixture, FreeUnderWrongLabelFindsTheOwner)
 {
     Initialize();
