@@ -1,0 +1,179 @@
+using System;
+using System.IO;
+using System.Security.Cryptography;
+using System.Text;
+using NUnit.Framework;
+using qor.Zorva;
+
+namespace VaravTests.Zorva
+{
+    /// <summary>
+    /// The session's handling of a configuration download: the request on the wire, and the end of a
+    /// transfer for each end status, fed frame by frame as the downstream connection would.
+    /// </summary>
+    [TestFixture]
+    public class ConfigurationDownloadTest
+    {
+        const int FileId = (int)EUqamMessage.ConfigurationFile;
+        const int DigestId = (int)EUqamMessage.ConfigurationDigest;
+
+        HomeServerProcess server;
+        TcpClientUqam session;
+        SessionRecorder recorder;
+        string folder;
+
+        [SetUp]
+        public void Connect()
+        {
+            folder = Path.Combine(Path.GetTempPath(), "varav-download-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            // Muted: its own answers to the requests would race with the frames the tests feed.
+            server = new HomeServerProcess("--mute");
+            session = new TcpClientUqam(true, true, new ManualSessionClock());
+            recorder = new SessionRecorder(session);
+            session.Connect(server.HostText, 18000, "anna", "pw");
+            Assert.IsTrue(recorder.WaitFor("state Connected", 1));
+        }
+
+        [TearDown]
+        public void Disconnect()
+        {
+            session.Disconnect();
+            server.Dispose();
+            Directory.Delete(folder, true);
+        }
+
+        static WireFrame Frame(int kind, int id)
+        {
+            var f = new WireFrame();
+            f.SetKind(kind);
+            f.SetId(id);
+            return f;
+        }
+
+        static string Md5Hex(byte[] data)
+        {
+            using (MD5 md5 = MD5.Create())
+                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
+        }
+
+        void Feed(string digest, long total, byte[][] pieces, byte endStatus)
+        {
+            WireFrame d = Frame((int)EFrameKind.Answer, DigestId);
+            d.SetString(digest);
+            session.HandleDownloadFrame(d);
+            WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+            size.SetUInt64((ulong)total);
+            session.HandleDownloadFrame(size);
+            foreach (byte[] piece in pieces)
+            {
+                WireFrame p = Frame((int)EFrameKind.Answer, FileId);
+                p.SetBytes(piece);
+                session.HandleDownloadFrame(p);
+            }
+            WireFrame end = Frame((int)EFrameKind.Answer, FileId);
+            end.SetByte(endStatus);
+            session.HandleDownloadFrame(end);
+        }
+
+        [Test]
+        public void RequestAsksForTheDigestThenTheFile()
+        {
+            string path = Path.Combine(folder, "demo.tmp");
+            File.WriteAllText(path, "stale");
+            session.RequestConfiguration(path, "NO-DIGEST");
+            Assert.IsFalse(File.Exists(path), "a stale temporary file is removed first");
+            Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) == 1, 5));
+            var frames = server.Frames;
+            SimulatorFrame digest = frames.FindLast(f => f.Incoming && f.Id == DigestId);
+            SimulatorFrame file = frames.FindLast(f => f.Incoming && f.Id == FileId);
+            Assert.AreEqual(0, digest.Kind);
+            Assert.AreEqual((int)EFrameType.Byte, digest.Type);
+            Assert.AreEqual(0, file.Kind);
+            Assert.AreEqual((int)EFrameType.String, file.Type);
+            Assert.AreEqual(9 + "NO-DIGEST".Length + 1, file.Length);
+            Assert.IsFalse(session.ConfigurationDownload.IsComplete);
+            Assert.AreEqual("no-digest", session.ConfigurationDownload.Digest);
+
+            // A second request while busy sends nothing.
+            session.RequestConfiguration(path, "NO-DIGEST");
+            System.Threading.Thread.Sleep(100);
+            Assert.AreEqual(1, server.CountFrames('u', true, FileId));
+        }
+
+        [Test]
+        public void FramesOfOtherIdsStillReachTheListenersDuringADownload()
+        {
+            session.RequestConfiguration(Path.Combine(folder, "demo.tmp"), "NO-DIGEST");
+            int changes = 0;
+            session.DownloadChanged += (s, d) => changes++;
+            server.Command("push 2 4711 7 5");
+            server.Command("push 2 " + DigestId + " 12 0123456789abcdef0123456789ABCDEF");
+            Assert.IsTrue(HomeServerProcess.WaitFor(() => changes == 1, 5));
+            Assert.IsTrue(recorder.WaitFor("frame 4711", 1));
+            Assert.AreEqual(0, recorder.Count("frame " + DigestId), "the download consumes its own frames");
+            Assert.AreEqual("0123456789abcdef0123456789abcdef", session.ConfigurationDownload.ExpectedDigest);
+        }
+
+        [Test]
+        public void EndStatusDecidesTheOutcome()
+        {
+            byte[] content = Encoding.ASCII.GetBytes("configuration file content, in three pieces");
+            var pieces = new[] { new byte[10], new byte[20], new byte[content.Length - 30] };
+            Buffer.BlockCopy(content, 0, pieces[0], 0, 10);
+            Buffer.BlockCopy(content, 10, pieces[1], 0, 20);
+            Buffer.BlockCopy(content, 30, pieces[2], 0, content.Length - 30);
+            string good = Md5Hex(content);
+            var cases = new[]
+            {
+                new { Name = "verified", Digest = good.ToUpperInvariant(), Status = (byte)0, State = EDownloadState.NoError, Progress = 1f },
+                new { Name = "digest mismatch", Digest = Md5Hex(new byte[1]), Status = (byte)0, State = EDownloadState.Failed, Progress = 1f },
+                new { Name = "status 1", Digest = good, Status = (byte)1, State = EDownloadState.NoError, Progress = 1f },
+                new { Name = "status 2", Digest = good, Status = (byte)2, State = EDownloadState.Failed, Progress = 1f },
+                new { Name = "status 3", Digest = good, Status = (byte)3, State = EDownloadState.Failed, Progress = 1f },
+                new { Name = "status 4", Digest = good, Status = (byte)4, State = EDownloadState.Failed, Progress = 1f },
+                new { Name = "status 5", Digest = good, Status = (byte)5, State = EDownloadState.Failed, Progress = 1f },
+            };
+            foreach (var c in cases)
+            {
+                string path = Path.Combine(folder, "demo.tmp");
+                session.RequestConfiguration(path, "no-digest");
+                Feed(c.Digest, content.Length, pieces, c.Status);
+                TcpClientUqam.IDownloadConfiguration d = session.ConfigurationDownload;
+                Assert.IsTrue(d.IsComplete, c.Name);
+                Assert.AreEqual((int)c.State, d.State, c.Name + ": " + d.Status);
+                Assert.AreEqual(c.Progress, d.Progress, 1e-6, c.Name);
+                Assert.AreEqual(content.Length, d.Total, c.Name);
+                Assert.AreEqual(content.Length, d.Received, c.Name);
+                Assert.AreEqual(content, File.ReadAllBytes(path), c.Name);
+                if (c.Name == "verified")
+                {
+                    Assert.AreEqual(good, d.Digest);
+                    Assert.AreEqual(good, d.ExpectedDigest);
+                }
+                else if (c.State == EDownloadState.Failed)
+                {
+                    Assert.AreEqual("no-digest", d.Digest, c.Name + ": the application's digest stays");
+                }
+                // The driver reads copies: a copy does not follow later changes.
+                TcpClientUqam.IDownloadConfiguration copy = d.Clone();
+                session.RequestConfiguration(path, "no-digest");
+                Assert.IsTrue(copy.IsComplete, c.Name);
+                Assert.AreEqual((int)c.State, copy.State, c.Name);
+                Feed(good, content.Length, pieces, 0);
+            }
+        }
+
+        [Test]
+        public void UnwritablePieceIsAFileError()
+        {
+            string path = Path.Combine(folder, "missing-folder", "demo.tmp");
+            session.RequestConfiguration(path, "no-digest");
+            WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
+            piece.SetBytes(new byte[] { 1, 2, 3 });
+            session.HandleDownloadFrame(piece);
+            Assert.IsTrue(session.ConfigurationDownload.IsComplete);
+            Assert.AreEqual((int)EDownloadState.FileError, session.ConfigurationDownload.State);
+        }
+    }
+}
