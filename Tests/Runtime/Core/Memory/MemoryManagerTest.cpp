@@ -21,6 +21,10 @@ void* RefusingMalloc(size_t size) { return size >= kRefusedSize ? nullptr : std:
 void* RefusingRealloc(void* p, size_t size) { return size >= kRefusedSize ? nullptr : std::realloc(p, size); }
 const LowLevelAllocatorCalls kRefusingCalls = {RefusingMalloc, RefusingRealloc, std::free};
 
+// The system heap refusing whole megabyte pools.
+void* NoMegabyteMalloc(size_t size) { return size >= (size_t(1) << 20) ? nullptr : std::malloc(size); }
+const LowLevelAllocatorCalls kNoMegabyteCalls = {NoMegabyteMalloc, std::realloc, std::free};
+
 int g_AbortCount = 0;
 void CountAbort() { ++g_AbortCount; }
 
@@ -109,6 +113,22 @@ TEST_F(ManagerFixture, BeforeStartUpEverythingComesFromTheFallback)
     EXPECT_EQ(manager->GetFallbackAllocator(), manager->GetAllocatorContainingPtr(p));
     manager->Deallocate(p, kMemTempAlloc);
     EXPECT_EQ(nullptr, manager->GetAllocatorContainingPtr(p));
+}
+
+TEST_F(ManagerFixture, FallbackRetriesWithASmallerPoolWhenRefused)
+{
+    BaseAllocator* fallback = manager->GetFallbackAllocator();
+    void* p;
+    {
+        const LowLevelAllocatorCalls* previous = SetLowLevelAllocatorCalls(&kNoMegabyteCalls);
+        p = manager->Allocate(200000, 16, kMemDefault);
+        SetLowLevelAllocatorCalls(previous);
+    }
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(524288u, fallback->GetReservedMemorySize());
+    EXPECT_TRUE(fallback->Contains(static_cast<char*>(p) + 16));
+    manager->Deallocate(p, kMemDefault);
+    EXPECT_EQ(0u, fallback->GetReservedMemorySize());
 }
 
 TEST_F(ManagerFixture, StartUpBindsLabelsAndListsAllocatorsInOrder)
