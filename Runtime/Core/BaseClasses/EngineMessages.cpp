@@ -60,3 +60,7 @@ MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", 4, kMessageParamet
 MessageIdentifier kOnDidModifyAvatar("OnDidModifyAvatar", 0, 0, nullptr);
 MessageIdentifier kOnRectTransformRemoved("OnRectTransformRemoved", 1, 0, nullptr);
 MessageIdentifier kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", 1, 0, nullptr);
+
+void RegisterScriptMessages()
+{
+}

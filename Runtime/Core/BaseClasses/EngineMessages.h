@@ -61,6 +61,10 @@ extern MessageIdentifier kOnDidModifyAvatar;
 extern MessageIdentifier kOnRectTransformRemoved;
 extern MessageIdentifier kOnRectTransformDimensionsChange;
 
+// The messages are constructed statically; calling this keeps their unit in a statically linked
+// program, where an otherwise unreferenced unit would be dropped with its identifiers.
+void RegisterScriptMessages();
+
 // The number of engine messages declared above and of those that the registry numbers.
 enum
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -41,6 +42,7 @@ void SetSupportBit(std::vector<uint32_t>& bits, uint32_t bit)
 
 void CreateMessageRegistry()
 {
+    RegisterScriptMessages();
     if (gMessageRegistry == nullptr)
         gMessageRegistry = VARAV_NEW(MessageRegistry, kMemNewDelete)();
     if (gRegistrationTables == nullptr)
