@@ -11,30 +11,26 @@ namespace qor
     /// </summary>
     public class JSONObjectNode : JSONNode, IEnumerable<KeyValuePair<string, JSONNode>>
     {
-        sealed class Member
-        {
-            public readonly string Key;
-            public JSONNode Node;
-
-            public Member(string key, JSONNode node)
-            {
-                Key = key;
-                Node = node;
-            }
-        }
-
         // Most objects of a plan hold a handful of members, where a scan beats hashing; the map is
-        // built once an object grows past this.
+        // built once an object grows past this. Members live in two parallel arrays in member order,
+        // which keeps a parsed plan to one allocation per member node.
         const int ScanLimit = 8;
 
-        readonly List<Member> members = new List<Member>();
-        Dictionary<string, Member> byKey;
+        string[] keys = Empty<string>.Array;
+        JSONNode[] nodes = Empty<JSONNode>.Array;
+        int count;
+        Dictionary<string, int> byKey;
+
+        static class Empty<T>
+        {
+            public static readonly T[] Array = new T[0];
+        }
 
         public override JSONNode GetByKey(string key)
         {
-            Member member = Find(key);
-            if (member != null)
-                return member.Node;
+            int at = Find(key);
+            if (at >= 0)
+                return nodes[at];
             return new JSONPendingNode(this, key);
         }
 
@@ -45,15 +41,15 @@ namespace qor
 
         public override JSONNode GetAt(int index)
         {
-            if (index < 0 || index >= members.Count)
+            if (index < 0 || index >= count)
                 return null;
-            return members[index].Node;
+            return nodes[index];
         }
 
         public override void SetAt(int index, JSONNode node)
         {
-            if (index >= 0 && index < members.Count)
-                members[index].Node = node;
+            if (index >= 0 && index < count)
+                nodes[index] = node;
         }
 
         public override void AddMember(string key, JSONNode node)
@@ -65,34 +61,35 @@ namespace qor
 
         public override int Count
         {
-            get { return members.Count; }
+            get { return count; }
         }
 
         public override JSONNode RemoveByKey(string key)
         {
-            Member member = Find(key);
-            if (member == null)
+            int at = Find(key);
+            if (at < 0)
                 return null;
-            Remove(member);
-            return member.Node;
+            JSONNode node = nodes[at];
+            Remove(at);
+            return node;
         }
 
         public override JSONNode RemoveAt(int index)
         {
-            if (index < 0 || index >= members.Count)
+            if (index < 0 || index >= count)
                 return null;
-            Member member = members[index];
-            Remove(member);
-            return member.Node;
+            JSONNode node = nodes[index];
+            Remove(index);
+            return node;
         }
 
         public override JSONNode RemoveNode(JSONNode node)
         {
-            for (int i = 0; i < members.Count; i++)
+            for (int i = 0; i < count; i++)
             {
-                if (Equal(members[i].Node, node))
+                if (Equal(nodes[i], node))
                 {
-                    Remove(members[i]);
+                    Remove(i);
                     return node;
                 }
             }
@@ -103,15 +100,15 @@ namespace qor
         {
             get
             {
-                for (int i = 0; i < members.Count; i++)
-                    yield return members[i].Node;
+                for (int i = 0; i < count; i++)
+                    yield return nodes[i];
             }
         }
 
         public IEnumerable<KeyValuePair<string, JSONNode>> Enumerate()
         {
-            for (int i = 0; i < members.Count; i++)
-                yield return new KeyValuePair<string, JSONNode>(members[i].Key, members[i].Node);
+            for (int i = 0; i < count; i++)
+                yield return new KeyValuePair<string, JSONNode>(keys[i], nodes[i]);
         }
 
         public IEnumerator<KeyValuePair<string, JSONNode>> GetEnumerator()
@@ -129,14 +126,14 @@ namespace qor
             CheckDepth(depth);
             int start = output.Length;
             output.Append(CompactObjectOpen);
-            for (int i = 0; i < members.Count; i++)
+            for (int i = 0; i < count; i++)
             {
                 if (output.Length - start > 2)
                     output.Append(MemberSeparator);
                 output.Append(Quote);
-                AppendEscaped(output, members[i].Key);
+                AppendEscaped(output, keys[i]);
                 output.Append(Quote).Append(CompactKeySeparator);
-                members[i].Node.AppendCompact(output, depth + 1);
+                nodes[i].AppendCompact(output, depth + 1);
             }
             output.Append(ObjectClose);
         }
@@ -147,14 +144,14 @@ namespace qor
             int start = output.Length;
             string inner = prefix + IndentUnit;
             output.Append(IndentedObjectOpen);
-            for (int i = 0; i < members.Count; i++)
+            for (int i = 0; i < count; i++)
             {
                 if (output.Length - start > 3)
                     output.Append(MemberSeparator);
                 output.Append(LineBreak).Append(inner).Append(Quote);
-                AppendEscaped(output, members[i].Key);
+                AppendEscaped(output, keys[i]);
                 output.Append(Quote).Append(IndentedKeySeparator);
-                members[i].Node.AppendIndented(output, inner, depth + 1);
+                nodes[i].AppendIndented(output, inner, depth + 1);
             }
             output.Append(LineBreak).Append(prefix).Append(ObjectClose);
         }
@@ -163,58 +160,70 @@ namespace qor
         {
             CheckDepth(depth);
             writer.Write((byte)JSONValueTag.ObjectTag);
-            writer.Write(members.Count);
-            for (int i = 0; i < members.Count; i++)
+            writer.Write(count);
+            for (int i = 0; i < count; i++)
             {
-                WriteString(writer, members[i].Key);
-                members[i].Node.WriteBinary(writer, depth + 1);
+                WriteString(writer, keys[i]);
+                nodes[i].WriteBinary(writer, depth + 1);
             }
         }
 
-        Member Find(string key)
+        int Find(string key)
         {
             if (key == null)
-                return null;
+                return -1;
             if (byKey != null)
             {
-                Member found;
-                return byKey.TryGetValue(key, out found) ? found : null;
+                int found;
+                return byKey.TryGetValue(key, out found) ? found : -1;
             }
-            for (int i = 0; i < members.Count; i++)
+            for (int i = 0; i < count; i++)
             {
-                if (string.Equals(members[i].Key, key, StringComparison.Ordinal))
-                    return members[i];
+                if (string.Equals(keys[i], key, StringComparison.Ordinal))
+                    return i;
             }
-            return null;
+            return -1;
         }
 
         void Put(string key, JSONNode node)
         {
-            Member member = Find(key);
-            if (member != null)
+            int at = Find(key);
+            if (at >= 0)
             {
-                member.Node = node;
+                nodes[at] = node;
                 return;
             }
-            member = new Member(key, node);
-            members.Add(member);
+            if (count == keys.Length)
+            {
+                int capacity = count == 0 ? 4 : 2 * count;
+                Array.Resize(ref keys, capacity);
+                Array.Resize(ref nodes, capacity);
+            }
+            keys[count] = key;
+            nodes[count] = node;
+            count++;
             if (byKey != null)
-            {
-                byKey.Add(key, member);
-            }
-            else if (members.Count > ScanLimit)
-            {
-                byKey = new Dictionary<string, Member>(2 * members.Count, StringComparer.Ordinal);
-                for (int i = 0; i < members.Count; i++)
-                    byKey.Add(members[i].Key, members[i]);
-            }
+                byKey.Add(key, count - 1);
+            else if (count > ScanLimit)
+                IndexKeys();
         }
 
-        void Remove(Member member)
+        void Remove(int at)
         {
-            members.Remove(member);
+            count--;
+            Array.Copy(keys, at + 1, keys, at, count - at);
+            Array.Copy(nodes, at + 1, nodes, at, count - at);
+            keys[count] = null;
+            nodes[count] = null;
             if (byKey != null)
-                byKey.Remove(member.Key);
+                IndexKeys();
+        }
+
+        void IndexKeys()
+        {
+            byKey = new Dictionary<string, int>(2 * count, StringComparer.Ordinal);
+            for (int i = 0; i < count; i++)
+                byKey.Add(keys[i], i);
         }
     }
 }

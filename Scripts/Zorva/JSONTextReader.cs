@@ -105,13 +105,32 @@ namespace qor
                             i++;
                         break;
                     default:
-                        token.Append(c);
+                    {
+                        // Plain characters come in runs; taking a run at once keeps the scan cheap.
+                        int end = i + 1;
+                        while (end < text.Length && IsPlain(text[end]))
+                            end++;
+                        token.Append(text, i, end - i);
+                        i = end - 1;
                         break;
+                    }
                 }
             }
             if (quoted)
                 throw new JSONException(JSONNode.QuotationError);
             return current;
+        }
+
+        static bool IsPlain(char c)
+        {
+            switch (c)
+            {
+                case '{': case '[': case '}': case ']': case ':': case '"': case ',':
+                case '\r': case '\n': case ' ': case '\t': case '\\':
+                    return false;
+                default:
+                    return true;
+            }
         }
 
         static void AddToken(JSONNode container, string name, StringBuilder token)

@@ -426,18 +426,25 @@ namespace qor.Zorva
         {
             if (header == null || header.Length != HeaderSize)
                 return HeaderWrongSize;
-            buffer = new byte[HeaderSize];
-            Buffer.BlockCopy(header, 0, buffer, 0, HeaderSize);
-            if (!IsCheckByteValid())
-                return HeaderBadCheckByte;
-            if (!HasInlineValue())
+            // The buffer is sized once: a payload frame gets its final length straight away, with the
+            // header in front and the payload zeroed, ready to receive.
+            int size = HeaderSize;
+            int result = HeaderParsed;
+            if (header[8] != ComputeCheckByte(header))
             {
-                uint n = MakeLength(buffer[4], buffer[5], buffer[6], buffer[7]);
-                if (n > MaxPayloadLength)
-                    return HeaderPayloadTooLong;
-                ResizeKeepingHeader(HeaderSize + (int)n);
+                result = HeaderBadCheckByte;
             }
-            return HeaderParsed;
+            else if (!IsInlineType(MakeType(header[0], header[1])))
+            {
+                uint n = MakeLength(header[4], header[5], header[6], header[7]);
+                if (n > MaxPayloadLength)
+                    result = HeaderPayloadTooLong;
+                else
+                    size += (int)n;
+            }
+            buffer = new byte[size];
+            Buffer.BlockCopy(header, 0, buffer, 0, HeaderSize);
+            return result;
         }
 
         // ---- buffer management --------------------------------------------------------------------
