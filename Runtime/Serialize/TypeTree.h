@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 class Object;
@@ -14,6 +15,10 @@ class Object;
 class TypeTree
 {
 public:
+    // Names hold arbitrary bytes and their length; like the nodes they live under the TypeTree label.
+    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTypeTree, 16>> String;
+    typedef std::vector<TypeTree*, stl_allocator<TypeTree*, kMemTypeTree, 16>> Children;
+
     TypeTree();
     ~TypeTree();
     // Deep copy; each copied node's father is its parent in the copy.
@@ -34,10 +39,10 @@ public:
     // Resets the tree to a fresh node and fills it from the object's type-tree body.
     static void CopyFrom(Object& object, TypeTree& tree, TransferFlags flags);
 
-    std::vector<TypeTree*> m_Children;
+    Children m_Children;
     TypeTree* m_Father;
-    std::string m_Type;
-    std::string m_Name;
+    String m_Type;
+    String m_Name;
     int32_t m_ByteSize;
     int32_t m_Index;
     int32_t m_IsArray;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
@@ -155,6 +156,7 @@ TEST_F(TransferTest, FieldsHaveTheirStoredLayout)
 
     EXPECT_EQ(int32Bytes, WriteField<int32_t>(5));
     EXPECT_EQ(abc, WriteField<std::string>("abc"));
+    EXPECT_EQ(abc, WriteField<EngineString>("abc"));
     EXPECT_EQ(emptyString, WriteField<std::string>(""));
     EXPECT_EQ(fourChars, WriteField<std::string>("wxyz"));
     EXPECT_EQ(values, WriteField<std::vector<int32_t>>({1, -2}));
@@ -164,6 +166,7 @@ TEST_F(TransferTest, FieldsHaveTheirStoredLayout)
 
     EXPECT_EQ(5, ReadField<int32_t>(int32Bytes));
     EXPECT_EQ("abc", ReadField<std::string>(abc));
+    EXPECT_EQ("abc", ReadField<EngineString>(abc));
     EXPECT_EQ("", ReadField<std::string>(emptyString));
     EXPECT_EQ(std::vector<int32_t>({1, -2}), ReadField<std::vector<int32_t>>(values));
     EXPECT_TRUE(TestTint({1.0f, 2.0f, 0.0f, -1.0f}) == ReadField<TestTint>(tint));

@@ -48,7 +48,7 @@ std::vector<std::string> ChildNames(const TypeTree& node)
 {
     std::vector<std::string> names;
     for (const TypeTree* child : node.m_Children)
-        names.push_back(child->m_Name);
+        names.emplace_back(child->m_Name.data(), child->m_Name.size());
     return names;
 }
 }
