@@ -159,7 +159,9 @@ TEST(TlsfTest, GoodFitServesAnyBlockOfTheFoundList)
             live.pop_back();
         }
         if (step % 1000 == 0)
+        {
             ASSERT_EQ(0, Tlsf::Check(tlsf)) << step;
+        }
     }
     for (auto& l : live)
         Tlsf::Free(tlsf, l.first);
