@@ -14,6 +14,8 @@
 // Definition, in the class's source file, after including "Runtime/Serialize/TransferFunctions.h":
 //     IMPLEMENT_OBJECT_CLASS(Mesh)
 //     IMPLEMENT_OBJECT_SERIALIZE(Mesh)
+// A library whose classes implement their serialization this way needs VaravSerialize linked after
+// it (an executable lists VaravCore before VaravSerialize, and the build repeats VaravCore after).
 
 #include <new>
 #include <type_traits>

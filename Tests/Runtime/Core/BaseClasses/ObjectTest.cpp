@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -271,6 +272,33 @@ TEST_F(ObjectRegistryTest, OtherThreadsReadUnderTheLockAndLoadThreaded)
 
     EXPECT_EQ(nullptr, LoadObjectOnAnyThread(602));
     EXPECT_EQ(std::vector<int32_t>({602}), files.loads);
+}
+
+TEST_F(ObjectRegistryTest, ConcurrentCreationHandsOutDistinctRegisteredIDs)
+{
+    const int kThreads = 4;
+    const int kPerThread = 300;
+    std::vector<std::vector<Object*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                made[t].push_back(Object::CreateByClassID(TestLamp::kClassID, 0, kMemBaseObject,
+                                                          kCreateObjectFromNonMainThread));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::set<int32_t> ids;
+    for (const std::vector<Object*>& list : made)
+        for (Object* object : list)
+        {
+            EXPECT_TRUE(ids.insert(object->GetInstanceID()).second);
+            EXPECT_EQ(object, Object::FindLoadedObject(object->GetInstanceID()));
+        }
+    EXPECT_EQ(static_cast<size_t>(kThreads * kPerThread), ids.size());
+    EXPECT_EQ(-12 - 2 * (kThreads * kPerThread - 1), *ids.begin());
+    EXPECT_EQ(static_cast<uint32_t>(kThreads * kPerThread), Object::GetIDToPointerMap()->size());
 }
 
 TEST_F(ObjectRegistryTest, RemoveLoadedIDsClearsOnlyRegisteredOnes)
