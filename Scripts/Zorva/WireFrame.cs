@@ -102,6 +102,8 @@ namespace qor.Zorva
             return MakeKind(buffer[0]);
         }
 
+        // Hides Object.GetType on purpose: on a frame the value type is what callers mean;
+        // ((object)frame).GetType() still gives the class.
         public new int GetType()
         {
             return MakeType(buffer[0], buffer[1]);
