@@ -435,6 +435,15 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(r.Value, got.Value, "value of " + r.Id);
                 }
                 Assert.AreEqual(9 + 4, server.Frames.FindLast(f => f.Id == 80 && f.Incoming).Length);
+
+                // An empty name stands for the session's own user name ("anna" and its zero byte).
+                int userNameId = (int)EUqamMessage.UserName;
+                session.SendUserName("");
+                session.SendUserName("bertram");
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, userNameId) == 2, 5));
+                var names = server.Frames.FindAll(f => f.Incoming && f.Id == userNameId);
+                Assert.AreEqual(new[] { 9 + 5, 9 + 8 }, new[] { names[0].Length, names[1].Length });
+                Assert.AreEqual(0, names[0].Kind);
                 var error = Assert.Throws<qorZorvaException>(() => session.NotSupported(null, null));
                 Assert.AreEqual(11, error.Code);
             }
