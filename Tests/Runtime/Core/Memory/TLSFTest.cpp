@@ -168,3 +168,22 @@ TEST(TlsfTest, GoodFitServesAnyBlockOfTheFoundList)
     EXPECT_EQ(1u, CountFree(tlsf, nullptr));
     EXPECT_EQ(0, Tlsf::Check(tlsf));
 }
+
+TEST(TlsfTest, CheckFlagsACorruptedBlockHeader)
+{
+    Pool pool(64 * 1024);
+    Tlsf::Handle tlsf = Tlsf::CreateWithPool(pool.memory, pool.size);
+    char* a = static_cast<char*>(Tlsf::Malloc(tlsf, 64));
+    void* b = Tlsf::Malloc(tlsf, 64);
+    Tlsf::Free(tlsf, a);
+    EXPECT_EQ(0, Tlsf::Check(tlsf));
+    // The size word just before the caller's bytes: clearing its free bit leaves a listed block
+    // that claims to be in use.
+    size_t* sizeWord = reinterpret_cast<size_t*>(a) - 1;
+    const size_t saved = *sizeWord;
+    *sizeWord &= ~size_t(1);
+    EXPECT_GT(Tlsf::Check(tlsf), 0);
+    *sizeWord = saved;
+    EXPECT_EQ(0, Tlsf::Check(tlsf));
+    Tlsf::Free(tlsf, b);
+}
