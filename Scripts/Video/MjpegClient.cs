@@ -83,9 +83,35 @@ namespace qor.Video
         Timer restartTimer;
         int restartDelayMs = FirstRestartDelayMs;
 
-        /// <summary>One connection: its socket, its receive buffer and where the parser stands.</summary>
+        /// <summary>
+        /// One connection: its socket, its receive buffer and where the parser stands. It holds its client
+        /// weakly, and the completion callbacks are static, so a pending read does not keep a client alive
+        /// that nobody references any more: such a client is finalized, and its finalizer closes the
+        /// connection, instead of streaming into a queue that nobody drains.
+        /// </summary>
         sealed class Connection
         {
+            readonly WeakReference owner;
+
+            public Connection(MjpegClient owner)
+            {
+                this.owner = new WeakReference(owner);
+            }
+
+            /// <summary>The client, or null after it was collected; then the connection is closed.</summary>
+            public MjpegClient Owner()
+            {
+                var client = owner.Target as MjpegClient;
+                if (client == null)
+                {
+                    Closed = true;
+                    Socket s = Socket;
+                    if (s != null)
+                        s.Close();
+                }
+                return client;
+            }
+
             public Socket Socket;
             public byte[] Buffer;
             public volatile bool Closed;
@@ -207,7 +233,7 @@ namespace qor.Video
             lock (lifeLock)
             {
                 restartDelayMs = FirstRestartDelayMs;
-                c = new Connection();
+                c = new Connection(this);
                 connection = c;
             }
             Open(c);
@@ -346,7 +372,7 @@ namespace qor.Video
                     socket.Close();
                     return;
                 }
-                socket.BeginConnect(host, port, OnConnected, c);
+                socket.BeginConnect(host, port, ConnectedCallback, c);
             }
             catch (ObjectDisposedException)
             {
@@ -439,11 +465,38 @@ namespace qor.Video
                     return;
                 int delay = restartDelayMs;
                 restartDelayMs = Math.Min(delay * 2, MaxRestartDelayMs);
-                restartTimer = new Timer(OnRestartDue, left, delay, Timeout.Infinite);
+                restartTimer = new Timer(RestartCallback, new RestartPlan(this, left), delay, Timeout.Infinite);
             }
         }
 
-        void OnRestartDue(object state)
+        sealed class RestartPlan
+        {
+            public readonly WeakReference Owner;
+            public readonly int Generation;
+
+            public RestartPlan(MjpegClient owner, int generation)
+            {
+                Owner = new WeakReference(owner);
+                Generation = generation;
+            }
+        }
+
+        // Static, with the client held weakly by their state, for the reason given at Connection.
+        static readonly AsyncCallback ConnectedCallback = OnConnected;
+        static readonly AsyncCallback RequestSentCallback = OnRequestSent;
+        static readonly AsyncCallback ResponseHeaderCallback = OnResponseHeaderReceived;
+        static readonly AsyncCallback BodyCallback = OnBodyReceived;
+        static readonly TimerCallback RestartCallback = OnRestartDue;
+
+        static void OnRestartDue(object state)
+        {
+            var plan = (RestartPlan)state;
+            var client = plan.Owner.Target as MjpegClient;
+            if (client != null)
+                client.RestartNow(plan.Generation);
+        }
+
+        void RestartNow(int plannedGeneration)
         {
             try
             {
@@ -451,14 +504,14 @@ namespace qor.Video
                 lock (lifeLock)
                 {
                     // A Stop or Start since the restart was planned has taken over.
-                    if (generation != (int)state || connection != null)
+                    if (generation != plannedGeneration || connection != null)
                         return;
                     if (restartTimer != null)
                     {
                         restartTimer.Dispose();
                         restartTimer = null;
                     }
-                    c = new Connection();
+                    c = new Connection(this);
                     connection = c;
                 }
                 Open(c);
@@ -471,16 +524,23 @@ namespace qor.Video
 
         // ---- completion chain ----
 
-        void OnConnected(IAsyncResult operation)
+        static void OnConnected(IAsyncResult operation)
         {
             var c = (Connection)operation.AsyncState;
+            MjpegClient client = c.Owner();
+            if (client != null)
+                client.OnConnected(operation, c);
+        }
+
+        void OnConnected(IAsyncResult operation, Connection c)
+        {
             try
             {
                 c.Socket.EndConnect(operation);
                 if (c.Closed)
                     return;
                 byte[] bytes = qorAppContext.Encoding.GetBytes(request);
-                c.Socket.BeginSend(bytes, 0, bytes.Length, SocketFlags.None, OnRequestSent, c);
+                c.Socket.BeginSend(bytes, 0, bytes.Length, SocketFlags.None, RequestSentCallback, c);
             }
             catch (Exception e)
             {
@@ -488,9 +548,16 @@ namespace qor.Video
             }
         }
 
-        void OnRequestSent(IAsyncResult operation)
+        static void OnRequestSent(IAsyncResult operation)
         {
             var c = (Connection)operation.AsyncState;
+            MjpegClient client = c.Owner();
+            if (client != null)
+                client.OnRequestSent(operation, c);
+        }
+
+        void OnRequestSent(IAsyncResult operation, Connection c)
+        {
             try
             {
                 int sent = c.Socket.EndSend(operation);
@@ -500,7 +567,7 @@ namespace qor.Video
                     throw new qorZorvaException(2, NothingSentMessage);
                 c.ScanPosition = 0;
                 c.Received = 0;
-                c.Socket.BeginReceive(c.Buffer, 0, chunkSize, SocketFlags.None, OnResponseHeaderReceived, c);
+                c.Socket.BeginReceive(c.Buffer, 0, chunkSize, SocketFlags.None, ResponseHeaderCallback, c);
             }
             catch (Exception e)
             {
@@ -508,9 +575,16 @@ namespace qor.Video
             }
         }
 
-        void OnResponseHeaderReceived(IAsyncResult operation)
+        static void OnResponseHeaderReceived(IAsyncResult operation)
         {
             var c = (Connection)operation.AsyncState;
+            MjpegClient client = c.Owner();
+            if (client != null)
+                client.OnResponseHeaderReceived(operation, c);
+        }
+
+        void OnResponseHeaderReceived(IAsyncResult operation, Connection c)
+        {
             try
             {
                 int n = c.Socket.EndReceive(operation);
@@ -526,7 +600,7 @@ namespace qor.Video
                 int end = qorFileUtility.IndexOfBytes(buffer, HeaderEnd, 0, c.Received);
                 if (end < 0)
                 {
-                    c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, OnResponseHeaderReceived, c);
+                    c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, ResponseHeaderCallback, c);
                     return;
                 }
                 c.ResponseHeader = qorAppContext.Encoding.GetString(buffer, 0, end);
@@ -552,9 +626,16 @@ namespace qor.Video
             }
         }
 
-        void OnBodyReceived(IAsyncResult operation)
+        static void OnBodyReceived(IAsyncResult operation)
         {
             var c = (Connection)operation.AsyncState;
+            MjpegClient client = c.Owner();
+            if (client != null)
+                client.OnBodyReceived(operation, c);
+        }
+
+        void OnBodyReceived(IAsyncResult operation, Connection c)
+        {
             try
             {
                 int n = c.Socket.EndReceive(operation);
@@ -600,7 +681,7 @@ namespace qor.Video
                         if (bodyOver)
                             Restart(c);
                         else
-                            c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, OnBodyReceived, c);
+                            c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, BodyCallback, c);
                         return;
                     }
                     string partHeader = qorAppContext.Encoding.GetString(buffer, c.ScanPosition, end - c.ScanPosition);
@@ -621,7 +702,7 @@ namespace qor.Video
                     if (bodyOver)
                         Restart(c);
                     else
-                        c.Socket.BeginReceive(buffer, c.Received, c.FrameRemaining, SocketFlags.None, OnBodyReceived, c);
+                        c.Socket.BeginReceive(buffer, c.Received, c.FrameRemaining, SocketFlags.None, BodyCallback, c);
                     return;
                 }
                 DeliverFrame(c, buffer, c.ScanPosition, c.FrameLength);

@@ -3,6 +3,7 @@ using qor.Video;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using NUnit.Framework;
 
@@ -159,6 +160,42 @@ namespace VaravTests.Video
             Assert.IsEmpty(recorder.Reports, "a closed connection is no error: " + StreamRecorder.Describe(recorder.Reports));
         }
 
+        // The camera asks for viewer:secret; an absent or wrong login gets 401 and no stream.
+        [TestCase("viewer:secret@", true)]
+        [TestCase("viewer:wrong@", false)]
+        [TestCase("", false)]
+        public void LoginIsSentAsBasicAuthorization(string login, bool accepted)
+        {
+            using (var guarded = new CameraServerProcess("--user viewer --password secret"))
+            {
+                var client = new MjpegClient();
+                var recorder = new StreamRecorder(client);
+                client.SetUrl("http://" + login + "127.0.0.1:" + guarded.Port + "/cam?size=2000&frames=2&interval=0");
+                try
+                {
+                    client.Start();
+                    if (accepted)
+                    {
+                        Assert.AreEqual(2, StreamRecorder.DrainQueue(client, 2, 5).Count, StreamRecorder.Describe(recorder.Reports));
+                        Assert.IsEmpty(recorder.Reports);
+                    }
+                    else
+                    {
+                        Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5));
+                        StringAssert.Contains("not an MJPEG stream", recorder.Reports[0] as string);
+                        Assert.IsNull(client.DequeueFrame());
+                    }
+                }
+                finally
+                {
+                    client.Stop();
+                }
+                string expected = login.Length == 0 ? "auth=none" : accepted ? "auth=ok" : "auth=bad";
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => guarded.CountLines("request 1 GET /cam") == 1, 3));
+                StringAssert.EndsWith(expected, guarded.Lines.First(l => l.StartsWith("request 1 ", StringComparison.Ordinal)));
+            }
+        }
+
         [Test]
         public void QueueOperationsAndStop()
         {
@@ -225,6 +262,30 @@ namespace VaravTests.Video
             Assert.That(camera.CountLines("request ") - requestsBefore, Is.InRange(50, 100));
             Assert.IsTrue(CameraServerProcess.WaitFor(() => OpenDescriptors() <= descriptors, 3),
                 "descriptors " + descriptors + " before, " + OpenDescriptors() + " after");
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void StartAndForget(string url)
+        {
+            var client = new MjpegClient();
+            client.SetUrl(url);
+            client.Start();
+            Assert.AreEqual(1, StreamRecorder.DrainQueue(client, 1, 5).Count);
+        }
+
+        [Test]
+        public void ClientDroppedWithoutStopClosesItsConnection()
+        {
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 5));
+            StartAndForget(camera.Url("/cam?size=1500&frames=1000&interval=20"));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 1, 3));
+            // A pending read must not keep the client alive; once collected, its finalizer stops it.
+            Assert.IsTrue(CameraServerProcess.WaitFor(() =>
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                return camera.OpenConnections == 0;
+            }, 5), "the dropped client still streams");
         }
 
         [Test]

@@ -200,9 +200,11 @@ struct CameraHttpServer::Impl {
   std::thread acceptor;
   Clock::time_point deadline = Clock::time_point::max();
 
-  std::mutex mutex;  // guards workers, activeConnections, finished
+  std::mutex mutex;  // guards workers, activeConnections, started, finished
   std::condition_variable stopped;
+  bool started = false;
   bool finished = false;
+  std::mutex joinMutex;  // Stop may come from several threads at once (a stdin watcher and main)
   struct Worker {
     std::thread thread;
     std::atomic<bool> done{false};
@@ -457,6 +459,7 @@ CameraHttpServer::~CameraHttpServer() { Stop(); }
 
 bool CameraHttpServer::Start(std::string* error) {
   Impl& impl = *m_impl;
+  std::lock_guard<std::mutex> joinLock(impl.joinMutex);
   if (impl.running.load() || impl.acceptor.joinable()) {
     if (error) *error = "already started";
     return false;
@@ -485,7 +488,11 @@ bool CameraHttpServer::Start(std::string* error) {
     impl.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(impl.options.maxSeconds));
   }
-  impl.finished = false;
+  {
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    impl.started = true;
+    impl.finished = false;
+  }
   impl.stopping.store(false);
   impl.running.store(true);
   impl.acceptor = std::thread([&impl] { impl.AcceptLoop(); });
@@ -494,6 +501,7 @@ bool CameraHttpServer::Start(std::string* error) {
 
 void CameraHttpServer::Stop() {
   m_impl->stopping.store(true);
+  std::lock_guard<std::mutex> lock(m_impl->joinMutex);
   if (m_impl->acceptor.joinable()) {
     m_impl->acceptor.join();
   }
@@ -501,7 +509,7 @@ void CameraHttpServer::Stop() {
 
 void CameraHttpServer::Wait() {
   std::unique_lock<std::mutex> lock(m_impl->mutex);
-  m_impl->stopped.wait(lock, [this] { return m_impl->finished || !m_impl->acceptor.joinable(); });
+  m_impl->stopped.wait(lock, [this] { return m_impl->finished || !m_impl->started; });
 }
 
 uint16_t CameraHttpServer::Port() const { return m_impl->port; }
