@@ -14,8 +14,7 @@
 // Definition, in the class's source file, after including "Runtime/Serialize/TransferFunctions.h":
 //     IMPLEMENT_OBJECT_CLASS(Mesh)
 //     IMPLEMENT_OBJECT_SERIALIZE(Mesh)
-// A library whose classes implement their serialization this way needs VaravSerialize linked after
-// it (an executable lists VaravCore before VaravSerialize, and the build repeats VaravCore after).
+// The core and serialization libraries link as one group, so core classes may do this freely.
 
 #include <new>
 #include <type_traits>
