@@ -17,6 +17,8 @@ namespace VaravTests.Video
         readonly Process process;
         readonly List<string> lines = new List<string>();
         readonly object linesLock = new object();
+        readonly System.Text.StringBuilder errors = new System.Text.StringBuilder();
+        Thread errorReader;
 
         public int Port { get; private set; }
 
@@ -45,7 +47,8 @@ namespace VaravTests.Video
             if (first == null || !first.StartsWith("listening 127.0.0.1:", StringComparison.Ordinal))
             {
                 string error = process.StandardError.ReadToEnd();
-                Dispose();
+                process.WaitForExit(5000);
+                process.Dispose();
                 Assert.Fail("camera server did not start: " + first + " " + error);
             }
             Port = int.Parse(first.Substring(first.LastIndexOf(':') + 1));
@@ -59,6 +62,17 @@ namespace VaravTests.Video
                 }
             }) { IsBackground = true };
             reader.Start();
+            // Read so that a chatty sanitizer can never block the server on a full pipe.
+            errorReader = new Thread(() =>
+            {
+                string line;
+                while ((line = process.StandardError.ReadLine()) != null)
+                {
+                    lock (errors)
+                        errors.AppendLine(line);
+                }
+            }) { IsBackground = true };
+            errorReader.Start();
         }
 
         public string Url(string pathAndQuery)
@@ -105,18 +119,35 @@ namespace VaravTests.Video
             return condition();
         }
 
+        /// <summary>
+        /// Ends the server through its stdin and asserts that it exited cleanly: the server is built with
+        /// the sanitizers, which report through the exit status and stderr.
+        /// </summary>
         public void Dispose()
         {
+            bool exited = false;
+            int code = -1;
             try
             {
                 process.StandardInput.Close();
-                if (!process.WaitForExit(5000))
+                exited = process.WaitForExit(5000);
+                if (!exited)
                     process.Kill();
+                else
+                    code = process.ExitCode;
             }
             catch (InvalidOperationException)
             {
             }
+            if (errorReader != null)
+                errorReader.Join(2000);
             process.Dispose();
+            string stderr;
+            lock (errors)
+                stderr = errors.ToString();
+            Assert.IsTrue(exited, "the camera server did not stop when its stdin closed");
+            Assert.AreEqual(0, code, "camera server exit status; stderr: " + stderr);
+            Assert.AreEqual("", stderr, "camera server stderr");
         }
     }
 }

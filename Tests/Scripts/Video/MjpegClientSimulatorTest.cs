@@ -133,13 +133,15 @@ namespace VaravTests.Video
             client.Stop();
         }
 
-        [Test]
-        public void CloseMidFrameRestartsAndNeverDeliversThePartialFrame()
+        // The camera ends the connection inside a frame's data, or while the next part header is awaited.
+        [TestCase("/cam?fault=close-mid-frame&size=3000")]
+        [TestCase("/cam?size=3000&frames=1&end=close")]
+        public void PeerCloseRestartsAndNeverDeliversAPartialFrame(string target)
         {
             var client = new MjpegClient();
             var recorder = new StreamRecorder(client);
             int before = camera.CountLines("request ");
-            client.SetUrl(camera.Url("/cam?fault=close-mid-frame&size=3000"));
+            client.SetUrl(camera.Url(target));
             try
             {
                 client.Start();
