@@ -154,8 +154,14 @@ namespace VaravTests.Zorva
                     int id = 600 + t;
                     threads[t] = new Thread(() =>
                     {
+                        // Uneven pauses let the queue run dry now and then, so that sends meet the
+                        // end of a send chain as well as a busy one.
+                        var random = new Random(id);
                         for (int i = 0; i < perThread; i++)
+                        {
                             session.SendUInt32Value(id, (uint)i, false);
+                            Thread.SpinWait(random.Next(20000));
+                        }
                     });
                 }
                 foreach (Thread t in threads)
