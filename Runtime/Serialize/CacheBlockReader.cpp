@@ -175,7 +175,7 @@ void CacheBlockReader::ReadSlow(void* destination, size_t n)
 void CacheBlockReader::Skip(size_t n)
 {
     const size_t position = GetPosition() + n;
-    if (n <= static_cast<size_t>(m_BlockEnd - m_Current))
+    if (FitsInBlock(n))
         m_Current += n;
     else
     {

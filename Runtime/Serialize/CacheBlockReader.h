@@ -29,7 +29,7 @@ public:
 
     void Read(void* destination, size_t n)
     {
-        if (n <= static_cast<size_t>(m_BlockEnd - m_Current))
+        if (FitsInBlock(n))
         {
             std::memcpy(destination, m_Current, n);
             m_Current += n;
@@ -41,7 +41,7 @@ public:
     template <class T>
     void ReadValue(T& value)
     {
-        if (sizeof(T) <= static_cast<size_t>(m_BlockEnd - m_Current))
+        if (FitsInBlock(sizeof(T)))
         {
             std::memcpy(&value, m_Current, sizeof(T));
             m_Current += sizeof(T);
@@ -83,6 +83,12 @@ public:
     const uint8_t* GetResourceImageData(size_t offset, size_t size);
 
 private:
+    // After a large read the current pointer lies past the locked block, so compare addresses
+    // rather than taking a (then negative) difference.
+    bool FitsInBlock(size_t n) const
+    {
+        return reinterpret_cast<uintptr_t>(m_Current) + n <= reinterpret_cast<uintptr_t>(m_BlockEnd);
+    }
     void ReadSlow(void* destination, size_t n);
     void MakeBlockCurrent(int block);
 

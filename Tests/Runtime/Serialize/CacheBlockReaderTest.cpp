@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +20,40 @@ std::vector<uint8_t> CountingBytes(size_t n)
         bytes[i] = static_cast<uint8_t>(i * 7 + 3);
     return bytes;
 }
+
+// Hands out every block in a buffer of its own, as a file cache does, so that memory beyond a
+// locked block is never the stream's next bytes.
+class ScatteredBlockProvider : public CacheReaderBase
+{
+public:
+    explicit ScatteredBlockProvider(const std::vector<uint8_t>& data) : m_Data(data) {}
+    ~ScatteredBlockProvider() override { EXPECT_TRUE(m_Locked.empty()); }
+
+    void DirectRead(void* destination, size_t position, size_t size) override
+    {
+        std::memcpy(destination, m_Data.data() + position, size);
+    }
+    void LockCacheBlock(int block, uint8_t** begin, uint8_t** end) override
+    {
+        const size_t start = static_cast<size_t>(block) * kBlock;
+        const size_t size = start < m_Data.size() ? std::min<size_t>(kBlock, m_Data.size() - start) : 0;
+        std::vector<uint8_t>& copy = m_Locked[block];
+        copy.assign(m_Data.begin() + static_cast<std::ptrdiff_t>(start),
+                    m_Data.begin() + static_cast<std::ptrdiff_t>(start + size));
+        copy.shrink_to_fit();
+        *begin = copy.data();
+        *end = copy.data() + copy.size();
+    }
+    void UnlockCacheBlock(int block) override { m_Locked.erase(block); }
+    int GetCacheSize() const override { return kBlock; }
+    std::string GetPathName() const override { return "Scattered"; }
+    size_t GetFileLength() const override { return m_Data.size(); }
+
+private:
+    enum { kBlock = 64 };
+    const std::vector<uint8_t>& m_Data;
+    std::map<int, std::vector<uint8_t>> m_Locked;
+};
 
 std::string OutOfBoundsMessage(size_t a, const char* relation, size_t b)
 {
@@ -72,6 +108,53 @@ TEST(CacheBlockReader, ReadsMatchTheStreamForEveryStartAndLength)
         EXPECT_EQ(c.start + c.length, reader.EndRead());
         EXPECT_EQ(0, provider.GetLockCount());
     }
+}
+
+TEST(CacheBlockReader, ReadsAfterALargeDirectReadComeFromTheRightBlock)
+{
+    // Each case: bytes to skip, the large read, then a run of small reads.
+    const struct
+    {
+        size_t skip;
+        size_t large;
+    } cases[] = {{0, 128}, {0, 192}, {64, 128}, {3, 200}, {60, 68}, {0, 64}};
+    std::vector<uint8_t> bytes = CountingBytes(400);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << c.skip << " large " << c.large);
+        ScatteredBlockProvider provider(bytes);
+        CacheBlockReader reader;
+        reader.InitRead(provider, 0, bytes.size());
+        reader.Skip(c.skip);
+        std::vector<uint8_t> large(c.large);
+        reader.Read(large.data(), large.size());
+        EXPECT_EQ(0, std::memcmp(large.data(), &bytes[c.skip], c.large));
+        size_t position = c.skip + c.large;
+        for (int i = 0; i < 20 && position + 4 <= bytes.size(); ++i, position += 4)
+        {
+            uint32_t word = 0;
+            reader.ReadWord(word);
+            uint32_t expected;
+            std::memcpy(&expected, &bytes[position], 4);
+            ASSERT_EQ(expected, word) << "at " << position;
+        }
+        EXPECT_EQ(position, reader.EndRead());
+    }
+
+    // A large read that ends the stream leaves nothing to read after it.
+    std::vector<uint8_t> exact = CountingBytes(256);
+    ScatteredBlockProvider provider(exact);
+    CacheBlockReader reader;
+    reader.InitRead(provider, 0, exact.size());
+    std::vector<uint8_t> all(256);
+    reader.Read(all.data(), all.size());
+    EXPECT_EQ(exact, all);
+    TestLogCapture log;
+    uint32_t word = 0xFFFFFFFF;
+    reader.ReadWord(word);
+    EXPECT_EQ(0u, word);
+    EXPECT_EQ(2u, log.size());
+    reader.EndRead();
 }
 
 TEST(CacheBlockReader, ReadPastUpperLimitLogsOnceAndYieldsZeros)
