@@ -383,6 +383,8 @@ namespace VaravTests.Zorva
                         StringAssert.DoesNotContain(secret, line);
                 }
                 string base64 = Convert.ToBase64String(qorAppContext.Encoding.GetBytes(secret));
+                // Byte payloads show as hex digits in a frame's text form.
+                string hex = BitConverter.ToString(qorAppContext.Encoding.GetBytes(secret)).Replace("-", "");
                 lock (lines)
                 {
                     Assert.Greater(lines.Count, 1, "the failed sends were logged");
@@ -390,6 +392,7 @@ namespace VaravTests.Zorva
                     {
                         StringAssert.DoesNotContain(secret, line);
                         StringAssert.DoesNotContain(base64, line);
+                        StringAssert.DoesNotContain(hex, line.Replace(" ", "").ToUpperInvariant());
                     }
                 }
             }
