@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabels.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 #include <atomic>
 #include <pthread.h>
@@ -75,7 +76,6 @@ public:
     bool IsAvailableOnThisThread() const override { return GetCurrentAllocator() != nullptr; }
     bool CheckIntegrity() override { return true; }
 
-    // Read without a lock: the figures are approximate while other threads run.
     size_t GetAllocatedMemorySize() const override { return Sum(&Stack::GetAllocatedMemorySize); }
     size_t GetAllocatorSizeTotalUsed() const override { return Sum(&Stack::GetAllocatorSizeTotalUsed); }
     size_t GetReservedMemorySize() const override { return Sum(&Stack::GetReservedMemorySize); }
@@ -115,6 +115,9 @@ public:
         if (stack == nullptr)
             return nullptr;
         pthread_setspecific(m_Key, nullptr);
+        // Under the table lock, so no accounting sum is still reading the stack once it is
+        // handed back for destruction.
+        Mutex::AutoLock lock(m_TableLock);
         for (auto& slot : m_Threads)
         {
             Stack* expected = stack;
@@ -137,8 +140,10 @@ public:
     static int GetInstanceCount() { return s_InstanceCount.load(); }
 
 private:
+    // Other threads' stacks change while this reads them, so the figures are approximate.
     size_t Sum(size_t (Stack::*figure)() const) const
     {
+        Mutex::AutoLock lock(m_TableLock);
         size_t total = 0;
         for (const auto& slot : m_Threads)
             if (Stack* stack = slot.load(std::memory_order_acquire))
@@ -148,5 +153,6 @@ private:
 
     pthread_key_t m_Key;
     std::atomic<Stack*> m_Threads[kMaxThreads];
+    mutable Mutex m_TableLock;
     static inline std::atomic<int> s_InstanceCount{0};
 };

@@ -157,3 +157,29 @@ TEST_F(TempAllocatorFixture, FullTableStillBindsTheThread)
         t.join();
     EXPECT_EQ(0, temp->GetListedThreadCount());
 }
+
+TEST_F(TempAllocatorFixture, AccountingWhileThreadsComeAndGo)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i)
+            {
+                temp->ThreadInitialize(NewStack(2048));
+                temp->Allocate(64, 16);
+                temp->ThreadCleanup();
+            }
+        });
+    std::thread reader([&] {
+        size_t seen = 0;
+        while (!done)
+            seen = std::max(seen, temp->GetReservedMemorySize() + temp->GetAllocatedMemorySize());
+        EXPECT_LE(seen, size_t(6 * 2048 + 6 * 64));
+    });
+    for (auto& t : threads)
+        t.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(0u, temp->GetReservedMemorySize());
+}
