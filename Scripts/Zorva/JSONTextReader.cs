@@ -18,6 +18,7 @@ namespace qor
             var token = new StringBuilder();
             string name = string.Empty;
             bool quoted = false;
+            var texts = new TextCache();
             JSONNode current = null;
 
             for (int i = 0; i < text.Length; i++)
@@ -61,7 +62,7 @@ namespace qor
                             throw new JSONException(JSONNode.ClosingBracketError);
                         stack.RemoveAt(stack.Count - 1);
                         if (token.Length > 0)
-                            AddToken(current, name.Trim(), token);
+                            AddToken(current, name.Trim(), token, texts);
                         name = string.Empty;
                         token.Length = 0;
                         if (stack.Count > 0)
@@ -73,7 +74,7 @@ namespace qor
                             token.Append(c);
                             break;
                         }
-                        name = token.ToString();
+                        name = texts.Get(token);
                         token.Length = 0;
                         break;
                     case '"':
@@ -86,7 +87,7 @@ namespace qor
                             break;
                         }
                         if (token.Length > 0)
-                            AddToken(current, name, token);
+                            AddToken(current, name, token, texts);
                         name = string.Empty;
                         token.Length = 0;
                         break;
@@ -121,6 +122,37 @@ namespace qor
             return current;
         }
 
+        // Keys and short values repeat all through a plan ("name", "x", "1"); handing out one string
+        // for each saves most of the parse's allocations. Strings are immutable, so sharing is safe.
+        sealed class TextCache
+        {
+            const int MaxCachedLength = 24;
+            readonly string[] slots = new string[512];
+
+            public string Get(StringBuilder token)
+            {
+                int length = token.Length;
+                if (length > MaxCachedLength)
+                    return token.ToString();
+                uint hash = 2166136261;
+                for (int i = 0; i < length; i++)
+                    hash = (hash ^ token[i]) * 16777619;
+                int slot = (int)(hash & (uint)(slots.Length - 1));
+                string cached = slots[slot];
+                if (cached != null && cached.Length == length)
+                {
+                    int k = 0;
+                    while (k < length && cached[k] == token[k])
+                        k++;
+                    if (k == length)
+                        return cached;
+                }
+                cached = token.ToString();
+                slots[slot] = cached;
+                return cached;
+            }
+        }
+
         static bool IsPlain(char c)
         {
             switch (c)
@@ -133,7 +165,7 @@ namespace qor
             }
         }
 
-        static void AddToken(JSONNode container, string name, StringBuilder token)
+        static void AddToken(JSONNode container, string name, StringBuilder token, TextCache texts)
         {
             if (ReferenceEquals(container, null))
             {
@@ -142,9 +174,9 @@ namespace qor
                 return;
             }
             if (container is JSONListNode)
-                container.Append(new JSONValueNode(token.ToString()));
+                container.Append(new JSONValueNode(texts.Get(token)));
             else if (name.Length > 0)
-                container.AddMember(name, new JSONValueNode(token.ToString()));
+                container.AddMember(name, new JSONValueNode(texts.Get(token)));
         }
 
         // Appends the character that the escape at text[at] stands for; returns the index of the
