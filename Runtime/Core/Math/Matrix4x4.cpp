@@ -326,19 +326,15 @@ bool InvertMatrix4x4General3D(const float* in, float* out)
     auto m = [in](int r, int c) { return in[r + 4 * c]; };
 
     // Summing the positive and negative products apart keeps cancellation to a single step.
-    float positive = 0.0f, negative = 0.0f, t;
-    t = m(0, 0) * m(1, 1) * m(2, 2);
-    (t >= 0.0f ? positive : negative) += t;
-    t = m(1, 0) * m(2, 1) * m(0, 2);
-    (t >= 0.0f ? positive : negative) += t;
-    t = m(2, 0) * m(0, 1) * m(1, 2);
-    (t >= 0.0f ? positive : negative) += t;
-    t = -m(2, 0) * m(1, 1) * m(0, 2);
-    (t >= 0.0f ? positive : negative) += t;
-    t = -m(1, 0) * m(0, 1) * m(2, 2);
-    (t >= 0.0f ? positive : negative) += t;
-    t = -m(0, 0) * m(2, 1) * m(1, 2);
-    (t >= 0.0f ? positive : negative) += t;
+    // Adding a zero leaves either sum exactly as it was, so the split needs no branches.
+    const float products[6] = {m(0, 0) * m(1, 1) * m(2, 2),  m(1, 0) * m(2, 1) * m(0, 2),  m(2, 0) * m(0, 1) * m(1, 2),
+                               -m(2, 0) * m(1, 1) * m(0, 2), -m(1, 0) * m(0, 1) * m(2, 2), -m(0, 0) * m(2, 1) * m(1, 2)};
+    float positive = 0.0f, negative = 0.0f;
+    for (float t : products)
+    {
+        positive += t > 0.0f ? t : 0.0f;
+        negative += t < 0.0f ? t : 0.0f;
+    }
     float det = positive + negative;
 
     if ((double)(det * det) < 1e-25)
