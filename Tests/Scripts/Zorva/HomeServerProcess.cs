@@ -84,6 +84,27 @@ namespace VaravTests.Zorva
             reader.Start();
         }
 
+        /// <summary>
+        /// A simulator on a port that an earlier one held. In the moment between the two, another
+        /// connection on this machine may have been given that port as its local one; it frees soon.
+        /// </summary>
+        public static HomeServerProcess StartOnPort(string extraArguments, int port)
+        {
+            for (int attempt = 1; ; attempt++)
+            {
+                try
+                {
+                    return new HomeServerProcess(extraArguments, port);
+                }
+                catch (AssertionException)
+                {
+                    if (attempt == 40)
+                        throw;
+                    Thread.Sleep(50);
+                }
+            }
+        }
+
         public List<string> Lines
         {
             get

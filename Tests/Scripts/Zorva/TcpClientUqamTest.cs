@@ -342,7 +342,7 @@ namespace VaravTests.Zorva
                         clock.RunRound();
                         Assert.IsTrue(recorder.WaitFor("state ConnectFailed", 1));
                     }
-                    server = new HomeServerProcess("--quiet", port);
+                    server = HomeServerProcess.StartOnPort("--quiet", port);
                     clock.RunRound();
                     Assert.IsTrue(recorder.WaitFor("state Connected", cycle + 1),
                         "cycle " + cycle + ": " + string.Join(", ", recorder.Events.ToArray()));
