@@ -314,6 +314,51 @@ namespace VaravTests.Zorva
             }
         }
 
+        [Test]
+        public void FailingFrameListenerCountsAsAReceiveError()
+        {
+            using (var server = new HomeServerProcess())
+            {
+                StartConnected(server);
+                session.FrameReceived += (s, frame) =>
+                {
+                    if (frame.GetId() == 4711)
+                        throw new InvalidOperationException("listener failed");
+                };
+                server.Command("push 2 4712 7 1");
+                server.Command("push 2 4711 7 1");
+                server.Command("push 2 4713 7 1");
+                Assert.IsTrue(recorder.WaitFor("problem Downstream ConnectionLost", 1));
+                Assert.AreEqual(TcpClient.EState.ConnectionLost, session.Downstream.State);
+                // Reception stops with the failure: the frame behind it is not delivered.
+                Thread.Sleep(100);
+                Assert.AreEqual(new[] { "frame 4712", "frame 4711" }, recorder.Entries.GetRange(1, recorder.Entries.Count - 2).ToArray());
+                clock.RunRound();
+                Assert.IsTrue(recorder.WaitFor("state Connected", 2));
+            }
+        }
+
+        [Test]
+        public void SimulatorStartsItsCameraOnRequest()
+        {
+            using (var server = new HomeServerProcess("--camera-port 0"))
+            {
+                string line = null;
+                Assert.IsTrue(HomeServerProcess.WaitFor(() =>
+                    (line = server.Lines.Find(l => l.StartsWith("camera listening 127.0.0.1:"))) != null, 5));
+                string url = "http://127.0.0.1:" + line.Substring(line.LastIndexOf(':') + 1) + "/snapshot?size=3000";
+                var request = (System.Net.HttpWebRequest)System.Net.WebRequest.Create(url);
+                request.Proxy = null;
+                request.Timeout = 5000;
+                using (var response = (System.Net.HttpWebResponse)request.GetResponse())
+                using (var body = new MemoryStream())
+                {
+                    response.GetResponseStream().CopyTo(body);
+                    Assert.AreEqual(3000, body.Length);
+                }
+            }
+        }
+
         static int OpenDescriptors()
         {
             return Directory.GetFileSystemEntries("/proc/self/fd").Length;
