@@ -9,6 +9,13 @@
 
 namespace
 {
+// Only the owning thread writes the sums; a plain load and store keeps the hot path free of
+// locked instructions while readers on other threads still see whole values.
+inline void OwnerAdd(std::atomic<size_t>& sum, size_t amount)
+{
+    sum.store(sum.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
+
 inline uintptr_t AlignUp(uintptr_t value, int alignment)
 {
     return (value + uintptr_t(alignment) - 1) & ~(uintptr_t(alignment) - 1);
@@ -17,7 +24,7 @@ inline uintptr_t AlignUp(uintptr_t value, int alignment)
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))), m_BlockSize(blockSize),
-      m_Top(nullptr)
+      m_Top(nullptr), m_EntryBytes(0), m_EntryCount(0)
 {
     if (m_Block == nullptr)
         m_BlockSize = 0;
@@ -55,6 +62,8 @@ void* StackAllocator::Allocate(size_t size, int alignment)
     Header* header = HeaderOf(ptr);
     header->sizeWord = size * 2;
     header->previous = m_Top;
+    OwnerAdd(m_EntryBytes, size);
+    OwnerAdd(m_EntryCount, 1);
     header->start = start;
     m_Top = ptr;
     return ptr;
@@ -65,6 +74,8 @@ void StackAllocator::PopTop()
     Header* header = HeaderOf(m_Top);
     char* start = header->start;
     const bool inBlock = IsInBlock(m_Top);
+    OwnerAdd(m_EntryBytes, 0 - size_t(header->sizeWord >> 1));
+    OwnerAdd(m_EntryCount, 0 - size_t(1));
     m_Top = header->previous;
     if (!inBlock)
         LabelledFree(start, kMemTempOverflow);
@@ -119,6 +130,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
         }
         if (fits)
         {
+            OwnerAdd(m_EntryBytes, size - oldSize);
             header->sizeWord = size * 2 + (header->sizeWord & 1);
             return ptr;
         }
@@ -145,6 +157,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
             return nullptr;
         char* newPtr = newStart + h;
         Header* newHeader = HeaderOf(newPtr);
+        OwnerAdd(m_EntryBytes, size - oldSize);
         newHeader->sizeWord = size * 2 + (newHeader->sizeWord & 1);
         newHeader->start = newStart;
         if (p == m_Top)
@@ -175,18 +188,13 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
     return moved;
 }
 
+// Kept as running sums rather than walked, so other threads may read them while this one works.
 size_t StackAllocator::GetAllocatedMemorySize() const
 {
-    size_t total = 0;
-    for (char* entry = m_Top; entry != nullptr; entry = HeaderOf(entry)->previous)
-        total += HeaderOf(entry)->sizeWord >> 1;
-    return total;
+    return m_EntryBytes.load(std::memory_order_relaxed);
 }
 
 size_t StackAllocator::GetAllocatorSizeTotalUsed() const
 {
-    size_t total = 0;
-    for (char* entry = m_Top; entry != nullptr; entry = HeaderOf(entry)->previous)
-        total += (HeaderOf(entry)->sizeWord >> 1) + sizeof(Header);
-    return total;
+    return m_EntryBytes.load(std::memory_order_relaxed) + m_EntryCount.load(std::memory_order_relaxed) * sizeof(Header);
 }

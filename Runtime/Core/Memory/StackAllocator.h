@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
+#include <atomic>
+
 class StackAllocator : public BaseAllocator
 {
 public:
@@ -50,4 +52,7 @@ private:
     char* m_Block;
     size_t m_BlockSize;
     char* m_Top;
+    // Sizes of all entries on the stack, freed-but-not-popped ones included.
+    std::atomic<size_t> m_EntryBytes;
+    std::atomic<size_t> m_EntryCount;
 };
