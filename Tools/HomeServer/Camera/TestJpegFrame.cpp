@@ -57,7 +57,7 @@ bool EncodeGrey8x8(uint32_t seq, unsigned char** out, unsigned long* outSize) {
   JSAMPLE row[8];
   while (info.next_scanline < info.image_height) {
     for (int x = 0; x < 8; ++x) {
-      row[x] = static_cast<JSAMPLE>((seq * 37u + info.next_scanline * 16u + x * 8u) & 0xFF);
+      row[x] = static_cast<JSAMPLE>(((seq & 0xFFu) * 37u + info.next_scanline * 16u + x * 8u) & 0xFF);
     }
     JSAMPROW rows[1] = {row};
     jpeg_write_scanlines(&info, rows, 1);
@@ -79,10 +79,11 @@ std::vector<uint8_t> BaseImage(uint32_t seq) {
 }
 
 size_t MaxBaseRestSize() {
-  // The encoded size hardly varies with the picture; measure the patterns used and keep margin.
+  // The picture depends on the frame number modulo 256 only (37 is odd, so every residue occurs):
+  // measuring those 256 bounds every frame.
   static const size_t size = [] {
     size_t largest = 0;
-    for (uint32_t seq = 0; seq < 7; ++seq) {
+    for (uint32_t seq = 0; seq < 256; ++seq) {
       largest = std::max(largest, BaseImage(seq).size());
     }
     return largest;

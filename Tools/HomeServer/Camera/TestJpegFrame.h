@@ -17,10 +17,11 @@
 
 namespace varav::camera {
 
-// The smallest size MakeTestJpegFrame can honour exactly.
+// Every size from this one up is honoured exactly, whatever the frame number.
 size_t MinTestJpegFrameSize();
 
-// A frame of exactly max(size, MinTestJpegFrameSize()) bytes for frame number `seq`.
+// A frame of exactly `size` bytes for frame number `seq`; below MinTestJpegFrameSize() the frame
+// is as small as it can be (and no larger than that minimum).
 std::vector<uint8_t> MakeTestJpegFrame(uint32_t seq, size_t size);
 
 uint32_t Fnv1a32(const uint8_t* data, size_t count);
