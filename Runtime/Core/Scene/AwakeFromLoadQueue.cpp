@@ -1,0 +1,162 @@
+#include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Scene/SceneServices.h"
+
+namespace
+{
+enum
+{
+    kGameObjectClassID = 1,
+    kComponentClassID = 2,
+    kGameManagerClassID = 9,
+    kRigidbody2DClassID = 50,
+    kRigidbodyClassID = 54,
+    kAnimatorClassID = 95,
+    kTerrainDataClassID = 156,
+    kCanvasClassID = 223
+};
+
+}
+
+LoadedObjectAwakeQueue::LoadedObjectAwakeQueue(MemoryLabel label)
+    : m_Buckets{LabelledGrowableArray<Item>(label), LabelledGrowableArray<Item>(label),
+                LabelledGrowableArray<Item>(label), LabelledGrowableArray<Item>(label),
+                LabelledGrowableArray<Item>(label), LabelledGrowableArray<Item>(label),
+                LabelledGrowableArray<Item>(label), LabelledGrowableArray<Item>(label)}
+{
+}
+
+int LoadedObjectAwakeQueue::GetBucketOfClass(int classID)
+{
+    switch (classID)
+    {
+    case kAnimatorClassID:
+        return 5;
+    case kMonoBehaviourClassID:
+        return 7;
+    case kTerrainDataClassID:
+        return 6;
+    case kRigidbody2DClassID:
+    case kRigidbodyClassID:
+        return 2;
+    case kGameObjectClassID:
+        return 4;
+    case kCanvasClassID:
+        return 3;
+    default:
+        break;
+    }
+    if (IsDerivedFromClassID(classID, kComponentClassID))
+        return 4;
+    if (IsDerivedFromClassID(classID, kGameManagerClassID))
+        return 0;
+    return 1;
+}
+
+void LoadedObjectAwakeQueue::Reserve(size_t n)
+{
+    for (int i = 1; i < kBucketCount; ++i)
+        m_Buckets[i].Reserve(n);
+}
+
+void LoadedObjectAwakeQueue::Add(Object& object)
+{
+    const int classID = object.GetClassID();
+    m_Buckets[GetBucketOfClass(classID)].PushBack(Item{&object, object.GetInstanceID(), classID});
+}
+
+void LoadedObjectAwakeQueue::RegisterAll()
+{
+    Object::LockObjectMap();
+    for (LabelledGrowableArray<Item>& bucket : m_Buckets)
+        for (Item& item : bucket)
+            Object::RegisterWithClassID(item.object);
+    Object::UnlockObjectMap();
+}
+
+void LoadedObjectAwakeQueue::AwakeBucket(int bucket, int awakeMode)
+{
+    // Indexing, not iterators: an awake call may queue nothing here, but it may destroy objects
+    // that come later, which the lookup by ID then skips.
+    for (size_t i = 0; i < m_Buckets[bucket].Size(); ++i)
+    {
+        Object* object = PPtr<Object>(m_Buckets[bucket][i].instanceID).Deref();
+        if (object != nullptr)
+            object->AwakeAfterLoad(awakeMode);
+    }
+}
+
+void LoadedObjectAwakeQueue::SortBucketByID(int bucket)
+{
+    std::sort(m_Buckets[bucket].begin(), m_Buckets[bucket].end(),
+              [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+}
+
+void LoadedObjectAwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
+{
+    SortBucketByID(bucket);
+    AwakeBucket(bucket, awakeMode);
+}
+
+void LoadedObjectAwakeQueue::AwakeAllSortedByID(int awakeMode)
+{
+    for (int i = 0; i < kBucketCount; ++i)
+        AwakeBucketSortedByID(i, awakeMode);
+}
+
+void LoadedObjectAwakeQueue::AwakeAllByExecutionOrder(int awakeMode)
+{
+    for (int i = 0; i < kBucketCount; ++i)
+    {
+        if (i == kScriptBucket && m_Buckets[i].Size() > 1)
+        {
+            // The order of every item is looked up once, not once per comparison.
+            struct Keyed
+            {
+                int order;
+                Item item;
+            };
+            LabelledGrowableArray<Keyed> keyed(kMemTempAlloc);
+            keyed.Reserve(m_Buckets[i].Size());
+            for (const Item& item : m_Buckets[i])
+                keyed.PushBack(Keyed{GetScriptExecutionOrder(item.instanceID), item});
+            std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                return a.order != b.order ? a.order < b.order : a.item.instanceID > b.item.instanceID;
+            });
+            for (size_t k = 0; k < keyed.Size(); ++k)
+                m_Buckets[i][k] = keyed[k].item;
+        }
+        AwakeBucket(i, awakeMode);
+    }
+}
+
+void LoadedObjectAwakeQueue::Clear()
+{
+    for (LabelledGrowableArray<Item>& bucket : m_Buckets)
+        bucket.Clear();
+}
+
+void LoadedObjectAwakeQueue::ClearBucket(int bucket)
+{
+    m_Buckets[bucket].Clear();
+}
+
+int GetScriptExecutionOrder(int32_t instanceID)
+{
+    Object* object = PPtr<Object>(instanceID).Deref();
+    if (object == nullptr || !object->IsDerivedFrom(kMonoBehaviourClassID))
+        return 0;
+    const SceneServices& services = GetSceneServices();
+    return services.getScriptExecutionOrder != nullptr ? services.getScriptExecutionOrder(*object) : 0;
+}
+
+bool CompareInstanceIDsByExecutionOrder(int32_t a, int32_t b)
+{
+    const int orderA = GetScriptExecutionOrder(a);
+    const int orderB = GetScriptExecutionOrder(b);
+    return orderA != orderB ? orderA < orderB : a < b;
+}

@@ -1,0 +1,426 @@
+#include "Runtime/Core/Transform/Transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Scene/SceneServices.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+// Layout twins of the maths values, so the transfer bodies can describe them in place.
+struct SerializedQuaternionf
+{
+    float x, y, z, w;
+    static const char* GetTypeString() { return "Quaternionf"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+struct SerializedVector3f
+{
+    float x, y, z;
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+};
+static_assert(sizeof(SerializedQuaternionf) == sizeof(Quaternionf), "layout twin");
+static_assert(sizeof(SerializedVector3f) == sizeof(Vector3f), "layout twin");
+
+// A reference on disk is two 32-bit words.
+const size_t kSerializedReferenceSize = 8;
+const uint32_t kVectorFieldMetaFlags = 0x800;
+const uint32_t kVectorNodeMark = 0x200000;
+
+template <class TransferFunction>
+void TransferVectorField(TransferFunction& transfer, float* data, bool isQuaternion, const char* name)
+{
+    if (isQuaternion)
+        transfer.Transfer(*reinterpret_cast<SerializedQuaternionf*>(data), name, kVectorFieldMetaFlags);
+    else
+        transfer.Transfer(*reinterpret_cast<SerializedVector3f*>(data), name, kVectorFieldMetaFlags);
+    if constexpr (TransferFunction::IsTypeTreeTransfer())
+        transfer.GetActiveNode()->m_Children.back()->m_MetaFlag |= kVectorNodeMark;
+}
+}
+
+Quaternionf NormalizeRotationSafe(const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length < 0.00001f)
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+IMPLEMENT_OBJECT_CLASS(Transform)
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Varav::Component(label, mode)
+    , m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f)
+    , m_LocalPosition(0.0f, 0.0f, 0.0f)
+    , m_LocalScale(0.0f, 0.0f, 0.0f)
+    , m_CachedWorldType(0)
+    , m_CacheValid(0)
+    , m_HasChanged(0)
+    , m_InternalTransformType(0)
+    , m_HasChangeListeners(0)
+{
+    std::memset(m_CachedLocalToWorld.m_Data, 0, sizeof(m_CachedLocalToWorld.m_Data));
+}
+
+void Transform::AwakeAfterLoad(int awakeMode)
+{
+    Varav::Component::AwakeAfterLoad(awakeMode);
+    MarkChangedRecursively();
+    // The load modes have odd numbers: loaded data only needs its caches dropped.
+    if ((awakeMode & 1) == 0)
+    {
+        UpdateTransformType();
+        SendTransformChanged(kPositionRotationAndScaleChanged);
+    }
+}
+
+void Transform::ResetToDefaults()
+{
+    m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    UpdateTransformType();
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kEverythingChanged);
+}
+
+uint32_t Transform::GetSupportedMessages()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? Varav::kSupportsTransformChanged
+                                                                                        : 0;
+}
+
+void Transform::SupportedMessagesDidChange(uint32_t mask)
+{
+    m_HasChangeListeners = (mask & Varav::kSupportsTransformChanged) != 0 ? 1 : 0;
+}
+
+uint8_t Transform::ClassifyScale(const Vector3f& s)
+{
+    const bool uniform = std::fabs(s.x - s.y) < 0.0001f && std::fabs(s.y - s.z) < 0.0001f;
+    if (uniform)
+    {
+        if (std::fabs(s.x - 1.0f) < 0.0001f)
+            return kNoScaleTransformType;
+        // A uniform mirror flips handedness like an odd number of negative axes.
+        return s.x >= 0.0f ? kUniformScaleTransformType : kNonUniformScaleTransformType | kOddNegativeScaleTransformType;
+    }
+    return s.x * s.y * s.z >= 0.0f ? kNonUniformScaleTransformType
+                                   : kNonUniformScaleTransformType | kOddNegativeScaleTransformType;
+}
+
+void Transform::UpdateTransformType()
+{
+    m_InternalTransformType = ClassifyScale(m_LocalScale);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeRotationSafe(rotation);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    UpdateTransformType();
+    SendTransformChanged(kPositionRotationAndScaleChanged);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotation(EulerToQuaternion(degrees * 0.017453294f));
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    Vector3f euler;
+    QuaternionToEuler(NormalizeRotationSafe(m_LocalRotation), euler);
+    return euler * 57.295776f;
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation,
+                                            const Vector3f& scale)
+{
+    m_LocalRotation = NormalizeRotationSafe(rotation);
+    m_LocalPosition = position;
+    m_LocalScale = scale;
+    UpdateTransformType();
+    SendTransformChanged(kPositionRotationAndScaleChanged);
+}
+
+void Transform::SendTransformChanged(uint32_t flags)
+{
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+    if (m_HasChangeListeners || (flags & kParentingChanged))
+    {
+        Varav::GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr)
+        {
+            if (m_HasChangeListeners)
+            {
+                MessageData data(kMessageParameterInt, static_cast<intptr_t>(flags), nullptr);
+                gameObject->SendMessageAny(kOnTransformChanged, data);
+            }
+            if (flags & kParentingChanged)
+                gameObject->TransformParentHasChanged();
+        }
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child != nullptr)
+            child->SendTransformChanged(flags | kPositionChanged);
+    }
+}
+
+void Transform::MarkChangedRecursively()
+{
+    m_CacheValid = 0;
+    m_HasChanged = 1;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child != nullptr)
+            child->MarkChangedRecursively();
+    }
+}
+
+void Transform::SendMessageRecursively(const MessageIdentifier& message, MessageData& data)
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child != nullptr)
+            child->SendMessageRecursively(message, data);
+    }
+}
+
+bool Transform::SetParent(Transform* newParent, int options)
+{
+    Varav::GameObject* ownObject = GetGameObjectPtr();
+    Varav::GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
+    if ((ownObject != nullptr && ownObject->IsDestroying()) ||
+        (newParentObject != nullptr && newParentObject->IsDestroying()))
+        return false;
+
+    Transform* oldParent = GetParent();
+    Varav::GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
+    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
+        (newParentObject != nullptr && newParentObject->IsActivating()))
+    {
+        LogMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", 525,
+                   kLogModeError, GetInstanceID());
+        return false;
+    }
+
+    for (Transform* t = newParent; t != nullptr; t = t->GetParent())
+        if (t == this)
+            return false;
+
+    const Vector3f worldPosition = GetPosition();
+    const Quaternionf worldRotation = GetRotation();
+    const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
+
+    Varav::Component* rect = nullptr;
+    Vector3f savedRectPosition(0.0f, 0.0f, 0.0f);
+    float savedRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const SceneServices& services = GetSceneServices();
+    if (ownObject != nullptr && services.savePlacementForReparent != nullptr)
+    {
+        rect = ownObject->FindComponentDerived(kRectTransformClassID);
+        if (rect != nullptr)
+            services.savePlacementForReparent(*rect, savedRectPosition, savedRect);
+    }
+
+    RemoveFromParentChildList();
+    if (newParent != nullptr)
+        newParent->m_Children.push_back(LazyObjectPtr<Transform>(this));
+    m_Father = newParent;
+
+    if ((options & kLinksOnly) == 0)
+    {
+        if (options & kWorldPositionStays)
+        {
+            SetRotation(worldRotation);
+            SetPosition(worldPosition);
+            SetWorldScaleFromMatrix(worldRotationAndScale);
+            if (rect != nullptr && services.restorePlacementAfterReparent != nullptr)
+                services.restorePlacementAfterReparent(*rect, savedRectPosition, savedRect);
+            SendTransformChanged(kParentingChanged);
+        }
+        else
+            SendTransformChanged(kEverythingChanged);
+    }
+    MarkChangedRecursively();
+    return true;
+}
+
+void Transform::RemoveFromParentChildList()
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    Container& siblings = parent->m_Children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].Get() == this)
+        {
+            siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+int Transform::GetSiblingIndex()
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr)
+        return 0;
+    Container& siblings = parent->m_Children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].Get() == this)
+            return static_cast<int>(i);
+    return static_cast<int>(siblings.size());
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr || parent->m_Children.size() < 2 || parent->m_Children[0].Get() == this)
+        return;
+    RemoveFromParentChildList();
+    parent->m_Children.insert(parent->m_Children.begin(), LazyObjectPtr<Transform>(this));
+    SendTransformChanged(kParentingChanged);
+}
+
+void Transform::SetAsLastSibling()
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr || parent->m_Children.size() < 2 || parent->m_Children.back().Get() == this)
+        return;
+    RemoveFromParentChildList();
+    parent->m_Children.push_back(LazyObjectPtr<Transform>(this));
+    SendTransformChanged(kParentingChanged);
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    if (index <= 0)
+    {
+        SetAsFirstSibling();
+        return;
+    }
+    Transform* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    const int count = static_cast<int>(parent->m_Children.size());
+    if (index >= count - 1)
+    {
+        SetAsLastSibling();
+        return;
+    }
+    if (count < 2)
+        return;
+    RemoveFromParentChildList();
+    parent->m_Children.insert(parent->m_Children.begin() + index, LazyObjectPtr<Transform>(this));
+    SendTransformChanged(kParentingChanged);
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* t = this;
+    while (Transform* parent = t->GetParent())
+        t = parent;
+    return t;
+}
+
+bool Transform::IsChildOf(Transform* other)
+{
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+        if (t == other)
+            return true;
+    return false;
+}
+
+int Transform::GetDepth()
+{
+    int depth = 0;
+    for (Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+        ++depth;
+    return depth;
+}
+
+template <class TransferFunction>
+void Transform::TransferChildren(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+    {
+        CacheBlockReader& reader = transfer.GetCachedReader();
+        int32_t count = 0;
+        reader.ReadInt32(count);
+        // A count the remaining bytes cannot hold is a corrupt object: reported like any other
+        // out-of-range read instead of allocated for.
+        if (count < 0 || static_cast<size_t>(count) > reader.GetBytesLeft() / kSerializedReferenceSize)
+        {
+            reader.CheckBounds(reader.GetPosition(),
+                               static_cast<size_t>(static_cast<uint32_t>(count)) * kSerializedReferenceSize);
+            m_Children.clear();
+            return;
+        }
+        m_Children.clear();
+        m_Children.resize(static_cast<size_t>(count));
+        for (LazyObjectPtr<Transform>& child : m_Children)
+            child.Transfer(transfer);
+    }
+    else
+        transfer.Transfer(m_Children, "m_Children", 0x10041);
+}
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferVectorField(transfer, &m_LocalRotation.x, true, "m_LocalRotation");
+    TransferVectorField(transfer, &m_LocalPosition.x, false, "m_LocalPosition");
+    TransferVectorField(transfer, &m_LocalScale.x, false, "m_LocalScale");
+    if ((transfer.GetFlags() & kTransferIgnoreHierarchyLinks) == 0)
+    {
+        TransferChildren(transfer);
+        transfer.Transfer(m_Father, "m_Father", 0x10001);
+    }
+    if constexpr (TransferFunction::IsReading())
+        UpdateTransformType();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
