@@ -5,7 +5,7 @@
 
 #include <limits>
 
-const AABB AABB::zero(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+constinit const AABB AABB::zero(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 
 bool AABB::Contains(const Vector3f& p) const
 {

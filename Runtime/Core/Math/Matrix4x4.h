@@ -23,6 +23,12 @@ public:
 
     Matrix4x4f() {}  // uninitialised, as the hot paths fill every element themselves
     explicit Matrix4x4f(const float data[16]);
+    // Sixteen elements in storage order (column by column); usable in constant initialisation.
+    constexpr Matrix4x4f(float e0, float e1, float e2, float e3, float e4, float e5, float e6, float e7, float e8, float e9,
+                         float e10, float e11, float e12, float e13, float e14, float e15)
+        : m_Data{e0, e1, e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, e12, e13, e14, e15}
+    {
+    }
     explicit Matrix4x4f(const Matrix3x3f& m) { FromMatrix3x3f(m); }
 
     float& Get(int row, int column) { return m_Data[row + column * 4]; }

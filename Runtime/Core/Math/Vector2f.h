@@ -4,8 +4,8 @@ struct Vector2f
 {
     float x, y;
 
-    Vector2f() : x(0.0f), y(0.0f) {}
-    Vector2f(float inX, float inY) : x(inX), y(inY) {}
+    constexpr Vector2f() : x(0.0f), y(0.0f) {}
+    constexpr Vector2f(float inX, float inY) : x(inX), y(inY) {}
 
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }

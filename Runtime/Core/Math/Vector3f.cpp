@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <limits>
 
-const Vector3f Vector3f::zero(0.0f, 0.0f, 0.0f);
-const Vector3f Vector3f::one(1.0f, 1.0f, 1.0f);
-const Vector3f Vector3f::xAxis(1.0f, 0.0f, 0.0f);
-const Vector3f Vector3f::yAxis(0.0f, 1.0f, 0.0f);
-const Vector3f Vector3f::zAxis(0.0f, 0.0f, 1.0f);
-const Vector3f Vector3f::infinityVec(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+constinit const Vector3f Vector3f::zero(0.0f, 0.0f, 0.0f);
+constinit const Vector3f Vector3f::one(1.0f, 1.0f, 1.0f);
+constinit const Vector3f Vector3f::xAxis(1.0f, 0.0f, 0.0f);
+constinit const Vector3f Vector3f::yAxis(0.0f, 1.0f, 0.0f);
+constinit const Vector3f Vector3f::zAxis(0.0f, 0.0f, 1.0f);
+constinit const Vector3f Vector3f::infinityVec(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                                      std::numeric_limits<float>::infinity());
 
 Vector3f OrthoNormalVectorFast(const Vector3f& n)
