@@ -257,12 +257,15 @@ namespace VaravTests.Video
             }
         }
 
-        [Test]
-        public void PartLargerThanTheBufferEndsTheStreamWithTheFailure()
+        // Answers that end the stream with the failure object itself, and no reconnection: a part that
+        // cannot fit the 1 MiB buffer, and chunk framing that is not hexadecimal.
+        [TestCase("HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n\r\n"
+            + "--b\r\nContent-Length: 2000000\r\n\r\nxxxx", typeof(ArgumentOutOfRangeException))]
+        [TestCase("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n"
+            + "Transfer-Encoding: chunked\r\n\r\nzz\r\n--b\r\n", typeof(FormatException))]
+        public void BrokenStreamEndsWithTheFailure(string answer, Type failure)
         {
-            byte[] answer = ScriptedCamera.Ascii("HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n\r\n"
-                + "--b\r\nContent-Length: 2000000\r\n\r\n" + new string('x', 3000));
-            using (var peer = new ScriptedCamera(answer, maxConnections: 2))
+            using (var peer = new ScriptedCamera(ScriptedCamera.Ascii(answer), maxConnections: 2))
             {
                 var client = new MjpegClient();
                 var recorder = new StreamRecorder(client);
@@ -273,25 +276,9 @@ namespace VaravTests.Video
                 client.Stop();
                 List<object> reports = recorder.Reports;
                 Assert.AreEqual(1, reports.Count, StreamRecorder.Describe(reports));
-                Assert.IsInstanceOf<ArgumentOutOfRangeException>(reports[0]);
+                Assert.IsInstanceOf(failure, reports[0]);
                 Assert.AreEqual(1, peer.Requests.Count, "the loop ends; no reconnection");
-            }
-        }
-
-        [Test]
-        public void MalformedChunkFramingEndsTheStreamWithTheFailure()
-        {
-            byte[] answer = ScriptedCamera.Ascii("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n"
-                + "Transfer-Encoding: chunked\r\n\r\nzz\r\n--b\r\n");
-            using (var peer = new ScriptedCamera(answer, maxConnections: 2))
-            {
-                var client = new MjpegClient();
-                var recorder = new StreamRecorder(client);
-                client.SetUrl(peer.Url("/cam"));
-                client.Start();
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5));
-                client.Stop();
-                Assert.IsInstanceOf<FormatException>(recorder.Reports[0]);
+                Assert.IsEmpty(recorder.Deliveries);
             }
         }
 
