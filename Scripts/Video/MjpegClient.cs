@@ -27,6 +27,8 @@ namespace qor.Video
         const string NoUsableUrlMessage = "no usable camera URL, host: ";
         const string DefaultPath = "/";
         const string RequestMethod = "GET ";
+        // An HTTP/1.1 client must accept chunked bodies, and some cameras send them even to HTTP/1.0
+        // requests, so the body is de-chunked (HttpChunkDecoder) before the parts are looked for.
         const string RequestVersion = " HTTP/1.1\r\n";
         const string HostHeader = "Host: ";
         const string HostPortSeparator = ":";
