@@ -332,6 +332,8 @@ template <class T>
 float AnimationCurveTpl<T>::WrapTime(float t) const
     requires kHasWrapEvaluation
 {
+    if (m_Curve.empty())
+        return t;
     float first = m_Curve.front().time;
     float last = m_Curve.back().time;
     int mode;

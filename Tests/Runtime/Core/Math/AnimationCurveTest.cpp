@@ -105,6 +105,25 @@ TEST(AnimationCurve, PingPongMirrorsAndLeavesTheCacheAlone)
     EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
 }
 
+TEST(AnimationCurve, WrapTimeFoldsTimesOutsideTheKeysIntoTheRange)
+{
+    struct Case
+    {
+        int mode;
+        float t, expected;
+    } cases[] = {
+        {kWrapModeClampForever, -1, 0}, {kWrapModeClampForever, 5, 4}, {kWrapModeClampForever, 2, 2},
+        {kWrapModeLoop, 5, 1},          {kWrapModeLoop, -1, 3},         {kWrapModeLoop, 8, 0},
+        {kWrapModePingPong, 5, 3},      {kWrapModePingPong, -1, 1},     {kWrapModePingPong, 9, 1},
+        {kWrapModePingPong, 8, 0},      {kWrapModePingPong, 2.5f, 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationCurve curve = MakeExampleCurve(c.mode, c.mode);
+        EXPECT_FLOAT_EQ(c.expected, curve.WrapTime(c.t)) << c.mode << " " << c.t;
+    }
+}
+
 TEST(AnimationCurve, EvaluateClampedUsesItsOwnCache)
 {
     AnimationCurve curve = MakeExampleCurve(kWrapModeLoop, kWrapModeLoop);
@@ -154,6 +173,7 @@ TEST(AnimationCurve, CurvesWithFewKeys)
     EXPECT_EQ(0.0f, empty.Evaluate(3));
     EXPECT_EQ(0.0f, empty.EvaluateClamped(3));
     EXPECT_EQ(0.0f, empty.EvaluateWithoutCache(3));
+    EXPECT_EQ(3.0f, empty.WrapTime(3));
     EXPECT_EQ(kInf, empty.GetRange().first);
     EXPECT_EQ(-kInf, empty.GetRange().second);
     EXPECT_EQ(-1, empty.FindIndex(0));
