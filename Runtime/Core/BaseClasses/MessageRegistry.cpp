@@ -1,7 +1,6 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
