@@ -1,6 +1,5 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 
-
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
