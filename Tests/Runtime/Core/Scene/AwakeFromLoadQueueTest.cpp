@@ -1,0 +1,123 @@
+#include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/Runtime/Core/Scene/SceneTestScope.h"
+
+namespace
+{
+class AwakeFromLoadQueueTest : public testing::Test
+{
+protected:
+    SceneTestScope scope;
+};
+
+std::string Script(Object& object)
+{
+    return "script" + std::to_string(object.GetInstanceID()) + ":awake3";
+}
+}
+
+TEST_F(AwakeFromLoadQueueTest, ClassesGoToTheirBuckets)
+{
+    const struct
+    {
+        int classID;
+        int bucket;
+    } cases[] = {
+        {95, 5}, {114, 7}, {156, 6}, {50, 2}, {54, 2}, {1, 4}, {223, 3},
+        {4, 4},            // a component
+        {23, 4},           // a component
+        {5, 0},            // a manager
+        {28, 1},           // an asset
+        {18, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bucket, LoadedObjectAwakeQueue::GetBucketOfClass(c.classID)) << c.classID;
+}
+
+TEST_F(AwakeFromLoadQueueTest, ManagersThenAssetsThenBodiesThenComponents)
+{
+    LoadedObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*NewSceneObject<FakeMeshRenderer>());
+    queue.Add(*NewSceneObject<FakeTexture2D>());
+    queue.Add(*NewSceneObject<FakeRigidbody>());
+    queue.Add(*NewSceneObject<FakeTimeManager>());
+    queue.AwakeForLoad();
+    EXPECT_EQ((std::vector<std::string>{"manager:awake3", "texture:awake3", "rigidbody:awake3", "renderer:awake3"}),
+              SceneEvents());
+}
+
+TEST_F(AwakeFromLoadQueueTest, ScriptsFollowTheirExecutionOrder)
+{
+    // Run-time IDs fall, so later objects have lower IDs.
+    FakeMonoBehaviour& early = *NewSceneObject<FakeMonoBehaviour>();
+    FakeMonoBehaviour& late = *NewSceneObject<FakeMonoBehaviour>();
+    FakeMonoBehaviour& sameA = *NewSceneObject<FakeMonoBehaviour>();
+    FakeMonoBehaviour& sameB = *NewSceneObject<FakeMonoBehaviour>();
+    early.scriptOrder = -10;
+    late.scriptOrder = 0;
+    sameA.scriptOrder = 5;
+    sameB.scriptOrder = 5;
+    ASSERT_GT(sameA.GetInstanceID(), sameB.GetInstanceID());
+
+    const struct
+    {
+        bool byExecutionOrder;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, {Script(early), Script(late), Script(sameA), Script(sameB)}},
+        {false, {Script(sameB), Script(sameA), Script(late), Script(early)}},
+    };
+    for (const auto& c : cases)
+    {
+        SceneEvents().clear();
+        LoadedObjectAwakeQueue queue(kMemTempAlloc);
+        for (FakeMonoBehaviour* s : {&sameB, &late, &sameA, &early})
+            queue.Add(*s);
+        if (c.byExecutionOrder)
+            queue.AwakeAllByExecutionOrder(3);
+        else
+            queue.AwakeAllSortedByID(3);
+        EXPECT_EQ(c.expected, SceneEvents()) << c.byExecutionOrder;
+    }
+    EXPECT_TRUE(CompareInstanceIDsByExecutionOrder(early.GetInstanceID(), late.GetInstanceID()));
+    EXPECT_TRUE(CompareInstanceIDsByExecutionOrder(sameB.GetInstanceID(), sameA.GetInstanceID()));
+    EXPECT_EQ(-10, GetScriptExecutionOrder(early.GetInstanceID()));
+    EXPECT_EQ(0, GetScriptExecutionOrder(NewSceneObject<FakeTexture2D>()->GetInstanceID()));
+}
+
+TEST_F(AwakeFromLoadQueueTest, AnObjectDestroyedByAnEarlierAwakeIsSkipped)
+{
+    FakeMonoBehaviour& killer = *NewSceneObject<FakeMonoBehaviour>();
+    FakeMonoBehaviour& victim = *NewSceneObject<FakeMonoBehaviour>();
+    FakeMeshRenderer& renderer = *NewSceneObject<FakeMeshRenderer>();
+    killer.scriptOrder = -1;
+    killer.destroyOnAwake = &victim;
+    const std::string killerAwake = Script(killer);
+    LoadedObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(victim);
+    queue.Add(renderer);
+    queue.Add(killer);
+    queue.AwakeAllByExecutionOrder(3);
+    EXPECT_EQ((std::vector<std::string>{"renderer:awake3", killerAwake}), SceneEvents());
+}
+
+TEST_F(AwakeFromLoadQueueTest, RegisterAllEntersObjectsMadeOffTheRegistry)
+{
+    FakeTexture2D* texture = ProduceObject<FakeTexture2D>(kMemBaseObject, kCreateObjectFromNonMainThread);
+    ASSERT_EQ(0, texture->GetInstanceID());
+    LoadedObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Reserve(4);
+    queue.Add(*texture);
+    EXPECT_EQ(1u, queue.GetBucketSize(1));
+    queue.RegisterAll();
+    EXPECT_EQ(FakeTexture2D::GetClassIDStatic(), texture->GetClassID());
+    queue.ClearBucket(1);
+    EXPECT_EQ(0u, queue.GetBucketSize(1));
+    Object::UnregisterForDestroy(texture);
+    Object::DeleteWithoutUnregister(texture);
+}
