@@ -16,14 +16,19 @@ function(varav_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
-# varav_test(<name> DIRS <dir>... [DEPS <target>...] [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>])
+# varav_test(<name> DIRS <dir>... [DEPS <target>...] [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>]
+#            [EXCLUDE <regex>...])
 # One GoogleTest executable from every *.cpp under the folders, run by ctest as one test.
+# EXCLUDE drops matching paths, for a subfolder that must run in a process of its own.
 function(varav_test name)
-  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "DIRS;DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "DIRS;DEPS;ENV;LABELS;EXCLUDE" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${x}")
   endforeach()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
