@@ -321,9 +321,13 @@ bool InvertMatrix4x4Full(const float* source, float* destination)
     return true;
 }
 
-bool InvertMatrix4x4General3D(const float* in, float* out)
+bool InvertMatrix4x4General3D(const float* source, float* out)
 {
-    auto m = [in](int r, int c) { return in[r + 4 * c]; };
+    // A copy of the source lets out alias it; the results then go straight to out, since
+    // gathering them in a scratch array and copying stalls on store forwarding.
+    float in[16];
+    std::memcpy(in, source, sizeof(in));
+    auto m = [&in](int r, int c) { return in[r + 4 * c]; };
 
     // Summing the positive and negative products apart keeps cancellation to a single step.
     // Adding a zero leaves either sum exactly as it was, so the split needs no branches.
@@ -344,8 +348,7 @@ bool InvertMatrix4x4General3D(const float* in, float* out)
     }
 
     float inv = 1.0f / det;
-    float r[16];
-    auto o = [&r](int row, int c) -> float& { return r[row + 4 * c]; };
+    auto o = [out](int row, int c) -> float& { return out[row + 4 * c]; };
     o(0, 0) = (m(1, 1) * m(2, 2) - m(2, 1) * m(1, 2)) * inv;
     o(0, 1) = -(m(0, 1) * m(2, 2) - m(2, 1) * m(0, 2)) * inv;
     o(0, 2) = (m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)) * inv;
@@ -359,7 +362,6 @@ bool InvertMatrix4x4General3D(const float* in, float* out)
         o(row, 3) = -(o(row, 0) * m(0, 3) + o(row, 1) * m(1, 3) + o(row, 2) * m(2, 3));
     o(3, 0) = o(3, 1) = o(3, 2) = 0.0f;
     o(3, 3) = 1.0f;
-    std::memcpy(out, r, sizeof(r));
     return true;
 }
 

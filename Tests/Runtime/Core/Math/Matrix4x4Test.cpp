@@ -240,6 +240,9 @@ TEST(InvertMatrix4x4, InvertsRegularMatrices)
     Matrix4x4f self = affine;
     ASSERT_TRUE(InvertMatrix4x4Full(self.GetPtr(), self.GetPtr()));
     EXPECT_TRUE(CompareApproximately(inverseFull, self, 1e-6f));
+    self = affine;
+    ASSERT_TRUE(InvertMatrix4x4General3D(self.GetPtr(), self.GetPtr()));
+    EXPECT_TRUE(CompareApproximately(inverse3D, self, 1e-6f));
 }
 
 TEST(InvertMatrix4x4, SingularMatrixFailsAndZeroesTheResult)
