@@ -18,6 +18,7 @@ SCENE_TEST_CLASS(RecordingBehaviour)
 SCENE_TEST_CLASS(FakeRigidbody)
 SCENE_TEST_CLASS(FakeMeshRenderer)
 SCENE_TEST_CLASS(FakeCanvas)
+SCENE_TEST_CLASS(FakeRectTransform)
 SCENE_TEST_CLASS(FakeTexture2D)
 SCENE_TEST_CLASS(FakeTimeManager)
 SCENE_TEST_CLASS(FakeMonoBehaviour)
@@ -149,6 +150,7 @@ SceneTestScope::SceneTestScope()
     FakeRigidbody::RegisterClass();
     FakeMeshRenderer::RegisterClass();
     FakeCanvas::RegisterClass();
+    FakeRectTransform::RegisterClass();
     FakeTexture2D::RegisterClass();
     FakeTimeManager::RegisterClass();
     FakeMonoBehaviour::RegisterClass();

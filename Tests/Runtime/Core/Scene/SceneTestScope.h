@@ -85,6 +85,13 @@ class FakeCanvas : public Varav::Component
 public:
     FakeCanvas(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
 };
+// The class that re-parenting asks to record and restore its placement.
+class FakeRectTransform : public Varav::Component
+{
+    DECLARE_OBJECT_CLASS(FakeRectTransform, Varav::Component, 224)
+public:
+    FakeRectTransform(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
+};
 class FakeTexture2D : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(FakeTexture2D, EditorExtension, 28)
