@@ -24,5 +24,16 @@ namespace qor.Zorva
         public const string NumberedOpen = "entry:";
         public const string NumberedMiddle = ";text:";
         public const string NumberedClose = ";done";
+
+        // The configuration file is an SQLite database: the plan description (JSON text, last row
+        // counts), the images by name, and the other resources by name.
+        public const string ConfigurationPlanTable = "plan_document";
+        public const string ConfigurationPlanColumn = "json";
+        public const string ConfigurationImageTable = "image";
+        public const string ConfigurationResourceTable = "resource";
+        public const string ConfigurationKeyColumn = "name";
+        public const string ConfigurationDataColumn = "data";
+        // The file the driver installs is named <configuration name><this>.
+        public const string ConfigurationFileSuffix = ".config.db";
     }
 }

@@ -1,0 +1,106 @@
+using System;
+using Mono.Data.Sqlite;
+using qor.Zorva;
+
+/// <summary>
+/// Reads the configuration files the driver downloads, SQLite databases made by the server: the
+/// plan description and the stored images and resources. A missing file is a failure, not a new
+/// empty database.
+/// </summary>
+public static class qorConfigurationReader
+{
+    const string TextQuery = "SELECT " + ServerLinkConstants.ConfigurationPlanColumn + " FROM " +
+        ServerLinkConstants.ConfigurationPlanTable + " ORDER BY rowid";
+    const string ImageQuery = "SELECT " + ServerLinkConstants.ConfigurationDataColumn + " FROM " +
+        ServerLinkConstants.ConfigurationImageTable + " WHERE " + ServerLinkConstants.ConfigurationKeyColumn +
+        " = @key ORDER BY rowid";
+    const string ResourceQuery = "SELECT " + ServerLinkConstants.ConfigurationDataColumn + " FROM " +
+        ServerLinkConstants.ConfigurationResourceTable + " WHERE " + ServerLinkConstants.ConfigurationKeyColumn +
+        " = @key ORDER BY rowid";
+    const string KeyParameter = "@key";
+    const string NotTextFormat = "the plan description is not text but {0}";
+    const string NotBytesFormat = "the stored value of {0} is not a byte array but {1}";
+
+    static SqliteConnection Open(string path)
+    {
+        var builder = new SqliteConnectionStringBuilder();
+        builder.DataSource = path;
+        builder.Version = 3;
+        builder.FailIfMissing = true;
+        builder.ReadOnly = true;
+        var connection = new SqliteConnection(builder.ConnectionString);
+        connection.Open();
+        return connection;
+    }
+
+    public static string ReadText(string path)
+    {
+        string result = string.Empty;
+        try
+        {
+            using (SqliteConnection connection = Open(path))
+            using (SqliteCommand query = connection.CreateCommand())
+            {
+                query.CommandText = TextQuery;
+                using (SqliteDataReader reader = query.ExecuteReader())
+                {
+                    while (reader.Read())
+                    {
+                        if (reader.FieldCount < 1)
+                            continue;
+                        object value = reader.GetValue(0);
+                        string text = value as string;
+                        if (text == null)
+                            throw new InvalidCastException(string.Format(NotTextFormat, TypeName(value)));
+                        result = text;
+                    }
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+        return result;
+    }
+
+    public static byte[] ReadRows(string path, string key, bool selector)
+    {
+        byte[] result = null;
+        try
+        {
+            using (SqliteConnection connection = Open(path))
+            using (SqliteCommand query = connection.CreateCommand())
+            {
+                query.CommandText = selector ? ImageQuery : ResourceQuery;
+                query.Parameters.AddWithValue(KeyParameter, key);
+                using (SqliteDataReader reader = query.ExecuteReader())
+                {
+                    while (reader.Read())
+                    {
+                        object value = reader.GetValue(0);
+                        if (value == null || value is DBNull)
+                        {
+                            result = null;
+                            continue;
+                        }
+                        byte[] bytes = value as byte[];
+                        if (bytes == null)
+                            throw new InvalidCastException(string.Format(NotBytesFormat, key, TypeName(value)));
+                        result = bytes.Length > 0 ? bytes : null;
+                    }
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+        return result;
+    }
+
+    static string TypeName(object value)
+    {
+        return value == null ? "null" : value.GetType().Name;
+    }
+}

@@ -1,0 +1,271 @@
+using System;
+using System.Collections.Generic;
+using System.Data;
+using Mono.Data.Sqlite;
+
+/// <summary>
+/// The application's own SQLite database: connection profiles and the record of each downloaded
+/// configuration file. Every operation opens its own connection and closes it again; values go into
+/// the statements as bound parameters only. Main thread only.
+/// </summary>
+public static class qorLocalDatabase
+{
+    public const string FileName = "varav-local.db";
+
+    const string ConnectionFormat = "Data Source={0};Version=3";
+    const string SaveFileStatement = "INSERT INTO stored_file (name, digest) VALUES (@name, @digest)";
+    const string LoadFileStatement = "SELECT digest FROM stored_file WHERE name = @name ORDER BY rowid";
+    const string ClearSelectedStatement = "UPDATE server_profile SET selected = 0";
+    const string SaveProfileStatement =
+        "INSERT INTO server_profile (name, address, user, password, selected) VALUES (@name, @address, @user, @password, @selected)";
+    const string DeleteProfileStatement = "DELETE FROM server_profile WHERE name = @name";
+    const string LoadProfilesStatement =
+        "SELECT rowid, name, address, user, password, selected FROM server_profile ORDER BY selected DESC, rowid";
+    const string RewritePasswordStatement = "UPDATE server_profile SET password = @password WHERE rowid = @row";
+
+    const string NameParameter = "@name";
+    const string DigestParameter = "@digest";
+    const string AddressParameter = "@address";
+    const string UserParameter = "@user";
+    const string PasswordParameter = "@password";
+    const string SelectedParameter = "@selected";
+    const string RowParameter = "@row";
+
+    const string RowColumn = "rowid";
+    const string NameColumn = "name";
+    const string AddressColumn = "address";
+    const string UserColumn = "user";
+    const string PasswordColumn = "password";
+    const string SelectedColumn = "selected";
+
+    const string LogPrefix = "qorLocalDatabase: ";
+    const string PasswordLogText = "a stored password could not be read; the profile loads without it: ";
+
+    static string databasePath = string.Empty;
+
+    public static string DatabasePath
+    {
+        get { return databasePath; }
+        set { databasePath = value ?? string.Empty; }
+    }
+
+    /// <summary>The database file in the given folder.</summary>
+    public static string PathIn(string folder)
+    {
+        return folder + qorAppContext.DirectorySeparator + FileName;
+    }
+
+    internal static SqliteConnection Open(string path)
+    {
+        var builder = new SqliteConnectionStringBuilder();
+        builder.DataSource = path;
+        builder.Version = 3;
+        var connection = new SqliteConnection(builder.ConnectionString);
+        connection.Open();
+        return connection;
+    }
+
+    static SqliteCommand Command(SqliteConnection connection, string text)
+    {
+        SqliteCommand command = connection.CreateCommand();
+        command.CommandText = text;
+        return command;
+    }
+
+    public static void CreateTables()
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            {
+                using (SqliteCommand files = Command(connection, qorStoredFileRecord.CreateTableStatement()))
+                    files.ExecuteNonQuery();
+                using (SqliteCommand profiles = Command(connection, qorServerProfileRecord.CreateTableStatement()))
+                    profiles.ExecuteNonQuery();
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public static void SaveServerProfile(qorServerProfileRecord record)
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            {
+                if (record.Selected > 0)
+                {
+                    using (SqliteCommand clear = Command(connection, ClearSelectedStatement))
+                        clear.ExecuteNonQuery();
+                }
+                using (SqliteCommand insert = Command(connection, SaveProfileStatement))
+                {
+                    insert.Parameters.AddWithValue(NameParameter, qorFileUtility.Scramble(record.Name ?? string.Empty));
+                    insert.Parameters.AddWithValue(AddressParameter, qorFileUtility.Scramble(record.Address ?? string.Empty));
+                    insert.Parameters.AddWithValue(UserParameter, qorFileUtility.Scramble(record.User ?? string.Empty));
+                    insert.Parameters.AddWithValue(PasswordParameter, qorPasswordProtector.Protect(record.Password));
+                    insert.Parameters.AddWithValue(SelectedParameter, record.Selected);
+                    insert.ExecuteNonQuery();
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public static void DeleteServerProfile(string name)
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteCommand delete = Command(connection, DeleteProfileStatement))
+            {
+                delete.Parameters.AddWithValue(NameParameter, qorFileUtility.Scramble(name ?? string.Empty));
+                delete.ExecuteNonQuery();
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public static List<qorServerProfileRecord> LoadServerProfiles()
+    {
+        var profiles = new List<qorServerProfileRecord>();
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            {
+                // Rows still holding the scrambled password form, which anyone can reverse.
+                var legacy = new List<KeyValuePair<long, string>>();
+                using (SqliteCommand query = Command(connection, LoadProfilesStatement))
+                using (SqliteDataReader reader = query.ExecuteReader())
+                {
+                    while (reader.Read())
+                    {
+                        var record = new qorServerProfileRecord();
+                        long row = -1;
+                        bool legacyPassword = false;
+                        for (int i = 0; i < reader.FieldCount; i++)
+                        {
+                            switch (reader.GetName(i))
+                            {
+                                case RowColumn:
+                                    row = reader.GetInt64(i);
+                                    break;
+                                case NameColumn:
+                                    record.Name = qorFileUtility.Unscramble(reader.GetString(i));
+                                    break;
+                                case AddressColumn:
+                                    record.Address = qorFileUtility.Unscramble(reader.GetString(i));
+                                    break;
+                                case UserColumn:
+                                    record.User = qorFileUtility.Unscramble(reader.GetString(i));
+                                    break;
+                                case PasswordColumn:
+                                    record.Password = ReadPassword(reader.GetString(i), out legacyPassword);
+                                    break;
+                                case SelectedColumn:
+                                    record.Selected = reader.GetInt32(i);
+                                    break;
+                            }
+                        }
+                        if (reader.FieldCount > 0)
+                            profiles.Add(record);
+                        if (legacyPassword && row >= 0)
+                            legacy.Add(new KeyValuePair<long, string>(row, record.Password));
+                    }
+                }
+                foreach (KeyValuePair<long, string> entry in legacy)
+                {
+                    using (SqliteCommand rewrite = Command(connection, RewritePasswordStatement))
+                    {
+                        rewrite.Parameters.AddWithValue(PasswordParameter, qorPasswordProtector.Protect(entry.Value));
+                        rewrite.Parameters.AddWithValue(RowParameter, entry.Key);
+                        rewrite.ExecuteNonQuery();
+                    }
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+        return profiles;
+    }
+
+    // A password that cannot be decrypted (the key file was lost or the row altered) costs that
+    // password only, not the profile or the profiles behind it.
+    static string ReadPassword(string stored, out bool legacy)
+    {
+        legacy = false;
+        if (string.IsNullOrEmpty(stored))
+            return string.Empty;
+        if (!qorPasswordProtector.IsProtected(stored))
+        {
+            legacy = true;
+            return qorFileUtility.Unscramble(stored);
+        }
+        try
+        {
+            return qorPasswordProtector.Unprotect(stored);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + PasswordLogText + e.Message);
+            return string.Empty;
+        }
+    }
+
+    public static void SaveStoredFile(qorStoredFileRecord record)
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteCommand insert = Command(connection, SaveFileStatement))
+            {
+                insert.Parameters.AddWithValue(NameParameter, record.Name);
+                insert.Parameters.AddWithValue(DigestParameter, record.Digest);
+                insert.ExecuteNonQuery();
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public static qorStoredFileRecord LoadStoredFile(string name)
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteCommand query = Command(connection, LoadFileStatement))
+            {
+                query.Parameters.AddWithValue(NameParameter, name);
+                qorStoredFileRecord record = null;
+                using (SqliteDataReader reader = query.ExecuteReader())
+                {
+                    while (reader.Read())
+                    {
+                        if (record == null)
+                            record = new qorStoredFileRecord { Name = name };
+                        record.Digest = reader.GetString(0);
+                    }
+                }
+                return record;
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+            return null;
+        }
+    }
+}

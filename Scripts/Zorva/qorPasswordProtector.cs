@@ -1,0 +1,235 @@
+using System;
+using System.IO;
+using System.Runtime.InteropServices;
+using System.Security.Cryptography;
+
+/// <summary>
+/// Protects the passwords of the stored connection profiles: AES-256-CBC with an HMAC-SHA256 over
+/// the IV and the cipher text, under a random key of this installation. The key lives in a file of
+/// mode 0600 in a folder of mode 0700 outside the persistent data folder, so a copy of the database
+/// alone does not give the passwords away. The stored form is the prefix and Base64 text; Base64
+/// never holds the prefix character, which tells the form apart from the scrambled one of older rows.
+/// </summary>
+public static class qorPasswordProtector
+{
+    const string ProtectedPrefix = ":";
+    const string DefaultKeyFolderName = "varav-keys";
+    const string KeyFileName = "profile-password.key";
+    const string KeyLengthText = "the password key file has the wrong length: ";
+    const string KeyCreateText = "cannot create the password key file: ";
+    const string KeyFolderText = "cannot create the password key folder: ";
+    const string TamperedText = "a stored password does not match its check value";
+    const string ShortText = "a stored password is too short";
+    const string EncryptionLabel = "profile password encryption";
+    const string AuthenticationLabel = "profile password authentication";
+
+    const int KeyLength = 32;
+    const int IvLength = 16;
+    const int MacLength = 32;
+    const uint FolderMode = 0x1C0;  // 0700
+    const uint FileMode = 0x180;    // 0600
+    const int OpenWriteOnly = 0x1;
+    const int OpenCreate = 0x40;
+    const int OpenExclusive = 0x80;
+    const int OpenNoFollow = 0x20000;
+    const int OpenCloseOnExec = 0x80000;
+    const int ErrorExists = 17;
+
+    static readonly object keyLock = new object();
+    static Func<string> keyFolderSource;
+    static string cachedKeyPath;
+    static byte[] cachedEncryptionKey;
+    static byte[] cachedAuthenticationKey;
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int mkdir(string path, uint mode);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int open(string path, int flags, uint mode);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern IntPtr write(int fd, byte[] buffer, IntPtr count);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int close(int fd);
+
+    /// <summary>Gives the folder of the key file; null restores the user's configuration folder.</summary>
+    public static Func<string> KeyFolderSource
+    {
+        get { return keyFolderSource ?? DefaultKeyFolder; }
+        set
+        {
+            lock (keyLock)
+            {
+                keyFolderSource = value;
+                ForgetKey();
+            }
+        }
+    }
+
+    public static string KeyFilePath
+    {
+        get { return Path.Combine(KeyFolderSource(), KeyFileName); }
+    }
+
+    public static bool IsProtected(string stored)
+    {
+        return stored != null && stored.StartsWith(ProtectedPrefix, StringComparison.Ordinal);
+    }
+
+    public static string Protect(string password)
+    {
+        byte[] encryptionKey, authenticationKey;
+        Keys(out encryptionKey, out authenticationKey);
+        byte[] plain = qorAppContext.Encoding.GetBytes(password ?? string.Empty);
+        using (Aes aes = Aes.Create())
+        {
+            aes.KeySize = KeyLength * 8;
+            aes.Mode = CipherMode.CBC;
+            aes.Padding = PaddingMode.PKCS7;
+            aes.Key = encryptionKey;
+            aes.GenerateIV();
+            byte[] cipher;
+            using (ICryptoTransform encryptor = aes.CreateEncryptor())
+                cipher = encryptor.TransformFinalBlock(plain, 0, plain.Length);
+            Array.Clear(plain, 0, plain.Length);
+            byte[] stored = new byte[IvLength + cipher.Length + MacLength];
+            Buffer.BlockCopy(aes.IV, 0, stored, 0, IvLength);
+            Buffer.BlockCopy(cipher, 0, stored, IvLength, cipher.Length);
+            using (var mac = new HMACSHA256(authenticationKey))
+            {
+                byte[] check = mac.ComputeHash(stored, 0, IvLength + cipher.Length);
+                Buffer.BlockCopy(check, 0, stored, IvLength + cipher.Length, MacLength);
+            }
+            return ProtectedPrefix + Convert.ToBase64String(stored);
+        }
+    }
+
+    /// <summary>The password of a protected text; throws when the text was altered or the key differs.</summary>
+    public static string Unprotect(string stored)
+    {
+        byte[] data = Convert.FromBase64String(stored.Substring(ProtectedPrefix.Length));
+        int cipherLength = data.Length - IvLength - MacLength;
+        if (cipherLength <= 0)
+            throw new CryptographicException(ShortText);
+        byte[] encryptionKey, authenticationKey;
+        Keys(out encryptionKey, out authenticationKey);
+        using (var mac = new HMACSHA256(authenticationKey))
+        {
+            byte[] check = mac.ComputeHash(data, 0, IvLength + cipherLength);
+            int difference = 0;
+            for (int i = 0; i < MacLength; i++)
+                difference |= check[i] ^ data[IvLength + cipherLength + i];
+            if (difference != 0)
+                throw new CryptographicException(TamperedText);
+        }
+        using (Aes aes = Aes.Create())
+        {
+            aes.KeySize = KeyLength * 8;
+            aes.Mode = CipherMode.CBC;
+            aes.Padding = PaddingMode.PKCS7;
+            aes.Key = encryptionKey;
+            byte[] iv = new byte[IvLength];
+            Buffer.BlockCopy(data, 0, iv, 0, IvLength);
+            aes.IV = iv;
+            using (ICryptoTransform decryptor = aes.CreateDecryptor())
+            {
+                byte[] plain = decryptor.TransformFinalBlock(data, IvLength, cipherLength);
+                string text = qorAppContext.Encoding.GetString(plain);
+                Array.Clear(plain, 0, plain.Length);
+                return text;
+            }
+        }
+    }
+
+    static void ForgetKey()
+    {
+        if (cachedEncryptionKey != null)
+            Array.Clear(cachedEncryptionKey, 0, cachedEncryptionKey.Length);
+        if (cachedAuthenticationKey != null)
+            Array.Clear(cachedAuthenticationKey, 0, cachedAuthenticationKey.Length);
+        cachedKeyPath = null;
+        cachedEncryptionKey = null;
+        cachedAuthenticationKey = null;
+    }
+
+    static void Keys(out byte[] encryptionKey, out byte[] authenticationKey)
+    {
+        lock (keyLock)
+        {
+            string path = KeyFilePath;
+            if (cachedKeyPath != path || !File.Exists(path))
+            {
+                ForgetKey();
+                byte[] master = LoadOrCreateKey(path);
+                using (var derive = new HMACSHA256(master))
+                {
+                    cachedEncryptionKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(EncryptionLabel));
+                    cachedAuthenticationKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(AuthenticationLabel));
+                }
+                Array.Clear(master, 0, master.Length);
+                cachedKeyPath = path;
+            }
+            encryptionKey = cachedEncryptionKey;
+            authenticationKey = cachedAuthenticationKey;
+        }
+    }
+
+    static byte[] LoadOrCreateKey(string path)
+    {
+        if (!File.Exists(path))
+        {
+            byte[] fresh = new byte[KeyLength];
+            using (var random = RandomNumberGenerator.Create())
+                random.GetBytes(fresh);
+            if (TryCreateKeyFile(path, fresh))
+                return fresh;
+            Array.Clear(fresh, 0, fresh.Length);
+        }
+        byte[] key = File.ReadAllBytes(path);
+        if (key.Length != KeyLength)
+            throw new CryptographicException(KeyLengthText + key.Length);
+        return key;
+    }
+
+    // The file is created with its final mode, so no other user can open it in between; false when
+    // another process made it first.
+    static bool TryCreateKeyFile(string path, byte[] key)
+    {
+        string folder = Path.GetDirectoryName(path);
+        if (!Directory.Exists(folder))
+        {
+            string parent = Path.GetDirectoryName(folder);
+            if (!string.IsNullOrEmpty(parent))
+                Directory.CreateDirectory(parent);
+            if (mkdir(folder, FolderMode) != 0 && Marshal.GetLastWin32Error() != ErrorExists)
+                throw new IOException(KeyFolderText + folder);
+        }
+        int fd = open(path, OpenWriteOnly | OpenCreate | OpenExclusive | OpenNoFollow | OpenCloseOnExec, FileMode);
+        if (fd < 0)
+        {
+            if (Marshal.GetLastWin32Error() == ErrorExists)
+                return false;
+            throw new IOException(KeyCreateText + path);
+        }
+        try
+        {
+            long written = (long)write(fd, key, new IntPtr(key.Length));
+            if (written != key.Length)
+                throw new IOException(KeyCreateText + path);
+        }
+        finally
+        {
+            close(fd);
+        }
+        return true;
+    }
+
+    static string DefaultKeyFolder()
+    {
+        string root = Environment.GetFolderPath(Environment.SpecialFolder.ApplicationData);
+        if (string.IsNullOrEmpty(root))
+            root = Path.GetTempPath();
+        return Path.Combine(root, DefaultKeyFolderName);
+    }
+}
