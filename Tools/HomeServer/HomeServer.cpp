@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Tools/HomeServer/DemoInstallation.h"
+#include "Tools/HomeServer/Md5.h"
 #include "Tools/HomeServer/ServerLinkConstants.h"
 
 namespace varav::homeserver {
@@ -49,6 +51,7 @@ struct Scheduled {
   bool isFrame;  // a frame to record and send, or raw bytes of one already recorded
   Frame frame;
   std::vector<uint8_t> bytes;
+  bool closeAfter = false;  // the session ends once this has been queued
 };
 
 bool IsParameterId(uint32_t id) { return id <= 1000000 || id == 1010000; }
@@ -70,6 +73,27 @@ const char* HandshakeFaultName(HandshakeFault fault) {
     case HandshakeFault::Silent: return "silent";
   }
   return "none";
+}
+
+const char* DownloadFaultName(DownloadFault fault) {
+  switch (fault) {
+    case DownloadFault::None: return "none";
+    case DownloadFault::BadDigest: return "bad-digest";
+    case DownloadFault::EndStatus: return "status";
+    case DownloadFault::Truncate: return "truncate";
+  }
+  return "none";
+}
+
+bool ParseDownloadFault(std::string_view name, DownloadFault* fault) {
+  for (DownloadFault f : {DownloadFault::None, DownloadFault::BadDigest, DownloadFault::EndStatus,
+                          DownloadFault::Truncate}) {
+    if (name == DownloadFaultName(f)) {
+      *fault = f;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ParseHandshakeFault(std::string_view name, HandshakeFault* fault) {
@@ -107,7 +131,30 @@ struct HomeServer::Impl {
   size_t pieceIndex = 0;
   Clock::time_point lastPieceDue{};
   int faultsApplied = 0;
+  int downloadFaultsApplied = 0;
   std::map<uint32_t, Frame> parameters;
+  std::atomic<uint64_t> downloads{0};
+  // Guarded by mutex: read by other threads through the accessors.
+  std::vector<uint8_t> file;
+  std::string fileDigest;
+
+  bool LoadConfiguration(int revision, std::string* error) {
+    std::vector<uint8_t> bytes;
+    bool ok = options.configurationFile.empty() ? BuildDemoInstallation(revision, &bytes, error)
+                                                : ReadWholeFile(options.configurationFile, &bytes, error);
+    if (!ok) return false;
+    std::string digest = Md5Hex(bytes);
+    std::lock_guard<std::mutex> lock(mutex);
+    file = std::move(bytes);
+    fileDigest = digest;
+    return true;
+  }
+
+  std::string AnnouncedDigest() const {
+    if (!options.configurationDigest.empty()) return options.configurationDigest;
+    std::lock_guard<std::mutex> lock(mutex);
+    return fileDigest;
+  }
 
   void Log(const std::string& line) {
     if (options.log) options.log(line);
@@ -338,7 +385,10 @@ struct HomeServer::Impl {
         if (query) Answer(up, MakeString(kAnswer, frame.id, options.configurationName));
         return true;
       case kConfigurationDigest:
-        if (query) Answer(up, MakeString(kAnswer, frame.id, options.configurationDigest));
+        if (query) Answer(up, MakeString(kAnswer, frame.id, AnnouncedDigest()));
+        return true;
+      case kConfigurationFile:
+        if (query && frame.type == kString) StartDownload(up, frame);
         return true;
       case kMessage09:
         if (query) Answer(up, MakeInline(kAnswer, frame.id, kByte, 1));
@@ -369,6 +419,71 @@ struct HomeServer::Impl {
     parameters[frame.id] = echo;
     Answer(up, echo);
     return true;
+  }
+
+  bool TakesDownloadFault() {
+    if (options.downloadFault == DownloadFault::None) return false;
+    if (options.downloadFaultCount > 0 && downloadFaultsApplied >= options.downloadFaultCount) return false;
+    ++downloadFaultsApplied;
+    return true;
+  }
+
+  // The server's side of a download: its digest first, then the size, the pieces and the end
+  // status, all on the session's downstream connection.
+  void StartDownload(Connection& up, const Frame& request) {
+    ++downloads;
+    const DownloadFault fault = TakesDownloadFault() ? options.downloadFault : DownloadFault::None;
+    Log("download " + std::to_string(up.serial) + " from " + StringValue(request) + " fault " +
+        DownloadFaultName(fault));
+    auto down = connections.find(up.partner);
+    if (down == connections.end()) {
+      Log("unanswered " + std::to_string(up.serial) + " no downstream " + Describe(request));
+      return;
+    }
+    std::vector<uint8_t> content;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      content = file;
+    }
+    std::vector<Scheduled> plan;
+    auto add = [&](Frame f) { plan.push_back({{}, down->first, true, std::move(f), {}, false}); };
+    add(MakeString(kAnswer, kConfigurationDigest, AnnouncedDigest()));
+    if (fault == DownloadFault::EndStatus && options.downloadEndStatus == 1) {
+      add(MakeInline(kAnswer, kConfigurationFile, kByte, 1));
+    } else {
+      if (fault == DownloadFault::BadDigest && !content.empty()) content[content.size() / 2] ^= 0x5A;
+      add(MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(content.size())));
+      const size_t step = std::max<size_t>(1, options.downloadPieceBytes);
+      size_t pieces = (content.size() + step - 1) / step;
+      if (fault == DownloadFault::Truncate) pieces /= 2;
+      for (size_t i = 0; i < pieces; ++i) {
+        size_t at = i * step;
+        size_t n = std::min(step, content.size() - at);
+        add(MakeBytes(kAnswer, kConfigurationFile,
+                      std::vector<uint8_t>(content.begin() + at, content.begin() + at + n)));
+      }
+      if (fault == DownloadFault::Truncate) {
+        if (plan.size() > 0) plan.back().closeAfter = true;
+      } else {
+        uint8_t status = fault == DownloadFault::EndStatus ? options.downloadEndStatus : 0;
+        add(MakeInline(kAnswer, kConfigurationFile, kByte, status));
+      }
+    }
+    auto due = Clock::now() + std::chrono::milliseconds(options.answerDelayMs);
+    for (Scheduled& s : plan) {
+      s.due = due;
+      due += std::chrono::milliseconds(options.downloadPieceGapMs);
+    }
+    if (options.answerDelayMs == 0 && options.downloadPieceGapMs == 0) {
+      for (Scheduled& s : plan) {
+        auto it = connections.find(s.serial);
+        if (it == connections.end()) return;
+        Queue(it->second, s.frame);
+        if (s.closeAfter) return Close(s.serial, "truncated");
+      }
+      return;
+    }
+    for (Scheduled& s : plan) scheduled.push_back(std::move(s));
   }
 
   // Returns false when the connection must be closed.
@@ -428,6 +543,7 @@ struct HomeServer::Impl {
       if (it == connections.end()) continue;
       if (s.isFrame) Queue(it->second, s.frame);
       else Write(it->second, s.bytes);
+      if (s.closeAfter) Close(s.serial, "truncated");
     }
   }
 
@@ -511,6 +627,7 @@ bool HomeServer::Start(std::string* error) {
     return false;
   };
   if (d.running) return true;
+  if (!d.LoadConfiguration(d.options.configurationRevision, error)) return false;
   d.listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (d.listener < 0) return fail("socket");
   int one = 1;
@@ -573,6 +690,35 @@ void HomeServer::SetMute(bool mute) {
   Impl* d = m_impl.get();
   d->Post([d, mute] { d->options.mute = mute; });
 }
+
+void HomeServer::SetDownloadFault(DownloadFault fault, uint8_t endStatus, int count) {
+  Impl* d = m_impl.get();
+  d->Post([d, fault, endStatus, count] {
+    d->options.downloadFault = fault;
+    d->options.downloadEndStatus = endStatus;
+    d->options.downloadFaultCount = count;
+    d->downloadFaultsApplied = 0;
+  });
+}
+
+void HomeServer::SetConfigurationRevision(int revision) {
+  Impl* d = m_impl.get();
+  d->Post([d, revision] {
+    std::string error;
+    d->options.configurationRevision = revision;
+    if (!d->LoadConfiguration(revision, &error)) d->Log("configuration-error " + error);
+    else d->Log("configuration revision " + std::to_string(revision) + " digest " + d->AnnouncedDigest());
+  });
+}
+
+std::string HomeServer::ConfigurationDigest() const { return m_impl->AnnouncedDigest(); }
+
+std::vector<uint8_t> HomeServer::ConfigurationBytes() const {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->file;
+}
+
+uint64_t HomeServer::DownloadsStarted() const { return m_impl->downloads; }
 
 void HomeServer::SetFault(HandshakeFault fault, int count) {
   Impl* d = m_impl.get();

@@ -34,6 +34,17 @@ enum class HandshakeFault {
 const char* HandshakeFaultName(HandshakeFault fault);
 bool ParseHandshakeFault(std::string_view name, HandshakeFault* fault);
 
+// How a configuration download (request 1010006) goes wrong.
+enum class DownloadFault {
+  None,
+  BadDigest,  // the file sent is not the one whose digest is announced
+  EndStatus,  // the transfer ends with downloadEndStatus; with status 1 no file is sent at all
+  Truncate,   // half the pieces, then the session is closed
+};
+
+const char* DownloadFaultName(DownloadFault fault);
+bool ParseDownloadFault(std::string_view name, DownloadFault* fault);
+
 struct HomeServerOptions {
   uint16_t port = 18000;  // 0 picks a free port; read it back with Port()
   std::string user;       // both non-empty: a hello with other credentials is rejected
@@ -50,7 +61,16 @@ struct HomeServerOptions {
   std::vector<size_t> pieces;
   int pieceGapMs = 5;
   std::string configurationName = "demo";
-  std::string configurationDigest = "00000000000000000000000000000000";
+  // Empty: the lower-case MD5 of the configuration file, as a real server announces it.
+  std::string configurationDigest;
+  // The file served by the download: this file, or else the demo installation of this revision.
+  std::string configurationFile;
+  int configurationRevision = 1;
+  DownloadFault downloadFault = DownloadFault::None;
+  uint8_t downloadEndStatus = 2;
+  int downloadFaultCount = 0;  // downloads the fault applies to, from the first; 0: every one
+  size_t downloadPieceBytes = 4096;
+  int downloadPieceGapMs = 0;  // between the frames of a download
   double maxSeconds = 300;
   int maxConnections = 64;
   // One line per event ("accept 3", "frame 3 u in kind=...", "hello 3 up user=x accepted 7").
@@ -87,6 +107,13 @@ class HomeServer {
   void Push(const Frame& frame);   // to the downstream connection of every standing session
   void SetMute(bool mute);
   void SetFault(HandshakeFault fault, int count);
+  void SetDownloadFault(DownloadFault fault, uint8_t endStatus, int count);
+  // Serves the demo installation of another revision from now on (a changed configuration).
+  void SetConfigurationRevision(int revision);
+
+  std::string ConfigurationDigest() const;  // the digest the server announces now
+  std::vector<uint8_t> ConfigurationBytes() const;
+  uint64_t DownloadsStarted() const;
 
  private:
   struct Impl;

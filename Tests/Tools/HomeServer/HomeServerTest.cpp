@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Tools/HomeServer/Md5.h"
 #include "Tools/HomeServer/ServerLinkConstants.h"
 
 namespace varav::homeserver {
@@ -384,6 +386,183 @@ TEST(HomeServerPiecesTest, DownstreamOutputComesInPiecesAndStaysIntact) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, MakeString(kAnswer, 900 + i, std::string(10 + i, 'a' + i)));
   }
+}
+
+}  // namespace
+}  // namespace varav::homeserver
+
+namespace varav::homeserver {
+namespace {
+
+// Everything the server sends for one download request, until the end frame or the close.
+struct Transfer {
+  std::vector<Frame> frames;
+  bool closed = false;
+};
+
+Transfer Download(Session& s, const std::string& clientDigest) {
+  s.up->Send(MakeString(kQuery, kConfigurationFile, clientDigest));
+  Transfer t;
+  for (int guard = 0; guard < 100000; ++guard) {
+    auto f = s.down->Receive();
+    if (!f) {
+      t.closed = true;
+      break;
+    }
+    t.frames.push_back(*f);
+    if (f->id == kConfigurationFile && f->type == kByte) break;
+  }
+  return t;
+}
+
+std::vector<uint8_t> Content(const Transfer& t) {
+  std::vector<uint8_t> bytes;
+  for (const Frame& f : t.frames) {
+    if (f.id == kConfigurationFile && f.type == kBytes) bytes.insert(bytes.end(), f.payload.begin(), f.payload.end());
+  }
+  return bytes;
+}
+
+TEST(HomeServerDownloadTest, GoodTransferIsDigestSizePiecesAndStatusZero) {
+  HomeServerOptions o = Quick();
+  o.downloadPieceBytes = 1000;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  const std::vector<uint8_t> file = server.ConfigurationBytes();
+  ASSERT_GT(file.size(), 2000u);
+  EXPECT_EQ(server.ConfigurationDigest(), Md5Hex(file));
+
+  Session s = OpenSession(server.Port());
+  s.up->Send(MakeInline(kQuery, kConfigurationDigest, kByte, 0));
+  auto digest = s.down->Receive();
+  ASSERT_TRUE(digest.has_value());
+  EXPECT_EQ(StringValue(*digest), Md5Hex(file));
+
+  Transfer t = Download(s, "no-digest");
+  ASSERT_FALSE(t.closed);
+  ASSERT_GE(t.frames.size(), 4u);
+  EXPECT_EQ(t.frames[0], MakeString(kAnswer, kConfigurationDigest, Md5Hex(file)));
+  EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
+  EXPECT_EQ(t.frames.size(), 3 + (file.size() + 999) / 1000);
+  for (size_t i = 2; i + 1 < t.frames.size(); ++i) {
+    EXPECT_EQ(t.frames[i].kind, kAnswer);
+    EXPECT_LE(t.frames[i].payload.size(), 1000u);
+  }
+  EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, 0));
+  EXPECT_EQ(Content(t), file);
+  EXPECT_EQ(server.DownloadsStarted(), 1u);
+}
+
+TEST(HomeServerDownloadTest, FaultModes) {
+  struct Case {
+    const char* name;
+    DownloadFault fault;
+    uint8_t status;
+    bool wholeFile;   // the content sent is the file
+    bool sameDigest;  // its MD5 is the digest announced
+    std::optional<uint8_t> endStatus;
+  };
+  const Case cases[] = {
+      {"bad digest", DownloadFault::BadDigest, 0, false, false, 0},
+      {"status 2", DownloadFault::EndStatus, 2, true, true, 2},
+      {"status 3", DownloadFault::EndStatus, 3, true, true, 3},
+      {"status 4", DownloadFault::EndStatus, 4, true, true, 4},
+      {"status 5", DownloadFault::EndStatus, 5, true, true, 5},
+      {"truncated", DownloadFault::Truncate, 0, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeServerOptions o = Quick();
+    o.downloadFault = c.fault;
+    o.downloadEndStatus = c.status;
+    o.downloadPieceBytes = 512;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    const std::vector<uint8_t> file = server.ConfigurationBytes();
+    Session s = OpenSession(server.Port());
+    Transfer t = Download(s, "no-digest");
+    ASSERT_GE(t.frames.size(), 2u);
+    EXPECT_EQ(StringValue(t.frames[0]), Md5Hex(file));
+    EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
+    const std::vector<uint8_t> content = Content(t);
+    EXPECT_EQ(content == file, c.wholeFile);
+    EXPECT_EQ(Md5Hex(content) == Md5Hex(file), c.sameDigest);
+    if (c.endStatus) {
+      EXPECT_FALSE(t.closed);
+      EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, *c.endStatus));
+      EXPECT_EQ(content.size(), file.size());
+    } else {
+      EXPECT_TRUE(t.closed);
+      EXPECT_LT(content.size(), file.size());
+      EXPECT_GT(content.size(), 0u);
+    }
+  }
+}
+
+TEST(HomeServerDownloadTest, StatusOneSendsNoFile) {
+  HomeServerOptions o = Quick();
+  o.downloadFault = DownloadFault::EndStatus;
+  o.downloadEndStatus = 1;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  Transfer t = Download(s, "no-digest");
+  ASSERT_EQ(t.frames.size(), 2u);
+  EXPECT_EQ(t.frames[0].id, static_cast<uint32_t>(kConfigurationDigest));
+  EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kByte, 1));
+}
+
+TEST(HomeServerDownloadTest, FaultCountAndRevisionChangeAtRunTime) {
+  HomeServerOptions o = Quick();
+  o.downloadFault = DownloadFault::EndStatus;
+  o.downloadEndStatus = 3;
+  o.downloadFaultCount = 1;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  const std::string first = server.ConfigurationDigest();
+  Session s = OpenSession(server.Port());
+  EXPECT_EQ(Download(s, "x").frames.back().value, 3u);
+  EXPECT_EQ(Download(s, "x").frames.back().value, 0u) << "the fault applied to the first download only";
+
+  server.SetConfigurationRevision(2);
+  for (int i = 0; i < 200 && server.ConfigurationDigest() == first; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(server.ConfigurationDigest(), first);
+  Transfer t = Download(s, first);
+  EXPECT_EQ(StringValue(t.frames[0]), server.ConfigurationDigest());
+  EXPECT_EQ(Md5Hex(Content(t)), server.ConfigurationDigest());
+
+  server.SetDownloadFault(DownloadFault::BadDigest, 0, 0);
+  s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  ASSERT_TRUE(s.down->Receive().has_value());  // the command has been carried out
+  for (int i = 0; i < 2; ++i) EXPECT_NE(Md5Hex(Content(Download(s, "x"))), server.ConfigurationDigest());
+}
+
+TEST(HomeServerDownloadTest, ConfiguredFileIsServedAsItIs) {
+  const std::string path = "/tmp/varav-served-" + std::to_string(getpid()) + ".bin";
+  std::vector<uint8_t> bytes(3000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  HomeServerOptions o = Quick();
+  o.configurationFile = path;
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session s = OpenSession(server.Port());
+  EXPECT_EQ(Content(Download(s, "x")), bytes);
+  std::remove(path.c_str());
+
+  HomeServerOptions missing = Quick();
+  missing.configurationFile = path;
+  HomeServer none(missing);
+  std::string error;
+  EXPECT_FALSE(none.Start(&error));
+  EXPECT_NE(error.find(path), std::string::npos);
 }
 
 }  // namespace

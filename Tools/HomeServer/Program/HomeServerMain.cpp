@@ -6,8 +6,13 @@
 //                     [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]
 //                     [--mute] [--delay-ms N] [--drop-after N] [--first-number N]
 //                     [--pieces N,N,... [--piece-gap-ms N]]
-//                     [--config-name NAME] [--config-digest HEX] [--camera-port N] [--quiet]
-//                     [--exit-with-stdin]
+//                     [--config-name NAME] [--config-digest HEX] [--config-file PATH]
+//                     [--config-revision N] [--download-fault none|bad-digest|status|truncate]
+//                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
+//                     [--download-gap-ms N] [--camera-port N] [--quiet] [--exit-with-stdin]
+//
+// The configuration file is the demo installation (built at start) unless --config-file names one;
+// its digest is announced unless --config-digest overrides it.
 //
 // With --exit-with-stdin the server stops when its stdin closes (the parent test ended) and takes
 // commands there, one a line:
@@ -16,6 +21,8 @@
 //   fault NAME [COUNT]                handshake fault for the next COUNT hellos (0: all)
 //   push KIND ID TYPE VALUE           send a frame on every standing session's downstream;
 //                                     VALUE is a number, or the text for type 12
+//   download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)
+//   config-revision N                 serve the demo installation of revision N from now on
 //   stop
 #include <poll.h>
 #include <unistd.h>
@@ -53,7 +60,9 @@ int Usage() {
                "usage: varav-home-server [--port N] [--max-seconds S] [--user U --password P]\n"
                "         [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]\n"
                "         [--mute] [--delay-ms N] [--drop-after N] [--first-number N] [--pieces N,N,... [--piece-gap-ms N]]\n"
-               "         [--config-name NAME] [--config-digest HEX]\n"
+               "         [--config-name NAME] [--config-digest HEX] [--config-file PATH] [--config-revision N]\n"
+               "         [--download-fault none|bad-digest|status|truncate] [--download-status N]\n"
+               "         [--download-fault-count N] [--download-piece-bytes N] [--download-gap-ms N]\n"
                "         [--camera-port N] [--quiet] [--exit-with-stdin]\n");
   return 2;
 }
@@ -119,6 +128,25 @@ void RunCommand(HomeServer* server, const std::string& line) {
       frame.type = static_cast<uint8_t>(type);
     }
     server->Push(frame);
+  } else if (verb == "download-fault") {
+    std::string name;
+    int status = 2, count = 0;
+    in >> name;
+    if (!(in >> status)) status = 2;
+    if (!(in >> count)) count = 0;
+    DownloadFault fault;
+    if (!ParseDownloadFault(name, &fault) || status < 0 || status > 255) {
+      PrintLine("command-error download-fault NAME [STATUS [COUNT]]");
+      return;
+    }
+    server->SetDownloadFault(fault, static_cast<uint8_t>(status), count);
+  } else if (verb == "config-revision") {
+    int revision = 0;
+    if (!(in >> revision)) {
+      PrintLine("command-error config-revision N");
+      return;
+    }
+    server->SetConfigurationRevision(revision);
   } else if (verb == "stop") {
     server->Stop();
   } else {
@@ -190,6 +218,19 @@ int main(int argc, char** argv) {
       options.configurationName = v;
     } else if (a == "--config-digest" && (v = value())) {
       options.configurationDigest = v;
+    } else if (a == "--config-file" && (v = value())) {
+      options.configurationFile = v;
+    } else if (a == "--config-revision" && (v = value()) && ParseNumber(v, 0, 1000000, &n)) {
+      options.configurationRevision = static_cast<int>(n);
+    } else if (a == "--download-fault" && (v = value()) && ParseDownloadFault(v, &options.downloadFault)) {
+    } else if (a == "--download-status" && (v = value()) && ParseNumber(v, 0, 255, &n)) {
+      options.downloadEndStatus = static_cast<uint8_t>(n);
+    } else if (a == "--download-fault-count" && (v = value()) && ParseNumber(v, 0, 1000000, &n)) {
+      options.downloadFaultCount = static_cast<int>(n);
+    } else if (a == "--download-piece-bytes" && (v = value()) && ParseNumber(v, 1, 1 << 20, &n)) {
+      options.downloadPieceBytes = static_cast<size_t>(n);
+    } else if (a == "--download-gap-ms" && (v = value()) && ParseNumber(v, 0, 10000, &n)) {
+      options.downloadPieceGapMs = static_cast<int>(n);
     } else if (a == "--camera-port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
       cameraPort = n;
     } else if (a == "--quiet") {
