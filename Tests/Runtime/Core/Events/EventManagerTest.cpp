@@ -98,10 +98,13 @@ TEST_F(EventManagerTest, RemovingAnUnknownPairChangesNothing)
 namespace
 {
 EventEntry** gSelfRemovingHead = nullptr;
+EventEntry* gOtherList = nullptr;
 void RemovesItself(void* userData, Object* object, int code)
 {
     gCalls.push_back(Call{static_cast<const char*>(userData), code, false});
     *gSelfRemovingHead = GetEventManager().RemoveEvent(*gSelfRemovingHead, &RemovesItself, userData);
+    // The freed block is reused at once, so a walk that read its successor only now would stop.
+    gOtherList = GetEventManager().AddEvent(gOtherList, &Listener, kA);
 }
 }
 
@@ -120,6 +123,8 @@ TEST_F(EventManagerTest, ACallbackThatRemovesItselfDoesNotStopTheWalk)
     EventManager::InvokeEvent(head, nullptr, 0);
     EXPECT_EQ("CA", Order());
     manager.RemoveAllEvents(head);
+    manager.RemoveAllEvents(gOtherList);
+    gOtherList = nullptr;
 }
 
 TEST_F(EventManagerTest, DestroyingAnObjectTellsEveryListenerWhileItIsStillFindable)
