@@ -1,0 +1,112 @@
+#include "Runtime/Serialize/Remapper.h"
+
+#include <climits>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+Remapper::Remapper()
+    : m_Pool(false, "Remapper pool", kPoolBlockSize, kPoolBubbleSize, kMemSerialization),
+      m_SerializedObjectToInstanceID(std::less<SerializedObjectIdentifier>(), RemapperPoolAllocator<SerializedValue>(&m_Pool)),
+      m_InstanceIDToSerializedObject(std::less<int32_t>(), RemapperPoolAllocator<InstanceValue>(&m_Pool)),
+      m_InstanceIDCounter(0), m_LowestFastRange(0), m_HighestFastRange(0), m_ActiveFastRangeFile(-1)
+{
+}
+
+Remapper::~Remapper()
+{
+    m_SerializedObjectToInstanceID.clear();
+    m_InstanceIDToSerializedObject.clear();
+}
+
+bool Remapper::InstanceIDToSerializedObject(int32_t instanceID, SerializedObjectIdentifier& out) const
+{
+    if (IsInActiveFastRange(instanceID))
+    {
+        out.serializedFileIndex = m_ActiveFastRangeFile;
+        out.localIdentifierInFile = static_cast<int32_t>((int64_t(instanceID) - int64_t(m_LowestFastRange)) / 2);
+        return true;
+    }
+    auto found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found != m_InstanceIDToSerializedObject.end())
+    {
+        out = found->second;
+        return true;
+    }
+    out.serializedFileIndex = -1;
+    out.localIdentifierInFile = 0;
+    return false;
+}
+
+int32_t Remapper::SerializedObjectToInstanceID(const SerializedObjectIdentifier& identifier)
+{
+    if (identifier.serializedFileIndex == -1)
+        return 0;
+    if (m_ActiveFastRangeFile != -1 && identifier.serializedFileIndex == m_ActiveFastRangeFile)
+        return static_cast<int32_t>(static_cast<uint32_t>(m_LowestFastRange) +
+                                    2u * static_cast<uint32_t>(identifier.localIdentifierInFile));
+    auto inserted = m_SerializedObjectToInstanceID.emplace(identifier, 0);
+    if (!inserted.second)
+        return inserted.first->second;
+    m_InstanceIDCounter += 2;
+    inserted.first->second = m_InstanceIDCounter;
+    m_InstanceIDToSerializedObject.emplace(m_InstanceIDCounter, identifier);
+    return m_InstanceIDCounter;
+}
+
+void Remapper::RemoveSerializedFile(int32_t serializedFileIndex, std::vector<int32_t>& outInstanceIDs)
+{
+    auto begin = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MIN});
+    auto end = m_SerializedObjectToInstanceID.upper_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MAX});
+    for (auto i = begin; i != end; ++i)
+    {
+        if (i->first.serializedFileIndex != serializedFileIndex)
+            ErrorString("i->first.serializedFileIndex != serializedFileIndex");
+        m_InstanceIDToSerializedObject.erase(i->second);
+        outInstanceIDs.push_back(i->second);
+    }
+    m_SerializedObjectToInstanceID.erase(begin, end);
+}
+
+void Remapper::RemoveInstanceID(int32_t instanceID)
+{
+    auto found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+        return;
+    m_SerializedObjectToInstanceID.erase(found->second);
+    m_InstanceIDToSerializedObject.erase(found);
+}
+
+void Remapper::GetAllLoadedObjectsForSerializedFile(int32_t serializedFileIndex, std::set<int32_t>& out) const
+{
+    auto begin = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MIN});
+    auto end = m_SerializedObjectToInstanceID.upper_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MAX});
+    for (auto i = begin; i != end; ++i)
+        if (Object::FindLoadedObjectLocked(i->second) != nullptr)
+            out.insert(i->second);
+}
+
+void Remapper::GetAllInstanceIDsOfSerializedFile(int32_t serializedFileIndex, std::vector<int32_t>& out) const
+{
+    auto begin = m_SerializedObjectToInstanceID.lower_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MIN});
+    auto end = m_SerializedObjectToInstanceID.upper_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MAX});
+    for (auto i = begin; i != end; ++i)
+        out.push_back(i->second);
+}
+
+void Remapper::ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID)
+{
+    // Path IDs come from the file; the arithmetic wraps rather than overflowing.
+    m_LowestFastRange = static_cast<int32_t>(static_cast<uint32_t>(m_InstanceIDCounter) + 2u);
+    m_HighestFastRange =
+        static_cast<int32_t>(static_cast<uint32_t>(m_LowestFastRange) + 2u * static_cast<uint32_t>(highestPathID));
+    m_InstanceIDCounter = m_HighestFastRange;
+    m_ActiveFastRangeFile = serializedFileIndex;
+}
+
+void Remapper::ClearFastRange()
+{
+    m_LowestFastRange = 0;
+    m_HighestFastRange = 0;
+    m_ActiveFastRangeFile = -1;
+}

@@ -1,0 +1,426 @@
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+
+const char* const kSerializedFileEngineVersion = "4.5.0f6";
+
+namespace
+{
+enum
+{
+    kMonoBehaviourClassID = 114,
+    kStoredAliasClassID = 1012,
+    kAliasedClassID = 1011
+};
+
+inline uint32_t FromBigEndian(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+template <class T>
+T SwapBytes(T value)
+{
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    std::reverse(bytes, bytes + sizeof(T));
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+// Reads the metadata block; every read that would pass the block's end fails the parse.
+template <bool Swapped>
+class MetadataCursor
+{
+public:
+    MetadataCursor(const uint8_t* begin, size_t length) : m_Current(begin), m_End(begin + length) {}
+
+    template <class T>
+    bool Read(T& value)
+    {
+        if (static_cast<size_t>(m_End - m_Current) < sizeof(T))
+            return false;
+        std::memcpy(&value, m_Current, sizeof(T));
+        m_Current += sizeof(T);
+        if (Swapped)
+            value = SwapBytes(value);
+        return true;
+    }
+
+    // Up to the first NUL or the end of the block, whichever comes first.
+    std::string ReadString()
+    {
+        const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(m_Current, 0, static_cast<size_t>(m_End - m_Current)));
+        const uint8_t* stop = nul != nullptr ? nul : m_End;
+        std::string text(reinterpret_cast<const char*>(m_Current), static_cast<size_t>(stop - m_Current));
+        m_Current = nul != nullptr ? nul + 1 : m_End;
+        return text;
+    }
+
+    size_t BytesLeft() const { return static_cast<size_t>(m_End - m_Current); }
+
+private:
+    const uint8_t* m_Current;
+    const uint8_t* m_End;
+};
+
+bool IsAcceptedVersionString(const std::string& version)
+{
+    const size_t lineFeed = version.find('\n');
+    if (lineFeed != std::string::npos)
+        return version.compare(lineFeed + 1, std::string::npos, "1") == 0;
+    return version == kSerializedFileEngineVersion;
+}
+}
+
+SerializedFile::SerializedFile()
+    : m_BaseOffset(0), m_ByteSwap(0), m_Dirty(0), m_MemoryBacked(0), m_ExplicitlyLoaded(0), m_Options(0),
+      m_BuildTarget(-2), m_Provider(nullptr), m_SwapReported(false)
+{
+}
+
+SerializedFile::~SerializedFile()
+{
+    if (m_Provider != nullptr)
+        VARAV_DELETE(m_Provider, kMemFile);
+    m_ResourceImages.Release();
+}
+
+std::string SerializedFile::GetPathName() const
+{
+    return m_Provider != nullptr ? m_Provider->GetPathName() : std::string();
+}
+
+bool SerializedFile::OpenFile(const std::string& absolutePath, const ResourceImageFiles& images, int cacheSize,
+                              unsigned maximumCachedBlocks, uint32_t options, uint32_t baseOffset)
+{
+    m_ResourceImages = images;
+    m_BaseOffset = baseOffset;
+    m_Provider = VARAV_NEW(FileCacherRead, kMemFile)(absolutePath, cacheSize, maximumCachedBlocks);
+    return ReadHeaderAndMetadata(options);
+}
+
+bool SerializedFile::OpenMemory(const std::string& path, uint8_t** blocks, size_t totalSize, uint32_t baseOffset,
+                                uint32_t options)
+{
+    m_MemoryBacked = 1;
+    m_BaseOffset = baseOffset;
+    m_Provider = VARAV_NEW(MemoryCacherReadBlocks, kMemFile)(blocks, totalSize, kSerializedFileMemoryBlockSize);
+    return ReadHeaderAndMetadata(options);
+}
+
+bool SerializedFile::OpenProvider(CacheReaderBase* provider, uint32_t baseOffset, uint32_t options)
+{
+    m_BaseOffset = baseOffset;
+    m_Provider = provider;
+    return ReadHeaderAndMetadata(options);
+}
+
+bool SerializedFile::ReadHeaderAndMetadata(uint32_t options)
+{
+    m_Options = options | kSerializedFileOptionsAlways;
+    m_ByteSwap = (m_Options & kSerializedFileSwapOption) != 0 ? 1 : 0;
+    if (m_Provider == nullptr)
+        return true;
+    return ReadSerializedFileHeader();
+}
+
+bool SerializedFile::ReadSerializedFileHeader()
+{
+    const uint64_t base = m_BaseOffset;
+    const uint64_t length = m_Provider->GetFileLength();
+    if (length < base + kSerializedFileHeaderSize)
+        return false;
+    uint8_t header[kSerializedFileHeaderSize];
+    CopyFromCacheBlocks(*m_Provider, header, static_cast<size_t>(base), sizeof(header));
+    const uint32_t metadataSize = FromBigEndian(header + 0);
+    const uint64_t fileSize = FromBigEndian(header + 4);
+    const uint32_t version = FromBigEndian(header + 8);
+    uint32_t dataOffset = FromBigEndian(header + 12);
+    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileCurrentVersion)
+        return false;
+
+    uint64_t metadataStart = 0;
+    uint64_t metadataLength = 0;
+    uint64_t dataEnd = 0;
+    if (version == kSerializedFileCurrentVersion)
+    {
+        if (base + fileSize > length || dataOffset > fileSize)
+            return false;
+        m_ByteSwap = header[16];
+        metadataStart = kSerializedFileHeaderSize;
+        metadataLength = metadataSize;
+        dataEnd = fileSize;
+    }
+    else
+    {
+        if (metadataSize == 0 || base + fileSize > length || metadataSize > fileSize)
+            return false;
+        CopyFromCacheBlocks(*m_Provider, &m_ByteSwap, static_cast<size_t>(base + fileSize - metadataSize), 1);
+        metadataStart = fileSize - metadataSize + 1;
+        metadataLength = metadataSize - 1;
+        dataOffset = 0;
+        dataEnd = fileSize - metadataSize;
+    }
+    if (m_ByteSwap > 1 || metadataStart + metadataLength > fileSize)
+        return false;
+
+    uint8_t* metadata = static_cast<uint8_t*>(
+        VARAV_MALLOC(kMemSerialization, metadataLength > 0 ? static_cast<size_t>(metadataLength) : 1));
+    CopyFromCacheBlocks(*m_Provider, metadata, static_cast<size_t>(base + metadataStart), static_cast<size_t>(metadataLength));
+    const bool parsed = m_ByteSwap != 0
+                            ? ReadSerializedFileMetadataSwapped(version, dataOffset, metadata, metadataLength, dataEnd)
+                            : ReadSerializedFileMetadata(version, dataOffset, metadata, metadataLength, dataEnd);
+    VARAV_FREE(kMemSerialization, metadata);
+    if (!parsed)
+    {
+        ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", m_Provider->GetPathName().c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool SerializedFile::ReadSerializedFileMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* metadata,
+                                                size_t length, uint64_t dataEnd)
+{
+    return ReadMetadata<false>(version, dataOffset, metadata, length, dataEnd);
+}
+
+bool SerializedFile::ReadSerializedFileMetadataSwapped(uint32_t version, uint32_t dataOffset, const uint8_t* metadata,
+                                                       size_t length, uint64_t dataEnd)
+{
+    return ReadMetadata<true>(version, dataOffset, metadata, length, dataEnd);
+}
+
+template <bool Swapped>
+bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* metadata, size_t length,
+                                  uint64_t dataEnd)
+{
+    MetadataCursor<Swapped> cursor(metadata, length);
+    std::string versionString;
+    if (version >= 7)
+        versionString = cursor.ReadString();
+    if (version >= 8)
+    {
+        if (!cursor.Read(m_BuildTarget))
+            return false;
+        if (m_BuildTarget != kSerializedFileBuildTarget)
+        {
+            ErrorString(FormatString("The file can not be loaded because it was created for another build target that is "
+                                     "not compatible with this platform.\nPlease make sure to build asset bundles using "
+                                     "the build target platform that it is used by.\nFile's Build target is: %d\n",
+                                     m_BuildTarget));
+            return false;
+        }
+    }
+
+    int32_t typeTreeCount = 0;
+    if (!cursor.Read(typeTreeCount))
+        return false;
+    if (typeTreeCount != 0)
+        ErrorString("Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
+
+    int32_t longIDs = 0;
+    if (version >= 7 && !cursor.Read(longIDs))
+        return false;
+    int32_t objectCount = 0;
+    if (!cursor.Read(objectCount))
+        return false;
+    const size_t entrySize = longIDs != 0 ? 24 : 20;
+    if (objectCount < 0 || static_cast<size_t>(objectCount) > cursor.BytesLeft() / entrySize)
+        return false;
+    m_Objects.clear();
+    m_Objects.reserve(static_cast<size_t>(objectCount));
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        SerializedObjectEntry entry;
+        if (longIDs != 0)
+        {
+            int64_t wide = 0;
+            cursor.Read(wide);
+            entry.pathID = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+        }
+        else
+            cursor.Read(entry.pathID);
+        cursor.Read(entry.byteStart);
+        cursor.Read(entry.byteSize);
+        cursor.Read(entry.typeID);
+        cursor.Read(entry.classID);
+        cursor.Read(entry.isDestroyed);
+        const uint64_t start = uint64_t(entry.byteStart) + dataOffset;
+        if ((entry.byteStart & 0x80000000u) != 0 || (entry.byteSize & 0x80000000u) != 0 ||
+            start + entry.byteSize > dataEnd)
+            return false;
+        entry.byteStart = static_cast<uint32_t>(start);
+        if (entry.classID == kStoredAliasClassID)
+            entry.classID = kAliasedClassID;
+        if (entry.typeID == kStoredAliasClassID)
+            entry.typeID = kAliasedClassID;
+        m_Objects.push_back(entry);
+    }
+
+    if (!m_Objects.empty() && typeTreeCount == 0 && (m_Options & kSerializedFileBuiltinResourceOption) == 0 &&
+        !IsAcceptedVersionString(versionString))
+    {
+        ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: 4.5.0f6. Actual version: %s.",
+                                 GetPathName().c_str(), versionString.c_str()));
+        return false;
+    }
+
+    int32_t externalCount = 0;
+    if (!cursor.Read(externalCount))
+        return false;
+    const size_t smallestExternal = version < 5 ? 1 : (version >= 6 ? 1 : 0) + 16 + 4 + 1;
+    if (externalCount < 0 || static_cast<size_t>(externalCount) > cursor.BytesLeft() / smallestExternal)
+        return false;
+    m_Externals.clear();
+    m_Externals.resize(static_cast<size_t>(externalCount));
+    for (SerializedFileExternal& external : m_Externals)
+    {
+        external.type = 0;
+        std::memset(external.guid, 0, sizeof(external.guid));
+        if (version >= 5)
+        {
+            if (version >= 6)
+                cursor.ReadString();
+            for (uint32_t& word : external.guid)
+                if (!cursor.Read(word))
+                    return false;
+            if (!cursor.Read(external.type))
+                return false;
+        }
+        if (cursor.BytesLeft() == 0)
+            return false;
+        external.pathName = cursor.ReadString();
+    }
+    if (version >= 5)
+        cursor.ReadString();
+    return true;
+}
+
+const SerializedObjectEntry* SerializedFile::FindEntry(int32_t pathID) const
+{
+    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                  [](const SerializedObjectEntry& e, int32_t id) { return e.pathID < id; });
+    if (found == m_Objects.end() || found->pathID != pathID)
+        return nullptr;
+    return &*found;
+}
+
+void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loadingThread, bool persistent, Object*& object)
+{
+    const SerializedObjectEntry* entry = FindEntry(pathID);
+    if (entry == nullptr || entry->isDestroyed != 0)
+        return;
+    if (object == nullptr)
+    {
+        object = Object::CreateByClassID(entry->classID, instanceID, kMemBaseObject,
+                                         loadingThread ? kCreateObjectFromNonMainThread : kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            ErrorString("Could not produce class with ID " + std::to_string(entry->classID));
+            return;
+        }
+    }
+    object->SetPersistentFlag(persistent);
+
+    if (m_ByteSwap != 0)
+    {
+        if (!m_SwapReported)
+        {
+            m_SwapReported = true;
+            ErrorString(FormatString("The objects of '%s' are stored in the other byte order and cannot be read; they keep "
+                                     "their default state.",
+                                     GetPathName().c_str()));
+        }
+    }
+    else if (m_Provider != nullptr)
+    {
+        TransferFlags flags = m_Options | kTransferFileRelativeReferences;
+        if (loadingThread)
+            flags |= kTransferOnLoadingThread;
+        BinaryReadTransfer transfer(flags);
+        const size_t start = static_cast<size_t>(m_BaseOffset) + entry->byteStart;
+        transfer.GetCachedReader().InitRead(*m_Provider, start, entry->byteSize);
+        transfer.GetCachedReader().SetResourceImageInfo(m_ResourceImages.MakeGroup());
+        object->SerializeRead(transfer);
+        const size_t end = transfer.GetCachedReader().EndRead();
+        const int read = static_cast<int>(end - start);
+        const int expected = static_cast<int>(entry->byteSize);
+        if (read != expected)
+        {
+            if (entry->classID == kMonoBehaviourClassID)
+                ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d "
+                                         "bytes but expected %d bytes)\nDid you #ifdef VARAV_EDITOR a section of your "
+                                         "serialized properties in any of your scripts?",
+                                         read, expected));
+            else
+                ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                                         Object::ClassIDToName(entry->classID).c_str(), read, expected));
+        }
+    }
+
+    if ((m_Options & kSerializedFileBuiltinResourceOption) != 0)
+        object->SetHideFlags(object->GetHideFlags() | 0xF);
+}
+
+bool SerializedFile::HasObject(int32_t pathID) const
+{
+    const SerializedObjectEntry* entry = FindEntry(pathID);
+    return entry != nullptr && entry->isDestroyed == 0;
+}
+
+int SerializedFile::GetClassID(int32_t pathID) const
+{
+    const SerializedObjectEntry* entry = FindEntry(pathID);
+    return entry != nullptr && entry->isDestroyed == 0 ? entry->classID : -1;
+}
+
+void SerializedFile::GetAllObjectIDs(std::vector<int32_t>& out) const
+{
+    out.clear();
+    for (const SerializedObjectEntry& entry : m_Objects)
+    {
+        if (entry.isDestroyed != 0)
+            continue;
+        const ClassInfo* info = Object::FindClassInfo(entry.classID);
+        if (info != nullptr && info->factory != nullptr)
+            out.push_back(entry.pathID);
+    }
+}
+
+int32_t SerializedFile::GetHighestID() const
+{
+    return m_Objects.empty() ? 0 : m_Objects.back().pathID;
+}
+
+bool SerializedFile::MarkDestroyed(int32_t pathID)
+{
+    m_Dirty = 1;
+    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                  [](const SerializedObjectEntry& e, int32_t id) { return e.pathID < id; });
+    if (found != m_Objects.end() && found->pathID == pathID)
+    {
+        found->isDestroyed = 1;
+        return true;
+    }
+    SerializedObjectEntry entry = {pathID, 0, 0, 0, 0, 1};
+    m_Objects.insert(found, entry);
+    return false;
+}
+
+size_t SerializedFile::AddExternal(const SerializedFileExternal& external)
+{
+    m_Externals.push_back(external);
+    return m_Externals.size();
+}
