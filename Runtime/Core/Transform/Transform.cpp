@@ -1,5 +1,6 @@
 #include "Runtime/Core/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -381,6 +382,50 @@ int Transform::GetDepth()
     return depth;
 }
 
+// A child listed twice would be notified twice and, after moving elsewhere, leave a stale link
+// behind (removal unlinks only the first), so damaged data keeps the first of each. Runs on the
+// loading thread too: it compares IDs and resolves nothing.
+void Transform::DropRepeatedChildLinks()
+{
+    const size_t count = m_Children.size();
+    if (count < 2)
+        return;
+    if (count > 32)
+    {
+        // Long lists are checked in n log n; only damaged ones pay for the pass below.
+        std::vector<int32_t, stl_allocator<int32_t, kMemTempAlloc>> ids;
+        ids.reserve(count);
+        for (LazyObjectPtr<Transform>& child : m_Children)
+            ids.push_back(child.GetInstanceID());
+        std::sort(ids.begin(), ids.end());
+        bool any = false;
+        for (size_t i = 1; i < count && !any; ++i)
+            any = ids[i] != 0 && ids[i] == ids[i - 1];
+        if (!any)
+            return;
+    }
+    bool repeated = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t id = m_Children[i].GetInstanceID();
+        bool seen = false;
+        for (size_t k = 0; k < kept && !seen; ++k)
+            seen = id != 0 && m_Children[k].GetInstanceID() == id;
+        if (seen)
+        {
+            repeated = true;
+            continue;
+        }
+        m_Children[kept++] = m_Children[i];
+    }
+    if (!repeated)
+        return;
+    m_Children.resize(kept);
+    LogMessage("A Transform lists the same child more than once; the repeated links are removed.", 0, "", __LINE__,
+               kLogModeError, GetInstanceID());
+}
+
 template <class TransferFunction>
 void Transform::TransferChildren(TransferFunction& transfer)
 {
@@ -402,6 +447,7 @@ void Transform::TransferChildren(TransferFunction& transfer)
         m_Children.resize(static_cast<size_t>(count));
         for (LazyObjectPtr<Transform>& child : m_Children)
             child.Transfer(transfer);
+        DropRepeatedChildLinks();
     }
     else
         transfer.Transfer(m_Children, "m_Children", 0x10041);

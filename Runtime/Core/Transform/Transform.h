@@ -153,6 +153,7 @@ private:
     int ComputeAncestorMatrixDeep();
     template <class TransferFunction>
     void TransferChildren(TransferFunction& transfer);
+    void DropRepeatedChildLinks();
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

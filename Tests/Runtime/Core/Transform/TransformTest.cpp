@@ -388,3 +388,39 @@ TEST_F(TransformTest, EulerAnglesAreDegrees)
     EXPECT_TRUE(CompareApproximately(AboutY(kRight), t.GetLocalRotation(), 1e-5f));
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 90, 0), t.GetLocalEulerAngles(), 1e-3f));
 }
+
+TEST_F(TransformTest, ALoadedChildListedTwiceKeepsOneLink)
+{
+    const int sizes[] = {3, 40};
+    for (int size : sizes)
+    {
+        Transform& t = TransformOf(MakeGameObject("t"));
+        std::vector<Transform*> children;
+        for (int i = 0; i < size; ++i)
+            children.push_back(&TransformOf(MakeGameObject("c", true, &t)));
+        // The second child appears again at the end and the first right after itself.
+        Transform::Container& links = t.GetChildrenInternal();
+        links.push_back(LazyObjectPtr<Transform>(children[1]));
+        links.insert(links.begin() + 1, LazyObjectPtr<Transform>(children[0]));
+        const std::vector<uint8_t> bytes = WriteObject(t, 0);
+
+        Transform* copy = NewSceneObject<Transform>();
+        TestLogCapture log;
+        ASSERT_TRUE(ReadObject(*copy, bytes, 0));
+        EXPECT_EQ(1u, log.size()) << size;
+        ASSERT_EQ(size, copy->GetChildrenCount());
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ(children[static_cast<size_t>(i)], copy->GetChildPtr(i)) << size << " at " << i;
+        links.erase(links.begin() + 1);
+        links.pop_back();
+    }
+    // A clean list logs nothing.
+    Transform& clean = TransformOf(MakeGameObject("clean"));
+    MakeGameObject("a", true, &clean);
+    MakeGameObject("b", true, &clean);
+    Transform* copy = NewSceneObject<Transform>();
+    TestLogCapture log;
+    ASSERT_TRUE(ReadObject(*copy, WriteObject(clean, 0), 0));
+    EXPECT_EQ(0u, log.size());
+    EXPECT_EQ(2, copy->GetChildrenCount());
+}
