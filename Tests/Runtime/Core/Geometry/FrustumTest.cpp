@@ -52,9 +52,13 @@ TEST(ExtractFrustumCorners, VanishingWGivesTheOrigin)
     {
         float w = kCube[i].x + kCube[i].z;
         if (w == 0)
+        {
             EXPECT_EQ(Vector3f(0, 0, 0), corners[i]) << i;
+        }
         else
+        {
             ExpectVectorNear(kCube[i] / w, corners[i], 1e-6f);
+        }
     }
 }
 

@@ -164,10 +164,7 @@ TEST(IntersectSegmentPlane, EndPointsBelongToTheSegment)
     {
         Vector3f out(9, 9, 9);
         EXPECT_EQ(c.hit, IntersectSegmentPlane(c.a, c.b, plane, &out));
-        if (c.hit)
-            EXPECT_EQ(c.point, out);
-        else
-            EXPECT_EQ(Vector3f(9, 9, 9), out);
+        EXPECT_EQ(c.hit ? c.point : Vector3f(9, 9, 9), out);
     }
 }
 

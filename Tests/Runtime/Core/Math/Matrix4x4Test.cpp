@@ -54,8 +54,12 @@ void ExpectElements(const Matrix4x4f& m, std::initializer_list<ElementCase> case
         checked[c.row + 4 * c.column] = 1;
     }
     for (int i = 0; i < 16; ++i)
+    {
         if (!checked[i])
+        {
             EXPECT_EQ(0.0f, m[i]) << "element " << i << " should be 0";
+        }
+    }
 }
 
 TEST(Matrix4x4f, StorageIsColumnMajor)
