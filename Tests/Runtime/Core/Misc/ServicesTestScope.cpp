@@ -1,0 +1,63 @@
+#include "Tests/Runtime/Core/Misc/ServicesTestScope.h"
+
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+IMPLEMENT_OBJECT_CLASS(ServicesTarget)
+IMPLEMENT_OBJECT_SERIALIZE(ServicesTarget)
+
+double ServicesTestScope::now = 0.0;
+int32_t ServicesTestScope::frame = 0;
+
+namespace
+{
+ServicesTestScope* gScope = nullptr;
+Object* GetSlot(int index) { return gScope->slots[index]; }
+void SetSlot(int index, Object* manager) { gScope->slots[index] = manager; }
+double Now() { return ServicesTestScope::now; }
+int32_t Frame() { return ServicesTestScope::frame; }
+}
+
+ServicesTestScope::ServicesTestScope()
+{
+    gScope = this;
+    now = 0.0;
+    frame = 0;
+    Object::StaticInitialize();
+    Varav::GameObject::RegisterClass();
+    Transform::RegisterClass();
+    DelayedCallManager::RegisterClass();
+    ServicesTarget::RegisterClass();
+    Object::InitializeClasses();
+    Object::ResetRuntimeInstanceIDCounterForTests();
+    CreateMessageRegistry();
+    GetMessageRegistry().Initialize();
+    Varav::GameObject::InitializeClass();
+    CreateEventManager();
+    SetManagerTableAccessors(ManagerTableAccessors{&GetSlot, &SetSlot});
+    EngineServices services = {};
+    services.getCurrentTime = &Now;
+    services.getFrameCount = &Frame;
+    SetEngineServices(services);
+}
+
+ServicesTestScope::~ServicesTestScope()
+{
+    SetEngineServices(EngineServices{});
+    std::vector<Object*> left;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        left.push_back(it->second);
+    for (Object* object : left)
+        DeleteObject(object);
+    SetManagerTableAccessors(ManagerTableAccessors{nullptr, nullptr});
+    DestroyEventManager();
+    Varav::GameObject::CleanupClass();
+    Object::StaticDestroy();
+    gScope = nullptr;
+}
