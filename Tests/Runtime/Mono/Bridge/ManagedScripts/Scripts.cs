@@ -1,0 +1,48 @@
+using System;
+using VaravEngine;
+
+namespace Scripts
+{
+#if !WITHOUT_MONOBEHAVIOUR
+    public class PlayerScript : MonoBehaviour { }
+#endif
+
+    public class BaseThing
+    {
+        public void Inherited() { }
+        public void InstanceOnly() { }
+        public static void StaticOnly() { }
+        public void WithParameter(int value) { }
+    }
+
+    public class DerivedThing : BaseThing
+    {
+        public void Own() { }
+    }
+
+    // Entry points the native tests call.
+    public static class Callbacks
+    {
+        public static int Calls;
+
+        public static void Throw() { Calls++; throw new InvalidOperationException("callback failed"); }
+        public static void ThrowTraced(string trace) { throw new TracedException("traced failure", trace); }
+        public static int Add(int a, int b) { Calls++; return a + b; }
+
+        public static string ReadText(TextAsset asset) { return asset.text; }
+        public static bool TextIsNull(TextAsset asset) { return asset.text == null; }
+        public static byte[] ReadBytes(TextAsset asset) { return asset.bytes; }
+
+        public static string Repeat(char c, int count) { return new string(c, count); }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void RaiseFromNative(int raiser, string text);
+
+        // Reports what a native raiser threw into managed code.
+        public static string CallRaiser(int raiser, string text)
+        {
+            try { RaiseFromNative(raiser, text); return "no exception"; }
+            catch (Exception e) { return e.GetType().FullName + "|" + e.Message; }
+        }
+    }
+}
