@@ -274,6 +274,13 @@ namespace qor.Zorva
                 eventQueue.Enqueue(e);
         }
 
+        /// <summary>Queues an event as the session's own threads do; a session without a queue drops it.</summary>
+        public void EnqueueEvent(IDriverEvent e)
+        {
+            if (eventQueue != null && e != null)
+                Enqueue(e);
+        }
+
         public IDriverEvent DequeueEvent()
         {
             try

@@ -428,8 +428,9 @@ struct HomeServer::Impl {
     return true;
   }
 
-  // The server's side of a download: its digest first, then the size, the pieces and the end
-  // status, all on the session's downstream connection.
+  // The server's side of a download: the size, the pieces and the end status, on the session's
+  // downstream connection. The digest the client checks against is the answer to the 1010007
+  // request it sends just before.
   void StartDownload(Connection& up, const Frame& request) {
     ++downloads;
     const DownloadFault fault = TakesDownloadFault() ? options.downloadFault : DownloadFault::None;
@@ -447,7 +448,6 @@ struct HomeServer::Impl {
     }
     std::vector<Scheduled> plan;
     auto add = [&](Frame f) { plan.push_back({{}, down->first, true, std::move(f), {}, false}); };
-    add(MakeString(kAnswer, kConfigurationDigest, AnnouncedDigest()));
     if (fault == DownloadFault::EndStatus && options.downloadEndStatus == 1) {
       add(MakeInline(kAnswer, kConfigurationFile, kByte, 1));
     } else {

@@ -423,7 +423,7 @@ std::vector<uint8_t> Content(const Transfer& t) {
   return bytes;
 }
 
-TEST(HomeServerDownloadTest, GoodTransferIsDigestSizePiecesAndStatusZero) {
+TEST(HomeServerDownloadTest, GoodTransferIsSizePiecesAndStatusZero) {
   HomeServerOptions o = Quick();
   o.downloadPieceBytes = 1000;
   HomeServer server(o);
@@ -440,11 +440,10 @@ TEST(HomeServerDownloadTest, GoodTransferIsDigestSizePiecesAndStatusZero) {
 
   Transfer t = Download(s, "no-digest");
   ASSERT_FALSE(t.closed);
-  ASSERT_GE(t.frames.size(), 4u);
-  EXPECT_EQ(t.frames[0], MakeString(kAnswer, kConfigurationDigest, Md5Hex(file)));
-  EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
-  EXPECT_EQ(t.frames.size(), 3 + (file.size() + 999) / 1000);
-  for (size_t i = 2; i + 1 < t.frames.size(); ++i) {
+  ASSERT_GE(t.frames.size(), 3u);
+  EXPECT_EQ(t.frames[0], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
+  EXPECT_EQ(t.frames.size(), 2 + (file.size() + 999) / 1000);
+  for (size_t i = 1; i + 1 < t.frames.size(); ++i) {
     EXPECT_EQ(t.frames[i].kind, kAnswer);
     EXPECT_LE(t.frames[i].payload.size(), 1000u);
   }
@@ -481,9 +480,8 @@ TEST(HomeServerDownloadTest, FaultModes) {
     const std::vector<uint8_t> file = server.ConfigurationBytes();
     Session s = OpenSession(server.Port());
     Transfer t = Download(s, "no-digest");
-    ASSERT_GE(t.frames.size(), 2u);
-    EXPECT_EQ(StringValue(t.frames[0]), Md5Hex(file));
-    EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
+    ASSERT_GE(t.frames.size(), 1u);
+    EXPECT_EQ(t.frames[0], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
     const std::vector<uint8_t> content = Content(t);
     EXPECT_EQ(content == file, c.wholeFile);
     EXPECT_EQ(Md5Hex(content) == Md5Hex(file), c.sameDigest);
@@ -507,9 +505,8 @@ TEST(HomeServerDownloadTest, StatusOneSendsNoFile) {
   ASSERT_TRUE(server.Start());
   Session s = OpenSession(server.Port());
   Transfer t = Download(s, "no-digest");
-  ASSERT_EQ(t.frames.size(), 2u);
-  EXPECT_EQ(t.frames[0].id, static_cast<uint32_t>(kConfigurationDigest));
-  EXPECT_EQ(t.frames[1], MakeInline(kAnswer, kConfigurationFile, kByte, 1));
+  ASSERT_EQ(t.frames.size(), 1u);
+  EXPECT_EQ(t.frames[0], MakeInline(kAnswer, kConfigurationFile, kByte, 1));
 }
 
 TEST(HomeServerDownloadTest, FaultCountAndRevisionChangeAtRunTime) {
@@ -530,7 +527,6 @@ TEST(HomeServerDownloadTest, FaultCountAndRevisionChangeAtRunTime) {
   }
   EXPECT_NE(server.ConfigurationDigest(), first);
   Transfer t = Download(s, first);
-  EXPECT_EQ(StringValue(t.frames[0]), server.ConfigurationDigest());
   EXPECT_EQ(Md5Hex(Content(t)), server.ConfigurationDigest());
 
   server.SetDownloadFault(DownloadFault::BadDigest, 0, 0);

@@ -1,0 +1,477 @@
+using System;
+using System.IO;
+
+namespace qor.Zorva
+{
+    /// <summary>
+    /// The application's handle on the home-automation server. It owns one queued session client and
+    /// raises, on the main thread, what that client queued on its own threads: a few events per call
+    /// of PumpEvents, once per rendered frame. It sends the initial requests when a session stands,
+    /// keeps the configuration file current and installs downloaded ones, and passes every received
+    /// frame on to its listeners.
+    /// </summary>
+    public class DriverUqam
+    {
+        public delegate void DriverHandler(DriverUqam driver);
+        public delegate void StateChangedHandler(DriverUqam driver, TcpClient.EState state, object argument);
+        public delegate void ConnectionChangedHandler(DriverUqam driver, TcpClient.EType type, TcpClient.EState state,
+            object argument);
+        public delegate void DownloadProgressHandler(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download);
+        public delegate void ConfigurationAvailableHandler(DriverUqam driver, string path, string userName);
+        public delegate void FrameReceivedHandler(DriverUqam driver, IFrame frame);
+
+        /// <summary>The placeholder digest sent while no current configuration file exists.</summary>
+        public const string PlaceholderDigest = qorFileUtility.DigestErrorText;
+        public const string TemporarySuffix = ".download";
+
+        const ushort DefaultMaxEventsPerPump = 5;
+        const string LogPrefix = "DriverUqam: ";
+        const string ConnectLogPrefix = "DriverUqam connect: ";
+        const string DisconnectLogPrefix = "DriverUqam disconnect: ";
+        const string PumpLogPrefix = "DriverUqam pump: ";
+        const string DispatchLogPrefix = "DriverUqam dispatch: ";
+        const string InstallLogPrefix = "DriverUqam install: ";
+        const string UnsafeNameText = "configuration name refused, it is not a plain file name: ";
+        const string UnverifiedText = "no verified configuration file to install";
+        const string MoveFailedText = "the configuration file could not be put in place: ";
+        const string ParentName = "..";
+
+        DriverHandler connecting;
+        DriverHandler workerSignalled;
+        DriverHandler refreshed;
+        DriverHandler disconnected;
+        StateChangedHandler stateChanged;
+        ConnectionChangedHandler connectionChanged;
+        DownloadProgressHandler downloadProgress;
+        ConfigurationAvailableHandler configurationAvailable;
+        DriverHandler configurationReady;
+        FrameReceivedHandler frameReceived;
+
+        readonly TcpClientUqam session;
+        string configurationName = string.Empty;
+        string serverDigest = string.Empty;
+        string dataFolder = string.Empty;
+        string currentDigest = string.Empty;
+        bool isConfigurationReady;
+        ushort maxEventsPerPump = DefaultMaxEventsPerPump;
+
+        public DriverUqam(bool queued, bool bindDownstream)
+            : this(queued, bindDownstream, null)
+        {
+        }
+
+        /// <summary>clock: the time of the session's supervision (null: the system clock).</summary>
+        public DriverUqam(bool queued, bool bindDownstream, ISessionClock clock)
+        {
+            session = new TcpClientUqam(queued, bindDownstream, clock);
+        }
+
+        // ---- events -------------------------------------------------------------------------------
+
+        public DriverHandler Connecting { get { return connecting; } set { connecting = value; } }
+        public DriverHandler WorkerSignalled { get { return workerSignalled; } set { workerSignalled = value; } }
+        public DriverHandler Refreshed { get { return refreshed; } set { refreshed = value; } }
+        public DriverHandler Disconnected { get { return disconnected; } set { disconnected = value; } }
+        public StateChangedHandler StateChanged { get { return stateChanged; } set { stateChanged = value; } }
+        public ConnectionChangedHandler ConnectionChanged { get { return connectionChanged; } set { connectionChanged = value; } }
+        public DownloadProgressHandler DownloadProgress { get { return downloadProgress; } set { downloadProgress = value; } }
+        public ConfigurationAvailableHandler ConfigurationAvailable { get { return configurationAvailable; } set { configurationAvailable = value; } }
+        public DriverHandler ConfigurationReady { get { return configurationReady; } set { configurationReady = value; } }
+        public FrameReceivedHandler FrameReceived { get { return frameReceived; } set { frameReceived = value; } }
+
+        // ---- state --------------------------------------------------------------------------------
+
+        public bool IsConnected
+        {
+            get { return session.IsBothConnected; }
+        }
+
+        public TcpClientUqam SessionClient
+        {
+            get { return session; }
+        }
+
+        public ushort MaxEventsPerPump
+        {
+            get { return maxEventsPerPump; }
+            set { maxEventsPerPump = value; }
+        }
+
+        public string ConfigurationName
+        {
+            get { return configurationName; }
+        }
+
+        public string ServerDigest
+        {
+            get { return serverDigest; }
+        }
+
+        public string CurrentDigest
+        {
+            get { return currentDigest; }
+        }
+
+        public bool IsConfigurationReady
+        {
+            get { return isConfigurationReady; }
+        }
+
+        public string ConfigurationPath
+        {
+            get { return dataFolder + qorAppContext.DirectorySeparator + configurationName + ServerLinkConstants.ConfigurationFileSuffix; }
+        }
+
+        public string TemporaryPath
+        {
+            get { return dataFolder + qorAppContext.DirectorySeparator + configurationName + TemporarySuffix; }
+        }
+
+        /// <summary>
+        /// The server names the configuration, and the name becomes a file path: it must be one plain
+        /// file name, nothing that climbs out of the data folder or confuses the file system.
+        /// </summary>
+        public static bool IsSafeConfigurationName(string name)
+        {
+            if (string.IsNullOrEmpty(name) || name == ParentName || name.Contains(ParentName))
+                return false;
+            foreach (char c in name)
+            {
+                if (c < ' ' || c == '\x7F' || c == '/' || c == '\\' || c == Path.DirectorySeparatorChar ||
+                    c == Path.AltDirectorySeparatorChar || c == Path.VolumeSeparatorChar)
+                    return false;
+            }
+            return true;
+        }
+
+        // ---- session ------------------------------------------------------------------------------
+
+        public void Connect(string hostText, ushort port, string userName, string password)
+        {
+            try
+            {
+                Disconnect();
+                dataFolder = qorAppContext.PersistentDataPath;
+                currentDigest = PlaceholderDigest;
+                session.Connect(hostText, port, userName, password);
+                DriverHandler handler = connecting;
+                if (handler != null)
+                    handler(this);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(ConnectLogPrefix + e);
+            }
+        }
+
+        public void Disconnect()
+        {
+            try
+            {
+                session.Disconnect();
+                isConfigurationReady = false;
+                DriverHandler handler = disconnected;
+                if (handler != null)
+                    handler(this);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(DisconnectLogPrefix + e);
+            }
+        }
+
+        public void SignalWorker()
+        {
+            try
+            {
+                session.PauseSupervision();
+                DriverHandler handler = workerSignalled;
+                if (handler != null)
+                    handler(this);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        public void Refresh()
+        {
+            try
+            {
+                session.ResumeSupervision();
+                DriverHandler handler = refreshed;
+                if (handler != null)
+                    handler(this);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        // ---- the pump -----------------------------------------------------------------------------
+
+        /// <summary>
+        /// Raises the driver events of at most MaxEventsPerPump queued events, and of one when the
+        /// limit is 0. A failing listener ends the call; the events behind it wait for the next one.
+        /// </summary>
+        public void PumpEvents()
+        {
+            try
+            {
+                ushort count = 0;
+                IDriverEvent e = session.DequeueEvent();
+                while (e != null)
+                {
+                    switch (e.Kind)
+                    {
+                        case DriverEventKind.State:
+                            DriverStateEvent s = e.AsStateEvent();
+                            OnStateEvent(s.State, s.Argument);
+                            break;
+                        case DriverEventKind.Connection:
+                            OnConnectionEvent(e.AsConnectionEvent());
+                            break;
+                        case DriverEventKind.Frame:
+                            Dispatch(e.AsFrameEvent().Frame);
+                            break;
+                        case DriverEventKind.Download:
+                            OnDownloadEvent(e.AsDownloadEvent().Download);
+                            break;
+                    }
+                    count++;
+                    if (count >= maxEventsPerPump)
+                        break;
+                    e = session.DequeueEvent();
+                }
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(PumpLogPrefix + e);
+            }
+        }
+
+        void OnStateEvent(TcpClient.EState state, object argument)
+        {
+            if (state == TcpClient.EState.Connected)
+                RequestInitialState();
+            StateChangedHandler handler = stateChanged;
+            if (handler != null)
+                handler(this, state, argument);
+        }
+
+        // The name is asked before the digest, so that the name is known when the digest's answer
+        // runs the configuration check.
+        void RequestInitialState()
+        {
+            try
+            {
+                session.RequestConfigurationName();
+                session.RequestConfigurationDigest();
+                session.SendMessage09();
+                session.SendMessage28();
+                session.SendKeepAlive();
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        void OnConnectionEvent(DriverConnectionEvent e)
+        {
+            ConnectionChangedHandler handler = connectionChanged;
+            if (handler != null)
+                handler(this, e.Type, e.State, e.Argument);
+        }
+
+        // ---- frames -------------------------------------------------------------------------------
+
+        public void DispatchFrame(IFrame frame)
+        {
+            try
+            {
+                Dispatch(frame);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(DispatchLogPrefix + e);
+            }
+        }
+
+        void Dispatch(IFrame frame)
+        {
+            int id = frame.GetId();
+            bool answer = frame.GetKind() == (int)EFrameKind.Answer;
+            if (id == (int)EUqamMessage.ConfigurationChanged)
+                session.RequestConfigurationDigest();
+            else if (id == (int)EUqamMessage.ConfigurationName && answer)
+                configurationName = frame.GetValueString() ?? string.Empty;
+            else if (id == (int)EUqamMessage.ConfigurationDigest && answer)
+                CheckConfiguration(frame.GetValueString() ?? string.Empty);
+            FrameReceivedHandler handler = frameReceived;
+            if (handler != null)
+                handler(this, frame);
+        }
+
+        void CheckConfiguration(string digest)
+        {
+            serverDigest = digest;
+            if (!IsSafeConfigurationName(configurationName))
+            {
+                RefuseConfigurationName();
+                return;
+            }
+            qorStoredFileRecord record = qorLocalDatabase.LoadStoredFile(configurationName);
+            if (record == null || !string.Equals(serverDigest, record.Digest, StringComparison.OrdinalIgnoreCase))
+            {
+                StartConfigurationDownload();
+                return;
+            }
+            if (!ConfigurationFileExists())
+            {
+                currentDigest = PlaceholderDigest;
+                StartConfigurationDownload();
+                return;
+            }
+            currentDigest = serverDigest;
+            if (!isConfigurationReady)
+            {
+                isConfigurationReady = true;
+                ConfigurationAvailableHandler handler = configurationAvailable;
+                if (handler != null)
+                    handler(this, ConfigurationPath, session.Upstream.UserName);
+            }
+            else
+            {
+                DriverHandler handler = configurationReady;
+                if (handler != null)
+                    handler(this);
+            }
+        }
+
+        // Nothing is deleted, written or requested under such a name; listeners learn of the
+        // failure as of a failed download.
+        void RefuseConfigurationName()
+        {
+            qorUtility.Log(LogPrefix + UnsafeNameText + Printable(configurationName));
+            var refused = new ConfigurationDownload();
+            refused.state = (int)EDownloadState.Failed;
+            refused.status = UnsafeNameText + Printable(configurationName);
+            DownloadProgressHandler handler = downloadProgress;
+            if (handler != null)
+                handler(this, refused);
+        }
+
+        static string Printable(string text)
+        {
+            var b = new System.Text.StringBuilder(text.Length);
+            foreach (char c in text)
+                b.Append(c < ' ' || c == '\x7F' ? '?' : c);
+            return b.ToString();
+        }
+
+        public void StartConfigurationDownload()
+        {
+            try
+            {
+                if (!IsSafeConfigurationName(configurationName))
+                {
+                    RefuseConfigurationName();
+                    return;
+                }
+                string temporary = TemporaryPath;
+                if (qorFileUtility.FileExists(temporary))
+                    qorFileUtility.DeleteFile(temporary);
+                session.RequestConfiguration(temporary, currentDigest);
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
+        public bool ConfigurationFileExists()
+        {
+            return qorFileUtility.FileExists(ConfigurationPath);
+        }
+
+        // ---- installation -------------------------------------------------------------------------
+
+        /// <summary>
+        /// A finished download replaces the installed file only when its temporary file is there and
+        /// matches the verified digest, and in one rename, so the old file stays whole until the new
+        /// one takes its place. The record is stored and the file announced only after that. A failed
+        /// replacement turns the reported download into a file error.
+        /// </summary>
+        void OnDownloadEvent(TcpClientUqam.IDownloadConfiguration download)
+        {
+            bool installed = false;
+            if (download != null && download.IsComplete && download.State == (int)EDownloadState.NoError)
+                installed = Install(download);
+            DownloadProgressHandler progress = downloadProgress;
+            if (progress != null)
+                progress(this, download);
+            if (!installed)
+                return;
+            isConfigurationReady = true;
+            ConfigurationAvailableHandler available = configurationAvailable;
+            if (available != null)
+                available(this, ConfigurationPath, session.Upstream.UserName);
+        }
+
+        bool Install(TcpClientUqam.IDownloadConfiguration download)
+        {
+            try
+            {
+                string temporary = download.LocalPath;
+                string digest = download.Digest ?? string.Empty;
+                bool verified = qorFileUtility.FileExists(temporary) && digest.Length > 0 &&
+                    string.Equals(digest, download.ExpectedDigest, StringComparison.OrdinalIgnoreCase) &&
+                    string.Equals(digest, qorFileUtility.FileDigest(temporary), StringComparison.OrdinalIgnoreCase);
+                if (!verified)
+                {
+                    qorUtility.Log(InstallLogPrefix + UnverifiedText);
+                    return false;
+                }
+                if (!IsSafeConfigurationName(configurationName))
+                {
+                    Fail(download, (int)EDownloadState.Failed, UnsafeNameText + Printable(configurationName));
+                    return false;
+                }
+                string target = ConfigurationPath;
+                try
+                {
+                    if (File.Exists(target))
+                        File.Replace(temporary, target, null);
+                    else
+                        File.Move(temporary, target);
+                }
+                catch (Exception e)
+                {
+                    qorUtility.Log(InstallLogPrefix + e);
+                    Fail(download, (int)EDownloadState.FileError, MoveFailedText + e.Message);
+                    return false;
+                }
+                qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = configurationName, Digest = digest });
+                currentDigest = serverDigest;
+                return true;
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(InstallLogPrefix + e);
+                return false;
+            }
+        }
+
+        static void Fail(TcpClientUqam.IDownloadConfiguration download, int state, string status)
+        {
+            var copy = download as ConfigurationDownload;
+            if (copy == null)
+                return;
+            copy.state = state;
+            copy.status = status;
+        }
+    }
+}

@@ -1,0 +1,250 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Security.Cryptography;
+using NUnit.Framework;
+using qor.Zorva;
+
+namespace VaravTests.Zorva
+{
+    /// <summary>
+    /// The driver against the home-server simulator: the session start, the configuration check,
+    /// the download and the installation, with the simulator's download faults.
+    /// </summary>
+    [TestFixture]
+    public class DriverDownloadTest
+    {
+        const int NameId = (int)EUqamMessage.ConfigurationName;
+        const int DigestId = (int)EUqamMessage.ConfigurationDigest;
+        const int FileId = (int)EUqamMessage.ConfigurationFile;
+
+        static string Md5Hex(byte[] data)
+        {
+            using (MD5 md5 = MD5.Create())
+                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
+        }
+
+        static List<int> UpstreamRequests(HomeServerProcess server)
+        {
+            var ids = new List<int>();
+            foreach (SimulatorFrame f in server.Frames)
+            {
+                if (f.Role == 'u' && f.Incoming && f.Id >= 1010000 && f.Id <= 1010029)
+                    ids.Add(f.Id);
+            }
+            return ids;
+        }
+
+        // Connects and pumps until the first configuration is installed.
+        static void Install(DriverHarness h, HomeServerProcess server)
+        {
+            h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+            Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 1), string.Join(", ", h.Events));
+        }
+
+        [Test]
+        public void FreshInstallDownloadsVerifiesAndAnnouncesOnce()
+        {
+            using (var server = new HomeServerProcess("--download-piece-bytes 1000"))
+            using (var h = new DriverHarness())
+            {
+                Install(h, server);
+                Assert.AreEqual(new[] { NameId, DigestId, 1010009, 1010028, 1010021, DigestId, FileId },
+                    UpstreamRequests(server).ToArray(), "the initial requests, then the download request");
+                SimulatorFrame request = server.Frames.FindLast(f => f.Incoming && f.Id == FileId);
+                Assert.AreEqual((int)EFrameType.String, request.Type);
+                Assert.AreEqual(9 + DriverUqam.PlaceholderDigest.Length + 1, request.Length, "the placeholder digest");
+
+                string path = h.ConfigurationPath("demo");
+                byte[] installed = File.ReadAllBytes(path);
+                string digest = Md5Hex(installed);
+                Assert.AreEqual(h.Driver.ServerDigest, digest);
+                Assert.AreEqual(path, h.AvailablePaths[0]);
+                Assert.AreEqual("anna", h.AvailableUsers[0]);
+                Assert.IsFalse(File.Exists(h.TemporaryPath("demo")), "the temporary file became the configuration");
+                Assert.AreEqual(digest, qorLocalDatabase.LoadStoredFile("demo").Digest);
+                Assert.AreEqual(digest, h.Driver.CurrentDigest);
+                StringAssert.Contains("\"plans\"", qorConfigurationReader.ReadText(path));
+                Assert.IsNotNull(qorConfigurationReader.ReadRows(path, "plan.png", true));
+
+                TcpClientUqam.IDownloadConfiguration last = h.LastFinished;
+                Assert.AreEqual((int)EDownloadState.NoError, last.State);
+                Assert.AreEqual(1f, last.Progress);
+                Assert.AreEqual(digest, last.Digest);
+                Assert.AreEqual(digest, last.ExpectedDigest);
+                Assert.AreEqual(installed.Length, last.Total);
+                Assert.AreEqual(installed.Length, last.Received);
+                // One report for the digest, the size, each piece and the end, rising from 0 to 1.
+                Assert.AreEqual(3 + (installed.Length + 999) / 1000, h.Downloads.Count,
+                    string.Join(" | ", h.Downloads.ConvertAll(d => d.Status + " " + d.Received + " " + d.IsComplete)));
+                for (int i = 1; i < h.Downloads.Count; i++)
+                    Assert.GreaterOrEqual(h.Downloads[i].Progress, h.Downloads[i - 1].Progress);
+                Assert.AreEqual(1, h.Events.FindAll(e => e.EndsWith(" complete")).Count);
+
+                // The server announces a change that is none: one digest request, and the file is current.
+                int framesBefore = h.Frames.Count;
+                server.Command("push 2 1010003 3 0");
+                Assert.IsTrue(h.PumpUntil(() => h.Count("ready") == 1), string.Join(", ", h.Events));
+                Assert.AreEqual(3, server.CountFrames('u', true, DigestId));
+                Assert.AreEqual(1, server.CountFrames('u', true, FileId));
+                Assert.IsTrue(h.Frames.GetRange(framesBefore, h.Frames.Count - framesBefore)
+                    .Exists(f => f.GetId() == (int)EUqamMessage.ConfigurationChanged), "1010003 is passed on");
+                Assert.AreEqual(1, h.Count("available"));
+            }
+        }
+
+        [Test]
+        public void EachDownloadFaultLeavesTheInstalledConfigurationAsItWas()
+        {
+            var cases = new[]
+            {
+                new { Fault = "bad-digest 0", State = EDownloadState.Failed, Status = "digest mismatch", TemporaryStays = true },
+                new { Fault = "status 2", State = EDownloadState.Failed, Status = "server could not read the file", TemporaryStays = true },
+                new { Fault = "status 3", State = EDownloadState.Failed, Status = "server has no configuration", TemporaryStays = true },
+                new { Fault = "status 4", State = EDownloadState.Failed, Status = "server aborted the transfer", TemporaryStays = true },
+                new { Fault = "status 5", State = EDownloadState.Failed, Status = "unknown end status", TemporaryStays = true },
+                // The server keeps its file and sends none: nothing to verify, so nothing is replaced.
+                new { Fault = "status 1", State = EDownloadState.NoError, Status = "server keeps the current file", TemporaryStays = false },
+            };
+            foreach (var c in cases)
+            {
+                using (var server = new HomeServerProcess("--download-piece-bytes 2048"))
+                using (var h = new DriverHarness())
+                using (new LogCapture())
+                {
+                    Install(h, server);
+                    string path = h.ConfigurationPath("demo");
+                    byte[] original = File.ReadAllBytes(path);
+                    string originalDigest = qorLocalDatabase.LoadStoredFile("demo").Digest;
+                    int finishedBefore = h.Events.FindAll(e => e.EndsWith(" complete")).Count;
+
+                    server.Command("download-fault " + c.Fault + " 1");
+                    server.Command("config-revision 2");
+                    server.Command("push 2 1010003 3 0");
+                    Assert.IsTrue(h.PumpUntil(() => h.Events.FindAll(e => e.EndsWith(" complete")).Count > finishedBefore),
+                        c.Fault + ": " + string.Join(", ", h.Events));
+                    h.PumpFor(0.1);
+
+                    TcpClientUqam.IDownloadConfiguration last = h.LastFinished;
+                    Assert.AreEqual((int)c.State, last.State, c.Fault);
+                    Assert.AreEqual(c.Status, last.Status, c.Fault);
+                    Assert.AreEqual(original, File.ReadAllBytes(path), c.Fault + ": the installed file is untouched");
+                    Assert.AreEqual(originalDigest, qorLocalDatabase.LoadStoredFile("demo").Digest, c.Fault);
+                    Assert.AreEqual(1, h.Count("available"), c.Fault + ": nothing new is announced");
+                    Assert.AreEqual(c.TemporaryStays, File.Exists(h.TemporaryPath("demo")), c.Fault);
+                }
+            }
+        }
+
+        [Test]
+        public void TruncatedTransferIsLostAndTheNextSessionInstallsTheFile()
+        {
+            using (var server = new HomeServerProcess("--download-piece-bytes 1024"))
+            using (var h = new DriverHarness())
+            {
+                Install(h, server);
+                string path = h.ConfigurationPath("demo");
+                byte[] original = File.ReadAllBytes(path);
+                string originalDigest = qorLocalDatabase.LoadStoredFile("demo").Digest;
+
+                server.Command("download-fault truncate 0 1");
+                server.Command("config-revision 2");
+                server.Command("push 2 1010003 3 0");
+                Assert.IsTrue(h.PumpUntil(() => h.Events.Contains("state Reconnecting") ||
+                    h.Events.Exists(e => e.StartsWith("connection ") || e == "state ConnectionLost")), string.Join(", ", h.Events));
+                Assert.AreEqual(1, h.Count("available"));
+                Assert.AreEqual(original, File.ReadAllBytes(path));
+                Assert.AreEqual(originalDigest, qorLocalDatabase.LoadStoredFile("demo").Digest);
+
+                // The supervisor rebuilds the session; its check finds the file stale and fetches it whole.
+                Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2, 30), string.Join(", ", h.Events));
+                byte[] updated = File.ReadAllBytes(path);
+                Assert.AreNotEqual(original, updated);
+                Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+            }
+        }
+
+        [Test]
+        public void ClientEndedMidDownloadKeepsTheOldFileAndFetchesAgainLater()
+        {
+            using (var server = new HomeServerProcess("--download-piece-bytes 256 --download-gap-ms 15"))
+            using (var h = new DriverHarness())
+            {
+                Install(h, server);
+                string path = h.ConfigurationPath("demo");
+                byte[] original = File.ReadAllBytes(path);
+                int reportsBefore = h.Downloads.Count;
+
+                server.Command("config-revision 2");
+                server.Command("push 2 1010003 3 0");
+                Assert.IsTrue(h.PumpUntil(() => h.Downloads.Count > reportsBefore + 5));
+                Assert.IsFalse(h.Downloads[h.Downloads.Count - 1].IsComplete, "still downloading");
+                h.Driver.Disconnect();
+                Assert.AreEqual(original, File.ReadAllBytes(path));
+                Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                Assert.Less(new FileInfo(h.TemporaryPath("demo")).Length, original.Length, "a partial temporary file");
+
+                h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2, 30), string.Join(", ", h.Events));
+                Assert.AreNotEqual(original, File.ReadAllBytes(path));
+                Assert.IsFalse(File.Exists(h.TemporaryPath("demo")));
+            }
+        }
+
+        [Test]
+        public void FirstDownloadEndingWithStatusOneInstallsNothing()
+        {
+            using (var server = new HomeServerProcess("--download-fault status --download-status 1"))
+            using (var h = new DriverHarness())
+            using (new LogCapture())
+            {
+                h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), string.Join(", ", h.Events));
+                h.PumpFor(0.1);
+                Assert.AreEqual((int)EDownloadState.NoError, h.LastFinished.State);
+                Assert.IsFalse(File.Exists(h.ConfigurationPath("demo")));
+                Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
+                Assert.AreEqual(0, h.Count("available"));
+            }
+        }
+
+        [Test]
+        public void FailedReplacementIsAFileErrorWithNothingRecorded()
+        {
+            using (var server = new HomeServerProcess())
+            using (var h = new DriverHarness())
+            using (new LogCapture())
+            {
+                // Something the file cannot be moved onto stands at the configuration's place.
+                string path = h.ConfigurationPath("demo");
+                Directory.CreateDirectory(path);
+                File.WriteAllText(Path.Combine(path, "keep"), "kept");
+                h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), string.Join(", ", h.Events));
+                h.PumpFor(0.1);
+                Assert.AreEqual((int)EDownloadState.FileError, h.LastFinished.State, h.LastFinished.Status);
+                Assert.AreEqual("kept", File.ReadAllText(Path.Combine(path, "keep")));
+                Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
+                Assert.AreEqual(0, h.Count("available"));
+                Assert.IsTrue(File.Exists(h.TemporaryPath("demo")), "the verified download is kept for a later try");
+            }
+        }
+
+        [Test]
+        public void ServerNameThatClimbsOutOfTheDataFolderIsRefused()
+        {
+            using (var server = new HomeServerProcess("--config-name ../escape"))
+            using (var h = new DriverHarness())
+            using (new LogCapture())
+            {
+                h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), string.Join(", ", h.Events));
+                h.PumpFor(0.2);
+                Assert.AreEqual((int)EDownloadState.Failed, h.LastFinished.State);
+                Assert.AreEqual(0, server.CountFrames('u', true, FileId), "no download is asked for");
+                Assert.AreEqual(new[] { "data" }, Array.ConvertAll(Directory.GetFileSystemEntries(h.Root), Path.GetFileName));
+                Assert.AreEqual(1, Directory.GetFiles(h.DataFolder).Length, "the local database only");
+            }
+        }
+    }
+}
