@@ -1,0 +1,45 @@
+#include "Platform/Shell/ApplicationDelegate.h"
+
+namespace
+{
+int gFrameRate = 30;
+bool gStarted = false;
+int gActiveTouches = 0;
+}
+
+void NotifyAppDelegateFramerateChange(int targetFrameRate)
+{
+    if (targetFrameRate <= 0)
+        gFrameRate = gStarted ? 60 : 30;
+    else
+        gFrameRate = targetFrameRate > 60 ? 60 : targetFrameRate;
+    gStarted = true;
+}
+
+int GetAppDelegateFrameRate()
+{
+    return gFrameRate;
+}
+
+void ResetTouchSlots()
+{
+    gActiveTouches = 0;
+}
+
+int GetActiveTouchCount()
+{
+    return gActiveTouches;
+}
+
+void SendHardwareStats(HardwareStatsRequest** pending)
+{
+}
+
+namespace HardwareStats
+{
+void ReleasePendingRequest(HardwareStatsRequest** pending)
+{
+    if (pending != nullptr)
+        *pending = nullptr;
+}
+}

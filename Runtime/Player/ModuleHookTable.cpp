@@ -1,0 +1,11 @@
+#include "Runtime/Player/ModuleHookTable.h"
+
+namespace
+{
+ModuleHookTable gModuleHooks = {};
+}
+
+ModuleHookTable& GetModuleHookTable()
+{
+    return gModuleHooks;
+}

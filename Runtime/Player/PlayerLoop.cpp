@@ -1,0 +1,190 @@
+#include "Runtime/Player/PlayerLoop.h"
+
+#include <cmath>
+
+#include "Runtime/Core/Behaviours/BehaviourManager.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/ModuleHookTable.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
+
+namespace
+{
+PlayerLoopStages gStages = {};
+bool gInsideLoop = false;
+uint32_t gGlobalFrameCounter = 0;
+
+// Delayed-call phases, in the order the frame runs them.
+enum
+{
+    kBeforeFixedStepsMask = 4,
+    kAfterFixedStepMask = 1,
+    kAfterUpdateMask = 2,
+    kEndOfFrameMask = 32
+};
+
+enum
+{
+    kRenderTextureUnusedFrames = 15
+};
+
+template <class... Args>
+inline void Run(void (*stage)(Args...), Args... args)
+{
+    if (stage != nullptr)
+        stage(args...);
+}
+
+void RunDelayedCalls(int mask)
+{
+    Run(gStages.delayedCallUpdate, mask);
+}
+
+void NetworkFrameUpdate()
+{
+    for (int slot : {kNetworkManager, kMasterServerInterface})
+        if (GameManager* manager = static_cast<GameManager*>(GetManagerFromTable(slot)))
+            manager->NetworkFrameUpdate();
+}
+}
+
+PlayerLoopStages& GetPlayerLoopStages()
+{
+    return gStages;
+}
+
+uint32_t GetGlobalFrameCounter()
+{
+    return gGlobalFrameCounter;
+}
+
+bool IsInsidePlayerLoop()
+{
+    return gInsideLoop;
+}
+
+void PlayerRenderFrame()
+{
+    if (gStages.beginFrame != nullptr && (gStages.isInsideFrame == nullptr || !gStages.isInsideFrame()))
+        gStages.beginFrame();
+    Run(gStages.renderOffscreenCameras);
+    Run(gStages.renderCameras);
+    CallModuleHook(kCanvasOverlayPass);
+    Run(gStages.imguiSendRepaintEvent);
+}
+
+void PlayerLoop()
+{
+    if (gInsideLoop)
+    {
+        ErrorString("PlayerLoop called recursively!");
+        return;
+    }
+    gInsideLoop = true;
+
+    TimeManager* time = GetTimeManagerPtr();
+    InputManager* input = GetInputManagerPtr();
+
+    Run(gStages.substanceWakeAndIntegrate);
+    UpdatePointerInsideScreen();
+    if (time != nullptr)
+        time->Update();
+    CallModuleHook(kFrameStartHook);
+
+    Run(gStages.updateWebStreams);
+    Run(gStages.updatePreloading);
+    Run(gStages.advanceVisibilityFlags);
+    Run(gStages.releaseUnusedRenderTextures, static_cast<int>(kRenderTextureUnusedFrames));
+    Run(gStages.releaseUnusedTextLayouts);
+    CallModuleHook(kCanvasScreenUpdate);
+
+    if (input != nullptr)
+        input->ProcessInput();
+    RunDelayedCalls(kBeforeFixedStepsMask);
+
+    if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
+        CallModuleHook(kPhysicsSimulateZeroTime);
+    Run(gStages.deliverLatchedDisplayAndAdEvents);
+
+    int steps = 0;
+    while (time != nullptr && time->StepFixedTime())
+    {
+        if (steps == 0)
+            CallModuleHook(kPhysicsBeforeFirstFixedStep);
+        Run(gStages.audioFixedUpdate);
+        GetFixedBehaviourManager().RunPass();
+        CallModuleHook(kAnimatorFixedUpdateFirstPass);
+        CallModuleHook(kLegacyAnimationUpdate);
+        CallModuleHook(kPhysicsFixedUpdate);
+        CallModuleHook(kPhysics2DFixedUpdate);
+        CallModuleHook(kAnimatorFixedUpdateSecondPass);
+        RunDelayedCalls(kAfterFixedStepMask);
+        ++steps;
+    }
+
+    CallModuleHook(kPhysicsInterpolate);
+    CallModuleHook(kPhysics2DInterpolate);
+
+    const bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+    Run(gStages.imguiProcessInputEvents);
+
+    const BuildSettings* build = GetBuildSettingsIfLoaded();
+    if (build != nullptr && build->usesOnMouseEvents && gStages.sendMouseEvents != nullptr)
+    {
+        const int eventUsed = gStages.imguiEventUsed != nullptr && gStages.imguiEventUsed() != 0 ? 1 : 0;
+        gStages.sendMouseEvents(eventUsed, 1);
+    }
+
+    CallModuleHook(kNavMeshUpdate);
+    GetBehaviourManager().RunPass();
+    RunDelayedCalls(kAfterUpdateMask);
+
+    CallModuleHook(kAnimatorUpdateFirstPass);
+    CallModuleHook(kLegacyAnimationUpdate);
+    CallModuleHook(kAnimatorUpdateSecondPass);
+
+    NetworkFrameUpdate();
+    Run(gStages.particlesStartUpdateJobs);
+    GetLateBehaviourManager().RunPass();
+    RunDelayedCalls(kAfterUpdateMask);
+
+    Run(gStages.audioUpdate);
+    Run(gStages.updateLegacyParticleEmitters);
+    CallModuleHook(kPhysicsUpdateCloth);
+    Run(gStages.particlesFinishUpdateJobs);
+    Run(gStages.finishSceneUpdatesBeforeRender);
+    Run(gStages.updateAllSkinning, 1, 0);
+    Run(gStages.deliverQueuedMessages);
+    GetUpdateManager().RunPass();
+    Run(gStages.audioUpdateVideoTextures);
+    CallModuleHook(kCanvasCameraPass);
+
+    PlayerRenderFrame();
+    RunDelayedCalls(kEndOfFrameMask);
+    Run(gStages.endFrame);
+    Run(gStages.presentFrame);
+
+    // A resolution change takes effect only after the frame was presented.
+    Run(gStages.clearIntermediateRenderers);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ApplyRequests();
+    if (input != nullptr)
+        input->EndFrame();
+    Run(gStages.clearInputEventQueue);
+    ++gGlobalFrameCounter;
+    Run(gStages.reloadAllShaders);
+    // Keys typed into a field that took the keyboard during this frame must not drive the axes.
+    if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
+        input->ResetInputState();
+    GetMemoryManager().FrameMaintenance(false);
+    Run(gStages.deliverGameCenterResults);
+
+    Run(gStages.resetFrameStats);
+    gInsideLoop = false;
+}
