@@ -6,8 +6,12 @@
 
 namespace
 {
-bool RecordMatches(const ScriptingMethodRecord& record, int flags)
+// A record cached under a class may belong to one of its bases; a search of the class alone must
+// not take it.
+bool RecordMatches(const ScriptingMethodRecord& record, MonoClass* klass, int flags)
 {
+    if ((flags & kMethodThisClassOnly) && mono_method_get_class(record.method) != klass)
+        return false;
     MonoMethodSignature* signature = mono_method_signature(record.method);
     const int paramCount = signature != nullptr ? static_cast<int>(mono_signature_get_param_count(signature)) : 0;
     return MethodMatchesFilter(record.instance, paramCount, flags);
@@ -32,7 +36,7 @@ ScriptingMethodRecord* ScriptingMethodCache::FindMethod(MonoClass* klass, const 
                     if (entry.missFlags == flags)
                         return nullptr;
                 }
-                else if (RecordMatches(*entry.record, flags))
+                else if (RecordMatches(*entry.record, klass, flags))
                     return entry.record;
             }
         }
@@ -74,7 +78,7 @@ void ScriptingMethodCache::GetAllMethods(MonoClass* klass, std::vector<Scripting
         while (MonoMethod* method = mono_class_get_methods(current, &iter))
         {
             ScriptingMethodRecord* record = GetMethodRecord(method);
-            if (record != nullptr && RecordMatches(*record, flags))
+            if (record != nullptr && RecordMatches(*record, current, flags))
                 out.push_back(record);
         }
         if (flags & kMethodThisClassOnly)
