@@ -1,0 +1,176 @@
+// libFuzzer target: opens the input as a serialized file, from memory blocks and through the
+// persistent manager, and reads every object it lists. A corrupt or hostile file must fail with
+// logged errors, never crash or read outside its bytes.
+//
+// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed files there.
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+struct FuzzEntry
+{
+    DECLARE_SERIALIZE(FuzzEntry)
+    std::string label;
+    PPtr<Object> target;
+    std::vector<float> weights;
+};
+
+template <class TransferFunction>
+void FuzzEntry::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(label, "label");
+    transfer.Align();
+    transfer.Transfer(target, "target");
+    transfer.Transfer(weights, "weights");
+}
+}
+
+class FuzzPanel : public Object
+{
+    DECLARE_OBJECT_CLASS(FuzzPanel, Object, 233)
+public:
+    FuzzPanel(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Count, "m_Count");
+        transfer.Transfer(m_Title, "m_Title");
+        transfer.Align();
+        transfer.Transfer(m_Entries, "m_Entries", kStrongReferenceMetaFlag);
+        transfer.Transfer(m_Owner, "m_Owner");
+        transfer.Transfer(m_Bytes, "m_Bytes");
+        transfer.Align();
+    }
+    int32_t m_Count = 0;
+    std::string m_Title;
+    std::vector<FuzzEntry> m_Entries;
+    PPtr<Object> m_Owner;
+    std::vector<uint8_t> m_Bytes;
+};
+
+IMPLEMENT_OBJECT_CLASS(FuzzPanel)
+IMPLEMENT_OBJECT_SERIALIZE(FuzzPanel)
+
+namespace
+{
+int SwallowConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+void DeleteAllObjects()
+{
+    std::vector<Object*> left;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        left.push_back(it->second);
+    for (Object* object : left)
+        DeleteObject(object);
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    std::vector<Object*> made;
+    auto panel = [&](int32_t count) {
+        FuzzPanel* p = static_cast<FuzzPanel*>(Object::CreateByClassID(FuzzPanel::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        p->m_Count = count;
+        p->m_Title = "seed" + std::to_string(count);
+        p->m_Bytes = {1, 2, 3};
+        made.push_back(p);
+        return p;
+    };
+    for (uint32_t version : {9u, 8u, 7u, 6u, 5u})
+        for (bool longIDs : {false, true})
+        {
+            FuzzPanel* a = panel(1);
+            FuzzPanel* b = panel(2);
+            a->m_Entries.resize(2);
+            a->m_Entries[0].target = PPtr<Object>(b);
+            a->m_Entries[1].weights = {0.5f, 0.25f};
+            a->m_Owner = PPtr<Object>(b);
+            SerializedFileWriter writer("seed");
+            writer.Options().version = version;
+            writer.Options().longIDs = longIDs;
+            writer.AddExternal("sharedassets0.assets");
+            writer.MapReference(12345, "sharedassets0.assets", 7);
+            b->m_Owner = PPtr<Object>(12345);
+            writer.AddObject(1, *a);
+            writer.AddObject(2, *b);
+            writer.AddObjectData(4, 1012, {0, 0, 0, 0});
+            const std::vector<uint8_t> bytes = writer.Build();
+            const std::string path = folder + "/v" + std::to_string(version) + (longIDs ? "long" : "") + ".assets";
+            WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), path);
+        }
+    DeleteAllObjects();
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleOutputHook(&SwallowConsole);
+    Object::StaticInitialize();
+    FuzzPanel::RegisterClass();
+    Object::InitializeClasses();
+    CreatePathNamePersistentManager();
+    if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))
+        WriteSeeds(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Copied so that the provider's blocks are exactly the input's bytes, with nothing after them.
+    std::vector<uint8_t> bytes(data, data + size);
+    uint8_t* blocks[64];
+    const size_t blockCount = (size + kSerializedFileMemoryBlockSize - 1) / kSerializedFileMemoryBlockSize;
+    if (blockCount > 64)
+        return 0;
+    for (size_t i = 0; i < blockCount; ++i)
+        blocks[i] = bytes.data() + i * kSerializedFileMemoryBlockSize;
+
+    {
+        SerializedFile file;
+        if (file.OpenMemory("fuzz", blocks, size, 0, 0))
+        {
+            std::vector<int32_t> ids;
+            file.GetAllObjectIDs(ids);
+            for (int32_t pathID : ids)
+            {
+                Object* object = nullptr;
+                file.ReadObject(pathID, 0, false, true, object);
+                DeleteObject(object);
+            }
+        }
+    }
+
+    PersistentManager& manager = GetPersistentManager();
+    if (manager.LoadFileFromMemory("fuzzfile", blocks, 0, size))
+    {
+        std::vector<int32_t> ids;
+        manager.Lock();
+        if (SerializedFile* file = manager.GetSerializedFile("fuzzfile"))
+            file->GetAllObjectIDs(ids);
+        manager.Unlock();
+        for (int32_t pathID : ids)
+            DerefInstanceID(manager.InstanceIDForPathAndLocalID("fuzzfile", pathID));
+        DeleteAllObjects();
+        manager.UnloadFile("fuzzfile");
+        manager.ForgetFileObjects("fuzzfile");
+    }
+    return 0;
+}
