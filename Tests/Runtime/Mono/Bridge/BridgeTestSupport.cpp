@@ -134,11 +134,13 @@ std::string FixtureAssembly(const char* relativePath)
     return std::string(dir != nullptr ? dir : ".") + "/" + relativePath;
 }
 
-ObjectWorld::ObjectWorld()
+ObjectWorld::ObjectWorld(void (*registerExtraClasses)())
 {
     Object::StaticInitialize();
     MonoManager::RegisterClass();
     TextAsset::RegisterClass();
+    if (registerExtraClasses != nullptr)
+        registerExtraClasses();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 }
@@ -214,6 +216,24 @@ MonoObject* InvokeStatic(MonoClass* klass, const char* method, void** args, Mono
     else if (thrown != nullptr)
         ADD_FAILURE() << "managed exception from " << method;
     return result;
+}
+
+std::string Utf8(MonoString* string)
+{
+    if (string == nullptr)
+        return "(null)";
+    char* text = mono_string_to_utf8(string);
+    std::string copy(text);
+    mono_free(text);
+    return copy;
+}
+
+void SetStaticBool(MonoClass* klass, const char* field, bool value)
+{
+    MonoClassField* f = mono_class_get_field_from_name(klass, field);
+    mono_bool v = value;
+    unsigned char byte = v ? 1 : 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), f, &byte);
 }
 
 int ReadStaticInt(MonoClass* klass, const char* field)

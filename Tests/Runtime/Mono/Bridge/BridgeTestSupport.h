@@ -52,7 +52,8 @@ std::string FixtureAssembly(const char* relativePath);
 class ObjectWorld
 {
 public:
-    ObjectWorld();
+    // Extra classes are registered before the derivation table is built.
+    explicit ObjectWorld(void (*registerExtraClasses)() = nullptr);
     ~ObjectWorld();
 };
 
@@ -77,5 +78,7 @@ MonoManager* NewMonoManager(const std::vector<std::string>& assemblyNames);
 MonoManager* LoadStandardAssemblies(DataFolder& folder, int* result = nullptr);
 
 MonoClass* ScriptClass(MonoManager& manager, const char* name);
+std::string Utf8(MonoString* string);
+void SetStaticBool(MonoClass* klass, const char* field, bool value);
 MonoObject* InvokeStatic(MonoClass* klass, const char* method, void** args, MonoObject** exception = nullptr);
 int ReadStaticInt(MonoClass* klass, const char* field);

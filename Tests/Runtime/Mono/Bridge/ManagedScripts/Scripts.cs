@@ -20,6 +20,12 @@ namespace Scripts
         public void Own() { }
     }
 
+    // The managed counterpart of a plain native record: its first field holds the record's address.
+    public class TrackedRecord
+    {
+        public IntPtr m_Record;
+    }
+
     // Entry points the native tests call.
     public static class Callbacks
     {
