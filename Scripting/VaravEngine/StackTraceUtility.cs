@@ -34,9 +34,10 @@ namespace VaravEngine
         const string kBracketOpen = "[";
         const string kBracketClose = "]";
         const string kRuntimeFramePrefix = "at ";
-        const string kILOffsetStart = " [0";
+        const string kILOffsetStart = "[0x";
         const string kUnknownFile = "(at <filename unknown>:0)";
-        const string kRuntimeFileMarker = "] in ";
+        // Left by the offset removal between the parameter list and the file.
+        const string kRuntimeFileMarker = "  in ";
 
         const string kLoggerClass = "Debug";
         const string kLoggerNamespace = "VaravEngine";

@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers shared by the binding files: string conversion and the exceptions that internal
+// calls raise into the calling script.
+
+#include <mono/metadata/object.h>
+
+#include <string>
+
+namespace BindingHelpers
+{
+// UTF-8 of a managed string; a null string gives the empty string.
+std::string ToUTF8(MonoString* text);
+MonoString* NewString(const char* utf8);
+
+// Never return: the runtime unwinds into the managed caller.
+[[noreturn]] void RaiseNullReferenceException(const char* message = "");
+[[noreturn]] void RaiseException(const char* nameSpace, const char* name, const char* message);
+
+inline void Register(const char* name, const void* function)
+{
+    mono_add_internal_call(name, function);
+}
+} // namespace BindingHelpers

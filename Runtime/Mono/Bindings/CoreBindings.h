@@ -1,0 +1,16 @@
+#pragma once
+// Registration of the internal calls behind the engine's core managed classes. Each group
+// registers its calls by name; the scripting manager calls RegisterAllCoreBindings once while
+// the managed runtime starts, before any engine assembly runs.
+
+void RegisterDebugBindings();
+void RegisterObjectBindings();
+void RegisterTimeBindings();
+void RegisterRandomBindings();
+void RegisterMathfBindings();
+void RegisterVectorBindings();
+void RegisterQuaternionBindings();
+void RegisterMatrixBindings();
+void RegisterBoundsBindings();
+
+void RegisterAllCoreBindings();

@@ -1,0 +1,170 @@
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/Bindings/ManagedObjectFields.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace BindingHelpers;
+
+namespace
+{
+const char kDebugFile[] = "VaravEngineDebug";
+const int kDebugLine = 49;
+const int kLogModeScriptException = 0x20000;
+
+int ModeForLevel(int level)
+{
+    switch (level)
+    {
+    case 0: return 0x4400;
+    case 1: return 0x4200;
+    default: return 0x4100;
+    }
+}
+
+void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
+{
+    const std::string text = ToUTF8(message);
+    LogMessage(text.c_str(), 0, kDebugFile, kDebugLine, ModeForLevel(level), ManagedObjectFields::GetInstanceID(context));
+}
+
+MonoClass* StackTraceUtilityClass()
+{
+    static MonoClass* cached = nullptr;
+    if (cached != nullptr)
+        return cached;
+    MonoImage* image = mono_image_loaded("VaravEngine");
+    if (image != nullptr)
+        cached = mono_class_from_name(image, "VaravEngine", "StackTraceUtility");
+    return cached;
+}
+
+// Calls a static (object, out string, out string) or (string, bool) method; a managed exception
+// comes back through exceptionOut.
+MonoMethod* FindMethod(const char* name, int argCount)
+{
+    MonoClass* klass = StackTraceUtilityClass();
+    return klass != nullptr ? mono_class_get_method_from_name(klass, name, argCount) : nullptr;
+}
+
+// The file and line of the entry: the text after the first "(at " up to the next colon, and the
+// number after it. Frames without a usable file are skipped in favour of later ones.
+bool ExtractFileAndLine(const std::string& trace, std::string& file, int& line)
+{
+    size_t from = 0;
+    while (true)
+    {
+        const size_t at = trace.find("(at ", from);
+        if (at == std::string::npos)
+            return false;
+        const size_t start = at + 4;
+        const size_t colon = trace.find(':', start);
+        if (colon == std::string::npos)
+            return false;
+        const std::string candidate = trace.substr(start, colon - start);
+        size_t digits = colon + 1;
+        while (digits < trace.size() && trace[digits] >= '0' && trace[digits] <= '9')
+            ++digits;
+        if (!candidate.empty() && candidate.find('\n') == std::string::npos && digits > colon + 1)
+        {
+            file = candidate;
+            line = std::atoi(trace.substr(colon + 1, digits - colon - 1).c_str());
+            return true;
+        }
+        from = start;
+    }
+}
+
+void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
+{
+    const int contextID = ManagedObjectFields::GetInstanceID(context);
+    MonoMethod* extract = FindMethod("ExtractStringFromExceptionInternal", 3);
+    if (extract == nullptr || exception == nullptr)
+    {
+        LogMessage("Couldn't extract exception string from exception", 0, "", 0, kLogModeScriptException, contextID);
+        return;
+    }
+
+    MonoString* message = nullptr;
+    MonoString* trace = nullptr;
+    void* args[] = {exception, &message, &trace};
+    MonoObject* thrown = nullptr;
+    mono_runtime_invoke(extract, nullptr, args, &thrown);
+    if (thrown != nullptr)
+    {
+        std::string text = "Couldn't extract exception string from exception (another exception of class '";
+        text += mono_class_get_name(mono_object_get_class(thrown));
+        text += "' was thrown while processing the stack trace)";
+        LogMessage(text.c_str(), 0, "", 0, kLogModeScriptException, contextID);
+        return;
+    }
+
+    std::string stackTrace = ToUTF8(trace);
+    if (MonoMethod* post = FindMethod("PostprocessStacktrace", 2))
+    {
+        MonoString* raw = trace;
+        mono_bool strip = 1;
+        void* postArgs[] = {raw, &strip};
+        MonoObject* postThrown = nullptr;
+        MonoObject* processed = mono_runtime_invoke(post, nullptr, postArgs, &postThrown);
+        if (postThrown != nullptr)
+            ConsolePrintf("Failed to postprocess stacktrace\n");
+        else
+            stackTrace = ToUTF8(reinterpret_cast<MonoString*>(processed));
+    }
+
+    std::string file;
+    int line = 0;
+    ExtractFileAndLine(stackTrace, file, line);
+    std::string text = ToUTF8(message);
+    text += "\n";
+    text += stackTrace;
+    LogMessage(text.c_str(), 0, file.c_str(), line, kLogModeScriptException, contextID);
+}
+
+void Debug_INTERNAL_CALL_DrawLine(void*, void*, void*, float, mono_bool) {}
+void Debug_Break() {}
+void Debug_DebugBreak() {}
+void Debug_ClearDeveloperConsole() {}
+mono_bool Debug_get_developerConsoleVisible() { return 0; }
+void Debug_set_developerConsoleVisible(mono_bool) {}
+
+// There are no build settings in this player yet: development builds are not told apart.
+mono_bool Debug_get_isDebugBuild() { return 0; }
+
+void Debug_OpenConsoleFile()
+{
+    ErrorString("Opening Console File is not supported on this platform.");
+}
+
+void VaravLogWriter_WriteStringToVaravLog(MonoString* text)
+{
+    if (text == nullptr)
+        return;
+    const std::string utf8 = ToUTF8(text);
+    ConsolePrintf("%s", utf8.c_str());
+}
+} // namespace
+
+void RegisterDebugBindings()
+{
+    Register("VaravEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
+    Register("VaravEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&Debug_Internal_LogException));
+    Register("VaravEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
+    Register("VaravEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
+    Register("VaravEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_DebugBreak));
+    Register("VaravEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_ClearDeveloperConsole));
+    Register("VaravEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_get_developerConsoleVisible));
+    Register("VaravEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_set_developerConsoleVisible));
+    Register("VaravEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
+    Register("VaravEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_OpenConsoleFile));
+    Register("VaravEngine.VaravLogWriter::WriteStringToVaravLog", reinterpret_cast<const void*>(&VaravLogWriter_WriteStringToVaravLog));
+}

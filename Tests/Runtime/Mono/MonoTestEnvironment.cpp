@@ -1,0 +1,147 @@
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/object.h>
+
+#include <cstdlib>
+
+namespace
+{
+MonoDomain* g_Domain = nullptr;
+
+void RecordLog(const std::string& message, std::string&, std::string&, int, std::string& file, int* line, int mode, int context)
+{
+    CapturedLog().push_back(CapturedLogEntry{message, file, *line, mode, context});
+}
+
+// The managed tests read the recorded entries through these calls.
+int LogCapture_Count() { return static_cast<int>(CapturedLog().size()); }
+void LogCapture_Clear() { CapturedLog().clear(); }
+
+const CapturedLogEntry* EntryAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(CapturedLog().size()))
+        return nullptr;
+    return &CapturedLog()[index];
+}
+
+MonoString* LogCapture_Message(int index)
+{
+    const CapturedLogEntry* e = EntryAt(index);
+    return e ? mono_string_new(mono_domain_get(), e->message.c_str()) : nullptr;
+}
+
+MonoString* LogCapture_File(int index)
+{
+    const CapturedLogEntry* e = EntryAt(index);
+    return e ? mono_string_new(mono_domain_get(), e->file.c_str()) : nullptr;
+}
+
+int LogCapture_Line(int index)
+{
+    const CapturedLogEntry* e = EntryAt(index);
+    return e ? e->line : -1;
+}
+
+int LogCapture_Mode(int index)
+{
+    const CapturedLogEntry* e = EntryAt(index);
+    return e ? e->mode : -1;
+}
+
+int LogCapture_Context(int index)
+{
+    const CapturedLogEntry* e = EntryAt(index);
+    return e ? e->context : -1;
+}
+
+// Real engine objects for the handle tests: a game object without components is enough.
+int NativeObjects_CreateGameObject(MonoString* name)
+{
+    char* utf8 = mono_string_to_utf8(name);
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(utf8);
+    mono_free(utf8);
+    return gameObject->GetInstanceID();
+}
+
+void* NativeObjects_Address(int instanceID)
+{
+    return Object::FindLoadedObjectLocked(instanceID);
+}
+
+void NativeObjects_Destroy(int instanceID)
+{
+    DeleteObjectByInstanceID(instanceID);
+}
+
+class RuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        mono_config_parse(nullptr);
+        g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        ASSERT_NE(g_Domain, nullptr);
+        RegisterAllCoreBindings();
+        mono_add_internal_call("VaravTests.LogCapture::Count", reinterpret_cast<const void*>(&LogCapture_Count));
+        mono_add_internal_call("VaravTests.LogCapture::Clear", reinterpret_cast<const void*>(&LogCapture_Clear));
+        mono_add_internal_call("VaravTests.LogCapture::Message", reinterpret_cast<const void*>(&LogCapture_Message));
+        mono_add_internal_call("VaravTests.LogCapture::File", reinterpret_cast<const void*>(&LogCapture_File));
+        mono_add_internal_call("VaravTests.LogCapture::Line", reinterpret_cast<const void*>(&LogCapture_Line));
+        mono_add_internal_call("VaravTests.LogCapture::Mode", reinterpret_cast<const void*>(&LogCapture_Mode));
+        mono_add_internal_call("VaravTests.LogCapture::Context", reinterpret_cast<const void*>(&LogCapture_Context));
+        mono_add_internal_call("VaravTests.NativeObjects::CreateGameObject",
+                               reinterpret_cast<const void*>(&NativeObjects_CreateGameObject));
+        mono_add_internal_call("VaravTests.NativeObjects::Address", reinterpret_cast<const void*>(&NativeObjects_Address));
+        mono_add_internal_call("VaravTests.NativeObjects::Destroy", reinterpret_cast<const void*>(&NativeObjects_Destroy));
+        SetLogPreprocessHook(&RecordLog);
+
+        Object::StaticInitialize();
+        Varav::GameObject::RegisterClass();
+        Object::InitializeClasses();
+        Varav::GameObject::InitializeClass();
+    }
+    void TearDown() override
+    {
+        SetLogPreprocessHook(nullptr);
+        mono_jit_cleanup(g_Domain);
+        Varav::GameObject::CleanupClass();
+        Object::StaticDestroy();
+    }
+};
+
+const auto* g_Env = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
+} // namespace
+
+std::vector<CapturedLogEntry>& CapturedLog()
+{
+    static std::vector<CapturedLogEntry> entries;
+    return entries;
+}
+
+MonoDomain* GetTestDomain()
+{
+    return g_Domain;
+}
+
+std::string TestEnvOr(const char* name, const char* fallback)
+{
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
+
+MonoImage* OpenTestImage(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(g_Domain, path.c_str());
+    return assembly ? mono_assembly_get_image(assembly) : nullptr;
+}

@@ -1,0 +1,129 @@
+using System;
+using NUnit.Framework;
+using VaravEngine;
+
+namespace VaravTests.Services
+{
+    [TestFixture]
+    public class DebugTest
+    {
+        [SetUp]
+        public void ClearLog()
+        {
+            LogCapture.Clear();
+        }
+
+        static void AssertSingleEntry(int mode, string message)
+        {
+            Assert.AreEqual(1, LogCapture.Count());
+            Assert.AreEqual(mode, LogCapture.Mode(0));
+            Assert.AreEqual(message, LogCapture.Message(0));
+            Assert.AreEqual("VaravEngineDebug", LogCapture.File(0));
+            Assert.AreEqual(49, LogCapture.Line(0));
+            Assert.AreEqual(0, LogCapture.Context(0));
+        }
+
+        [Test]
+        public void LevelsMapToModes()
+        {
+            Debug.Log(12);
+            AssertSingleEntry(0x4400, "12");
+            LogCapture.Clear();
+            Debug.LogWarning("careful");
+            AssertSingleEntry(0x4200, "careful");
+            LogCapture.Clear();
+            Debug.LogError(new Vector2(1, 2));
+            AssertSingleEntry(0x4100, "(1.0, 2.0)");
+        }
+
+        [Test]
+        public void NullMessagesWithoutContextLogThePlaceholder()
+        {
+            Debug.Log(null);
+            AssertSingleEntry(0x4400, "Null");
+            LogCapture.Clear();
+            Debug.LogError(null);
+            AssertSingleEntry(0x4100, "Null");
+            LogCapture.Clear();
+            Debug.Log(null, null);
+            AssertSingleEntry(0x4400, "Null");
+        }
+
+        [Test]
+        public void NullMessagesThatNeedTheirTextThrowBeforeLogging()
+        {
+            Assert.Throws<NullReferenceException>(() => Debug.LogWarning(null));
+            Assert.Throws<NullReferenceException>(() => Debug.LogWarning(null, null));
+            Assert.Throws<NullReferenceException>(() => Debug.LogError(null, null));
+            Assert.AreEqual(0, LogCapture.Count());
+        }
+
+        [Test]
+        public void ContextCarriesItsInstanceID()
+        {
+            Debug.Log("with context", ObjectHandles.Make(1234, true));
+            Assert.AreEqual(1234, LogCapture.Context(0));
+        }
+
+        [Test]
+        public void ExceptionsAreLoggedWithTheirTypeAndMessage()
+        {
+            try
+            {
+                throw new VaravException("broken part");
+            }
+            catch (Exception e)
+            {
+                Debug.LogException(e, ObjectHandles.Make(-12, true));
+            }
+            Assert.AreEqual(1, LogCapture.Count());
+            Assert.AreEqual(0x20000, LogCapture.Mode(0));
+            Assert.AreEqual(-12, LogCapture.Context(0));
+            StringAssert.StartsWith("VaravException: broken part\n", LogCapture.Message(0));
+            StringAssert.Contains("DebugTest", LogCapture.Message(0));
+        }
+
+        [Test]
+        public void PlayerOnlyMembersDoNothing()
+        {
+            Debug.DrawLine(Vector3.Zero, Vector3.One);
+            Debug.DrawRay(Vector3.Zero, Vector3.One, Color.Red);
+            Debug.Break();
+            Debug.ClearDeveloperConsole();
+            Debug.developerConsoleVisible = true;
+            Assert.IsFalse(Debug.developerConsoleVisible);
+            Assert.AreEqual(0, LogCapture.Count());
+        }
+    }
+
+    [TestFixture]
+    public class EngineExceptionTest
+    {
+        static readonly Type[] Family =
+        {
+            typeof(VaravException), typeof(ComponentMissingException), typeof(ReferenceNotAssignedException),
+            typeof(DestroyedReferenceException)
+        };
+
+        [Test]
+        public void EveryConstructorSetsTheHResultAndKeepsTheMessage()
+        {
+            string defaultMessage = null;
+            foreach (Type type in Family)
+            {
+                Exception plain = (Exception)Activator.CreateInstance(type);
+                Exception withMessage = (Exception)Activator.CreateInstance(type, "m");
+                Exception inner = new InvalidOperationException("inner");
+                Exception withInner = (Exception)Activator.CreateInstance(type, "n", inner);
+                foreach (Exception e in new[] { plain, withMessage, withInner })
+                    Assert.AreEqual(unchecked((int)0x80004003), e.HResult, type.Name);
+                Assert.AreEqual("m", withMessage.Message);
+                Assert.AreSame(inner, withInner.InnerException);
+                Assert.AreEqual(typeof(Exception), type.BaseType);
+                if (defaultMessage == null)
+                    defaultMessage = plain.Message;
+                Assert.AreEqual(defaultMessage, plain.Message, "one default text for the family");
+            }
+        }
+    }
+}
