@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.IO;
 using System.Security.Cryptography;
 using NUnit.Framework;
@@ -244,6 +245,74 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(0, server.CountFrames('u', true, FileId), "no download is asked for");
                 Assert.AreEqual(new[] { "data" }, Array.ConvertAll(Directory.GetFileSystemEntries(h.Root), Path.GetFileName));
                 Assert.AreEqual(1, Directory.GetFiles(h.DataFolder).Length, "the local database only");
+            }
+        }
+
+        static Process StartConsoleClient(HomeServerProcess server, string root)
+        {
+            string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
+                "varav-client-console.exe");
+            Assert.IsTrue(File.Exists(exe), exe);
+            var info = new ProcessStartInfo("mono", exe + " --host " + server.HostText + " --data " +
+                Path.Combine(root, "data") + " --keys " + Path.Combine(root, "keys") + " --seconds 30")
+            {
+                UseShellExecute = false,
+                RedirectStandardOutput = true,
+            };
+            Process p = Process.Start(info);
+            p.OutputDataReceived += (sender, e) => { };
+            p.BeginOutputReadLine();
+            return p;
+        }
+
+        static void RunConsoleClient(HomeServerProcess server, string root)
+        {
+            using (Process p = StartConsoleClient(server, root))
+            {
+                Assert.IsTrue(p.WaitForExit(40000));
+                Assert.AreEqual(0, p.ExitCode);
+            }
+        }
+
+        [Test]
+        public void ClientProcessKilledMidDownloadLeavesTheInstalledConfigurationWhole()
+        {
+            string root = Path.Combine(Path.GetTempPath(), "varav-kill-" + Guid.NewGuid().ToString("N"));
+            string data = Path.Combine(root, "data");
+            string installed = Path.Combine(data, "demo" + ServerLinkConstants.ConfigurationFileSuffix);
+            string temporary = Path.Combine(data, "demo" + DriverUqam.TemporarySuffix);
+            try
+            {
+                using (var server = new HomeServerProcess("--download-piece-bytes 256 --download-gap-ms 20"))
+                {
+                    RunConsoleClient(server, root);
+                    byte[] original = File.ReadAllBytes(installed);
+                    qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
+                    Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+
+                    server.Command("config-revision 2");
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision 2") == 1, 5));
+                    using (Process p = StartConsoleClient(server, root))
+                    {
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => File.Exists(temporary) && new FileInfo(temporary).Length > 1024, 20));
+                        p.Kill();
+                        p.WaitForExit(5000);
+                    }
+                    Assert.Less(new FileInfo(temporary).Length, original.Length);
+                    Assert.AreEqual(original, File.ReadAllBytes(installed));
+                    Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+
+                    RunConsoleClient(server, root);
+                    byte[] updated = File.ReadAllBytes(installed);
+                    Assert.AreNotEqual(original, updated);
+                    Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                }
+            }
+            finally
+            {
+                qorLocalDatabase.DatabasePath = string.Empty;
+                if (Directory.Exists(root))
+                    Directory.Delete(root, true);
             }
         }
     }
