@@ -19,13 +19,42 @@ std::string FormatExceptionMessage(const char* format, va_list args)
 
 namespace
 {
-[[noreturn]] void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* className, const char* format,
-                                 va_list args)
+// The runtime's own constructor path asserts on a class without a parameterless constructor, and
+// on a class that is not there at all; both must still give scripts an exception to catch.
+MonoException* NewExceptionWithMessage(MonoImage* image, const char* nameSpace, const char* className, const char* message)
 {
-    char buffer[kExceptionMessageBufferSize];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    MonoException* exception = mono_exception_from_name_msg(image, nameSpace, className, buffer);
-    mono_raise_exception(exception);
+    MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+    if (klass == nullptr)
+        return mono_exception_from_name_msg(mono_get_corlib(), "System", "Exception", message);
+    void* iter = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iter))
+    {
+        if (std::strcmp(mono_method_get_name(method), ".ctor") != 0)
+            continue;
+        MonoMethodSignature* signature = mono_method_signature(method);
+        if (signature == nullptr || mono_signature_get_param_count(signature) != 1)
+            continue;
+        void* paramIter = nullptr;
+        MonoType* param = mono_signature_get_params(signature, &paramIter);
+        if (param == nullptr || mono_type_get_type(param) != MONO_TYPE_STRING)
+            continue;
+        MonoObject* exception = mono_object_new(mono_domain_get(), klass);
+        void* args[] = {mono_string_new(mono_domain_get(), message)};
+        MonoObject* thrown = nullptr;
+        mono_runtime_invoke(method, exception, args, &thrown);
+        return reinterpret_cast<MonoException*>(thrown != nullptr ? thrown : exception);
+    }
+    return mono_exception_from_name_msg(image, nameSpace, className, message);
+}
+
+// One message buffer per thread: the raise never returns, so nothing on the stack may need it.
+thread_local char tExceptionMessage[kExceptionMessageBufferSize];
+
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseFromImage(MonoImage* image, const char* nameSpace,
+                                                                const char* className, const char* format, va_list args)
+{
+    std::vsnprintf(tExceptionMessage, sizeof(tExceptionMessage), format, args);
+    mono_raise_exception(NewExceptionWithMessage(image, nameSpace, className, tExceptionMessage));
     std::abort();
 }
 
@@ -35,14 +64,14 @@ namespace
     RaiseFromImage(mono_get_corlib(), NS, CLASS, format, args);
 } // namespace
 
-void RaiseManagedException(const char* nameSpace, const char* className, const char* format, ...)
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseManagedException(const char* nameSpace, const char* className, const char* format, ...)
 {
     VARAV_RAISE_FROM_CORLIB(nameSpace, className)
 }
 
-void RaiseSystemException(const char* className, const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", className) }
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseSystemException(const char* className, const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", className) }
 
-void RaiseVaravException(const char* format, ...)
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseVaravException(const char* format, ...)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
@@ -55,18 +84,18 @@ void RaiseVaravException(const char* format, ...)
     RaiseFromImage(image, "VaravEngine", "VaravException", format, args);
 }
 
-void RaiseIndexOutOfRangeException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "IndexOutOfRangeException") }
-void RaiseNullReferenceException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "NullReferenceException") }
-void RaiseArgumentException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "ArgumentException") }
-void RaiseSecurityException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System.Security", "SecurityException") }
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseIndexOutOfRangeException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "IndexOutOfRangeException") }
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseNullReferenceException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "NullReferenceException") }
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseArgumentException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System", "ArgumentException") }
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseSecurityException(const char* format, ...) { VARAV_RAISE_FROM_CORLIB("System.Security", "SecurityException") }
 
-void RaiseNullException(MonoObject*, void*)
+VARAV_RAISES_MANAGED_EXCEPTION void RaiseNullException(MonoObject*, void*)
 {
     mono_raise_exception(mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", ""));
     std::abort();
 }
 
-void* RaiseIfNull(void* pointer, void*)
+VARAV_RAISES_MANAGED_EXCEPTION void* RaiseIfNull(void* pointer, void*)
 {
     if (pointer == nullptr)
         RaiseNullReferenceException("(null)");

@@ -9,6 +9,15 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+// The runtime unwinds from a raise by copying stretches of the native stack it jumps over; under
+// AddressSanitizer those copies touch the red zones of the frames in between. Internal-call bodies
+// that raise, and the raisers themselves, carry this so their frames have no red zones.
+#if defined(__GNUC__)
+#define VARAV_RAISES_MANAGED_EXCEPTION __attribute__((no_sanitize_address))
+#else
+#define VARAV_RAISES_MANAGED_EXCEPTION
+#endif
+
 enum
 {
     kExceptionMessageBufferSize = 5120,
@@ -19,15 +28,15 @@ enum
 // The exception's message as a raiser would format it (cut to the buffer).
 std::string FormatExceptionMessage(const char* format, va_list args);
 
-[[noreturn]] void RaiseManagedException(const char* nameSpace, const char* className, const char* format, ...);
-[[noreturn]] void RaiseSystemException(const char* className, const char* format, ...);
-[[noreturn]] void RaiseVaravException(const char* format, ...);
-[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...);
-[[noreturn]] void RaiseNullReferenceException(const char* format, ...);
-[[noreturn]] void RaiseArgumentException(const char* format, ...);
-[[noreturn]] void RaiseSecurityException(const char* format, ...);
-[[noreturn]] void RaiseNullException(MonoObject* object, void* ignored);
-void* RaiseIfNull(void* pointer, void* context = nullptr);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseManagedException(const char* nameSpace, const char* className, const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseSystemException(const char* className, const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseVaravException(const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseIndexOutOfRangeException(const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseNullReferenceException(const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseArgumentException(const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseSecurityException(const char* format, ...);
+[[noreturn]] VARAV_RAISES_MANAGED_EXCEPTION void RaiseNullException(MonoObject* object, void* ignored);
+VARAV_RAISES_MANAGED_EXCEPTION void* RaiseIfNull(void* pointer, void* context = nullptr);
 inline void* RaiseIfNullObject(void* pointer, void* context = nullptr) { return RaiseIfNull(pointer, context); }
 
 struct ManagedExceptionLogRecord

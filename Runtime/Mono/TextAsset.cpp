@@ -56,7 +56,7 @@ const std::string& TextAsset::GetDeclaredName()
 
 namespace
 {
-TextAsset& TextAssetOrRaise(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION TextAsset& TextAssetOrRaise(MonoObject* self)
 {
     Object* object = GetEngineObjectOfManagedObject(self, TextAsset::GetClassIDStatic());
     if (object == nullptr)
@@ -65,12 +65,12 @@ TextAsset& TextAssetOrRaise(MonoObject* self)
 }
 
 // Content that is not valid UTF-8 reads as the empty string rather than null.
-MonoString* TextAsset_get_text(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* TextAsset_get_text(MonoObject* self)
 {
     return NewManagedString(TextAssetOrRaise(self).GetScriptText().c_str());
 }
 
-MonoArray* TextAsset_get_bytes(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* TextAsset_get_bytes(MonoObject* self)
 {
     const std::string& bytes = TextAssetOrRaise(self).GetScriptText();
     MonoManager* manager = GetMonoManagerIfExists();
