@@ -9,9 +9,12 @@
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/object.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -64,6 +67,20 @@ int LogCapture_Context(int index)
     return e ? e->context : -1;
 }
 
+// Console text, recorded and then let through to the console stream.
+std::string g_Console;
+
+int RecordConsole(int, const char* format, va_list args)
+{
+    char buffer[4096];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    g_Console += buffer;
+    return 1;
+}
+
+MonoString* ConsoleCapture_Text() { return mono_string_new(mono_domain_get(), g_Console.c_str()); }
+void ConsoleCapture_Clear() { g_Console.clear(); }
+
 // Real engine objects for the handle tests: a game object without components is enough.
 int NativeObjects_CreateGameObject(MonoString* name)
 {
@@ -90,6 +107,8 @@ public:
     void SetUp() override
     {
         mono_config_parse(nullptr);
+        // Symbol files give managed frames their file and line, which exception log entries use.
+        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
         g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
         ASSERT_NE(g_Domain, nullptr);
         RegisterAllCoreBindings();
@@ -105,6 +124,9 @@ public:
         mono_add_internal_call("VaravTests.NativeObjects::Address", reinterpret_cast<const void*>(&NativeObjects_Address));
         mono_add_internal_call("VaravTests.NativeObjects::Destroy", reinterpret_cast<const void*>(&NativeObjects_Destroy));
         SetLogPreprocessHook(&RecordLog);
+        SetConsoleOutputHook(&RecordConsole);
+        mono_add_internal_call("VaravTests.ConsoleCapture::Text", reinterpret_cast<const void*>(&ConsoleCapture_Text));
+        mono_add_internal_call("VaravTests.ConsoleCapture::Clear", reinterpret_cast<const void*>(&ConsoleCapture_Clear));
 
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();
@@ -114,6 +136,7 @@ public:
     void TearDown() override
     {
         SetLogPreprocessHook(nullptr);
+        SetConsoleOutputHook(nullptr);
         mono_jit_cleanup(g_Domain);
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();

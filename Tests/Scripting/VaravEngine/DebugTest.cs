@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using NUnit.Framework;
 using VaravEngine;
 
@@ -81,6 +82,21 @@ namespace VaravTests.Services
             Assert.AreEqual(-12, LogCapture.Context(0));
             StringAssert.StartsWith("VaravException: broken part\n", LogCapture.Message(0));
             StringAssert.Contains("DebugTest", LogCapture.Message(0));
+            StringAssert.EndsWith("DebugTest.cs", LogCapture.File(0));
+            Assert.Greater(LogCapture.Line(0), 0);
+        }
+
+        [Test]
+        public void UnhandledExceptionsAreLoggedWithEachInnerException()
+        {
+            Exception e = new InvalidOperationException("outer", new ArgumentException("inner"));
+            MethodInfo print = typeof(Debug).Assembly.GetType("VaravEngine.UnhandledExceptionHandler")
+                                   .GetMethod("PrintException", BindingFlags.Static | BindingFlags.NonPublic);
+            print.Invoke(null, new object[] { "Unhandled Exception: ", e });
+            Assert.AreEqual(2, LogCapture.Count());
+            Assert.AreEqual(0x4100, LogCapture.Mode(0));
+            Assert.AreEqual("Unhandled Exception: " + e.ToString(), LogCapture.Message(0));
+            Assert.AreEqual("Inner Exception: " + e.InnerException.ToString(), LogCapture.Message(1));
         }
 
         [Test]
@@ -93,6 +109,31 @@ namespace VaravTests.Services
             Debug.developerConsoleVisible = true;
             Assert.IsFalse(Debug.developerConsoleVisible);
             Assert.AreEqual(0, LogCapture.Count());
+        }
+    }
+
+    [TestFixture]
+    public class VaravLogWriterTest
+    {
+        [Test]
+        public void ConsoleTextReachesTheEngineConsoleWithoutLogEntries()
+        {
+            System.IO.TextWriter saved = Console.Out;
+            try
+            {
+                VaravLogWriter.Init();
+                ConsoleCapture.Clear();
+                LogCapture.Clear();
+                Console.Write('x');
+                Console.WriteLine("caf\u00e9 {0}", 7);
+                Console.Write((string)null);
+                Assert.AreEqual("xcaf\u00e9 7" + Environment.NewLine, ConsoleCapture.Text());
+                Assert.AreEqual(0, LogCapture.Count());
+            }
+            finally
+            {
+                Console.SetOut(saved);
+            }
         }
     }
 

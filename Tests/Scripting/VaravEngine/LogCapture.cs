@@ -13,4 +13,11 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int Mode(int index);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int Context(int index);
     }
+
+    // Everything printed to the engine's console since the last Clear.
+    public static class ConsoleCapture
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Text();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Clear();
+    }
 }

@@ -117,6 +117,17 @@ namespace VaravTests.Services
             Assert.AreEqual("Game.Player.Jump (System.Int32 height) (at C:/Project/Assets/Player.cs:42)\n", Postprocess(raw, false));
         }
 
+        [TestCase("at (wrapper remoting-invoke) Game.Remote:Call ()", false)]
+        [TestCase("at (wrapper delegate-end-invoke) Game.Handler:EndInvoke ()", false)]
+        [TestCase("Debug:Internal_Log(Int32, String, Object)", false)]
+        [TestCase("[Native frame]", true)]
+        public void DroppedLines(string line, bool onlyWhenStripping)
+        {
+            string raw = line + "\nGame.Player:Jump()\n";
+            Assert.AreEqual("Game.Player:Jump()\n", Postprocess(raw, true));
+            Assert.AreEqual(onlyWhenStripping ? line + "\nGame.Player:Jump()\n" : "Game.Player:Jump()\n", Postprocess(raw, false));
+        }
+
         [Test]
         public void ProjectFolderIsRemovedFromFrames()
         {
