@@ -12,12 +12,51 @@ namespace Scripts
         public void Inherited() { }
         public void InstanceOnly() { }
         public static void StaticOnly() { }
-        public void WithParameter(int value) { }
+        public string WithParameter(int value) { return null; }
+        public virtual string Name() { return "base"; }
     }
 
     public class DerivedThing : BaseThing
     {
         public void Own() { }
+        public override string Name() { return "derived"; }
+    }
+
+    public enum Mode : long { First, Second }
+
+    public class Holder
+    {
+        public BaseThing filled = new BaseThing();
+        public BaseThing empty;
+        [SerializeField] private int hidden;
+        public int visible;
+        public System.Collections.Generic.List<int> list;
+        public Mode mode;
+        public int Hidden { get { return hidden; } }
+    }
+
+    public struct HolderValue
+    {
+        public int number;
+        public BaseThing empty;
+    }
+
+    public class WithoutDefaultConstructor
+    {
+        public static int Runs;
+        public WithoutDefaultConstructor(int value) { Runs++; }
+    }
+
+    public class Counted
+    {
+        public static int Runs;
+        public int seen = 1;
+        public Counted() { Runs++; seen = 2; }
+    }
+
+    public class ThrowingConstructor
+    {
+        public ThrowingConstructor() { throw new InvalidOperationException("constructor failed"); }
     }
 
     // The managed counterpart of a plain native record: its first field holds the record's address.
