@@ -1,19 +1,114 @@
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/BuildVersion.h"
+// The player's program entry on Linux: the engine runs headless on its data folder for a number
+// of frames, paced like the display link, then shuts down.
+//
+//   varav-player [-datafolder <folder>] [-frames <n>] [-nopacing] [-batchmode]
+//
+// Without -datafolder the player reads the "Data" folder beside the executable; without -frames
+// it runs 60 frames. A quit request from a script ends the run after its frame.
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Platform/Shell/ApplicationDelegate.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Startup/ApplicationFolders.h"
+#include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+// The rendering module owns the graphics settings; until it is part of this build the shell
+// registers an empty manager under its name and class ID, so that the data's slot 6 loads.
+class GraphicsSettings : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, 30)
+public:
+    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};
+
+IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
+IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
+
+namespace
+{
+const int kDefaultFrameCount = 60;
+
+void RegisterEngineClassesStub()
+{
+    RegisterDefaultEngineClasses();
+    RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+int FrameCountFromCommandLine()
+{
+    if (!HasCommandLineArgument("frames"))
+        return kDefaultFrameCount;
+    const long frames = StringToInt(GetCommandLineValue("frames"));
+    return frames > 0 ? static_cast<int>(frames) : 0;
+}
+
+// Everything it allocates is released before the statics shut down.
+int RunPlayer()
+{
+    const std::string dataFolder =
+        HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : GetAppDataFolder();
+    if (!PlayerInitEngineNoGraphics(dataFolder, GetBundlePath()))
+        return 1;
+    ScreenManager& screen = GetScreenManager();
+    screen.InitAutorotationFromPlayerSettings();
+    screen.SetOrientationFromSetting(GetPlayerSettings().defaultScreenOrientation);
+    if (!PlayerInitEngineGraphics())
+        return 1;
+    LoadFirstLevel();
+    NotifyAppDelegateFramerateChange(GetTargetFrameRate());
+
+    const int frames = FrameCountFromCommandLine();
+    const bool pacing = !HasCommandLineArgument("nopacing");
+    int ran = 0;
+    auto next = std::chrono::steady_clock::now();
+    while (ran < frames)
+    {
+        if (GetPlayerPauseState() == kPlayerRunning)
+            PlayerLoop();
+        ++ran;
+        if (GetInputManager().ShouldQuit())
+            break;
+        if (pacing)
+        {
+            next += std::chrono::microseconds(1000000 / GetAppDelegateFrameRate());
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    const TimeManager& time = GetTimeManager();
+    ConsolePrintf("Ran %d frames, %.3f s of game time\n", ran, time.GetCurTime());
+    ShutdownPlayer();
+    return 0;
+}
+}
 
 int main(int argc, char** argv)
 {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
-
-    std::printf("Varav %s\n", kVaravFullVersion);
-    std::fflush(stdout);
-
-    // Blocks handed out while the default allocators exist must be gone by now: after this
-    // every request is served by the fallback heap.
-    CleanupMemory();
-    return 0;
+    InitPlayerStatics();
+    SetCommandLine(argc, argv);
+    SetRegisterEngineClassesHook(&RegisterEngineClassesStub);
+    const int status = RunPlayer();
+    ShutdownPlayerStatics();
+    return status;
 }

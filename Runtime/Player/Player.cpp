@@ -53,6 +53,17 @@ void RegisterBuiltinResourcePaths(const std::string& applicationFolder)
     persistent.RemapPath(ToLowerAsciiPath("Resources/varav_builtin_extra"), "Resources/varav_builtin_extra");
 }
 
+// The managers are looked up among the objects of an open file; the file opens on first use.
+void OpenMainData()
+{
+    PersistentManager& persistent = GetPersistentManager();
+    persistent.Lock();
+    const int index = persistent.InsertPathName(gMainDataFileName, true);
+    if (index != -1)
+        persistent.GetStream(index);
+    persistent.Unlock();
+}
+
 void SendToAllGameObjects(const char* message)
 {
     if (gServices.sendMessageToAllGameObjects != nullptr)
@@ -105,6 +116,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     SetBaseDirectory(dataFolder);
     RegisterBuiltinResourcePaths(applicationFolder);
     InitializeEngine();
+    OpenMainData();
 
     const std::string error = PreloadGlobalManagers(gMainDataFileName);
     if (!error.empty())

@@ -1,0 +1,70 @@
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+template <class T>
+T& Make(std::vector<Object*>& made)
+{
+    T* object = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetToDefaults();
+    made.push_back(object);
+    return *object;
+}
+}
+
+bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOptions& options)
+{
+    std::vector<Object*> made;
+    DataFolderWriter writer;
+    int32_t pathID = 1;
+
+    PlayerSettings& player = Make<PlayerSettings>(made);
+    player.productName = options.productName;
+    writer.AddObject("mainData", pathID++, player);
+    writer.AddObject("mainData", pathID++, Make<InputManager>(made));
+    BuildSettings& build = Make<BuildSettings>(made);
+    build.levels = options.levels;
+    build.m_Version = "4.5.0f6";
+    writer.AddObject("mainData", pathID++, build);
+    // The rendering module's manager has no stored fields of its own here.
+    writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
+    writer.AddObject("mainData", pathID++, Make<QualitySettings>(made));
+    TimeManager& time = Make<TimeManager>(made);
+    time.SetFixedDeltaTime(options.fixedTimestep);
+    writer.AddObject("mainData", pathID++, time);
+
+    std::vector<Varav::GameObject*> gameObjects;
+    for (const std::string& name : options.sceneObjects)
+    {
+        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+        gameObject->SetName(name.c_str());
+        Transform* transform =
+            static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(transform);
+        transform->ResetToDefaults();
+        gameObject->Activate();
+        writer.AddObject("mainData", pathID++, *gameObject);
+        writer.AddObject("mainData", pathID++, *transform);
+        gameObjects.push_back(gameObject);
+    }
+
+    const bool written = writer.WriteAll(folder);
+    // Game objects take their components with them.
+    for (Varav::GameObject* gameObject : gameObjects)
+        DeleteObject(gameObject);
+    for (Object* object : made)
+        DeleteObject(object);
+    return written;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Builds a small data folder the player starts on: "mainData" with the project-wide managers the
+// player reads (player, input, build, time and quality settings, and an empty stand-in for the
+// graphics settings of the rendering module) and a first scene of named game objects.
+
+#include <string>
+#include <vector>
+
+struct PlayerDataFolderOptions
+{
+    std::vector<std::string> levels = {"Assets/Scenes/Home.varav"};
+    std::vector<std::string> sceneObjects = {"Main Camera", "Home"};
+    float fixedTimestep = 0.02f;
+    std::string productName = "Varav Home";
+};
+
+enum
+{
+    kGraphicsSettingsClassID = 30
+};
+
+// Runs with the engine's classes registered and the registry alive (between InitializeEngine and
+// CleanupEngine, or the like); every object it makes is gone again when it returns.
+bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOptions& options);

@@ -1,0 +1,35 @@
+// varav-make-player-data <folder>: writes the small data folder the player starts on.
+
+#include <cstdio>
+
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Files/DirectoryOperations.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        return 2;
+    }
+    Thread::SetCurrentThreadAsMain();
+    InitializeMemory();
+    RunStartupCallbacks();
+    InitializeEngine();
+    GetMessageRegistry().Initialize();
+
+    bool ok = CreateDirectoryRecursive(argv[1]) || IsDirectoryCreated(argv[1]);
+    ok = ok && WritePlayerDataFolder(argv[1], PlayerDataFolderOptions());
+    if (!ok)
+        std::fprintf(stderr, "could not write the data folder %s\n", argv[1]);
+
+    CleanupEngine();
+    RunShutdownCallbacks();
+    CleanupMemory();
+    return ok ? 0 : 1;
+}
