@@ -83,13 +83,22 @@ bool ExtractFileAndLine(const std::string& trace, std::string& file, int& line)
     }
 }
 
+void LogExtractionFailure(MonoObject* thrown, int contextID)
+{
+    std::string text = "Couldn't extract exception string from exception (another exception of class '";
+    text += thrown != nullptr ? mono_class_get_name(mono_object_get_class(thrown)) : "";
+    text += "' was thrown while processing the stack trace)";
+    LogMessage(text.c_str(), 0, "", 0, kLogModeScriptException, contextID);
+}
+
+// The message and the trace travel apart, so that log callbacks receive the trace as such.
 void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
 {
     const int contextID = ManagedObjectFields::GetInstanceID(context);
     MonoMethod* extract = FindMethod("ExtractStringFromExceptionInternal", 3);
-    if (extract == nullptr || exception == nullptr)
+    if (extract == nullptr)
     {
-        LogMessage("Couldn't extract exception string from exception", 0, "", 0, kLogModeScriptException, contextID);
+        LogExtractionFailure(nullptr, contextID);
         return;
     }
 
@@ -100,19 +109,15 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
     mono_runtime_invoke(extract, nullptr, args, &thrown);
     if (thrown != nullptr)
     {
-        std::string text = "Couldn't extract exception string from exception (another exception of class '";
-        text += mono_class_get_name(mono_object_get_class(thrown));
-        text += "' was thrown while processing the stack trace)";
-        LogMessage(text.c_str(), 0, "", 0, kLogModeScriptException, contextID);
+        LogExtractionFailure(thrown, contextID);
         return;
     }
 
     std::string stackTrace = ToUTF8(trace);
     if (MonoMethod* post = FindMethod("PostprocessStacktrace", 2))
     {
-        MonoString* raw = trace;
         mono_bool strip = 1;
-        void* postArgs[] = {raw, &strip};
+        void* postArgs[] = {trace, &strip};
         MonoObject* postThrown = nullptr;
         MonoObject* processed = mono_runtime_invoke(post, nullptr, postArgs, &postThrown);
         if (postThrown != nullptr)
@@ -124,10 +129,9 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
     std::string file;
     int line = 0;
     ExtractFileAndLine(stackTrace, file, line);
-    std::string text = ToUTF8(message);
-    text += "\n";
-    text += stackTrace;
-    LogMessage(text.c_str(), 0, file.c_str(), line, kLogModeScriptException, contextID);
+    const std::string text = ToUTF8(message);
+    LogMessageOutput(text.c_str(), stackTrace.c_str(), stackTrace.c_str(), 0, file.c_str(), line, kLogModeScriptException,
+                     contextID, 0);
 }
 
 void Debug_INTERNAL_CALL_DrawLine(void*, void*, void*, float, mono_bool) {}

@@ -117,7 +117,12 @@ void Random_GetRandomUnitCircle(Vector2f* output)
 
 Quaternionf Random_get_rotation()
 {
-    Quaternionf q(SignedDraw(), SignedDraw(), SignedDraw(), SignedDraw());
+    // One statement per draw: the components take the draws in order.
+    const float x = SignedDraw();
+    const float y = SignedDraw();
+    const float z = SignedDraw();
+    const float w = SignedDraw();
+    Quaternionf q(x, y, z, w);
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (length < 0.00001f)
         return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);

@@ -26,6 +26,39 @@ void RecordLog(const std::string& message, std::string&, std::string&, int, std:
     CapturedLog().push_back(CapturedLogEntry{message, file, *line, mode, context});
 }
 
+void RecordCallback(const char* message, const char* stackTrace, LogType type)
+{
+    CallbackLog().push_back(CallbackLogEntry{message, stackTrace, static_cast<int>(type)});
+}
+
+int CallbackCapture_Count() { return static_cast<int>(CallbackLog().size()); }
+void CallbackCapture_Clear() { CallbackLog().clear(); }
+
+const CallbackLogEntry* CallbackAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(CallbackLog().size()))
+        return nullptr;
+    return &CallbackLog()[index];
+}
+
+MonoString* CallbackCapture_Message(int index)
+{
+    const CallbackLogEntry* e = CallbackAt(index);
+    return e ? mono_string_new(mono_domain_get(), e->message.c_str()) : nullptr;
+}
+
+MonoString* CallbackCapture_StackTrace(int index)
+{
+    const CallbackLogEntry* e = CallbackAt(index);
+    return e ? mono_string_new(mono_domain_get(), e->stackTrace.c_str()) : nullptr;
+}
+
+int CallbackCapture_Type(int index)
+{
+    const CallbackLogEntry* e = CallbackAt(index);
+    return e ? e->type : -1;
+}
+
 // The managed tests read the recorded entries through these calls.
 int LogCapture_Count() { return static_cast<int>(CapturedLog().size()); }
 void LogCapture_Clear() { CapturedLog().clear(); }
@@ -125,6 +158,12 @@ public:
         mono_add_internal_call("VaravTests.NativeObjects::Destroy", reinterpret_cast<const void*>(&NativeObjects_Destroy));
         SetLogPreprocessHook(&RecordLog);
         SetConsoleOutputHook(&RecordConsole);
+        SetLogMessageCallback(&RecordCallback, true);
+        mono_add_internal_call("VaravTests.CallbackCapture::Count", reinterpret_cast<const void*>(&CallbackCapture_Count));
+        mono_add_internal_call("VaravTests.CallbackCapture::Clear", reinterpret_cast<const void*>(&CallbackCapture_Clear));
+        mono_add_internal_call("VaravTests.CallbackCapture::Message", reinterpret_cast<const void*>(&CallbackCapture_Message));
+        mono_add_internal_call("VaravTests.CallbackCapture::StackTrace", reinterpret_cast<const void*>(&CallbackCapture_StackTrace));
+        mono_add_internal_call("VaravTests.CallbackCapture::Type", reinterpret_cast<const void*>(&CallbackCapture_Type));
         mono_add_internal_call("VaravTests.ConsoleCapture::Text", reinterpret_cast<const void*>(&ConsoleCapture_Text));
         mono_add_internal_call("VaravTests.ConsoleCapture::Clear", reinterpret_cast<const void*>(&ConsoleCapture_Clear));
 
@@ -137,6 +176,7 @@ public:
     {
         SetLogPreprocessHook(nullptr);
         SetConsoleOutputHook(nullptr);
+        SetLogMessageCallback(nullptr);
         mono_jit_cleanup(g_Domain);
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();
@@ -149,6 +189,12 @@ const auto* g_Env = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 std::vector<CapturedLogEntry>& CapturedLog()
 {
     static std::vector<CapturedLogEntry> entries;
+    return entries;
+}
+
+std::vector<CallbackLogEntry>& CallbackLog()
+{
+    static std::vector<CallbackLogEntry> entries;
     return entries;
 }
 

@@ -22,3 +22,12 @@ MonoImage* OpenTestImage(const std::string& path);
 std::string TestEnvOr(const char* name, const char* fallback);
 
 std::vector<CapturedLogEntry>& CapturedLog();
+
+// What log callbacks receive: message, stack trace and log type.
+struct CallbackLogEntry
+{
+    std::string message;
+    std::string stackTrace;
+    int type;
+};
+std::vector<CallbackLogEntry>& CallbackLog();

@@ -67,8 +67,10 @@ namespace VaravTests.Services
         }
 
         [Test]
-        public void ExceptionsAreLoggedWithTheirTypeAndMessage()
+        public void ExceptionsAreLoggedWithTheirTraceApart()
         {
+            CallbackCapture.Clear();
+            ConsoleCapture.Clear();
             try
             {
                 throw new VaravException("broken part");
@@ -77,13 +79,21 @@ namespace VaravTests.Services
             {
                 Debug.LogException(e, ObjectHandles.Make(-12, true));
             }
+            Assert.AreEqual(1, CallbackCapture.Count());
+            Assert.AreEqual("VaravException: broken part", CallbackCapture.Message(0));
+            Assert.AreEqual(4, CallbackCapture.Type(0));
+            string trace = CallbackCapture.StackTrace(0);
+            StringAssert.Contains("DebugTest.ExceptionsAreLoggedWithTheirTraceApart () (at ", trace);
+            StringAssert.IsMatch(@"\(Filename: [^\n]*DebugTest\.cs Line: [1-9][0-9]*\)", ConsoleCapture.Text());
+        }
+
+        [Test]
+        public void NullExceptionIsLoggedAsAFailedExtraction()
+        {
+            Debug.LogException(null);
             Assert.AreEqual(1, LogCapture.Count());
-            Assert.AreEqual(0x20000, LogCapture.Mode(0));
-            Assert.AreEqual(-12, LogCapture.Context(0));
-            StringAssert.StartsWith("VaravException: broken part\n", LogCapture.Message(0));
-            StringAssert.Contains("DebugTest", LogCapture.Message(0));
-            StringAssert.EndsWith("DebugTest.cs", LogCapture.File(0));
-            Assert.Greater(LogCapture.Line(0), 0);
+            Assert.AreEqual("Couldn't extract exception string from exception (another exception of class 'ArgumentException' " +
+                            "was thrown while processing the stack trace)", LogCapture.Message(0));
         }
 
         [Test]

@@ -20,4 +20,14 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Text();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Clear();
     }
+
+    // What the engine's log callback received since the last Clear.
+    public static class CallbackCapture
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int Count();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Clear();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Message(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string StackTrace(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int Type(int index);
+    }
 }
