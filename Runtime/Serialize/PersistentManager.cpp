@@ -62,13 +62,29 @@ bool IsBuiltinResourcePath(const std::string& path)
 
 PersistentManager::PersistentManager(int maximumCachedBlocks)
     : m_Remapper(VARAV_NEW(Remapper, kMemSerialization)()), m_MaximumCachedBlocks(maximumCachedBlocks),
-      m_IsWaitingForIntegration(false)
+      m_IsWaitingForIntegration(false),
+      m_ThreadedRecordPool(false, "Remapper pool", Remapper::kPoolBlockSize, Remapper::kPoolBubbleSize, kMemSerialization),
+      m_ThreadedRecordIndexPool(false, "RemapperMap pool", Remapper::kPoolBlockSize, Remapper::kPoolBubbleSize,
+                                kMemSerialization),
+      m_ThreadedRecords(RemapperPoolAllocator<ThreadedObjectRecord>(&m_ThreadedRecordPool)),
+      m_ThreadedRecordIndex(std::less<int32_t>(),
+                            RemapperPoolAllocator<std::pair<const int32_t, ThreadedRecordList::iterator>>(
+                                &m_ThreadedRecordIndexPool))
 {
 }
 
 PersistentManager::~PersistentManager()
 {
     Mutex::AutoLock lock(m_Mutex);
+    {
+        // Objects read on the loading thread but never integrated were never registered either.
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (ThreadedObjectRecord& record : m_ThreadedRecords)
+            if (record.object != nullptr)
+                Object::DeleteWithoutUnregister(record.object);
+        m_ThreadedRecords.clear();
+        m_ThreadedRecordIndex.clear();
+    }
     for (size_t i = 0; i < m_Streams.size(); ++i)
         if (m_Streams[i].stream != nullptr)
             VARAV_DELETE(m_Streams[i].stream, kMemSerialization);

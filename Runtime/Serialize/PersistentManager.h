@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
+#include "Runtime/Core/Containers/BlockPool.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialize/LoadingProgress.h"
@@ -151,9 +152,15 @@ protected:
     Mutex m_ExplicitlyLoadedMutex;
     std::atomic<bool> m_IsWaitingForIntegration;
 
-    typedef std::list<ThreadedObjectRecord> ThreadedRecordList;
+    // The records' nodes come from two pools, guarded like the records by the integration lock.
+    BlockPool m_ThreadedRecordPool;
+    BlockPool m_ThreadedRecordIndexPool;
+    typedef std::list<ThreadedObjectRecord, RemapperPoolAllocator<ThreadedObjectRecord>> ThreadedRecordList;
+    typedef std::map<int32_t, ThreadedRecordList::iterator, std::less<int32_t>,
+                     RemapperPoolAllocator<std::pair<const int32_t, ThreadedRecordList::iterator>>>
+        ThreadedRecordIndex;
     ThreadedRecordList m_ThreadedRecords;
-    std::map<int32_t, ThreadedRecordList::iterator> m_ThreadedRecordIndex;
+    ThreadedRecordIndex m_ThreadedRecordIndex;
     std::set<int32_t> m_BeingLoaded;
 };
 

@@ -248,3 +248,15 @@ TEST_F(ThreadedLoadingTest, LoadingThreadReadsWhileTheMainThreadIntegrates)
     EXPECT_FALSE(Manager().HasObjectsToIntegrate());
 }
 }
+
+namespace
+{
+// The leak checker reports the objects if the manager's destruction does not free them.
+TEST_F(ThreadedLoadingTest, RecordsNeverIntegratedAreFreedWithTheManager)
+{
+    WriteLevel();
+    const int32_t ids[] = {IDOf(1), IDOf(5)};
+    Manager().LoadObjectsThreaded(ids, 2, nullptr);
+    EXPECT_EQ(2u, Manager().GetThreadedRecordCount());
+}
+}
