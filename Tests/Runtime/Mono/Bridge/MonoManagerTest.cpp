@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Bridge/BridgeTestSupport.h"
 
 namespace
@@ -268,5 +269,40 @@ TEST(MonoManagerStartUp, PlatformAssemblyTestComparesTheFolderWithSlashes)
         EXPECT_EQ(c.platform, IsPlatformAssembly(c.path.c_str()));
         ASSERT_EQ(1u, capture.console().size());
         EXPECT_EQ(0u, capture.console()[0].find(c.platform ? "Platform assembly: " : "Non platform assembly: "));
+    }
+}
+
+TEST(MonoManagerStoredForm, TypeTreeDescribesTheScriptSetAndAssemblyNames)
+{
+    ObjectWorld world;
+    MonoManager* manager = NewMonoManager({"VaravEngine.dll"});
+    TypeTree tree;
+    TypeTree::CopyFrom(*manager, tree, 0);
+    EXPECT_EQ("MonoManager", tree.m_Type);
+    EXPECT_EQ(2, tree.m_Version);
+    struct Node
+    {
+        const char* path;
+        const char* type;
+        int32_t byteSize;
+    };
+    const Node nodes[] = {
+        {"m_Scripts", "set", -1},
+        {"m_Scripts.Array", "Array", -1},
+        {"m_Scripts.Array.size", "int", 4},
+        {"m_Scripts.Array.data", "PPtr<MonoScript>", 8},
+        {"m_Scripts.Array.data.m_FileID", "int", 4},
+        {"m_Scripts.Array.data.m_PathID", "int", 4},
+        {"m_AssemblyNames", "vector", -1},
+        {"m_AssemblyNames.Array.data", "string", -1},
+        {"m_AssemblyNames.Array.data.Array.data", "char", 1},
+    };
+    for (const Node& n : nodes)
+    {
+        SCOPED_TRACE(n.path);
+        const TypeTree* node = FindChildByDottedPath(tree, n.path);
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(n.type, node->m_Type);
+        EXPECT_EQ(n.byteSize, node->m_ByteSize);
     }
 }
