@@ -33,6 +33,8 @@ class AwakeProbe : public Object
     DECLARE_OBJECT_CLASS(AwakeProbe, Object, 231)
 public:
     AwakeProbe(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ~AwakeProbe() override { ++s_Destroyed; }
+    static int s_Destroyed;
     void AwakeAfterLoad(int mode) override
     {
         RecordAwake(std::to_string(m_Value) + ":awake" + std::to_string(mode));
@@ -47,6 +49,7 @@ public:
     int32_t m_Value = 0;
 };
 
+int AwakeProbe::s_Destroyed = 0;
 IMPLEMENT_OBJECT_CLASS(AwakeProbe)
 IMPLEMENT_OBJECT_SERIALIZE(AwakeProbe)
 
@@ -251,12 +254,15 @@ TEST_F(ThreadedLoadingTest, LoadingThreadReadsWhileTheMainThreadIntegrates)
 
 namespace
 {
-// The leak checker reports the objects if the manager's destruction does not free them.
 TEST_F(ThreadedLoadingTest, RecordsNeverIntegratedAreFreedWithTheManager)
 {
     WriteLevel();
     const int32_t ids[] = {IDOf(1), IDOf(5)};
     Manager().LoadObjectsThreaded(ids, 2, nullptr);
     EXPECT_EQ(2u, Manager().GetThreadedRecordCount());
+    const int destroyedBefore = AwakeProbe::s_Destroyed;
+    DestroyPersistentManager();
+    EXPECT_EQ(destroyedBefore + 2, AwakeProbe::s_Destroyed);
+    CreatePathNamePersistentManager();
 }
 }
