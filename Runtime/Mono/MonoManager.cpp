@@ -8,6 +8,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -453,6 +454,7 @@ void AddInternalCallRegistration(InternalCallRegistration registration)
 void RegisterAllInternalCalls()
 {
     RegisterTextAssetBindings();
+    RegisterAllCoreBindings();
     for (InternalCallRegistration registration : InternalCallRegistrations())
         registration();
 }

@@ -87,8 +87,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 void CleanupMonoRuntime();
 bool IsMonoRuntimeInitialized();
 
-// Internal-call groups register themselves here before the runtime starts; InitializeMonoRuntime
-// runs every registration once, after the bridge's own.
+// InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then runs
+// every registration added here (by modules with bindings of their own) before the runtime starts.
 typedef void (*InternalCallRegistration)();
 void AddInternalCallRegistration(InternalCallRegistration registration);
 void RegisterAllInternalCalls();
