@@ -6,11 +6,16 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(ServicesTarget)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesTarget)
+IMPLEMENT_OBJECT_CLASS(ServicesLink)
+IMPLEMENT_OBJECT_SERIALIZE(ServicesLink)
+IMPLEMENT_OBJECT_CLASS(ServicesAsset)
+IMPLEMENT_OBJECT_SERIALIZE(ServicesAsset)
 
 double ServicesTestScope::now = 0.0;
 int32_t ServicesTestScope::frame = 0;
@@ -34,6 +39,9 @@ ServicesTestScope::ServicesTestScope()
     Transform::RegisterClass();
     DelayedCallManager::RegisterClass();
     ServicesTarget::RegisterClass();
+    ServicesLink::RegisterClass();
+    ServicesAsset::RegisterClass();
+    TagManager::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
     CreateMessageRegistry();
@@ -60,4 +68,16 @@ ServicesTestScope::~ServicesTestScope()
     Varav::GameObject::CleanupClass();
     Object::StaticDestroy();
     gScope = nullptr;
+}
+
+Varav::GameObject& MakeServicesGameObject(const char* name, Transform* parent)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = NewServicesObject<Transform>();
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    if (parent != nullptr)
+        transform->SetParent(parent);
+    return *gameObject;
 }
