@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -29,21 +30,28 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     std::vector<Object*> made;
     DataFolderWriter writer;
     int32_t pathID = 1;
+    auto add = [&](Object& object) {
+        if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), object.GetClassID()) ==
+            options.omittedManagers.end())
+            writer.AddObject("mainData", pathID++, object);
+    };
 
     PlayerSettings& player = Make<PlayerSettings>(made);
     player.productName = options.productName;
-    writer.AddObject("mainData", pathID++, player);
-    writer.AddObject("mainData", pathID++, Make<InputManager>(made));
+    add(player);
+    add(Make<InputManager>(made));
     BuildSettings& build = Make<BuildSettings>(made);
     build.levels = options.levels;
     build.m_Version = "4.5.0f6";
-    writer.AddObject("mainData", pathID++, build);
+    add(build);
     // The rendering module's manager has no stored fields of its own here.
-    writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
-    writer.AddObject("mainData", pathID++, Make<QualitySettings>(made));
+    if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), kGraphicsSettingsClassID) ==
+        options.omittedManagers.end())
+        writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
+    add(Make<QualitySettings>(made));
     TimeManager& time = Make<TimeManager>(made);
     time.SetFixedDeltaTime(options.fixedTimestep);
-    writer.AddObject("mainData", pathID++, time);
+    add(time);
 
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)

@@ -12,6 +12,8 @@ struct PlayerDataFolderOptions
     std::vector<std::string> sceneObjects = {"Main Camera", "Home"};
     float fixedTimestep = 0.02f;
     std::string productName = "Varav Home";
+    // Class IDs of managers to leave out, for data that lacks them.
+    std::vector<int> omittedManagers;
 };
 
 enum
