@@ -221,6 +221,9 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(TcpClientUqam.RetryWait, clock.RunRound());
                 }
                 Assert.IsTrue(recorder.WaitFor(failure, 1), string.Join(", ", recorder.Entries.ToArray()));
+                // The client can hold the answer before the simulator's log line of the hello has come
+                // through its pipe, so count hellos only once the line is there.
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") >= 1, 5));
                 int hellos = server.CountLines("hello ");
 
                 for (int attempt = 2; attempt <= 3; attempt++)
@@ -238,7 +241,9 @@ namespace VaravTests.Zorva
                             clock.RunRound();
                     }
                     Assert.IsTrue(recorder.WaitFor(failure, attempt), string.Join(", ", recorder.Entries.ToArray()));
-                    Assert.Greater(server.CountLines("hello "), hellos);
+                    int previous = hellos;
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") > previous, 5),
+                        "no new hello in attempt " + attempt);
                     hellos = server.CountLines("hello ");
                 }
                 var expected = new List<string> { failure, "state Reconnecting", failure, "state Reconnecting", failure };
