@@ -8,6 +8,8 @@
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Serialize/PersistenceTestScope.h"
@@ -259,6 +261,12 @@ TEST_F(PersistentManagerTest, LoadingAnOpenFileAgainReplacesIt)
     EXPECT_EQ("Tryng to load a stream which is already loaded.", log.messages()[0]);
     EXPECT_EQ(TestPanel::kClassID, Manager().ClassIDForPathAndLocalID("level0", 2));
     EXPECT_TRUE(Manager().IsMemoryFile("level0"));
+    // The replaced file is closed: loading it again and again does not grow the heap by its blocks.
+    const BaseAllocator& fileMemory = *MemoryManager::Get().GetAllocator(kMemFile);
+    const size_t before = fileMemory.GetAllocatedMemorySize();
+    for (int i = 0; i < 20; ++i)
+        Manager().LoadFileFromDisk("level0", m_Scope.PathOf("level0"));
+    EXPECT_LT(fileMemory.GetAllocatedMemorySize(), before + 7168);
     EXPECT_FALSE(Manager().LoadFileFromDisk("absent", m_Scope.PathOf("absent")));
     EXPECT_FALSE(Manager().LoadFileRegionFromDisk("level0", m_Scope.PathOf("level0"), 0, 0));
 }
