@@ -120,6 +120,6 @@ namespace VaravEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern void OpenConsoleFile();
+        public static extern void OpenConsoleFile();
     }
 }

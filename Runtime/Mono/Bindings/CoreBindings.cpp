@@ -3,6 +3,7 @@
 void RegisterAllCoreBindings()
 {
     RegisterDebugBindings();
+    RegisterUnhandledExceptionBindings();
     RegisterObjectBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();

@@ -4,6 +4,7 @@
 // the managed runtime starts, before any engine assembly runs.
 
 void RegisterDebugBindings();
+void RegisterUnhandledExceptionBindings();
 void RegisterObjectBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();

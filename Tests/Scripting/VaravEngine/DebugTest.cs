@@ -110,6 +110,22 @@ namespace VaravTests.Services
         }
 
         [Test]
+        public void UnhandledExceptionOffTheMainThreadLetsTheProcessGoOn()
+        {
+            MethodInfo handler = typeof(Debug).Assembly.GetType("VaravEngine.UnhandledExceptionHandler")
+                                     .GetMethod("NativeUnhandledExceptionHandler", BindingFlags.Static | BindingFlags.NonPublic);
+            bool returned = false;
+            System.Threading.Thread worker = new System.Threading.Thread(() =>
+            {
+                handler.Invoke(null, null);
+                returned = true;
+            });
+            worker.Start();
+            Assert.IsTrue(worker.Join(10000));
+            Assert.IsTrue(returned);
+        }
+
+        [Test]
         public void PlayerOnlyMembersDoNothing()
         {
             Debug.DrawLine(Vector3.Zero, Vector3.One);
@@ -119,6 +135,9 @@ namespace VaravTests.Services
             Debug.developerConsoleVisible = true;
             Assert.IsFalse(Debug.developerConsoleVisible);
             Assert.AreEqual(0, LogCapture.Count());
+            Debug.OpenConsoleFile();
+            Assert.AreEqual(1, LogCapture.Count());
+            Assert.AreEqual("Opening Console File is not supported on this platform.", LogCapture.Message(0));
         }
     }
 
