@@ -99,12 +99,23 @@ inline float Gradient(int hash, float a, float b)
     return first + second;
 }
 
+// Truncation of a non-negative value that saturates like the device's conversion: values past
+// the int range give its maximum and NaN gives 0, instead of an undefined conversion.
+int TruncateSaturated(float v)
+{
+    if (!(v >= 0.0f))
+        return 0;
+    if (v >= 2147483647.0f)
+        return 2147483647;
+    return static_cast<int>(v);
+}
+
 float GradientNoise2D(float x, float y)
 {
     x = std::fabs(x);
     y = std::fabs(y);
-    const int xi = static_cast<int>(x);
-    const int yi = static_cast<int>(y);
+    const int xi = TruncateSaturated(x);
+    const int yi = TruncateSaturated(y);
     const int X = xi & 255;
     const int Y = yi & 255;
     const float xf = std::min(1.0f, x - static_cast<float>(xi));

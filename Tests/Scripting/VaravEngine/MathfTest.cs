@@ -262,6 +262,15 @@ namespace VaravTests.Maths
             Assert.AreNotEqual(Mathf.PerlinNoise(0.5f, 0.5f), Mathf.PerlinNoise(1.5f, 0.5f));
         }
 
+        [TestCase(3e9f, 0.5f)]
+        [TestCase(float.PositiveInfinity, 0.5f)]
+        [TestCase(float.NaN, 0.5f)]
+        public void PerlinNoiseFarOutStaysFinite(float x, float y)
+        {
+            float n = Mathf.PerlinNoise(x, y);
+            Assert.IsFalse(float.IsInfinity(n));
+        }
+
         [Test]
         public void SegmentsTouchingAtAnEndPointIntersect()
         {
