@@ -9,8 +9,11 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -40,6 +44,30 @@ void RegisterSceneClasses()
                            nullptr, &Behaviour::CleanupClass);
     RegisterClassCallbacks(LevelGameManager::GetClassIDStatic(), &LevelGameManager::RegisterClass, nullptr, nullptr,
                            nullptr);
+    RegisterClassCallbacks(TagManager::GetClassIDStatic(), &TagManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(DelayedCallManager::GetClassIDStatic(), &DelayedCallManager::RegisterClass, nullptr, nullptr,
+                           nullptr);
+}
+
+// The core reads time through these; inside a fixed step the fixed-step time.
+double CurrentEngineTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+int32_t EngineFrameCount()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
+void InstallTimeServices(bool install)
+{
+    EngineServices services = GetEngineServices();
+    services.getCurrentTime = install ? &CurrentEngineTime : nullptr;
+    services.getFrameCount = install ? &EngineFrameCount : nullptr;
+    SetEngineServices(services);
 }
 
 template <class Keep>
@@ -81,6 +109,7 @@ void InitializeEngine()
     InitializeManagerClassIDs();
     CreateEventManager();
     CreateScreenManager();
+    InstallTimeServices(true);
     Object::CallClassInitCallbacks();
 }
 
@@ -130,6 +159,7 @@ void CleanupEngine()
     DestroyJobScheduler();
     DestroyScreenManager();
     DestroyEventManager();
+    InstallTimeServices(false);
     ClearLogListeners();
 }
 
@@ -144,8 +174,7 @@ void CompleteMainDataLoad(LoadedObjectAwakeQueue& queue)
     queue.AwakeForLoad();
     if (Object* physics = GetManagerFromTable(kPhysicsManager))
         physics->AwakeAfterLoad(kAwakeModeNone);
-    if (GetPlayerLoopStages().delayedCallUpdate != nullptr)
-        GetPlayerLoopStages().delayedCallUpdate(kClearLevelDelayedCallMask);
+    RunDelayedCallPass(kClearLevelDelayedCallMask);
     if (QualitySettings* quality = GetQualitySettingsIfLoaded())
         quality->ApplySettings(-1, false);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Player.h"
@@ -43,7 +44,7 @@ inline void Run(void (*stage)(Args...), Args... args)
 
 void RunDelayedCalls(int mask)
 {
-    Run(gStages.delayedCallUpdate, mask);
+    RunDelayedCallPass(mask);
 }
 
 void NetworkFrameUpdate()
@@ -52,6 +53,14 @@ void NetworkFrameUpdate()
         if (GameManager* manager = static_cast<GameManager*>(GetManagerFromTable(slot)))
             manager->NetworkFrameUpdate();
 }
+}
+
+void RunDelayedCallPass(int mask)
+{
+    if (gStages.delayedCallUpdate != nullptr)
+        gStages.delayedCallUpdate(mask);
+    else if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(mask);
 }
 
 PlayerLoopStages& GetPlayerLoopStages()

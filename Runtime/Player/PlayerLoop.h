@@ -2,7 +2,7 @@
 // One frame of the engine, run by the shell once per display tick on the main thread while the
 // player is not paused. The order of the stages is fixed here; stages that belong to other
 // subsystems (streaming, preloading, rendering, GUI, particles, skinning, audio, messages, the
-// delayed calls) are reached through PlayerLoopStages, which each subsystem fills when it starts,
+// delayed calls' stand-ins) are reached through PlayerLoopStages, which each subsystem fills when it starts,
 // and a stage that is not filled is skipped. The time, input and screen managers, the behaviour
 // passes and the module hooks are called directly.
 
@@ -17,6 +17,7 @@ struct PlayerLoopStages
     // Releases pool textures unused for that many frames.
     void (*releaseUnusedRenderTextures)(int frames);
     void (*releaseUnusedTextLayouts)();
+    // In place of the delayed-call manager's pass, when set.
     void (*delayedCallUpdate)(int mask);
     void (*deliverLatchedDisplayAndAdEvents)();
     void (*audioFixedUpdate)();
@@ -51,6 +52,8 @@ PlayerLoopStages& GetPlayerLoopStages();
 
 void PlayerLoop();
 void PlayerRenderFrame();
+// One pass of the delayed calls whose mode meets the mask.
+void RunDelayedCallPass(int mask);
 
 // Incremented at the end of every frame; read by caches that age their entries by frames.
 uint32_t GetGlobalFrameCounter();

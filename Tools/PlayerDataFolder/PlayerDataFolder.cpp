@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -40,6 +42,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     player.productName = options.productName;
     add(player);
     add(Make<InputManager>(made));
+    add(Make<TagManager>(made));
     BuildSettings& build = Make<BuildSettings>(made);
     build.levels = options.levels;
     build.m_Version = "4.5.0f6";
@@ -52,6 +55,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     TimeManager& time = Make<TimeManager>(made);
     time.SetFixedDeltaTime(options.fixedTimestep);
     add(time);
+    add(Make<DelayedCallManager>(made));
 
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)

@@ -1,7 +1,8 @@
 #pragma once
 // Builds a small data folder the player starts on: "mainData" with the project-wide managers the
-// player reads (player, input, build, time and quality settings, and an empty stand-in for the
-// graphics settings of the rendering module) and a first scene of named game objects.
+// player reads (player settings, input, tags, build settings, time, delayed calls, quality
+// settings, and an empty stand-in for the rendering module's graphics settings) and a first scene
+// of named game objects.
 
 #include <string>
 #include <vector>

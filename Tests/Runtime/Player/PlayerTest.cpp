@@ -11,6 +11,8 @@
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -193,6 +195,26 @@ TEST_F(PlayerTest, StartsRunsFramesAndShutsDown)
     // The preferences reached the disk.
     SetUserDefaultsPath(folder / "Preferences/PlayerPrefs");
     EXPECT_EQ(PlayerPrefs::GetInt(kGraphicsQualityPreference, -1), 1);
+}
+
+TEST_F(PlayerTest, DelayedCallsAndEngineTimeRunThroughTheLoadedManagers)
+{
+    WriteData();
+    ConsoleCapture console;
+    ASSERT_TRUE(StartUp());
+    // Every manager the player uses came from the data.
+    EXPECT_FALSE(console.Contains("creating from code"));
+    static std::vector<std::string> calls;
+    calls.clear();
+    DelayedCallManager& delayed = GetDelayedCallManager();
+    delayed.ScheduleCall([](Object*, void*) { calls.push_back("end of frame " + std::to_string(GetEngineFrameCount())); },
+                         GetManagerFromTable(kTimeManager), 0.0f, nullptr, 0.0f, nullptr, DelayedCallManager::kEndOfFrame);
+    clock.Advance(0.1);
+    PlayerLoop();
+    EXPECT_EQ(calls, std::vector<std::string>{"end of frame 1"});
+    PlayerLoop();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(GetCurrentEngineTime(), GetTimeManager().GetCurTime());
 }
 
 TEST_F(PlayerTest, MissingEarlyManagerStopsStartUp)
