@@ -310,6 +310,13 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
 
 const SerializedObjectEntry* SerializedFile::FindEntry(int32_t pathID) const
 {
+    // Path IDs are mostly dense from the first one, so the entry is usually where the ID says.
+    if (!m_Objects.empty())
+    {
+        const int64_t index = int64_t(pathID) - int64_t(m_Objects.front().pathID);
+        if (index >= 0 && index < int64_t(m_Objects.size()) && m_Objects[size_t(index)].pathID == pathID)
+            return &m_Objects[size_t(index)];
+    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                   [](const SerializedObjectEntry& e, int32_t id) { return e.pathID < id; });
     if (found == m_Objects.end() || found->pathID != pathID)
