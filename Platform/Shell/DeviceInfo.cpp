@@ -1,0 +1,150 @@
+#include "Platform/Shell/DeviceInfo.h"
+
+#include <random>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "Platform/Shell/PlayerPrefs.h"
+#include "Runtime/Core/Files/DirectoryOperations.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/Word.h"
+
+namespace
+{
+const utsname& SystemNames()
+{
+    static utsname names = [] {
+        utsname n = {};
+        if (uname(&n) != 0)
+            n = utsname{};
+        return n;
+    }();
+    return names;
+}
+
+bool IsIdentifier(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+std::string MakeIdentifier()
+{
+    unsigned char bytes[16] = {};
+    std::random_device random;
+    for (unsigned char& b : bytes)
+        b = static_cast<unsigned char>(random());
+    // Version 4, variant 1.
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += FormatString("%02X", bytes[i]);
+    }
+    return text;
+}
+
+std::string LoadOrMakeIdentifier()
+{
+    const std::string preferences = GetUserDefaultsPath();
+    const std::string path = preferences.empty() ? std::string() : JoinPath(GetParentPath(preferences), "DeviceIdentifier");
+    if (!path.empty())
+    {
+        std::ifstream stored(path);
+        std::string text;
+        if (std::getline(stored, text) && IsIdentifier(text))
+            return text;
+    }
+    const std::string made = MakeIdentifier();
+    if (!path.empty() && (IsDirectoryCreated(GetParentPath(path)) || CreateDirectoryRecursive(GetParentPath(path))))
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            const std::string line = made + "\n";
+            const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            ::close(fd);
+            if (!written)
+                ::unlink(path.c_str());
+        }
+    }
+    return made;
+}
+}
+
+const char* GetDeviceModelString()
+{
+    return SystemNames().machine;
+}
+
+const char* GetDeviceName()
+{
+    return SystemNames().nodename;
+}
+
+const char* GetDeviceUniqueIdentifier()
+{
+    static const std::string identifier = LoadOrMakeIdentifier();
+    return identifier.c_str();
+}
+
+void GetOperatingSystemString(std::string& out)
+{
+    out = FormatString("%s %s", SystemNames().sysname, SystemNames().release);
+}
+
+void GetProcessorTypeString(std::string& out)
+{
+    static const std::string description = [] {
+        std::ifstream cpuinfo("/proc/cpuinfo");
+        std::string line;
+        while (std::getline(cpuinfo, line))
+            if (line.rfind("model name", 0) == 0)
+            {
+                const size_t colon = line.find(':');
+                if (colon != std::string::npos && colon + 2 <= line.size())
+                {
+                    const std::string value = line.substr(colon + 2);
+                    if (!value.empty())
+                        return value;
+                }
+            }
+        return std::string("UNKNOWN");
+    }();
+    out = description;
+}
+
+int GetPhysicalMemoryMB()
+{
+    static const int megabytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 0;
+        return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    }();
+    return megabytes;
+}
+
+bool SupportsVibration()
+{
+    return StrNCmpPrefix(GetDeviceModelString(), "iPhone");
+}
+
+bool IsGyroscopeAvailable()
+{
+    return false;
+}
