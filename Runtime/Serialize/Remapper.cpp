@@ -48,7 +48,8 @@ int32_t Remapper::SerializedObjectToInstanceID(const SerializedObjectIdentifier&
     auto inserted = m_SerializedObjectToInstanceID.emplace(identifier, 0);
     if (!inserted.second)
         return inserted.first->second;
-    m_InstanceIDCounter += 2;
+    // Wraps rather than overflowing; two billion stored objects are out of reach anyway.
+    m_InstanceIDCounter = static_cast<int32_t>(static_cast<uint32_t>(m_InstanceIDCounter) + 2u);
     inserted.first->second = m_InstanceIDCounter;
     m_InstanceIDToSerializedObject.emplace(m_InstanceIDCounter, identifier);
     return m_InstanceIDCounter;
@@ -94,14 +95,17 @@ void Remapper::GetAllInstanceIDsOfSerializedFile(int32_t serializedFileIndex, st
         out.push_back(i->second);
 }
 
-void Remapper::ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID)
+bool Remapper::ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID)
 {
-    // Path IDs come from the file; the arithmetic wraps rather than overflowing.
-    m_LowestFastRange = static_cast<int32_t>(static_cast<uint32_t>(m_InstanceIDCounter) + 2u);
-    m_HighestFastRange =
-        static_cast<int32_t>(static_cast<uint32_t>(m_LowestFastRange) + 2u * static_cast<uint32_t>(highestPathID));
+    const int64_t lowest = int64_t(m_InstanceIDCounter) + 2;
+    const int64_t highest = lowest + 2 * int64_t(highestPathID < 0 ? 0 : highestPathID);
+    if (highest > INT32_MAX - 2)
+        return false;
+    m_LowestFastRange = static_cast<int32_t>(lowest);
+    m_HighestFastRange = static_cast<int32_t>(highest);
     m_InstanceIDCounter = m_HighestFastRange;
     m_ActiveFastRangeFile = serializedFileIndex;
+    return true;
 }
 
 void Remapper::ClearFastRange()

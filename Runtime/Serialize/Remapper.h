@@ -88,8 +88,9 @@ public:
     // Every mapped ID of the file, in path-ID order.
     void GetAllInstanceIDsOfSerializedFile(int32_t serializedFileIndex, std::vector<int32_t>& out) const;
 
-    // Reserves lowest = counter + 2 .. lowest + 2 x highestPathID for the file.
-    void ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID);
+    // Reserves lowest = counter + 2 .. lowest + 2 x highestPathID for the file. False, reserving
+    // nothing, when the range would pass the largest instance ID (path IDs come from the file).
+    bool ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID);
     void ClearFastRange();
     bool IsInActiveFastRange(int32_t instanceID) const
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
@@ -165,7 +166,16 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         int32_t highest = 0;
         for (int i = 0; i < count; ++i)
             highest = std::max(highest, pathIDs[i]);
-        m_Remapper->ReserveFastRange(index, highest);
+        if (!m_Remapper->ReserveFastRange(index, highest))
+        {
+            ErrorString(FormatString("The path IDs of '%s' are too large for a reserved instance-ID range; its objects "
+                                     "are mapped one by one.",
+                                     path.c_str()));
+            reserveRange = false;
+        }
+    }
+    if (reserveRange)
+    {
         for (int i = 0; i < count; ++i)
             outInstanceIDs[i] = m_Remapper->SerializedObjectToInstanceID(SerializedObjectIdentifier{index, pathIDs[i]});
         toLoad.assign(outInstanceIDs, outInstanceIDs + count);

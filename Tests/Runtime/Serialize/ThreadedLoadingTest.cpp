@@ -266,3 +266,33 @@ TEST_F(ThreadedLoadingTest, RecordsNeverIntegratedAreFreedWithTheManager)
     CreatePathNamePersistentManager();
 }
 }
+
+namespace
+{
+TEST_F(ThreadedLoadingTest, PathIDsTooLargeForARangeAreMappedOneByOne)
+{
+    SerializedFileWriter writer("huge");
+    for (int32_t pathID : {1, 0x40000000})
+    {
+        AwakeProbe* probe = static_cast<AwakeProbe*>(
+            Object::CreateByClassID(AwakeProbe::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        probe->m_Value = 7;
+        writer.AddObject(pathID, *probe);
+    }
+    ASSERT_TRUE(m_Scope.Write("huge", writer));
+    const int32_t pathIDs[] = {1, 0x40000000};
+    int32_t ids[2] = {0, 0};
+    TestLogCapture log;
+    EXPECT_FALSE(Manager().LoadFileCompletelyThreaded("huge", pathIDs, ids, 2, true, nullptr));
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("The path IDs of 'huge' are too large for a reserved instance-ID range; its objects are mapped one by one.",
+              log.messages()[0]);
+    EXPECT_EQ(ids[0], Manager().InstanceIDForPathAndLocalID("huge", 1));
+    EXPECT_EQ(ids[1], Manager().InstanceIDForPathAndLocalID("huge", 0x40000000));
+    EXPECT_LT(ids[1], 100);
+    Manager().IntegrateThreadedObjects();
+    Object* object = Object::FindLoadedObject(ids[1]);
+    ASSERT_NE(nullptr, object);
+    EXPECT_TRUE(object->IsPersistent());
+}
+}
