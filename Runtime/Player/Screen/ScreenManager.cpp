@@ -48,10 +48,22 @@ void ScreenManager::SetCursorInside(bool inside)
     SetShowCursor(GetShowCursor());
 }
 
+// Rounded to the nearest pixel. A negative, huge or non-number size has no pixel count; it is held
+// to the range an int can carry instead of being converted out of range.
+static int RoundToPixels(float size)
+{
+    const float rounded = size + 0.5f;
+    if (!(rounded >= 0.0f))
+        return 0;
+    if (rounded >= 2147483520.0f)
+        return 2147483520;
+    return static_cast<int>(static_cast<unsigned>(rounded));
+}
+
 void ScreenManager::SetSize(float width, float height)
 {
-    m_Width = static_cast<int>(static_cast<unsigned>(width + 0.5f));
-    m_Height = static_cast<int>(static_cast<unsigned>(height + 0.5f));
+    m_Width = RoundToPixels(width);
+    m_Height = RoundToPixels(height);
 }
 
 void ScreenManager::SetAllowedAutorotation(int bits, bool enable)

@@ -20,6 +20,9 @@ const double kNominalFrameStep = 0.02;
 
 float ClampFixedStep(float step)
 {
+    // A step that is not a number would never let the fixed-step loop end.
+    if (std::isnan(step))
+        return TimeManager::kDefaultFixedStep;
     if (step < TimeManager::kMinimumFixedStep)
         return TimeManager::kMinimumFixedStep;
     if (step > TimeManager::kMaximumFixedStep)
@@ -90,8 +93,12 @@ void TimeManager::AwakeAfterLoad(int awakeMode)
 void TimeManager::CheckConsistency()
 {
     m_FixedTime.m_DeltaTime = ClampFixedStep(m_FixedTime.m_DeltaTime);
-    if (m_MaximumTimestep < m_FixedTime.m_DeltaTime)
+    if (!(m_MaximumTimestep >= m_FixedTime.m_DeltaTime))
         m_MaximumTimestep = m_FixedTime.m_DeltaTime;
+    // Stored data bypasses the setter's range check; a scale that is not a number would make the
+    // frame time one too, and then no fixed step could ever catch up.
+    if (!(m_TimeScale >= 0.0f && m_TimeScale <= 100.0f))
+        m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : (m_TimeScale < 0.0f ? 0.0f : 100.0f);
 }
 
 void TimeManager::ResetTime()

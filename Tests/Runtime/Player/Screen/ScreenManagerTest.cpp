@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,9 +128,19 @@ TEST(ScreenManagerTest, CursorStateAndSize)
     EXPECT_FALSE(screen.GetCursorLockAllowed());
     EXPECT_EQ(screen.locks, std::vector<bool>{false});
 
-    screen.SetSize(99.5f, 10.4f);
-    EXPECT_EQ(screen.GetWidth(), 100);
-    EXPECT_EQ(screen.GetHeight(), 10);
+    struct Case
+    {
+        float size;
+        int pixels;
+    };
+    const Case sizes[] = {{99.5f, 100}, {10.4f, 10}, {0.0f, 0}, {-3.0f, 0}, {1e20f, 2147483520},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : sizes)
+    {
+        screen.SetSize(c.size, c.size);
+        EXPECT_EQ(screen.GetWidth(), c.pixels) << c.size;
+        EXPECT_EQ(screen.GetHeight(), c.pixels) << c.size;
+    }
 }
 
 TEST(ScreenManagerTest, LinuxScreenSwapsSidesForTheOrientation)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Player/ManualClock.h"
@@ -266,6 +268,42 @@ TEST_F(TimeManagerTest, StoredStepsAreReadInOrderAndCheckedAfterLoad)
     EXPECT_FLOAT_EQ(loaded.GetMaximumDeltaTime(), 10.0f);
     EXPECT_FLOAT_EQ(loaded.GetFixedRecord().m_InvDeltaTime, 0.1f);
     EXPECT_EQ(WriteObjectBytes(loaded), ByteBuilder().Float(10.0f).Float(10.0f).Float(0.25f).Get());
+}
+
+TEST_F(TimeManagerTest, StoredValuesThatAreNotNumbersCannotStallTheFixedLoop)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float fixed, maximum, scale;
+        float checkedFixed, checkedMaximum, checkedScale;
+    };
+    const Case cases[] = {{nan, 0.5f, 1.0f, 0.02f, 0.5f, 1.0f},
+                          {0.02f, nan, 1.0f, 0.02f, 0.02f, 1.0f},
+                          {0.02f, 0.5f, nan, 0.02f, 0.5f, 1.0f},
+                          {0.02f, 0.5f, 250.0f, 0.02f, 0.5f, 100.0f},
+                          {0.02f, 0.5f, -2.0f, 0.02f, 0.5f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        TimeManager& loaded = *static_cast<TimeManager*>(Object::CreateByClassID(5, 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectBytes(loaded, ByteBuilder().Float(c.fixed).Float(c.maximum).Float(c.scale).Get());
+        loaded.CheckConsistency();
+        loaded.AwakeAfterLoad(0);
+        EXPECT_FLOAT_EQ(loaded.GetFixedDeltaTime(), c.checkedFixed);
+        EXPECT_FLOAT_EQ(loaded.GetMaximumDeltaTime(), c.checkedMaximum);
+        EXPECT_FLOAT_EQ(loaded.GetTimeScale(), c.checkedScale);
+
+        loaded.ResetTime();
+        loaded.Update();
+        loaded.Update();
+        clock.Advance(1.0);
+        loaded.Update();
+        int steps = 0;
+        while (loaded.StepFixedTime() && steps < 100000)
+            ++steps;
+        EXPECT_LT(steps, 100000);
+        DeleteObject(&loaded);
+    }
 }
 
 TEST(SafeReciprocalTest, SmallValuesGiveOne)
