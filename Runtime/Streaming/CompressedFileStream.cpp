@@ -1,0 +1,188 @@
+#include "Runtime/Streaming/CompressedFileStream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Streaming/WebStreamLzmaAllocator.h"
+
+namespace
+{
+// The LZMA SDK's result codes, which the header error reports.
+enum
+{
+    kLzmaErrorMemory = 2,
+    kLzmaErrorUnsupported = 4
+};
+}
+
+CompressedFileStream::CompressedFileStream()
+    : m_LzmaHeaderRead(false), m_DecoderAllocated(false), m_StreamEnded(false), m_Decoder(LZMA_STREAM_INIT), m_TotalSize(0), m_ProcessedSize(0),
+      m_OutputBuffer(nullptr)
+{
+}
+
+CompressedFileStream::~CompressedFileStream()
+{
+    FreeDecoder();
+}
+
+void CompressedFileStream::FreeDecoder()
+{
+    if (m_OutputBuffer != nullptr)
+    {
+        VARAV_FREE(kMemFile, m_OutputBuffer);
+        m_OutputBuffer = nullptr;
+    }
+    if (m_DecoderAllocated)
+    {
+        lzma_end(&m_Decoder);
+        m_Decoder = LZMA_STREAM_INIT;
+        m_DecoderAllocated = false;
+    }
+}
+
+void CompressedFileStream::Complete()
+{
+    FreeDecoder();
+    m_LzmaHeaderRead = false;
+}
+
+bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
+{
+    char text[160];
+    if (length < kLzmaHeaderSize)
+    {
+        snprintf(text, sizeof(text), "Invalid Varav Web File (LZMA header to short, got %d, needed %d).", int(length),
+                 int(kLzmaHeaderSize));
+        m_Error = text;
+        return false;
+    }
+    m_TotalSize = uint32_t(data[5]) | uint32_t(data[6]) << 8 | uint32_t(data[7]) << 16 | uint32_t(data[8]) << 24;
+
+    const lzma_allocator* allocator = GetWebStreamLzmaAllocator();
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_ret result = lzma_properties_decode(&filters[0], allocator, data, 5);
+    if (result == LZMA_OK)
+    {
+        lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
+        // A dictionary never needs to be larger than everything it will hold, and the size is
+        // the sender's to choose.
+        options->dict_size = std::min<uint32_t>(options->dict_size, std::max<uint32_t>(m_TotalSize, LZMA_DICT_SIZE_MIN));
+        options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+        options->ext_size_low = m_TotalSize;
+        options->ext_size_high = 0;
+        m_Decoder = LZMA_STREAM_INIT;
+        m_Decoder.allocator = allocator;
+        result = lzma_raw_decoder(&m_Decoder, filters);
+        WebStreamLzmaFree(filters[0].options);
+    }
+    if (result != LZMA_OK)
+    {
+        int code = result == LZMA_MEM_ERROR ? kLzmaErrorMemory : kLzmaErrorUnsupported;
+        snprintf(text, sizeof(text), "Invalid Varav Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
+                 code, data[0], data[1], data[2], data[3], data[4]);
+        m_Error = text;
+        return false;
+    }
+    m_DecoderAllocated = true;
+    m_OutputBuffer = static_cast<uint8_t*>(VARAV_MALLOC(kMemFile, kLzmaOutputBufferSize));
+    m_LzmaHeaderRead = true;
+    return true;
+}
+
+void CompressedFileStream::ProcessData(const uint8_t* data, uint32_t length)
+{
+    if (!m_Error.empty())
+        return;
+    if (!m_LzmaHeaderRead)
+    {
+        if (!ReadLzmaHeader(data, length))
+            return;
+        data += kLzmaHeaderSize;
+        length -= kLzmaHeaderSize;
+    }
+    Decompress(data, length);
+}
+
+void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
+{
+    if (!m_DecoderAllocated || m_StreamEnded)
+        return;
+    m_Decoder.next_in = data;
+    m_Decoder.avail_in = length;
+    for (;;)
+    {
+        uint32_t processed = m_ProcessedSize;
+        uint32_t room = kLzmaOutputBufferSize;
+        if (m_TotalSize - processed < room)
+            room = m_TotalSize - processed;
+        if (room == 0)
+            return; // The rest of the input lies after the end of the stream.
+        m_Decoder.next_out = m_OutputBuffer;
+        m_Decoder.avail_out = room;
+        lzma_ret result = lzma_code(&m_Decoder, LZMA_RUN);
+        uint32_t produced = room - uint32_t(m_Decoder.avail_out);
+        if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR)
+        {
+            m_Error = "Invalid Varav Web File (Decompression Failure).";
+            return;
+        }
+        if (produced == 0)
+            return;
+        StoreDecompressed(produced);
+        if (!m_Error.empty())
+            return;
+        __atomic_store_n(&m_ProcessedSize, processed + produced, __ATOMIC_RELEASE);
+        if (result == LZMA_STREAM_END)
+        {
+            m_StreamEnded = true;
+            return;
+        }
+    }
+}
+
+CompressedFileStreamMemory::~CompressedFileStreamMemory()
+{
+}
+
+void CompressedFileStreamMemory::AddFile(const std::string& name, uint32_t start, uint32_t end)
+{
+    if (GetProcessedSize() >= end)
+        m_Entries.push_back({name, end, m_Blocks.Get(), start});
+}
+
+void CompressedFileStreamMemory::StoreDecompressed(uint32_t length)
+{
+    if (!m_Blocks.IsAllocated() && !m_Blocks.Allocate(GetTotalSize(), true))
+    {
+        m_Error = "Invalid Varav Web File (Decompression Failure).";
+        return;
+    }
+    if (!m_Blocks.Write(GetProcessedSize(), GetOutputBuffer(), length))
+        m_Error = "Invalid Varav Web File (Decompression Failure).";
+}
+
+bool CompressedFileStreamMemory::ParseDirectoryFromBlocks(bool quiet)
+{
+    if (!m_Blocks.IsAllocated())
+        return true;
+    bool hadNoError = m_Error.empty();
+    uint32_t limit = std::min<uint32_t>(GetProcessedSize(), kWebFileMemoryBlockSize);
+    const uint8_t* first = m_Blocks.Get()[0];
+    bool result = ParseDirectory(first, first != nullptr ? limit : 0);
+    if (hadNoError && quiet && !m_DirectoryRefused)
+        m_Error.clear();
+    return result;
+}
+
+void CompressedFileStreamMemory::Complete()
+{
+    if (m_Error.empty())
+    {
+        ParseDirectoryFromBlocks(false);
+        CheckCRC();
+    }
+    CompressedFileStream::Complete();
+}
