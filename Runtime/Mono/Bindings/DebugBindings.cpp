@@ -2,6 +2,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/ManagedObjectFields.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
@@ -141,8 +142,12 @@ void Debug_ClearDeveloperConsole() {}
 mono_bool Debug_get_developerConsoleVisible() { return 0; }
 void Debug_set_developerConsoleVisible(mono_bool) {}
 
-// There are no build settings in this player yet: development builds are not told apart.
-mono_bool Debug_get_isDebugBuild() { return 0; }
+// Before the build settings are loaded a build counts as a release build.
+mono_bool Debug_get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsIfLoaded();
+    return settings != nullptr && settings->isDebugBuild;
+}
 
 void Debug_OpenConsoleFile()
 {

@@ -1,78 +1,58 @@
-#include "Runtime/Mono/Bindings/TimeBindings.h"
-
-#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-
-#include <chrono>
+#include "Runtime/Player/Time/TimeManager.h"
 
 using namespace BindingHelpers;
 
-double GetScriptingTimeSinceEpoch()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-ScriptingTimeState& GetScriptingTimeState()
-{
-    static ScriptingTimeState state = [] {
-        ScriptingTimeState s;
-        s.startTime = GetScriptingTimeSinceEpoch();
-        return s;
-    }();
-    return state;
-}
-
+// The managed clocks read the time manager of the player loop; its values are those of the
+// current frame, except the real time, which reads the clock at each call. Without a time manager
+// (no player running) the getters answer 0 and the setters do nothing.
 namespace
 {
-ScriptingTimeState& T() { return GetScriptingTimeState(); }
-
-float Time_get_time() { return static_cast<float>(T().time); }
-float Time_get_timeSinceLevelLoad() { return static_cast<float>(T().time + T().levelLoadOffset); }
-float Time_get_deltaTime() { return static_cast<float>(T().deltaTime); }
-float Time_get_fixedTime() { return static_cast<float>(T().fixedTime); }
-float Time_get_unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time_get_unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
-float Time_get_fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time_get_maximumDeltaTime() { return T().maximumDeltaTime; }
-float Time_get_smoothDeltaTime() { return T().smoothDeltaTime; }
-float Time_get_timeScale() { return T().timeScale; }
-int Time_get_frameCount() { return T().frameCount; }
-int Time_get_renderedFrameCount() { return T().renderedFrameCount; }
-int Time_get_captureFramerate() { return T().captureFramerate; }
-
-float Time_get_realtimeSinceStartup()
+template <class T, class Read>
+T Read0(Read read)
 {
-    return static_cast<float>(GetScriptingTimeSinceEpoch() - T().startTime);
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? static_cast<T>(read(*time)) : T();
 }
 
-void Time_set_captureFramerate(int value) { T().captureFramerate = value; }
+float Time_get_time() { return Read0<float>([](TimeManager& t) { return t.GetCurTime(); }); }
+float Time_get_timeSinceLevelLoad() { return Read0<float>([](TimeManager& t) { return t.GetTimeSinceLevelLoad(); }); }
+float Time_get_deltaTime() { return Read0<float>([](TimeManager& t) { return t.GetDeltaTime(); }); }
+float Time_get_fixedTime() { return Read0<float>([](TimeManager& t) { return t.GetFixedTime(); }); }
+float Time_get_unscaledTime() { return Read0<float>([](TimeManager& t) { return t.GetUnscaledTime(); }); }
+float Time_get_unscaledDeltaTime() { return Read0<float>([](TimeManager& t) { return t.GetUnscaledDeltaTime(); }); }
+float Time_get_fixedDeltaTime() { return Read0<float>([](TimeManager& t) { return t.GetFixedDeltaTime(); }); }
+float Time_get_maximumDeltaTime() { return Read0<float>([](TimeManager& t) { return t.GetMaximumDeltaTime(); }); }
+float Time_get_smoothDeltaTime() { return Read0<float>([](TimeManager& t) { return t.GetSmoothDeltaTime(); }); }
+float Time_get_timeScale() { return Read0<float>([](TimeManager& t) { return t.GetTimeScale(); }); }
+int Time_get_frameCount() { return Read0<int>([](TimeManager& t) { return t.GetFrameCount(); }); }
+int Time_get_renderedFrameCount() { return Read0<int>([](TimeManager& t) { return t.GetRenderFrameCount(); }); }
+int Time_get_captureFramerate() { return Read0<int>([](TimeManager& t) { return t.GetCaptureFramerate(); }); }
+float Time_get_realtimeSinceStartup() { return Read0<float>([](TimeManager& t) { return t.GetRealtimeSinceStartup(); }); }
+
+void Time_set_captureFramerate(int value)
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetCaptureFramerate(value);
+}
 
 void Time_set_fixedDeltaTime(float value)
 {
-    if (value < 0.0001f)
-        value = 0.0001f;
-    else if (value > 10.0f)
-        value = 10.0f;
-    T().fixedDeltaTime = value;
-    T().fixedDeltaTimeCopy = value;
-    T().fixedRate = 1.0f / value;
-    if (T().maximumDeltaTime < value)
-        T().maximumDeltaTime = value;
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetFixedDeltaTime(value);
 }
 
 void Time_set_maximumDeltaTime(float value)
 {
-    T().maximumDeltaTime = value > T().fixedDeltaTime ? value : T().fixedDeltaTime;
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetMaximumDeltaTime(value);
 }
 
 void Time_set_timeScale(float value)
 {
-    if (value >= 0.0f && value <= 100.0f)
-        T().timeScale = value;
-    else
-        ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetTimeScale(value);
 }
 } // namespace
 

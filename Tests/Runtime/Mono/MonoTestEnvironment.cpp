@@ -3,6 +3,8 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 
 #include <gtest/gtest.h>
@@ -169,8 +171,11 @@ public:
 
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();
+        TimeManager::RegisterClass();
         Object::InitializeClasses();
         Varav::GameObject::InitializeClass();
+        InitializeManagerClassIDs();
+        SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
     }
     void TearDown() override
     {
@@ -178,6 +183,9 @@ public:
         SetConsoleOutputHook(nullptr);
         SetLogMessageCallback(nullptr);
         mono_jit_cleanup(g_Domain);
+        Object* time = GetManagerFromTable(kTimeManager);
+        SetManagerAtIndex(kTimeManager, nullptr);
+        DeleteObject(time);
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();
     }
