@@ -202,3 +202,19 @@ TEST(ManagedClassUtility, DefaultConstructorsAndFieldInstances)
     mono_field_get_value(boxed, Field(valueClass, "number"), &number);
     EXPECT_EQ(0, number) << "the neighbouring field is untouched";
 }
+
+extern "C" __attribute__((visibility("default"))) int VaravBridgeTestPluginAdd(int a, int b) { return a + b; }
+
+TEST(NativePlugins, InternalLibraryNameReachesTheProgramsOwnSymbols)
+{
+    ObjectWorld world;
+    DataFolder folder;
+    MonoManager* manager = LoadStandardAssemblies(folder);
+    int a = 40, b = 2;
+    void* args[] = {&a, &b};
+    MonoObject* exception = nullptr;
+    MonoObject* result = InvokeStatic(ScriptClass(*manager, "Callbacks"), "CallPlugin", args, &exception);
+    ASSERT_EQ(nullptr, exception) << mono_class_get_name(mono_object_get_class(exception));
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(42, *static_cast<int*>(mono_object_unbox(result)));
+}

@@ -80,6 +80,12 @@ namespace Scripts
 
         public static string Repeat(char c, int count) { return new string(c, count); }
 
+        // Native plugins linked into the program are reached under the library name "__Internal".
+        [System.Runtime.InteropServices.DllImport("__Internal")]
+        static extern int VaravBridgeTestPluginAdd(int a, int b);
+
+        public static int CallPlugin(int a, int b) { return VaravBridgeTestPluginAdd(a, b); }
+
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         static extern void RaiseFromNative(int raiser, string text);
 
