@@ -25,6 +25,18 @@ namespace VaravTests.Maths
             Assert.AreEqual(0f, e.z, 0.01f);
         }
 
+        // At the poles the turn about z folds into y and z reads 0.
+        [TestCase(90f, 90f)]
+        [TestCase(-90f, 270f)]
+        public void PolesReadZAsZero(float x, float expectedX)
+        {
+            Quaternion q = Quaternion.Euler(x, 0, 40);
+            Vector3 e = q.EulerDegrees;
+            Assert.AreEqual(expectedX, e.x, 0.01f);
+            Assert.AreEqual(0f, e.z);
+            Assert.AreEqual(0f, Quaternion.Angle(q, Quaternion.Euler(e)), 0.1f);
+        }
+
         [Test]
         public void EulerOrderIsYThenXThenZ()
         {
