@@ -168,6 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.Unlock();
         for (int32_t pathID : ids)
             DerefInstanceID(manager.InstanceIDForPathAndLocalID("fuzzfile", pathID));
+        // The loading thread's whole-file path, with a reserved range, integrated at once.
+        manager.LoadFileCompletelyThreaded("fuzzfile", nullptr, nullptr, -1, true, nullptr);
+        manager.IntegrateThreadedObjects();
         DeleteAllObjects();
         manager.UnloadFile("fuzzfile");
         manager.ForgetFileObjects("fuzzfile");
