@@ -4,6 +4,8 @@
 
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -64,10 +67,26 @@ void OpenMainData()
     persistent.Unlock();
 }
 
-void SendToAllGameObjects(const char* message)
+void SendQuitToAllGameObjects()
 {
     if (gServices.sendMessageToAllGameObjects != nullptr)
-        gServices.sendMessageToAllGameObjects(message);
+    {
+        gServices.sendMessageToAllGameObjects("OnApplicationQuit");
+        return;
+    }
+    MessageData none;
+    SendMessageToAllGameObjects(kOnApplicationQuit, none);
+}
+
+void SendPauseToAllGameObjects(bool paused)
+{
+    if (gServices.sendMessageToAllGameObjectsBool != nullptr)
+    {
+        gServices.sendMessageToAllGameObjectsBool("OnApplicationPause", paused);
+        return;
+    }
+    MessageData data(kMessageParameterBool, paused ? 1 : 0);
+    SendMessageToAllGameObjects(kOnApplicationPause, data);
 }
 }
 
@@ -276,8 +295,7 @@ void SetPlayerPause(int state)
     }
     else if (state == kPlayerRunning)
         gPlayer.pauseState = kPlayerRunning;
-    if (gServices.sendMessageToAllGameObjectsBool != nullptr)
-        gServices.sendMessageToAllGameObjectsBool("OnApplicationPause", state == kPlayerPaused);
+    SendPauseToAllGameObjects(state == kPlayerPaused);
 }
 
 int GetPlayerPauseState()
@@ -292,7 +310,7 @@ void NotifyApplicationQuit()
     if (InputManager* input = GetInputManagerPtr())
         input->QuitApplication();
     // Handlers may cancel the request; the quit goes on regardless.
-    SendToAllGameObjects("OnApplicationQuit");
+    SendQuitToAllGameObjects();
     if (gServices.audioStopVideoTextures != nullptr)
         gServices.audioStopVideoTextures();
     for (int slot : {kNetworkManager, kMasterServerInterface})

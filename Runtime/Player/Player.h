@@ -32,7 +32,7 @@ struct PlayerServices
     // An error text, empty when the device can draw.
     std::string (*initDefaultGfxDeviceState)();
     void (*setDefaultGUIFont)();
-    // Message broadcast to every game object; the argument kinds are the message's own.
+    // In place of the engine's message broadcast to every active game object, when set.
     void (*sendMessageToAllGameObjectsBool)(const char* message, bool argument);
     void (*sendMessageToAllGameObjects)(const char* message);
     void (*audioSetPause)(bool paused);
