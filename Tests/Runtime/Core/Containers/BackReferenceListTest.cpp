@@ -1,6 +1,11 @@
 #include "Runtime/Core/Containers/BackReferenceList.h"
 
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Tests/Runtime/Core/Misc/ServicesTestScope.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -96,5 +101,40 @@ TEST(BackReferenceListTest, DestroyingEitherSideLeavesTheOtherClean)
         BackReferenceNode::Attach(shortList, node);
     }
     EXPECT_FALSE(node.IsAttached());
+}
+}
+
+namespace
+{
+std::vector<Object*> gReceivers;
+BackReferenceNode* gLastNode;
+Object* gOwners[3];
+
+// The receiver of the last entry, visited first, leaves the list while the message is sent.
+void ClearOwnNode(Object& receiver)
+{
+    gReceivers.push_back(&receiver);
+    if (&receiver == gOwners[2])
+        BackReferenceNode::Clear(*gLastNode);
+}
+
+TEST(BackReferenceListTest, MessagesReachEveryPartnerFromLastToFirstWhileReceiversLeave)
+{
+    ServicesTestScope scope;
+    ServicesTestScope::onMotionModified = &ClearOwnNode;
+    gReceivers.clear();
+    BackReferenceList list;
+    BackReferenceNode nodes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        gOwners[i] = NewServicesObject<ServicesTarget>();
+        nodes[i].owner = gOwners[i];
+        BackReferenceNode::Attach(list, nodes[i]);
+    }
+    gLastNode = &nodes[2];
+    BackReferenceList::SendMessage(list, kOnDidModifyMotion);
+    EXPECT_EQ(gReceivers, (std::vector<Object*>{gOwners[2], gOwners[1], gOwners[0]}));
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_FALSE(nodes[2].IsAttached());
 }
 }

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Core/Misc/ServicesTestScope.h"
 
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
@@ -18,6 +19,7 @@ IMPLEMENT_OBJECT_CLASS(ServicesAsset)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesAsset)
 
 double ServicesTestScope::now = 0.0;
+void (*ServicesTestScope::onMotionModified)(Object& receiver) = nullptr;
 int32_t ServicesTestScope::frame = 0;
 
 namespace
@@ -26,6 +28,11 @@ ServicesTestScope* gScope = nullptr;
 Object* GetSlot(int index) { return gScope->slots[index]; }
 void SetSlot(int index, Object* manager) { gScope->slots[index] = manager; }
 double Now() { return ServicesTestScope::now; }
+void MotionModified(Object* receiver, int, MessageData&)
+{
+    if (ServicesTestScope::onMotionModified != nullptr)
+        ServicesTestScope::onMotionModified(*receiver);
+}
 int32_t Frame() { return ServicesTestScope::frame; }
 }
 
@@ -45,6 +52,7 @@ ServicesTestScope::ServicesTestScope()
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
     CreateMessageRegistry();
+    RegisterMessageCallback(ServicesTarget::GetClassIDStatic(), kOnDidModifyMotion, &MotionModified, 0);
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     CreateEventManager();
@@ -58,6 +66,7 @@ ServicesTestScope::ServicesTestScope()
 ServicesTestScope::~ServicesTestScope()
 {
     SetEngineServices(EngineServices{});
+    onMotionModified = nullptr;
     std::vector<Object*> left;
     for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
         left.push_back(it->second);

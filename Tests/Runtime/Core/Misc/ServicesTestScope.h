@@ -72,6 +72,8 @@ public:
     ~ServicesTestScope();
 
     Object* slots[kManagerTableSlotCount] = {};
+    // Runs when a ServicesTarget receives "OnDidModifyMotion".
+    static void (*onMotionModified)(Object& receiver);
     static double now;
     static int32_t frame;
 };
