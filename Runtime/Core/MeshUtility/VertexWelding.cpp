@@ -36,6 +36,10 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& i
     // Past this the new indices would be cut to 16 bits and point at the wrong vertices.
     if (n > kMaxWeldableVertices)
         return false;
+    // Indices come from mesh data; one past the vertices would read outside the remap table.
+    for (uint32_t k = 0; k < indices.size(); ++k)
+        if (indices[k] >= n)
+            return false;
 
     const uint32_t s = NextPowerOfTwo(n);
     int32_t* table = new int32_t[size_t(s) + n];

@@ -16,5 +16,6 @@ enum
 // True when at least one vertex was merged: positions are compacted in place (first occurrences
 // keep their order), each index is rewritten and remap[i] is the new index of incoming vertex i.
 // False when every position is unique (positions and indices unchanged, remap the identity), and
-// also when there are more vertices than 16-bit indices can address: then nothing is changed at all.
+// also when there are more vertices than 16-bit indices can address or an index names no vertex:
+// then nothing is changed at all.
 bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>& remap);

@@ -90,6 +90,17 @@ TEST(VertexWeldingTest, MoreVerticesThanSixteenBitIndicesAddressChangeNothing)
     EXPECT_EQ(remap.size(), 0u);
 }
 
+TEST(VertexWeldingTest, AnIndexPastTheVerticesChangesNothing)
+{
+    dynamic_array<Vector3f> positions;
+    dynamic_array<uint16_t> indices, remap;
+    Fill(positions, {A, B, A});
+    Fill<uint16_t>(indices, {0, 1, 3});
+    EXPECT_FALSE(WeldVertices(positions, indices, remap));
+    EXPECT_EQ(ToVector(positions), (std::vector<Vector3f>{A, B, A}));
+    EXPECT_EQ(ToVector(indices), (std::vector<uint16_t>{0, 1, 3}));
+}
+
 TEST(VertexWeldingTest, ExactlySixteenBitRangeStillWelds)
 {
     dynamic_array<Vector3f> positions;
