@@ -60,10 +60,14 @@ struct ScriptReferenceSet
     }
 };
 
+// The runtime aborts the process when this hook returns. An exception that nothing caught on one
+// of the runtime's own threads (thread pool, socket callbacks) is logged and ends only that
+// thread, so the engine keeps running as it would under the legacy policy.
 void UnhandledExceptionHook(MonoObject* exception, void*)
 {
-    // Reported like any exception native code catches; the engine carries on where the runtime lets it.
     LogManagedException(exception);
+    if (mono_thread_current() != mono_thread_get_main())
+        mono_thread_exit();
 }
 
 // The runtime's own collect entry aborts when called from native code on this runtime build (the

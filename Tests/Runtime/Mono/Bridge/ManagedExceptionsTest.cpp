@@ -221,3 +221,23 @@ TEST(ManagedExceptions, ExceptionFromACallbackIsLoggedAndTheEngineGoesOn)
     }
     EXPECT_EQ(6, ReadStaticInt(callbacks, "Calls"));
 }
+
+TEST(ManagedExceptions, UncaughtExceptionOnARuntimeThreadEndsOnlyThatThread)
+{
+    ObjectWorld world;
+    DataFolder folder;
+    MonoManager* manager = LoadStandardAssemblies(folder);
+    MonoClass* callbacks = ScriptClass(*manager, "Callbacks");
+    BridgeCapture capture;
+    MonoObject* exception = nullptr;
+    InvokeStatic(callbacks, "ThrowOnThread", nullptr, &exception);
+    EXPECT_EQ(nullptr, exception);
+    ASSERT_EQ(1u, capture.callbacks().size());
+    EXPECT_EQ(LogType_Exception, capture.callbacks()[0].type);
+    EXPECT_EQ("InvalidOperationException: thread failed", capture.callbacks()[0].message);
+    int a = 1, b = 2;
+    void* args[] = {&a, &b};
+    MonoObject* sum = InvokeStatic(callbacks, "Add", args);
+    ASSERT_NE(nullptr, sum);
+    EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(sum)));
+}

@@ -74,6 +74,14 @@ namespace Scripts
         public static void ThrowTraced(string trace) { throw new TracedException("traced failure", trace); }
         public static int Add(int a, int b) { Calls++; return a + b; }
 
+        // Nothing catches the exception on the runtime thread it is thrown on.
+        public static void ThrowOnThread()
+        {
+            var thread = new System.Threading.Thread(() => { throw new InvalidOperationException("thread failed"); });
+            thread.Start();
+            thread.Join();
+        }
+
         public static string ReadText(TextAsset asset) { return asset.text; }
         public static bool TextIsNull(TextAsset asset) { return asset.text == null; }
         public static byte[] ReadBytes(TextAsset asset) { return asset.bytes; }
