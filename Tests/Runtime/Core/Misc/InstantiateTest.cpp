@@ -1,5 +1,6 @@
 #include "Runtime/Core/Misc/Instantiate.h"
 
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Tests/Runtime/Core/Misc/ServicesTestScope.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -106,6 +108,35 @@ TEST_F(InstantiateTest, CloningAComponentCopiesItsGameObjectAndAnswersTheCompone
     EXPECT_EQ(owner.GetTransformPtr()->GetChildrenCount(), 1);
     EXPECT_EQ(owner.GetTransformPtr()->GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(root->GetTransformPtr()->GetChildrenCount(), 1) << "the source hierarchy is untouched";
+}
+
+std::vector<std::string> gTemplateCopies;
+void CopyScript(Object& copy, Object& source)
+{
+    ServicesScript& target = static_cast<ServicesScript&>(copy);
+    const ServicesScript& from = static_cast<const ServicesScript&>(source);
+    gTemplateCopies.push_back(from.script + " into a copy holding '" + target.state + "'");
+    target.script = from.script;
+}
+
+TEST_F(InstantiateTest, ScriptCopiesTakeTheirScriptBeforeTheirDataIsRead)
+{
+    EngineServices services = GetEngineServices();
+    services.setScriptFromTemplate = &CopyScript;
+    SetEngineServices(services);
+    gTemplateCopies.clear();
+    ServicesScript* script = NewServicesObject<ServicesScript>();
+    script->script = "Door";
+    script->state = "open";
+    leaf->AddComponentInternal(script);
+
+    Varav::GameObject* copy = static_cast<Varav::GameObject*>(CloneObject(*leaf));
+    ASSERT_NE(copy, nullptr);
+    ServicesScript* scriptCopy = static_cast<ServicesScript*>(copy->FindComponentExact(114));
+    ASSERT_NE(scriptCopy, nullptr);
+    EXPECT_EQ(gTemplateCopies, std::vector<std::string>{"Door into a copy holding ''"});
+    EXPECT_EQ(scriptCopy->script, "Door");
+    EXPECT_EQ(scriptCopy->state, "open");
 }
 
 TEST_F(InstantiateTest, AnAssetIsCopiedAlone)

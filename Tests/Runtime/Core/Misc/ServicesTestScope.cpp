@@ -15,6 +15,8 @@ IMPLEMENT_OBJECT_CLASS(ServicesTarget)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesTarget)
 IMPLEMENT_OBJECT_CLASS(ServicesLink)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesLink)
+IMPLEMENT_OBJECT_CLASS(ServicesScript)
+IMPLEMENT_OBJECT_SERIALIZE(ServicesScript)
 IMPLEMENT_OBJECT_CLASS(ServicesAsset)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesAsset)
 
@@ -48,6 +50,7 @@ ServicesTestScope::ServicesTestScope()
     ServicesTarget::RegisterClass();
     ServicesLink::RegisterClass();
     ServicesAsset::RegisterClass();
+    ServicesScript::RegisterClass();
     TagManager::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();

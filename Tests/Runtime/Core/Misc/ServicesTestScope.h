@@ -48,6 +48,24 @@ public:
     }
 };
 
+// Stands in for the script behaviour class.
+class ServicesScript : public Varav::Component
+{
+    DECLARE_OBJECT_CLASS(ServicesScript, Varav::Component, 114)
+public:
+    ServicesScript(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
+
+    std::string script;
+    std::string state;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(state, "state");
+    }
+};
+
 // An asset with its own name.
 class ServicesAsset : public NamedObject
 {
