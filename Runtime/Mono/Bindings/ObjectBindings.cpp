@@ -1,4 +1,12 @@
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Misc/Instantiate.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/ManagedObjectFields.h"
@@ -55,6 +63,69 @@ mono_bool Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
     return ManagedObjectFields::GetInstanceID(lhs) == ManagedObjectFields::GetInstanceID(rhs);
 }
 
+void DisableBehavioursOf(Varav::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Varav::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(Behaviour::GetClassIDStatic()))
+            static_cast<Behaviour*>(component)->SetEnabled(false);
+    }
+}
+
+// Switched off at once so that nothing of the object runs again in this frame; the destruction
+// itself waits for the delayed-call manager.
+void Object_Destroy(MonoObject* handle, float delay)
+{
+    Object* object = ResolveObject(handle);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (object->IsDerivedFrom(Behaviour::GetClassIDStatic()))
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        else if (object->IsDerivedFrom(Varav::GameObject::GetClassIDStatic()))
+        {
+            Varav::GameObject& gameObject = *static_cast<Varav::GameObject*>(object);
+            DisableBehavioursOf(gameObject);
+            if (Transform* transform = gameObject.GetTransformPtr())
+            {
+                for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                {
+                    Transform* child = transform->GetChildPtr(i);
+                    if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                        DisableBehavioursOf(child->GetGameObject());
+                }
+            }
+        }
+    }
+    ScheduleDelayedDestroy(object, delay);
+}
+
+void Object_DestroyImmediate(MonoObject* handle, mono_bool)
+{
+    DestroyObjectImmediateChecked(ResolveObject(handle), false);
+}
+
+void Object_DontDestroyOnLoad(MonoObject* handle)
+{
+    if (Object* object = ResolveObject(handle))
+        AddToDontDestroyOnLoadList(object);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* source)
+{
+    Object* copy = CloneObject(ResolveOrRaise(source));
+    return ToMonoObject(GetOrCreateManagedWrapper(copy));
+}
+
+MonoObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
+                                                            const Quaternionf* rotation)
+{
+    Object* copy = CloneObjectAt(ResolveOrRaise(source), *position, *rotation);
+    return ToMonoObject(GetOrCreateManagedWrapper(copy));
+}
+
 MonoString* Object_get_name(MonoObject* self)
 {
     return NewString(ResolveOrRaise(self).GetName());
@@ -92,6 +163,13 @@ MonoString* Object_ToString(MonoObject* self)
 void RegisterObjectBindings()
 {
     Register("VaravEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
+    Register("VaravEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
+    Register("VaravEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));
+    Register("VaravEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
+    Register("VaravEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad));
+    Register("VaravEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
+    Register("VaravEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+             reinterpret_cast<const void*>(&Object_INTERNAL_CALL_Internal_InstantiateSingle));
     Register("VaravEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
     Register("VaravEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
     Register("VaravEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));

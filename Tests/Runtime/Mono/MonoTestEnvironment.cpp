@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -136,6 +137,12 @@ void NativeObjects_Destroy(int instanceID)
     DeleteObjectByInstanceID(instanceID);
 }
 
+// One pass of the delayed calls due now, as the player loop runs them.
+void NativeObjects_RunDelayedCalls()
+{
+    GetDelayedCallManager().Update(3);
+}
+
 class RuntimeEnvironment : public ::testing::Environment
 {
 public:
@@ -158,6 +165,7 @@ public:
                                reinterpret_cast<const void*>(&NativeObjects_CreateGameObject));
         mono_add_internal_call("VaravTests.NativeObjects::Address", reinterpret_cast<const void*>(&NativeObjects_Address));
         mono_add_internal_call("VaravTests.NativeObjects::Destroy", reinterpret_cast<const void*>(&NativeObjects_Destroy));
+        mono_add_internal_call("VaravTests.NativeObjects::RunDelayedCalls", reinterpret_cast<const void*>(&NativeObjects_RunDelayedCalls));
         SetLogPreprocessHook(&RecordLog);
         SetConsoleOutputHook(&RecordConsole);
         SetLogMessageCallback(&RecordCallback, true);
@@ -172,10 +180,12 @@ public:
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();
         TimeManager::RegisterClass();
+        DelayedCallManager::RegisterClass();
         Object::InitializeClasses();
         Varav::GameObject::InitializeClass();
         InitializeManagerClassIDs();
         SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
+        SetManagerAtIndex(kDelayedCallManager, CreateManagerFromCode(DelayedCallManager::GetClassIDStatic()));
     }
     void TearDown() override
     {
@@ -183,9 +193,12 @@ public:
         SetConsoleOutputHook(nullptr);
         SetLogMessageCallback(nullptr);
         mono_jit_cleanup(g_Domain);
-        Object* time = GetManagerFromTable(kTimeManager);
-        SetManagerAtIndex(kTimeManager, nullptr);
-        DeleteObject(time);
+        for (int slot : {kDelayedCallManager, kTimeManager})
+        {
+            Object* manager = GetManagerFromTable(slot);
+            SetManagerAtIndex(slot, nullptr);
+            DeleteObject(manager);
+        }
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();
     }

@@ -122,6 +122,55 @@ namespace VaravTests.Objects
         }
 
         [Test]
+        public void DestroyedObjectStaysAliveUntilTheDelayedCallsRun()
+        {
+            EngineObject byID = ObjectHandles.Make(id, false);
+            EngineObject.Destroy(byID);
+            Assert.IsTrue(byID);
+            NativeObjects.RunDelayedCalls();
+            Assert.IsFalse(byID);
+            Assert.AreEqual(IntPtr.Zero, NativeObjects.Address(id));
+            Assert.AreEqual(id, byID.GetInstanceID());
+        }
+
+        [Test]
+        public void DelayedDestroyWaitsForItsTime()
+        {
+            EngineObject byID = ObjectHandles.Make(id, false);
+            EngineObject.DestroyObject(byID, 1000f);
+            NativeObjects.RunDelayedCalls();
+            Assert.IsTrue(byID);
+        }
+
+        [Test]
+        public void DestroyImmediateDestroysAtOnce()
+        {
+            EngineObject byID = ObjectHandles.Make(id, false);
+            EngineObject.DestroyImmediate(byID);
+            Assert.IsFalse(byID);
+        }
+
+        [Test]
+        public void DestroyingNothingDoesNothing()
+        {
+            EngineObject.Destroy(null);
+            EngineObject.Destroy(ObjectHandles.Make(0, false));
+            EngineObject.DestroyImmediate(null);
+            EngineObject.DontDestroyOnLoad(null);
+            NativeObjects.RunDelayedCalls();
+            Assert.AreNotEqual(IntPtr.Zero, NativeObjects.Address(id));
+        }
+
+        [Test]
+        public void InstantiateOfADeadHandleThrowsWithAnEmptyMessage()
+        {
+            EngineObject dead = ObjectHandles.Make(id + 1000, false);
+            NullReferenceException e = Assert.Throws<NullReferenceException>(() => EngineObject.Instantiate(dead));
+            Assert.AreEqual("", e.Message);
+            Assert.Throws<NullReferenceException>(() => EngineObject.Instantiate(dead, Vector3.Zero, Quaternion.Identity));
+        }
+
+        [Test]
         public void InstanceMembersOnANullReferenceThrowBeforeTheEngine()
         {
             EngineObject none = null;
