@@ -33,6 +33,7 @@ TEST(ManagedStrings, ManagedToUtf8TakesTheStackPathOnlyForShortAscii)
         {"short with e-acute", u"caf\u00e9", "caf\xC3\xA9", true},
         {"e-acute at the end of 256 units", std::u16string(255, u'b') + u"\u00e9", std::string(255, 'b') + "\xC3\xA9", true},
         {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80", true},
+        {"lone surrogate", std::u16string(u"a") + char16_t(0xD800), "", true},
     };
     for (const Case& c : cases)
     {
