@@ -204,3 +204,31 @@ TEST(ManagedArrays, ElementsAtTheRuntimesOwnOffsets)
     const uintptr_t cube[3] = {2, 2, 2};
     EXPECT_EQ(8u, ManagedArrayLength(NewManaged3DArray(cube, mono_get_byte_class())));
 }
+
+TEST(ManagedObjectWrapper, ReloadDetachesEveryWrapperAndReportsLeftoverScriptObjects)
+{
+    ObjectWorld world(&RegisterBehaviour);
+    DataFolder folder;
+    MonoManager* manager = LoadStandardAssemblies(folder);
+    TextAsset* asset = NewTextAsset();
+    ManagedObjectWrapper* before = GetOrCreateManagedWrapper(asset);
+    ASSERT_NE(nullptr, before);
+    const uint32_t keep = NewPinnedGCHandle(before);
+    Object::CreateByClassID(114, 0, kMemBaseObject, kCreateObjectDefault);
+
+    BridgeCapture capture;
+    manager->ReloadAssemblies();
+    EXPECT_EQ(nullptr, asset->GetCachedScriptingObject()) << "no object keeps a wrapper of the replaced classes";
+    EXPECT_EQ(0u, asset->GetGCHandle());
+    EXPECT_EQ(nullptr, GetNativePointerOfManagedObject(before));
+    const std::vector<CapturedLog> leftover =
+        capture.LogsWithMessage("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    ASSERT_EQ(1u, leftover.size());
+    EXPECT_EQ(1475, leftover[0].line);
+    EXPECT_TRUE(capture.LogsWithMessage("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0").empty());
+
+    ManagedObjectWrapper* after = GetOrCreateManagedWrapper(asset);
+    ASSERT_NE(nullptr, after);
+    EXPECT_NE(before, after);
+    FreeGCHandle(keep);
+}
