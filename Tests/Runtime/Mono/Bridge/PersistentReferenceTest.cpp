@@ -139,3 +139,35 @@ TEST(PersistentReference, DereferenceLoadsOnDemandOnce)
     EXPECT_EQ(2, storage.loads);
     SetPersistentManagerHooks(nullptr);
 }
+
+namespace
+{
+class ShiftIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    {
+        visited.push_back(instanceID);
+        return instanceID + 100;
+    }
+    std::vector<int32_t> visited;
+};
+} // namespace
+
+TEST(PersistentReference, RemapWalkVisitsEveryScriptAndWritesBackOnlyWhenAsked)
+{
+    ObjectWorld world;
+    MonoManager* manager = NewMonoManager({"VaravEngine.dll"});
+    for (bool writeBack : {false, true})
+    {
+        SCOPED_TRACE(writeBack);
+        manager->GetScripts() = {2, 4, 6};
+        ShiftIDs functor;
+        ReferenceRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&functor);
+        manager->SerializeRemapPPtrs(transfer);
+        EXPECT_EQ(std::vector<int32_t>({2, 4, 6}), functor.visited);
+        EXPECT_EQ(writeBack ? std::set<int32_t>({102, 104, 106}) : std::set<int32_t>({2, 4, 6}), manager->GetScripts());
+        EXPECT_EQ(std::vector<std::string>({"VaravEngine.dll"}), manager->GetAssemblyNames());
+    }
+}
