@@ -52,7 +52,8 @@ TEST(ManagedClassTable, FilledByNameAfterTheLoad)
         ASSERT_NE(nullptr, record);
         EXPECT_STREQ(c.name, mono_method_get_name(record->method));
     }
-    EXPECT_FALSE(table.GetMethod(55)->instance && false);
+    // Records know whether the method takes `this`.
+    EXPECT_TRUE(table.GetMethod(55)->instance);
     EXPECT_FALSE(table.GetMethod(71)->instance);
 
     EXPECT_EQ(mono_get_enum_class(), table.GetClass(23));

@@ -20,7 +20,10 @@ TEST(MonoRuntime, StartsTheRootDomainOnTheVersion4Runtime)
 {
     ASSERT_TRUE(RuntimeStarted());
     EXPECT_STREQ("Varav Root Domain", mono_domain_get_friendly_name(mono_get_root_domain()));
-    EXPECT_STREQ("v4.0.30319", mono_get_runtime_build_info() != nullptr ? "v4.0.30319" : "");
+    MonoClass* environment = mono_class_from_name(mono_get_corlib(), "System", "Environment");
+    MonoObject* version = InvokeStatic(environment, "get_Version", nullptr);
+    ASSERT_NE(nullptr, version);
+    EXPECT_EQ(0u, Utf8(mono_object_to_string(version, nullptr)).find("4.0.30319"));
     EXPECT_EQ(mono_get_root_domain(), mono_domain_get());
     EXPECT_TRUE(IsCurrentThreadAttachedToScriptingRuntime());
     const std::vector<std::string>& console = RuntimeStartConsole();
