@@ -54,8 +54,7 @@ public:
         kRunDynamicFrameRate = 2,
         kRunStartupFrame = 4,
         kWaitForNextFrame = 8,
-        kEndOfFrame = 32,
-        kRunOnClearLevel = 0
+        kEndOfFrame = 32
     };
 
     struct Callback
