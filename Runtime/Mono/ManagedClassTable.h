@@ -7,6 +7,7 @@
 
 class MonoManager;
 
+// The entries that the bridge itself reads; other code names entries by the same indices.
 enum ManagedClassTableIndex
 {
     kManagedMonoBehaviour = 0,
@@ -20,10 +21,10 @@ enum ManagedClassTableIndex
     kManagedEnum = 23,
     kManagedIEnumerator = 24,
     kManagedSystemObject = 25,
+    kManagedByte = 31,
     kManagedInt32 = 32,
     kManagedString = 33,
     kManagedSingle = 34,
-    kManagedByte = 31,
     kManagedCollision = 45,
     kManagedEvent = 50,
     kManagedEngineObject = 51,

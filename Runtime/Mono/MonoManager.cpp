@@ -465,6 +465,9 @@ void RegisterAllInternalCalls()
 
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)
 {
+    // The runtime cannot be started twice in one process.
+    if (gRootDomain != nullptr)
+        return true;
     for (size_t i = 0; i < searchPaths.size(); ++i)
         ConsolePrintf("Mono path[%d] = '%s'\n", static_cast<int>(i), searchPaths[i].c_str());
     ConsolePrintf("Mono config path = '%s'\n", configPath.c_str());
