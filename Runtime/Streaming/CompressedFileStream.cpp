@@ -56,7 +56,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
     {
         snprintf(text, sizeof(text), "Invalid Varav Web File (LZMA header to short, got %d, needed %d).", int(length),
                  int(kLzmaHeaderSize));
-        m_Error = text;
+        SetError(text);
         return false;
     }
     m_TotalSize = uint32_t(data[5]) | uint32_t(data[6]) << 8 | uint32_t(data[7]) << 16 | uint32_t(data[8]) << 24;
@@ -83,7 +83,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
         int code = result == LZMA_MEM_ERROR ? kLzmaErrorMemory : kLzmaErrorUnsupported;
         snprintf(text, sizeof(text), "Invalid Varav Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
                  code, data[0], data[1], data[2], data[3], data[4]);
-        m_Error = text;
+        SetError(text);
         return false;
     }
     m_DecoderAllocated = true;
@@ -94,7 +94,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
 
 void CompressedFileStream::ProcessData(const uint8_t* data, uint32_t length)
 {
-    if (!m_Error.empty())
+    if (HasError())
         return;
     if (!m_LzmaHeaderRead)
     {
@@ -126,13 +126,13 @@ void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
         uint32_t produced = room - uint32_t(m_Decoder.avail_out);
         if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR)
         {
-            m_Error = "Invalid Varav Web File (Decompression Failure).";
+            SetError("Invalid Varav Web File (Decompression Failure).");
             return;
         }
         if (produced == 0)
             return;
         StoreDecompressed(produced);
-        if (!m_Error.empty())
+        if (HasError())
             return;
         __atomic_store_n(&m_ProcessedSize, processed + produced, __ATOMIC_RELEASE);
         if (result == LZMA_STREAM_END)
@@ -157,15 +157,16 @@ void CompressedFileStreamMemory::StoreDecompressed(uint32_t length)
 {
     if (!m_Blocks.IsAllocated() && !m_Blocks.Allocate(GetTotalSize(), true))
     {
-        m_Error = "Invalid Varav Web File (Decompression Failure).";
+        SetError("Invalid Varav Web File (Decompression Failure).");
         return;
     }
     if (!m_Blocks.Write(GetProcessedSize(), GetOutputBuffer(), length))
-        m_Error = "Invalid Varav Web File (Decompression Failure).";
+        SetError("Invalid Varav Web File (Decompression Failure).");
 }
 
 bool CompressedFileStreamMemory::ParseDirectoryFromBlocks(bool quiet)
 {
+    Mutex::AutoLock lock(m_Mutex);
     if (!m_Blocks.IsAllocated())
         return true;
     bool hadNoError = m_Error.empty();
@@ -179,7 +180,7 @@ bool CompressedFileStreamMemory::ParseDirectoryFromBlocks(bool quiet)
 
 void CompressedFileStreamMemory::Complete()
 {
-    if (m_Error.empty())
+    if (!HasError())
     {
         ParseDirectoryFromBlocks(false);
         CheckCRC();

@@ -28,6 +28,24 @@ FileStream::~FileStream()
 {
 }
 
+std::string FileStream::GetError()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Error;
+}
+
+bool FileStream::HasError()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return !m_Error.empty();
+}
+
+void FileStream::SetError(const std::string& error)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Error = error;
+}
+
 bool FileStream::ValidateDirectory(std::vector<ParsedEntry>& parsed)
 {
     const uint32_t total = GetTotalSize();
@@ -142,7 +160,7 @@ void FileStream::CheckCRC()
         char text[160];
         snprintf(text, sizeof(text), "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
                  m_ExpectedCRC, computed);
-        m_Error = text;
+        SetError(text);
     }
 }
 

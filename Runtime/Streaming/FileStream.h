@@ -58,8 +58,10 @@ public:
 
     void SetExpectedCRC(uint32_t crc) { m_ExpectedCRC = crc; }
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
-    const std::string& GetError() const { return m_Error; }
-    void SetError(const std::string& error) { m_Error = error; }
+    // The error text is written by the decoding thread and by directory parses on other threads.
+    std::string GetError();
+    bool HasError();
+    void SetError(const std::string& error);
     bool IsDirectoryRefused() const { return m_DirectoryRefused; }
 
     // Callers hold the mutex while they walk the entries.

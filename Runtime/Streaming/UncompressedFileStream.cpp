@@ -15,7 +15,7 @@ void UncompressedFileStream::ProcessData(const uint8_t* data, uint32_t length)
 {
     if (!m_Blocks.IsAllocated() && !m_Blocks.Allocate(m_TotalSize, false))
     {
-        m_Error = "Invalid Varav Web File (Can't read Directory).";
+        SetError("Invalid Varav Web File (Can't read Directory).");
         return;
     }
     uint32_t previous = m_ProcessedSize;
@@ -37,6 +37,7 @@ void UncompressedFileStream::ProcessData(const uint8_t* data, uint32_t length)
 
 bool UncompressedFileStream::ParseDirectoryFromBlocks(bool quiet)
 {
+    Mutex::AutoLock lock(m_Mutex);
     if (!m_Blocks.IsAllocated())
         return true;
     bool hadNoError = m_Error.empty();
@@ -51,7 +52,7 @@ bool UncompressedFileStream::ParseDirectoryFromBlocks(bool quiet)
 
 void UncompressedFileStream::Complete()
 {
-    if (!m_Error.empty())
+    if (HasError())
         return;
     ParseDirectoryFromBlocks(false);
     CheckCRC();

@@ -1,0 +1,68 @@
+#include "Runtime/Streaming/AssetCacheRegistry.h"
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Streaming/CacheInfoFile.h"
+
+AssetCacheRegistry::AssetCacheRegistry() : m_Current(std::make_unique<CacheFolder>()), m_Enabled(false)
+{
+}
+
+AssetCacheRegistry::~AssetCacheRegistry()
+{
+}
+
+void AssetCacheRegistry::Initialize()
+{
+    SetCurrentCache(kCacheSharedFolderName, 0x7FFFFFFFFFFFFFFFull);
+    CleanCacheTempFolders();
+    m_Enabled = true;
+}
+
+void AssetCacheRegistry::SetCurrentCache(const std::string& name, uint64_t maximumBytes)
+{
+    m_Current.reset();
+    m_Current = std::make_unique<CacheFolder>();
+    m_Current->SetMaximum(maximumBytes);
+    m_Current->Init(name, true);
+}
+
+std::string AssetCacheRegistry::FindCachedEntry(const std::string& url, int version)
+{
+    std::string path = m_Current->EntryPath(CacheEntryName(url, version), false);
+    CacheInfo info;
+    if (path.empty() || !ReadCacheInfoFile(path, info, true))
+        return std::string();
+    // Entries are named by the file name alone; a bundle of the same name from another URL is
+    // another bundle.
+    if (info.urlRecord != CacheURLRecord(url))
+        return std::string();
+    return path;
+}
+
+bool AssetCacheRegistry::IsVersionCached(const std::string& url, int version)
+{
+    return !FindCachedEntry(url, version).empty();
+}
+
+bool AssetCacheRegistry::MarkAsUsed(const std::string& url, int version)
+{
+    std::string path = FindCachedEntry(url, version);
+    if (path.empty())
+        return false;
+    CacheInfo info;
+    ReadCacheInfoFile(path, info, true);
+    int32_t now = GetUnixTime();
+    WriteCacheInfoFile(path, info.names, now, info.urlRecord);
+    m_Current->TouchEntry(path, now);
+    return true;
+}
+
+AssetCacheRegistry& GetAssetCacheRegistry()
+{
+    static AssetCacheRegistry* registry = [] {
+        AssetCacheRegistry* made = new AssetCacheRegistry();
+        made->Initialize();
+        return made;
+    }();
+    return *registry;
+}

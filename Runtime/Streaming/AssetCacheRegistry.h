@@ -1,0 +1,42 @@
+#pragma once
+// The process-wide download cache: the cache folder in use and whether caching is enabled.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Runtime/Streaming/CacheFolder.h"
+
+class AssetCacheRegistry
+{
+public:
+    AssetCacheRegistry();
+    ~AssetCacheRegistry();
+
+    // Selects "Shared" with no space limit, clears abandoned temporary folders and enables caching.
+    void Initialize();
+    // Replaces the current folder record (the previous one's scan is stopped).
+    void SetCurrentCache(const std::string& name, uint64_t maximumBytes);
+    CacheFolder& GetCurrentCache() { return *m_Current; }
+
+    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    bool IsEnabled() const { return m_Enabled; }
+    uint64_t GetSpaceOccupied() { return m_Current->GetOccupied(); }
+    int64_t GetSpaceFree() { return m_Current->GetSpaceFree(); }
+    uint64_t GetMaximumAvailableDiskSpace() { return m_Current->GetMaximum(); }
+    void SetMaximumAvailableDiskSpace(uint64_t bytes) { m_Current->SetMaximum(bytes); }
+    int32_t GetExpirationDelay() { return m_Current->GetExpirationDelay(); }
+    bool IsReady() { return m_Current->IsReady(); }
+
+    // The entry's path when its "__info" reads back with its names and was written for this very
+    // URL; empty otherwise.
+    std::string FindCachedEntry(const std::string& url, int version);
+    bool IsVersionCached(const std::string& url, int version);
+    bool MarkAsUsed(const std::string& url, int version);
+
+private:
+    std::unique_ptr<CacheFolder> m_Current;
+    bool m_Enabled;
+};
+
+AssetCacheRegistry& GetAssetCacheRegistry();

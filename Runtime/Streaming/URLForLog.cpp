@@ -1,0 +1,18 @@
+#include "Runtime/Streaming/URLForLog.h"
+
+std::string URLForLog(const std::string& url)
+{
+    std::string result = url;
+    size_t cut = result.find_first_of("?#");
+    if (cut != std::string::npos)
+        result.erase(cut);
+    size_t scheme = result.find("://");
+    size_t authorityStart = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t authorityEnd = result.find('/', authorityStart);
+    if (authorityEnd == std::string::npos)
+        authorityEnd = result.size();
+    size_t at = result.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (scheme != std::string::npos && at != std::string::npos && at >= authorityStart && at < authorityEnd)
+        result.erase(authorityStart, at + 1 - authorityStart);
+    return result;
+}
