@@ -154,7 +154,6 @@ uint32_t TriangleStripper::BestStrip(uint32_t face)
         std::vector<uint32_t>& faces = m_CandidateFaces[c];
         strip.resize(capacity);
         faces.resize(capacity);
-        m_CandidateDone = m_Done;
 
         const uint32_t first = Track(face, starts[c][0], starts[c][1], 0, strip.data(), faces.data(), m_CandidateDone);
         std::reverse(strip.begin(), strip.begin() + first);
@@ -165,13 +164,20 @@ uint32_t TriangleStripper::BestStrip(uint32_t face)
         lengths[c] = first + second - 3;
         if (lengths[c] > lengths[best])
             best = c;
+        // Every face a candidate marked is in its face list and was free before it: unmarking
+        // them gives the next candidate its own fresh copy of the done flags without copying them.
+        for (uint32_t k = 0; k + 2 < lengths[c]; ++k)
+            m_CandidateDone[faces[k]] = 0;
     }
 
     std::vector<uint32_t>& strip = m_CandidateStrip[best];
     const uint32_t length = lengths[best];
     const uint32_t first = firstLengths[best];
     for (uint32_t k = 0; k + 2 < length; ++k)
+    {
         m_Done[m_CandidateFaces[best][k]] = 1;
+        m_CandidateDone[m_CandidateFaces[best][k]] = 1;
+    }
 
     uint32_t finalLength = length;
     if (first & 1u)
@@ -216,6 +222,7 @@ bool TriangleStripper::Compute()
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return degree[a] < degree[b]; });
 
     m_Done.assign(faceCount, 0);
+    m_CandidateDone.assign(faceCount, 0);
     uint32_t inStrips = 0;
     uint32_t next = 0;
     while (inStrips < faceCount)

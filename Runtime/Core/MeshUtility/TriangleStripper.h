@@ -56,7 +56,7 @@ private:
     std::vector<uint32_t> m_Runs;
     std::vector<uint32_t> m_Lengths;
     std::vector<uint32_t> m_Joined;
-    // Scratch reused from one strip to the next.
+    // Scratch reused from one strip to the next; between candidates it equals m_Done.
     std::vector<uint8_t> m_CandidateDone;
     std::vector<uint32_t> m_CandidateStrip[3];
     std::vector<uint32_t> m_CandidateFaces[3];

@@ -87,6 +87,53 @@ TEST(TriangleStripsTest, GridBecomesOneStripWithEveryTriangleInItsWinding)
     EXPECT_EQ(actual, expected);
 }
 
+std::vector<uint32_t> Grid(uint32_t width, uint32_t height, bool alternate, bool flipSome)
+{
+    std::vector<uint32_t> list;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t v = y * (width + 1) + x, w = width + 1;
+            const bool other = alternate && ((x + y) & 1);
+            uint32_t t[6] = {v, v + w, v + 1, v + 1, v + w, v + w + 1};
+            if (other)
+            {
+                const uint32_t u[6] = {v, v + w, v + w + 1, v, v + w + 1, v + 1};
+                std::copy(u, u + 6, t);
+            }
+            if (flipSome && (x * 7 + y * 3) % 5 == 0)
+                std::swap(t[1], t[2]);
+            list.insert(list.end(), t, t + 6);
+        }
+    return list;
+}
+
+TEST(TriangleStripsTest, LargerMeshesKeepEveryTriangleAndItsWinding)
+{
+    std::vector<uint32_t> separate;
+    for (uint32_t i = 0; i < 500; ++i)
+        separate.insert(separate.end(), {i * 3, i * 3 + 2, i * 3 + 1});
+    std::vector<uint32_t> fan;
+    for (uint32_t i = 1; i <= 12; ++i)
+        fan.insert(fan.end(), {0, i, i % 12 + 1});
+    const std::vector<uint32_t> meshes[] = {
+        Grid(20, 20, false, false), Grid(20, 20, true, false), Grid(17, 9, true, true), separate, fan,
+    };
+    for (const std::vector<uint32_t>& list : meshes)
+    {
+        dynamic_array<uint32_t> strip(kMemTempAlloc);
+        ASSERT_TRUE(Stripify(list.data(), uint32_t(list.size()), strip));
+        std::multiset<std::array<uint32_t, 3>> expected, actual;
+        for (size_t i = 0; i < list.size(); i += 3)
+            expected.insert(Canonical(list[i], list[i + 1], list[i + 2]));
+        dynamic_array<uint32_t> back(kMemTempAlloc);
+        AppendStripAsTriangles32(strip.data(), int(strip.size()), back);
+        for (uint32_t i = 0; i < back.size(); i += 3)
+            actual.insert(Canonical(back[i], back[i + 1], back[i + 2]));
+        EXPECT_EQ(actual, expected) << list.size() / 3 << " triangles";
+    }
+}
+
 TEST(TriangleStripsTest, ExpandingDropsDegenerateTrianglesAndKeepsWinding)
 {
     struct Case
