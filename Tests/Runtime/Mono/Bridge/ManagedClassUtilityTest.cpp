@@ -163,7 +163,9 @@ TEST(ManagedClassUtility, DefaultConstructorsAndFieldInstances)
         InvokeDefaultConstructor(object, &exception);
         EXPECT_EQ(c.throws, exception != nullptr);
         if (c.runsAdded >= 0)
+        {
             EXPECT_EQ(c.runsAdded, ReadStaticInt(klass, "Runs") - before);
+        }
     }
     capture.Clear();
     InvokeDefaultConstructorLogged(NewManagedObject(ScriptClass(*manager, "ThrowingConstructor")));

@@ -29,7 +29,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void RaiseFromNative(int raiser, MonoString* text
     case 2: RaiseArgumentException("%s", gRaiseText);
     case 3: RaiseIndexOutOfRangeException("%s", gRaiseText);
     case 4: RaiseSecurityException("%s", gRaiseText);
-    case 5: RaiseIfNull(nullptr);
+    case 5: RaiseIfNull(nullptr); break;
     case 6: RaiseNullException(nullptr, nullptr);
     case 7: RaiseSystemException("InvalidOperationException", "%s", gRaiseText);
     case 8: RaiseManagedException("System.IO", "IOException", "%s", gRaiseText);

@@ -8,14 +8,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Bridge/BridgeTestSupport.h"
 
-namespace
-{
-bool Contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
-} // namespace
-
 TEST(MonoRuntime, StartsTheRootDomainOnTheVersion4Runtime)
 {
     ASSERT_TRUE(RuntimeStarted());

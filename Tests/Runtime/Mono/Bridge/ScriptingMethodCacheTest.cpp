@@ -110,7 +110,9 @@ TEST(ScriptingMethodCache, SearchesRememberAnswersPerFilter)
             EXPECT_STREQ(s.owner, OwnerName(record));
             EXPECT_EQ(s.factorySearches, cache.GetFactorySearchCount() - before);
             if (record != nullptr)
+            {
                 EXPECT_STREQ(s.name, mono_method_get_name(record->method));
+            }
         }
 
         EXPECT_STREQ("DerivedThing",
