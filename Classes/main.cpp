@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/TouchInput.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -85,7 +86,11 @@ int RunPlayer()
     while (ran < frames)
     {
         if (GetPlayerPauseState() == kPlayerRunning)
+        {
+            ProcessAccelerationEvents();
+            UpdateJoysticks();
             PlayerLoop();
+        }
         ++ran;
         if (GetInputManager().ShouldQuit())
             break;

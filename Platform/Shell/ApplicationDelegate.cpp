@@ -4,7 +4,6 @@ namespace
 {
 int gFrameRate = 30;
 bool gStarted = false;
-int gActiveTouches = 0;
 }
 
 void NotifyAppDelegateFramerateChange(int targetFrameRate)
@@ -19,16 +18,6 @@ void NotifyAppDelegateFramerateChange(int targetFrameRate)
 int GetAppDelegateFrameRate()
 {
     return gFrameRate;
-}
-
-void ResetTouchSlots()
-{
-    gActiveTouches = 0;
-}
-
-int GetActiveTouchCount()
-{
-    return gActiveTouches;
 }
 
 void SendHardwareStats(HardwareStatsRequest** pending)

@@ -1,23 +1,15 @@
 #pragma once
 // What the player tells the shell's application delegate and asks of it: the target frame rate
-// that paces the frames, the touch slots, and the one-time hardware statistics report.
+// that paces the frames and the one-time hardware statistics report.
 //
 // Frames are paced by the host's frame driver, which reads the interval given here. No statistics
 // report is ever sent from this host (it has no network but loopback); the slot stays empty.
-
-enum
-{
-    kTouchSlotCount = 16
-};
 
 // A target of 0 or less paces at 30 frames per second when the host starts and at 60 when a
 // script sets it later; above 60 is held at 60.
 void NotifyAppDelegateFramerateChange(int targetFrameRate);
 // Frames per second the driver paces at.
 int GetAppDelegateFrameRate();
-
-void ResetTouchSlots();
-int GetActiveTouchCount();
 
 struct HardwareStatsRequest;
 void SendHardwareStats(HardwareStatsRequest** pending);

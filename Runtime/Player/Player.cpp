@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
+#include "Platform/Shell/TouchInput.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/BaseClasses/Object.h"
