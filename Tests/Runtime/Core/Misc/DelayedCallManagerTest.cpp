@@ -132,6 +132,20 @@ TEST_F(DelayedCallManagerTest, OverdueRepeatRunsOncePerUpdateUntilCaughtUp)
     EXPECT_EQ(gRuns, std::vector<std::string>(4, "tick")) << "a repeat runs no cleanup";
 }
 
+TEST_F(DelayedCallManagerTest, ARepeatRunsAgainInTheSameUpdateOnlyWhenItsCopyLandsAfterTheNextRecord)
+{
+    ServicesTestScope::now = 1.0;
+    manager->ScheduleCall(&Record, target, 0.1f, (void*)"tick", 0.1f, nullptr, 3);
+    manager->ScheduleCall(&Record, target, 0.15f, (void*)"other", 0, nullptr, 3);
+    ServicesTestScope::now = 2.0;
+    manager->Update(2);
+    // 1.1 runs; its copy at 1.2 lands after "other" (1.15), the next record, so it runs again,
+    // and that copy at 1.3 lands before the end, which is then the next record.
+    EXPECT_EQ(gRuns, (std::vector<std::string>{"tick", "other", "tick"}));
+    ASSERT_EQ(manager->GetQueue().size(), 1u);
+    EXPECT_NEAR(manager->GetQueue().begin()->first, 1.3f, 1e-4);
+}
+
 TEST_F(DelayedCallManagerTest, ADeadTargetOnlyRunsTheCleanup)
 {
     manager->ScheduleCall(&Record, target, 1.0f, (void*)"dead", 0, &Cleanup, 3);
