@@ -32,6 +32,8 @@ std::vector<InternalCallRegistration>& InternalCallRegistrations()
     return registrations;
 }
 
+PreloadQueueDrain gPreloadQueueDrain = nullptr;
+
 // Read by AllocateWrapperObjectForClassID without going through the manager.
 MonoVTable* const* gVTables = nullptr;
 size_t gVTableCount = 0;
@@ -177,6 +179,8 @@ int MonoManager::ReloadAssemblies()
 int MonoManager::BeginReloadAssembly()
 {
     ConsolePrintf("Begin MonoManager ReloadAssembly\n");
+    if (gPreloadQueueDrain != nullptr)
+        gPreloadQueueDrain();
     m_ReloadStartNanoseconds = NowNanoseconds();
     if (!m_AssemblyImages.empty())
         LogMessage("Reload Assembly may not be called multiple times in the player", 0, "", 1180, kLogModeError);
@@ -449,6 +453,8 @@ void PostprocessStacktraceText(const char* text, std::string& output)
     }
     output = ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(result));
 }
+
+void SetPreloadQueueDrainForReload(PreloadQueueDrain drain) { gPreloadQueueDrain = drain; }
 
 void AddInternalCallRegistration(InternalCallRegistration registration)
 {

@@ -93,6 +93,11 @@ typedef void (*InternalCallRegistration)();
 void AddInternalCallRegistration(InternalCallRegistration registration);
 void RegisterAllInternalCalls();
 
+// The loading thread must be idle while the assemblies are replaced. The player installs the step
+// that waits for every queued load and stops the thread; a reload runs it before anything else.
+typedef void (*PreloadQueueDrain)();
+void SetPreloadQueueDrainForReload(PreloadQueueDrain drain);
+
 // A wrapper object of the managed class mapped to the class id, no constructor run; null when the
 // class id has no managed class.
 MonoObject* AllocateWrapperObjectForClassID(int classID);

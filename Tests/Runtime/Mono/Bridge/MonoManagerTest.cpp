@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -300,4 +302,35 @@ TEST(MonoManagerStoredForm, TypeTreeDescribesTheScriptSetAndAssemblyNames)
         EXPECT_EQ(n.type, node->m_Type);
         EXPECT_EQ(n.byteSize, node->m_ByteSize);
     }
+}
+
+namespace
+{
+std::vector<std::string> gReloadSteps;
+void RecordDrain() { gReloadSteps.push_back("drain"); }
+int RecordConsole(int, const char* format, va_list args)
+{
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    gReloadSteps.push_back(buffer);
+    return 0;
+}
+} // namespace
+
+TEST(MonoManagerLoading, LoadingThreadIsDrainedBeforeAnyAssemblyLoads)
+{
+    ObjectWorld world;
+    DataFolder folder;
+    folder.CopyInto(FixtureAssembly("Engine/VaravEngine.dll"), "VaravEngine.dll");
+    MonoManager* manager = NewMonoManager({"VaravEngine.dll"});
+    gReloadSteps.clear();
+    SetPreloadQueueDrainForReload(&RecordDrain);
+    SetConsoleOutputHook(&RecordConsole);
+    manager->ReloadAssemblies();
+    SetConsoleOutputHook(nullptr);
+    SetPreloadQueueDrainForReload(nullptr);
+    ASSERT_GE(gReloadSteps.size(), 3u);
+    EXPECT_EQ("Begin MonoManager ReloadAssembly\n", gReloadSteps[0]);
+    EXPECT_EQ("drain", gReloadSteps[1]);
+    EXPECT_EQ(0u, gReloadSteps[2].find("Loading "));
 }
