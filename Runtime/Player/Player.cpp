@@ -13,6 +13,7 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -174,6 +175,11 @@ bool PlayerInitEngineGraphics()
 void LoadFirstLevel()
 {
     ResetLevelState(0);
+    {
+        // No per-scene managers exist yet; their slots start empty.
+        LoadedObjectAwakeQueue none(kMemSerialization);
+        CollectSceneManagers(none);
+    }
     if (gServices.loadMainDataLevel != nullptr)
         gServices.loadMainDataLevel(gMainDataFileName, "sharedassets0.assets");
     else
