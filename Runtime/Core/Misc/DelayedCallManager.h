@@ -107,6 +107,7 @@ enum { kDelayedCallManagerSlot = 8 };
 
 // The manager in its table slot, or null.
 DelayedCallManager* GetDelayedCallManagerPtr();
+// Only once the global managers exist; callers that may run before use the pointer form.
 DelayedCallManager& GetDelayedCallManager();
 
 // Destroys the object at the next update whose mask meets mode 3 after the delay (0 for null).
