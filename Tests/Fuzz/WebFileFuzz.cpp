@@ -1,0 +1,73 @@
+// libFuzzer target: the input is a web file. Its header is parsed, and the bytes after the
+// declared header are given to the file stream of its kind, first in one piece and then in small
+// pieces, with the directory parsed quietly between pieces the way a download is read. Hostile
+// headers and directories must fail with an error text, never crash or read outside the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Runtime/Streaming/CompressedFileStream.h"
+#include "Runtime/Streaming/UncompressedFileStream.h"
+#include "Runtime/Streaming/WebStreamHeader.h"
+
+namespace
+{
+// Walk every listed member the way the serialized-file reader does.
+uint32_t TouchMembers(FileStream& stream)
+{
+    uint32_t sum = 0;
+    Mutex::AutoLock lock(stream.GetMutex());
+    for (const FileEntry& entry : stream.GetEntries())
+    {
+        if (entry.blocks == nullptr)
+            continue;
+        for (uint32_t at = entry.start; at < entry.end; at += 997)
+            sum += entry.blocks[at / kWebFileMemoryBlockSize][at % kWebFileMemoryBlockSize];
+        if (entry.end > entry.start)
+            sum += entry.blocks[(entry.end - 1) / kWebFileMemoryBlockSize][(entry.end - 1) % kWebFileMemoryBlockSize];
+    }
+    return sum;
+}
+
+void Run(const WebStreamHeader& header, const uint8_t* data, size_t length, size_t piece)
+{
+    std::unique_ptr<FileStream> stream;
+    if (header.compressed)
+        stream = std::make_unique<CompressedFileStreamMemory>();
+    else
+    {
+        auto uncompressed = std::make_unique<UncompressedFileStream>();
+        uncompressed->SetTotalSize(header.completeFileSize - header.headerSize);
+        stream = std::move(uncompressed);
+    }
+    stream->SetExpectedCRC(0x12345678u);
+    for (size_t at = 0; at < length; at += piece)
+    {
+        size_t n = length - at < piece ? length - at : piece;
+        stream->ProcessData(data + at, uint32_t(n));
+        if (header.compressed)
+            static_cast<CompressedFileStreamMemory*>(stream.get())->ParseDirectoryFromBlocks(true);
+        else
+            static_cast<UncompressedFileStream*>(stream.get())->ParseDirectoryFromBlocks(true);
+        TouchMembers(*stream);
+    }
+    stream->Complete();
+    TouchMembers(*stream);
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WebStreamHeader header;
+    if (ParseWebStreamHeader(header, data, data + size) != kWebStreamHeaderParsed)
+        return 0;
+    const uint8_t* section = data + header.headerSize;
+    size_t length = size - header.headerSize;
+    // Stored files claim their own size; keep the claimed buffers within reach of the input.
+    if (!header.compressed && header.completeFileSize - header.headerSize > 4 * size + 1024)
+        return 0;
+    Run(header, section, length, length == 0 ? 1 : length);
+    Run(header, section, length, 7);
+    return 0;
+}
