@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/CursorManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
@@ -157,6 +158,7 @@ void CleanupEngine()
     Object::CallClassCleanupCallbacks();
     DestroyMessageRegistry();
     DestroyJobScheduler();
+    CursorManager::Cleanup();
     DestroyScreenManager();
     DestroyEventManager();
     InstallTimeServices(false);
