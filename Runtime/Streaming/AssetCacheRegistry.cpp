@@ -1,6 +1,10 @@
 #include "Runtime/Streaming/AssetCacheRegistry.h"
 
+#include <set>
+
+#include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Streaming/CacheInfoFile.h"
 
 AssetCacheRegistry::AssetCacheRegistry() : m_Current(std::make_unique<CacheFolder>()), m_Enabled(false)
@@ -55,6 +59,39 @@ bool AssetCacheRegistry::MarkAsUsed(const std::string& url, int version)
     WriteCacheInfoFile(path, info.names, now, info.urlRecord);
     m_Current->TouchEntry(path, now);
     return true;
+}
+
+const std::vector<std::unique_ptr<CacheFolder>>& AssetCacheRegistry::GetCacheIndex()
+{
+    if (m_IndexStale)
+        BuildCacheIndex();
+    return m_CacheIndex;
+}
+
+void AssetCacheRegistry::BuildCacheIndex()
+{
+    m_CacheIndex.clear();
+    m_IndexStale = false;
+    std::set<std::string> contents;
+    std::string root = CacheRootPath();
+    if (root.empty() || !GetFolderContentsAtPath(root, contents))
+        return;
+    const int32_t now = GetUnixTime();
+    for (const std::string& path : contents)
+    {
+        std::string name = GetFileName(path);
+        if (name == kCacheTempFolderName || !IsDirectoryCreated(path))
+            continue;
+        auto folder = std::make_unique<CacheFolder>();
+        folder->Init(name, true);
+        if (folder->GetExpiryTime() < now)
+        {
+            folder.reset();
+            DeleteRecursive(path);
+            continue;
+        }
+        m_CacheIndex.push_back(std::move(folder));
+    }
 }
 
 AssetCacheRegistry& GetAssetCacheRegistry()

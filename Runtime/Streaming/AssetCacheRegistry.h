@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/Streaming/CacheFolder.h"
 
@@ -34,9 +35,19 @@ public:
     bool IsVersionCached(const std::string& url, int version);
     bool MarkAsUsed(const std::string& url, int version);
 
+    // One record per cache folder under the root (except "Temp"), each scanned; folders past their
+    // expiry are deleted. Built on first use and kept until a cache folder is cleaned.
+    const std::vector<std::unique_ptr<CacheFolder>>& GetCacheIndex();
+    // The next GetCacheIndex builds the list again.
+    void DiscardCacheIndex() { m_IndexStale = true; }
+
 private:
+    void BuildCacheIndex();
+
     std::unique_ptr<CacheFolder> m_Current;
     bool m_Enabled;
+    std::vector<std::unique_ptr<CacheFolder>> m_CacheIndex;
+    bool m_IndexStale = true;
 };
 
 AssetCacheRegistry& GetAssetCacheRegistry();

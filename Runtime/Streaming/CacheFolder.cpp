@@ -10,6 +10,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Streaming/AssetCacheRegistry.h"
 #include "Runtime/Streaming/CacheInfoFile.h"
 
 CacheFolder::CacheFolder()
@@ -234,6 +235,7 @@ bool CleanNamedCacheFolder(const std::string& name)
     std::string path = CachePath(name, false);
     if (path.empty() || IsDirectoryTreeLocked(path))
         return false;
+    GetAssetCacheRegistry().DiscardCacheIndex();
     return DeleteRecursive(path) == 0 || !IsDirectoryCreated(path);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Streaming/CachedEntryCRC.h"
@@ -124,4 +126,52 @@ TEST_F(DownloadCacheTest, CachedEntryCRCChecksTheMembersInOrder)
              crc + 1, crc);
     EXPECT_EQ(text, error);
     EXPECT_FALSE(IsDirectoryCreated(entry));
+}
+
+TEST_F(DownloadCacheTest, CacheIndexListsLiveFoldersAndDropsExpiredOnes)
+{
+    AssetCacheRegistry& registry = GetAssetCacheRegistry();
+    registry.DiscardCacheIndex();
+    const int32_t now = GetUnixTime();
+    struct Case
+    {
+        const char* name;
+        long long expiry; // 0: no folder info
+        bool listed;
+    } cases[] = {
+        {"Alive", now + 1000, true},
+        {"NoInfo", 0, true},
+        {"Expired", now - 1000, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = CachePath(c.name, true);
+        if (c.expiry != 0)
+        {
+            std::string text = std::to_string(c.expiry) + "\n1\n0\n";
+            WriteBytesToFile(text.data(), int64_t(text.size()), JoinPath(path, "__info"));
+        }
+    }
+    GetCacheTempFolderPath();
+    std::set<std::string> listed;
+    for (const auto& folder : registry.GetCacheIndex())
+    {
+        folder->WaitForScan();
+        listed.insert(folder->GetName());
+    }
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.listed, listed.count(c.name) == 1) << c.name;
+        EXPECT_EQ(c.listed, IsDirectoryCreated(CachePath(c.name, false))) << c.name;
+    }
+    EXPECT_EQ(0u, listed.count("Temp"));
+    // Cleaning a folder makes the next use rebuild the list.
+    EXPECT_TRUE(CleanNamedCacheFolder("Alive"));
+    bool alive = false;
+    for (const auto& folder : registry.GetCacheIndex())
+    {
+        folder->WaitForScan();
+        alive = alive || folder->GetName() == "Alive";
+    }
+    EXPECT_FALSE(alive);
 }
