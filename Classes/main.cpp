@@ -4,7 +4,7 @@
 //   varav-player [-datafolder <folder>] [-frames <n>] [-nopacing] [-batchmode]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
-// it runs 60 frames. A quit request from a script ends the run after its frame.
+// it runs 60 frames. A quit request from a script ends the run after its frame, with status 0.
 
 #include <chrono>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "Platform/Shell/ApplicationDelegate.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Platform/Shell/DisplayLink.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -85,15 +85,8 @@ int RunPlayer()
     auto next = std::chrono::steady_clock::now();
     while (ran < frames)
     {
-        if (GetPlayerPauseState() == kPlayerRunning)
-        {
-            ProcessAccelerationEvents();
-            UpdateJoysticks();
-            PlayerLoop();
-        }
+        PlayerLoopTick();
         ++ran;
-        if (GetInputManager().ShouldQuit())
-            break;
         if (pacing)
         {
             next += std::chrono::microseconds(1000000 / GetAppDelegateFrameRate());

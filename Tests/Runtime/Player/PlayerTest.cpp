@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
@@ -410,6 +411,23 @@ TEST_F(PlayerTest, QuitGoesOnWhenAHandlerCancelsIt)
     ShutdownPlayer();
     running = false;
     EXPECT_EQ(Object::GetIDToPointerMap()->size(), 0u);
+}
+
+TEST_F(PlayerTest, TickRunsAFrameAndEndsTheProcessAfterAQuitRequest)
+{
+    // The worker threads do not survive a fork: the ending runs in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteData();
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(PlayerLoopTick(), 1);
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), 1);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(PlayerLoopTick(), 1);
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), 1);
+    SetPlayerPause(kPlayerRunning);
+
+    GetInputManager().QuitApplication();
+    EXPECT_EXIT(PlayerLoopTick(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerTest, TargetFrameRatePacesTheShell)

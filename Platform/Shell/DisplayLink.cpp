@@ -1,0 +1,26 @@
+#include "Platform/Shell/DisplayLink.h"
+
+#include <cstdlib>
+
+#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+
+int PlayerLoopTick()
+{
+    if (GetPlayerPauseState() == kPlayerRunning)
+    {
+        ProcessAccelerationEvents();
+        UpdateJoysticks();
+        PlayerLoop();
+    }
+    const InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->ShouldQuit())
+    {
+        ShutdownPlayer();
+        ShutdownPlayerStatics();
+        std::exit(0);
+    }
+    return 1;
+}
