@@ -1,7 +1,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/ManagedObjectFields.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 
 #include <mono/metadata/appdomain.h>
@@ -34,7 +34,7 @@ int ModeForLevel(int level)
 void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
 {
     const std::string text = ToUTF8(message);
-    LogMessage(text.c_str(), 0, kDebugFile, kDebugLine, ModeForLevel(level), ManagedObjectFields::GetInstanceID(context));
+    LogMessage(text.c_str(), 0, kDebugFile, kDebugLine, ModeForLevel(level), GetInstanceIDOfManagedObject(context));
 }
 
 MonoClass* StackTraceUtilityClass()
@@ -95,7 +95,7 @@ void LogExtractionFailure(MonoObject* thrown, int contextID)
 // The message and the trace travel apart, so that log callbacks receive the trace as such.
 void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
 {
-    const int contextID = ManagedObjectFields::GetInstanceID(context);
+    const int contextID = GetInstanceIDOfManagedObject(context);
     MonoMethod* extract = FindMethod("ExtractStringFromExceptionInternal", 3);
     if (extract == nullptr)
     {

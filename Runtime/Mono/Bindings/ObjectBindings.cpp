@@ -9,7 +9,6 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/ManagedObjectFields.h"
 
 #include <string>
 
@@ -25,9 +24,9 @@ bool IsManagedObjectAlive(MonoObject* handle)
 {
     if (handle == nullptr)
         return false;
-    if (ManagedObjectFields::GetCachedPtr(handle) != nullptr)
+    if (GetNativePointerOfManagedObject(handle) != nullptr)
         return true;
-    const int32_t id = ManagedObjectFields::GetInstanceID(handle);
+    const int32_t id = GetInstanceIDOfManagedObject(handle);
     if (id == 0)
         return false;
     Object* object = Object::FindLoadedObjectLocked(id);
@@ -38,9 +37,9 @@ Object* ResolveObject(MonoObject* handle)
 {
     if (handle == nullptr)
         return nullptr;
-    if (void* cached = ManagedObjectFields::GetCachedPtr(handle))
+    if (void* cached = GetNativePointerOfManagedObject(handle))
         return static_cast<Object*>(cached);
-    const int32_t id = ManagedObjectFields::GetInstanceID(handle);
+    const int32_t id = GetInstanceIDOfManagedObject(handle);
     return id != 0 ? Object::FindLoadedObjectLocked(id) : nullptr;
 }
 
@@ -60,7 +59,7 @@ mono_bool Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
     const bool rhsNull = !IsManagedObjectAlive(rhs);
     if (lhsNull || rhsNull)
         return lhsNull && rhsNull;
-    return ManagedObjectFields::GetInstanceID(lhs) == ManagedObjectFields::GetInstanceID(rhs);
+    return GetInstanceIDOfManagedObject(lhs) == GetInstanceIDOfManagedObject(rhs);
 }
 
 void DisableBehavioursOf(Varav::GameObject& gameObject)
