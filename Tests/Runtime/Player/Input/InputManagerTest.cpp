@@ -370,6 +370,19 @@ TEST_F(InputManagerTest, AxesStoreKeyNamesAndReadUnknownNamesAsNoKey)
     EXPECT_EQ(loaded.m_JoyNum, 3);
 }
 
+TEST_F(InputManagerTest, RawAxisOfKeysIsTheDirectionAndOfOtherAxesTheValue)
+{
+    time.SetCaptureFramerate(60);
+    time.Update();
+    input.SetMouseDelta(Vector3f(35, 0, 0));
+    input.SetKeyState(Code("left"), true);
+    input.ProcessInput();
+    EXPECT_FLOAT_EQ(input.GetAxisRaw("Mouse X"), 3.5f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 3.5f);
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), -0.05f, 1e-6);
+}
+
 TEST_F(InputManagerTest, QuitRequest)
 {
     EXPECT_FALSE(input.ShouldQuit());
