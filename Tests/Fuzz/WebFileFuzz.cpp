@@ -2,14 +2,20 @@
 // declared header are given to the file stream of its kind, first in one piece and then in small
 // pieces, with the directory parsed quietly between pieces the way a download is read. Hostile
 // headers and directories must fail with an error text, never crash or read outside the input.
+//
+// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed web files there.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Runtime/Streaming/CompressedFileStream.h"
 #include "Runtime/Streaming/UncompressedFileStream.h"
 #include "Runtime/Streaming/WebStreamHeader.h"
+#include "Tests/Runtime/Streaming/WebFileFixture.h"
 
 namespace
 {
@@ -55,6 +61,38 @@ void Run(const WebStreamHeader& header, const uint8_t* data, size_t length, size
     stream->Complete();
     TouchMembers(*stream);
 }
+}
+
+namespace
+{
+void WriteSeed(const std::string& folder, const char* name, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = fopen((folder + "/" + name).c_str(), "wb");
+    if (file == nullptr)
+        return;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* folder = getenv("VARAV_FUZZ_SEED_DIR");
+    if (folder == nullptr)
+        return 0;
+    std::vector<uint8_t> two = MakeDecodedData({{"CAB-a", PatternBytes(40, 1)}, {"CAB-b", {}}, {"CAB-c", PatternBytes(300, 2)}});
+    FixtureHeader stored;
+    WriteSeed(folder, "stored-v3", MakeWebFile(stored, two));
+    stored.formatVersion = 2;
+    stored.levelsToDownload = 1;
+    stored.levels = {{60, 60}, {uint32_t(two.size()), uint32_t(two.size())}};
+    WriteSeed(folder, "stored-v2-levels", MakeWebFile(stored, two));
+    FixtureHeader packed;
+    packed.compressed = true;
+    WriteSeed(folder, "compressed-v3", MakeWebFile(packed, two));
+    packed.formatVersion = 1;
+    WriteSeed(folder, "compressed-v1", MakeWebFile(packed, MakeDecodedData({{"BuildPlayer-level0", PatternBytes(90, 3)}})));
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
