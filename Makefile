@@ -2,6 +2,8 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
+# Frames the player runs headless before the client session.
+FRAMES ?= 60
 
 # ccache keys on paths relative to the tree, so a clone in another folder reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -25,7 +27,7 @@ test:
 
 run:
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	@Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+	@VARAV_FRAMES=$(FRAMES) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench

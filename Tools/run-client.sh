@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The main job. The 3D client cannot host the home scripts yet, so this runs them in a console
-# host instead: the home-server simulator is started on a free loopback port, the console client
-# connects to it, downloads the configuration into a temporary data folder and prints the driver's
-# events; then the simulator is stopped and the folder removed.
+# The main job. First the engine's player comes up headless on its data folder and runs
+# VARAV_FRAMES frames (default 60) without graphics. The player cannot host the home scripts yet,
+# so they then run in a console host: the home-server simulator is started on a free loopback
+# port, the console client connects to it, downloads the configuration into a temporary data folder
+# and prints the driver's events; then the simulator is stopped and the folder removed.
 set -euo pipefail
 build=${1:?build folder}
 shift || true
+
+"$build/varav-player" -frames "${VARAV_FRAMES:-60}" -nopacing
 
 server="$build/varav-home-server"
 client="$build/Data/Managed/varav-client-console.exe"
