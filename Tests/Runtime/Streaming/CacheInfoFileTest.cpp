@@ -68,11 +68,15 @@ TEST(CacheInfoFileTest, ReadingInfoFiles)
         CacheInfo withNames;
         EXPECT_EQ(c.readableWithNames, ReadCacheInfoFile(folder.Path(), withNames, true)) << c.what;
         if (c.readableWithNames)
+        {
             EXPECT_EQ(c.names, withNames.names.size()) << c.what;
+        }
         CacheInfo timeOnly;
         EXPECT_EQ(c.readableWithoutNames, ReadCacheInfoFile(folder.Path(), timeOnly, false)) << c.what;
         if (c.readableWithoutNames)
+        {
             EXPECT_EQ(1700000000, timeOnly.time) << c.what;
+        }
     }
     CacheInfo missing;
     EXPECT_FALSE(ReadCacheInfoFile(folder / "absent", missing, false));

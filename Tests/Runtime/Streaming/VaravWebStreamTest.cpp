@@ -173,9 +173,13 @@ TEST(VaravWebStreamTest, FailedDownloads)
         stream->Stop();
         EXPECT_TRUE(stream->IsFailed()) << c.what;
         if (!c.error.empty())
+        {
             EXPECT_EQ(c.error, stream->GetError()) << c.what;
+        }
         else
+        {
             EXPECT_EQ(0u, stream->GetError().find("CRC Mismatch.")) << c.what << ": " << stream->GetError();
+        }
     }
 }
 

@@ -64,7 +64,8 @@ inline std::vector<uint8_t> LzmaCompress(const std::vector<uint8_t>& data, uint3
     for (int i = 0; i < 8; ++i)
         out[5 + i] = uint8_t(size >> (8 * i));
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_raw_encoder(&stream, filters);
+    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+        return {};
     std::vector<uint8_t> coded(data.size() + data.size() / 2 + 1024);
     stream.next_in = data.data();
     stream.avail_in = data.size();
