@@ -1,13 +1,15 @@
-// The few engine services the web-file streams call, reduced to the C library, so that the
-// fuzzer builds from the streaming sources alone: allocation by label, logging and start-up
-// registration. Logged text is dropped; only crashes and sanitizer reports matter here.
+// The few engine services the web-file and bundle-file readers call, reduced to the C library,
+// so that the fuzzers build from those sources alone: allocation by label, logging, start-up
+// registration and the pause between file-open attempts. Logged text is dropped; only crashes and sanitizer reports matter here.
 
 #include <cstdarg>
 #include <cstdlib>
+#include <ctime>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 void* LabelledAlloc(size_t size, int, MemoryLabel, int options, const char*, int)
 {
@@ -32,4 +34,10 @@ void ConsolePrintf(const char*, ...)
 
 void RegisterStartupCallbacks(StartupCallback, ShutdownCallback, int)
 {
+}
+
+void Thread::Sleep(double seconds)
+{
+    timespec interval = {time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    nanosleep(&interval, nullptr);
 }
