@@ -155,12 +155,20 @@ void VaravWebStream::SetFailed(const std::string& error)
 
 uint8_t* VaravWebStream::AcquireBlock()
 {
-    while (m_HeldBlocks.fetch_add(1) + 1 > kWebStreamMaxHeldBlocks)
+    // The count only ever moves to a value the stream may hold, so readers never see more.
+    int held = m_HeldBlocks.load();
+    for (;;)
     {
-        m_HeldBlocks.fetch_sub(1);
+        if (held < kWebStreamMaxHeldBlocks)
+        {
+            if (m_HeldBlocks.compare_exchange_weak(held, held + 1))
+                break;
+            continue;
+        }
         if (m_Failed || m_StopRequested)
             return nullptr;
         Thread::Sleep(kWebStreamPollSeconds);
+        held = m_HeldBlocks.load();
     }
     WebStreamBlockPool& pool = GetBlockPool();
     {
