@@ -1,0 +1,52 @@
+#pragma once
+// One compiled step of a script class's field transfer: an operation fixed when the list is built
+// and the data it needs, so that running a list does no per-field lookup.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include "Runtime/Serialize/TransferFlags.h"
+
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
+
+// Pointer-width slots: field handles, names and classes are runtime addresses.
+struct ScriptFieldCommandData
+{
+    MonoClassField* field;
+    const char* fieldName;
+    const char* typeClassName;
+    MonoClass* typeClass;
+    int typeCode;
+    // Counted from the start of a managed object, header included.
+    int fieldOffset;
+    TransferMetaFlags metaFlags;
+    MonoClass* valueClass;
+    int valueTypeCode;
+    const char* elementClassName;
+    void* elementOperation;
+    int nestedCommandCount;
+};
+
+struct ScriptFieldInstanceContext
+{
+    // 0 when baseAddress points at inline struct data, which has no object header in front.
+    uint8_t isObject;
+    uint8_t* baseAddress;
+    MonoClass* structClass;
+    // The running transfer: a BinaryReadTransfer for read lists, a BinaryWriteTransfer for write lists.
+    void* transfer;
+
+    BinaryReadTransfer& Reader() const { return *static_cast<BinaryReadTransfer*>(transfer); }
+    BinaryWriteTransfer& Writer() const { return *static_cast<BinaryWriteTransfer*>(transfer); }
+};
+
+typedef void (*ScriptFieldOperation)(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);
+
+inline uint8_t* ScriptFieldAddress(const ScriptFieldCommandData& data, const ScriptFieldInstanceContext& context)
+{
+    return context.baseAddress + data.fieldOffset - (context.isObject ? 0 : sizeof(MonoObject));
+}
