@@ -1,0 +1,38 @@
+#pragma once
+// The runtime is started once for the process; each test gets a fresh object registry, a data
+// folder with the engine stand-in and the cache scripts loaded, and the log entries it caused.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+class MonoManager;
+
+struct LoggedEntry
+{
+    std::string message;
+    int mode;
+    int context;
+};
+
+class ScriptCacheWorld
+{
+public:
+    ScriptCacheWorld();
+    ~ScriptCacheWorld();
+    ScriptCacheWorld(const ScriptCacheWorld&) = delete;
+    ScriptCacheWorld& operator=(const ScriptCacheWorld&) = delete;
+
+    MonoManager& manager() { return *m_Manager; }
+    MonoClass* Script(const char* name);
+    const std::vector<LoggedEntry>& logs() const;
+    void ClearLogs();
+    bool Logged(const std::string& message) const;
+
+private:
+    MonoManager* m_Manager = nullptr;
+    std::string m_Folder;
+};
+
+bool ScriptCacheRuntimeStarted();
