@@ -4,57 +4,20 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <mono/jit/jit.h>
-#include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
-#include <mono/metadata/mono-config.h>
 #include <mono/metadata/object.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-MonoDomain* g_Domain = nullptr;
-MonoImage* g_Fixture = nullptr;
-
-std::string EnvOr(const char* name, const char* fallback)
-{
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
-MonoImage* OpenImage(const std::string& path)
-{
-    MonoAssembly* assembly = mono_domain_assembly_open(g_Domain, path.c_str());
-    return assembly ? mono_assembly_get_image(assembly) : nullptr;
-}
-
-class RuntimeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        mono_config_parse(nullptr);
-        g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
-        ASSERT_NE(nullptr, g_Domain);
-        ASSERT_NE(nullptr, OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll"));
-        g_Fixture = OpenImage(EnvOr("VARAV_SERIALIZATION_MANAGED_DIR", ".") + "/MonoSerializationFixture.dll");
-        ASSERT_NE(nullptr, g_Fixture);
-    }
-    void TearDown() override { mono_jit_cleanup(g_Domain); }
-};
-const auto* g_Env = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
-
-MonoClass* FixtureClass(const char* name)
-{
-    return mono_class_from_name(g_Fixture, "VaravSerializationTests", name);
-}
+MonoClass* FixtureClass(const char* name) { return SerializationFixtureClass(name); }
 
 ScriptFieldCommandData FieldData(MonoClass* klass, const char* name)
 {
@@ -68,7 +31,7 @@ ScriptFieldCommandData FieldData(MonoClass* klass, const char* name)
 
 MonoObject* NewHolder()
 {
-    MonoObject* o = mono_object_new(g_Domain, FixtureClass("FieldHolder"));
+    MonoObject* o = mono_object_new(SerializationTestDomain(), FixtureClass("FieldHolder"));
     mono_runtime_object_init(o);
     return o;
 }
@@ -126,7 +89,7 @@ std::string ReadBackString(MonoObject* o, const char* field)
 void SetString(MonoObject* o, const char* field, const char* text)
 {
     MonoClassField* f = mono_class_get_field_from_name(mono_object_get_class(o), field);
-    mono_field_set_value(o, f, text ? mono_string_new(g_Domain, text) : nullptr);
+    mono_field_set_value(o, f, text ? mono_string_new(SerializationTestDomain(), text) : nullptr);
 }
 
 TEST(ScriptFieldValueTransfers, WritesTheStreamFormOfEachKind)
@@ -267,7 +230,7 @@ TEST(ScriptFieldValueTransfers, InlineStructDataHasNoObjectHeader)
 {
     MonoClass* inlineClass = FixtureClass("InlineHolder");
     ASSERT_NE(nullptr, inlineClass);
-    MonoObject* boxed = mono_object_new(g_Domain, inlineClass);
+    MonoObject* boxed = mono_object_new(SerializationTestDomain(), inlineClass);
     uint8_t* data = static_cast<uint8_t*>(mono_object_unbox(boxed));
     ASSERT_EQ(reinterpret_cast<uint8_t*>(boxed) + sizeof(MonoObject), data);
     const int32_t first = 0x01020304;
@@ -281,7 +244,7 @@ TEST(ScriptFieldValueTransfers, InlineStructDataHasNoObjectHeader)
 
     std::vector<uint8_t> changed = bytes;
     changed[0] = 9;
-    MonoObject* other = mono_object_new(g_Domain, inlineClass);
+    MonoObject* other = mono_object_new(SerializationTestDomain(), inlineClass);
     uint8_t* otherData = static_cast<uint8_t*>(mono_object_unbox(other));
     ASSERT_TRUE(ReadFields(otherData, false, inlineClass, fields, changed));
     EXPECT_EQ(9, otherData[mono_field_get_offset(mono_class_get_field_from_name(inlineClass, "first")) - sizeof(MonoObject)]);

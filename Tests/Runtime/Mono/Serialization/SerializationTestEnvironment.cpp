@@ -1,0 +1,64 @@
+#include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+MonoDomain* g_Domain = nullptr;
+MonoImage* g_Fixture = nullptr;
+
+std::string EnvOr(const char* name, const char* fallback)
+{
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
+
+MonoImage* OpenImage(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(g_Domain, path.c_str());
+    return assembly ? mono_assembly_get_image(assembly) : nullptr;
+}
+
+class RuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        mono_config_parse(nullptr);
+        g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        ASSERT_NE(nullptr, g_Domain);
+        ASSERT_NE(nullptr, OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll"));
+        g_Fixture = OpenImage(EnvOr("VARAV_SERIALIZATION_MANAGED_DIR", ".") + "/MonoSerializationFixture.dll");
+        ASSERT_NE(nullptr, g_Fixture);
+    }
+    void TearDown() override { mono_jit_cleanup(g_Domain); }
+};
+const auto* g_Env = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
+}  // namespace
+
+MonoDomain* SerializationTestDomain() { return g_Domain; }
+
+MonoClass* SerializationFixtureClass(const char* name)
+{
+    return mono_class_from_name(g_Fixture, "VaravSerializationTests", name);
+}
+
+MonoObject* NewFixtureObject(const char* className)
+{
+    MonoObject* o = mono_object_new(g_Domain, SerializationFixtureClass(className));
+    mono_runtime_object_init(o);
+    return o;
+}
+
+unsigned char* ManagedFieldAddress(MonoObject* object, const char* field)
+{
+    MonoClassField* f = mono_class_get_field_from_name(mono_object_get_class(object), field);
+    return reinterpret_cast<unsigned char*>(object) + mono_field_get_offset(f);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The embedded runtime, started once per test process, with the fixture classes loaded.
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+MonoDomain* SerializationTestDomain();
+MonoClass* SerializationFixtureClass(const char* name);
+// A new fixture object with its constructor run.
+MonoObject* NewFixtureObject(const char* className);
+// The address of a field inside a whole managed object.
+unsigned char* ManagedFieldAddress(MonoObject* object, const char* field);
