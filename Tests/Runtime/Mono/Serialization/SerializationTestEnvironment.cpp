@@ -1,5 +1,9 @@
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+
 #include <gtest/gtest.h>
 
 #include <mono/jit/jit.h>
@@ -34,11 +38,22 @@ public:
         mono_config_parse(nullptr);
         g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
         ASSERT_NE(nullptr, g_Domain);
-        ASSERT_NE(nullptr, OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll"));
+        MonoImage* engine = OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        ASSERT_NE(nullptr, engine);
+        SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
+        Object::StaticInitialize();
+        Varav::GameObject::RegisterClass();
+        Object::InitializeClasses();
+        Varav::GameObject::InitializeClass();
         g_Fixture = OpenImage(EnvOr("VARAV_SERIALIZATION_MANAGED_DIR", ".") + "/MonoSerializationFixture.dll");
         ASSERT_NE(nullptr, g_Fixture);
     }
-    void TearDown() override { mono_jit_cleanup(g_Domain); }
+    void TearDown() override
+    {
+        mono_jit_cleanup(g_Domain);
+        Varav::GameObject::CleanupClass();
+        Object::StaticDestroy();
+    }
 };
 const auto* g_Env = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 }  // namespace
