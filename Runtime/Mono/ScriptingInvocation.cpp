@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -164,7 +165,7 @@ int ScriptingInvocation::TrimArgumentsToMethod()
 MonoObject* InvokeManagedMethod(MonoMethod* method, void** arguments, MonoObject** exception)
 {
     *exception = nullptr;
-    if (mono_thread_current() == nullptr)
+    if (!IsCurrentThreadAttachedToScriptingRuntime())
     {
         LogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, kUnattachedThreadLogMode);
         return nullptr;

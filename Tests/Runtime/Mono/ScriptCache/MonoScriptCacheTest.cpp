@@ -52,7 +52,7 @@ TEST_F(MonoScriptCacheTest, ClassifiesScriptKinds)
             EXPECT_TRUE(held->methods.empty()) << c.className;
         }
     }
-    EXPECT_TRUE(world.logs().empty());
+    EXPECT_TRUE(world.Silent());
 }
 
 TEST_F(MonoScriptCacheTest, InstantiatedGenericBaseIsNotGenericItself)
@@ -97,7 +97,7 @@ TEST_F(MonoScriptCacheTest, CoreSlotsFollowTheSignatureRules)
     EXPECT_NE(coroutineStart->GetMethod(kCoroutineStart), nullptr);
     EXPECT_EQ(coroutineStart->GetMethod(kMain), nullptr);
     EXPECT_NE(coroutineStart->GetMethod(kCoroutineMain), nullptr);
-    EXPECT_TRUE(world.logs().empty());
+    EXPECT_TRUE(world.Silent());
 
     HeldCache coroutineUpdate(world.Script("CoroutineUpdate"));
     EXPECT_EQ(coroutineUpdate->GetMethod(kUpdate), nullptr);
@@ -147,7 +147,7 @@ TEST_F(MonoScriptCacheTest, SpecialSignatureChecks)
         }
         else
         {
-            EXPECT_TRUE(world.logs().empty()) << c.className;
+            EXPECT_TRUE(world.Silent()) << c.className;
         }
     }
 }

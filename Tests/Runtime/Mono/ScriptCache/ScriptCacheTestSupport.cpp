@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -25,6 +26,13 @@ int gCounter = 0;
 void Collect(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int context)
 {
     gLogs.push_back(LoggedEntry{message, mode, context});
+}
+
+std::vector<std::string> gCallbacks;
+
+void CollectCallback(const char* message, const char*, LogType)
+{
+    gCallbacks.emplace_back(message);
 }
 
 int Quiet(int, const char*, va_list) { return 0; }
@@ -67,6 +75,7 @@ ScriptCacheWorld::ScriptCacheWorld()
     Object::StaticInitialize();
     MonoManager::RegisterClass();
     TextAsset::RegisterClass();
+    DelayedCallManager::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 
@@ -83,12 +92,15 @@ ScriptCacheWorld::ScriptCacheWorld()
     m_Manager->ReloadAssemblies();
     SetConsoleOutputHook(nullptr);
     gLogs.clear();
+    gCallbacks.clear();
     SetLogPreprocessHook(&Collect);
+    SetLogMessageCallback(&CollectCallback, true);
 }
 
 ScriptCacheWorld::~ScriptCacheWorld()
 {
     SetLogPreprocessHook(nullptr);
+    SetLogMessageCallback(nullptr);
     ClearScriptCacheRegistry();
     std::vector<Object*> left;
     for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
@@ -106,7 +118,21 @@ MonoClass* ScriptCacheWorld::Script(const char* name)
 }
 
 const std::vector<LoggedEntry>& ScriptCacheWorld::logs() const { return gLogs; }
-void ScriptCacheWorld::ClearLogs() { gLogs.clear(); }
+void ScriptCacheWorld::ClearLogs()
+{
+    gLogs.clear();
+    gCallbacks.clear();
+}
+
+bool ScriptCacheWorld::Silent() const { return gLogs.empty() && gCallbacks.empty(); }
+
+bool ScriptCacheWorld::LoggedContaining(const std::string& text) const
+{
+    for (const std::string& message : gCallbacks)
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
 
 bool ScriptCacheWorld::Logged(const std::string& message) const
 {

@@ -29,6 +29,10 @@ public:
     const std::vector<LoggedEntry>& logs() const;
     void ClearLogs();
     bool Logged(const std::string& message) const;
+    // Nothing reached the log at all, managed exceptions included.
+    bool Silent() const;
+    // Any log entry, as the log callbacks receive it, containing the text.
+    bool LoggedContaining(const std::string& text) const;
 
 private:
     MonoManager* m_Manager = nullptr;

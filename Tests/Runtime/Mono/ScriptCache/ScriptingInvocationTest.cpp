@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Tests/Runtime/Mono/ScriptCache/ScriptCacheTestSupport.h"
@@ -67,7 +68,7 @@ TEST_F(ScriptingInvocationTest, TargetMustMatchTheMethod)
         }
         else
         {
-            EXPECT_TRUE(world.logs().empty()) << c.method;
+            EXPECT_TRUE(world.Silent()) << c.method;
         }
     }
 }
@@ -115,7 +116,7 @@ TEST_F(ScriptingInvocationTest, ObjectArgumentsAreCheckedAgainstParameters)
     EXPECT_EQ(trimmed.TrimArgumentsToMethod(), 1);
     EXPECT_EQ(trimmed.arguments.count, 1);
     EXPECT_TRUE(trimmed.CheckArguments());
-    EXPECT_TRUE(world.logs().empty());
+    EXPECT_TRUE(world.Silent());
 }
 
 TEST_F(ScriptingInvocationTest, ExceptionsStopAtTheInvocation)
@@ -133,7 +134,7 @@ TEST_F(ScriptingInvocationTest, ExceptionsStopAtTheInvocation)
         EXPECT_FALSE(invocation.ExecuteReturningBool(&thrown));
         EXPECT_NE(thrown, nullptr);
         EXPECT_EQ(invocation.exception, thrown);
-        EXPECT_EQ(world.logs().empty(), !c.log);
+        EXPECT_EQ(world.LoggedContaining("thrown on purpose"), c.log);
     }
     ScriptingInvocation returnsTrue(calls, "ReturnsTrue");
     MonoObject* thrown = nullptr;
@@ -155,7 +156,7 @@ TEST_F(ScriptingInvocationTest, CallsByName)
 
     world.ClearLogs();
     EXPECT_EQ(CallMethodByNameIgnoringException(calls, "ThrowsInsteadOfTrue", nullptr), nullptr);
-    EXPECT_FALSE(world.logs().empty());
+    EXPECT_TRUE(world.LoggedContaining("thrown on purpose"));
 }
 
 TEST_F(ScriptingInvocationTest, UnattachedThreadIsRefused)
@@ -235,13 +236,14 @@ TEST(ThreadAttachment, AttachingNests)
     ASSERT_TRUE(ScriptCacheRuntimeStarted());
     std::thread([] {
         EXPECT_FALSE(DetachThreadFromScripting());
-        EXPECT_EQ(mono_thread_current(), nullptr);
+        EXPECT_FALSE(IsCurrentThreadAttachedToScriptingRuntime());
         const uint64_t first = AttachThreadToScripting(mono_get_root_domain());
         EXPECT_NE(first, 0u);
         EXPECT_EQ(AttachThreadToScripting(mono_get_root_domain()), first);
         EXPECT_TRUE(DetachThreadFromScripting());
-        EXPECT_NE(mono_thread_current(), nullptr);
+        EXPECT_TRUE(IsCurrentThreadAttachedToScriptingRuntime());
         EXPECT_TRUE(DetachThreadFromScripting());
+        EXPECT_FALSE(IsCurrentThreadAttachedToScriptingRuntime());
         EXPECT_FALSE(DetachThreadFromScripting());
     }).join();
 }

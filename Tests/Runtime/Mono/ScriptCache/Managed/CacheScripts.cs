@@ -100,3 +100,37 @@ namespace CacheScripts
 public class GlobalScript : VaravEngine.MonoBehaviour
 {
 }
+
+namespace CacheScripts
+{
+    public class Invoked : VaravEngine.MonoBehaviour
+    {
+        public int Tick;
+        public int Other;
+        public int Thrown;
+        void Count() { Tick++; }
+        void CountOther() { Other++; }
+        void TakesArgument(int x) { Tick += 1000; }
+        static void StaticCount() { }
+        void Throws() { Thrown++; throw new System.InvalidOperationException("invoked and threw"); }
+    }
+
+    public static class Invoker
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Repeat(int instanceID, string name, float time, float rate);
+
+        public static string TryRepeat(int instanceID, string name, float time, float rate)
+        {
+            try
+            {
+                Repeat(instanceID, name, time, rate);
+                return "";
+            }
+            catch (VaravEngine.VaravException e)
+            {
+                return e.Message;
+            }
+        }
+    }
+}
