@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -76,6 +77,7 @@ ScriptCacheWorld::ScriptCacheWorld()
     MonoManager::RegisterClass();
     TextAsset::RegisterClass();
     DelayedCallManager::RegisterClass();
+    MonoScript::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 
@@ -101,12 +103,13 @@ ScriptCacheWorld::~ScriptCacheWorld()
 {
     SetLogPreprocessHook(nullptr);
     SetLogMessageCallback(nullptr);
-    ClearScriptCacheRegistry();
     std::vector<Object*> left;
     for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
         left.push_back(it->second);
     for (Object* object : left)
         DeleteObject(object);
+    // What the tests left unreleased.
+    ClearScriptCacheRegistry();
     SetManagerAtIndex(kMonoManager, nullptr);
     Object::StaticDestroy();
     ClearBaseDirectory();

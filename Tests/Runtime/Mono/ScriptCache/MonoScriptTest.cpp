@@ -1,0 +1,123 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Tests/Runtime/Mono/ScriptCache/ScriptCacheTestSupport.h"
+
+namespace
+{
+class MonoScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(ScriptCacheRuntimeStarted()); }
+
+    // A script as read from a file, resolved with the given awake mode.
+    MonoScript* LoadedScript(const char* className, const char* nameSpace, const char* assembly, int awakeMode = 0)
+    {
+        MonoScript* script = static_cast<MonoScript*>(
+            Object::CreateByClassID(MonoScript::GetClassIDStatic(), 0, kMemDefault, kCreateObjectDefault));
+        script->Init(className, nameSpace, assembly);
+        script->AwakeAfterLoadThreaded();
+        script->AwakeAfterLoad(awakeMode);
+        AddScript(script);
+        return script;
+    }
+
+    ScriptCacheWorld world;
+};
+
+TEST_F(MonoScriptTest, ScriptMadeForAClassResolvesIt)
+{
+    MonoClass* klass = world.Script("PlainBehaviour");
+    MonoScript* script = NewMonoScriptForClass(klass);
+    EXPECT_EQ(script->GetScriptClassName(), "PlainBehaviour");
+    EXPECT_EQ(script->GetNameSpace(), "CacheScripts");
+    EXPECT_EQ(script->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script->GetFullClassName(), "CacheScripts.PlainBehaviour");
+    EXPECT_EQ(script->GetDeclaredName(), "PlainBehaviour");
+    EXPECT_EQ(script->GetClass(), klass);
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
+    EXPECT_EQ(FindMonoScriptForClass(klass), script);
+    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll"), script);
+    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Assembly-CSharp"), nullptr);
+    EXPECT_EQ(FindMonoScriptForClass(nullptr), nullptr);
+
+    MonoScript* global = NewMonoScriptForClass(mono_class_from_name(mono_class_get_image(klass), "", "GlobalScript"));
+    EXPECT_EQ(global->GetFullClassName(), "GlobalScript");
+}
+
+TEST_F(MonoScriptTest, ResolvingByNames)
+{
+    struct Case
+    {
+        const char* className;
+        const char* nameSpace;
+        const char* assembly;
+        int kind;
+    } cases[] = {
+        {"Asset", "CacheScripts", "Assembly-CSharp.dll", kScriptTypeScriptableObjectDerived},
+        {"Object", "System", "mscorlib.dll", kScriptTypeNothingDerived},
+        {"Gone", "CacheScripts", "Assembly-CSharp.dll", kScriptTypeScriptMissing},
+        {"Asset", "CacheScripts", "Nowhere.dll", kScriptTypeScriptMissing},
+    };
+    for (const Case& c : cases)
+    {
+        MonoScript* script = LoadedScript(c.className, c.nameSpace, c.assembly);
+        EXPECT_EQ(script->GetScriptType(), c.kind) << c.className << " " << c.assembly;
+        if (c.kind == kScriptTypeScriptMissing)
+        {
+            EXPECT_EQ(script->GetScriptCache(), FindScriptCache("ClassNotFound"));
+        }
+    }
+}
+
+TEST_F(MonoScriptTest, ScriptsOfOneClassShareTheirCacheUntilTheLastGoes)
+{
+    MonoScript* a = LoadedScript("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
+    MonoScript* b = LoadedScript("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
+    ASSERT_NE(a->GetScriptCache(), nullptr);
+    EXPECT_EQ(a->GetScriptCache(), b->GetScriptCache());
+    const std::string key = a->GetScriptCache()->key;
+    // Resolving again keeps one reference per script.
+    a->Rebuild();
+    EXPECT_EQ(a->GetScriptCache()->refCount.load(), 3);
+    DeleteObject(a);
+    EXPECT_NE(FindScriptCache(key), nullptr);
+    DeleteObject(b);
+    EXPECT_EQ(FindScriptCache(key), nullptr);
+}
+
+TEST_F(MonoScriptTest, AwakeModeTwoLeavesTheScriptAsResolvedBefore)
+{
+    MonoScript* script = static_cast<MonoScript*>(
+        Object::CreateByClassID(MonoScript::GetClassIDStatic(), 0, kMemDefault, kCreateObjectDefault));
+    script->Init("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
+    script->AwakeAfterLoad(MonoScript::kDontResolveOnAwake);
+    EXPECT_EQ(script->GetScriptCache(), nullptr);
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeNotInitialized);
+    script->AwakeAfterLoad(0);
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
+}
+
+TEST_F(MonoScriptTest, LookupsTakeTheSmallestIdAndDropDestroyedScripts)
+{
+    MonoScript* one = LoadedScript("Same", "One", "Assembly-CSharp.dll", MonoScript::kDontResolveOnAwake);
+    MonoScript* two = LoadedScript("Same", "Two", "Assembly-CSharp.dll", MonoScript::kDontResolveOnAwake);
+    // Run-time ids count down, so the order of creation says nothing.
+    MonoScript* smaller = one->GetInstanceID() < two->GetInstanceID() ? one : two;
+    MonoScript* larger = smaller == one ? two : one;
+    EXPECT_EQ(FindMonoScriptByName("Same"), smaller);
+    EXPECT_EQ(FindMonoScriptByNames("Same", larger->GetNameSpace().c_str(), "Assembly-CSharp.dll"), larger);
+
+    const int32_t goneID = smaller->GetInstanceID();
+    DeleteObject(smaller);
+    EXPECT_EQ(world.manager().GetScripts().count(goneID), 1u);
+    EXPECT_EQ(FindMonoScriptByName("Same"), larger);
+    EXPECT_EQ(world.manager().GetScripts().count(goneID), 0u);
+    EXPECT_EQ(FindMonoScriptByName("Absent"), nullptr);
+    EXPECT_TRUE(world.Silent());
+}
+} // namespace
