@@ -134,3 +134,21 @@ namespace CacheScripts
         }
     }
 }
+
+namespace CacheScripts
+{
+    public class MessageScript : VaravEngine.MonoBehaviour
+    {
+        void OnCacheTestNone() { }
+        void OnCacheTestInt(int value) { }
+        void OnCacheTestFloat(int value) { }
+        void OnCacheTestAny(string value) { }
+        void OnCacheTestTwo(int a, int b) { }
+        void OnCacheTestNoParameter(int value) { }
+        void OnCacheTestCollision(int value) { }
+        void OnCacheTestObject(object value) { }
+        void OnCacheTestTextAssetBase(VaravEngine.Object value) { }
+        void OnCacheTestTextAssetWrong(VaravEngine.Camera value) { }
+        void OnCacheTestHidden() { }
+    }
+}
