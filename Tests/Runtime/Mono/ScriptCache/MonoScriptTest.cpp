@@ -5,6 +5,9 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Mono/ScriptCache/ScriptCacheTestSupport.h"
 
 namespace
@@ -119,5 +122,63 @@ TEST_F(MonoScriptTest, LookupsTakeTheSmallestIdAndDropDestroyedScripts)
     EXPECT_EQ(world.manager().GetScripts().count(goneID), 0u);
     EXPECT_EQ(FindMonoScriptByName("Absent"), nullptr);
     EXPECT_TRUE(world.Silent());
+}
+} // namespace
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+void Append(Bytes& out, const std::string& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void AppendWord(Bytes& out, uint32_t word)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(word >> (8 * i)));
+}
+
+TEST_F(MonoScriptTest, StoredFormSkipsTheTextAndPadsStrings)
+{
+    MonoScript* script = static_cast<MonoScript*>(
+        Object::CreateByClassID(MonoScript::GetClassIDStatic(), 0, kMemDefault, kCreateObjectDefault));
+    script->SetName("n");
+    script->SetScriptText("not stored");
+    script->SetExecutionOrder(7);
+    script->SetPropertiesHash(0xAABBCCDDu);
+    script->Init("Cls", "", "A.dll");
+
+    Bytes bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        script->SerializeWrite(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().EndWrite());
+    }
+    Bytes expected;
+    AppendWord(expected, 1);
+    Append(expected, std::string("n\0\0\0", 4));
+    AppendWord(expected, 7);
+    AppendWord(expected, 0xAABBCCDDu);
+    AppendWord(expected, 3);
+    Append(expected, std::string("Cls\0", 4));
+    AppendWord(expected, 0);
+    AppendWord(expected, 5);
+    Append(expected, std::string("A.dll\0\0\0", 8));
+    expected.push_back(0);
+    EXPECT_EQ(bytes, expected);
+
+    MonoScript* copy = static_cast<MonoScript*>(
+        Object::CreateByClassID(MonoScript::GetClassIDStatic(), 0, kMemDefault, kCreateObjectDefault));
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+    copy->SerializeRead(transfer);
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_STREQ(copy->GetName(), "n");
+    EXPECT_EQ(copy->GetExecutionOrder(), 7);
+    EXPECT_EQ(copy->GetPropertiesHash(), 0xAABBCCDDu);
+    EXPECT_EQ(copy->GetFullClassName(), "Cls");
+    EXPECT_EQ(copy->GetAssemblyName(), "A.dll");
+    EXPECT_TRUE(copy->GetScriptText().empty());
 }
 } // namespace
