@@ -17,6 +17,7 @@ namespace
 {
 MonoDomain* g_Domain = nullptr;
 MonoImage* g_Fixture = nullptr;
+MonoImage* g_Engine = nullptr;
 
 std::string EnvOr(const char* name, const char* fallback)
 {
@@ -38,7 +39,7 @@ public:
         mono_config_parse(nullptr);
         g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
         ASSERT_NE(nullptr, g_Domain);
-        MonoImage* engine = OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        MonoImage* engine = g_Engine = OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
         ASSERT_NE(nullptr, engine);
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
         Object::StaticInitialize();
@@ -63,6 +64,11 @@ MonoDomain* SerializationTestDomain() { return g_Domain; }
 MonoClass* SerializationFixtureClass(const char* name)
 {
     return mono_class_from_name(g_Fixture, "VaravSerializationTests", name);
+}
+
+MonoClass* SerializationEngineClass(const char* name)
+{
+    return mono_class_from_name(g_Engine, "VaravEngine", name);
 }
 
 MonoObject* NewFixtureObject(const char* className)

@@ -7,6 +7,7 @@
 
 MonoDomain* SerializationTestDomain();
 MonoClass* SerializationFixtureClass(const char* name);
+MonoClass* SerializationEngineClass(const char* name);
 // A new fixture object with its constructor run.
 MonoObject* NewFixtureObject(const char* className);
 // The address of a field inside a whole managed object.
