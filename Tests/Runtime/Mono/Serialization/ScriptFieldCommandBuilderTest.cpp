@@ -84,6 +84,32 @@ TEST(ScriptFieldCommandBuilder, SelectsFieldsBaseFirstAndDropsUnsupportedKinds)
     EXPECT_EQ(0u, Build("AllPrivate", kRemapKey, table).commands.size());
 }
 
+TEST(ScriptFieldCommandBuilder, AtTheDepthLimitClassAndArrayFieldsAreDroppedWithOneMessage)
+{
+    const ManagedClassTable table = MakeTable();
+    g_Errors.clear();
+    SetLogPreprocessHook(&RecordLog);
+    ScriptFieldCommandList list;
+    const ScriptFieldBuilder builder = {SerializationFixtureClass("SelectionFixture"), &table, kScriptFieldDepthLimit,
+                                        kBinaryReadKey};
+    BuildScriptFieldCommands(builder, list, false);
+    ScriptFieldCommandList shallower;
+    ScriptFieldBuilder seven = builder;
+    seven.depth = kScriptFieldDepthLimit - 1;
+    BuildScriptFieldCommands(seven, shallower, false);
+    SetLogPreprocessHook(nullptr);
+
+    EXPECT_EQ((std::vector<std::string>{"baseValue", "visible", "marked", "byteEnum", "intEnum", "flag"}), FieldNames(list));
+    EXPECT_EQ(1u, list.depthError);
+    EXPECT_EQ(0u, shallower.depthError);
+    EXPECT_EQ(8u, shallower.commands.size());
+    size_t depthMessages = 0;
+    for (const std::string& e : g_Errors)
+        if (e.find("Serialization depth limit exceeded at 'VaravSerializationTests::SelectionFixture'.") == 0)
+            ++depthMessages;
+    EXPECT_EQ(1u, depthMessages);
+}
+
 TEST(ScriptFieldCommandBuilder, CompiledListsWriteAndReadAWholeObject)
 {
     const ManagedClassTable table = MakeTable();
