@@ -1,13 +1,14 @@
 using System;
 using System.Globalization;
+using VaravEngine;
 
 /// <summary>
 /// A colour as hue, saturation, brightness and alpha, each a fraction 0 to 1 (hue 0 and 1 are both
 /// red). Conversions to and from red-green-blue-alpha are exact for the primaries, and alpha is
 /// carried through unchanged. No range is enforced.
 ///
-/// The red-green-blue-alpha side is given as four components, which is what the engine's colour
-/// holds, so the type stands on its own under plain mono.
+/// The red-green-blue-alpha side is the engine's colour or its four components; both forms are plain
+/// arithmetic, so the type also runs under plain mono.
 /// </summary>
 public struct HSBColor
 {
@@ -33,6 +34,16 @@ public struct HSBColor
     public HSBColor(float hue, float saturation, float brightness)
         : this(hue, saturation, brightness, 1f)
     {
+    }
+
+    public HSBColor(Color color)
+    {
+        this = FromRgba(color);
+    }
+
+    public static HSBColor FromRgba(Color color)
+    {
+        return FromRgba(color.r, color.g, color.b, color.a);
     }
 
     public static HSBColor FromRgba(float r, float g, float b, float a)
@@ -124,6 +135,18 @@ public struct HSBColor
     public void ToRgba(out float r, out float g, out float b, out float a)
     {
         ToRgba(this, out r, out g, out b, out a);
+    }
+
+    public static Color ToRgba(HSBColor color)
+    {
+        float r, g, b, a;
+        ToRgba(color, out r, out g, out b, out a);
+        return new Color(r, g, b, a);
+    }
+
+    public Color ToRgba()
+    {
+        return ToRgba(this);
     }
 
     /// <summary>

@@ -48,6 +48,15 @@ namespace VaravTests.Zorva
             float r, g, b, a;
             HSBColor.ToRgba(c, out r, out g, out b, out a);
             AreClose(rgba, new[] { r, g, b, a }, name + " static");
+
+            // The engine colour forms are the same conversions.
+            var engine = new VaravEngine.Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+            AreClose(hsba, Hsba(new HSBColor(engine)), name + " from engine colour");
+            AreClose(hsba, Hsba(HSBColor.FromRgba(engine)), name + " FromRgba engine colour");
+            VaravEngine.Color back = HSBColor.ToRgba(c);
+            AreClose(rgba, new[] { back.r, back.g, back.b, back.a }, name + " to engine colour");
+            back = c.ToRgba();
+            AreClose(rgba, new[] { back.r, back.g, back.b, back.a }, name + " own engine colour");
         }
 
         static readonly object[] Edges =
