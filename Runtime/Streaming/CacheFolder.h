@@ -2,6 +2,7 @@
 // One folder of the download cache: its entries by last use, the space they take, the expiry of
 // unused entries and a background scan that sizes the entries already on disk.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -61,7 +62,8 @@ private:
     int32_t m_ExpiryTime;
     uint64_t m_Occupied;
     uint64_t m_Maximum;
-    int32_t m_ExpirationDelay;
+    // Read by the scan thread while scripts may set it.
+    std::atomic<int32_t> m_ExpirationDelay;
     Thread m_ScanThread;
     bool m_ScanStarted;
     Mutex m_Mutex;

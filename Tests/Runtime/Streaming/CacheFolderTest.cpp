@@ -52,7 +52,10 @@ TEST_F(DownloadCacheTest, ScanSizesEntriesAndDeletesExpiredOnes)
 
     AssetCacheRegistry& registry = GetAssetCacheRegistry();
     registry.SetCurrentCache(kCacheSharedFolderName, 0x7FFFFFFFFFFFFFFFull);
+    // Selecting the cache starts a scan at once; scan again once the shorter delay is in force.
+    Folder().WaitForScan();
     Folder().SetExpirationDelay(86400);
+    Folder().Init(kCacheSharedFolderName, true);
     Folder().WaitForScan();
     EXPECT_TRUE(registry.IsReady());
     EXPECT_FALSE(IsDirectoryCreated(expired));
