@@ -7,12 +7,11 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-
-const char* const kSerializedFileEngineVersion = "4.5.0f6";
 
 namespace
 {
@@ -79,7 +78,7 @@ bool IsAcceptedVersionString(const std::string& version)
     const size_t lineFeed = version.find('\n');
     if (lineFeed != std::string::npos)
         return version.compare(lineFeed + 1, std::string::npos, "1") == 0;
-    return version == kSerializedFileEngineVersion;
+    return version == kVaravVersion;
 }
 }
 

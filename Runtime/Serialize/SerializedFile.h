@@ -46,8 +46,6 @@ enum
     kSerializedFileBuiltinResourceOption = 0x1000000
 };
 
-extern const char* const kSerializedFileEngineVersion;
-
 class SerializedFile
 {
 public:

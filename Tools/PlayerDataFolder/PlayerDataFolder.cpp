@@ -7,6 +7,7 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
+#include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -45,7 +46,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     add(Make<TagManager>(made));
     BuildSettings& build = Make<BuildSettings>(made);
     build.levels = options.levels;
-    build.m_Version = "4.5.0f6";
+    build.m_Version = kVaravVersion;
     add(build);
     // The rendering module's manager has no stored fields of its own here.
     if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), kGraphicsSettingsClassID) ==

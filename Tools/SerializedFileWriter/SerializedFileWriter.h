@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Utilities/BuildVersion.h"
+
 class Object;
 
 struct SerializedFileWriterOptions
 {
     uint32_t version = 9;
-    std::string engineVersion = "4.5.0f6";
+    std::string engineVersion = kVaravVersion;
     int32_t buildTarget = 9;
     bool longIDs = false;
     // The metadata's integers in big-endian order, with the header's byte-order byte set.
