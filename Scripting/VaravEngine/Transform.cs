@@ -1,0 +1,10 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace VaravEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public class Transform : Component
+    {
+    }
+}
