@@ -1,7 +1,9 @@
 #include "Runtime/Player/PlayerClasses.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Preload/PreloadData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -16,5 +18,8 @@ void RegisterPlayerClasses()
     RegisterClassCallbacks(PlayerSettings::GetClassIDStatic(), &PlayerSettings::RegisterClass,
                            &PlayerSettings::InitializeClass, nullptr, nullptr);
     RegisterClassCallbacks(QualitySettings::GetClassIDStatic(), &QualitySettings::RegisterClass, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(PreloadData::GetClassIDStatic(), &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ResourceManager::GetClassIDStatic(), &ResourceManager::RegisterClass, nullptr, nullptr,
                            nullptr);
 }
