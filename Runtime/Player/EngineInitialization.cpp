@@ -1,8 +1,12 @@
 #include "Runtime/Player/EngineInitialization.h"
 
+#include <ctime>
+#include <set>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Events/EventManager.h"
@@ -18,17 +22,23 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
+#include "Runtime/Player/GameObjectMessages.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ReferenceCollection.h"
 
 namespace
 {
 RegisterEngineClassesFunction gRegisterEngineClasses = &RegisterDefaultEngineClasses;
+LevelLoadServices gLevelLoadServices = {};
 
 enum
 {
@@ -86,8 +96,54 @@ enum
 {
     kGameManagerClassID = 9,
     kGameObjectClassID = 1,
+    kTransformClassID = 4,
+    kLightmapSettingsClassID = 157,
     kKeepMarkHideFlag = 4
 };
+
+uint64_t MonotonicTicks()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+bool HasKeepMark(const Object& object)
+{
+    return (object.GetHideFlags() & kKeepMarkHideFlag) != 0;
+}
+
+void CloseLevelFileAndAwake(const std::string& levelPath, LoadedObjectAwakeQueue& queue)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr && !persistent->IsMemoryFile(levelPath))
+        persistent->UnloadFile(levelPath);
+    queue.AwakeForLoad();
+}
+
+void AwakePhysicsManager()
+{
+    if (Object* physics = GetManagerFromTable(kPhysicsManager))
+        physics->AwakeAfterLoad(kAwakeModeNone);
+}
+
+void ApplyQualitySettings()
+{
+    if (QualitySettings* quality = GetQualitySettingsIfLoaded())
+        quality->ApplySettings(-1, false);
+}
+
+template <class... Args>
+void RunStage(void (*stage)(Args...), Args... args)
+{
+    if (stage != nullptr)
+        stage(args...);
+}
+}
+
+LevelLoadServices& GetLevelLoadServices()
+{
+    return gLevelLoadServices;
 }
 
 void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function)
@@ -170,15 +226,148 @@ void CompleteMainDataLoad(LoadedObjectAwakeQueue& queue)
     DestroyLevelGameManagers();
     queue.RegisterAll();
     CollectSceneManagers(queue);
-    PersistentManager* persistent = GetPersistentManagerPtr();
-    if (persistent != nullptr && !persistent->IsMemoryFile("mainData"))
-        persistent->UnloadFile("mainData");
-    queue.AwakeForLoad();
-    if (Object* physics = GetManagerFromTable(kPhysicsManager))
-        physics->AwakeAfterLoad(kAwakeModeNone);
+    CloseLevelFileAndAwake("mainData", queue);
+    AwakePhysicsManager();
     RunDelayedCallPass(kClearLevelDelayedCallMask);
-    if (QualitySettings* quality = GetQualitySettingsIfLoaded())
-        quality->ApplySettings(-1, false);
+    ApplyQualitySettings();
+}
+
+void UnloadPreviousScene()
+{
+    const uint64_t start = MonotonicTicks();
+    std::vector<int32_t> all;
+    Object::FindAllDerivedObjects(kGameObjectClassID, &all, false);
+    std::vector<int32_t> doomed;
+    doomed.reserve(all.size());
+    for (int32_t id : all)
+        if (Object* object = Object::FindLoadedObject(id))
+            if (!HasKeepMark(*object) && !object->IsPersistent())
+                doomed.push_back(id);
+
+    // Roots first, each with its hierarchy, so that no child outlives its parent's destruction.
+    for (int32_t id : doomed)
+    {
+        Object* object = Object::FindLoadedObject(id);
+        if (object == nullptr || !object->IsDerivedFrom(kGameObjectClassID))
+            continue;
+        Transform* transform =
+            static_cast<Transform*>(static_cast<Varav::GameObject*>(object)->FindComponentExact(kTransformClassID));
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectImmediateChecked(object, false);
+    }
+    for (int32_t id : doomed)
+        if (Object* object = Object::FindLoadedObject(id))
+            DestroyObjectImmediateChecked(object, false);
+
+    std::vector<int32_t> managers;
+    CollectLevelGameManagers(managers);
+    for (int32_t id : managers)
+        if (Object* manager = Object::FindLoadedObject(id))
+            DestroyObjectImmediateChecked(manager, false);
+
+    RunStage(gLevelLoadServices.afterSceneUnloaded);
+    const double milliseconds = static_cast<double>(MachTicksToNanoseconds(MonotonicTicks() - start)) * 0.000001;
+    ConsolePrintf("UnloadTime: %f ms\n", milliseconds);
+}
+
+void PostLevelLoadCleanup()
+{
+    RunStage(GetPreloadQueueServices().unloadUnusedAssets);
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    RunStage(stages.releaseUnusedTextLayouts);
+    RunStage(stages.releaseUnusedRenderTextures, 0);
+    RunStage(gLevelLoadServices.collectManagedGarbage);
+    RunStage(stages.particlesStartUpdateJobs);
+    RunStage(stages.particlesFinishUpdateJobs);
+    RunStage(stages.updateLegacyParticleEmitters);
+    RunStage(stages.finishSceneUpdatesBeforeRender);
+    AwakePhysicsManager();
+    RunDelayedCallPass(kClearLevelDelayedCallMask);
+    ApplyQualitySettings();
+}
+
+void FinishLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectAwakeQueue& queue)
+{
+    RunStage(gLevelLoadServices.hideOnScreenKeyboard);
+
+    PlayerLevelState& level = GetPlayerLevelState();
+    std::set<int32_t> keep;
+    std::vector<int32_t>& kept = level.m_DontDestroyOnLoad;
+    for (size_t i = 0; i < kept.size();)
+    {
+        Object* object = Object::FindLoadedObject(kept[i]);
+        if (object == nullptr)
+        {
+            kept[i] = kept.back();
+            kept.pop_back();
+            continue;
+        }
+        keep.insert(kept[i]);
+        CollectInstanceID(*object, keep);
+        ++i;
+    }
+    // The mark lasts only while the old scene is destroyed; objects a script marked itself keep theirs.
+    std::vector<int32_t> marked;
+    for (int32_t id : keep)
+    {
+        Object* object = Object::FindLoadedObject(id);
+        if (object != nullptr && !HasKeepMark(*object))
+        {
+            object->SetHideFlags(object->GetHideFlags() | kKeepMarkHideFlag);
+            marked.push_back(id);
+        }
+    }
+
+    RunStage(gLevelLoadServices.pauseVideoTextures);
+    UnloadPreviousScene();
+
+    for (int32_t id : marked)
+        if (Object* object = Object::FindLoadedObject(id))
+            object->SetHideFlags(object->GetHideFlags() & ~kKeepMarkHideFlag);
+
+    level.m_LoadedLevelIndex = levelIndex;
+    level.m_LoadedFromBundle = false;
+    if (levelIndex < 0)
+    {
+        level.m_LoadedFromBundle = true;
+        level.m_LoadedLevelName = level.m_PendingLevelName;
+        level.m_PendingLevelName.clear();
+    }
+
+    queue.RegisterAll();
+    CollectSceneManagers(queue);
+    CloseLevelFileAndAwake(levelPath, queue);
+    PostLevelLoadCleanup();
+
+    MessageData data(kMessageParameterInt, levelIndex);
+    SendMessageToAllGameObjects(kOnLevelWasLoaded, data);
+
+    RunStage(gLevelLoadServices.afterLevelLoaded);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidFinishLoadingLevel();
+}
+
+void CompleteAdditiveLevelLoad(const std::string& levelPath, LoadedObjectAwakeQueue& queue)
+{
+    queue.RegisterAll();
+    CloseLevelFileAndAwake(levelPath, queue);
+
+    Object* loaded = nullptr;
+    for (size_t i = 0; i < queue.GetBucketSize(0) && loaded == nullptr; ++i)
+    {
+        const LoadedObjectAwakeQueue::Item& item = queue.GetItem(0, i);
+        Object* object = Object::FindLoadedObject(item.instanceID);
+        if (object != nullptr && object->IsDerivedFrom(kLightmapSettingsClassID))
+            loaded = object;
+    }
+    if (loaded == nullptr)
+        return;
+    const int32_t loadedID = loaded->GetInstanceID();
+    if (gLevelLoadServices.mergeLightmapSettings != nullptr)
+        gLevelLoadServices.mergeLightmapSettings(*loaded, queue);
+    // The current scene keeps its own lightmap settings; the loaded ones were only merged in.
+    if (Object* stillThere = Object::FindLoadedObject(loadedID))
+        DestroyObjectImmediateChecked(stillThere, false);
 }
 
 void LoadMainDataSynchronously(const char* levelPath)

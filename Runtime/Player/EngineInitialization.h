@@ -4,7 +4,10 @@
 // core scene classes and the player's managers by default; a build with more modules installs
 // the full registration list instead. Main thread.
 
+#include <string>
+
 class LoadedObjectAwakeQueue;
+class Object;
 
 typedef void (*RegisterEngineClassesFunction)();
 void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function);
@@ -21,3 +24,29 @@ void DestroyAllObjects();
 // Reads every object of the file on this thread and completes it as the main data.
 void LoadMainDataSynchronously(const char* levelPath);
 void CompleteMainDataLoad(LoadedObjectAwakeQueue& queue);
+
+// The main-thread completions of level loads, run once the loading thread has read the level's
+// objects into the queue. A single load replaces the scene (objects kept by DontDestroyOnLoad and
+// the keep mark survive) and tells every game object the level index; an additive load merges
+// the level into the current scene and tells nobody.
+void FinishLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectAwakeQueue& queue);
+void CompleteAdditiveLevelLoad(const std::string& levelPath, LoadedObjectAwakeQueue& queue);
+// Destroys every scene object without the keep mark that is not an asset, and the per-scene managers.
+void UnloadPreviousScene();
+void PostLevelLoadCleanup();
+
+// The parts of a level load's completion that belong to subsystems which may be absent. An entry
+// not filled is skipped.
+struct LevelLoadServices
+{
+    void (*hideOnScreenKeyboard)();
+    void (*pauseVideoTextures)();
+    // A full collection of the managed heap.
+    void (*collectManagedGarbage)();
+    // Engine callback groups 0 (after a single-level load) and 2 (after the previous scene went).
+    void (*afterLevelLoaded)();
+    void (*afterSceneUnloaded)();
+    // Appends the loaded lightmap settings to the current ones (additive loads); null skips the merge.
+    void (*mergeLightmapSettings)(Object& loaded, LoadedObjectAwakeQueue& queue);
+};
+LevelLoadServices& GetLevelLoadServices();

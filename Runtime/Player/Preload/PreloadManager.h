@@ -178,7 +178,6 @@ private:
     Mutex m_PerformMutex;
     std::vector<PreloadManagerOperation*> m_Queue;
     std::vector<PreloadManagerOperation*> m_Finished;
-    std::vector<PreloadManagerOperation*> m_Dispatching;
     PreloadManagerOperation* m_CurrentOperation;
     std::atomic<PreloadManagerOperation*> m_IntegratingOperation;
     void* m_ThreadDomain;
@@ -202,3 +201,7 @@ PreloadLevelOperation* CreatePreloadAssetsOperation(const int32_t* instanceIDs, 
 UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation();
 // Already complete (progress 1) and not queued.
 PreloadLevelOperation* CreateCompletedLoadOperation();
+
+// Makes the player use this queue: its loading-level query, stop at quit, destruction at shutdown,
+// the first-level load, and the preloading stage of the frame.
+void InstallPreloadQueueIntoPlayer();
