@@ -12,4 +12,5 @@ void RegisterAllCoreBindings()
     RegisterQuaternionBindings();
     RegisterMatrixBindings();
     RegisterBoundsBindings();
+    RegisterGradientBindings();
 }

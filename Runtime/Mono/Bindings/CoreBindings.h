@@ -13,5 +13,6 @@ void RegisterVectorBindings();
 void RegisterQuaternionBindings();
 void RegisterMatrixBindings();
 void RegisterBoundsBindings();
+void RegisterGradientBindings();
 
 void RegisterAllCoreBindings();
