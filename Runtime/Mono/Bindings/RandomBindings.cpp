@@ -32,15 +32,20 @@ float UnitScale()
 }
 
 const float kTwoPi = 6.2831855f;
+// The float nearest 1/3.
+const float kOneThird = 0.33333334f;
 
-float AngleDraw() { return (1.0f - NextScriptingRandomUnit()) * kTwoPi; }
-float SignedDraw() { return 1.0f - 2.0f * NextScriptingRandomUnit(); }
+// The blend of Range: lo at u = 1, hi at u = 0. Every ranged draw goes through it so that each
+// member rounds exactly as Range does.
+float Ranged(float lo, float hi, float u) { return lo * u + hi * (1.0f - u); }
+
+// Seeded before any script runs, at program start, from the clock in whole seconds.
+ScriptingRandomState g_State = MakeSeeded(static_cast<uint32_t>(std::time(nullptr)));
 } // namespace
 
 ScriptingRandomState& GetScriptingRandomState()
 {
-    static ScriptingRandomState state = MakeSeeded(static_cast<uint32_t>(std::time(nullptr)));
-    return state;
+    return g_State;
 }
 
 void SeedScriptingRandom(uint32_t seed)
@@ -51,11 +56,12 @@ void SeedScriptingRandom(uint32_t seed)
 uint32_t NextScriptingRandom()
 {
     ScriptingRandomState& s = GetScriptingRandomState();
-    const uint32_t t = s.x ^ (s.x << 11);
+    uint32_t t = s.x ^ (s.x << 11);
+    t ^= t >> 8;
     s.x = s.y;
     s.y = s.z;
     s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
+    s.w = s.w ^ (s.w >> 19) ^ t;
     return s.w;
 }
 
@@ -72,8 +78,7 @@ float Random_get_value() { return NextScriptingRandomUnit(); }
 
 float Random_Range(float min, float max)
 {
-    const float t = NextScriptingRandomUnit();
-    return t * min + (1.0f - t) * max;
+    return Ranged(min, max, NextScriptingRandomUnit());
 }
 
 int Random_RandomRangeInt(int min, int max)
@@ -91,37 +96,43 @@ int Random_RandomRangeInt(int min, int max)
     return min;
 }
 
+Vector3f OnUnitSphere()
+{
+    const float u1 = NextScriptingRandomUnit();
+    const float u2 = NextScriptingRandomUnit();
+    const float z = Ranged(-1.0f, 1.0f, u1);
+    const float a = Ranged(0.0f, kTwoPi, u2);
+    const float r = std::sqrt(1.0f - z * z);
+    return Vector3f(r * std::cos(a), r * std::sin(a), z);
+}
+
 Vector3f Random_get_onUnitSphere()
 {
-    const float z = SignedDraw();
-    const float theta = AngleDraw();
-    const float r = std::sqrt(1.0f - z * z);
-    return Vector3f(r * std::cos(theta), r * std::sin(theta), z);
+    return OnUnitSphere();
 }
 
 Vector3f Random_get_insideUnitSphere()
 {
-    const float z = SignedDraw();
-    const float theta = AngleDraw();
-    const float rho = std::pow(NextScriptingRandomUnit(), 0.33333334f);
-    const float r = std::sqrt(1.0f - z * z);
-    return Vector3f(rho * r * std::cos(theta), rho * r * std::sin(theta), rho * z);
+    const Vector3f direction = OnUnitSphere();
+    return direction * std::pow(NextScriptingRandomUnit(), kOneThird);
 }
 
 void Random_GetRandomUnitCircle(Vector2f* output)
 {
-    const float theta = AngleDraw();
-    const float rho = std::sqrt(1.0f - NextScriptingRandomUnit());
-    *output = Vector2f(rho * std::cos(theta), rho * std::sin(theta));
+    const float u1 = NextScriptingRandomUnit();
+    const float u2 = NextScriptingRandomUnit();
+    const float a = Ranged(0.0f, kTwoPi, u1);
+    const float r = std::sqrt(Ranged(0.0f, 1.0f, u2));
+    *output = Vector2f(r * std::cos(a), r * std::sin(a));
 }
 
 Quaternionf Random_get_rotation()
 {
     // One statement per draw: the components take the draws in order.
-    const float x = SignedDraw();
-    const float y = SignedDraw();
-    const float z = SignedDraw();
-    const float w = SignedDraw();
+    const float x = Ranged(-1.0f, 1.0f, NextScriptingRandomUnit());
+    const float y = Ranged(-1.0f, 1.0f, NextScriptingRandomUnit());
+    const float z = Ranged(-1.0f, 1.0f, NextScriptingRandomUnit());
+    const float w = Ranged(-1.0f, 1.0f, NextScriptingRandomUnit());
     Quaternionf q(x, y, z, w);
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (length < 0.00001f)
@@ -132,15 +143,15 @@ Quaternionf Random_get_rotation()
     return q;
 }
 
-// Draws in the order s, then the two angles.
+// Uniform over rotations; the draws go to s, then to the two angles.
 Quaternionf Random_get_rotationUniform()
 {
-    const float s = NextScriptingRandomUnit();
-    const float theta1 = AngleDraw();
-    const float theta2 = AngleDraw();
-    const float a = std::sqrt(s);
-    const float b = std::sqrt(1.0f - s);
-    Quaternionf q(a * std::sin(theta1), a * std::cos(theta1), b * std::sin(theta2), b * std::cos(theta2));
+    const float s = Ranged(0.0f, 1.0f, NextScriptingRandomUnit());
+    const float a1 = Ranged(0.0f, kTwoPi, NextScriptingRandomUnit());
+    const float a2 = Ranged(0.0f, kTwoPi, NextScriptingRandomUnit());
+    const float r1 = std::sqrt(1.0f - s);
+    const float r2 = std::sqrt(s);
+    Quaternionf q(r1 * std::sin(a1), r1 * std::cos(a1), r2 * std::sin(a2), r2 * std::cos(a2));
     if (q.w < 0.0f)
         q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
     return q;

@@ -19,6 +19,107 @@ namespace VaravTests.Services
         }
 
         [Test]
+        public void SeedZeroGivesTheDocumentedStateAndSequence()
+        {
+            // The seed getter reads the first state word, which shifts by one word per draw.
+            Random.seed = 0;
+            Assert.AreEqual(0, Random.seed);
+            int[] stateWords = { 1, 1812433254, 1900727103, 1900725526 };
+            int[] valueBits = { 0x3F158A2D, 0x3F15866D, 0x3F2C7181, 0x3F4439CE };
+            for (int i = 0; i < 4; i++)
+            {
+                Assert.AreEqual(valueBits[i], Approx.Bits(Random.value), "draw " + i);
+                Assert.AreEqual(stateWords[i], Random.seed, "draw " + i);
+            }
+        }
+
+        static int DrawsTakenBy(Action member)
+        {
+            Random.seed = 1234;
+            member();
+            int after = Random.seed;
+            Random.seed = 1234;
+            for (int n = 0; n < 8; n++)
+            {
+                if (Random.seed == after)
+                    return n;
+                float ignored = Random.value;
+            }
+            return -1;
+        }
+
+        [Test]
+        public void EachMemberTakesItsNumberOfDraws()
+        {
+            Assert.AreEqual(1, DrawsTakenBy(() => { float v = Random.value; }));
+            Assert.AreEqual(1, DrawsTakenBy(() => { float v = Random.Range(1f, 2f); }));
+            Assert.AreEqual(1, DrawsTakenBy(() => { int v = Random.Range(1, 9); }));
+            Assert.AreEqual(0, DrawsTakenBy(() => { int v = Random.Range(4, 4); }));
+            Assert.AreEqual(2, DrawsTakenBy(() => { Vector3 v = Random.onUnitSphere; }));
+            Assert.AreEqual(3, DrawsTakenBy(() => { Vector3 v = Random.insideUnitSphere; }));
+            Assert.AreEqual(2, DrawsTakenBy(() => { Vector2 v = Random.insideUnitCircle; }));
+            Assert.AreEqual(4, DrawsTakenBy(() => { Quaternion v = Random.rotation; }));
+            Assert.AreEqual(3, DrawsTakenBy(() => { Quaternion v = Random.rotationUniform; }));
+        }
+
+        static float[] Draws(int seed, int count)
+        {
+            Random.seed = seed;
+            float[] u = new float[count];
+            for (int i = 0; i < count; i++)
+                u[i] = Random.value;
+            Random.seed = seed;
+            return u;
+        }
+
+        static float R(float lo, float hi, float u) { return lo * u + hi * (1 - u); }
+
+        [Test]
+        public void InsideUnitSphereScalesTheSphereDrawByTheCubeRootOfTheThird()
+        {
+            float[] u = Draws(21, 3);
+            Vector3 p = Random.insideUnitSphere;
+            float z = R(-1, 1, u[0]);
+            float a = R(0, 6.2831855f, u[1]);
+            float r = (float)Math.Sqrt(1 - z * z);
+            float scale = (float)Math.Pow(u[2], 1.0 / 3.0);
+            Approx.AreEqual(new Vector3(r * (float)Math.Cos(a) * scale, r * (float)Math.Sin(a) * scale, z * scale), p, 1e-5f);
+        }
+
+        [Test]
+        public void UnitCircleTakesTheAngleFirst()
+        {
+            float[] u = Draws(8, 2);
+            Vector2 p = Random.insideUnitCircle;
+            float a = R(0, 6.2831855f, u[0]);
+            float r = (float)Math.Sqrt(R(0, 1, u[1]));
+            Assert.AreEqual(r * (float)Math.Cos(a), p.x, 1e-5f);
+            Assert.AreEqual(r * (float)Math.Sin(a), p.y, 1e-5f);
+        }
+
+        [Test]
+        public void UniformRotationFollowsItsThreeDraws()
+        {
+            for (int seed = 1; seed < 40; seed++)
+            {
+                float[] u = Draws(seed, 3);
+                Quaternion q = Random.rotationUniform;
+                float s = R(0, 1, u[0]);
+                float a1 = R(0, 6.2831855f, u[1]);
+                float a2 = R(0, 6.2831855f, u[2]);
+                float r1 = (float)Math.Sqrt(1 - s), r2 = (float)Math.Sqrt(s);
+                float x = r1 * (float)Math.Sin(a1), y = r1 * (float)Math.Cos(a1);
+                float z = r2 * (float)Math.Sin(a2), w = r2 * (float)Math.Cos(a2);
+                float sign = w < 0 ? -1 : 1;
+                string at = "seed " + seed;
+                Assert.AreEqual(sign * x, q.x, 1e-5f, at);
+                Assert.AreEqual(sign * y, q.y, 1e-5f, at);
+                Assert.AreEqual(sign * z, q.z, 1e-5f, at);
+                Assert.AreEqual(sign * w, q.w, 1e-5f, at);
+            }
+        }
+
+        [Test]
         public void EqualIntegerBoundsTakeNoDraw()
         {
             Random.seed = 7;
