@@ -47,9 +47,8 @@ MonoClassField* GetGenericListItemsField(MonoClass* klass)
 {
     if (!IsGenericListClass(klass))
         return nullptr;
-    void* iter = nullptr;
-    mono_class_get_fields(klass, &iter);
-    return mono_class_get_fields(klass, &iter);
+    // The field order of List`1 differs between runtime versions; the name does not.
+    return mono_class_get_field_from_name(klass, "_items");
 }
 
 namespace

@@ -28,7 +28,7 @@ inline MonoReflectionType* GetManagedTypeObjectForward(MonoClass* klass) { retur
 MonoClass* ManagedFieldClass(MonoClassField* field);
 inline bool IsPublicFieldFlags(uint32_t flags) { return (flags & 0xF) == 6; }
 bool IsGenericListClass(MonoClass* klass);
-// The backing array of a List`1: its second declared field. Null for any other class.
+// The backing array of a List`1 ("_items"). Null for any other class.
 MonoClassField* GetGenericListItemsField(MonoClass* klass);
 
 bool ManagedClassHasAttribute(MonoClass* klass, MonoClass* attribute);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ScriptFieldCommandCache.h"
 
 namespace
 {
@@ -290,6 +291,7 @@ MonoScriptCache::~MonoScriptCache()
 {
     for (auto& entry : methodNames)
         std::free(const_cast<char*>(entry.first));
+    delete fieldCommands.load(std::memory_order_acquire);
 }
 
 void MonoScriptCache::Retain()

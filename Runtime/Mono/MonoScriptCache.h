@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingMethodRecord.h"
 
 class Object;
+class ScriptFieldCommandCache;
 
 enum MonoScriptCacheCoreMethods
 {
@@ -70,6 +71,8 @@ struct MonoScriptCache
     uint32_t keyHash = 0;
     // Two classes whose keys hash alike must not share a record; the key itself decides.
     std::string key;
+    // The compiled field transfers of the class, installed once on first use; owned by the record.
+    std::atomic<ScriptFieldCommandCache*> fieldCommands{nullptr};
 
     MonoScriptCache() = default;
     MonoScriptCache(const MonoScriptCache&) = delete;

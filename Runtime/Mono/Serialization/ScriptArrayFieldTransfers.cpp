@@ -24,14 +24,9 @@ std::vector<uint8_t>& ElementBuffer()
     return buffer;
 }
 
-// A count from the file that the remaining bytes cannot hold is treated as no elements.
 int32_t ReadElementCount(CacheBlockReader& reader, size_t minimumElementBytes)
 {
-    int32_t count = 0;
-    reader.ReadInt32(count);
-    if (count < 0 || static_cast<uint64_t>(count) * minimumElementBytes > reader.GetBytesLeft())
-        return 0;
-    return count;
+    return ReadBoundedElementCount(reader, minimumElementBytes);
 }
 
 MonoArray* ArrayForCount(ScriptArrayPair& pair, MonoClass* elementClass, int32_t count)
@@ -156,6 +151,15 @@ const ElementOperations kElementOperations[kScriptFieldValueKindCount] = {
 #undef PLAIN
 }  // namespace
 
+int32_t ReadBoundedElementCount(CacheBlockReader& reader, size_t minimumElementBytes)
+{
+    int32_t count = 0;
+    reader.ReadInt32(count);
+    if (count < 0 || static_cast<uint64_t>(count) * minimumElementBytes > reader.GetBytesLeft())
+        return 0;
+    return count;
+}
+
 ScriptArrayOrListAccessor::ScriptArrayOrListAccessor(const ScriptFieldInstanceContext& context, MonoClassField* scriptField)
     : m_ArrayField(scriptField),
       m_CountField(nullptr),
@@ -177,7 +181,7 @@ ScriptArrayOrListAccessor::ScriptArrayOrListAccessor(const ScriptFieldInstanceCo
         m_HolderIsObject = 1;
         m_HolderBase = reinterpret_cast<uint8_t*>(list);
         MonoClass* listClass = mono_class_from_mono_type(fieldType);
-        m_ArrayField = mono_class_get_field_from_name(listClass, "_items");
+        m_ArrayField = GetGenericListItemsField(listClass);
         m_CountField = mono_class_get_field_from_name(listClass, "_size");
         arrayClass = m_ArrayField ? mono_class_from_mono_type(mono_field_get_type(m_ArrayField)) : nullptr;
     }
@@ -222,12 +226,10 @@ void ScriptArrayOrListAccessor::SetArray(const ScriptArrayPair& pair)
     if (m_CountField != nullptr)
         std::memcpy(HolderSlot(m_CountField), &pair.length, sizeof(int32_t));
     if (m_Outer.baseAddress != nullptr)
-        mono_gc_wbarrier_generic_store(ScriptFieldAddress(
-                                           ScriptFieldCommandData{m_ListField, nullptr, nullptr, nullptr, 0,
-                                                                  int(mono_field_get_offset(m_ListField)), 0, nullptr, 0,
-                                                                  nullptr, nullptr, 0},
-                                           m_Outer),
-                                       reinterpret_cast<MonoObject*>(m_HolderBase));
+    {
+        uint8_t* slot = m_Outer.baseAddress + mono_field_get_offset(m_ListField) - (m_Outer.isObject ? 0 : sizeof(MonoObject));
+        mono_gc_wbarrier_generic_store(slot, reinterpret_cast<MonoObject*>(m_HolderBase));
+    }
 }
 
 void ReadScriptArrayField(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context)

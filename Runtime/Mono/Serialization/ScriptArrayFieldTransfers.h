@@ -39,6 +39,12 @@ private:
     ScriptFieldInstanceContext m_Outer;
 };
 
+class CacheBlockReader;
+
+// The 32-bit element count of a stream array; a count that the remaining data cannot hold at
+// minimumElementBytes per element reads as 0.
+int32_t ReadBoundedElementCount(CacheBlockReader& reader, size_t minimumElementBytes);
+
 typedef void (*ScriptArrayElementOperation)(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context,
                                             ScriptArrayPair& pair);
 

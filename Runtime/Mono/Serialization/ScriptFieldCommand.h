@@ -12,6 +12,9 @@
 
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
+class ReferenceRemapTransfer;
+class TypeTreeTransfer;
+struct ScriptFieldCommandCursor;
 
 // Pointer-width slots: field handles, names and classes are runtime addresses.
 struct ScriptFieldCommandData
@@ -28,7 +31,12 @@ struct ScriptFieldCommandData
     int valueTypeCode;
     const char* elementClassName;
     void* elementOperation;
+    // Nested classes and arrays of them: how many commands after this one describe the nested fields.
     int nestedCommandCount;
+    // Serialization callbacks: the script class's override, and whether it runs before or after the fields.
+    MonoMethod* callbackMethod;
+    uint8_t callbackBefore;
+    uint8_t callbackAfter;
 };
 
 struct ScriptFieldInstanceContext
@@ -39,9 +47,13 @@ struct ScriptFieldInstanceContext
     MonoClass* structClass;
     // The running transfer: a BinaryReadTransfer for read lists, a BinaryWriteTransfer for write lists.
     void* transfer;
+    // The list being run; nested operations take their commands from it. Null outside a run.
+    ScriptFieldCommandCursor* cursor = nullptr;
 
     BinaryReadTransfer& Reader() const { return *static_cast<BinaryReadTransfer*>(transfer); }
     BinaryWriteTransfer& Writer() const { return *static_cast<BinaryWriteTransfer*>(transfer); }
+    TypeTreeTransfer& Tree() const { return *static_cast<TypeTreeTransfer*>(transfer); }
+    ReferenceRemapTransfer& Remap() const { return *static_cast<ReferenceRemapTransfer*>(transfer); }
 };
 
 typedef void (*ScriptFieldOperation)(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);

@@ -25,6 +25,10 @@ bool ShouldSerializeScriptField(ScriptFieldCommandList& list, MonoClass* listedC
 
 bool IsArrayOrListClass(MonoClass* klass);
 
+// Serializable (class flag 0x2000), neither abstract nor an interface, not from the core library
+// and from an assembly the script manager loaded.
+bool IsSerializableScriptClass(MonoClass* klass);
+
 // Appends the commands of builder.scriptClass (its bases first); isBase is set for the recursion.
 void BuildScriptFieldCommands(const ScriptFieldBuilder& builder, ScriptFieldCommandList& list, bool isBase);
 

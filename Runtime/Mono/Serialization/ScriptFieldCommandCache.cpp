@@ -2,6 +2,8 @@
 
 void RunScriptFieldCommands(ScriptFieldCommandCursor& cursor, ScriptFieldInstanceContext& context)
 {
+    ScriptFieldCommandCursor* outer = context.cursor;
+    context.cursor = &cursor;
     while (cursor.current != cursor.end)
     {
         const ScriptFieldCommand* command = cursor.current;
@@ -9,6 +11,7 @@ void RunScriptFieldCommands(ScriptFieldCommandCursor& cursor, ScriptFieldInstanc
         cursor.remaining = static_cast<size_t>(cursor.end - cursor.current);
         command->operation(command->data, context);
     }
+    context.cursor = outer;
 }
 
 void RunScriptFieldCommands(const ScriptFieldCommandList& list, ScriptFieldInstanceContext& context)

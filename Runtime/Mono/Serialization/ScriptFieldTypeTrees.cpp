@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTypeTrees.h"
 
+#include "Runtime/Mono/Serialization/ScriptNestedFieldTransfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
@@ -186,6 +187,52 @@ void ArrayFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceC
     t.EndField();
 }
 
+const char* const kWrapperTypeNames[kScriptWrapperKindCount] = {"AnimationCurve", "GradientNEW", "RectOffset", "GUIStyle"};
+
+void WrapperNode(TypeTreeTransfer& t, ScriptWrapperKind kind, const char* name, void* data, TransferMetaFlags flags)
+{
+    t.BeginField(name, kWrapperTypeNames[kind], data, flags);
+    switch (kind)
+    {
+        case kScriptWrapperAnimationCurve:
+            TransferTypeTree(static_cast<const AnimationCurve*>(nullptr), t);
+            break;
+        case kScriptWrapperGradient:
+            TransferTypeTree(static_cast<const Gradient*>(nullptr), t);
+            break;
+        case kScriptWrapperRectOffset:
+            TransferTypeTree(static_cast<const NativeRectOffset*>(nullptr), t);
+            break;
+        default:
+            TransferTypeTree(static_cast<const NativeGUIStyle*>(nullptr), t);
+            break;
+    }
+    t.EndField();
+}
+
+template <ScriptWrapperKind Kind>
+void WrapperFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context)
+{
+    WrapperNode(TreeOf(context), Kind, mono_field_get_name(data.field), FieldData(data, context), data.metaFlags);
+}
+
+template <ScriptWrapperKind Kind>
+void WrapperArrayFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context)
+{
+    TypeTreeTransfer& t = TreeOf(context);
+    BeginVector(t, data, context);
+    WrapperNode(t, Kind, "data", nullptr, 0);
+    t.EndArray();
+    t.EndField();
+}
+
+const ScriptFieldOperation kWrapperOperations[kScriptWrapperKindCount] = {
+    &WrapperFieldTypeTree<kScriptWrapperAnimationCurve>, &WrapperFieldTypeTree<kScriptWrapperGradient>,
+    &WrapperFieldTypeTree<kScriptWrapperRectOffset>, &WrapperFieldTypeTree<kScriptWrapperGUIStyle>};
+const ScriptFieldOperation kWrapperArrayOperations[kScriptWrapperKindCount] = {
+    &WrapperArrayFieldTypeTree<kScriptWrapperAnimationCurve>, &WrapperArrayFieldTypeTree<kScriptWrapperGradient>,
+    &WrapperArrayFieldTypeTree<kScriptWrapperRectOffset>, &WrapperArrayFieldTypeTree<kScriptWrapperGUIStyle>};
+
 #define KIND_TABLE(TEMPLATE)                                                                                         \
     {                                                                                                                \
         &TEMPLATE<kScriptFieldUInt8>, &TEMPLATE<kScriptFieldInt32>, &TEMPLATE<kScriptFieldFloat>,                    \
@@ -228,6 +275,41 @@ void ScriptReferenceArrayFieldTypeTree(const ScriptFieldCommandData& data, Scrip
     TypeTreeTransfer& t = TreeOf(context);
     BeginVector(t, data, context);
     ReferenceNode(t, ElementClass(data), "data", nullptr, 0);
+    t.EndArray();
+    t.EndField();
+}
+
+ScriptFieldOperation GetScriptWrapperFieldTypeTreeOperation(ScriptWrapperKind kind)
+{
+    return kind >= 0 && kind < kScriptWrapperKindCount ? kWrapperOperations[kind] : nullptr;
+}
+
+ScriptFieldOperation GetScriptWrapperArrayFieldTypeTreeOperation(ScriptWrapperKind elementKind)
+{
+    return elementKind >= 0 && elementKind < kScriptWrapperKindCount ? kWrapperArrayOperations[elementKind] : nullptr;
+}
+
+void ScriptNestedFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context)
+{
+    const ScriptFieldCommandCursor commands = TakeNestedCommands(context, data.nestedCommandCount);
+    TypeTreeTransfer& t = TreeOf(context);
+    t.BeginField(mono_field_get_name(data.field), data.typeClassName, FieldData(data, context), data.metaFlags);
+    ScriptFieldInstanceContext nested = NestedFieldContext(data, context);
+    RunNestedCommands(commands, nested);
+    t.EndField();
+}
+
+void ScriptNestedArrayFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context)
+{
+    const ScriptFieldCommandCursor commands = TakeNestedCommands(context, data.nestedCommandCount);
+    TypeTreeTransfer& t = TreeOf(context);
+    int32_t count = 0;
+    t.BeginField(mono_field_get_name(data.field), data.elementClassName, FieldData(data, context), data.metaFlags);
+    t.BeginArray("Array", "Array", &count, 0);
+    t.BeginField("data", "Generic Mono", nullptr, 0);
+    ScriptFieldInstanceContext element = {1, nullptr, nullptr, context.transfer, nullptr};
+    RunNestedCommands(commands, element);
+    t.EndField();
     t.EndArray();
     t.EndField();
 }

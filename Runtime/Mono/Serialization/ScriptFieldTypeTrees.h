@@ -5,6 +5,7 @@
 
 #include "Runtime/Mono/Serialization/ScriptFieldCommand.h"
 #include "Runtime/Mono/Serialization/ScriptFieldValueTransfers.h"
+#include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
 #include <string>
 
@@ -14,6 +15,13 @@ ScriptFieldOperation GetScriptFieldValueTypeTreeOperation(ScriptFieldValueKind k
 ScriptFieldOperation GetScriptArrayFieldTypeTreeOperation(ScriptFieldValueKind elementKind);
 void ScriptReferenceFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);
 void ScriptReferenceArrayFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);
+ScriptFieldOperation GetScriptWrapperFieldTypeTreeOperation(ScriptWrapperKind kind);
+ScriptFieldOperation GetScriptWrapperArrayFieldTypeTreeOperation(ScriptWrapperKind elementKind);
+
+// The node of the field's class with the nodes of its nested commands under it.
+void ScriptNestedFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);
+// The element class's node → "Array" → "data" : "Generic Mono", one element described without an instance.
+void ScriptNestedArrayFieldTypeTree(const ScriptFieldCommandData& data, ScriptFieldInstanceContext& context);
 
 // "PPtr<$" + the plain class name + ">".
 std::string ScriptReferenceTypeName(MonoClass* klass);

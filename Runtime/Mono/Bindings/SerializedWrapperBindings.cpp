@@ -1,0 +1,47 @@
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
+
+using namespace BindingHelpers;
+
+// The wrapper classes AnimationCurve, Gradient, RectOffset and GUIStyle each own one native value:
+// the constructor makes it, the finalizer frees it. Script-field serialization reads the address.
+namespace
+{
+template <class T>
+void SetNativeValue(MonoObject* self, T* value)
+{
+    __builtin_memcpy(reinterpret_cast<uint8_t*>(self) + sizeof(MonoObject), &value, sizeof(value));
+}
+
+template <class T>
+void Wrapper_Init(MonoObject* self)
+{
+    if (self == nullptr)
+        return;
+    // A constructor run twice on one object must not leak the first value.
+    delete WrapperNativeValue<T>(self);
+    SetNativeValue(self, new T());
+}
+
+template <class T>
+void Wrapper_Cleanup(MonoObject* self)
+{
+    if (self == nullptr)
+        return;
+    delete WrapperNativeValue<T>(self);
+    SetNativeValue<T>(self, nullptr);
+}
+} // namespace
+
+void RegisterSerializedWrapperBindings()
+{
+    Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
+    Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
+    Register("VaravEngine.Gradient::Init", reinterpret_cast<const void*>(&Wrapper_Init<Gradient>));
+    Register("VaravEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<Gradient>));
+    Register("VaravEngine.RectOffset::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeRectOffset>));
+    Register("VaravEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeRectOffset>));
+    Register("VaravEngine.GUIStyle::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeGUIStyle>));
+    Register("VaravEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeGUIStyle>));
+}
