@@ -13,4 +13,6 @@ void RegisterAllCoreBindings()
     RegisterMatrixBindings();
     RegisterBoundsBindings();
     RegisterGradientBindings();
+    RegisterAsyncOperationBindings();
+    RegisterBehaviourBindings();
 }

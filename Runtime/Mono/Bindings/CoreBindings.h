@@ -14,5 +14,7 @@ void RegisterQuaternionBindings();
 void RegisterMatrixBindings();
 void RegisterBoundsBindings();
 void RegisterGradientBindings();
+void RegisterAsyncOperationBindings();
+void RegisterBehaviourBindings();
 
 void RegisterAllCoreBindings();
