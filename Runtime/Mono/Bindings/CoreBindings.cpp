@@ -15,4 +15,6 @@ void RegisterAllCoreBindings()
     RegisterGradientBindings();
     RegisterAsyncOperationBindings();
     RegisterBehaviourBindings();
+    RegisterTransformBindings();
+    RegisterPlayerPrefsBindings();
 }

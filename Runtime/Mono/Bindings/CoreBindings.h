@@ -16,5 +16,7 @@ void RegisterBoundsBindings();
 void RegisterGradientBindings();
 void RegisterAsyncOperationBindings();
 void RegisterBehaviourBindings();
+void RegisterTransformBindings();
+void RegisterPlayerPrefsBindings();
 
 void RegisterAllCoreBindings();

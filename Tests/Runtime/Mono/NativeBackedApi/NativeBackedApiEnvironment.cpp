@@ -1,0 +1,181 @@
+// The embedded runtime with the engine's core internal calls over real scene objects and a
+// preferences store in a folder of its own. The managed tests make transforms through the
+// VaravTests.Scene calls below; every engine log entry is recorded for them to read.
+#include "Tests/Runtime/Mono/NativeBackedApi/NativeBackedApiEnvironment.h"
+
+#include "Platform/Shell/PlayerPrefs.h"
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/ManagedStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+MonoDomain* gDomain = nullptr;
+MonoClass* gTransformClass = nullptr;
+std::string gPreferencesFolder;
+std::vector<std::string> gLog;
+
+void RecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int, int)
+{
+    gLog.push_back(message);
+}
+
+int Log_Count() { return static_cast<int>(gLog.size()); }
+void Log_Clear() { gLog.clear(); }
+MonoString* Log_Message(int index)
+{
+    return index >= 0 && index < static_cast<int>(gLog.size()) ? NewManagedStringFromStdString(gLog[index]) : nullptr;
+}
+
+Transform* NativeTransform(MonoObject* handle)
+{
+    Object* object = GetEngineObjectOfManagedObject(handle, Transform::GetClassIDStatic());
+    return object != nullptr && object->IsDerivedFrom(Transform::GetClassIDStatic()) ? static_cast<Transform*>(object)
+                                                                                       : nullptr;
+}
+
+// A game object with a transform at the origin, active, under the parent when one is given.
+MonoObject* Scene_CreateTransform(MonoString* name, MonoObject* parent)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(ManagedStringToEngineString(name).c_str());
+    Transform* transform = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(transform);
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    if (Transform* parentTransform = NativeTransform(parent))
+        transform->SetParent(parentTransform);
+    gameObject->Activate();
+    ManagedObjectWrapper* wrapper = ToManagedWrapper(mono_object_new(gDomain, gTransformClass));
+    return ToMonoObject(AttachManagedWrapper(wrapper, transform));
+}
+
+void Scene_SetActive(MonoObject* handle, mono_bool active)
+{
+    if (Transform* transform = NativeTransform(handle))
+        transform->GetGameObject().SetActive(active != 0);
+}
+
+// A leaf only: it leaves its parent's list, then the transform and the game object are deleted.
+void Scene_DestroyLeaf(MonoObject* handle)
+{
+    Transform* transform = NativeTransform(handle);
+    if (transform == nullptr || transform->GetChildrenCount() != 0)
+        return;
+    Varav::GameObject* gameObject = transform->GetGameObjectPtr();
+    transform->RemoveFromParentChildList();
+    DeleteObject(transform);
+    DeleteObject(gameObject);
+}
+
+// Transforms first, so no game object is deleted while a component still points at it.
+void Scene_DestroyAll()
+{
+    std::vector<Object*> transforms;
+    std::vector<Object*> others;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        (it->second->IsDerivedFrom(Transform::GetClassIDStatic()) ? transforms : others).push_back(it->second);
+    for (Object* object : transforms)
+        DeleteObject(object);
+    for (Object* object : others)
+        DeleteObject(object);
+}
+
+// Forgets what the store holds in memory and reads its file again.
+void Preferences_Reload()
+{
+    SetUserDefaultsPath(gPreferencesFolder + "/PlayerPrefs");
+}
+
+MonoString* Preferences_FilePath()
+{
+    return NewManagedStringFromStdString(gPreferencesFolder + "/PlayerPrefs");
+}
+
+class NativeBackedApiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varav-native-api-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        gPreferencesFolder = pattern;
+        Preferences_Reload();
+
+        mono_config_parse(nullptr);
+        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+        gDomain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        ASSERT_NE(gDomain, nullptr);
+        RegisterAllCoreBindings();
+        mono_add_internal_call("VaravTests.Log::Count", reinterpret_cast<const void*>(&Log_Count));
+        mono_add_internal_call("VaravTests.Log::Clear", reinterpret_cast<const void*>(&Log_Clear));
+        mono_add_internal_call("VaravTests.Log::Message", reinterpret_cast<const void*>(&Log_Message));
+        mono_add_internal_call("VaravTests.Scene::CreateTransform", reinterpret_cast<const void*>(&Scene_CreateTransform));
+        mono_add_internal_call("VaravTests.Scene::SetActive", reinterpret_cast<const void*>(&Scene_SetActive));
+        mono_add_internal_call("VaravTests.Scene::DestroyLeaf", reinterpret_cast<const void*>(&Scene_DestroyLeaf));
+        mono_add_internal_call("VaravTests.Scene::DestroyAll", reinterpret_cast<const void*>(&Scene_DestroyAll));
+        mono_add_internal_call("VaravTests.Preferences::Reload", reinterpret_cast<const void*>(&Preferences_Reload));
+        mono_add_internal_call("VaravTests.Preferences::FilePath", reinterpret_cast<const void*>(&Preferences_FilePath));
+        SetLogPreprocessHook(&RecordLog);
+
+        MonoImage* engine = OpenNativeBackedImage(NativeBackedEnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        ASSERT_NE(engine, nullptr);
+        SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
+        gTransformClass = mono_class_from_name(engine, "VaravEngine", "Transform");
+        ASSERT_NE(gTransformClass, nullptr);
+        InstallScriptingObjectHooks();
+
+        Object::StaticInitialize();
+        Varav::GameObject::RegisterClass();
+        Transform::RegisterClass();
+        Object::InitializeClasses();
+        CreateMessageRegistry();
+        GetMessageRegistry().Initialize();
+        Varav::GameObject::InitializeClass();
+    }
+
+    void TearDown() override
+    {
+        SetLogPreprocessHook(nullptr);
+        Scene_DestroyAll();
+        mono_jit_cleanup(gDomain);
+        UninstallScriptingObjectHooks();
+        Varav::GameObject::CleanupClass();
+        Object::StaticDestroy();
+        SetUserDefaultsPath(std::string());
+        std::error_code ignored;
+        std::filesystem::remove_all(gPreferencesFolder, ignored);
+    }
+};
+
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new NativeBackedApiEnvironment);
+} // namespace
+
+std::string NativeBackedEnvOr(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
+MonoImage* OpenNativeBackedImage(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(gDomain, path.c_str());
+    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+}
