@@ -222,6 +222,21 @@ void PlayerPrefs::DeleteAll()
     LoadedStore().values.clear();
 }
 
+bool GetPrefBoolYesNo(const std::string& key, bool defaultValue)
+{
+    const std::string text = PlayerPrefs::GetString(key, std::string());
+    if (text == "yes")
+        return true;
+    if (text == "no")
+        return false;
+    return defaultValue;
+}
+
+void SetPrefBoolYesNo(const std::string& key, bool value)
+{
+    PlayerPrefs::SetString(key, value ? "yes" : "no");
+}
+
 bool SynchronizeUserDefaults()
 {
     Store& store = LoadedStore();
@@ -249,8 +264,11 @@ bool SynchronizeUserDefaults()
     const std::string folder = GetParentPath(store.path);
     if (!folder.empty() && !IsDirectoryCreated(folder) && !CreateDirectoryRecursive(folder))
         return false;
+    // A left-over temporary file keeps its own mode and may be a link to elsewhere; only a file
+    // made here, by its owner for its owner, is written.
     const std::string temporary = store.path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     size_t written = 0;

@@ -24,6 +24,11 @@ public:
     static void DeleteAll();
 };
 
+// Booleans kept as the text "yes" or "no"; any other value, also another kind or other letter
+// case, reads as the default.
+bool GetPrefBoolYesNo(const std::string& key, bool defaultValue);
+void SetPrefBoolYesNo(const std::string& key, bool value);
+
 // Writes the store now; false when the file could not be written (the values stay in memory).
 bool SynchronizeUserDefaults();
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
@@ -114,5 +115,59 @@ TEST_F(PlayerPrefsTest, UnwritableFolderFailsAndKeepsValues)
     PlayerPrefs::SetInt("kept", 1);
     EXPECT_FALSE(SynchronizeUserDefaults());
     EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 1);
+}
+TEST_F(PlayerPrefsTest, YesNoBooleansMatchTheTextExactly)
+{
+    PlayerPrefs::SetString("yes", "yes");
+    PlayerPrefs::SetString("no", "no");
+    PlayerPrefs::SetString("capitals", "YES");
+    PlayerPrefs::SetString("empty", "");
+    PlayerPrefs::SetInt("number", 1);
+    struct Case
+    {
+        const char* key;
+        bool whenDefaultFalse;
+        bool whenDefaultTrue;
+    };
+    const Case cases[] = {{"yes", true, true},       {"no", false, false},     {"capitals", false, true},
+                          {"empty", false, true},    {"number", false, true},  {"missing", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(GetPrefBoolYesNo(c.key, false), c.whenDefaultFalse);
+        EXPECT_EQ(GetPrefBoolYesNo(c.key, true), c.whenDefaultTrue);
+    }
+    SetPrefBoolYesNo("StatsDone", true);
+    EXPECT_EQ(PlayerPrefs::GetString("StatsDone"), "yes");
+    SetPrefBoolYesNo("StatsDone", false);
+    EXPECT_EQ(PlayerPrefs::GetString("StatsDone"), "no");
+    EXPECT_FALSE(GetPrefBoolYesNo("StatsDone", true));
+}
+
+TEST_F(PlayerPrefsTest, ALeftOverTemporaryFileIsNotWrittenThrough)
+{
+    PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(SynchronizeUserDefaults());
+    const std::string temporary = folder / "Preferences/PlayerPrefs.tmp";
+    const std::string elsewhere = folder / "elsewhere";
+    {
+        std::ofstream file(elsewhere);
+        file << "untouched";
+    }
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0644), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), temporary.c_str()), 0);
+
+    PlayerPrefs::SetInt("b", 2);
+    ASSERT_TRUE(SynchronizeUserDefaults());
+    std::ifstream file(elsewhere);
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "untouched");
+    struct stat info;
+    ASSERT_EQ(lstat((folder / "Preferences/PlayerPrefs").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("b", 0), 2);
 }
 }
