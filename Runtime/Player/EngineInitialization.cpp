@@ -302,7 +302,6 @@ void FinishLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectA
             kept.pop_back();
             continue;
         }
-        keep.insert(kept[i]);
         CollectInstanceID(*object, keep);
         ++i;
     }

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Preload/PreloadData.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
+#include "Tests/Runtime/Player/ManualClock.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// The rendering module's settings manager, empty, so that the data's slot 6 loads.
+class LevelTestGraphicsSettings : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(LevelTestGraphicsSettings, GlobalGameManager, 30)
+public:
+    LevelTestGraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+
+IMPLEMENT_OBJECT_SERIALIZE(LevelTestGraphicsSettings)
+Object* LevelTestGraphicsSettings::Produce(MemoryLabel label, ObjectCreationMode mode)
+{
+    return ProduceObject<LevelTestGraphicsSettings>(label, mode);
+}
+void LevelTestGraphicsSettings::RegisterClass()
+{
+    if (Object::FindClassInfo(Super::GetClassIDStatic()) == nullptr)
+        Super::RegisterClass();
+    Object::RegisterClass(kClassID, Super::GetClassIDStatic(), "GraphicsSettings", sizeof(LevelTestGraphicsSettings),
+                          &LevelTestGraphicsSettings::Produce, false);
+}
+
+// Records the level index every "OnLevelWasLoaded" brings, with its game object's name.
+class LevelListener : public Varav::Component
+{
+    DECLARE_OBJECT_CLASS(LevelListener, Varav::Component, 233)
+public:
+    LevelListener(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
+
+    static std::vector<std::string>& Received()
+    {
+        static std::vector<std::string> received;
+        return received;
+    }
+    static void InitializeClass()
+    {
+        RegisterMessageCallback(
+            kClassID, kOnLevelWasLoaded,
+            [](Object* receiver, int, MessageData& data) {
+                LevelListener& listener = *static_cast<LevelListener*>(receiver);
+                Received().push_back(std::string(listener.GetGameObject().GetName()) + ":" +
+                                     std::to_string(static_cast<int>(data.data)));
+            },
+            kMessageParameterInt);
+    }
+};
+
+IMPLEMENT_OBJECT_CLASS(LevelListener)
+IMPLEMENT_OBJECT_SERIALIZE(LevelListener)
+
+namespace
+{
+void RegisterLevelTestClasses()
+{
+    RegisterDefaultEngineClasses();
+    RegisterClassCallbacks(LevelTestGraphicsSettings::kClassID, &LevelTestGraphicsSettings::RegisterClass, nullptr,
+                           nullptr, nullptr);
+    RegisterClassCallbacks(LevelListener::kClassID, &LevelListener::RegisterClass, &LevelListener::InitializeClass,
+                           nullptr, nullptr);
+}
+
+Varav::GameObject* FindGameObject(const std::string& name)
+{
+    std::vector<Object*> all;
+    Object::FindAllDerivedObjectPointers(Varav::GameObject::GetClassIDStatic(), &all, false);
+    for (Object* object : all)
+        if (name == object->GetName())
+            return static_cast<Varav::GameObject*>(object);
+    return nullptr;
+}
+
+std::vector<std::string> Names(int classID)
+{
+    std::vector<Object*> all;
+    Object::FindAllDerivedObjectPointers(classID, &all, false);
+    std::vector<std::string> names;
+    for (Object* object : all)
+        names.push_back(object->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int CountOf(int classID)
+{
+    std::vector<int32_t> ids;
+    return Object::FindAllDerivedObjects(classID, &ids, false);
+}
+
+Transform& TransformOf(Varav::GameObject& gameObject)
+{
+    return *static_cast<Transform*>(gameObject.FindComponentExact(Transform::kClassID));
+}
+
+Varav::GameObject& MakeGameObject(const char* name, Varav::GameObject* parent = nullptr)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform =
+        static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    if (parent != nullptr)
+        transform->SetParent(&TransformOf(*parent));
+    gameObject->Activate();
+    return *gameObject;
+}
+
+template <class T>
+T& AddComponent(Varav::GameObject& gameObject)
+{
+    T* component = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    component->ResetToDefaults();
+    gameObject.AddComponentInternal(component);
+    return *component;
+}
+
+// A player on a data folder of two levels: build index 1 is "level0", with a root, its child
+// (which listens for level loads) and a project-wide manager that must never be read from a
+// level; its shared assets hold a preload list naming one asset.
+class EngineInitializationTest : public ::testing::Test
+{
+protected:
+    EngineInitializationTest()
+    {
+        LevelListener::Received().clear();
+        Object::StaticInitialize();
+        InitializeComponentRules();
+        SetRegisterEngineClassesHook(&RegisterLevelTestClasses);
+        GetPlayerServices() = PlayerServices{};
+        InstallPreloadQueueIntoPlayer();
+        WriteData();
+        running = PlayerInitEngineNoGraphics(folder.Path(), folder.Path()) && PlayerInitEngineGraphics();
+        if (running)
+            LoadFirstLevel();
+    }
+    ~EngineInitializationTest() override
+    {
+        if (running)
+            ShutdownPlayer();
+        GetPlayerServices() = PlayerServices{};
+        GetPlayerLoopStages().updatePreloading = nullptr;
+        SetRegisterEngineClassesHook(nullptr);
+        CleanupComponentRules();
+        Object::StaticDestroy();
+        ClearBaseDirectory();
+    }
+
+    void WriteData()
+    {
+        InitializeEngine();
+        GetMessageRegistry().Initialize();
+        PlayerDataFolderOptions options;
+        options.levels = {"Assets/Scenes/Home.varav", "Assets/Scenes/Rooms.varav"};
+        ASSERT_TRUE(WritePlayerDataFolder(folder.Path(), options));
+
+        DataFolderWriter writer;
+        Varav::GameObject& root = MakeGameObject("Level Root");
+        Varav::GameObject& child = MakeGameObject("Level Child", &root);
+        LevelListener& listener = AddComponent<LevelListener>(child);
+        TimeManager& strayManager =
+            *static_cast<TimeManager*>(Object::CreateByClassID(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        strayManager.ResetToDefaults();
+        writer.AddObject("level0", 1, root);
+        writer.AddObject("level0", 2, TransformOf(root));
+        writer.AddObject("level0", 3, child);
+        writer.AddObject("level0", 4, TransformOf(child));
+        writer.AddObject("level0", 5, listener);
+        writer.AddObject("level0", 6, strayManager);
+
+        PreloadData& preload =
+            *static_cast<PreloadData*>(Object::CreateByClassID(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        PreloadData& asset =
+            *static_cast<PreloadData*>(Object::CreateByClassID(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        asset.SetName("Shared Texture");
+        preload.m_Assets.push_back(PPtr<Object>(asset.GetInstanceID()));
+        writer.AddObject("sharedassets1.assets", 1, preload);
+        writer.AddObject("sharedassets1.assets", 2, asset);
+        ASSERT_TRUE(writer.WriteAll(folder.Path()));
+
+        DeleteObject(&root);
+        DeleteObject(&strayManager);
+        DeleteObject(&preload);
+        DeleteObject(&asset);
+        CleanupEngine();
+    }
+
+    void LoadLevel(int mode, const std::string& path = "level0", const std::string& shared = "sharedassets1.assets",
+                   int index = 1)
+    {
+        PreloadLevelOperation* operation = CreatePreloadLevelOperation(path, shared, index, mode, true);
+        // The next frame's preloading stage completes a must-complete load whole.
+        GetPreloadOperationQueue().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+        operation->Release();
+    }
+
+    ManualClock clock;
+    TemporaryFolder folder;
+    ConsoleCapture console;
+    bool running = false;
+};
+
+TEST_F(EngineInitializationTest, FirstLevelComesThroughTheQueueAndTellsNobody)
+{
+    ASSERT_TRUE(running);
+    EXPECT_EQ(Names(Varav::GameObject::kClassID), (std::vector<std::string>{"Home", "Main Camera"}));
+    EXPECT_FALSE(IsLoadingLevel());
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+
+    // Main data completion never sends "OnLevelWasLoaded", even with a listener in the level.
+    LoadLevel(kLoadMainData, "level0", "", 0);
+    EXPECT_EQ(CountOf(LevelListener::kClassID), 1);
+    EXPECT_TRUE(LevelListener::Received().empty());
+}
+
+TEST_F(EngineInitializationTest, SingleLoadReplacesTheSceneButKeepsWhatWasAskedFor)
+{
+    ASSERT_TRUE(running);
+    Varav::GameObject& home = *FindGameObject("Home");
+    AddComponent<LevelListener>(home);
+    MakeGameObject("Home Child", &home);
+    AddToDontDestroyOnLoadList(&home);
+    // Kept itself, but its root is not: it goes with the root.
+    AddToDontDestroyOnLoadList(&MakeGameObject("Camera Child", FindGameObject("Main Camera")));
+    Varav::GameObject& marked = MakeGameObject("Marked");
+    marked.SetHideFlags(4);
+
+    LoadLevel(kLoadLevelSingle);
+    EXPECT_EQ(Names(Varav::GameObject::kClassID),
+              (std::vector<std::string>{"Home", "Home Child", "Level Child", "Level Root", "Marked"}));
+    EXPECT_EQ(CountOf(LevelListener::kClassID), 2);
+    std::vector<std::string> received = LevelListener::Received();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::string>{"Home:1", "Level Child:1"}));
+    // The keep mark lasted only through the load; a script's own mark stays.
+    EXPECT_EQ(home.GetHideFlags(), 0);
+    EXPECT_EQ(marked.GetHideFlags(), 4);
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    // Project-wide managers are never read from a level.
+    EXPECT_EQ(CountOf(TimeManager::kClassID), 1);
+    EXPECT_TRUE(console.Contains("UnloadTime: "));
+
+    // The destroyed entry leaves the list at the next load.
+    LoadLevel(kLoadLevelSingle);
+    EXPECT_EQ(GetPlayerLevelState().m_DontDestroyOnLoad.size(), 1u);
+}
+
+TEST_F(EngineInitializationTest, AssetsSurviveSingleLoadsAndLevelsGetFreshObjects)
+{
+    ASSERT_TRUE(running);
+    LoadLevel(kLoadLevelSingle);
+    // The preload list brought its asset in.
+    std::vector<Object*> assets;
+    Object::FindAllDerivedObjectPointers(PreloadData::kClassID, &assets, false);
+    Object* texture = nullptr;
+    for (Object* object : assets)
+        if (std::string(object->GetName()) == "Shared Texture")
+            texture = object;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->IsPersistent());
+    const int32_t textureID = texture->GetInstanceID();
+    const int32_t firstRoot = FindGameObject("Level Root")->GetInstanceID();
+
+    LoadLevel(kLoadLevelSingle);
+    EXPECT_EQ(Object::FindLoadedObject(textureID), texture);
+    EXPECT_EQ(Names(Varav::GameObject::kClassID), (std::vector<std::string>{"Level Child", "Level Root"}));
+    EXPECT_NE(FindGameObject("Level Root")->GetInstanceID(), firstRoot);
+    EXPECT_EQ(Object::FindLoadedObject(firstRoot), nullptr);
+}
+
+TEST_F(EngineInitializationTest, AdditiveLoadJoinsTheSceneSilently)
+{
+    ASSERT_TRUE(running);
+    LoadLevel(kLoadLevelSingle);
+    LevelListener::Received().clear();
+
+    LoadLevel(kLoadLevelAdditive);
+    EXPECT_EQ(Names(Varav::GameObject::kClassID),
+              (std::vector<std::string>{"Level Child", "Level Child", "Level Root", "Level Root"}));
+    EXPECT_TRUE(LevelListener::Received().empty());
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_EQ(CountOf(TimeManager::kClassID), 1);
+}
+
+TEST_F(EngineInitializationTest, LevelFileThatCannotBeOpenedStillCompletes)
+{
+    ASSERT_TRUE(running);
+    LoadLevel(kLoadLevelSingle, "level7", "sharedassets7.assets", 7);
+    EXPECT_TRUE(Names(Varav::GameObject::kClassID).empty());
+    EXPECT_EQ(GetLoadedLevelIndex(), 7);
+}
+}
