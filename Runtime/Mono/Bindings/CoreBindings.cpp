@@ -13,6 +13,10 @@ void RegisterAllCoreBindings()
     RegisterMatrixBindings();
     RegisterBoundsBindings();
     RegisterGradientBindings();
+    RegisterSystemInfoBindings();
+    RegisterLayerMaskBindings();
+    RegisterProfilerBindings();
+    RegisterCrashReportBindings();
     RegisterAsyncOperationBindings();
     RegisterBehaviourBindings();
     RegisterTransformBindings();
