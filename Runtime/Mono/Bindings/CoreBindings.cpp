@@ -21,4 +21,6 @@ void RegisterAllCoreBindings()
     RegisterBehaviourBindings();
     RegisterTransformBindings();
     RegisterPlayerPrefsBindings();
+    RegisterGameObjectBindings();
+    RegisterComponentBindings();
 }

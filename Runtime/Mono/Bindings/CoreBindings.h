@@ -22,5 +22,7 @@ void RegisterAsyncOperationBindings();
 void RegisterBehaviourBindings();
 void RegisterTransformBindings();
 void RegisterPlayerPrefsBindings();
+void RegisterGameObjectBindings();
+void RegisterComponentBindings();
 
 void RegisterAllCoreBindings();

@@ -5,7 +5,10 @@
 #include "Runtime/Core/Misc/Instantiate.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
@@ -16,34 +19,18 @@ using namespace BindingHelpers;
 
 namespace
 {
-const int kScriptBehaviourClassID = 114;
-
-// A handle that carries a native address is alive; otherwise its instance id must name a loaded
-// object that is not a script behaviour (whose handles die with their managed instance).
-bool IsManagedObjectAlive(MonoObject* handle)
-{
-    if (handle == nullptr)
-        return false;
-    if (GetNativePointerOfManagedObject(handle) != nullptr)
-        return true;
-    const int32_t id = GetInstanceIDOfManagedObject(handle);
-    if (id == 0)
-        return false;
-    Object* object = Object::FindLoadedObjectLocked(id);
-    return object != nullptr && object->GetClassID() != kScriptBehaviourClassID;
-}
-
+// A cached native pointer is taken as it is; otherwise the instance ID is dereferenced, loading
+// a stored object when needed.
 Object* ResolveObject(MonoObject* handle)
 {
     if (handle == nullptr)
         return nullptr;
     if (void* cached = GetNativePointerOfManagedObject(handle))
         return static_cast<Object*>(cached);
-    const int32_t id = GetInstanceIDOfManagedObject(handle);
-    return id != 0 ? Object::FindLoadedObjectLocked(id) : nullptr;
+    return DerefInstanceID(GetInstanceIDOfManagedObject(handle));
 }
 
-Object& ResolveOrRaise(MonoObject* handle)
+VARAV_RAISES_MANAGED_EXCEPTION Object& ResolveOrRaise(MonoObject* handle)
 {
     Object* object = ResolveObject(handle);
     if (object == nullptr)
@@ -53,52 +40,13 @@ Object& ResolveOrRaise(MonoObject* handle)
 
 mono_bool Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 {
-    const bool lhsNull = !IsManagedObjectAlive(lhs);
-    if (rhs == nullptr)
-        return lhsNull;
-    const bool rhsNull = !IsManagedObjectAlive(rhs);
-    if (lhsNull || rhsNull)
-        return lhsNull && rhsNull;
-    return GetInstanceIDOfManagedObject(lhs) == GetInstanceIDOfManagedObject(rhs);
+    return CompareEngineObjects(lhs, rhs);
 }
 
-void DisableBehavioursOf(Varav::GameObject& gameObject)
-{
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Varav::Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component != nullptr && component->IsDerivedFrom(Behaviour::GetClassIDStatic()))
-            static_cast<Behaviour*>(component)->SetEnabled(false);
-    }
-}
-
-// Switched off at once so that nothing of the object runs again in this frame; the destruction
-// itself waits for the delayed-call manager.
+// Only the instance ID is passed on: a null or destroyed object costs nothing and raises nothing.
 void Object_Destroy(MonoObject* handle, float delay)
 {
-    Object* object = ResolveObject(handle);
-    if (object == nullptr)
-        return;
-    if (delay <= 0.0f)
-    {
-        if (object->IsDerivedFrom(Behaviour::GetClassIDStatic()))
-            static_cast<Behaviour*>(object)->SetEnabled(false);
-        else if (object->IsDerivedFrom(Varav::GameObject::GetClassIDStatic()))
-        {
-            Varav::GameObject& gameObject = *static_cast<Varav::GameObject*>(object);
-            DisableBehavioursOf(gameObject);
-            if (Transform* transform = gameObject.GetTransformPtr())
-            {
-                for (int i = 0; i < transform->GetChildrenCount(); ++i)
-                {
-                    Transform* child = transform->GetChildPtr(i);
-                    if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                        DisableBehavioursOf(child->GetGameObject());
-                }
-            }
-        }
-    }
-    ScheduleDelayedDestroy(object, delay);
+    DestroyObjectDelayed(handle != nullptr ? GetInstanceIDOfManagedObject(handle) : 0, delay);
 }
 
 void Object_DestroyImmediate(MonoObject* handle, mono_bool)
@@ -112,38 +60,48 @@ void Object_DontDestroyOnLoad(MonoObject* handle)
         AddToDontDestroyOnLoadList(object);
 }
 
-MonoObject* Object_Internal_CloneSingle(MonoObject* source)
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Object_Internal_CloneSingle(MonoObject* source)
 {
     Object* copy = CloneObject(ResolveOrRaise(source));
     return ToMonoObject(GetOrCreateManagedWrapper(copy));
 }
 
-MonoObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* source, const Vector3f* position,
                                                             const Quaternionf* rotation)
 {
     Object* copy = CloneObjectAt(ResolveOrRaise(source), *position, *rotation);
     return ToMonoObject(GetOrCreateManagedWrapper(copy));
 }
 
-MonoString* Object_get_name(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* Object_get_name(MonoObject* self)
 {
     return NewString(ResolveOrRaise(self).GetName());
 }
 
-void Object_set_name(MonoObject* self, MonoString* value)
+VARAV_RAISES_MANAGED_EXCEPTION void Object_set_name(MonoObject* self, MonoString* value)
 {
     Object& object = ResolveOrRaise(self);
     object.SetName(ToUTF8(value).c_str());
 }
 
-int Object_get_hideFlags(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION int Object_get_hideFlags(MonoObject* self)
 {
     return ResolveOrRaise(self).GetHideFlags();
 }
 
-void Object_set_hideFlags(MonoObject* self, int flags)
+VARAV_RAISES_MANAGED_EXCEPTION void Object_set_hideFlags(MonoObject* self, int flags)
 {
     ResolveOrRaise(self).SetHideFlags(flags);
+}
+
+MonoArray* Object_FindObjectsOfType(MonoReflectionType* type)
+{
+    return FindAllObjectsOfType(type, kFindObjectsSceneInUse);
+}
+
+MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoReflectionType* type)
+{
+    return FindAllObjectsOfType(type, kFindObjectsAnyLoaded);
 }
 
 MonoString* Object_ToString(MonoObject* self)
@@ -152,9 +110,10 @@ MonoString* Object_ToString(MonoObject* self)
     if (object == nullptr)
         return NewString("null");
     std::string text = object->GetName();
-    text += " (VaravEngine.";
-    text += Object::ClassIDToName(object->GetClassID());
-    text += ")";
+    if (object->GetClassID() == MonoBehaviour::kClassID)
+        text += " (" + static_cast<MonoBehaviour*>(object)->GetFullScriptClassName() + ")";
+    else
+        text += " (VaravEngine." + Object::ClassIDToName(object->GetClassID()) + ")";
     return NewString(text.c_str());
 }
 } // namespace
@@ -173,5 +132,9 @@ void RegisterObjectBindings()
     Register("VaravEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
     Register("VaravEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
     Register("VaravEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
+    Register("VaravEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    Register("VaravEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    Register("VaravEngine.Object::FindObjectsOfTypeIncludingAssets",
+             reinterpret_cast<const void*>(&Object_FindObjectsOfTypeIncludingAssets));
     Register("VaravEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
 }

@@ -1,0 +1,359 @@
+#include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
+
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/TagManager/TagManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Transform/TransformNamePaths.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedClassUtility.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptObjects.h"
+
+using Varav::Component;
+using Varav::GameObject;
+
+namespace GameObjectBindings
+{
+const ShortcutProperty kShortcutProperties[] = {
+    {"get_transform", 4, true},      {"get_rigidbody", 54, false},     {"get_rigidbody2D", 50, false},
+    {"get_camera", 20, true},        {"get_light", 108, true},         {"get_animation", 111, true},
+    {"get_constantForce", 75, false}, {"get_renderer", 25, false},     {"get_audio", 82, false},
+    {"get_guiText", 132, false},     {"get_networkView", 148, false},  {"get_guiElement", 133, false},
+    {"get_guiTexture", 131, false},  {"get_collider", 56, false},      {"get_collider2D", 53, false},
+    {"get_hingeJoint", 59, false},   {"get_particleEmitter", 88, false}, {"get_particleSystem", 198, false},
+};
+const int kShortcutPropertyCount = static_cast<int>(sizeof(kShortcutProperties) / sizeof(kShortcutProperties[0]));
+
+GameObject& GameObjectOrThrow(MonoObject* self)
+{
+    Object* object = GetEngineObjectOfManagedObject(self, GameObject::GetClassIDStatic());
+    if (object == nullptr || !object->IsDerivedFrom(GameObject::GetClassIDStatic()))
+        RaiseNullException(self, nullptr);
+    return *static_cast<GameObject*>(object);
+}
+
+int TagFromName(MonoString* name)
+{
+    const std::string text = ManagedStringToEngineString(name);
+    const int tag = TagManager::StringToTag(text);
+    if (tag == -1)
+        RaiseVaravException("Tag: %s is not defined!", text.c_str());
+    return tag;
+}
+
+MonoString* TagName(GameObject& gameObject)
+{
+    const std::string& name = TagManager::TagToString(gameObject.GetTag());
+    if (name.empty())
+        RaiseVaravException("GameObject has undefined tag!");
+    return NewManagedStringFromStdString(name);
+}
+
+void SetTag(GameObject& gameObject, int tag)
+{
+    gameObject.SetTag(static_cast<uint16_t>(tag));
+}
+
+MonoObject* ShortcutComponent(GameObject& gameObject, int classID, bool exact)
+{
+    Component* component = exact ? gameObject.FindComponentExact(classID) : gameObject.FindComponentDerived(classID);
+    return ToMonoObject(GetOrCreateManagedWrapper(component));
+}
+} // namespace GameObjectBindings
+
+using namespace GameObjectBindings;
+
+namespace
+{
+// Reused by every FindGameObjectsWithTag call, so that its capacity survives.
+std::vector<GameObject*>& TagSearchResults()
+{
+    static std::vector<GameObject*>* results = new std::vector<GameObject*>();
+    return *results;
+}
+
+GameObject* FirstWithTag(int tag)
+{
+    Varav::GameObjectLists* lists = Varav::GetGameObjectLists();
+    if (lists == nullptr)
+        return nullptr;
+    Varav::GameObjectListNode& head = lists->lists[Varav::kTaggedGameObjectList];
+    for (Varav::GameObjectListNode* node = head.next; node != &head; node = node->next)
+        if (node->owner->GetTag() == tag)
+            return node->owner;
+    return nullptr;
+}
+
+MonoObject* WrapperOf(Object* object)
+{
+    return ToMonoObject(GetOrCreateManagedWrapper(object));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
+{
+    const std::string text = name != nullptr ? ManagedStringToEngineString(name) : std::string("New Game Object");
+    GameObject* gameObject = NewGameObjectWithComponents(text.c_str(), "Transform", nullptr);
+    if (gameObject != nullptr && self != nullptr)
+        AttachManagedWrapper(ToManagedWrapper(self), gameObject);
+}
+
+MonoObject* GameObject_Find(MonoString* name)
+{
+    Transform* transform = FindGameObjectByPath(ManagedStringToEngineString(name).c_str());
+    return transform != nullptr ? WrapperOf(transform->GetGameObjectPtr()) : nullptr;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
+{
+    return WrapperOf(FirstWithTag(TagFromName(tag)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tagName)
+{
+    std::vector<GameObject*>& results = TagSearchResults();
+    results.clear();
+    const int tag = TagFromName(tagName);
+    if (Varav::GameObjectLists* lists = Varav::GetGameObjectLists())
+    {
+        Varav::GameObjectListNode& head = lists->lists[Varav::kTaggedGameObjectList];
+        for (Varav::GameObjectListNode* node = head.next; node != &head; node = node->next)
+            if (node->owner->GetTag() == tag)
+                results.push_back(node->owner);
+    }
+    MonoArray* array = NewManagedArray(GetManagedClassForClassIDGlobal(GameObject::GetClassIDStatic()), results.size());
+    for (size_t i = 0; i < results.size(); ++i)
+        ManagedArraySetPointer(array, i, WrapperOf(results[i]));
+    results.clear();
+    return array;
+}
+
+void LogAdditionFailure(const std::string& error, int32_t context)
+{
+    if (!error.empty())
+        LogMessage(error, 0, "", __LINE__, kLogModeLog, context);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
+{
+    GameObject& gameObject = GameObjectOrThrow(self);
+    const int32_t instanceID = gameObject.GetInstanceID();
+    std::string error;
+    Component* component = AddComponentByName(gameObject, ManagedStringToEngineString(className).c_str(), error);
+    if (component == nullptr)
+    {
+        LogAdditionFailure(error, instanceID);
+        return nullptr;
+    }
+    return WrapperOf(component);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self,
+                                                                                    MonoReflectionType* type)
+{
+    GameObject& gameObject = GameObjectOrThrow(self);
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = type != nullptr && manager != nullptr ? ManagedClassOfTypeObject(type, manager->GetTypeCache())
+                                                              : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    const int32_t instanceID = gameObject.GetInstanceID();
+    std::string error;
+    Component* component = nullptr;
+    MonoClass* monoBehaviour = manager->GetClassTable().GetClass(kManagedMonoBehaviour);
+    if (monoBehaviour != nullptr && ManagedClassIsSubclassOf(klass, monoBehaviour))
+    {
+        if (FindMonoScriptForClass(klass) == nullptr)
+            NewMonoScriptForClass(klass);
+        component = AddComponentWithRequirements(gameObject, kScriptBehaviourClassID, klass, error);
+    }
+    else
+    {
+        const int classID = Object::ClassNameToIDFromCString(GetManagedClassName(klass));
+        if (classID == -1)
+            error = FormatString("Can't add component because '%s' is not derived from Component.",
+                                 GetManagedClassName(klass));
+        else
+            component = AddComponentWithRequirements(gameObject, classID, nullptr, error);
+    }
+    if (component == nullptr)
+    {
+        LogAdditionFailure(error, Object::FindLoadedObject(instanceID) != nullptr ? instanceID : 0);
+        return nullptr;
+    }
+    return WrapperOf(component);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentOfManagedType(GameObjectOrThrow(self), type);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
+{
+    return GetComponentByName(GameObjectOrThrow(self), ManagedStringToEngineString(name));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType* type,
+                                                                           mono_bool typed, mono_bool recursive,
+                                                                           mono_bool includeInactive, mono_bool reverse)
+{
+    return CollectComponentsOfManagedType(GameObjectOrThrow(self), type, typed != 0, recursive != 0,
+                                          includeInactive != 0, reverse != 0);
+}
+
+template <int Index>
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_Shortcut(MonoObject* self)
+{
+    const ShortcutProperty& property = kShortcutProperties[Index];
+    return ShortcutComponent(GameObjectOrThrow(self), property.classID, property.exact);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int GameObject_get_layer(MonoObject* self)
+{
+    return static_cast<int>(GameObjectOrThrow(self).GetLayer());
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_set_layer(MonoObject* self, int layer)
+{
+    GameObjectOrThrow(self).SetLayer(static_cast<uint32_t>(layer));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_activeSelf(MonoObject* self)
+{
+    return GameObjectOrThrow(self).IsActiveFlagSet();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_activeInHierarchy(MonoObject* self)
+{
+    return GameObjectOrThrow(self).IsActive();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActive(MonoObject* self, mono_bool active)
+{
+    GameObjectOrThrow(self).SetActive(active != 0);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActiveRecursively(MonoObject* self, mono_bool active)
+{
+    GameObjectOrThrow(self).SetActiveRecursively(active != 0);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* GameObject_get_tag(MonoObject* self)
+{
+    return TagName(GameObjectOrThrow(self));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_set_tag(MonoObject* self, MonoString* tag)
+{
+    GameObject& gameObject = GameObjectOrThrow(self);
+    SetTag(gameObject, TagFromName(tag));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_CompareTag(MonoObject* self, MonoString* tag)
+{
+    const int number = TagFromName(tag);
+    return GameObjectOrThrow(self).GetTag() == number;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_isStatic(MonoObject* self)
+{
+    GameObjectOrThrow(self);
+    return false;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_set_isStatic(MonoObject* self, mono_bool)
+{
+    GameObjectOrThrow(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_isStaticBatchable(MonoObject* self)
+{
+    GameObjectOrThrow(self);
+    return false;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SendMessage(MonoObject* self, MonoString* method, MonoObject* value, int)
+{
+    SendScriptMessageToGameObject(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SendMessageUpwards(MonoObject* self, MonoString* method,
+                                                                 MonoObject* value, int)
+{
+    SendScriptMessageUpwards(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_BroadcastMessage(MonoObject* self, MonoString* method,
+                                                               MonoObject* value, int)
+{
+    BroadcastScriptMessage(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+}
+
+void GameObject_PlayAnimation(MonoObject*, MonoObject*)
+{
+    LogMessage("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();", 0, "", __LINE__,
+               kLogModeError);
+}
+
+void GameObject_StopAnimation(MonoObject*)
+{
+    LogMessage("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", 0, "", __LINE__,
+               kLogModeError);
+}
+
+void Register(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VaravEngine.GameObject::") + name).c_str(), function);
+}
+
+template <int... Index>
+void RegisterShortcuts(std::integer_sequence<int, Index...>)
+{
+    (Register(kShortcutProperties[Index].name, reinterpret_cast<const void*>(&GameObject_Shortcut<Index>)), ...);
+}
+} // namespace
+
+void RegisterGameObjectBindings()
+{
+    InstallComponentScriptHooks();
+    Register("Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
+    Register("Find", reinterpret_cast<const void*>(&GameObject_Find));
+    Register("FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
+    Register("FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));
+    Register("AddComponent", reinterpret_cast<const void*>(&GameObject_AddComponent));
+    Register("Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
+    Register("GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
+    Register("GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
+    Register("GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal));
+    RegisterShortcuts(std::make_integer_sequence<int, 18>());
+    Register("get_layer", reinterpret_cast<const void*>(&GameObject_get_layer));
+    Register("set_layer", reinterpret_cast<const void*>(&GameObject_set_layer));
+    Register("get_activeSelf", reinterpret_cast<const void*>(&GameObject_get_activeSelf));
+    Register("get_activeInHierarchy", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
+    Register("get_active", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
+    Register("SetActive", reinterpret_cast<const void*>(&GameObject_SetActive));
+    Register("set_active", reinterpret_cast<const void*>(&GameObject_SetActive));
+    Register("SetActiveRecursively", reinterpret_cast<const void*>(&GameObject_SetActiveRecursively));
+    Register("get_tag", reinterpret_cast<const void*>(&GameObject_get_tag));
+    Register("set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
+    Register("CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
+    Register("get_isStatic", reinterpret_cast<const void*>(&GameObject_get_isStatic));
+    Register("set_isStatic", reinterpret_cast<const void*>(&GameObject_set_isStatic));
+    Register("get_isStaticBatchable", reinterpret_cast<const void*>(&GameObject_get_isStaticBatchable));
+    Register("SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
+    Register("SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));
+    Register("BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
+    Register("PlayAnimation", reinterpret_cast<const void*>(&GameObject_PlayAnimation));
+    Register("StopAnimation", reinterpret_cast<const void*>(&GameObject_StopAnimation));
+}
