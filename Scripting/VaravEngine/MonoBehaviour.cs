@@ -10,9 +10,9 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public class MonoBehaviour : Behaviour
     {
-        public MonoBehaviour()
-        {
-        }
+        // Constructing a behaviour from script makes no native object.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MonoBehaviour();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Invoke(string methodName, float time);

@@ -19,6 +19,7 @@ void RegisterAllCoreBindings()
     RegisterCrashReportBindings();
     RegisterAsyncOperationBindings();
     RegisterBehaviourBindings();
+    RegisterMonoBehaviourBindings();
     RegisterTransformBindings();
     RegisterPlayerPrefsBindings();
     RegisterGameObjectBindings();

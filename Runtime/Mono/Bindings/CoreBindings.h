@@ -20,6 +20,7 @@ void RegisterProfilerBindings();
 void RegisterCrashReportBindings();
 void RegisterAsyncOperationBindings();
 void RegisterBehaviourBindings();
+void RegisterMonoBehaviourBindings();
 void RegisterTransformBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterGameObjectBindings();
