@@ -12,6 +12,7 @@ void RegisterAllCoreBindings()
     RegisterQuaternionBindings();
     RegisterMatrixBindings();
     RegisterBoundsBindings();
+    RegisterSerializedWrapperBindings();
     RegisterGradientBindings();
     RegisterSystemInfoBindings();
     RegisterLayerMaskBindings();

@@ -13,6 +13,7 @@ void RegisterVectorBindings();
 void RegisterQuaternionBindings();
 void RegisterMatrixBindings();
 void RegisterBoundsBindings();
+void RegisterSerializedWrapperBindings();
 void RegisterGradientBindings();
 void RegisterSystemInfoBindings();
 void RegisterLayerMaskBindings();

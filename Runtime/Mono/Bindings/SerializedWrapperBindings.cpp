@@ -1,10 +1,11 @@
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
 using namespace BindingHelpers;
 
-// The wrapper classes AnimationCurve, Gradient, RectOffset and GUIStyle each own one native value:
+// The wrapper classes AnimationCurve, RectOffset and GUIStyle each own one native value:
 // the constructor makes it, the finalizer frees it. Script-field serialization reads the address.
 namespace
 {
@@ -20,8 +21,9 @@ void Wrapper_Init(MonoObject* self)
     if (self == nullptr)
         return;
     // A constructor run twice on one object must not leak the first value.
-    delete WrapperNativeValue<T>(self);
-    SetNativeValue(self, new T());
+    if (T* previous = WrapperNativeValue<T>(self))
+        VARAV_DELETE(previous, kMemMono);
+    SetNativeValue(self, VARAV_NEW(T, kMemMono)());
 }
 
 template <class T>
@@ -29,8 +31,10 @@ void Wrapper_Cleanup(MonoObject* self)
 {
     if (self == nullptr)
         return;
-    delete WrapperNativeValue<T>(self);
+    T* value = WrapperNativeValue<T>(self);
     SetNativeValue<T>(self, nullptr);
+    if (value != nullptr)
+        VARAV_DELETE(value, kMemMono);
 }
 } // namespace
 
@@ -38,8 +42,6 @@ void RegisterSerializedWrapperBindings()
 {
     Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
     Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
-    Register("VaravEngine.Gradient::Init", reinterpret_cast<const void*>(&Wrapper_Init<Gradient>));
-    Register("VaravEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<Gradient>));
     Register("VaravEngine.RectOffset::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeRectOffset>));
     Register("VaravEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeRectOffset>));
     Register("VaravEngine.GUIStyle::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeGUIStyle>));

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <mono/metadata/mono-config.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -42,6 +45,8 @@ public:
         MonoImage* engine = g_Engine = OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
         ASSERT_NE(nullptr, engine);
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
+        RegisterSerializedWrapperBindings();
+        RegisterGradientBindings();
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();
         Object::InitializeClasses();
@@ -82,4 +87,37 @@ unsigned char* ManagedFieldAddress(MonoObject* object, const char* field)
 {
     MonoClassField* f = mono_class_get_field_from_name(mono_object_get_class(object), field);
     return reinterpret_cast<unsigned char*>(object) + mono_field_get_offset(f);
+}
+
+const ManagedClassTable& SerializationClassTable()
+{
+    static ManagedClassTable table;
+    static ScriptingMethodRecord before;
+    static ScriptingMethodRecord after;
+    static bool filled = false;
+    if (filled)
+        return table;
+    filled = true;
+    std::memset(&table, 0, sizeof(table));
+    struct Entry
+    {
+        int index;
+        const char* name;
+    } engine[] = {{kManagedVector2, "Vector2"}, {kManagedVector3, "Vector3"}, {5, "Vector4"},   {6, "Rect"},
+                  {7, "RectOffset"},           {8, "Quaternion"},          {9, "Matrix4x4"},  {10, "Bounds"},
+                  {kManagedColor, "Color"},    {14, "Color32"},            {63, "GUIStyle"},  {65, "AnimationCurve"},
+                  {101, "Gradient"},           {kManagedEngineObject, "Object"}, {54, "ISerializationCallbackReceiver"},
+                  {kManagedMonoBehaviour, "MonoBehaviour"}, {kManagedScriptableObject, "ScriptableObject"}};
+    for (const Entry& e : engine)
+        table.entries[e.index] = SerializationEngineClass(e.name);
+    table.entries[kManagedSystemObject] = mono_get_object_class();
+    table.entries[30] = mono_class_from_name(mono_get_corlib(), "System", "MulticastDelegate");
+    table.entries[kManagedSerializeField] = SerializationFixtureClass("SerializeField");
+    table.entries[kManagedSerializePrivateVariables] = SerializationFixtureClass("SerializePrivateVariables");
+    MonoClass* receiver = table.GetClass(54);
+    before = {mono_class_get_method_from_name(receiver, "OnBeforeSerialize", 0), true};
+    after = {mono_class_get_method_from_name(receiver, "OnAfterDeserialize", 0), true};
+    table.entries[55] = &before;
+    table.entries[56] = &after;
+    return table;
 }

@@ -12,3 +12,8 @@ MonoClass* SerializationEngineClass(const char* name);
 MonoObject* NewFixtureObject(const char* className);
 // The address of a field inside a whole managed object.
 unsigned char* ManagedFieldAddress(MonoObject* object, const char* field);
+
+struct ManagedClassTable;
+// The class table of the fixture: the engine's value, wrapper and base classes, the callback
+// interface with its two methods, and the fixture's stand-ins for the serialization attributes.
+const ManagedClassTable& SerializationClassTable();
