@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -29,7 +31,16 @@ enum
     kResumeAtEndOfFrameMode = DelayedCallManager::kEndOfFrame
 };
 
-int32_t gLiveRecords = 0;
+std::atomic<int32_t> gLiveRecords{0};
+
+// Managed Coroutine handles are finalised on the runtime's finaliser thread. Without this lock a
+// finaliser that sees a count of 0 could free a record that the main thread's final release is
+// still taking apart.
+std::recursive_mutex& RecordLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 ManagedClassTable& ClassTable() { return GetMonoManager().GetClassTable(); }
 
@@ -94,6 +105,7 @@ void DeleteRecord(CoroutineRecord* record)
     delete record;
     --gLiveRecords;
 }
+
 } // namespace
 
 void CoroutineListNode::RemoveFromList()
@@ -237,6 +249,7 @@ void CoroutineRecord::HandleYield(MonoObject* yielded)
 
 void CoroutineRecord::Release()
 {
+    std::lock_guard<std::recursive_mutex> guard(RecordLock());
     if (--refCount > 0)
         return;
     done = true;
@@ -315,6 +328,7 @@ MonoObject* CreateManagedCoroutine(CoroutineRecord* record)
     if (handle == nullptr)
         return nullptr;
     // Set only once a handle exists that will finalise it, or the record would never be freed.
+    std::lock_guard<std::recursive_mutex> guard(RecordLock());
     record->managedHandle = true;
     if (uint8_t* address = FirstFieldAddress(handle))
         std::memcpy(address, &record, sizeof(record));
@@ -328,6 +342,7 @@ CoroutineRecord* GetCoroutineRecordOfManagedHandle(MonoObject* handle)
 
 void ReleaseCoroutineRecordFromManaged(CoroutineRecord* record)
 {
+    std::lock_guard<std::recursive_mutex> guard(RecordLock());
     if (record == nullptr || !record->managedHandle)
         return;
     if (record->refCount != 0)

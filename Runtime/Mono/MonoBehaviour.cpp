@@ -82,16 +82,16 @@ bool MatchArgument(MonoType* parameter, MonoObject* argument, void*& passed)
             passed = mono_object_unbox(argument);
             return true;
         }
+        if (c != kTypeCodeSingle && c != kTypeCodeDouble && c != kTypeCodeInt32)
+            return false;
         const void* data = mono_object_unbox(argument);
         double number = 0.0;
         if (c == kTypeCodeSingle)
             number = *static_cast<const float*>(data);
         else if (c == kTypeCodeDouble)
             number = *static_cast<const double*>(data);
-        else if (c == kTypeCodeInt32)
-            number = *static_cast<const int32_t*>(data);
         else
-            return false;
+            number = *static_cast<const int32_t*>(data);
         MonoObject* boxed = nullptr;
         if (t == kTypeCodeDouble && (c == kTypeCodeSingle || c == kTypeCodeInt32))
             boxed = BoxValue(kManagedDouble, &number);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
@@ -31,7 +32,7 @@ int SameMethodName(void* recordName, void* name)
 int AnyMethodName(void*, void*) { return 1; }
 } // namespace
 
-void InvokeDelayed(Object* behaviour, MonoString* const& methodName, float time, float repeatRate)
+void InvokeDelayed(MonoBehaviour* behaviour, MonoString* const& methodName, float time, float repeatRate)
 {
     // Written so that a rate that is not a number is refused too.
     if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
@@ -46,7 +47,9 @@ void InvokeDelayed(Object* behaviour, MonoString* const& methodName, float time,
 
 void InvokeCallback(Object* behaviour, void* methodName)
 {
-    MonoObject* instance = behaviour != nullptr ? ToMonoObject(behaviour->GetCachedScriptingObject()) : nullptr;
+    if (behaviour == nullptr || !behaviour->IsDerivedFrom(MonoBehaviour::kClassID))
+        return;
+    MonoObject* instance = static_cast<MonoBehaviour*>(behaviour)->GetInstance();
     if (instance == nullptr)
         return;
     ScriptingMethodRecord* method = GetMonoManager().GetMethodCache().FindMethod(
@@ -60,25 +63,25 @@ void InvokeCallback(Object* behaviour, void* methodName)
         invocation.ExecuteDiscardingException();
 }
 
-void CancelInvoke(Object* behaviour, MonoString* const& methodName)
+void CancelInvoke(MonoBehaviour* behaviour, MonoString* const& methodName)
 {
     const std::string name = ConvertManagedStringToUtf8(methodName);
     GetDelayedCallManager().CancelCalls(behaviour, &InvokeCallbackEntry, &SameMethodName, const_cast<char*>(name.c_str()));
 }
 
-void CancelInvokeAll(Object* behaviour)
+void CancelInvokeAll(MonoBehaviour* behaviour)
 {
     GetDelayedCallManager().CancelCalls(behaviour, &InvokeCallbackEntry, &AnyMethodName, nullptr);
 }
 
-bool IsInvoking(Object* behaviour, MonoString* const& methodName)
+bool IsInvoking(MonoBehaviour* behaviour, MonoString* const& methodName)
 {
     const std::string name = ConvertManagedStringToUtf8(methodName);
     return GetDelayedCallManager().HasScheduledCall(behaviour, &InvokeCallbackEntry, &SameMethodName,
                                                     const_cast<char*>(name.c_str()));
 }
 
-bool IsInvokingAll(Object* behaviour)
+bool IsInvokingAll(MonoBehaviour* behaviour)
 {
     return GetDelayedCallManager().HasScheduledCall(behaviour, &InvokeCallbackEntry, &AnyMethodName, nullptr);
 }

@@ -5,14 +5,16 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 
+class MonoBehaviour;
 class Object;
 
 // Raises VaravException for a rate that is neither 0 nor above 0.00001, so only from an internal call.
-VARAV_RAISES_MANAGED_EXCEPTION void InvokeDelayed(Object* behaviour, MonoString* const& methodName, float time,
+VARAV_RAISES_MANAGED_EXCEPTION void InvokeDelayed(MonoBehaviour* behaviour, MonoString* const& methodName, float time,
                                                   float repeatRate);
-// The parameterless method of that name on the behaviour's script instance; a missing one is ignored.
+// The delayed call itself: the parameterless method of that name on the behaviour's script
+// instance; a missing one is ignored.
 void InvokeCallback(Object* behaviour, void* methodName);
-void CancelInvoke(Object* behaviour, MonoString* const& methodName);
-void CancelInvokeAll(Object* behaviour);
-bool IsInvoking(Object* behaviour, MonoString* const& methodName);
-bool IsInvokingAll(Object* behaviour);
+void CancelInvoke(MonoBehaviour* behaviour, MonoString* const& methodName);
+void CancelInvokeAll(MonoBehaviour* behaviour);
+bool IsInvoking(MonoBehaviour* behaviour, MonoString* const& methodName);
+bool IsInvokingAll(MonoBehaviour* behaviour);
