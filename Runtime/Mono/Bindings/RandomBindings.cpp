@@ -6,31 +6,12 @@
 #include "Runtime/Mono/Bindings/ScriptingRandom.h"
 
 #include <cmath>
-#include <cstring>
 #include <ctime>
 
 using namespace BindingHelpers;
 
 namespace
 {
-ScriptingRandomState MakeSeeded(uint32_t seed)
-{
-    ScriptingRandomState s;
-    s.x = seed;
-    s.y = s.x * 1812433253u + 1u;
-    s.z = s.y * 1812433253u + 1u;
-    s.w = s.z * 1812433253u + 1u;
-    return s;
-}
-
-float UnitScale()
-{
-    const uint32_t bits = 0x34000001u;
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-
 const float kTwoPi = 6.2831855f;
 // The float nearest 1/3.
 const float kOneThird = 0.33333334f;
@@ -40,39 +21,32 @@ const float kOneThird = 0.33333334f;
 float Ranged(float lo, float hi, float u) { return lo * u + hi * (1.0f - u); }
 
 // Seeded before any script runs, at program start, from the clock in whole seconds.
-ScriptingRandomState g_State = MakeSeeded(static_cast<uint32_t>(std::time(nullptr)));
+Rand g_Rand(static_cast<uint32_t>(std::time(nullptr)));
 } // namespace
 
-ScriptingRandomState& GetScriptingRandomState()
+Rand& GetScriptingRand()
 {
-    return g_State;
+    return g_Rand;
 }
 
 void SeedScriptingRandom(uint32_t seed)
 {
-    GetScriptingRandomState() = MakeSeeded(seed);
+    g_Rand.SetSeed(seed);
 }
 
 uint32_t NextScriptingRandom()
 {
-    ScriptingRandomState& s = GetScriptingRandomState();
-    uint32_t t = s.x ^ (s.x << 11);
-    t ^= t >> 8;
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t;
-    return s.w;
+    return g_Rand.Get();
 }
 
 float NextScriptingRandomUnit()
 {
-    return static_cast<float>(NextScriptingRandom() & 0x7FFFFFu) * UnitScale();
+    return g_Rand.GetFloat();
 }
 
 namespace
 {
-int Random_get_seed() { return static_cast<int>(GetScriptingRandomState().x); }
+int Random_get_seed() { return static_cast<int>(g_Rand.GetSeed()); }
 void Random_set_seed(int seed) { SeedScriptingRandom(static_cast<uint32_t>(seed)); }
 float Random_get_value() { return NextScriptingRandomUnit(); }
 

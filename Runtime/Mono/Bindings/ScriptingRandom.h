@@ -1,14 +1,12 @@
 #pragma once
-// The process-wide xorshift generator behind the managed Random class.
+// The one generator behind the managed Random class, shared by all scripts and seeded from the
+// clock before any script runs. Main thread.
 
 #include <cstdint>
 
-struct ScriptingRandomState
-{
-    uint32_t x, y, z, w;
-};
+#include "Runtime/Core/Utilities/Rand.h"
 
-ScriptingRandomState& GetScriptingRandomState();
+Rand& GetScriptingRand();
 void SeedScriptingRandom(uint32_t seed);
 uint32_t NextScriptingRandom();
 // 0.0 to 1.0, both ends included.
