@@ -154,6 +154,18 @@ TEST_F(BehaviourApiTest, StoppingByNameOrAllEndsTheCoroutines)
     EXPECT_EQ(world.TakeTrace(), "");
 }
 
+TEST_F(BehaviourApiTest, StoppingByNameEndsEveryCoroutineOfThatName)
+{
+    MonoBehaviour* b = world.Spawn("Routines", true, "R");
+    world.Call("StartByName", {b->GetInstance(), world.String("Steps")});
+    world.Call("StartByName", {b->GetInstance(), world.String("Steps")});
+    EXPECT_EQ(world.TakeTrace(), "step 1;step 1;");
+    EXPECT_EQ(world.Call("StopByName", {b->GetInstance(), world.String("Steps")}), "ok");
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace(), "") << "the pending steps of both are cancelled";
+}
+
 TEST_F(BehaviourApiTest, CoroutineArgumentsAndUnboundHandlesAreRefused)
 {
     MonoBehaviour* b = world.Spawn("Routines", true, "R");
