@@ -1,0 +1,21 @@
+#pragma once
+// One engine per test over the runtime that starts once for the process: the player's classes,
+// stand-ins of the physics, camera and renderer classes, script behaviours, the component rules,
+// the built-in tags and a scripting manager with the real engine assembly and the fixture
+// scripts. The managed cases run inside it and report their failures as text.
+
+#include <string>
+
+class ObjectsWorld
+{
+public:
+    ObjectsWorld();
+    ~ObjectsWorld();
+    ObjectsWorld(const ObjectsWorld&) = delete;
+    ObjectsWorld& operator=(const ObjectsWorld&) = delete;
+
+    // Runs the static case of ObjectsScripts.Cases; empty when it passed, else its failure.
+    std::string RunCase(const char* name);
+};
+
+bool ObjectsRuntimeStarted();
