@@ -25,4 +25,5 @@ void RegisterAllCoreBindings()
     RegisterPlayerPrefsBindings();
     RegisterGameObjectBindings();
     RegisterComponentBindings();
+    RegisterApplicationBindings();
 }

@@ -26,5 +26,6 @@ void RegisterTransformBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterGameObjectBindings();
 void RegisterComponentBindings();
+void RegisterApplicationBindings();
 
 void RegisterAllCoreBindings();

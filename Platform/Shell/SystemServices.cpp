@@ -1,0 +1,100 @@
+#include "Platform/Shell/SystemServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+struct LanguageEntry
+{
+    const char* code;
+    int value;
+};
+
+// Searched in this order; "iw" is the old code for Hebrew and "in" for Indonesian.
+const LanguageEntry kLanguages[] = {
+    {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"hr", 31}, {"cs", 7},
+    {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14}, {"de", 15}, {"el", 16},
+    {"he", 17}, {"iw", 17}, {"hu", 18}, {"is", 19}, {"id", 20}, {"in", 20}, {"it", 21}, {"ja", 22}, {"ko", 23},
+    {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"pl", 27}, {"pt", 28}, {"ro", 29}, {"ru", 30}, {"sr", 31},
+    {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
+};
+const int kUnknownLanguage = 40;
+
+bool gRecordOpenURL = false;
+std::vector<std::string> gRecordedURLs;
+
+bool SpawnOpener(const std::string& url)
+{
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, &argument[0], nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // The opener hands the URL on and ends; its exit status is of no interest, but it is reaped.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+}
+
+int GetSystemLanguageForCode(const std::string& code)
+{
+    if (code.size() < 2)
+        return kUnknownLanguage;
+    for (const LanguageEntry& entry : kLanguages)
+        if (std::strncmp(code.c_str(), entry.code, 2) == 0)
+            return entry.value;
+    return kUnknownLanguage;
+}
+
+int GetSystemLanguage()
+{
+    static const int language = [] {
+        for (const char* name : {"LANGUAGE", "LANG"})
+        {
+            const char* value = std::getenv(name);
+            if (value != nullptr && value[0] != '\0')
+                return GetSystemLanguageForCode(value);
+        }
+        return kUnknownLanguage;
+    }();
+    return language;
+}
+
+int GetInternetReachability()
+{
+    return kReachableViaLocalAreaNetwork;
+}
+
+void OpenURL(const std::string& url)
+{
+    if (url.empty() || url[0] == '-')
+        return;
+    if (gRecordOpenURL || !SpawnOpener(url))
+        gRecordedURLs.push_back(url);
+}
+
+void SetOpenURLRecording(bool record)
+{
+    gRecordOpenURL = record;
+}
+
+const std::vector<std::string>& GetRecordedOpenURLs()
+{
+    return gRecordedURLs;
+}
+
+void ClearRecordedOpenURLs()
+{
+    gRecordedURLs.clear();
+}
