@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <cmath>
@@ -164,6 +165,34 @@ TEST_F(BehaviourApiTest, StoppingByNameEndsEveryCoroutineOfThatName)
     world.Frame();
     world.Frame();
     EXPECT_EQ(world.TakeTrace(), "") << "the pending steps of both are cancelled";
+}
+
+TEST_F(BehaviourApiTest, ACoroutineHandleKeepsItsRecordUntilBothSidesAreDone)
+{
+    MonoBehaviour* b = world.Spawn("Routines", true, "R");
+    const int32_t before = GetLiveCoroutineRecordCount();
+    MonoObject* exception = nullptr;
+    MonoObject* running = world.CallObject("StartHandle", {b->GetInstance(), world.String("Steps")}, &exception);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(world.Call("Finalise", {running}), "ok");
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), before + 1) << "a running coroutine outlives its handle";
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace(), "step 1;step 2;step 3;");
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), before);
+
+    MonoObject* finished = world.CallObject("StartHandle", {b->GetInstance(), world.String("Steps")}, &exception);
+    ASSERT_NE(finished, nullptr);
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), before + 1) << "a finished coroutine stays while its handle lives";
+    EXPECT_EQ(world.Call("Finalise", {finished}), "ok");
+    EXPECT_EQ(GetLiveCoroutineRecordCount(), before);
+
+    MonoObject* unbound = mono_object_new(mono_domain_get(), world.EngineClass("Coroutine"));
+    mono_runtime_object_init(unbound);
+    EXPECT_EQ(world.Call("Finalise", {unbound}), "ok");
+    EXPECT_TRUE(world.logs().empty());
 }
 
 TEST_F(BehaviourApiTest, CoroutineArgumentsAndUnboundHandlesAreRefused)

@@ -159,6 +159,11 @@ namespace ScriptApiScripts
             return "unknown call";
         }
 
+        public static Coroutine StartHandle(MonoBehaviour b, string method)
+        {
+            return b.StartCoroutine(method);
+        }
+
         public static string StopByName(MonoBehaviour b, string method)
         {
             return Outcome(() => b.StopCoroutine(method));
