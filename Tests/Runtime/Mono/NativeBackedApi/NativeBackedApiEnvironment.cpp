@@ -8,11 +8,13 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ScriptingGameObjectQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,16 @@ void Scene_DestroyAll()
         DeleteObject(object);
 }
 
+MonoString* Queries_ObjectToString(MonoObject* handle)
+{
+    return NewManagedStringFromStdString(ObjectToString(GetEngineObjectOfManagedObject(handle, 0)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Queries_TagNumber(MonoString* name)
+{
+    return TagFromManagedString(name);
+}
+
 // Forgets what the store holds in memory and reads its file again.
 void Preferences_Reload()
 {
@@ -133,6 +145,8 @@ public:
         mono_add_internal_call("VaravTests.Scene::DestroyAll", reinterpret_cast<const void*>(&Scene_DestroyAll));
         mono_add_internal_call("VaravTests.Preferences::Reload", reinterpret_cast<const void*>(&Preferences_Reload));
         mono_add_internal_call("VaravTests.Preferences::FilePath", reinterpret_cast<const void*>(&Preferences_FilePath));
+        mono_add_internal_call("VaravTests.Queries::ObjectToString", reinterpret_cast<const void*>(&Queries_ObjectToString));
+        mono_add_internal_call("VaravTests.Queries::TagNumber", reinterpret_cast<const void*>(&Queries_TagNumber));
         SetLogPreprocessHook(&RecordLog);
 
         MonoImage* engine = OpenNativeBackedImage(NativeBackedEnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
@@ -149,6 +163,8 @@ public:
         CreateMessageRegistry();
         GetMessageRegistry().Initialize();
         Varav::GameObject::InitializeClass();
+        TagManager::StaticInitialize();
+        TagManager::ResetToBuiltinNames();
     }
 
     void TearDown() override
@@ -158,6 +174,7 @@ public:
         mono_jit_cleanup(gDomain);
         UninstallScriptingObjectHooks();
         Varav::GameObject::CleanupClass();
+        TagManager::StaticDestroy();
         Object::StaticDestroy();
         SetUserDefaultsPath(std::string());
         std::error_code ignored;

@@ -37,3 +37,13 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string FilePath();
     }
 }
+
+namespace VaravTests
+{
+    // The game-object services of the scripting runtime, called as the bindings call them.
+    static class Queries
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string ObjectToString(VaravEngine.Object o);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int TagNumber(string name);
+    }
+}
