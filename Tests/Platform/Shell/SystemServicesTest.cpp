@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Platform/Shell/SystemServices.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+
+namespace
+{
+TEST(SystemServices, LanguageCodesMapThroughTheTable)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"pt_BR.UTF-8", 28}, {"pt", 28}, {"iw", 17}, {"he_IL", 17}, {"hr", 31}, {"sr", 31}, {"nb_NO", 26},
+        {"en_US:en", 10},    {"vi", 39}, {"af", 0},  {"xx", 40},    {"C", 40},  {"", 40},
+    };
+    for (const auto& [code, value] : cases)
+        EXPECT_EQ(GetSystemLanguageForCode(code), value) << code;
+}
+
+// Puts a fake opener first on the search path that writes each argument it gets on a line.
+class OpenURLTest : public ::testing::Test
+{
+protected:
+    OpenURLTest()
+    {
+        const char* path = std::getenv("PATH");
+        m_SavedPath = path != nullptr ? path : "";
+        ClearRecordedOpenURLs();
+        SetOpenURLRecording(false);
+    }
+    ~OpenURLTest() override
+    {
+        setenv("PATH", m_SavedPath.c_str(), 1);
+        SetOpenURLRecording(false);
+        ClearRecordedOpenURLs();
+    }
+
+    void InstallOpener()
+    {
+        const std::string opener = folder / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << (folder / "args.tmp")
+                              << "\"\nmv \"" << (folder / "args.tmp") << "\" \"" << (folder / "args") << "\"\n";
+        chmod(opener.c_str(), 0755);
+        setenv("PATH", (folder.Path() + ":/usr/bin:/bin").c_str(), 1);
+    }
+
+    // What the opener received, once it has run; empty after two seconds.
+    std::string ReceivedArguments()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            std::ifstream in(folder / "args");
+            if (in)
+            {
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::string();
+    }
+
+    TemporaryFolder folder;
+    std::string m_SavedPath;
+};
+
+TEST_F(OpenURLTest, TheURLReachesTheOpenerAsOneUninterpretedArgument)
+{
+    InstallOpener();
+    const std::string url = "http://example.invalid/a b?x=1;touch " + (folder / "shell-ran") + "&y=$(id)`id`";
+    OpenURL(url);
+    EXPECT_EQ(ReceivedArguments(), url + "\n");
+    struct stat info;
+    EXPECT_NE(stat((folder / "shell-ran").c_str(), &info), 0);
+    EXPECT_TRUE(GetRecordedOpenURLs().empty());
+}
+
+TEST_F(OpenURLTest, OptionLikeAndEmptyTextsAreNotOpened)
+{
+    InstallOpener();
+    OpenURL("--help");
+    OpenURL("");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    struct stat info;
+    EXPECT_NE(stat((folder / "args").c_str(), &info), 0);
+    EXPECT_TRUE(GetRecordedOpenURLs().empty());
+}
+
+TEST_F(OpenURLTest, RequestsAreRecordedWhenAskedOrWithoutAnOpener)
+{
+    SetOpenURLRecording(true);
+    InstallOpener();
+    OpenURL("http://recorded.invalid/");
+    SetOpenURLRecording(false);
+    setenv("PATH", folder.Path().c_str(), 1);
+    std::remove((folder / "xdg-open").c_str());
+    OpenURL("http://no-opener.invalid/");
+    EXPECT_EQ(GetRecordedOpenURLs(), (std::vector<std::string>{"http://recorded.invalid/", "http://no-opener.invalid/"}));
+}
+}
