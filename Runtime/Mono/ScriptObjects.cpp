@@ -638,6 +638,91 @@ void DestroyObjectDelayed(int32_t instanceID, float delay)
     ScheduleDelayedDestroy(object, delay);
 }
 
+void AwakeNewScriptObject(MonoBehaviour& behaviour)
+{
+    behaviour.ResetToDefaults();
+    behaviour.ResetFromSurroundings();
+    behaviour.AwakeAfterLoad(MonoScript::kRunTimeCreatedAwakeMode);
+}
+
+namespace
+{
+MonoBehaviour* NewScriptObject()
+{
+    return static_cast<MonoBehaviour*>(
+        Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+MonoObject* InstanceOfNewScriptObject(MonoBehaviour& behaviour)
+{
+    const int32_t instanceID = behaviour.GetInstanceID();
+    AwakeNewScriptObject(behaviour);
+    return StillExists(&behaviour, instanceID) ? behaviour.GetInstance() : nullptr;
+}
+} // namespace
+
+MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type)
+{
+    MonoClass* klass = ClassOfType(type);
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return nullptr;
+    behaviour->RebuildManagedInstance(klass);
+    return InstanceOfNewScriptObject(*behaviour);
+}
+
+MonoObject* CreateScriptableObjectByName(const std::string& className)
+{
+    MonoScript* script = FindMonoScriptByName(className.c_str());
+    const char* error = nullptr;
+    if (script == nullptr)
+        error = "Instance of %s couldn't be created because there is no script with that name.";
+    else if (script->GetScriptType() != kScriptTypeScriptableObjectDerived)
+        error = "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+    else if (script->GetClass() == nullptr)
+        error = "Instance of %s couldn't be created. All script needs to successfully compile first!";
+    if (error != nullptr)
+    {
+        LogMessage(FormatString(error, className.c_str()), 0, "", __LINE__, kLogModeError);
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return nullptr;
+    behaviour->SetScript(script->GetInstanceID());
+    return InstanceOfNewScriptObject(*behaviour);
+}
+
+int32_t EnsureNativeScriptableObject(MonoObject* object)
+{
+    if (object == nullptr)
+        return 0;
+    if (const int32_t existing = GetInstanceIDOfManagedObject(object))
+        return existing;
+    MonoClass* klass = ManagedObjectGetClass(object);
+    const char* nameSpace = GetManagedClassNamespace(klass);
+    const char* name = GetManagedClassName(klass);
+    LogMessage(FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new "
+                            "%s.",
+                            nameSpace, *nameSpace != 0 ? "." : "", name, name),
+               0, "", __LINE__, kLogModeWarning);
+    MonoBehaviour* behaviour = NewScriptObject();
+    if (behaviour == nullptr)
+        return 0;
+    const int32_t instanceID = behaviour->GetInstanceID();
+    behaviour->RebuildManagedInstance(klass, object);
+    AwakeNewScriptObject(*behaviour);
+    return instanceID;
+}
+
+void UnloadAssetObject(Object* object)
+{
+    if (object != nullptr)
+        DeleteObjectLocked(object);
+}
+
 void InstallComponentScriptHooks()
 {
     ComponentScriptHooks hooks = {};

@@ -14,6 +14,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 
 class Behaviour;
+class MonoBehaviour;
+class Object;
 namespace Varav
 {
 class Component;
@@ -68,6 +70,18 @@ Behaviour* CastToBehaviour(int32_t instanceID);
 // A delay of 0 or less switches the object's behaviours off at once (for a game object also those
 // of its direct children); the destruction waits for the delayed-call manager.
 void DestroyObjectDelayed(int32_t instanceID, float delay);
+
+// Script objects without a game object (scriptable objects). The instance, or null when it could
+// not be made; the by-name form logs why.
+void AwakeNewScriptObject(MonoBehaviour& behaviour);
+MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type);
+MonoObject* CreateScriptableObjectByName(const std::string& className);
+// Called from the managed constructor: an object the engine did not make (a script wrote `new`)
+// gets its native behaviour here, with a warning. Answers the instance ID.
+int32_t EnsureNativeScriptableObject(MonoObject* object);
+
+// Deletes at once without touching the object's file, so that it can be loaded again.
+void UnloadAssetObject(Object* object);
 
 // The script half of the component rules; installed with the runtime.
 void InstallComponentScriptHooks();

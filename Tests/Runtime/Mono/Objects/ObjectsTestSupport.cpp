@@ -215,3 +215,21 @@ std::string ObjectsWorld::RunCase(const char* name)
     }
     return result != nullptr ? ManagedStringToEngineString(reinterpret_cast<MonoString*>(result)) : std::string();
 }
+
+bool ObjectsWorld::LoggedContaining(const std::string& text) const
+{
+    for (const std::string& message : gLogs)
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+MonoClass* ObjectsWorld::ScriptClass(const char* name) const
+{
+    return GetMonoManager().GetScriptClass(name, "ObjectsScripts", "Assembly-CSharp.dll");
+}
+
+MonoClass* ObjectsWorld::EngineClass(const char* name) const
+{
+    return GetMonoManager().GetVaravEngineClass(name, true);
+}

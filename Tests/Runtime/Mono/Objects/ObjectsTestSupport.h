@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Runtime/Mono/MonoIncludes.h"
+
 class ObjectsWorld
 {
 public:
@@ -16,6 +18,9 @@ public:
 
     // Runs the static case of ObjectsScripts.Cases; empty when it passed, else its failure.
     std::string RunCase(const char* name);
+    bool LoggedContaining(const std::string& text) const;
+    MonoClass* ScriptClass(const char* name) const;
+    MonoClass* EngineClass(const char* name) const;
 };
 
 bool ObjectsRuntimeStarted();

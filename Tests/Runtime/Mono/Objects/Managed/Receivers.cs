@@ -50,3 +50,15 @@ namespace ObjectsScripts
     {
     }
 }
+
+namespace ObjectsScripts
+{
+    public class Settings : ScriptableObject
+    {
+    }
+
+    // Carries the name of an engine class, and is still a script behaviour.
+    public class Camera : MonoBehaviour
+    {
+    }
+}
