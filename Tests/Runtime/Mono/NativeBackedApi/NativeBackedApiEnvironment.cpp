@@ -75,6 +75,13 @@ void Scene_SetActive(MonoObject* handle, mono_bool active)
         transform->GetGameObject().SetActive(active != 0);
 }
 
+// The state a game object is in while its destruction runs: it refuses to be re-parented.
+void Scene_MarkBeingDestroyed(MonoObject* handle)
+{
+    if (Transform* transform = NativeTransform(handle))
+        transform->GetGameObject().WillDestroy();
+}
+
 // A leaf only: it leaves its parent's list, then the transform and the game object are deleted.
 void Scene_DestroyLeaf(MonoObject* handle)
 {
@@ -141,6 +148,7 @@ public:
         mono_add_internal_call("VaravTests.Log::Message", reinterpret_cast<const void*>(&Log_Message));
         mono_add_internal_call("VaravTests.Scene::CreateTransform", reinterpret_cast<const void*>(&Scene_CreateTransform));
         mono_add_internal_call("VaravTests.Scene::SetActive", reinterpret_cast<const void*>(&Scene_SetActive));
+        mono_add_internal_call("VaravTests.Scene::MarkBeingDestroyed", reinterpret_cast<const void*>(&Scene_MarkBeingDestroyed));
         mono_add_internal_call("VaravTests.Scene::DestroyLeaf", reinterpret_cast<const void*>(&Scene_DestroyLeaf));
         mono_add_internal_call("VaravTests.Scene::DestroyAll", reinterpret_cast<const void*>(&Scene_DestroyAll));
         mono_add_internal_call("VaravTests.Preferences::Reload", reinterpret_cast<const void*>(&Preferences_Reload));

@@ -17,6 +17,7 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Transform CreateTransform(string name, Transform parent);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetActive(Transform transform, bool active);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyLeaf(Transform transform);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void MarkBeingDestroyed(Transform transform);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyAll();
 
         public static Transform Create(string name)

@@ -165,6 +165,20 @@ namespace VaravTests
         }
 
         [Test]
+        public void DetachChildrenStopsAtAChildThatRefusesToMove()
+        {
+            Transform root = WithChildren("a", "b");
+            Transform a = root.GetChild(0);
+            Scene.MarkBeingDestroyed(a);
+            root.DetachChildren();
+            Assert.AreEqual(2, root.childCount);
+            Assert.AreSame(root, a.parent);
+            // A game object being destroyed is not moved by an explicit parent change either.
+            a.parent = null;
+            Assert.AreSame(root, a.parent);
+        }
+
+        [Test]
         public void SiblingOrderCanBeChanged()
         {
             Transform root = WithChildren("a", "b", "c");
