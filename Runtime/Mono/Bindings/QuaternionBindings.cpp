@@ -32,7 +32,7 @@ Quaternionf AxisRotation(const Vector3f& axis, float radians)
 
 Quaternionf Quaternion_INTERNAL_CALL_AngleAxis(float angle, const Vector3f* axis)
 {
-    const float half = angle / 360.0f * 2.0f * 3.1415927f * 0.5f;
+    const float half = angle * kPi / 360.0f;
     const float d = Magnitude(*axis);
     if (d > 0.000001f)
     {
