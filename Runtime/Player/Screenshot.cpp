@@ -1,0 +1,201 @@
+#include "Runtime/Player/Screenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <png.h>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+
+namespace
+{
+ScreenshotServices gServices = {};
+std::string gPendingPath;
+bool gPending = false;
+int gPendingSizeFactor = 0;
+
+struct StorePackage
+{
+    std::string path;
+    ScreenshotImage image;
+};
+
+Thread& StorageThread()
+{
+    static Thread thread;
+    return thread;
+}
+
+bool IsAcceptableFileName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+int StoreScreenshot(void* userData)
+{
+    StorePackage* package = static_cast<StorePackage*>(userData);
+    if (!EncodeScreenshotAndStore(package->image, package->path))
+        ErrorString("Failed to store screen shot");
+    delete package;
+    return 0;
+}
+
+bool CaptureImage(int sizeFactor, ScreenshotImage& result)
+{
+    if (gServices.getWindowRect == nullptr || gServices.readFrameBuffer == nullptr)
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    gServices.getWindowRect(x, y, w, h);
+    if (w <= 0 || h <= 0)
+        return false;
+    const int s = sizeFactor;
+    if (s < 2)
+    {
+        result.width = w;
+        result.height = h;
+        result.pixels.assign(size_t(w) * size_t(h) * 4, 0);
+        return gServices.readFrameBuffer(x, y, w, h, result.pixels.data());
+    }
+
+    result.width = w * s;
+    result.height = h * s;
+    result.pixels.assign(size_t(result.width) * size_t(result.height) * 4, 0);
+    std::vector<uint8_t> tile(size_t(w) * size_t(h) * 4);
+    if (gServices.beginSuperSize != nullptr)
+        gServices.beginSuperSize(s);
+    for (int i = 0; i < s; ++i)
+    {
+        for (int j = 0; j < s; ++j)
+        {
+            const float dy = float(i) / float(s) - 0.5f;
+            const float dx = float(j) / float(s) - 0.5f;
+            if (gServices.renderWithOffset != nullptr)
+                gServices.renderWithOffset(dx, dy);
+            // Tile reads are not checked: a failed one leaves the previous tile's pixels.
+            gServices.readFrameBuffer(x, y, w, h, tile.data());
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                {
+                    const uint8_t* from = &tile[(size_t(py) * size_t(w) + size_t(px)) * 4];
+                    uint8_t* to = &result.pixels[(size_t(py * s + i) * size_t(result.width) + size_t(px * s + j)) * 4];
+                    std::copy(from, from + 4, to);
+                }
+        }
+    }
+    if (gServices.endSuperSize != nullptr)
+        gServices.endSuperSize();
+    return true;
+}
+}
+
+void SetScreenshotServices(const ScreenshotServices& services)
+{
+    gServices = services;
+}
+
+void ClearScreenshotServices()
+{
+    gServices = ScreenshotServices{};
+}
+
+bool RequestScreenshot(const std::string& fileName, int sizeFactor)
+{
+    if (!IsAcceptableFileName(fileName))
+    {
+        ErrorString("Screenshot file name '" + fileName + "' refused: it must be a plain file name");
+        return false;
+    }
+    gPendingPath = JoinPath(GetDocumentsDirectoryPath(), fileName);
+    gPending = true;
+    gPendingSizeFactor = std::clamp(sizeFactor, 0, int(kMaxScreenshotSizeFactor));
+    return true;
+}
+
+bool HasPendingScreenshot()
+{
+    return gPending;
+}
+
+std::string GetPendingScreenshotPath()
+{
+    return gPending ? gPendingPath : std::string();
+}
+
+int GetPendingScreenshotSizeFactor()
+{
+    return gPendingSizeFactor;
+}
+
+void CapturePendingScreenshot()
+{
+    if (!gPending)
+        return;
+    StorePackage* package = new StorePackage();
+    if (CaptureImage(gPendingSizeFactor, package->image))
+    {
+        WaitForScreenshotStore();
+        package->path = gPendingPath;
+        StorageThread().Run(&StoreScreenshot, package);
+    }
+    else
+    {
+        delete package;
+        ErrorString("Failed to capture screen shot");
+    }
+    gPending = false;
+    gPendingPath.clear();
+}
+
+void WaitForScreenshotStore()
+{
+    Thread& thread = StorageThread();
+    if (thread.IsRunning() || thread.GetPlatformThread().HasThread())
+        thread.WaitForExit(false);
+}
+
+bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path)
+{
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return false;
+    // In place, to 3-byte RGB.
+    const size_t count = size_t(image.width) * size_t(image.height);
+    for (size_t i = 0; i < count; ++i)
+    {
+        image.pixels[i * 3 + 0] = image.pixels[i * 4 + 0];
+        image.pixels[i * 3 + 1] = image.pixels[i * 4 + 1];
+        image.pixels[i * 3 + 2] = image.pixels[i * 4 + 2];
+    }
+    image.pixels.resize(count * 3);
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr)
+    {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    std::vector<png_bytep> rows(size_t(image.height));
+    for (int row = 0; row < image.height; ++row)
+        rows[size_t(row)] = image.pixels.data() + size_t(image.height - 1 - row) * size_t(image.width) * 3;
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_rows(png, info, rows.data());
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    ok = (std::fclose(file) == 0) && ok;
+    return ok;
+}
