@@ -1,0 +1,149 @@
+// Crash reports as scripts see them, over a report folder made for the test under its own
+// application-data root.
+#include "Runtime/Core/Startup/ShellServices.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Text(MonoString* s)
+{
+    if (s == nullptr)
+        return "<null>";
+    char* utf8 = mono_string_to_utf8(s);
+    std::string text = utf8;
+    mono_free(utf8);
+    return text;
+}
+
+class CrashReportBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv(kAppDataRootVariable, root.Path().c_str(), 1);
+        MonoImage* engine = OpenTestImage(TestEnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        ASSERT_NE(engine, nullptr);
+        crashReport = mono_class_from_name(engine, "VaravEngine", "CrashReport");
+        ASSERT_NE(crashReport, nullptr);
+        MonoImage* tests = OpenTestImage(TestEnvOr("VARAV_TEST_MANAGED_DIR", ".") + "/VaravEngineTests.dll");
+        ASSERT_NE(tests, nullptr);
+        console = mono_class_from_name(tests, "VaravTests", "ConsoleCapture");
+        ASSERT_NE(console, nullptr);
+    }
+    void TearDown() override { unsetenv(kAppDataRootVariable); }
+
+    MonoObject* Invoke(MonoClass* klass, const char* method, int argCount, void** args = nullptr)
+    {
+        MonoMethod* m = mono_class_get_method_from_name(klass, method, argCount);
+        EXPECT_NE(m, nullptr) << method;
+        if (m == nullptr)
+            return nullptr;
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(m, nullptr, args, &exception);
+        EXPECT_EQ(exception, nullptr) << method;
+        return result;
+    }
+
+    std::vector<std::string> Reports()
+    {
+        MonoArray* array = reinterpret_cast<MonoArray*>(Invoke(crashReport, "GetReports", 0));
+        std::vector<std::string> names;
+        if (array == nullptr)
+            return names;
+        for (uintptr_t i = 0; i < mono_array_length(array); ++i)
+            names.push_back(Text(mono_array_get(array, MonoString*, i)));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    bool Remove(const std::string& id)
+    {
+        void* args[] = {mono_string_new(GetTestDomain(), id.c_str())};
+        return *static_cast<mono_bool*>(mono_object_unbox(Invoke(crashReport, "RemoveReport", 1, args))) & 0xFF;
+    }
+
+    void Write(const std::string& relative)
+    {
+        std::filesystem::create_directories(std::filesystem::path(root / relative).parent_path());
+        std::ofstream(root / relative) << "not a report";
+    }
+
+    TemporaryFolder root;
+    MonoClass* crashReport = nullptr;
+    MonoClass* console = nullptr;
+};
+
+TEST_F(CrashReportBindingsTest, MissingFolderGivesAnEmptyArray)
+{
+    MonoArray* array = reinterpret_cast<MonoArray*>(Invoke(crashReport, "GetReports", 0));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(mono_array_length(array), 0u);
+    EXPECT_EQ(mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(array))),
+              mono_get_string_class());
+}
+
+TEST_F(CrashReportBindingsTest, ReportsAreListedAndRemovedByName)
+{
+    Write("Caches/CrashReports/one.crash");
+    Write("Caches/CrashReports/two.crash");
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"one.crash", "two.crash"}));
+    EXPECT_TRUE(Remove("one.crash"));
+    EXPECT_FALSE(Remove("one.crash"));
+    EXPECT_EQ(Reports(), std::vector<std::string>{"two.crash"});
+}
+
+TEST_F(CrashReportBindingsTest, IdsThatLeaveTheFolderDeleteNothing)
+{
+    Write("Caches/CrashReports/kept.crash");
+    Write("Caches/victim");
+    for (const std::string& id : std::vector<std::string>{"../victim", "../CrashReports/kept.crash", root / "Caches/victim", ".."})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Remove(id));
+    }
+    EXPECT_TRUE(std::filesystem::exists(root / "Caches/victim"));
+    EXPECT_TRUE(std::filesystem::exists(root / "Caches/CrashReports/kept.crash"));
+}
+
+TEST_F(CrashReportBindingsTest, UnreadableReportLeavesTheOutputsAndSaysSo)
+{
+    Write("Caches/CrashReports/bad.crash");
+    Invoke(console, "Clear", 0);
+    double time = 42.0;
+    MonoString* text = mono_string_new(GetTestDomain(), "before");
+    void* args[] = {mono_string_new(GetTestDomain(), "bad.crash"), &time, &text};
+    Invoke(crashReport, "GetReportData", 3, args);
+    EXPECT_EQ(time, 42.0);
+    EXPECT_EQ(Text(text), "before");
+    EXPECT_EQ(Text(reinterpret_cast<MonoString*>(Invoke(console, "Text", 0))), "CrashReporter: failed to init crash report\n");
+}
+// The managed list is read once per run, so this is the only test that reaches it.
+TEST_F(CrashReportBindingsTest, ScriptListHoldsEveryReportUntilRemoved)
+{
+    Write("Caches/CrashReports/a.crash");
+    Write("Caches/CrashReports/b.crash");
+    MonoArray* reports = reinterpret_cast<MonoArray*>(Invoke(crashReport, "get_reports", 0));
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(mono_array_length(reports), 2u);
+    EXPECT_NE(Invoke(crashReport, "get_lastReport", 0), nullptr);
+
+    Invoke(crashReport, "RemoveAll", 0);
+    reports = reinterpret_cast<MonoArray*>(Invoke(crashReport, "get_reports", 0));
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(mono_array_length(reports), 0u);
+    EXPECT_EQ(Invoke(crashReport, "get_lastReport", 0), nullptr);
+    EXPECT_TRUE(Reports().empty());
+}
+} // namespace
