@@ -45,7 +45,7 @@ struct ScriptFieldInstanceContext
     uint8_t isObject;
     uint8_t* baseAddress;
     MonoClass* structClass;
-    // The running transfer: a BinaryReadTransfer for read lists, a BinaryWriteTransfer for write lists.
+    // The running transfer of the list's kind: binary read or write, type tree or reference visit.
     void* transfer;
     // The list being run; nested operations take their commands from it. Null outside a run.
     ScriptFieldCommandCursor* cursor = nullptr;

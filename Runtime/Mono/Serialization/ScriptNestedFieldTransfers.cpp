@@ -83,6 +83,9 @@ ScriptFieldInstanceContext NestedElementContext(MonoArray* array, int32_t index,
 
 ScriptFieldCommandCursor TakeNestedCommands(ScriptFieldInstanceContext& context, int count)
 {
+    // An operation called on its own, outside a list, has no nested commands to take.
+    if (context.cursor == nullptr)
+        return {nullptr, nullptr, nullptr, 0};
     ScriptFieldCommandCursor& outer = *context.cursor;
     const ScriptFieldCommand* first = outer.current;
     const size_t available = static_cast<size_t>(outer.end - first);
