@@ -1,0 +1,338 @@
+// Scripts drive a running player through the Application class: quitting, level loads through the
+// preload queue and the log callback. The runtime starts once for the process; every test starts
+// a player on a data folder of its own with the real engine assembly and the test scripts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "Platform/Shell/DisplayLink.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Misc/AsyncOperation.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Player/ManualClock.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// The rendering module's settings manager, empty, so that the data's slot 6 loads.
+class ApplicationTestGraphicsSettings : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(ApplicationTestGraphicsSettings, GlobalGameManager, 30)
+public:
+    ApplicationTestGraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+
+IMPLEMENT_OBJECT_SERIALIZE(ApplicationTestGraphicsSettings)
+Object* ApplicationTestGraphicsSettings::Produce(MemoryLabel label, ObjectCreationMode mode)
+{
+    return ProduceObject<ApplicationTestGraphicsSettings>(label, mode);
+}
+void ApplicationTestGraphicsSettings::RegisterClass()
+{
+    if (Object::FindClassInfo(Super::GetClassIDStatic()) == nullptr)
+        Super::RegisterClass();
+    Object::RegisterClass(kClassID, Super::GetClassIDStatic(), "GraphicsSettings",
+                          sizeof(ApplicationTestGraphicsSettings), &ApplicationTestGraphicsSettings::Produce, false);
+}
+
+namespace
+{
+std::string gRoot;
+bool gStarted = false;
+int gCounter = 0;
+// Set while a test expects the process to go on; an exit meanwhile fails the program.
+bool gExitForbidden = false;
+
+int Quiet(int, const char*, va_list) { return 0; }
+
+std::string ManagedDir(const char* variable)
+{
+    const char* dir = std::getenv(variable);
+    return dir != nullptr ? dir : ".";
+}
+
+void RegisterClasses()
+{
+    RegisterDefaultEngineClasses();
+    RegisterClassCallbacks(ApplicationTestGraphicsSettings::kClassID, &ApplicationTestGraphicsSettings::RegisterClass,
+                           nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
+                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+}
+
+const bool gMemoryReady = [] {
+    Thread::SetCurrentThreadAsMain();
+    InitializeMemory();
+    std::atexit([] {
+        if (gExitForbidden)
+            _exit(3);
+    });
+    return true;
+}();
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varav-application-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        gRoot = pattern;
+        const std::string search = gRoot + "/Managed";
+        std::filesystem::create_directories(search);
+        SetConsoleOutputHook(&Quiet);
+        gStarted = InitializeMonoRuntime({search}, search);
+        SetConsoleOutputHook(nullptr);
+    }
+    void TearDown() override
+    {
+        CleanupMonoRuntime();
+        std::error_code ignored;
+        std::filesystem::remove_all(gRoot, ignored);
+    }
+};
+
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+Varav::GameObject& MakeGameObject(const char* name)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform =
+        static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    gameObject->Activate();
+    return *gameObject;
+}
+
+bool HasGameObject(const char* name)
+{
+    std::vector<Object*> all;
+    Object::FindAllDerivedObjectPointers(Varav::GameObject::GetClassIDStatic(), &all, false);
+    for (Object* object : all)
+        if (std::string(object->GetName()) == name)
+            return true;
+    return false;
+}
+
+// Build index 1, "Rooms", is the file "level0" with one root object.
+class ApplicationBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gStarted);
+        folder = gRoot + "/case" + std::to_string(++gCounter);
+        std::filesystem::create_directories(folder + "/Managed");
+        std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
+                                   folder + "/Managed/VaravEngine.dll");
+        std::filesystem::copy_file(ManagedDir("VARAV_APPLICATION_MANAGED_DIR") + "/Assembly-CSharp.dll",
+                                   folder + "/Managed/Assembly-CSharp.dll");
+
+        Object::StaticInitialize();
+        InitializeComponentRules();
+        SetRegisterEngineClassesHook(&RegisterClasses);
+        GetPlayerServices() = PlayerServices{};
+        InstallPreloadQueueIntoPlayer();
+        WriteData();
+        // The scripting manager, missing from the data, is made from code and loads the assemblies
+        // of Managed/ with its default names.
+        SetConsoleOutputHook(&Quiet);
+        running = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics();
+        if (running)
+            LoadFirstLevel();
+        SetConsoleOutputHook(nullptr);
+        ASSERT_TRUE(running);
+        script = GetMonoManager().GetScriptClass("ApplicationScript", "", "Assembly-CSharp.dll");
+        ASSERT_NE(script, nullptr);
+        gExitForbidden = true;
+    }
+    void TearDown() override
+    {
+        gExitForbidden = false;
+        SetConsoleOutputHook(&Quiet);
+        if (running)
+            ShutdownPlayer();
+        SetConsoleOutputHook(nullptr);
+        GetPlayerServices() = PlayerServices{};
+        GetPlayerLoopStages().updatePreloading = nullptr;
+        SetRegisterEngineClassesHook(nullptr);
+        CleanupComponentRules();
+        Object::StaticDestroy();
+        ClearBaseDirectory();
+    }
+
+    void WriteData()
+    {
+        InitializeEngine();
+        GetMessageRegistry().Initialize();
+        PlayerDataFolderOptions options;
+        options.levels = {"Assets/Scenes/Home.varav", "Assets/Scenes/Rooms.varav"};
+        ASSERT_TRUE(WritePlayerDataFolder(folder, options));
+        DataFolderWriter writer;
+        Varav::GameObject& root = MakeGameObject("Rooms Root");
+        writer.AddObject("level0", 1, root);
+        writer.AddObject("level0", 2, *root.FindComponentExact(Transform::kClassID));
+        ASSERT_TRUE(writer.WriteAll(folder));
+        DeleteObject(&root);
+        CleanupEngine();
+    }
+
+    MonoObject* Call(const char* method, void** arguments = nullptr, int count = 0)
+    {
+        MonoMethod* found = mono_class_get_method_from_name(script, method, count);
+        EXPECT_NE(found, nullptr) << method;
+        if (found == nullptr)
+            return nullptr;
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(found, nullptr, arguments, &exception);
+        EXPECT_EQ(exception, nullptr) << method;
+        return result;
+    }
+
+    bool CallBool(const char* method) { return *static_cast<mono_bool*>(mono_object_unbox(Call(method))) != 0; }
+
+    std::string Logs()
+    {
+        MonoString* text = reinterpret_cast<MonoString*>(Call("Logs"));
+        char* utf8 = mono_string_to_utf8(text);
+        std::string logs = utf8;
+        mono_free(utf8);
+        return logs;
+    }
+
+    // Frames until the operation is done; false after 300.
+    bool FramesUntilDone(AsyncOperation& operation)
+    {
+        for (int frame = 0; frame < 300 && !operation.IsDone(); ++frame)
+        {
+            clock.Advance(0.02);
+            PlayerLoop();
+        }
+        return operation.IsDone();
+    }
+
+    ManualClock clock;
+    std::string folder;
+    bool running = false;
+    MonoClass* script = nullptr;
+};
+
+TEST_F(ApplicationBindingsTest, QuitThenCancelInTheSameFrameKeepsThePlayerRunning)
+{
+    Call("QuitAndCancel");
+    EXPECT_FALSE(GetInputManager().ShouldQuit());
+    // The shell's tick would end the process here if the request had stood.
+    EXPECT_EQ(PlayerLoopTick(), 1);
+    EXPECT_EQ(PlayerLoopTick(), 1);
+
+    Call("QuitOnly");
+    EXPECT_TRUE(GetInputManager().ShouldQuit());
+    GetInputManager().CancelQuitApplication();
+}
+
+TEST_F(ApplicationBindingsTest, AsynchronousLoadCompletesInLaterFrames)
+{
+    MonoString* name = NewManagedString("Rooms");
+    mono_bool allow = 1;
+    void* arguments[] = {name, &allow};
+    MonoObject* handle = Call("LoadAsync", arguments, 2);
+    ASSERT_NE(handle, nullptr);
+    AsyncOperation* operation = GetAsyncOperationOfManagedObject(handle);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(CallBool("IsLoadingLevel"));
+
+    ASSERT_TRUE(FramesUntilDone(*operation));
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_EQ(GetLoadedLevelName(), "Rooms");
+    EXPECT_TRUE(HasGameObject("Rooms Root"));
+    EXPECT_FALSE(HasGameObject("Home"));
+    clock.Advance(0.02);
+    PlayerLoop();
+    EXPECT_FALSE(CallBool("IsLoadingLevel"));
+}
+
+TEST_F(ApplicationBindingsTest, RefusedSceneActivationHoldsTheLoadUntilAllowed)
+{
+    MonoString* name = NewManagedString("Rooms");
+    mono_bool allow = 0;
+    void* arguments[] = {name, &allow};
+    MonoObject* handle = Call("LoadAsync", arguments, 2);
+    ASSERT_NE(handle, nullptr);
+    AsyncOperation* operation = GetAsyncOperationOfManagedObject(handle);
+    for (int frame = 0; frame < 60 && operation->GetProgress() < 0.9f; ++frame)
+        PlayerLoop();
+    for (int frame = 0; frame < 10; ++frame)
+        PlayerLoop();
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(FramesUntilDone(*operation));
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+}
+
+TEST_F(ApplicationBindingsTest, ImmediateLoadTakesEffectInTheNextFrame)
+{
+    int index = 1;
+    void* arguments[] = {&index};
+    Call("LoadNow", arguments, 1);
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    PlayerLoop();
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_TRUE(HasGameObject("Rooms Root"));
+    EXPECT_FALSE(IsLoadingLevel());
+}
+
+TEST_F(ApplicationBindingsTest, ThreadedLogCallbackGetsWorkerEntriesOnTheMainThread)
+{
+    Call("RegisterThreaded");
+    LogString("from main");
+    // The worker is not known to the runtime: its entry waits for the frame.
+    std::thread([] { LogString("from worker"); }).join();
+    EXPECT_EQ(Logs(), "from main|3");
+    PlayerLoop();
+    EXPECT_EQ(Logs(), "from main|3;from worker|3");
+
+    // A plain registration replaces the threaded one; worker entries no longer reach scripts.
+    Call("RegisterPlain");
+    std::thread([] { LogString("ignored worker"); }).join();
+    PlayerLoop();
+    ErrorString("plain main");
+    EXPECT_EQ(Logs(), "plain main|0");
+
+    Call("Unregister");
+    LogString("after");
+    EXPECT_EQ(Logs(), "plain main|0");
+}
+}
