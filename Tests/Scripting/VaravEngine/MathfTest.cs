@@ -262,6 +262,17 @@ namespace VaravTests.Maths
             Assert.AreNotEqual(Mathf.PerlinNoise(0.5f, 0.5f), Mathf.PerlinNoise(1.5f, 0.5f));
         }
 
+        // Values of the published improved-noise algorithm in the plane z = 0, in double precision.
+        [TestCase(0.5f, 0.5f, 0.2966958867161159)]
+        [TestCase(1.3f, 2.7f, 0.5701527732614973)]
+        [TestCase(3.7f, 1.2f, 0.7250341050401795)]
+        [TestCase(10.25f, 0.75f, 0.4809170836784995)]
+        [TestCase(200.6f, 13.1f, 0.5256653838029768)]
+        public void PerlinNoiseFollowsTheReferenceNoise(float x, float y, double expected)
+        {
+            Assert.AreEqual(expected, Mathf.PerlinNoise(x, y), 2e-6);
+        }
+
         [TestCase(3e9f, 0.5f)]
         [TestCase(float.PositiveInfinity, 0.5f)]
         [TestCase(float.NaN, 0.5f)]
