@@ -101,7 +101,7 @@ void Declare(ClassIDTable& table, const char* declarer, const char* other)
 ComponentClassTables& GetTables()
 {
     if (gTables == nullptr)
-        gTables = new ComponentClassTables();
+        gTables = VARAV_NEW(ComponentClassTables, kMemBaseObject)();
     ComponentClassTables& tables = *gTables;
     if (tables.built)
         return tables;
@@ -678,7 +678,7 @@ void DestroyObjectImmediateUnderRules(Object* object, bool skipDependencyCheck)
 void InitializeComponentRules()
 {
     CleanupComponentRules();
-    gTables = new ComponentClassTables();
+    gTables = VARAV_NEW(ComponentClassTables, kMemBaseObject)();
 
     SceneServices scene = GetSceneServices();
     scene.findConflictingClassIDs = &FindConflictingClassIDsForScene;
@@ -691,7 +691,8 @@ void InitializeComponentRules()
 
 void CleanupComponentRules()
 {
-    delete gTables;
+    if (gTables != nullptr)
+        VARAV_DELETE(gTables, kMemBaseObject);
     gTables = nullptr;
     SceneServices scene = GetSceneServices();
     if (scene.findConflictingClassIDs == &FindConflictingClassIDsForScene)

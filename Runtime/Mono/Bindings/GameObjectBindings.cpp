@@ -79,8 +79,8 @@ namespace
 // Reused by every FindGameObjectsWithTag call, so that its capacity survives.
 std::vector<GameObject*>& TagSearchResults()
 {
-    static std::vector<GameObject*>* results = new std::vector<GameObject*>();
-    return *results;
+    static std::vector<GameObject*> results;
+    return results;
 }
 
 GameObject* FirstWithTag(int tag)
