@@ -249,8 +249,10 @@ void WriteScriptArrayField(const ScriptFieldCommandData& data, ScriptFieldInstan
     ScriptArrayPair pair = {nullptr, -1};
     if (context.baseAddress != nullptr)
         pair = accessor.GetArray();
+    // A null array or list is written as count 0; element writers read no element of an empty pair,
+    // so no managed array is made for it.
     if (pair.length == -1)
-        pair = {mono_array_new(mono_domain_get(), accessor.GetElementClass(), 0), 0};
+        pair = {nullptr, 0};
     reinterpret_cast<ScriptArrayElementOperation>(data.elementOperation)(data, context, pair);
 }
 

@@ -95,10 +95,13 @@ void RemapScriptArrayField(const ScriptFieldCommandData& data, ScriptFieldInstan
     ScriptArrayPair pair = {nullptr, -1};
     if (context.baseAddress != nullptr)
         pair = accessor.GetArray();
+    const bool writeBack = context.Remap().IsWriteBack();
+    // Only a visit that writes back stores an empty array for a null one; a collecting visit
+    // makes none.
     if (pair.length == -1)
-        pair = {mono_array_new(mono_domain_get(), data.valueClass, 0), 0};
+        pair = {writeBack ? mono_array_new(mono_domain_get(), data.valueClass, 0) : nullptr, 0};
     reinterpret_cast<ScriptArrayElementOperation>(data.elementOperation)(data, context, pair);
-    if (context.Remap().IsWriteBack() && accessor.HasHolder())
+    if (writeBack && accessor.HasHolder())
         accessor.SetArray(pair);
 }
 
