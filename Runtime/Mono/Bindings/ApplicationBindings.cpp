@@ -26,6 +26,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -111,6 +112,12 @@ mono_bool Application_CanStreamedLevelBeLoadedByName(MonoString* levelName)
 }
 
 mono_bool Application_CanStreamedLevelBeLoaded(int index) { return IsLevelIndexInBuild(index) ? 1 : 0; }
+
+// The request is stored for the shell to take up after the frame; a refused name is logged there.
+void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
+{
+    RequestScreenshot(ToUTF8(fileName), sizeFactor);
+}
 
 void Application_DontDestroyOnLoad(MonoObject* target)
 {
@@ -281,6 +288,8 @@ void InstallLoadingServices()
     preload.attachThreadToDomain = &AttachLoadingThread;
     preload.detachCurrentThread = &DetachLoadingThread;
     GetLevelLoadServices().collectManagedGarbage = &CollectManagedGarbage;
+    // Nothing may be read on the loading thread while the assemblies are replaced.
+    SetPreloadQueueDrainForReload(&StopPreloadOperationQueueIfCreated);
 }
 } // namespace
 
@@ -305,6 +314,7 @@ void RegisterApplicationBindings()
         VARAV_APPLICATION_CALL(get_streamedBytes),
         VARAV_APPLICATION_CALL(CanStreamedLevelBeLoadedByName),
         VARAV_APPLICATION_CALL(CanStreamedLevelBeLoaded),
+        VARAV_APPLICATION_CALL(CaptureScreenshot),
         VARAV_APPLICATION_CALL(DontDestroyOnLoad),
         VARAV_APPLICATION_CALL(get_isPlaying),
         VARAV_APPLICATION_CALL(get_isEditor),

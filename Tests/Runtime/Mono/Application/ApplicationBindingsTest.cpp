@@ -32,6 +32,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Player/ManualClock.h"
@@ -334,5 +335,20 @@ TEST_F(ApplicationBindingsTest, ThreadedLogCallbackGetsWorkerEntriesOnTheMainThr
     Call("Unregister");
     LogString("after");
     EXPECT_EQ(Logs(), "plain main|0");
+}
+
+TEST_F(ApplicationBindingsTest, ScreenshotRequestsAreStoredWithClampedFactors)
+{
+    const std::pair<int, int> cases[] = {{40, 16}, {-3, 0}, {2, 2}};
+    for (const auto& [asked, stored] : cases)
+    {
+        MonoString* name = NewManagedString("shot.png");
+        int factor = asked;
+        void* arguments[] = {name, &factor};
+        Call("Capture", arguments, 2);
+        EXPECT_EQ(GetPendingScreenshotSizeFactor(), stored) << asked;
+        const std::string path = GetPendingScreenshotPath();
+        EXPECT_EQ(path.substr(path.size() - std::string("/shot.png").size()), "/shot.png");
+    }
 }
 }

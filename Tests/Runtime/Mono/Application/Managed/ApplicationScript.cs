@@ -30,6 +30,11 @@ public static class ApplicationScript
         Application.LoadLevel(index);
     }
 
+    public static void Capture(string fileName, int superSize)
+    {
+        Application.CaptureScreenshot(fileName, superSize);
+    }
+
     public static bool IsLoadingLevel()
     {
         return Application.isLoadingLevel;
