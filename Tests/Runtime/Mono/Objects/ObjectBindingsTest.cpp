@@ -1,6 +1,8 @@
 // The Object, Component and GameObject internal calls as scripts reach them.
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Tests/Runtime/Mono/Objects/ObjectsTestSupport.h"
 
 namespace
@@ -21,6 +23,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectBindingsTest,
                                          "ScriptRequirementsAndSingleInstances", "DestroyImmediateKeepsTheRules",
                                          "TagsAndLayers", "ComponentLookups",
                                          "MessagesReachEveryScriptInOrderUntilTheObjectDies",
-                                         "DestroyWithoutDelayDisablesBehavioursOfTheObjectAndItsChildren"),
+                                         "DestroyWithoutDelayDisablesBehavioursOfTheObjectAndItsChildren",
+                                         "FindAndActivation"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+TEST(ObjectBindingsDetachedTest, ComponentWithoutGameObject)
+{
+    ASSERT_TRUE(ObjectsRuntimeStarted());
+    ObjectsWorld world;
+    Object* collider = Object::CreateByClassID(Object::ClassNameToIDFromCString("BoxCollider"), 0, kMemBaseObject,
+                                               kCreateObjectDefault);
+    ASSERT_NE(nullptr, collider);
+    MonoObject* handle = ToMonoObject(GetOrCreateManagedWrapper(collider));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ("", world.RunCaseWith("DetachedComponentsRaiseOrAnswerNull", handle));
+}
 } // namespace

@@ -194,14 +194,20 @@ ObjectsWorld::~ObjectsWorld()
 
 std::string ObjectsWorld::RunCase(const char* name)
 {
+    return RunCaseWith(name, nullptr);
+}
+
+std::string ObjectsWorld::RunCaseWith(const char* name, MonoObject* argument)
+{
     MonoClass* cases = GetMonoManager().GetScriptClass("Cases", "ObjectsScripts", "Assembly-CSharp.dll");
     if (cases == nullptr)
         return "no class ObjectsScripts.Cases";
-    MonoMethod* method = mono_class_get_method_from_name(cases, name, 0);
+    MonoMethod* method = mono_class_get_method_from_name(cases, name, argument != nullptr ? 1 : 0);
     if (method == nullptr)
         return std::string("no case ") + name;
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    void* arguments[] = {argument};
+    MonoObject* result = mono_runtime_invoke(method, nullptr, argument != nullptr ? arguments : nullptr, &exception);
     if (exception != nullptr)
     {
         // The message only: building the stack trace text of an exception that crossed an

@@ -18,6 +18,8 @@ public:
 
     // Runs the static case of ObjectsScripts.Cases; empty when it passed, else its failure.
     std::string RunCase(const char* name);
+    // The same for a case that takes one engine object.
+    std::string RunCaseWith(const char* name, MonoObject* argument);
     bool LoggedContaining(const std::string& text) const;
     MonoClass* ScriptClass(const char* name) const;
     MonoClass* EngineClass(const char* name) const;

@@ -300,5 +300,46 @@ namespace ObjectsScripts
                 EngineObject.Destroy(behaviour);
             });
         }
+
+        public static string DetachedComponentsRaiseOrAnswerNull(Component detached)
+        {
+            return Run(() =>
+            {
+                Check(detached.gameObject == null, "no game object");
+                Check(!detached.active, "not active");
+                VaravException notAttached = Throws<VaravException>(() => { Transform t = detached.transform; });
+                Check(notAttached.Message == "The component is not attached to any game object!", notAttached.Message);
+                Throws<VaravException>(() => detached.GetComponent(typeof(Transform)));
+                Throws<VaravException>(() => { Component r = detached.renderer; });
+                Throws<VaravException>(() => detached.active = true);
+                Throws<VaravException>(() => detached.SendMessage("OnPing"));
+                VaravException tag = Throws<VaravException>(() => detached.CompareTag("Nope"));
+                Check(tag.Message == "Tag: Nope is not defined!", "the tag is checked first");
+                Throws<VaravException>(() => detached.CompareTag("Untagged"));
+                // The managed forwarding members read the null game object.
+                Throws<NullReferenceException>(() => detached.GetComponent("Transform"));
+            });
+        }
+
+        public static string FindAndActivation()
+        {
+            return Run(() =>
+            {
+                GameObject lamp = new GameObject("Lamp");
+                GameObject bulb = new GameObject("Bulb");
+                bulb.transform.parent = lamp.transform;
+                Check(GameObject.Find("Lamp") == lamp, "by name");
+                Check(GameObject.Find("Lamp/Bulb") == bulb, "by path");
+                Check(GameObject.Find("") == null && GameObject.Find("/") == null, "empty paths");
+
+                lamp.SetActiveRecursively(false);
+                Check(!lamp.activeSelf && !bulb.activeSelf, "both flags cleared");
+                Check(GameObject.Find("Lamp") == null, "inactive not found");
+                bulb.SetActive(true);
+                Check(bulb.activeSelf && !bulb.activeInHierarchy && !bulb.active, "below an inactive parent");
+                lamp.active = true;
+                Check(bulb.activeInHierarchy && bulb.transform.active, "active with its parent");
+            });
+        }
     }
 }
