@@ -19,11 +19,17 @@
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -54,7 +60,26 @@ void RegisterEngineClassesStub()
 {
     RegisterDefaultEngineClasses();
     RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
+                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
 }
+
+std::string gManagedFolder;
+
+// The scripting manager in mainData loads the engine and script assemblies from Managed/ of the
+// data folder as soon as it is read, so the runtime must be up before the engine initialises.
+bool StartManagedRuntime()
+{
+    return InitializeMonoRuntime({gManagedFolder}, gManagedFolder);
+}
+
+// The loading thread reads script behaviours, which build their script instances as they are read.
+void* CurrentManagedDomain() { return mono_domain_get(); }
+void AttachLoadingThread(void* domain) { AttachThreadToScripting(static_cast<MonoDomain*>(domain)); }
+void DetachLoadingThread() { DetachThreadFromScripting(); }
 
 int FrameCountFromCommandLine()
 {
@@ -69,6 +94,15 @@ int RunPlayer()
 {
     const std::string dataFolder =
         HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : GetAppDataFolder();
+    gManagedFolder = JoinPath(dataFolder, "Managed");
+    GetPlayerServices().startManagedRuntime = &StartManagedRuntime;
+    GetPlayerServices().cleanupManagedRuntime = &CleanupMonoRuntime;
+    // The first level is read through the loading queue, so its scene objects are not assets.
+    PreloadQueueServices& preload = GetPreloadQueueServices();
+    preload.getCurrentDomain = &CurrentManagedDomain;
+    preload.attachThreadToDomain = &AttachLoadingThread;
+    preload.detachCurrentThread = &DetachLoadingThread;
+    InstallPreloadQueueIntoPlayer();
     if (!PlayerInitEngineNoGraphics(dataFolder, GetBundlePath()))
         return 1;
     ScreenManager& screen = GetScreenManager();

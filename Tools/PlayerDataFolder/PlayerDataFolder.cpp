@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
@@ -18,6 +22,8 @@
 
 namespace
 {
+int DiscardConsoleOutput(int, const char*, va_list) { return 0; }
+
 template <class T>
 T& Make(std::vector<Object*>& made)
 {
@@ -58,6 +64,28 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     add(time);
     add(Make<DelayedCallManager>(made));
 
+    // Scripts are written before the behaviours that use them, so that loading resolves a script's
+    // class before a behaviour builds its instance from it.
+    const bool scripting = Object::FindClassInfo(kMonoManagerClassID) != nullptr &&
+                           Object::FindClassInfo(kMonoScriptClassID) != nullptr &&
+                           Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
+    MonoScript* demoScript = nullptr;
+    if (scripting)
+    {
+        MonoManager& scripts = Make<MonoManager>(made);
+        scripts.GetAssemblyNames() = options.assemblyNames;
+        if (!options.demoScriptClass.empty())
+        {
+            demoScript = &Make<MonoScript>(made);
+            demoScript->Init(options.demoScriptClass, std::string(), options.demoScriptAssembly);
+            demoScript->SetName(options.demoScriptClass.c_str());
+            scripts.GetScripts().insert(demoScript->GetInstanceID());
+        }
+        add(scripts);
+        if (demoScript != nullptr)
+            writer.AddObject("mainData", pathID++, *demoScript);
+    }
+
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)
     {
@@ -70,6 +98,29 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObject->Activate();
         writer.AddObject("mainData", pathID++, *gameObject);
         writer.AddObject("mainData", pathID++, *transform);
+        gameObjects.push_back(gameObject);
+    }
+
+    if (demoScript != nullptr)
+    {
+        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+        gameObject->SetName("Demo");
+        Transform* transform =
+            static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(transform);
+        transform->ResetToDefaults();
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+            Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(behaviour);
+        // Without a runtime no instance is built and the behaviour says its script is missing; the
+        // reference is all that is stored.
+        SetConsoleOutputHook(&DiscardConsoleOutput);
+        behaviour->SetScript(demoScript->GetInstanceID());
+        SetConsoleOutputHook(nullptr);
+        gameObject->Activate();
+        writer.AddObject("mainData", pathID++, *gameObject);
+        writer.AddObject("mainData", pathID++, *transform);
+        writer.AddObject("mainData", pathID++, *behaviour);
         gameObjects.push_back(gameObject);
     }
 

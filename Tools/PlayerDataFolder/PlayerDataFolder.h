@@ -2,7 +2,9 @@
 // Builds a small data folder the player starts on: "mainData" with the project-wide managers the
 // player reads (player settings, input, tags, build settings, time, delayed calls, quality
 // settings, and an empty stand-in for the rendering module's graphics settings) and a first scene
-// of named game objects.
+// of named game objects. When the scripting classes are registered it also holds the scripting
+// manager with its assembly list and a game object carrying a script behaviour of the demo
+// script, whose code the build compiles into Managed/Assembly-CSharp.dll.
 
 #include <string>
 #include <vector>
@@ -15,11 +17,18 @@ struct PlayerDataFolderOptions
     std::string productName = "Varav Home";
     // Class IDs of managers to leave out, for data that lacks them.
     std::vector<int> omittedManagers;
+    std::vector<std::string> assemblyNames = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
+    // The script class of the behaviour on the "Demo" game object; empty for none.
+    std::string demoScriptClass = "DemoLogger";
+    std::string demoScriptAssembly = "Assembly-CSharp.dll";
 };
 
 enum
 {
-    kGraphicsSettingsClassID = 30
+    kGraphicsSettingsClassID = 30,
+    kMonoBehaviourClassID = 114,
+    kMonoScriptClassID = 115,
+    kMonoManagerClassID = 116
 };
 
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and

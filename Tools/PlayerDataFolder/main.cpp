@@ -2,13 +2,32 @@
 
 #include <cstdio>
 
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+
+namespace
+{
+// The player's classes and the scripting ones, so that the scripting manager, the demo script and
+// its behaviour are written too.
+void RegisterClassesWithScripting()
+{
+    RegisterDefaultEngineClasses();
+    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
+                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -20,6 +39,7 @@ int main(int argc, char** argv)
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
     RunStartupCallbacks();
+    SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
     InitializeEngine();
     GetMessageRegistry().Initialize();
 
