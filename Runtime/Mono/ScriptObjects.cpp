@@ -326,6 +326,37 @@ bool IsBeingDestroyedHook(Component& component)
 }
 } // namespace
 
+Object* ScriptingObjectToObject<Object>::GetIfObject(MonoObject* object)
+{
+    return GetEngineObjectOfManagedObject(object, 0);
+}
+
+Object& ScriptingObjectToObject<Object>::GetOrThrow(MonoObject* object)
+{
+    Object* native = GetIfObject(object);
+    if (native == nullptr)
+        RaiseNullException(object, nullptr);
+    return *native;
+}
+
+Component* ScriptingObjectToObject<Component>::GetIfObject(MonoObject* object)
+{
+    return static_cast<Component*>(GetEngineObjectOfManagedObject(object, kComponentClassID));
+}
+
+Component& ScriptingObjectToObject<Component>::GetOrThrow(MonoObject* object)
+{
+    Component* native = GetIfObject(object);
+    if (native == nullptr)
+        RaiseNullException(object, nullptr);
+    return *native;
+}
+
+int32_t ManagedObjectToInstanceID(MonoObject* object)
+{
+    return object != nullptr ? GetInstanceIDOfManagedObject(object) : 0;
+}
+
 MonoClass* GetManagedClassForClassIDGlobal(int classID)
 {
     MonoManager* manager = GetMonoManagerIfExists();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
 class Behaviour;
@@ -28,6 +29,31 @@ enum
     kFindObjectsSceneInUse = 1,
     kFindObjectsEverything = 2
 };
+
+// The engine object behind a managed handle: null for a null reference or instance ID 0; the
+// cached native pointer when set; otherwise the instance ID dereferenced (loading a stored object)
+// and kept only when its class derives from the expected class. GetOrThrow raises
+// NullReferenceException with an empty message instead of answering null, so it may be used only
+// inside an internal call.
+template <class T>
+struct ScriptingObjectToObject;
+
+template <>
+struct ScriptingObjectToObject<Object>
+{
+    static Object* GetIfObject(MonoObject* object);
+    VARAV_RAISES_MANAGED_EXCEPTION static Object& GetOrThrow(MonoObject* object);
+};
+
+template <>
+struct ScriptingObjectToObject<Varav::Component>
+{
+    static Varav::Component* GetIfObject(MonoObject* object);
+    VARAV_RAISES_MANAGED_EXCEPTION static Varav::Component& GetOrThrow(MonoObject* object);
+};
+
+// The instance ID of a handle, 0 for a null reference; nothing is dereferenced.
+int32_t ManagedObjectToInstanceID(MonoObject* object);
 
 MonoClass* GetManagedClassForClassIDGlobal(int classID);
 // -1 for a class that is no engine object or whose chain names no native class.

@@ -18,10 +18,7 @@ namespace
 {
 VARAV_RAISES_MANAGED_EXCEPTION Component& ComponentOrThrow(MonoObject* self)
 {
-    Object* object = GetEngineObjectOfManagedObject(self, kComponentClassID);
-    if (object == nullptr)
-        RaiseNullException(self, nullptr);
-    return *static_cast<Component*>(object);
+    return ScriptingObjectToObject<Component>::GetOrThrow(self);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION GameObject& GameObjectOrThrow(MonoObject* self)

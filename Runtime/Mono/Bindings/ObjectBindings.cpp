@@ -19,23 +19,14 @@ using namespace BindingHelpers;
 
 namespace
 {
-// A cached native pointer is taken as it is; otherwise the instance ID is dereferenced, loading
-// a stored object when needed.
 Object* ResolveObject(MonoObject* handle)
 {
-    if (handle == nullptr)
-        return nullptr;
-    if (void* cached = GetNativePointerOfManagedObject(handle))
-        return static_cast<Object*>(cached);
-    return DerefInstanceID(GetInstanceIDOfManagedObject(handle));
+    return ScriptingObjectToObject<Object>::GetIfObject(handle);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION Object& ResolveOrRaise(MonoObject* handle)
 {
-    Object* object = ResolveObject(handle);
-    if (object == nullptr)
-        RaiseNullReferenceException();
-    return *object;
+    return ScriptingObjectToObject<Object>::GetOrThrow(handle);
 }
 
 mono_bool Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
@@ -46,7 +37,7 @@ mono_bool Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
 // Only the instance ID is passed on: a null or destroyed object costs nothing and raises nothing.
 void Object_Destroy(MonoObject* handle, float delay)
 {
-    DestroyObjectDelayed(handle != nullptr ? GetInstanceIDOfManagedObject(handle) : 0, delay);
+    DestroyObjectDelayed(ManagedObjectToInstanceID(handle), delay);
 }
 
 void Object_DestroyImmediate(MonoObject* handle, mono_bool)
