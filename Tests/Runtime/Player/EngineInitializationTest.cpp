@@ -17,6 +17,7 @@
 #include "Runtime/Player/Preload/PreloadData.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
@@ -74,6 +75,35 @@ public:
 IMPLEMENT_OBJECT_CLASS(LevelListener)
 IMPLEMENT_OBJECT_SERIALIZE(LevelListener)
 
+// Per-level managers under the names and class IDs of the rendering module's, which this build
+// lacks: one that an additive load never reads, and the lightmap settings, which it merges.
+template <int ClassID>
+class LevelTestManager : public LevelGameManager
+{
+public:
+    typedef LevelGameManager Super;
+    enum { kClassID = ClassID };
+    LevelTestManager(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    int GetDynamicClassID() override { return ClassID; }
+    void SerializeWrite(BinaryWriteTransfer& transfer) override { Transfer(transfer); }
+    void SerializeRead(BinaryReadTransfer& transfer) override { Transfer(transfer); }
+    void SerializeRemapPPtrs(ReferenceRemapTransfer& transfer) override { Transfer(transfer); }
+    void SerializeTypeTree(TypeTreeTransfer& transfer) override { Transfer(transfer); }
+    static Object* Produce(MemoryLabel label, ObjectCreationMode mode)
+    {
+        return ProduceObject<LevelTestManager>(label, mode);
+    }
+    static void RegisterClass()
+    {
+        if (Object::FindClassInfo(Super::GetClassIDStatic()) == nullptr)
+            Super::RegisterClass();
+        Object::RegisterClass(ClassID, Super::GetClassIDStatic(), ClassID == 157 ? "LightmapSettings" : "RenderSettings",
+                              sizeof(LevelTestManager), &LevelTestManager::Produce, false);
+    }
+};
+typedef LevelTestManager<104> LevelTestRenderSettings;
+typedef LevelTestManager<157> LevelTestLightmapSettings;
+
 namespace
 {
 void RegisterLevelTestClasses()
@@ -83,6 +113,16 @@ void RegisterLevelTestClasses()
                            nullptr, nullptr);
     RegisterClassCallbacks(LevelListener::kClassID, &LevelListener::RegisterClass, &LevelListener::InitializeClass,
                            nullptr, nullptr);
+    RegisterClassCallbacks(LevelTestRenderSettings::kClassID, &LevelTestRenderSettings::RegisterClass, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(LevelTestLightmapSettings::kClassID, &LevelTestLightmapSettings::RegisterClass, nullptr,
+                           nullptr, nullptr);
+}
+
+std::vector<int32_t>& MergedLightmapSettings()
+{
+    static std::vector<int32_t> merged;
+    return merged;
 }
 
 Varav::GameObject* FindGameObject(const std::string& name)
@@ -149,6 +189,11 @@ protected:
     EngineInitializationTest()
     {
         LevelListener::Received().clear();
+        MergedLightmapSettings().clear();
+        GetLevelLoadServices() = LevelLoadServices{};
+        GetLevelLoadServices().mergeLightmapSettings = [](Object& loaded, LoadedObjectAwakeQueue&) {
+            MergedLightmapSettings().push_back(loaded.GetInstanceID());
+        };
         Object::StaticInitialize();
         InitializeComponentRules();
         SetRegisterEngineClassesHook(&RegisterLevelTestClasses);
@@ -166,6 +211,7 @@ protected:
         GetPlayerServices() = PlayerServices{};
         GetPlayerLoopStages().updatePreloading = nullptr;
         SetRegisterEngineClassesHook(nullptr);
+        GetLevelLoadServices() = LevelLoadServices{};
         CleanupComponentRules();
         Object::StaticDestroy();
         ClearBaseDirectory();
@@ -192,6 +238,12 @@ protected:
         writer.AddObject("level0", 4, TransformOf(child));
         writer.AddObject("level0", 5, listener);
         writer.AddObject("level0", 6, strayManager);
+        Object* renderSettings =
+            Object::CreateByClassID(LevelTestRenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* lightmapSettings =
+            Object::CreateByClassID(LevelTestLightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        writer.AddObject("level0", 7, *renderSettings);
+        writer.AddObject("level0", 8, *lightmapSettings);
 
         PreloadData& preload =
             *static_cast<PreloadData*>(Object::CreateByClassID(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -205,6 +257,8 @@ protected:
 
         DeleteObject(&root);
         DeleteObject(&strayManager);
+        DeleteObject(renderSettings);
+        DeleteObject(lightmapSettings);
         DeleteObject(&preload);
         DeleteObject(&asset);
         CleanupEngine();
@@ -301,12 +355,25 @@ TEST_F(EngineInitializationTest, AdditiveLoadJoinsTheSceneSilently)
     LoadLevel(kLoadLevelSingle);
     LevelListener::Received().clear();
 
+    // The single load brought the level's own managers in.
+    Object* currentLightmaps = GetManagerFromTable(kLightmapSettings);
+    ASSERT_NE(currentLightmaps, nullptr);
+    EXPECT_EQ(CountOf(LevelTestRenderSettings::kClassID), 1);
+    EXPECT_TRUE(MergedLightmapSettings().empty());
+
     LoadLevel(kLoadLevelAdditive);
     EXPECT_EQ(Names(Varav::GameObject::kClassID),
               (std::vector<std::string>{"Level Child", "Level Child", "Level Root", "Level Root"}));
     EXPECT_TRUE(LevelListener::Received().empty());
     EXPECT_EQ(GetLoadedLevelIndex(), 1);
     EXPECT_EQ(CountOf(TimeManager::kClassID), 1);
+    // Its other managers were never read; its lightmap settings were merged and then destroyed.
+    EXPECT_EQ(CountOf(LevelTestRenderSettings::kClassID), 1);
+    ASSERT_EQ(MergedLightmapSettings().size(), 1u);
+    EXPECT_NE(MergedLightmapSettings()[0], currentLightmaps->GetInstanceID());
+    EXPECT_EQ(Object::FindLoadedObject(MergedLightmapSettings()[0]), nullptr);
+    EXPECT_EQ(CountOf(LevelTestLightmapSettings::kClassID), 1);
+    EXPECT_EQ(GetManagerFromTable(kLightmapSettings), currentLightmaps);
 }
 
 TEST_F(EngineInitializationTest, LevelFileThatCannotBeOpenedStillCompletes)
