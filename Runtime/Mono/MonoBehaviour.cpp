@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
 
@@ -48,6 +50,12 @@ void RunStartMethodsCallback(Object* target, void*)
 }
 
 int MatchAnyCall(void*, void*) { return 1; }
+
+void SetScriptFromTemplateService(Object& copy, Object& source)
+{
+    if (copy.IsDerivedFrom(MonoBehaviour::kClassID) && source.IsDerivedFrom(MonoBehaviour::kClassID))
+        static_cast<MonoBehaviour&>(copy).SetScriptFromTemplate(static_cast<MonoBehaviour&>(source));
+}
 
 ManagedClassTable& ClassTable() { return GetMonoManager().GetClassTable(); }
 
@@ -185,9 +193,23 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::InitializeClass()
 {
     RegisterAllMessagesCallback(kClassID, &MonoBehaviour::HandleEngineMessage, &MonoBehaviour::CanHandleEngineMessage);
+    RegisterAllowedFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterAllowedFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    // Objects cloned from a template get the template's script before their data is copied.
+    EngineServices services = GetEngineServices();
+    services.setScriptFromTemplate = &SetScriptFromTemplateService;
+    SetEngineServices(services);
 }
 
-void MonoBehaviour::CleanupClass() {}
+void MonoBehaviour::CleanupClass()
+{
+    EngineServices services = GetEngineServices();
+    if (services.setScriptFromTemplate == &SetScriptFromTemplateService)
+    {
+        services.setScriptFromTemplate = nullptr;
+        SetEngineServices(services);
+    }
+}
 
 // ---- The script and its instance ----
 

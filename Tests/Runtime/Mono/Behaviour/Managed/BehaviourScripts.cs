@@ -60,6 +60,8 @@ namespace BehaviourScripts
         public int count = 1;
         public string label = "made";
         public float ratio = 0.5f;
+        [NonSerialized] public int built;
+        public Stored() { built = 3; }
         void Awake() { Trace.Add("Awake:" + count + ":" + label); }
     }
 

@@ -1,0 +1,142 @@
+// The stored form of script behaviours: the Behaviour fields, m_Script, m_Name, then the script's
+// fields, read into an instance of the stored script built before the fields are assigned.
+
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
+#include "Tests/Runtime/Player/ObjectBytes.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+class MonoBehaviourSerializationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(BehaviourRuntimeStarted()); }
+
+    static MonoBehaviour* NewBehaviour()
+    {
+        return static_cast<MonoBehaviour*>(
+            Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    static std::vector<std::string> ChildNames(const TypeTree& tree)
+    {
+        std::vector<std::string> names;
+        for (const TypeTree* child : tree.m_Children)
+            names.emplace_back(child->m_Name.c_str());
+        return names;
+    }
+    template <class T>
+    static T Get(MonoObject* instance, const char* field)
+    {
+        T value{};
+        mono_field_get_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), field), &value);
+        return value;
+    }
+    template <class T>
+    static void Set(MonoObject* instance, const char* field, T value)
+    {
+        mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), field), &value);
+    }
+
+    BehaviourWorld world;
+};
+
+TEST_F(MonoBehaviourSerializationTest, AScriptlessBehaviourStoresItsBaseFieldsScriptAndPaddedName)
+{
+    MonoBehaviour* behaviour = NewBehaviour();
+    behaviour->SetName("Alpha");
+    const Bytes expected = ByteBuilder()
+                               .Int(0)
+                               .Int(0) // m_GameObject
+                               .Bool(true)
+                               .Align() // m_Enabled
+                               .Int(0)
+                               .Int(0) // m_Script
+                               .String("Alpha")
+                               .Get();
+    const Bytes written = WriteObjectBytes(*behaviour);
+    EXPECT_EQ(written, expected);
+    ASSERT_EQ(written.size(), 32u);
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - 3, written.end()), std::vector<uint8_t>(3, 0));
+
+    MonoBehaviour* back = NewBehaviour();
+    EXPECT_EQ(ReadObjectBytes(*back, written), written.size());
+    EXPECT_STREQ(back->GetName(), "Alpha");
+    EXPECT_EQ(back->GetInstance(), nullptr);
+
+    TypeTree tree;
+    TypeTree::CopyFrom(*behaviour, tree, 0);
+    EXPECT_EQ(std::string(tree.m_Name.c_str()), "Base");
+    EXPECT_EQ(std::string(tree.m_Type.c_str()), "MonoBehaviour");
+    EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}));
+    EXPECT_EQ(std::string(tree.m_Children[2]->m_Type.c_str()), "PPtr<MonoScript>");
+}
+
+TEST_F(MonoBehaviourSerializationTest, AScriptedBehaviourAddsTheScriptFieldsToItsTypeTree)
+{
+    MonoBehaviour* behaviour = world.Spawn("Stored", true, false);
+    TypeTree tree;
+    TypeTree::CopyFrom(*behaviour, tree, 0);
+    EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count",
+                                                          "label", "ratio"}));
+}
+
+TEST_F(MonoBehaviourSerializationTest, AWrittenBehaviourReadsBackIntoAFreshInstanceOfItsScript)
+{
+    CreatePathNamePersistentManager();
+    Varav::GameObject* gameObject = world.NewGameObject("Holder");
+    MonoBehaviour* behaviour = world.AddBehaviour(*gameObject, "Stored");
+    MonoScript* script = world.ScriptAsset("Stored");
+    MonoObject* instance = behaviour->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    Set<int32_t>(instance, "count", 7);
+    // A reference field takes the reference itself, not its address.
+    mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "label"),
+                         NewManagedString("written"));
+    Set<int32_t>(instance, "built", 99);
+
+    DataFolderWriter folder;
+    folder.AddObject("level0", 1, *gameObject);
+    folder.AddObject("level0", 2, *gameObject->GetComponentPtrAtIndex(0));
+    folder.AddObject("level0", 3, *behaviour);
+    folder.AddObject("level0", 4, *script);
+    ASSERT_TRUE(folder.WriteAll(GetBaseDirectory()));
+    DeleteObject(gameObject);
+
+    PersistentManager& persistent = GetPersistentManager();
+    MonoBehaviour* read = static_cast<MonoBehaviour*>(DerefInstanceID(persistent.InstanceIDForPathAndLocalID("level0", 3)));
+    ASSERT_NE(read, nullptr);
+    MonoObject* back = read->GetInstance();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, instance);
+    EXPECT_EQ(mono_object_get_class(back), world.Script("Stored"));
+    EXPECT_EQ(Get<int32_t>(back, "count"), 7);
+    EXPECT_EQ(ConvertManagedStringToUtf8(Get<MonoString*>(back, "label")), "written");
+    EXPECT_FLOAT_EQ(Get<float>(back, "ratio"), 0.5f);
+    // Not stored: what the constructor set.
+    EXPECT_EQ(Get<int32_t>(back, "built"), 3);
+    EXPECT_NE(read->GetScriptInstanceID(), 0);
+    EXPECT_EQ(read->GetScriptClassName(), "Stored");
+
+    std::vector<Object*> left;
+    for (int32_t path : {1, 2, 3, 4})
+        if (Object* object = Object::FindLoadedObject(persistent.InstanceIDForPathAndLocalID("level0", path)))
+            left.push_back(object);
+    for (Object* object : left)
+        if (Object::FindLoadedObject(object->GetInstanceID()) == object && object->GetClassID() == 1)
+            DeleteObject(object);
+    DestroyPersistentManager();
+}
+} // namespace
