@@ -36,6 +36,9 @@ namespace VaravEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 
         public T GetComponent<T>() where T : Component

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Primitives.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
@@ -106,6 +107,11 @@ VARAV_RAISES_MANAGED_EXCEPTION void GameObject_Internal_CreateGameObject(MonoObj
     GameObject* gameObject = NewGameObjectWithComponents(text.c_str(), "Transform", nullptr);
     if (gameObject != nullptr && self != nullptr)
         AttachManagedWrapper(ToManagedWrapper(self), gameObject);
+}
+
+MonoObject* GameObject_CreatePrimitive(int type)
+{
+    return WrapperOf(CreatePrimitive(type));
 }
 
 MonoObject* GameObject_Find(MonoString* name)
@@ -328,6 +334,7 @@ void RegisterGameObjectBindings()
 {
     InstallComponentScriptHooks();
     Register("Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
+    Register("CreatePrimitive", reinterpret_cast<const void*>(&GameObject_CreatePrimitive));
     Register("Find", reinterpret_cast<const void*>(&GameObject_Find));
     Register("FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
     Register("FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));

@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectBindingsTest,
                                          "TagsAndLayers", "ComponentLookups",
                                          "MessagesReachEveryScriptInOrderUntilTheObjectDies",
                                          "DestroyWithoutDelayDisablesBehavioursOfTheObjectAndItsChildren",
-                                         "FindAndActivation"),
+                                         "FindAndActivation", "PrimitivesOutsideTheShapesAreRefused"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 TEST(ObjectBindingsDetachedTest, ComponentWithoutGameObject)
 {

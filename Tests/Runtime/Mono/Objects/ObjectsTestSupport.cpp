@@ -48,6 +48,10 @@ OBJECTS_STAND_IN(Collider, Varav::Component, 56, DECLARE_ABSTRACT_OBJECT_CLASS)
 OBJECTS_STAND_IN(BoxCollider, Collider, 65, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(Renderer, Varav::Component, 25, DECLARE_ABSTRACT_OBJECT_CLASS)
 OBJECTS_STAND_IN(MeshRenderer, Renderer, 23, DECLARE_OBJECT_CLASS)
+OBJECTS_STAND_IN(SphereCollider, Collider, 135, DECLARE_OBJECT_CLASS)
+OBJECTS_STAND_IN(CapsuleCollider, Collider, 136, DECLARE_OBJECT_CLASS)
+OBJECTS_STAND_IN(MeshCollider, Collider, 64, DECLARE_OBJECT_CLASS)
+OBJECTS_STAND_IN(MeshFilter, Varav::Component, 33, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(Camera, Varav::Component, 20, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(DerivedCamera, Camera, 201, DECLARE_OBJECT_CLASS)
 
@@ -80,7 +84,9 @@ void RegisterClasses()
     RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
                            &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
     for (auto registration : {&Rigidbody::RegisterClass, &HingeJoint::RegisterClass, &BoxCollider::RegisterClass,
-                              &MeshRenderer::RegisterClass, &Camera::RegisterClass, &DerivedCamera::RegisterClass})
+                              &MeshRenderer::RegisterClass, &Camera::RegisterClass, &DerivedCamera::RegisterClass,
+                              &SphereCollider::RegisterClass, &CapsuleCollider::RegisterClass, &MeshCollider::RegisterClass,
+                              &MeshFilter::RegisterClass})
         registration();
 }
 

@@ -341,5 +341,20 @@ namespace ObjectsScripts
                 Check(bulb.activeInHierarchy && bulb.transform.active, "active with its parent");
             });
         }
+
+        public static string PrimitivesOutsideTheShapesAreRefused()
+        {
+            return Run(() =>
+            {
+                int before = Native.CountLiveGameObjects();
+                Check(GameObject.CreatePrimitive((PrimitiveType)6) == null, "type 6");
+                Check(GameObject.CreatePrimitive((PrimitiveType)(-1)) == null, "type -1");
+                Check(Native.CountLiveGameObjects() == before, "nothing created");
+                GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+                Check(cube != null && cube.name == "Cube", "a cube");
+                Check(cube.GetComponents(typeof(Component)).Length == 4, "transform, filter, collider, renderer");
+                Check(cube.collider != null && cube.renderer != null, "collider and renderer");
+            });
+        }
     }
 }
