@@ -291,7 +291,7 @@ MonoScriptCache::~MonoScriptCache()
 {
     for (auto& entry : methodNames)
         std::free(const_cast<char*>(entry.first));
-    delete fieldCommands.load(std::memory_order_acquire);
+    ScriptFieldCommandCache::Destroy(fieldCommands.load(std::memory_order_acquire));
 }
 
 void MonoScriptCache::Retain()

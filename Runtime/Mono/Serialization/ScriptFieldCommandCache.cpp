@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldCommandCache.h"
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+
 void RunScriptFieldCommands(ScriptFieldCommandCursor& cursor, ScriptFieldInstanceContext& context)
 {
     ScriptFieldCommandCursor* outer = context.cursor;
@@ -46,10 +48,21 @@ ScriptFieldCommandCache* ScriptFieldCommandCache::GetOrCreate(std::atomic<Script
 {
     if (ScriptFieldCommandCache* installed = slot.load(std::memory_order_acquire))
         return installed;
-    ScriptFieldCommandCache* fresh = new ScriptFieldCommandCache(scriptClass, builder, userData);
+    ScriptFieldCommandCache* fresh = Create(scriptClass, builder, userData);
     ScriptFieldCommandCache* expected = nullptr;
     if (slot.compare_exchange_strong(expected, fresh, std::memory_order_seq_cst))
         return fresh;
-    delete fresh;
+    Destroy(fresh);
     return expected;
+}
+
+ScriptFieldCommandCache* ScriptFieldCommandCache::Create(MonoClass* scriptClass, ListBuilder builder, void* userData)
+{
+    return VARAV_NEW(ScriptFieldCommandCache, kMemScriptManager)(scriptClass, builder, userData);
+}
+
+void ScriptFieldCommandCache::Destroy(ScriptFieldCommandCache* cache)
+{
+    if (cache != nullptr)
+        VARAV_DELETE(cache, kMemScriptManager);
 }

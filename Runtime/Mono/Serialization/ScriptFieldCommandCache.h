@@ -64,6 +64,10 @@ public:
     const ScriptFieldCommandList* Find(TransferKindKey key) const;
     uint32_t GetEntryCount() const { return m_EntryCount; }
 
+    // Caches live in script-manager memory; free them with Destroy.
+    static ScriptFieldCommandCache* Create(MonoClass* scriptClass, ListBuilder builder, void* userData);
+    static void Destroy(ScriptFieldCommandCache* cache);
+
     // The installed cache of the slot, building and installing one when there is none. Racing
     // threads each build a cache; exactly one is installed and the others are freed.
     static ScriptFieldCommandCache* GetOrCreate(std::atomic<ScriptFieldCommandCache*>& slot, MonoClass* scriptClass,

@@ -92,7 +92,7 @@ TEST(ScriptFieldCommandCache, ConcurrentCreationInstallsExactlyOne)
         for (ScriptFieldCommandCache* c : seen)
             EXPECT_EQ(slot.load(), c);
         EXPECT_EQ(slot.load(), ScriptFieldCommandCache::GetOrCreate(slot, nullptr, &BuildNamedLists, nullptr));
-        delete slot.load();
+        ScriptFieldCommandCache::Destroy(slot.load());
     }
 }
 }  // namespace
