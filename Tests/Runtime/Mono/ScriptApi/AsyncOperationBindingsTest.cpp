@@ -152,6 +152,22 @@ TEST_F(AsyncOperationBindingsTest, AWaitingCoroutineResumesOnceWhenTheOperationC
     EXPECT_EQ(deleted, 1);
 }
 
+TEST_F(AsyncOperationBindingsTest, YieldingAFinishedOperationResumesInTheNextFrame)
+{
+    MonoBehaviour* behaviour = world.Spawn("Routines", true, "Late");
+    HandOperation* operation = new HandOperation(&deleted);
+    operation->done = true;
+    MonoObject* handle = NewHandle(operation);
+    world.Call("Await", {behaviour->GetInstance(), handle});
+    EXPECT_EQ(world.TakeTrace(), "Late waits;") << "not at once";
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace(), "Late resumed;");
+    world.Call("Finalise", {handle});
+    operation->Release();
+    EXPECT_EQ(deleted, 1);
+}
+
 TEST_F(AsyncOperationBindingsTest, ASecondWaiterIsRefusedAndResumesNextFrame)
 {
     MonoBehaviour* first = world.Spawn("Routines", true, "First");
