@@ -32,7 +32,9 @@ enum : uint32_t
 {
     kEntryClassIDMask = (1u << 29) - 1,
     kEntryMarkedBit = 1u << 29,
-    kEntryPersistentBit = 1u << 30
+    kEntryPersistentBit = 1u << 30,
+    // Hide flag 4, copied so that finding the roots does not go back to every object.
+    kEntryDontSaveBit = 1u << 31
 };
 
 // The walk of objects without a fast path only reads references, never stores them.
@@ -72,6 +74,16 @@ public:
     };
 
     SparseIndex() { Allocate(32); }
+
+    // Room for the entries without growing on the way: at least 32 buckets, at most half full.
+    void Reserve(uint32_t entries)
+    {
+        uint32_t buckets = 32;
+        while (buckets / 2 <= entries)
+            buckets *= 2;
+        if (buckets > m_Buckets.size())
+            Rehash(buckets);
+    }
 
     void Insert(int32_t key, int32_t value)
     {
@@ -145,10 +157,12 @@ private:
     uint32_t m_Count = 0;
 };
 
+// The instance ID rides in what would be padding, so that indexing never goes back to the object.
 struct ObjectEntry
 {
     Object* object;
     uint32_t flags;
+    int32_t instanceID;
 };
 
 struct UnusedAssetCollector;
@@ -231,7 +245,9 @@ struct UnusedAssetCollector
             uint32_t flags = (word >> Object::kClassIDShift) & kEntryClassIDMask;
             if (word & Object::kPersistentBit)
                 flags |= kEntryPersistentBit;
-            m_Objects.push_back(ObjectEntry{object, flags});
+            if (((word & Object::kHideFlagsMask) >> Object::kHideFlagsShift) & kDontSaveHideFlag)
+                flags |= kEntryDontSaveBit;
+            m_Objects.push_back(ObjectEntry{object, flags, it->first});
         }
     }
 
@@ -242,7 +258,7 @@ struct UnusedAssetCollector
             ObjectEntry& entry = m_Objects[j];
             Object& object = *entry.object;
             const int classID = static_cast<int>(entry.flags & kEntryClassIDMask);
-            const bool dontSave = (object.GetHideFlags() & kDontSaveHideFlag) != 0;
+            const bool dontSave = (entry.flags & kEntryDontSaveBit) != 0;
             bool root;
             if (entry.flags & kEntryPersistentBit)
                 root = classID == kAssetBundleClassID || dontSave;
@@ -268,26 +284,41 @@ struct UnusedAssetCollector
     void CreateObjectMapping()
     {
         int32_t largest = 0;
+        uint32_t positive = 0;
+        uint32_t other = 0;
+        for (const ObjectEntry& entry : m_Objects)
+        {
+            if (entry.flags & kEntryMarkedBit)
+                continue;
+            const int32_t id = entry.instanceID;
+            if (id < 1)
+                ++other;
+            else
+            {
+                ++positive;
+                if (id > largest)
+                    largest = id;
+            }
+        }
+        const bool sparse = largest >= kUnusedAssetDenseIndexLimit;
+        m_SparseIndex.Reserve(sparse ? other + positive : other);
         for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             if (m_Objects[i].flags & kEntryMarkedBit)
                 continue;
-            const int32_t id = m_Objects[i].object->GetInstanceID();
+            const int32_t id = m_Objects[i].instanceID;
             if (id < 1)
                 m_SparseIndex.Insert(id, static_cast<int32_t>(i));
-            else if (id > largest)
-                largest = id;
         }
         if (largest == 0)
             return;
-        const bool sparse = largest >= kUnusedAssetDenseIndexLimit;
         if (!sparse)
             m_DenseIndex.assign(static_cast<size_t>(largest) + 1, -1);
         for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             if (m_Objects[i].flags & kEntryMarkedBit)
                 continue;
-            const int32_t id = m_Objects[i].object->GetInstanceID();
+            const int32_t id = m_Objects[i].instanceID;
             if (id < 1)
                 continue;
             if (sparse)
@@ -483,7 +514,7 @@ void UnloadUnusedAssets(bool traceManagedReferences)
     {
         if (entry.flags & kEntryMarkedBit)
             continue;
-        const int32_t id = entry.object->GetInstanceID();
+        const int32_t id = entry.instanceID;
         unused.push_back(id);
         if ((entry.flags & kEntryClassIDMask) == kBehaviourScriptClassID)
             behaviours.push_back(id);
