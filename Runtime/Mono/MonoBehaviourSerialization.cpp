@@ -7,29 +7,9 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/Serialization/ScriptFieldCommandBuilder.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-
-namespace
-{
-// Field lists are compiled for the one transfer and dropped after it; the bytes are those the
-// class's cached lists produce.
-void RunScriptFieldList(TransferKindKey key, void* transfer, MonoObject* instance, MonoClass* klass)
-{
-    if (instance == nullptr || klass == nullptr)
-        return;
-    MonoManager* manager = GetMonoManagerIfExists();
-    if (manager == nullptr)
-        return;
-    ScriptFieldCommandList list;
-    const ScriptFieldBuilder builder = {klass, &manager->GetClassTable(), 0, key};
-    BuildScriptFieldCommands(builder, list, false);
-    ScriptFieldInstanceContext context = {1, reinterpret_cast<uint8_t*>(instance), nullptr, transfer};
-    RunScriptFieldCommands(list, context);
-}
-} // namespace
 
 void MonoBehaviour::SerializeWrite(BinaryWriteTransfer& transfer)
 {
@@ -38,7 +18,8 @@ void MonoBehaviour::SerializeWrite(BinaryWriteTransfer& transfer)
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", 1);
     transfer.Align();
-    RunScriptFieldList(kBinaryWriteKey, &transfer, GetInstance(), GetClass());
+    if (MonoObject* instance = GetInstance())
+        WriteScriptFields(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 void MonoBehaviour::SerializeRead(BinaryReadTransfer& transfer)
@@ -49,7 +30,9 @@ void MonoBehaviour::SerializeRead(BinaryReadTransfer& transfer)
     transfer.Transfer(m_Name, "m_Name", 1);
     transfer.Align();
     SetScript(script.GetInstanceID());
-    RunScriptFieldList(kBinaryReadKey, &transfer, GetInstance(), GetClass());
+    // SetScript may have made or replaced the instance.
+    if (MonoObject* instance = GetInstance())
+        ReadScriptFields(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 void MonoBehaviour::SerializeRemapPPtrs(ReferenceRemapTransfer& transfer)
@@ -59,7 +42,8 @@ void MonoBehaviour::SerializeRemapPPtrs(ReferenceRemapTransfer& transfer)
     transfer.TransferPPtr(script);
     if (transfer.IsWriteBack())
         SetScript(script);
-    RunScriptFieldList(kRemapKey, &transfer, GetInstance(), GetClass());
+    if (MonoObject* instance = GetInstance())
+        RemapScriptFieldReferences(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 void MonoBehaviour::SerializeTypeTree(TypeTreeTransfer& transfer)
@@ -69,6 +53,7 @@ void MonoBehaviour::SerializeTypeTree(TypeTreeTransfer& transfer)
     PPtr<MonoScript> script(m_Script);
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", 1);
-    RunScriptFieldList(kTypeTreeKey, &transfer, GetInstance(), GetClass());
+    if (MonoObject* instance = GetInstance())
+        BuildScriptFieldTypeTree(transfer, instance, GetClass(), m_ScriptCache);
     transfer.EndField();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Player/ObjectBytes.h"
@@ -91,6 +93,40 @@ TEST_F(MonoBehaviourSerializationTest, AScriptedBehaviourAddsTheScriptFieldsToIt
     TypeTree::CopyFrom(*behaviour, tree, 0);
     EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count",
                                                           "label", "ratio"}));
+}
+
+// Sends one script reference to another and records every reference it saw.
+class ToOtherScript : public GenerateIDFunctor
+{
+public:
+    ToOtherScript(int32_t from, int32_t to) : m_From(from), m_To(to) {}
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    {
+        seen.push_back(instanceID);
+        return instanceID == m_From ? m_To : instanceID;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    int32_t m_From;
+    int32_t m_To;
+};
+
+TEST_F(MonoBehaviourSerializationTest, ARemapRebindsTheScriptOnlyWhenItWritesBack)
+{
+    MonoBehaviour* behaviour = world.Spawn("Stored", true, false);
+    const int32_t stored = world.ScriptAsset("Stored")->GetInstanceID();
+    const int32_t other = world.ScriptAsset("StartOnly")->GetInstanceID();
+    for (bool writeBack : {false, true})
+    {
+        ToOtherScript functor(stored, other);
+        ReferenceRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&functor);
+        behaviour->SerializeRemapPPtrs(transfer);
+        EXPECT_NE(std::find(functor.seen.begin(), functor.seen.end(), stored), functor.seen.end()) << writeBack;
+        EXPECT_EQ(behaviour->GetScriptInstanceID(), writeBack ? other : stored);
+        EXPECT_EQ(behaviour->GetClass(), world.Script(writeBack ? "StartOnly" : "Stored"));
+    }
 }
 
 TEST_F(MonoBehaviourSerializationTest, AWrittenBehaviourReadsBackIntoAFreshInstanceOfItsScript)
