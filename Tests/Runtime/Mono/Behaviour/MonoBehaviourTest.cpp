@@ -228,13 +228,15 @@ TEST_F(MonoBehaviourTest, AnArgumentThatDoesNotFitGoesThroughTheManagedInvokeMem
 {
     MonoBehaviour* behaviour = world.Spawn("Routines");
     world.TakeTrace();
-    // Reflection converts what the native match refuses; what it cannot convert throws and is logged.
+    // A byte is no number the native match converts; reflection widens it.
+    uint8_t seven = 7;
+    behaviour->StartCoroutineByName("TakeDouble", mono_value_box(mono_domain_get(), mono_get_byte_class(), &seven));
+    EXPECT_EQ(world.TakeTrace(), "Double:7");
+    EXPECT_TRUE(world.logs().empty());
+    // What reflection cannot convert either throws there, and the exception is logged.
     behaviour->StartCoroutineByName("TakeDouble", world.String("x"));
     EXPECT_EQ(world.TakeTrace(), "");
-    EXPECT_TRUE(world.LoggedContaining("Exception"));
-    world.ClearLogs();
-    behaviour->StartCoroutineByName("TakeFloat", world.BoxInt(5));
-    EXPECT_EQ(world.TakeTrace(), "Float:5");
+    EXPECT_TRUE(world.LoggedContaining("MissingMethodException"));
 }
 
 TEST_F(MonoBehaviourTest, CallByNameOnScriptFindsOnlyParameterlessMethods)
