@@ -302,6 +302,8 @@ void SetPlayerPause(int state)
     }
     else if (state == kPlayerRunning)
         gPlayer.pauseState = kPlayerRunning;
+    // A paused player may be killed without a quit; a resumed one may have been changed outside.
+    SynchronizeUserDefaults();
     SendPauseToAllGameObjects(state == kPlayerPaused);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -357,9 +358,16 @@ TEST_F(PlayerTest, PauseAndResume)
     GetPlayerServices().audioSetPause = [](bool paused) { audio.push_back(paused); };
     GetScreenManager().SetCursorInside(true);
 
+    PlayerPrefs::SetInt("paused", 7);
     SetPlayerPause(kPlayerPaused);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    // The preferences reach the disk at the pause, not only at quit.
+    {
+        std::ifstream stored(GetUserDefaultsPath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+        EXPECT_NE(bytes.find("paused"), std::string::npos);
+    }
     EXPECT_FALSE(GetScreenManager().GetCursorInside());
     EXPECT_FALSE(GetScreenManager().GetCursorLockAllowed());
     SetPlayerPause(kPlayerRunning);
