@@ -94,10 +94,26 @@ int SameEnumerator(void* recordData, void* enumerator)
     return static_cast<CoroutineRecord*>(recordData)->enumerator == enumerator ? 1 : 0;
 }
 
-void ContinueCoroutineFromOperation(void* record)
+// The operation finished: its wait is over, so the record gives back its reference to the
+// operation before the next step, which may yield another one.
+void ContinueCoroutineFromOperation(Object* behaviour, void* record)
 {
     CoroutineRecord* coroutine = static_cast<CoroutineRecord*>(record);
-    ContinueCoroutine(coroutine->behaviour, coroutine);
+    if (AsyncOperation* finished = coroutine->operation)
+    {
+        coroutine->operation = nullptr;
+        finished->Release();
+    }
+    ContinueCoroutine(behaviour, coroutine);
+}
+
+void ForgetOperation(CoroutineRecord& record)
+{
+    AsyncOperation* pending = record.operation;
+    record.operation = nullptr;
+    // Clears the registration without running its cleanup: the caller releases the wait itself.
+    pending->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+    pending->Release();
 }
 
 void DeleteRecord(CoroutineRecord* record)
@@ -237,7 +253,15 @@ void CoroutineRecord::HandleYield(MonoObject* yielded)
                 ScheduleCoroutineResumption(*this, 0.0f, kResumeNextFrameMode);
                 return;
             }
-            pending->SetCompletionCallback(&ContinueCoroutineFromOperation, &ReleaseCoroutineFromCleanup, this);
+            if (pending->HasCompletionCallback())
+            {
+                ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An "
+                                  "asynchronous operation can only be yielded once.",
+                                  ContextOf(*this));
+                ScheduleCoroutineResumption(*this, 0.0f, kResumeNextFrameMode);
+                return;
+            }
+            pending->SetCompletionCallback(&ContinueCoroutineFromOperation, behaviour, this, &ReleaseCoroutineFromCleanup);
             operation = pending;
             pending->Retain();
             return;
@@ -266,12 +290,7 @@ void CoroutineRecord::Release()
     }
     RemoveFromList();
     if (operation != nullptr)
-    {
-        AsyncOperation* pending = operation;
-        operation = nullptr;
-        pending->SetCompletionCallback(nullptr, nullptr, nullptr);
-        pending->Release();
-    }
+        ForgetOperation(*this);
     FreeGCHandle(enumeratorHandle);
     enumeratorHandle = 0;
     enumerator = nullptr;
@@ -291,11 +310,8 @@ void CoroutineRecord::Stop()
     }
     else if (operation != nullptr)
     {
-        // The operation's callback holds the reference being dropped here, so it must not run.
-        AsyncOperation* pending = operation;
-        operation = nullptr;
-        pending->SetCompletionCallback(nullptr, nullptr, nullptr);
-        pending->Release();
+        // The operation's registration holds the reference dropped here, so it must not run.
+        ForgetOperation(*this);
         Release();
     }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Misc/AsyncOperation.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 
@@ -39,6 +41,28 @@ void FinaliseHandle(MonoObject* handle)
     void* none = nullptr;
     mono_field_set_value(handle, mono_class_get_field_from_name(mono_object_get_class(handle), "m_Ptr"), &none);
     ReleaseCoroutineRecordFromManaged(record);
+}
+
+class TestOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+// A managed AsyncOperation handle on the operation, without a reference of its own.
+MonoObject* ManagedOperation(AsyncOperation* operation)
+{
+    MonoObject* handle = mono_object_new(mono_domain_get(), GetMonoManager().GetClassTable().GetClass(90));
+    mono_field_set_value(handle, mono_class_get_field_from_name(mono_object_get_class(handle), "m_Ptr"), &operation);
+    return handle;
+}
+
+void ForgetOperation(MonoObject* handle)
+{
+    void* none = nullptr;
+    mono_field_set_value(handle, mono_class_get_field_from_name(mono_object_get_class(handle), "m_Ptr"), &none);
 }
 
 struct ResumptionCase
@@ -117,6 +141,74 @@ TEST_F(CoroutineTest, ASecondWaiterOnOneCoroutineIsRefused)
     CoroutineRecord* record = GetCoroutineRecordOfManagedHandle(handle);
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->done);
+    FinaliseHandle(handle);
+}
+
+TEST_F(CoroutineTest, AnOperationResumesItsOneWaiterWhenItCompletes)
+{
+    TestOperation* operation = new TestOperation();
+    MonoObject* handle = ManagedOperation(operation);
+    world.SetStatic("Routines", "Pending", handle);
+    behaviour->StartCoroutineByName("WaitOperation", world.String("A"));
+    behaviour->StartCoroutineByName("WaitOperation", world.String("B"));
+    EXPECT_EQ(world.TakeTrace(), "A0 B0");
+    EXPECT_TRUE(world.Logged("This asynchronous operation is already being yielded from another coroutine. An "
+                             "asynchronous operation can only be yielded once."));
+    EXPECT_EQ(operation->GetRefCount(), 2);
+    // The second waiter goes on next frame all the same; the first waits for the operation.
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace(), "FixedUpdate Update B1 LateUpdate");
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace().find("A1"), std::string::npos);
+
+    operation->done = true;
+    operation->InvokeCompletionCallback();
+    EXPECT_EQ(world.TakeTrace(), "A1");
+    EXPECT_EQ(behaviour->CountCoroutines(), 0);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+
+    // A finished operation resumes next frame, not at once.
+    behaviour->StartCoroutineByName("WaitOperation", world.String("C"));
+    EXPECT_EQ(world.TakeTrace(), "C0");
+    world.Frame();
+    EXPECT_EQ(world.TakeTrace(), "FixedUpdate Update C1 LateUpdate");
+
+    world.SetStatic("Routines", "Pending", nullptr);
+    ForgetOperation(handle);
+    operation->Release();
+}
+
+TEST_F(CoroutineTest, StoppingAWaiterOnAnOperationDropsItsRegistration)
+{
+    TestOperation* operation = new TestOperation();
+    MonoObject* handle = ManagedOperation(operation);
+    world.SetStatic("Routines", "Pending", handle);
+    behaviour->StartCoroutineByName("WaitOperation", world.String("A"));
+    EXPECT_TRUE(operation->HasCompletionCallback());
+    behaviour->StopAllCoroutines();
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    operation->done = true;
+    operation->InvokeCompletionCallback();
+    EXPECT_EQ(world.TakeTrace(), "A0");
+    world.SetStatic("Routines", "Pending", nullptr);
+    ForgetOperation(handle);
+    operation->Release();
+}
+
+TEST_F(CoroutineTest, AWaiterOnACoroutineThatThrowsIsNeverResumed)
+{
+    MonoObject* handle = behaviour->StartCoroutineByNameManaged("Throws");
+    ASSERT_NE(handle, nullptr);
+    world.SetStatic("Routines", "Shared", handle);
+    behaviour->StartCoroutineByName("Waiter", world.String("A"));
+    EXPECT_EQ(world.TakeTrace(), "Throw0 A0");
+    world.Frame();
+    world.Frame();
+    EXPECT_TRUE(world.LoggedContaining("step failed"));
+    EXPECT_EQ(world.TakeTrace().find("A1"), std::string::npos);
+    EXPECT_EQ(behaviour->CountCoroutines(), 0);
+    world.SetStatic("Routines", "Shared", nullptr);
     FinaliseHandle(handle);
 }
 

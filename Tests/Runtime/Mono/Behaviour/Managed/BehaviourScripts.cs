@@ -68,6 +68,7 @@ namespace BehaviourScripts
     public class Routines : MonoBehaviour
     {
         public static Coroutine Shared;
+        public static AsyncOperation Pending;
 
         void Update() { Trace.Add("Update"); }
         void LateUpdate() { Trace.Add("LateUpdate"); }
@@ -81,6 +82,7 @@ namespace BehaviourScripts
         IEnumerator Forever() { while (true) { Trace.Add("Tick"); yield return null; } }
         IEnumerator Long() { Trace.Add("Long0"); yield return null; yield return null; Trace.Add("Long1"); }
         IEnumerator Waiter(string name) { Trace.Add(name + "0"); yield return Shared; Trace.Add(name + "1"); }
+        IEnumerator WaitOperation(string name) { Trace.Add(name + "0"); yield return Pending; Trace.Add(name + "1"); }
         IEnumerator Throws() { Trace.Add("Throw0"); yield return null; throw new InvalidOperationException("step failed"); }
 
         void TakeInt(int value) { Trace.Add("Int:" + value); }
