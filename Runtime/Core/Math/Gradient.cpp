@@ -35,38 +35,40 @@ void StableSortByTime(uint16_t* times, int count, Exchange exchange)
     }
 }
 
-// Index of the left key of the segment holding time; times are sorted and time lies within them.
-int FindSegment(const uint16_t* times, int count, uint32_t time)
+int UsableKeyCount(uint8_t stored)
 {
-    int left = 0;
-    while (left + 2 < count && times[left + 1] <= time)
-        ++left;
-    return left;
+    if (stored < 2)
+        return 2;
+    return stored > Gradient::kMaxKeys ? int(Gradient::kMaxKeys) : int(stored);
 }
 
-uint32_t Weight256(uint32_t time, uint32_t left, uint32_t right)
+// a + floor(f (b - a) / 256); the shift of a negative product rounds toward minus infinity.
+inline uint8_t Blend(uint8_t a, uint8_t b, int f)
 {
-    uint32_t span = right > left ? right - left : 1;
-    uint32_t w = ((time - left) * 65536u / span) >> 8;
-    return w > 256 ? 256 : w;
+    return static_cast<uint8_t>(a + ((f * (int(b) - int(a))) >> 8));
 }
 
-uint8_t Lerp256(uint8_t a, uint8_t b, uint32_t w) { return uint8_t((a * (256 - w) + b * w) >> 8); }
-
-uint32_t ClampTime(uint32_t time, const uint16_t* times, int count)
+// The key pair around time T and the blend fraction 0..256 between them. A time equal to a key's
+// time blends from the first key at that time, so a step of two keys at one time shows the earlier.
+int FindBlend(const uint16_t* times, int count, uint32_t T, int& right)
 {
-    if (time < times[0])
-        return times[0];
-    if (time > times[count - 1])
-        return times[count - 1];
-    return time;
-}
-
-int UsableCount(uint8_t stored)
-{
-    if (stored < 1)
-        return 1;
-    return stored > int(Gradient::kMaxKeys) ? int(Gradient::kMaxKeys) : int(stored);
+    uint32_t v = T;
+    if (v < times[0])
+        v = times[0];
+    if (v > times[count - 1])
+        v = times[count - 1];
+    int i = 1;
+    while (i < count - 1 && times[i] < v)
+        ++i;
+    right = i;
+    const uint32_t t0 = times[i - 1];
+    const uint32_t t1 = times[i];
+    // Keys loaded out of order could put v before t0: no blend rather than a wrapped one.
+    if (v <= t0)
+        return 0;
+    const uint32_t span = t1 > t0 ? t1 - t0 : 1;
+    const uint32_t f = (((v - t0) * 65536u) / span) >> 8;
+    return f > 256 ? 256 : int(f);
 }
 }  // namespace
 
@@ -149,37 +151,19 @@ void Gradient::RepairKeyCounts()
 
 ColorRGBA32 EvaluateColor32(const Gradient& gradient, float t)
 {
-    const uint32_t time = ToKeyTime(t);
-    ColorRGBA32 result;
+    const uint32_t T = ToKeyTime(t);
+    ColorRGBA32 result(255, 255, 255, 255);
 
-    const int colorCount = UsableCount(gradient.m_NumColorKeys);
-    const uint16_t* ct = gradient.m_ColorTimes;
-    const uint32_t colorTime = ClampTime(time, ct, colorCount);
-    const int c = FindSegment(ct, colorCount, colorTime);
-    if (colorCount < 2)
-    {
-        result.r = gradient.m_Keys[0].r;
-        result.g = gradient.m_Keys[0].g;
-        result.b = gradient.m_Keys[0].b;
-    }
-    else
-    {
-        const uint32_t w = Weight256(colorTime, ct[c], ct[c + 1]);
-        const ColorRGBA32& l = gradient.m_Keys[c];
-        const ColorRGBA32& r = gradient.m_Keys[c + 1];
-        result.r = Lerp256(l.r, r.r, w);
-        result.g = Lerp256(l.g, r.g, w);
-        result.b = Lerp256(l.b, r.b, w);
-    }
+    int right = 1;
+    int f = FindBlend(gradient.m_ColorTimes, UsableKeyCount(gradient.m_NumColorKeys), T, right);
+    const ColorRGBA32& a = gradient.m_Keys[right - 1];
+    const ColorRGBA32& b = gradient.m_Keys[right];
+    result.r = Blend(a.r, b.r, f);
+    result.g = Blend(a.g, b.g, f);
+    result.b = Blend(a.b, b.b, f);
 
-    const int alphaCount = UsableCount(gradient.m_NumAlphaKeys);
-    const uint16_t* at = gradient.m_AlphaTimes;
-    const uint32_t alphaTime = ClampTime(time, at, alphaCount);
-    const int a = FindSegment(at, alphaCount, alphaTime);
-    if (alphaCount < 2)
-        result.a = gradient.m_Keys[0].a;
-    else
-        result.a = Lerp256(gradient.m_Keys[a].a, gradient.m_Keys[a + 1].a, Weight256(alphaTime, at[a], at[a + 1]));
+    f = FindBlend(gradient.m_AlphaTimes, UsableKeyCount(gradient.m_NumAlphaKeys), T, right);
+    result.a = Blend(gradient.m_Keys[right - 1].a, gradient.m_Keys[right].a, f);
     return result;
 }
 

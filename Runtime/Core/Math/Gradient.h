@@ -57,7 +57,8 @@ public:
     uint8_t m_NumAlphaKeys;
 };
 
-// The colour at normalised time t, interpolated in integer steps of 1/256.
+// The colour at normalised time t (clamped to 0..1) in integer fixed point: 16-bit key times and
+// blend fractions of 1/256. Scripts and the particle system both see this evaluation.
 ColorRGBA32 EvaluateColor32(const Gradient& gradient, float t);
 
 // The union of a gradient's key times with the colour at each, so that a lookup needs no

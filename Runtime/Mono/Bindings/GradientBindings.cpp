@@ -5,7 +5,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/GradientEvaluation.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -118,7 +117,7 @@ void Gradient_Cleanup(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION ColorRGBAf Gradient_Evaluate(MonoObject* self, float t)
 {
-    const ColorRGBA32 c = EvaluateGradientColor32(GradientOrRaise(self), t);
+    const ColorRGBA32 c = EvaluateColor32(GradientOrRaise(self), t);
     return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
 }
 
