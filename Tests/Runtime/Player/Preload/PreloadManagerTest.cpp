@@ -335,6 +335,31 @@ TEST_F(PreloadManagerTest, StopOfAQueueWhoseThreadNeverRanCancelsEverything)
     EXPECT_EQ(never.GetRefCount(), 1);
 }
 
+TEST_F(PreloadManagerTest, LockedPreloadingWaitsForTheCurrentPerformAndHoldsBackTheNext)
+{
+    static std::atomic<bool> gate;
+    gate = false;
+    TestOperation& running = Make("running");
+    running.m_Gate = &gate;
+    queue->AddToQueue(&running);
+    queue->UpdatePreloadingStep(false);
+    ASSERT_TRUE(WaitFor(running.m_Performing));
+    // The steps that LockPreloading makes while it waits let the running operation finish.
+    GetPreloadQueueServices().processPendingTextureUploads = [] { gate = true; };
+    queue->LockPreloading();
+    GetPreloadQueueServices().processPendingTextureUploads = nullptr;
+    EXPECT_EQ(Performed(), std::vector<std::string>{"running"});
+
+    TestOperation& held = Make("held");
+    queue->AddToQueue(&held);
+    for (int step = 0; step < 20; ++step)
+        queue->UpdatePreloadingStep(false);
+    EXPECT_EQ(Performed(), std::vector<std::string>{"running"});
+    queue->UnlockPreloading();
+    queue->WaitForAll();
+    EXPECT_EQ(Performed(), (std::vector<std::string>{"running", "held"}));
+}
+
 TEST(PreloadIntegrationBudget, FollowsTheLoadingPriority)
 {
     const std::pair<int, double> cases[] = {{kLowPriority, 0.002}, {kBelowNormalPriority, 0.004},
