@@ -180,6 +180,28 @@ void AssetBundle::LoadAll(AssetBundleTypeQuery& type, std::vector<Object*>& out)
     CollectMatches<false>(m_Container.begin(), m_Container.end(), type, out);
 }
 
+PreloadLevelOperation* AssetBundle::LoadAsync(const std::string& name)
+{
+    const AssetInfo* info = &m_MainAsset;
+    if (!name.empty())
+    {
+        range found = FindAssetsByName(name);
+        if (found.first == found.second)
+            return CreateCompletedLoadOperation();
+        info = &found.first->second;
+    }
+    if (info->preloadSize <= 0 || info->preloadIndex < 0 ||
+        Object::FindLoadedObject(info->asset.GetInstanceID()) != nullptr)
+        return CreateCompletedLoadOperation();
+    const size_t begin = std::min(m_PreloadTable.size(), size_t(info->preloadIndex));
+    const size_t end = std::min(m_PreloadTable.size(), begin + size_t(info->preloadSize));
+    std::vector<int32_t> ids;
+    ids.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        ids.push_back(m_PreloadTable[i].GetInstanceID());
+    return CreatePreloadAssetsOperation(ids.data(), ids.size());
+}
+
 Object* AssetBundle::GetMainAsset()
 {
     if (Object::FindLoadedObject(m_MainAsset.asset.GetInstanceID()) == nullptr)

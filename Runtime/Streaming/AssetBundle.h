@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Streaming/AssetBundleFile.h"
 
+class PreloadLevelOperation;
 class VaravWebStream;
 
 struct AssetInfo
@@ -92,11 +93,19 @@ public:
 
     // The name with only A-Z lowered: keys holding capitals are never found.
     range FindAssetsByName(const std::string& name) const;
-    bool Contains(const std::string& name) const { return FindAssetsByName(name).first != FindAssetsByName(name).second; }
+    bool Contains(const std::string& name) const
+    {
+        range found = FindAssetsByName(name);
+        return found.first != found.second;
+    }
     Object* Load(const std::string& name, AssetBundleTypeQuery& type);
     void LoadAll(AssetBundleTypeQuery& type, std::vector<Object*>& out);
     Object* GetMainAsset();
     void LoadPreloadRange(const AssetInfo& info);
+    // Queues the preload range of the first entry of the name (the main asset for an empty name)
+    // on the preload queue; an operation done at once when there is nothing to load. The caller
+    // holds the returned reference.
+    PreloadLevelOperation* LoadAsync(const std::string& name);
 
     // Closes the member files and deletes this object; with the flag also every object already
     // loaded from them. Without any record of the files it logs and keeps the bundle.

@@ -26,4 +26,7 @@ void RegisterAllCoreBindings()
     RegisterGameObjectBindings();
     RegisterComponentBindings();
     RegisterApplicationBindings();
+    RegisterAssetBundleBindings();
+    RegisterResourcesBindings();
+    RegisterScriptableObjectBindings();
 }

@@ -27,5 +27,8 @@ void RegisterPlayerPrefsBindings();
 void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterApplicationBindings();
+void RegisterAssetBundleBindings();
+void RegisterResourcesBindings();
+void RegisterScriptableObjectBindings();
 
 void RegisterAllCoreBindings();
