@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/GameObjectQueries.h"
+#include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Misc/Primitives.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptObjects.h"
+#include "Runtime/Mono/ScriptingGameObjectQueries.h"
 
 using Varav::Component;
 using Varav::GameObject;
@@ -46,11 +49,7 @@ GameObject& GameObjectOrThrow(MonoObject* self)
 
 int TagFromName(MonoString* name)
 {
-    const std::string text = ManagedStringToEngineString(name);
-    const int tag = TagManager::StringToTag(text);
-    if (tag == -1)
-        RaiseVaravException("Tag: %s is not defined!", text.c_str());
-    return tag;
+    return TagFromManagedString(name);
 }
 
 MonoString* TagName(GameObject& gameObject)
@@ -77,23 +76,14 @@ using namespace GameObjectBindings;
 
 namespace
 {
-// Reused by every FindGameObjectsWithTag call, so that its capacity survives.
-std::vector<GameObject*>& TagSearchResults()
-{
-    static std::vector<GameObject*> results;
-    return results;
-}
+// The legacy animation clip; the class itself comes with the animation module.
+const int kAnimationClipClassID = 74;
 
-GameObject* FirstWithTag(int tag)
+// Reused by every FindGameObjectsWithTag call, so that its capacity survives.
+dynamic_array<GameObject*>& TagSearchResults()
 {
-    Varav::GameObjectLists* lists = Varav::GetGameObjectLists();
-    if (lists == nullptr)
-        return nullptr;
-    Varav::GameObjectListNode& head = lists->lists[Varav::kTaggedGameObjectList];
-    for (Varav::GameObjectListNode* node = head.next; node != &head; node = node->next)
-        if (node->owner->GetTag() == tag)
-            return node->owner;
-    return nullptr;
+    static dynamic_array<GameObject*> results;
+    return results;
 }
 
 MonoObject* WrapperOf(Object* object)
@@ -122,21 +112,14 @@ MonoObject* GameObject_Find(MonoString* name)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
 {
-    return WrapperOf(FirstWithTag(TagFromName(tag)));
+    return WrapperOf(FindGameObjectWithTag(TagFromName(tag)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tagName)
 {
-    std::vector<GameObject*>& results = TagSearchResults();
+    dynamic_array<GameObject*>& results = TagSearchResults();
     results.clear();
-    const int tag = TagFromName(tagName);
-    if (Varav::GameObjectLists* lists = Varav::GetGameObjectLists())
-    {
-        Varav::GameObjectListNode& head = lists->lists[Varav::kTaggedGameObjectList];
-        for (Varav::GameObjectListNode* node = head.next; node != &head; node = node->next)
-            if (node->owner->GetTag() == tag)
-                results.push_back(node->owner);
-    }
+    FindGameObjectsWithTag(TagFromName(tagName), results);
     MonoArray* array = NewManagedArray(GetManagedClassForClassIDGlobal(GameObject::GetClassIDStatic()), results.size());
     for (size_t i = 0; i < results.size(); ++i)
         ManagedArraySetPointer(array, i, WrapperOf(results[i]));
@@ -312,6 +295,22 @@ void GameObject_PlayAnimation(MonoObject*, MonoObject*)
                kLogModeError);
 }
 
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
+{
+    Object* gameObject = GetEngineObjectOfManagedObject(self, GameObject::GetClassIDStatic());
+    Object* animationClip = GetEngineObjectOfManagedObject(clip, kAnimationClipClassID);
+    if (gameObject == nullptr || !gameObject->IsDerivedFrom(GameObject::GetClassIDStatic()) || animationClip == nullptr)
+        RaiseNullReferenceException("");
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
+    {
+        LogMessage("SampleAnimation: animation is not available in this player.", 0, "", __LINE__, kLogModeWarning,
+                   gameObject->GetInstanceID());
+        return;
+    }
+    animation->SampleAnimation(*static_cast<GameObject*>(gameObject), *animationClip, time);
+}
+
 void GameObject_StopAnimation(MonoObject*)
 {
     LogMessage("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", 0, "", __LINE__,
@@ -363,4 +362,5 @@ void RegisterGameObjectBindings()
     Register("BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
     Register("PlayAnimation", reinterpret_cast<const void*>(&GameObject_PlayAnimation));
     Register("StopAnimation", reinterpret_cast<const void*>(&GameObject_StopAnimation));
+    Register("SampleAnimation", reinterpret_cast<const void*>(&GameObject_SampleAnimation));
 }

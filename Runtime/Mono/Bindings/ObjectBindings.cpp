@@ -12,6 +12,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ScriptingGameObjectQueries.h"
 
 #include <string>
 
@@ -97,15 +98,7 @@ MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoReflectionType* type)
 
 MonoString* Object_ToString(MonoObject* self)
 {
-    Object* object = ResolveObject(self);
-    if (object == nullptr)
-        return NewString("null");
-    std::string text = object->GetName();
-    if (object->GetClassID() == MonoBehaviour::kClassID)
-        text += " (" + static_cast<MonoBehaviour*>(object)->GetFullScriptClassName() + ")";
-    else
-        text += " (VaravEngine." + Object::ClassIDToName(object->GetClassID()) + ")";
-    return NewString(text.c_str());
+    return NewString(ObjectToString(ResolveObject(self)).c_str());
 }
 } // namespace
 

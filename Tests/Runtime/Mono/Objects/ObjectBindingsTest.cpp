@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectBindingsTest,
                                          "TagsAndLayers", "ComponentLookups",
                                          "MessagesReachEveryScriptInOrderUntilTheObjectDies",
                                          "DestroyWithoutDelayDisablesBehavioursOfTheObjectAndItsChildren",
-                                         "FindAndActivation", "PrimitivesOutsideTheShapesAreRefused"),
+                                         "FindAndActivation", "PrimitivesOutsideTheShapesAreRefused",
+                                         "SamplingAnimationNeedsAClip"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 TEST(ObjectBindingsDetachedTest, ComponentWithoutGameObject)
 {

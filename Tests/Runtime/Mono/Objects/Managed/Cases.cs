@@ -342,6 +342,18 @@ namespace ObjectsScripts
             });
         }
 
+        public static string SamplingAnimationNeedsAClip()
+        {
+            return Run(() =>
+            {
+                GameObject walker = new GameObject("Walker");
+                NullReferenceException noClip = Throws<NullReferenceException>(() => walker.SampleAnimation(null, 0.5f));
+                Check(noClip.Message == "", "empty message: " + noClip.Message);
+                EngineObject.DestroyImmediate(walker);
+                Throws<NullReferenceException>(() => walker.SampleAnimation(null, 0.5f));
+            });
+        }
+
         public static string PrimitivesOutsideTheShapesAreRefused()
         {
             return Run(() =>
