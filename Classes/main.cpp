@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // The rendering module owns the graphics settings; until it is part of this build the shell
@@ -102,6 +104,8 @@ int RunPlayer()
     preload.getCurrentDomain = &CurrentManagedDomain;
     preload.attachThreadToDomain = &AttachLoadingThread;
     preload.detachCurrentThread = &DetachLoadingThread;
+    preload.unloadUnusedAssets = [] { UnloadUnusedAssets(true); };
+    InstallUnusedAssetManagedTracing();
     InstallPreloadQueueIntoPlayer();
     if (!PlayerInitEngineNoGraphics(dataFolder, GetBundlePath()))
         return 1;

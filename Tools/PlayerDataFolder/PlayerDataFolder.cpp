@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -59,6 +60,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         options.omittedManagers.end())
         writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
     add(Make<QualitySettings>(made));
+    // An empty resource catalogue: the project keeps nothing in resource folders.
+    if (Object::FindClassInfo(ResourceManager::kClassID) != nullptr)
+        add(Make<ResourceManager>(made));
     TimeManager& time = Make<TimeManager>(made);
     time.SetFixedDeltaTime(options.fixedTimestep);
     add(time);
