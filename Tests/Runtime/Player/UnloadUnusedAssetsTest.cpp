@@ -16,6 +16,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 
 // Stand-ins with the class IDs the sweep treats specially; the references they serialize are the
 // ones the generic walk follows.
@@ -111,6 +112,25 @@ namespace
 using namespace unload_test;
 
 std::vector<std::string> gConsole;
+
+// Loads a renderer for any asked-for ID, as a serialized file would.
+class RendererLoader : public PersistentManagerHooks
+{
+public:
+    Object* LoadObject(int32_t instanceID) override
+    {
+        loads.push_back(instanceID);
+        Object* object = Object::CreateByClassID(23, instanceID, kMemBaseObject, kCreateObjectDefault);
+        object->SetPersistentFlag(true);
+        return object;
+    }
+    Object* ReadObjectThreaded(int32_t) override { return nullptr; }
+    void DetachObjectFromFile(int32_t, bool) override {}
+    bool IsObjectAvailable(int32_t) override { return true; }
+    void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) override { out = {0, instanceID}; }
+    void FileIDToInstanceIDInActiveStream(const FileIDAndPathID& in, int32_t& out) override { out = in.pathID; }
+    std::vector<int32_t> loads;
+};
 
 int CollectConsole(int, const char* format, va_list args)
 {
@@ -352,4 +372,32 @@ TEST_F(UnloadUnusedAssetsTest, DestroyByInstanceIDSkipsMissingObjects)
     DestroyObjectsByInstanceID(ids, 4);
     EXPECT_FALSE(Alive(600));
     EXPECT_FALSE(Alive(602));
+}
+
+TEST_F(UnloadUnusedAssetsTest, AnAssetLoadedWhileMarkingIsReportedAndTheSweepGoesOn)
+{
+    // A prefab game object kept by its hide flag, whose component list still holds an unresolved ID:
+    // following it loads the component in the middle of the pass.
+    RendererLoader loader;
+    SetPersistentManagerHooks(&loader);
+    Varav::GameObject* prefab = New<Varav::GameObject>(700);
+    prefab->SetHideFlags(4);
+    Varav::GameObject::ComponentPair pair;
+    pair.classID = 23;
+    pair.component.SetInstanceID(702);
+    prefab->GetComponentContainerInternal().push_back(pair);
+    New<StandInMaterial>(704);
+
+    TestLogCapture log;
+    UnloadUnusedAssets(false);
+    SetPersistentManagerHooks(nullptr);
+    EXPECT_EQ((std::vector<int32_t>{702}), loader.loads);
+    EXPECT_EQ((std::vector<std::string>{"UnloadUnusedAssets incorrect caused some assets to load. This can easily "
+                                        "cause deadlocks or crashes."}),
+              log.messages());
+    EXPECT_TRUE(prefab->GetComponentContainerInternal()[0].component.IsResolved());
+    EXPECT_TRUE(Alive(700));
+    EXPECT_TRUE(Alive(702));
+    EXPECT_FALSE(Alive(704));
+    prefab->GetComponentContainerInternal().clear();
 }
