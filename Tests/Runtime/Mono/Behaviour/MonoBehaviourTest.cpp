@@ -12,6 +12,8 @@ namespace
 {
 // Sent to scripts; its number is handed out when the registry is initialised.
 MessageIdentifier kOnCustomMessage("OnCustomMessage", MessageIdentifier::kSendToScripts, 100000);
+MessageIdentifier kOnRenderingMessage("OnRenderingMessage",
+                                      MessageIdentifier::kSendToScripts | MessageIdentifier::kBypassWhenDisabled);
 
 class MonoBehaviourTest : public ::testing::Test
 {
@@ -260,9 +262,13 @@ TEST_F(MonoBehaviourTest, EngineMessagesReachTheScriptWithTheirArgument)
     EXPECT_TRUE(gameObject.WillHandleMessage(kOnCustomMessage));
     gameObject.SendMessageAny(kOnCustomMessage, data);
     EXPECT_EQ(world.TakeTrace(), "Message:42");
-    // Disabled behaviours still take messages that are not bypassed.
+    MessageData none;
+    gameObject.SendMessageAny(kOnRenderingMessage, none);
+    EXPECT_EQ(world.TakeTrace(), "Rendering");
+    // Disabled behaviours still take messages, except those bypassed when disabled.
     behaviour->SetEnabled(false);
     gameObject.SendMessageAny(kOnCustomMessage, data);
+    gameObject.SendMessageAny(kOnRenderingMessage, none);
     EXPECT_EQ(world.TakeTrace(), "Message:42");
 
     MonoBehaviour* other = world.Spawn("Lifecycle");

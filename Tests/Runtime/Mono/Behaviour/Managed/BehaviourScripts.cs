@@ -93,6 +93,7 @@ namespace BehaviourScripts
         void TakeTwo(int a, int b) { Trace.Add("Two"); }
         void TakeNothing() { Trace.Add("Nothing"); }
         void OnCustomMessage(int value) { Trace.Add("Message:" + value); }
+        void OnRenderingMessage() { Trace.Add("Rendering"); }
     }
 }
 
