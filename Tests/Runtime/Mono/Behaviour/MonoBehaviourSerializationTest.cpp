@@ -95,6 +95,33 @@ TEST_F(MonoBehaviourSerializationTest, AScriptedBehaviourAddsTheScriptFieldsToIt
                                                           "label", "ratio"}));
 }
 
+TEST_F(MonoBehaviourSerializationTest, ReadingAnotherScriptRebuildsTheInstanceBeforeTheFieldsAreRead)
+{
+    MonoBehaviour* source = world.Spawn("Stored", true, false);
+    Set<int32_t>(source->GetInstance(), "count", 11);
+    const Bytes bytes = WriteObjectBytes(*source);
+
+    MonoBehaviour* target = world.Spawn("StartOnly", true, false);
+    Varav::GameObject* owner = target->GetGameObjectPtr();
+    MonoObject* before = target->GetInstance();
+    EXPECT_EQ(ReadObjectBytes(*target, bytes), bytes.size());
+    // The bytes name the source's game object; the target stays on its own.
+    target->SetGameObjectInternal(owner);
+    MonoObject* after = target->GetInstance();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(mono_object_get_class(after), world.Script("Stored"));
+    EXPECT_EQ(Get<int32_t>(after, "count"), 11);
+    EXPECT_EQ(Get<int32_t>(after, "built"), 3);
+
+    // The same bytes again keep the instance and only read the fields.
+    Set<int32_t>(after, "count", 0);
+    EXPECT_EQ(ReadObjectBytes(*target, bytes), bytes.size());
+    target->SetGameObjectInternal(owner);
+    EXPECT_EQ(target->GetInstance(), after);
+    EXPECT_EQ(Get<int32_t>(after, "count"), 11);
+}
+
 // Sends one script reference to another and records every reference it saw.
 class ToOtherScript : public GenerateIDFunctor
 {
