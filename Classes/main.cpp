@@ -16,6 +16,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -114,6 +115,7 @@ int RunPlayer()
     screen.SetOrientationFromSetting(GetPlayerSettings().defaultScreenOrientation);
     if (!PlayerInitEngineGraphics())
         return 1;
+    GetBuiltinResourceTable().Initialize();
     LoadFirstLevel();
     NotifyAppDelegateFramerateChange(GetTargetFrameRate());
 
