@@ -33,13 +33,7 @@ enum
     kTypeCodeClass = 18,
     kTypeCodeObject = 28,
     kManagedDouble = 35,
-    kManagedSetupCoroutineInvokeMember = 68,
-    kSupportCollisionStay = 1,
-    kSupportCollisionEnterExit = 2,
-    kSupportWillRenderObject = 16,
-    kSupportAnimatorMove = 64,
-    kSupportAnimatorIK = 128,
-    kSupportCollision2D = 256
+    kManagedSetupCoroutineInvokeMember = 68
 };
 
 const float kStartCallDelay = -10.0f;
@@ -771,17 +765,17 @@ uint32_t MonoBehaviour::GetSupportedMessages()
     };
     uint32_t mask = 0;
     if (has("OnCollisionStay"))
-        mask |= kSupportCollisionStay;
+        mask |= Varav::kSupportsCollisionStay;
     if (has("OnCollisionEnter") || has("OnCollisionExit"))
-        mask |= kSupportCollisionEnterExit;
+        mask |= Varav::kSupportsCollisionEnterExit;
     if (has("OnWillRenderObject"))
-        mask |= kSupportWillRenderObject;
+        mask |= Varav::kSupportsOnWillRenderObject;
     if (has("OnAnimatorMove"))
-        mask |= kSupportAnimatorMove;
+        mask |= Varav::kSupportsOnAnimatorMove;
     if (has("OnAnimatorIK"))
-        mask |= kSupportAnimatorIK;
+        mask |= Varav::kSupportsOnAnimatorIK;
     if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
-        mask |= kSupportCollision2D;
+        mask |= Varav::kSupportsCollision2D;
     return mask;
 }
 
