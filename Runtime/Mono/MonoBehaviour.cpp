@@ -740,8 +740,9 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Mess
     }
     case kMessageParameterCollision:
     case kMessageParameterCollision2D:
-        // The physics modules make these objects; without them there is nothing to pass.
-        return;
+        // The physics modules make the managed collision objects; without one the script gets null.
+        invocation.arguments.PushObject(nullptr);
+        break;
     default:
         invocation.arguments.PushObject(
             ToMonoObject(GetOrCreateManagedWrapper(reinterpret_cast<Object*>(data.data))));

@@ -274,4 +274,29 @@ TEST_F(MonoBehaviourTest, EngineMessagesReachTheScriptWithTheirArgument)
     MonoBehaviour* other = world.Spawn("Lifecycle");
     EXPECT_FALSE(other->GetGameObjectPtr()->WillHandleMessage(kOnCustomMessage));
 }
+
+TEST_F(MonoBehaviourTest, SupportedMessagesFollowTheScriptsMethods)
+{
+    const int collision = GetMessageRegistry().GetMessageIndex("OnCollisionEnter");
+    const int willRender = GetMessageRegistry().GetMessageIndex("OnWillRenderObject");
+    ASSERT_GE(collision, 0);
+    ASSERT_GE(willRender, 0);
+    MonoBehaviour* behaviour = world.Spawn("Messages");
+    const uint32_t expected = Varav::kSupportsCollisionEnterExit | Varav::kSupportsOnWillRenderObject;
+    EXPECT_EQ(behaviour->GetSupportedMessages(), expected);
+    EXPECT_EQ(behaviour->GetGameObjectPtr()->GetSupportedMessages() & expected, expected);
+    EXPECT_EQ(world.Spawn("Lifecycle")->GetSupportedMessages(), 0u);
+    world.TakeTrace();
+
+    // Rendering messages skip a disabled behaviour; collisions still reach it.
+    behaviour->SetEnabled(false);
+    MessageData hit(kMessageParameterCollision, 0);
+    MessageData none;
+    MonoBehaviour::HandleEngineMessage(behaviour, collision, hit);
+    MonoBehaviour::HandleEngineMessage(behaviour, willRender, none);
+    EXPECT_EQ(world.TakeTrace(), "Collision");
+    behaviour->SetEnabled(true);
+    MonoBehaviour::HandleEngineMessage(behaviour, willRender, none);
+    EXPECT_EQ(world.TakeTrace(), "WillRender");
+}
 } // namespace

@@ -55,6 +55,12 @@ namespace BehaviourScripts
         IEnumerator Update() { Trace.Add("Update"); yield return null; }
     }
 
+    public class Messages : MonoBehaviour
+    {
+        void OnCollisionEnter() { Trace.Add("Collision"); }
+        void OnWillRenderObject() { Trace.Add("WillRender"); }
+    }
+
     public class Stored : MonoBehaviour
     {
         public int count = 1;
