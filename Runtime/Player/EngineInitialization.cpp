@@ -272,7 +272,7 @@ void UnloadPreviousScene()
 
 void PostLevelLoadCleanup()
 {
-    RunStage(GetPreloadQueueServices().unloadUnusedAssets);
+    RunUnloadUnusedAssets();
     PlayerLoopStages& stages = GetPlayerLoopStages();
     RunStage(stages.releaseUnusedTextLayouts);
     RunStage(stages.releaseUnusedRenderTextures, 0);

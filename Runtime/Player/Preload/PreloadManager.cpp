@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace
@@ -316,9 +317,16 @@ UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation()
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
+    RunUnloadUnusedAssets();
+    Complete(1.0f);
+}
+
+void RunUnloadUnusedAssets()
+{
     if (gServices.unloadUnusedAssets != nullptr)
         gServices.unloadUnusedAssets();
-    Complete(1.0f);
+    else
+        UnloadUnusedAssets(true);
 }
 
 namespace

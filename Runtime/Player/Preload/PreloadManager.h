@@ -136,7 +136,7 @@ struct PreloadQueueServices
     void (*substanceWakeAndIntegrate)(bool force);
     void (*substanceAdvanceLoadCounter)();
     void (*substanceWaitForLoadMaterials)(float* progress);
-    // UnloadUnusedAssets with managed references traced.
+    // In place of UnloadUnusedAssets with managed references traced, when set.
     void (*unloadUnusedAssets)();
 };
 PreloadQueueServices& GetPreloadQueueServices();
@@ -199,6 +199,8 @@ PreloadLevelOperation* CreatePreloadLevelOperation(const std::string& levelPath,
 // Queues an asset-bundle asset load of these objects (mode 3) and returns it with the caller's reference.
 PreloadLevelOperation* CreatePreloadAssetsOperation(const int32_t* instanceIDs, size_t count);
 UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation();
+// The sweep of unused assets with managed references traced, as level loads and requests run it.
+void RunUnloadUnusedAssets();
 // Already complete (progress 1) and not queued.
 PreloadLevelOperation* CreateCompletedLoadOperation();
 

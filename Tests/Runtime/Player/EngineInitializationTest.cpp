@@ -54,6 +54,16 @@ class LevelListener : public Varav::Component
 public:
     LevelListener(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Target, "m_Target");
+    }
+
+    // An asset the level uses, which keeps it from the sweep of unused assets.
+    PPtr<Object> m_Target;
+
     static std::vector<std::string>& Received()
     {
         static std::vector<std::string> received;
@@ -250,6 +260,7 @@ protected:
         PreloadData& asset =
             *static_cast<PreloadData*>(Object::CreateByClassID(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         asset.SetName("Shared Texture");
+        listener.m_Target = PPtr<Object>(asset.GetInstanceID());
         preload.m_Assets.push_back(PPtr<Object>(asset.GetInstanceID()));
         writer.AddObject("sharedassets1.assets", 1, preload);
         writer.AddObject("sharedassets1.assets", 2, asset);
@@ -326,17 +337,22 @@ TEST_F(EngineInitializationTest, SingleLoadReplacesTheSceneButKeepsWhatWasAskedF
     EXPECT_EQ(GetPlayerLevelState().m_DontDestroyOnLoad.size(), 1u);
 }
 
-TEST_F(EngineInitializationTest, AssetsSurviveSingleLoadsAndLevelsGetFreshObjects)
+Object* FindSharedTexture()
+{
+    std::vector<Object*> assets;
+    Object::FindAllDerivedObjectPointers(PreloadData::kClassID, &assets, false);
+    for (Object* object : assets)
+        if (std::string(object->GetName()) == "Shared Texture")
+            return object;
+    return nullptr;
+}
+
+TEST_F(EngineInitializationTest, PreloadedAssetsSurviveSingleLoadsAndLevelsGetFreshObjects)
 {
     ASSERT_TRUE(running);
     LoadLevel(kLoadLevelSingle);
-    // The preload list brought its asset in.
-    std::vector<Object*> assets;
-    Object::FindAllDerivedObjectPointers(PreloadData::kClassID, &assets, false);
-    Object* texture = nullptr;
-    for (Object* object : assets)
-        if (std::string(object->GetName()) == "Shared Texture")
-            texture = object;
+    // The preload list brought the asset in before anything asked for it.
+    Object* texture = FindSharedTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->IsPersistent());
     const int32_t textureID = texture->GetInstanceID();
@@ -347,6 +363,19 @@ TEST_F(EngineInitializationTest, AssetsSurviveSingleLoadsAndLevelsGetFreshObject
     EXPECT_EQ(Names(Varav::GameObject::kClassID), (std::vector<std::string>{"Level Child", "Level Root"}));
     EXPECT_NE(FindGameObject("Level Root")->GetInstanceID(), firstRoot);
     EXPECT_EQ(Object::FindLoadedObject(firstRoot), nullptr);
+}
+
+TEST_F(EngineInitializationTest, UnloadingThePreviousSceneLeavesAssetsAlone)
+{
+    ASSERT_TRUE(running);
+    LoadLevel(kLoadLevelSingle);
+    Object* texture = FindSharedTexture();
+    ASSERT_NE(texture, nullptr);
+    const int32_t textureID = texture->GetInstanceID();
+    UnloadPreviousScene();
+    EXPECT_TRUE(Names(Varav::GameObject::kClassID).empty());
+    EXPECT_EQ(Object::FindLoadedObject(textureID), texture);
+    EXPECT_EQ(GetManagerFromTable(kLightmapSettings), nullptr);
 }
 
 TEST_F(EngineInitializationTest, AdditiveLoadJoinsTheSceneSilently)

@@ -197,6 +197,8 @@ protected:
         GetMessageRegistry().Initialize();
         PlayerDataFolderOptions options;
         options.levels = {"Assets/Scenes/Home.varav", "Assets/Scenes/Rooms.varav"};
+        // No demo behaviour: its script asset, unused once the first scene is gone, would be swept.
+        options.demoScriptClass.clear();
         ASSERT_TRUE(WritePlayerDataFolder(folder, options));
         DataFolderWriter writer;
         Varav::GameObject& root = MakeGameObject("Rooms Root");
