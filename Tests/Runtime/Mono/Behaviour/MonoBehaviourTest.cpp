@@ -92,6 +92,23 @@ TEST_F(MonoBehaviourTest, DestroyNotificationTwiceIsRefused)
         "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"));
 }
 
+TEST_F(MonoBehaviourTest, AScriptableObjectAwakesEnablesAndIsDisabledWhenDestroyed)
+{
+    MonoBehaviour* settings = static_cast<MonoBehaviour*>(
+        Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetScript(world.ScriptAsset("Settings")->GetInstanceID());
+    ASSERT_TRUE(settings->IsScriptableObject());
+    settings->SetName("Project settings");
+    EXPECT_STREQ(settings->GetName(), "Project settings");
+    settings->AwakeAfterLoad(0);
+    EXPECT_EQ(world.TakeTrace(), "Awake OnEnable");
+    // Awake and its OnEnable come once.
+    settings->AwakeAfterLoad(0);
+    EXPECT_EQ(world.TakeTrace(), "");
+    world.DestroyBehaviour(settings);
+    EXPECT_EQ(world.TakeTrace(), "OnDisable OnDestroy");
+}
+
 TEST_F(MonoBehaviourTest, StartWithoutUpdatesRunsThroughTheScheduledCall)
 {
     MonoBehaviour* behaviour = world.Spawn("StartOnly");

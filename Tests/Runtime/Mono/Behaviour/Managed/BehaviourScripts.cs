@@ -61,6 +61,14 @@ namespace BehaviourScripts
         void OnWillRenderObject() { Trace.Add("WillRender"); }
     }
 
+    public class Settings : ScriptableObject
+    {
+        void Awake() { Trace.Add("Awake"); }
+        void OnEnable() { Trace.Add("OnEnable"); }
+        void OnDisable() { Trace.Add("OnDisable"); }
+        void OnDestroy() { Trace.Add("OnDestroy"); }
+    }
+
     public class Stored : MonoBehaviour
     {
         public int count = 1;
