@@ -37,6 +37,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Streaming/AssetBundle.h"
 
 // The rendering module owns the graphics settings; until it is part of this build the shell
 // registers an empty manager under its name and class ID, so that the data's slot 6 loads.
@@ -68,6 +69,7 @@ void RegisterEngineClassesStub()
     RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
                            &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    AssetBundle::RegisterCallbacks();
 }
 
 std::string gManagedFolder;
