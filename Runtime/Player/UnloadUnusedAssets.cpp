@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -18,6 +19,11 @@
 
 namespace
 {
+template <class T>
+using TempArray = std::vector<T, stl_allocator<T, kMemTempAlloc>>;
+template <class T>
+using IDList = std::vector<T, stl_allocator<T, kMemDynamicArray>>;
+
 enum
 {
     kGameObjectClassID = 1,
@@ -145,7 +151,7 @@ private:
 
     void Rehash(uint32_t buckets)
     {
-        std::vector<Bucket> old;
+        TempArray<Bucket> old;
         old.swap(m_Buckets);
         Allocate(buckets);
         for (const Bucket& b : old)
@@ -153,7 +159,7 @@ private:
                 Insert(b.key, b.value);
     }
 
-    std::vector<Bucket> m_Buckets;
+    TempArray<Bucket> m_Buckets;
     uint32_t m_Count = 0;
 };
 
@@ -189,9 +195,9 @@ struct UnusedAssetCollector
     }
 
     SparseIndex m_SparseIndex;
-    std::vector<int32_t> m_DenseIndex;
-    std::vector<ObjectEntry> m_Objects;
-    std::vector<int32_t> m_MarkStack;
+    TempArray<int32_t> m_DenseIndex;
+    TempArray<ObjectEntry> m_Objects;
+    TempArray<int32_t> m_MarkStack;
     void* m_Liveness;
     bool m_TraceManagedReferences;
     ReferenceRemapTransfer m_RemapTransfer;
@@ -435,12 +441,13 @@ void CleanupUnloadUnusedAssets()
 DestroyList::DestroyList(int capacity_) : capacity(capacity_), count(0), items(nullptr)
 {
     if (capacity > 0)
-        items = new Object*[static_cast<size_t>(capacity)];
+        items = static_cast<Object**>(VARAV_MALLOC(kMemTempAlloc, sizeof(Object*) * static_cast<size_t>(capacity)));
 }
 
 DestroyList::~DestroyList()
 {
-    delete[] items;
+    if (items != nullptr)
+        VARAV_FREE(kMemTempAlloc, items);
 }
 
 void DestroyObjectList(DestroyList& list)
@@ -455,7 +462,8 @@ void DestroyObjectList(DestroyList& list)
         Object::DeleteWithoutUnregister(object);
     }
     Object::UnlockObjectMap();
-    delete[] list.items;
+    if (list.items != nullptr)
+        VARAV_FREE(kMemTempAlloc, list.items);
     list.items = nullptr;
     list.count = 0;
     list.capacity = 0;
@@ -474,7 +482,7 @@ void UnloadUnusedAssets(bool traceManagedReferences)
 {
     const uint64_t t0 = Ticks();
     const uint32_t n0 = LoadedObjectCount();
-    UnusedAssetCollector* state = new UnusedAssetCollector(traceManagedReferences);
+    UnusedAssetCollector* state = VARAV_NEW(UnusedAssetCollector, kMemTempAlloc)(traceManagedReferences);
     const uint64_t t1 = Ticks();
     const uint32_t n1 = LoadedObjectCount();
 
@@ -508,8 +516,8 @@ void UnloadUnusedAssets(bool traceManagedReferences)
                    0, "", 252, kLogModeError);
 
     const uint64_t t7 = Ticks();
-    std::vector<int32_t> unused;
-    std::vector<int32_t> behaviours;
+    IDList<int32_t> unused;
+    IDList<int32_t> behaviours;
     for (const ObjectEntry& entry : state->m_Objects)
     {
         if (entry.flags & kEntryMarkedBit)
@@ -538,5 +546,5 @@ void UnloadUnusedAssets(bool traceManagedReferences)
                   "ms)\n\n",
                   TicksToMilliseconds(t9 - t0), TicksToMilliseconds(t2 - t1), TicksToMilliseconds(t4 - t3),
                   TicksToMilliseconds(t6 - t5), TicksToMilliseconds(t8 - t7));
-    delete state;
+    VARAV_DELETE(state, kMemTempAlloc);
 }
