@@ -226,3 +226,21 @@ TEST_F(ScreenshotTest, EncodingRefusesUnwritablePathsAndMismatchedImages)
     wrong.height = 3;
     EXPECT_FALSE(EncodeScreenshotAndStore(wrong, Documents("wrong.png")));
 }
+
+TEST_F(ScreenshotTest, ACaptureWhileThePreviousOneIsStoredWaitsForIt)
+{
+    // Large enough that encoding the first is still running when the second capture starts.
+    screen.width = 800;
+    screen.height = 600;
+    ASSERT_TRUE(RequestScreenshot("one.png", 1));
+    CapturePendingScreenshot();
+    ASSERT_TRUE(RequestScreenshot("two.png", 1));
+    CapturePendingScreenshot();
+    WaitForScreenshotStore();
+    for (const char* name : {"one.png", "two.png"})
+    {
+        const ReadImage image = ReadPng(Documents(name));
+        EXPECT_TRUE(image.ok) << name;
+        EXPECT_EQ(800, image.width) << name;
+    }
+}
