@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleCreateRequest.h"
 #include "Runtime/Streaming/VaravWebStream.h"
@@ -19,7 +21,8 @@ protected:
     // A member with a bundle object at path ID 1 and one asset "door". Building deletes every
     // object, so members are made before anything is opened.
     std::vector<uint8_t> BundleMember(const std::string& name, uint32_t runtimeCompatibility = 1,
-                                      std::vector<AssetBundleScriptInfo> scripts = {})
+                                      std::vector<AssetBundleScriptInfo> scripts = {},
+                                      std::vector<AssetBundleClassInfo> classes = {})
     {
         AssetBundle* bundle = m_Scope.New<AssetBundle>(name.c_str());
         BundleTestAsset* door = m_Scope.New<BundleTestAsset>("door");
@@ -27,6 +30,7 @@ protected:
         AddAsset(*bundle, "door", door);
         bundle->m_RuntimeCompatibility = runtimeCompatibility;
         bundle->m_ScriptCompatibility = std::move(scripts);
+        bundle->m_ClassCompatibility = std::move(classes);
         std::vector<uint8_t> bytes = BuildMemberFile(name, {bundle, door});
         m_Scope.DeleteAllObjects();
         return bytes;
@@ -308,4 +312,52 @@ TEST_F(AssetBundleLoadingTest, ChecksDisabledBeforeIntegrationLetAFreshBundleThr
     EXPECT_EQ(0u, bundle->m_RuntimeCompatibility);
     request->Release();
     bundle->Unload(true);
+}
+
+TEST_F(AssetBundleLoadingTest, ClassHashesAreCheckedAgainstTheBuildOnlyWhenTheScriptsAgree)
+{
+    SetAssetBundleScriptHashLookup([](const AssetBundleScriptInfo&, std::string& fullName, uint32_t& hash) {
+        fullName = "Door";
+        hash = 0x11u;
+        return true;
+    });
+    // Classes the build does not list (hash 0) are not compared.
+    const std::vector<AssetBundleClassInfo> classes = {
+        {BundleTestAsset::kClassID, 0x61u}, {BundleTestOtherAsset::kClassID, 0x99u}, {BundleTestComponent::kClassID, 0x62u}};
+    const std::string scriptsDiffer = WriteBundle(
+        "both.bundle", {{"CAB-both", BundleMember("CAB-both", 1, {{"Door", "", "Scripts.dll", 0x22u}}, classes)}});
+    const std::string classesDiffer = WriteBundle(
+        "classes.bundle", {{"CAB-classes", BundleMember("CAB-classes", 1, {{"Door", "", "Scripts.dll", 0x11u}}, classes)}});
+    // Made after the members: building them deletes every object.
+    BuildSettings::RegisterClass();
+    Object::InitializeClasses();
+    BuildSettings* settings = static_cast<BuildSettings*>(
+        Object::CreateByClassID(BuildSettings::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    settings->runtimeClassHashes.push_back({BundleTestAsset::kClassID, 0x51u});
+    settings->runtimeClassHashes.push_back({BundleTestComponent::kClassID, 0x52u});
+    SetManagerAtIndex(kBuildSettings, settings);
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, CreateAssetBundleFromFile(scriptsDiffer));
+        const std::vector<std::string> messages = Errors(log);
+        ASSERT_EQ(2u, messages.size());
+        EXPECT_NE(std::string::npos, messages[0].find("the Door script serialization hash"));
+        EXPECT_NE(std::string::npos, messages[1].find("references scripts that are not compatible"));
+    }
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, CreateAssetBundleFromFile(classesDiffer));
+        EXPECT_EQ((std::vector<std::string>{
+                      "AssetBundle loading failed because the BundleTestAsset class serialization hash does not match. "
+                      "Supported: 00000051, loading: 00000061\n",
+                      "AssetBundle loading failed because the BundleTestComponent class serialization hash does not "
+                      "match. Supported: 00000052, loading: 00000062\n",
+                      "The asset bundle '" + classesDiffer +
+                          "' could not be loaded because it contains run-time classes of incompatible version. Rebuild "
+                          "the AssetBundle to fix this error."}),
+                  Errors(log));
+    }
+    SetAssetBundleScriptHashLookup(nullptr);
+    SetManagerAtIndex(kBuildSettings, nullptr);
+    DeleteObject(settings);
 }
