@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleLoading.h"
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Streaming/BundleTestSupport.h"
+#include "Tests/Runtime/Streaming/WebStreamTestSupport.h"
 
 namespace
 {
@@ -198,6 +200,36 @@ TEST_F(AssetBundleTest, UnloadWithTheFlagDestroysLoadedAssets)
     EXPECT_EQ(0, m_Scope.LoadedObjectCount(BundleTestAsset::kClassID));
     EXPECT_EQ(0, m_Scope.LoadedObjectCount(AssetBundle::kClassID));
     EXPECT_FALSE(GetPersistentManager().IsFileLoaded("CAB-main"));
+}
+
+TEST_F(AssetBundleTest, AsynchronousLoadsQueueThePreloadRangeOnlyWhenThereIsSomethingToLoad)
+{
+    PreloadLevelOperation* hero = m_Bundle->LoadAsync("HERO");
+    EXPECT_FALSE(hero->IsDone());
+    PreloadOperationQueue& queue = GetPreloadOperationQueue();
+    EXPECT_TRUE(UpdateUntil([&] {
+        queue.UpdatePreloading();
+        return hero->IsDone();
+    }));
+    EXPECT_TRUE(IsLoaded("dep1"));
+    EXPECT_TRUE(IsLoaded("dep2"));
+    EXPECT_FALSE(IsLoaded("hero"));
+    hero->Release();
+
+    ClassIDTypeQuery anyAsset(BundleTestAsset::kClassID);
+    ASSERT_NE(nullptr, m_Bundle->Load("main", anyAsset));
+    struct Case
+    {
+        const char* name;
+        const char* why;
+    } cases[] = {{"absent", "no entry"}, {"cube", "empty range"}, {"main", "already loaded"}, {"", "main asset loaded"}};
+    for (const Case& c : cases)
+    {
+        PreloadLevelOperation* operation = m_Bundle->LoadAsync(c.name);
+        EXPECT_TRUE(operation->IsDone()) << c.why;
+        EXPECT_EQ(1.0f, operation->GetProgress()) << c.why;
+        operation->Release();
+    }
 }
 
 TEST(AssetBundleObjectTest, UnloadWithoutAnyFileRecordLogsAndKeepsTheBundle)
