@@ -3,6 +3,7 @@
 // a player on a data folder of its own with the real engine assembly and the test scripts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -232,15 +233,21 @@ protected:
         return logs;
     }
 
-    // Frames until the operation is done; false after 300.
-    bool FramesUntilDone(AsyncOperation& operation)
+    // Frames until the condition holds; false after five seconds.
+    template <class Condition>
+    bool FramesUntil(Condition condition)
     {
-        for (int frame = 0; frame < 300 && !operation.IsDone(); ++frame)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
         {
             clock.Advance(0.02);
             PlayerLoop();
         }
-        return operation.IsDone();
+        return condition();
+    }
+    bool FramesUntilDone(AsyncOperation& operation)
+    {
+        return FramesUntil([&] { return operation.IsDone(); });
     }
 
     ManualClock clock;
@@ -292,8 +299,7 @@ TEST_F(ApplicationBindingsTest, RefusedSceneActivationHoldsTheLoadUntilAllowed)
     MonoObject* handle = Call("LoadAsync", arguments, 2);
     ASSERT_NE(handle, nullptr);
     AsyncOperation* operation = GetAsyncOperationOfManagedObject(handle);
-    for (int frame = 0; frame < 60 && operation->GetProgress() < 0.9f; ++frame)
-        PlayerLoop();
+    ASSERT_TRUE(FramesUntil([&] { return operation->GetProgress() >= 0.9f; }));
     for (int frame = 0; frame < 10; ++frame)
         PlayerLoop();
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
