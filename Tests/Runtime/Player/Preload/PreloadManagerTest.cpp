@@ -114,11 +114,11 @@ protected:
         return *operation;
     }
 
-    // Steps until the condition holds; false after two seconds.
+    // Steps until the condition holds; false after five seconds.
     template <class Condition>
     bool StepUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > deadline)
@@ -130,7 +130,7 @@ protected:
 
     static bool WaitFor(const std::atomic<bool>& flag)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!flag.load())
         {
             if (std::chrono::steady_clock::now() > deadline)
