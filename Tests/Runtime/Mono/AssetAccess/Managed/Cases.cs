@@ -135,6 +135,7 @@ namespace AssetAccessScripts
                 Check(request != null, "no request");
                 WaitFor(request);
                 Check(Text(request.asset) == "first readme", "asset of the request");
+                Throws<NullReferenceException>(() => { EngineObject none = new AssetBundleRequest().asset; });
                 AssetBundleRequest absent = bundle.LoadAsync("absent", typeof(TextAsset));
                 Check(absent.isDone && absent.progress == 1.0f, "an absent name is done at once");
                 Check(absent.asset == null, "and has no asset");
