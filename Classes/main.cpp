@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Platform/Shell/ApplicationDelegate.h"
@@ -97,8 +98,10 @@ int FrameCountFromCommandLine()
 // Everything it allocates is released before the statics shut down.
 int RunPlayer()
 {
-    const std::string dataFolder =
-        HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : GetAppDataFolder();
+    // Paths below the data folder are joined onto it more than once on the way to the files, which
+    // only comes out right for an absolute folder.
+    const std::string dataFolder = std::filesystem::absolute(
+        HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : GetAppDataFolder()).string();
     gManagedFolder = JoinPath(dataFolder, "Managed");
     GetPlayerServices().startManagedRuntime = &StartManagedRuntime;
     GetPlayerServices().cleanupManagedRuntime = &CleanupMonoRuntime;

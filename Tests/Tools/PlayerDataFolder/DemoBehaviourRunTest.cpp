@@ -16,13 +16,15 @@ struct RunResult
     std::string output;
 };
 
-RunResult RunPlayer(int frames)
+// The data folder absolute, or relative to the build folder the player then runs in.
+RunResult RunPlayer(int frames, bool relative = false)
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     RunResult result{-1, std::string()};
     if (build == nullptr)
         return result;
-    const std::string command = std::string(build) + "/varav-player -datafolder " + build + "/Data -frames " +
+    const std::string folder = relative ? std::string("Data") : std::string(build) + "/Data";
+    const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder " + folder + " -frames " +
                                 std::to_string(frames) + " -nopacing 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -60,5 +62,11 @@ TEST(DemoBehaviourRun, TheDemoScriptStartsOnceAndLogsFromUpdateEveryFrame)
     }
     EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
+}
+TEST(DemoBehaviourRun, ARelativeDataFolderIsFoundToo)
+{
+    const RunResult run = RunPlayer(2, true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DemoLogger Update 2\n"), std::string::npos) << run.output;
 }
 } // namespace
