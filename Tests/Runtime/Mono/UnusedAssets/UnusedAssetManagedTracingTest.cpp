@@ -18,17 +18,10 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Mono/UnusedAssets/HeldTexture2D.h"
 
 namespace unused_assets_test
 {
-// A texture stand-in: a leaf of the sweep, wrapped as a plain VaravEngine.Object.
-class HeldTexture2D : public Object
-{
-    DECLARE_OBJECT_CLASS(HeldTexture2D, Object, 28)
-public:
-    HeldTexture2D(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    bool ShouldSkipReferenceTracing() const override { return true; }
-};
 IMPLEMENT_OBJECT_CLASS(HeldTexture2D)
 IMPLEMENT_OBJECT_SERIALIZE(HeldTexture2D)
 }

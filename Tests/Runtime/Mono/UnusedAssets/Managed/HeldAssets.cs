@@ -25,3 +25,20 @@ namespace UnusedAssetsFixture
         }
     }
 }
+
+namespace UnusedAssetsFixture
+{
+    // Holds an asset where only the managed walk can see it: a field the engine does not
+    // serialize, and the state of a running coroutine.
+    public class Keeper : VaravEngine.MonoBehaviour
+    {
+        [System.NonSerialized] public VaravEngine.Object held;
+
+        public System.Collections.IEnumerator Hold(VaravEngine.Object asset)
+        {
+            VaravEngine.Object kept = asset;
+            while (kept != null)
+                yield return null;
+        }
+    }
+}
