@@ -65,7 +65,7 @@ AssetBundle* WWW::GetAssetBundle()
         return nullptr;
     WaitUntilDone();
     if (GetKind() == kWWWCachedDownload)
-        return static_cast<WWWCached*>(this)->GetCachedAssetBundle();
+        return static_cast<WWWCached*>(this)->GetAssetBundle();
     return CreateAssetBundleFromWebStream(GetWebStream(), GetUrl(), true);
 }
 

@@ -240,7 +240,7 @@ void WWWCached::Cancel()
     m_Done = true;
 }
 
-AssetBundle* WWWCached::GetCachedAssetBundle()
+AssetBundle* WWWCached::GetAssetBundle()
 {
     WaitUntilDone();
     if (m_Download != nullptr && !m_Download->IsStoredInCache())

@@ -42,8 +42,9 @@ public:
     bool CheckDone() override;
 
     void StartDownload(bool storeInCache);
-    // The restored bundle (or that of a plain download); marks it as taken.
-    AssetBundle* GetCachedAssetBundle();
+    // Waits, then answers the restored bundle (or that of a plain download) and marks it as taken.
+    // Through WWW::GetAssetBundle the download's errors are checked first.
+    AssetBundle* GetAssetBundle();
 
 private:
     bool CacheLoadProducedBundle() const;

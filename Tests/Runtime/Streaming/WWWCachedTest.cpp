@@ -91,11 +91,12 @@ TEST_F(WWWCachedTest, AMissDownloadsIntoTheCacheAndRestoresFromTheNewEntry)
     EXPECT_EQ(nullptr, download->GetError());
     EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(m_URL, 1));
 
-    AssetBundle* bundle = download->GetAssetBundle();
+    WWW& asDownload = *download;
+    AssetBundle* bundle = asDownload.GetAssetBundle();
     ASSERT_NE(nullptr, bundle);
     ASSERT_NE(nullptr, bundle->GetCachedFiles());
     EXPECT_EQ(11, DoorValue(bundle));
-    EXPECT_EQ(bundle, download->GetAssetBundle());
+    EXPECT_EQ(bundle, asDownload.GetAssetBundle());
     // Taken: cancelling leaves it alone.
     download->Cancel();
     EXPECT_EQ(bundle, Object::FindLoadedObject(bundle->GetInstanceID()));
@@ -136,9 +137,10 @@ TEST_F(WWWCachedTest, WithTheCacheDisabledTheBundleComesFromThePlainDownload)
     ASSERT_EQ(1u, LoopbackDownload::MadeDownloads().size());
     EXPECT_FALSE(LoopbackDownload::MadeDownloads()[0].storeInCache);
     // Not finished: the data may not be used yet.
-    EXPECT_EQ(nullptr, download->GetAssetBundle());
+    WWW& asDownload = *download;
+    EXPECT_EQ(nullptr, asDownload.GetAssetBundle());
     ASSERT_TRUE(Finish(*download));
-    AssetBundle* bundle = download->GetAssetBundle();
+    AssetBundle* bundle = asDownload.GetAssetBundle();
     ASSERT_NE(nullptr, bundle);
     EXPECT_EQ(nullptr, bundle->GetCachedFiles());
     EXPECT_NE(nullptr, bundle->GetWebStream());
@@ -167,7 +169,8 @@ TEST_F(WWWCachedTest, ADownloadErrorBecomesTheErrorOfTheCachedDownload)
     ASSERT_NE(nullptr, download->GetError());
     EXPECT_STREQ("404 Not Found", download->GetError());
     ScopedLogCapture log;
-    EXPECT_EQ(nullptr, download->GetAssetBundle());
+    WWW& asDownload = *download;
+    EXPECT_EQ(nullptr, asDownload.GetAssetBundle());
     ASSERT_EQ(1u, log.Entries().size());
     EXPECT_EQ("You are trying to load data from a www stream which had the following error when downloading.\n404 Not "
               "Found",
