@@ -6,7 +6,9 @@
 // Reference counting: the start call holds one reference, every pending resumption (a delayed call,
 // a wait on another coroutine or on an operation) holds one, and every running step holds one. The
 // last release ends the coroutine; the record itself is freed then too, unless a managed Coroutine
-// handle still points at it, in which case the handle's finaliser frees it. Main thread only.
+// handle still points at it, in which case the handle's finaliser frees it. Main thread only,
+// except that finaliser, which runs on the runtime's finaliser thread: the final release and the
+// finaliser's release take one lock, so neither frees a record the other is still taking apart.
 
 #include <cstdint>
 
