@@ -19,18 +19,6 @@ const double kStepSleepSeconds = 0.001;
 const double kWaitForAllIdleSleepSeconds = 0.020;
 const double kLockPreloadingSleepSeconds = 0.004;
 const double kStopSleepSeconds = 0.010;
-
-// The waiter of a dropped operation gets its cleanup, never its completion.
-template <class Operation>
-auto CancelWaiter(Operation& operation, int) -> decltype(operation.CancelCompletionCallback(), void())
-{
-    operation.CancelCompletionCallback();
-}
-template <class Operation>
-void CancelWaiter(Operation& operation, long)
-{
-    operation.SetCompletionCallback(nullptr, nullptr, nullptr);
-}
 }
 
 PreloadQueueServices& GetPreloadQueueServices()
@@ -273,8 +261,9 @@ void PreloadOperationQueue::Stop()
     }
     for (PreloadManagerOperation* operation : dropped)
     {
+        // The waiter of a dropped operation gets its cleanup, never its completion.
         operation->MarkCancelled();
-        CancelWaiter(*operation, 0);
+        operation->CancelCompletionCallback();
         operation->Release();
     }
     m_Stopping = false;

@@ -32,10 +32,8 @@ public:
         __atomic_load(&m_Progress, &progress, __ATOMIC_ACQUIRE);
         return progress;
     }
-    virtual int GetPriority() { return m_Priority.load(std::memory_order_relaxed); }
-    virtual void SetPriority(int priority) { m_Priority.store(priority, std::memory_order_relaxed); }
-    virtual bool GetAllowSceneActivation() { return true; }
-    virtual void SetAllowSceneActivation(bool) {}
+    int GetPriority() override { return m_Priority.load(std::memory_order_relaxed); }
+    void SetPriority(int priority) override { m_Priority.store(priority, std::memory_order_relaxed); }
 
     // The work on the loading thread.
     virtual void Perform() = 0;
