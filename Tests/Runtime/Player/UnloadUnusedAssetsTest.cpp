@@ -401,3 +401,30 @@ TEST_F(UnloadUnusedAssetsTest, AnAssetLoadedWhileMarkingIsReportedAndTheSweepGoe
     EXPECT_FALSE(Alive(704));
     prefab->GetComponentContainerInternal().clear();
 }
+
+TEST_F(UnloadUnusedAssetsTest, AKeptPrefabKeepsItsWholeHierarchyAndWhatItsComponentsUse)
+{
+    // Prefab assets (loaded from a file): a root kept by its hide flag, a child whose renderer uses
+    // a material; a second prefab nothing keeps.
+    auto prefab = [&](int32_t gameObjectID, int32_t transformID) {
+        Varav::GameObject* gameObject = New<Varav::GameObject>(gameObjectID);
+        Transform* transform = New<Transform>(transformID);
+        gameObject->AddComponentInternal(transform);
+        return gameObject;
+    };
+    Varav::GameObject* root = prefab(800, 802);
+    Varav::GameObject* child = prefab(804, 806);
+    child->GetTransformPtr()->SetParent(root->GetTransformPtr());
+    StandInRenderer* renderer = New<StandInRenderer>(808);
+    StandInMaterial* material = New<StandInMaterial>(810);
+    renderer->m_Materials.push_back(PPtr<Object>(material->GetInstanceID()));
+    child->AddComponentInternal(renderer);
+    root->SetHideFlags(4);
+    prefab(812, 814);
+
+    UnloadUnusedAssets(false);
+    for (int32_t id : {800, 802, 804, 806, 808, 810})
+        EXPECT_TRUE(Alive(id)) << id;
+    EXPECT_FALSE(Alive(812));
+    EXPECT_FALSE(Alive(814));
+}
