@@ -61,6 +61,40 @@ bool AssetCacheRegistry::MarkAsUsed(const std::string& url, int version)
     return true;
 }
 
+namespace
+{
+CacheBackupAttributeFunction gSetDoNotBackup = nullptr;
+CacheBackupAttributeFunction gClearDoNotBackup = nullptr;
+
+void ApplyToEntryFiles(AssetCacheRegistry& registry, const std::string& url, int version,
+                       CacheBackupAttributeFunction function)
+{
+    const std::string path = registry.FindCachedEntry(url, version);
+    CacheInfo info;
+    if (path.empty() || function == nullptr || !ReadCacheInfoFile(path, info, true))
+        return;
+    for (const std::string& name : info.names)
+        function(path + "/" + name);
+}
+}
+
+void SetCacheBackupAttributeFunctions(CacheBackupAttributeFunction setDoNotBackup,
+                                      CacheBackupAttributeFunction clearDoNotBackup)
+{
+    gSetDoNotBackup = setDoNotBackup;
+    gClearDoNotBackup = clearDoNotBackup;
+}
+
+void AssetCacheRegistry::SetNoBackupFlag(const std::string& url, int version)
+{
+    ApplyToEntryFiles(*this, url, version, gSetDoNotBackup);
+}
+
+void AssetCacheRegistry::ResetNoBackupFlag(const std::string& url, int version)
+{
+    ApplyToEntryFiles(*this, url, version, gClearDoNotBackup);
+}
+
 const std::vector<std::unique_ptr<CacheFolder>>& AssetCacheRegistry::GetCacheIndex()
 {
     if (m_IndexStale)

@@ -34,6 +34,9 @@ public:
     std::string FindCachedEntry(const std::string& url, int version);
     bool IsVersionCached(const std::string& url, int version);
     bool MarkAsUsed(const std::string& url, int version);
+    // Marks or unmarks each member file of a readable entry for the platform's backups.
+    void SetNoBackupFlag(const std::string& url, int version);
+    void ResetNoBackupFlag(const std::string& url, int version);
 
     // One record per cache folder under the root (except "Temp"), each scanned; folders past their
     // expiry are deleted. Built on first use and kept until a cache folder is cleaned.
@@ -51,3 +54,8 @@ private:
 };
 
 AssetCacheRegistry& GetAssetCacheRegistry();
+
+// The platform's do-not-back-up file attribute; without it installed the flags change nothing.
+typedef void (*CacheBackupAttributeFunction)(const std::string& path);
+void SetCacheBackupAttributeFunctions(CacheBackupAttributeFunction setDoNotBackup,
+                                      CacheBackupAttributeFunction clearDoNotBackup);
