@@ -361,3 +361,23 @@ TEST_F(AssetBundleLoadingTest, ClassHashesAreCheckedAgainstTheBuildOnlyWhenTheSc
     SetManagerAtIndex(kBuildSettings, nullptr);
     DeleteObject(settings);
 }
+
+TEST_F(AssetBundleLoadingTest, ARequestWhoseBundleFailsTheCheckEndsWithoutBundleAndClosesItsFiles)
+{
+    std::vector<uint8_t> bytes = MakeRawBundleBytes({{"CAB-checked", PlainMember("CAB-checked")}});
+    ScopedLogCapture log;
+    AssetBundleCreateRequest* request = new AssetBundleCreateRequest(bytes.data(), uint32_t(bytes.size()));
+    PreloadOperationQueue& queue = GetPreloadOperationQueue();
+    EXPECT_TRUE(UpdateUntil([&] {
+        queue.UpdatePreloading();
+        return request->IsDone();
+    }));
+    EXPECT_EQ(0, request->GetBundleInstanceID());
+    EXPECT_EQ(std::vector<std::string>{"The asset bundle '<unknown>' could not be loaded because it is not compatible with "
+                                       "this newer version of the Varav runtime. Rebuild the AssetBundle to fix this "
+                                       "error."},
+              Errors(log));
+    EXPECT_FALSE(GetPersistentManager().IsFileLoaded("CAB-checked"));
+    EXPECT_EQ(0, m_Scope.LoadedObjectCount(AssetBundle::kClassID));
+    request->Release();
+}
