@@ -98,6 +98,8 @@ MonoArray* NewObjectArray(const std::vector<Object*>& objects)
     MonoClass* elementClass = GetManagedClassForClassIDGlobal(kEngineObjectClassID);
     if (elementClass == nullptr)
         elementClass = TableClass(kManagedEngineObject, "Object");
+    if (elementClass == nullptr)
+        return nullptr;
     MonoArray* array = mono_array_new(mono_domain_get(), elementClass, objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
         ManagedArraySetPointer(array, i, WrapperOf(objects[i]));

@@ -118,6 +118,11 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Resources_LoadAll(MonoString* path, Mo
         }
     }
     MonoClass* elementClass = GetManagedClassForClassIDGlobal(kEngineObjectClassID);
+    if (elementClass == nullptr)
+        if (MonoManager* manager = GetMonoManagerIfExists())
+            elementClass = manager->GetClassTable().GetClass(kManagedEngineObject);
+    if (elementClass == nullptr)
+        return nullptr;
     MonoArray* array = mono_array_new(mono_domain_get(), elementClass, ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         ManagedArraySetPointer(array, i, WrapperOf(PPtr<Object>(ids[i]).Deref()));
