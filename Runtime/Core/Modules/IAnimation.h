@@ -14,7 +14,7 @@ class IAnimation
 public:
     virtual ~IAnimation() {}
     // Writes the clip's values at the time onto the game object's hierarchy.
-    virtual void SampleAnimation(Varav::GameObject& gameObject, Object& clip, float time) = 0;
+    virtual void SampleAnimation(Varav::GameObject&, Object&, float) {}
 };
 
 IAnimation* GetIAnimation();
