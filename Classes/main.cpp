@@ -24,9 +24,8 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -65,11 +64,7 @@ void RegisterEngineClassesStub()
 {
     RegisterDefaultEngineClasses();
     RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    RegisterScriptingClasses();
     AssetBundle::RegisterCallbacks();
 }
 

@@ -2,15 +2,12 @@
 
 #include <cstdio>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
@@ -21,11 +18,7 @@ namespace
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    RegisterScriptingClasses();
 }
 }
 
