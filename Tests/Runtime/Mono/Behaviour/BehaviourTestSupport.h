@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 class MonoBehaviour;
 class MonoManager;
@@ -16,13 +17,6 @@ namespace Varav
 {
 class GameObject;
 }
-
-struct LoggedEntry
-{
-    std::string message;
-    int mode;
-    int context;
-};
 
 class BehaviourWorld
 {

@@ -1,0 +1,37 @@
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+
+void RegisterDefaultAndScriptingClasses()
+{
+    RegisterDefaultEngineClasses();
+    RegisterScriptingClasses();
+}
+
+void StartTestEngine(RegisterEngineClassesFunction registerClasses)
+{
+    Object::StaticInitialize();
+    SetRegisterEngineClassesHook(registerClasses);
+    InitializeEngine();
+    GetMessageRegistry().Initialize();
+    Object::ResetRuntimeInstanceIDCounterForTests();
+}
+
+void CleanupTestEngine()
+{
+    QuietConsole quiet;
+    CleanupEngine();
+}
+
+void ReleaseTestEngine()
+{
+    ClearScriptCacheRegistry();
+    SetRegisterEngineClassesHook(nullptr);
+    Object::StaticDestroy();
+    ClearBaseDirectory();
+}
