@@ -2,93 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Files/BaseDirectory.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Player/ManualClock.h"
 
 namespace
 {
-std::vector<ScriptApiLogEntry> gLogs;
-std::string gRoot;
-bool gStarted = false;
-int gCounter = 0;
 std::unique_ptr<ManualClock> gClock;
 
-void Collect(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int context)
-{
-    gLogs.push_back(ScriptApiLogEntry{message, mode, context});
-}
-
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string ManagedDir(const char* variable)
-{
-    const char* dir = std::getenv(variable);
-    return dir != nullptr ? dir : ".";
-}
-
-void RegisterClasses()
-{
-    RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
-}
-
-const bool gMemoryReady = [] {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
-    return true;
-}();
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-scriptapi-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Data/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
-
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "scriptapi"}));
 
 std::string Describe(MonoObject* exception)
 {
@@ -102,50 +34,24 @@ std::string Describe(MonoObject* exception)
 }
 } // namespace
 
-bool ScriptApiRuntimeStarted() { return gStarted; }
+bool ScriptApiRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
 ScriptApiWorld::ScriptApiWorld()
 {
     gClock = std::make_unique<ManualClock>();
-    Object::StaticInitialize();
-    SetRegisterEngineClassesHook(&RegisterClasses);
-    InitializeEngine();
-    GetMessageRegistry().Initialize();
-    Object::ResetRuntimeInstanceIDCounterForTests();
-
-    const std::string folder = gRoot + "/case" + std::to_string(++gCounter);
-    std::filesystem::create_directories(folder + "/Managed");
-    SetBaseDirectory(folder);
-    std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                               folder + "/Managed/VaravEngine.dll");
-    std::filesystem::copy_file(ManagedDir("VARAV_SCRIPTAPI_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                               folder + "/Managed/Assembly-CSharp.dll");
-
-    SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
-    SetManagerAtIndex(kDelayedCallManagerSlot, CreateManagerFromCode(DelayedCallManager::GetClassIDStatic()));
-    MonoManager* manager =
-        static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-    manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
-    SetManagerAtIndex(kMonoManager, manager);
-    SetConsoleOutputHook(&Quiet);
-    manager->ReloadAssemblies();
-    SetConsoleOutputHook(nullptr);
+    StartTestEngine();
+    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_SCRIPTAPI_MANAGED_DIR"));
+    CreateScriptingManagers();
     TakeTrace();
-    ClearLogs();
-    SetLogPreprocessHook(&Collect);
+    ScriptingLogCapture::Start(false);
 }
 
 ScriptApiWorld::~ScriptApiWorld()
 {
     TakeTrace();
-    SetLogPreprocessHook(nullptr);
-    SetConsoleOutputHook(&Quiet);
-    CleanupEngine();
-    SetConsoleOutputHook(nullptr);
-    ClearScriptCacheRegistry();
-    SetRegisterEngineClassesHook(nullptr);
-    Object::StaticDestroy();
-    ClearBaseDirectory();
+    ScriptingLogCapture::Stop();
+    CleanupTestEngine();
+    ReleaseTestEngine();
     gClock.reset();
 }
 
@@ -161,35 +67,14 @@ MonoClass* ScriptApiWorld::EngineClass(const char* name)
 
 MonoBehaviour* ScriptApiWorld::Spawn(const char* className, bool active, const char* objectName)
 {
-    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
-    gameObject->SetName(objectName != nullptr ? objectName : className);
-    Transform* transform =
-        static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->ResetToDefaults();
-    gameObject->AddComponentInternal(transform);
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-        Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->AddComponentInternal(behaviour);
-    MonoClass* klass = Script(className);
-    MonoScript* script = FindMonoScriptForClass(klass);
-    if (script == nullptr)
-        script = NewMonoScriptForClass(klass);
-    behaviour->SetScript(script->GetInstanceID());
+    Varav::GameObject& gameObject = NewGameObjectWithTransform(objectName != nullptr ? objectName : className);
+    MonoBehaviour* behaviour = AddScriptBehaviour(gameObject, Script(className));
     if (active)
-        gameObject->Activate();
+        gameObject.Activate();
     return behaviour;
 }
 
-void ScriptApiWorld::DestroyBehaviour(MonoBehaviour* behaviour)
-{
-    Varav::GameObject* gameObject = behaviour->GetGameObjectPtr();
-    if (gameObject != nullptr && gameObject->IsActive())
-        behaviour->Deactivate(2);
-    behaviour->WillDestroyComponent();
-    if (gameObject != nullptr)
-        gameObject->RemoveComponentAtIndex(gameObject->GetComponentIndex(behaviour));
-    DeleteObject(behaviour);
-}
+void ScriptApiWorld::DestroyBehaviour(MonoBehaviour* behaviour) { DestroyScriptBehaviour(behaviour); }
 
 void ScriptApiWorld::Frame(double seconds)
 {
@@ -221,29 +106,13 @@ std::string ScriptApiWorld::Call(const char* method, std::vector<void*> args)
     return inner != nullptr ? "unprintable" : ConvertManagedStringToUtf8(text);
 }
 
-std::string ScriptApiWorld::TakeTrace()
-{
-    MonoClass* trace = Script("Trace");
-    if (trace == nullptr)
-        return std::string();
-    MonoObject* exception = nullptr;
-    MonoMethod* take = mono_class_get_method_from_name(trace, "Take", 0);
-    MonoObject* text = mono_runtime_invoke(take, nullptr, nullptr, &exception);
-    return text != nullptr ? ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(text)) : std::string();
-}
+std::string ScriptApiWorld::TakeTrace() { return CallStaticText(Script("Trace"), "Take"); }
 
-const std::vector<ScriptApiLogEntry>& ScriptApiWorld::logs() const { return gLogs; }
+const std::vector<LoggedEntry>& ScriptApiWorld::logs() const { return ScriptingLogCapture::Entries(); }
 
-void ScriptApiWorld::ClearLogs() { gLogs.clear(); }
+void ScriptApiWorld::ClearLogs() { ScriptingLogCapture::Clear(); }
 
-int ScriptApiWorld::CountLogged(const std::string& message) const
-{
-    int count = 0;
-    for (const ScriptApiLogEntry& entry : gLogs)
-        if (entry.message == message)
-            ++count;
-    return count;
-}
+int ScriptApiWorld::CountLogged(const std::string& message) const { return ScriptingLogCapture::CountLogged(message); }
 
 MonoString* ScriptApiWorld::String(const char* text) { return NewManagedString(text); }
 

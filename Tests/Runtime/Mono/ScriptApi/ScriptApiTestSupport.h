@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 class MonoBehaviour;
 namespace Varav
 {
 class GameObject;
 }
-
-struct ScriptApiLogEntry
-{
-    std::string message;
-    int mode;
-    int context;
-};
 
 class ScriptApiWorld
 {
@@ -46,7 +40,7 @@ public:
     // What the scripts traced since the last call.
     std::string TakeTrace();
 
-    const std::vector<ScriptApiLogEntry>& logs() const;
+    const std::vector<LoggedEntry>& logs() const;
     void ClearLogs();
     int CountLogged(const std::string& message) const;
 
