@@ -2,33 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Files/BaseDirectory.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptObjects.h"
-#include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 
 // Engine classes the rules and the shortcut properties name; none of them exists in this player.
 #define OBJECTS_STAND_IN(TYPE, PARENT, ID, DECLARE)                               \
@@ -57,32 +46,9 @@ OBJECTS_STAND_IN(DerivedCamera, Camera, 201, DECLARE_OBJECT_CLASS)
 
 namespace
 {
-std::vector<std::string> gLogs;
-std::string gRoot;
-bool gStarted = false;
-int gCounter = 0;
-
-void Collect(const std::string& message, std::string&, std::string&, int, std::string&, int*, int, int)
-{
-    gLogs.push_back(message);
-}
-
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string ManagedDir(const char* variable)
-{
-    const char* dir = std::getenv(variable);
-    return dir != nullptr ? dir : ".";
-}
-
 void RegisterClasses()
 {
-    RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    RegisterDefaultAndScriptingClasses();
     for (auto registration : {&Rigidbody::RegisterClass, &HingeJoint::RegisterClass, &BoxCollider::RegisterClass,
                               &MeshRenderer::RegisterClass, &Camera::RegisterClass, &DerivedCamera::RegisterClass,
                               &SphereCollider::RegisterClass, &CapsuleCollider::RegisterClass, &MeshCollider::RegisterClass,
@@ -93,14 +59,10 @@ void RegisterClasses()
 // What the managed cases ask of the host.
 mono_bool Native_LoggedContaining(MonoString* text)
 {
-    const std::string wanted = ManagedStringToEngineString(text);
-    for (const std::string& message : gLogs)
-        if (message.find(wanted) != std::string::npos)
-            return true;
-    return false;
+    return ScriptingLogCapture::EntryContaining(ManagedStringToEngineString(text));
 }
 
-void Native_ClearLog() { gLogs.clear(); }
+void Native_ClearLog() { ScriptingLogCapture::Clear(); }
 
 void Native_RunDelayedCalls() { GetDelayedCallManager().Update(3); }
 
@@ -110,92 +72,41 @@ int Native_CountLiveGameObjects()
     return Object::FindAllDerivedObjects(Varav::GameObject::GetClassIDStatic(), &ids, false);
 }
 
-const bool gMemoryReady = [] {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
-    return true;
-}();
-
-class Environment : public ::testing::Environment
+void RegisterHostCalls()
 {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-objects-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Data/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-        mono_add_internal_call("ObjectsScripts.Native::LoggedContaining",
-                               reinterpret_cast<const void*>(&Native_LoggedContaining));
-        mono_add_internal_call("ObjectsScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
-        mono_add_internal_call("ObjectsScripts.Native::RunDelayedCalls",
-                               reinterpret_cast<const void*>(&Native_RunDelayedCalls));
-        mono_add_internal_call("ObjectsScripts.Native::CountLiveGameObjects",
-                               reinterpret_cast<const void*>(&Native_CountLiveGameObjects));
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
+    mono_add_internal_call("ObjectsScripts.Native::LoggedContaining", reinterpret_cast<const void*>(&Native_LoggedContaining));
+    mono_add_internal_call("ObjectsScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
+    mono_add_internal_call("ObjectsScripts.Native::RunDelayedCalls", reinterpret_cast<const void*>(&Native_RunDelayedCalls));
+    mono_add_internal_call("ObjectsScripts.Native::CountLiveGameObjects",
+                           reinterpret_cast<const void*>(&Native_CountLiveGameObjects));
+}
 
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ScriptingTestRuntime({.name = "objects", .afterStart = &RegisterHostCalls}));
 } // namespace
 
-bool ObjectsRuntimeStarted() { return gStarted; }
+bool ObjectsRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
 ObjectsWorld::ObjectsWorld()
 {
-    Object::StaticInitialize();
-    SetRegisterEngineClassesHook(&RegisterClasses);
-    InitializeEngine();
-    GetMessageRegistry().Initialize();
-    Object::ResetRuntimeInstanceIDCounterForTests();
+    StartTestEngine(&RegisterClasses);
     TagManager::StaticInitialize();
     TagManager::ResetToBuiltinNames();
     InitializeComponentRules();
     InstallComponentScriptHooks();
-
-    const std::string folder = gRoot + "/case" + std::to_string(++gCounter);
-    std::filesystem::create_directories(folder + "/Managed");
-    SetBaseDirectory(folder);
-    std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                               folder + "/Managed/VaravEngine.dll");
-    std::filesystem::copy_file(ManagedDir("VARAV_OBJECTS_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                               folder + "/Managed/Assembly-CSharp.dll");
-
-    SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
-    SetManagerAtIndex(kDelayedCallManagerSlot, CreateManagerFromCode(DelayedCallManager::GetClassIDStatic()));
-    MonoManager* manager =
-        static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-    manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
-    SetManagerAtIndex(kMonoManager, manager);
-    SetConsoleOutputHook(&Quiet);
-    manager->ReloadAssemblies();
-    SetConsoleOutputHook(nullptr);
-    gLogs.clear();
-    SetLogPreprocessHook(&Collect);
+    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_OBJECTS_MANAGED_DIR"));
+    CreateScriptingManagers();
+    ScriptingLogCapture::Start(false);
 }
 
 ObjectsWorld::~ObjectsWorld()
 {
-    SetLogPreprocessHook(nullptr);
-    SetConsoleOutputHook(&Quiet);
-    CleanupEngine();
-    SetConsoleOutputHook(nullptr);
+    ScriptingLogCapture::Stop();
+    CleanupTestEngine();
     CleanupComponentRules();
     UninstallComponentScriptHooks();
     TagManager::StaticDestroy();
-    ClearScriptCacheRegistry();
-    SetRegisterEngineClassesHook(nullptr);
-    Object::StaticDestroy();
-    ClearBaseDirectory();
+    ReleaseTestEngine();
 }
 
 std::string ObjectsWorld::RunCase(const char* name)
@@ -230,10 +141,7 @@ std::string ObjectsWorld::RunCaseWith(const char* name, MonoObject* argument)
 
 bool ObjectsWorld::LoggedContaining(const std::string& text) const
 {
-    for (const std::string& message : gLogs)
-        if (message.find(text) != std::string::npos)
-            return true;
-    return false;
+    return ScriptingLogCapture::EntryContaining(text);
 }
 
 MonoClass* ObjectsWorld::ScriptClass(const char* name) const
