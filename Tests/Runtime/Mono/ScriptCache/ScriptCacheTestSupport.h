@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 class MonoManager;
-
-struct LoggedEntry
-{
-    std::string message;
-    int mode;
-    int context;
-};
 
 class ScriptCacheWorld
 {
@@ -36,7 +30,6 @@ public:
 
 private:
     MonoManager* m_Manager = nullptr;
-    std::string m_Folder;
 };
 
 bool ScriptCacheRuntimeStarted();

@@ -12,6 +12,8 @@ void RegisterDefaultAndScriptingClasses();
 void StartTestEngine(RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
 // The engine's own cleanup, with the console quiet.
 void CleanupTestEngine();
+// Every object still registered, for engines started without the engine's own cleanup.
+void DeleteAllTestObjects();
 // What the engine's cleanup leaves behind: the script class caches, the registration list,
 // the object registry and the base directory.
 void ReleaseTestEngine();
