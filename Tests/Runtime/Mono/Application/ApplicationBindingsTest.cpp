@@ -1,11 +1,13 @@
 // Scripts drive a running player through the Application class: quitting, level loads through the
-// preload queue and the log callback. The runtime starts once for the process; every test starts
-// a player on a data folder of its own with the real engine assembly and the test scripts.
+// preload queue, the log callback and screenshots. The runtime and one player on a data folder with
+// the real engine assembly and the test scripts start once for the program; each test leaves the
+// player running on whichever level it loaded last.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -65,7 +67,6 @@ namespace
 {
 std::string gRoot;
 bool gStarted = false;
-int gCounter = 0;
 // Set while a test expects the process to go on; an exit meanwhile fails the program.
 bool gExitForbidden = false;
 
@@ -99,30 +100,6 @@ const bool gMemoryReady = [] {
     return true;
 }();
 
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-application-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
-
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
 Varav::GameObject& MakeGameObject(const char* name)
 {
     Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
@@ -133,6 +110,17 @@ Varav::GameObject& MakeGameObject(const char* name)
     transform->ResetToDefaults();
     gameObject->Activate();
     return *gameObject;
+}
+
+// The instance ID of the level's root object; 0 when it is not loaded.
+int32_t RoomsRootID()
+{
+    std::vector<Object*> all;
+    Object::FindAllDerivedObjectPointers(Varav::GameObject::GetClassIDStatic(), &all, false);
+    for (Object* object : all)
+        if (std::string(object->GetName()) == "Rooms Root")
+            return object->GetInstanceID();
+    return 0;
 }
 
 bool HasGameObject(const char* name)
@@ -146,42 +134,70 @@ bool HasGameObject(const char* name)
 }
 
 // Build index 1, "Rooms", is the file "level0" with one root object.
-class ApplicationBindingsTest : public ::testing::Test
+void WriteData(const std::string& folder)
 {
-protected:
+    InitializeEngine();
+    GetMessageRegistry().Initialize();
+    PlayerDataFolderOptions options;
+    options.levels = {"Assets/Scenes/Home.varav", "Assets/Scenes/Rooms.varav"};
+    // No demo behaviour: its script asset, unused once the first scene is gone, would be swept.
+    options.demoScriptClass.clear();
+    ASSERT_TRUE(WritePlayerDataFolder(folder, options));
+    DataFolderWriter writer;
+    Varav::GameObject& root = MakeGameObject("Rooms Root");
+    writer.AddObject("level0", 1, root);
+    writer.AddObject("level0", 2, *root.FindComponentExact(Transform::kClassID));
+    ASSERT_TRUE(writer.WriteAll(folder));
+    DeleteObject(&root);
+    CleanupEngine();
+}
+
+std::unique_ptr<ManualClock> gClock;
+MonoClass* gScript = nullptr;
+bool gPlayerRunning = false;
+
+// One player for the whole program: the runtime replaces its assemblies only once per process.
+class Environment : public ::testing::Environment
+{
+public:
     void SetUp() override
     {
+        char pattern[] = "/tmp/varav-application-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        gRoot = pattern;
+        const std::string search = gRoot + "/Managed";
+        std::filesystem::create_directories(search);
+        SetConsoleOutputHook(&Quiet);
+        gStarted = InitializeMonoRuntime({search}, search);
+        SetConsoleOutputHook(nullptr);
         ASSERT_TRUE(gStarted);
-        folder = gRoot + "/case" + std::to_string(++gCounter);
+
+        const std::string folder = gRoot + "/Data";
         std::filesystem::create_directories(folder + "/Managed");
         std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
                                    folder + "/Managed/VaravEngine.dll");
         std::filesystem::copy_file(ManagedDir("VARAV_APPLICATION_MANAGED_DIR") + "/Assembly-CSharp.dll",
                                    folder + "/Managed/Assembly-CSharp.dll");
-
+        gClock = std::make_unique<ManualClock>();
         Object::StaticInitialize();
         InitializeComponentRules();
         SetRegisterEngineClassesHook(&RegisterClasses);
         GetPlayerServices() = PlayerServices{};
         InstallPreloadQueueIntoPlayer();
-        WriteData();
-        // The scripting manager, missing from the data, is made from code and loads the assemblies
-        // of Managed/ with its default names.
+        WriteData(folder);
+        // The scripting manager in the data loads the assemblies of Managed/.
         SetConsoleOutputHook(&Quiet);
-        running = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics();
-        if (running)
+        gPlayerRunning = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics();
+        if (gPlayerRunning)
             LoadFirstLevel();
         SetConsoleOutputHook(nullptr);
-        ASSERT_TRUE(running);
-        script = GetMonoManager().GetScriptClass("ApplicationScript", "", "Assembly-CSharp.dll");
-        ASSERT_NE(script, nullptr);
-        gExitForbidden = true;
+        ASSERT_TRUE(gPlayerRunning);
+        gScript = GetMonoManager().GetScriptClass("ApplicationScript", "", "Assembly-CSharp.dll");
     }
     void TearDown() override
     {
-        gExitForbidden = false;
         SetConsoleOutputHook(&Quiet);
-        if (running)
+        if (gPlayerRunning)
             ShutdownPlayer();
         SetConsoleOutputHook(nullptr);
         GetPlayerServices() = PlayerServices{};
@@ -190,29 +206,29 @@ protected:
         CleanupComponentRules();
         Object::StaticDestroy();
         ClearBaseDirectory();
+        gClock.reset();
+        CleanupMonoRuntime();
+        std::error_code ignored;
+        std::filesystem::remove_all(gRoot, ignored);
     }
+};
 
-    void WriteData()
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class ApplicationBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        InitializeEngine();
-        GetMessageRegistry().Initialize();
-        PlayerDataFolderOptions options;
-        options.levels = {"Assets/Scenes/Home.varav", "Assets/Scenes/Rooms.varav"};
-        // No demo behaviour: its script asset, unused once the first scene is gone, would be swept.
-        options.demoScriptClass.clear();
-        ASSERT_TRUE(WritePlayerDataFolder(folder, options));
-        DataFolderWriter writer;
-        Varav::GameObject& root = MakeGameObject("Rooms Root");
-        writer.AddObject("level0", 1, root);
-        writer.AddObject("level0", 2, *root.FindComponentExact(Transform::kClassID));
-        ASSERT_TRUE(writer.WriteAll(folder));
-        DeleteObject(&root);
-        CleanupEngine();
+        ASSERT_TRUE(gPlayerRunning);
+        ASSERT_NE(gScript, nullptr);
+        gExitForbidden = true;
     }
+    void TearDown() override { gExitForbidden = false; }
 
     MonoObject* Call(const char* method, void** arguments = nullptr, int count = 0)
     {
-        MonoMethod* found = mono_class_get_method_from_name(script, method, count);
+        MonoMethod* found = mono_class_get_method_from_name(gScript, method, count);
         EXPECT_NE(found, nullptr) << method;
         if (found == nullptr)
             return nullptr;
@@ -240,7 +256,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!condition() && std::chrono::steady_clock::now() < deadline)
         {
-            clock.Advance(0.02);
+            gClock->Advance(0.02);
             PlayerLoop();
         }
         return condition();
@@ -249,11 +265,6 @@ protected:
     {
         return FramesUntil([&] { return operation.IsDone(); });
     }
-
-    ManualClock clock;
-    std::string folder;
-    bool running = false;
-    MonoClass* script = nullptr;
 };
 
 TEST_F(ApplicationBindingsTest, QuitThenCancelInTheSameFrameKeepsThePlayerRunning)
@@ -271,6 +282,7 @@ TEST_F(ApplicationBindingsTest, QuitThenCancelInTheSameFrameKeepsThePlayerRunnin
 
 TEST_F(ApplicationBindingsTest, AsynchronousLoadCompletesInLaterFrames)
 {
+    const int32_t before = RoomsRootID();
     MonoString* name = NewManagedString("Rooms");
     mono_bool allow = 1;
     void* arguments[] = {name, &allow};
@@ -284,15 +296,22 @@ TEST_F(ApplicationBindingsTest, AsynchronousLoadCompletesInLaterFrames)
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(GetLoadedLevelIndex(), 1);
     EXPECT_EQ(GetLoadedLevelName(), "Rooms");
-    EXPECT_TRUE(HasGameObject("Rooms Root"));
+    EXPECT_NE(RoomsRootID(), 0);
+    EXPECT_NE(RoomsRootID(), before);
     EXPECT_FALSE(HasGameObject("Home"));
-    clock.Advance(0.02);
     PlayerLoop();
     EXPECT_FALSE(CallBool("IsLoadingLevel"));
 }
 
 TEST_F(ApplicationBindingsTest, RefusedSceneActivationHoldsTheLoadUntilAllowed)
 {
+    // Back to the first level, so that the held load has a scene to leave alone.
+    int home = 0;
+    void* homeArguments[] = {&home};
+    Call("LoadNow", homeArguments, 1);
+    PlayerLoop();
+    ASSERT_EQ(GetLoadedLevelIndex(), 0);
+
     MonoString* name = NewManagedString("Rooms");
     mono_bool allow = 0;
     void* arguments[] = {name, &allow};
@@ -305,21 +324,25 @@ TEST_F(ApplicationBindingsTest, RefusedSceneActivationHoldsTheLoadUntilAllowed)
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    EXPECT_TRUE(HasGameObject("Home"));
 
     operation->SetAllowSceneActivation(true);
     ASSERT_TRUE(FramesUntilDone(*operation));
     EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_FALSE(HasGameObject("Home"));
 }
 
 TEST_F(ApplicationBindingsTest, ImmediateLoadTakesEffectInTheNextFrame)
 {
+    const int32_t before = RoomsRootID();
     int index = 1;
     void* arguments[] = {&index};
     Call("LoadNow", arguments, 1);
-    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    EXPECT_EQ(RoomsRootID(), before);
     PlayerLoop();
     EXPECT_EQ(GetLoadedLevelIndex(), 1);
-    EXPECT_TRUE(HasGameObject("Rooms Root"));
+    EXPECT_NE(RoomsRootID(), 0);
+    EXPECT_NE(RoomsRootID(), before);
     EXPECT_FALSE(IsLoadingLevel());
 }
 
