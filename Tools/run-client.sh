@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job. First the engine's player comes up headless on its data folder and runs
-# VARAV_FRAMES frames (default 60) without graphics; the demo behaviour of the data folder logs
-# "DemoLogger Update <n>" from every frame. The player cannot host the home scripts yet, so they
+# VARAV_FRAMES frames (default 60) without graphics; the demo behaviours of the data folder log
+# "DemoLogger Update <n>" from every frame, and build a Sun/Earth/Moon hierarchy from script,
+# message the Moon and log its world position each frame as a coroutine steps it along x
+# ("DemoScene frame <n> Moon (x, y, z)"). The player cannot host the home scripts yet, so they
 # then run in a console host: the home-server simulator is started on a free loopback
 # port, the console client connects to it, downloads the configuration into a temporary data folder
 # and prints the driver's events; then the simulator is stopped and the folder removed.

@@ -73,21 +73,29 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     const bool scripting = Object::FindClassInfo(kMonoManagerClassID) != nullptr &&
                            Object::FindClassInfo(kMonoScriptClassID) != nullptr &&
                            Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
-    MonoScript* demoScript = nullptr;
+    std::vector<MonoScript*> demoScripts;
     if (scripting)
     {
         MonoManager& scripts = Make<MonoManager>(made);
         scripts.GetAssemblyNames() = options.assemblyNames;
+        std::vector<std::string> classes;
         if (!options.demoScriptClass.empty())
         {
-            demoScript = &Make<MonoScript>(made);
-            demoScript->Init(options.demoScriptClass, std::string(), options.demoScriptAssembly);
-            demoScript->SetName(options.demoScriptClass.c_str());
-            scripts.GetScripts().insert(demoScript->GetInstanceID());
+            classes.push_back(options.demoScriptClass);
+            if (!options.demoSceneScriptClass.empty())
+                classes.push_back(options.demoSceneScriptClass);
+        }
+        for (const std::string& className : classes)
+        {
+            MonoScript& script = Make<MonoScript>(made);
+            script.Init(className, std::string(), options.demoScriptAssembly);
+            script.SetName(className.c_str());
+            scripts.GetScripts().insert(script.GetInstanceID());
+            demoScripts.push_back(&script);
         }
         add(scripts);
-        if (demoScript != nullptr)
-            writer.AddObject("mainData", pathID++, *demoScript);
+        for (MonoScript* script : demoScripts)
+            writer.AddObject("mainData", pathID++, *script);
     }
 
     std::vector<Varav::GameObject*> gameObjects;
@@ -105,7 +113,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(gameObject);
     }
 
-    if (demoScript != nullptr)
+    if (!demoScripts.empty())
     {
         Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
         gameObject->SetName("Demo");
@@ -113,18 +121,24 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(transform);
         transform->ResetToDefaults();
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->AddComponentInternal(behaviour);
-        // Without a runtime no instance is built and the behaviour says its script is missing; the
-        // reference is all that is stored.
-        SetConsoleOutputHook(&DiscardConsoleOutput);
-        behaviour->SetScript(demoScript->GetInstanceID());
-        SetConsoleOutputHook(nullptr);
+        std::vector<MonoBehaviour*> behaviours;
+        for (MonoScript* script : demoScripts)
+        {
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+                Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            gameObject->AddComponentInternal(behaviour);
+            // Without a runtime no instance is built and the behaviour says its script is missing;
+            // the reference is all that is stored.
+            SetConsoleOutputHook(&DiscardConsoleOutput);
+            behaviour->SetScript(script->GetInstanceID());
+            SetConsoleOutputHook(nullptr);
+            behaviours.push_back(behaviour);
+        }
         gameObject->Activate();
         writer.AddObject("mainData", pathID++, *gameObject);
         writer.AddObject("mainData", pathID++, *transform);
-        writer.AddObject("mainData", pathID++, *behaviour);
+        for (MonoBehaviour* behaviour : behaviours)
+            writer.AddObject("mainData", pathID++, *behaviour);
         gameObjects.push_back(gameObject);
     }
 

@@ -3,8 +3,8 @@
 // player reads (player settings, input, tags, build settings, time, delayed calls, quality
 // settings, and an empty stand-in for the rendering module's graphics settings) and a first scene
 // of named game objects. When the scripting classes are registered it also holds the scripting
-// manager with its assembly list and a game object carrying a script behaviour of the demo
-// script, whose code the build compiles into Managed/Assembly-CSharp.dll.
+// manager with its assembly list and a game object carrying script behaviours of the demo
+// scripts, whose code the build compiles into Managed/Assembly-CSharp.dll.
 
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@ struct PlayerDataFolderOptions
     std::vector<std::string> assemblyNames = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
     // The script class of the behaviour on the "Demo" game object; empty for none.
     std::string demoScriptClass = "DemoLogger";
+    // A second behaviour on "Demo", there only with the first; empty for none.
+    std::string demoSceneScriptClass = "DemoScene";
     std::string demoScriptAssembly = "Assembly-CSharp.dll";
 };
 

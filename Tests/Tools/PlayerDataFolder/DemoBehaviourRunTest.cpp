@@ -1,11 +1,13 @@
-// The build's data folder as `make run` starts the player on it: the demo behaviour, written by the
-// data-folder tool and compiled from its C# source, logs from Update once per frame.
+// The build's data folder as `make run` starts the player on it: the demo behaviours, written by the
+// data-folder tool and compiled from their C# source. One logs from Update once per frame; the other
+// builds a hierarchy from script, messages it and moves its innermost object from a coroutine.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace
@@ -62,6 +64,46 @@ TEST(DemoBehaviourRun, TheDemoScriptStartsOnceAndLogsFromUpdateEveryFrame)
     }
     EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
+}
+// Sun at (10, 0, 0), Earth 3 along x under it, Moon 1 up under Earth; the Moon steps 0.5 along x
+// each frame, so its world position adds all three offsets.
+TEST(DemoBehaviourRun, TheSceneScriptMovesTheMoonOneStepAFrameThroughItsParents)
+{
+    const RunResult run = RunPlayer(6);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string message = "DemoScene message OnSceneBuilt received by Moon: Sun/Earth/Moon\n";
+    EXPECT_EQ(Count(run.output, message), 1u) << run.output;
+
+    // The first position is logged from Start, before the first frame's updates; yielding null
+    // resumes in the next frame after Update, so each later one follows the next frame's Update.
+    struct Case
+    {
+        const char* line;
+        int updateBefore;
+    };
+    const std::vector<Case> cases = {
+        {"DemoScene frame 0 Moon (13.00, 1.00, 0.00)\n", 0}, {"DemoScene frame 1 Moon (13.50, 1.00, 0.00)\n", 2},
+        {"DemoScene frame 2 Moon (14.00, 1.00, 0.00)\n", 3}, {"DemoScene frame 3 Moon (14.50, 1.00, 0.00)\n", 4},
+        {"DemoScene frame 4 Moon (15.00, 1.00, 0.00)\n", 5}, {"DemoScene frame 5 Moon (15.50, 1.00, 0.00)\n", 6},
+    };
+    EXPECT_EQ(Count(run.output, "DemoScene frame "), cases.size()) << run.output;
+    size_t previous = run.output.find(message);
+    ASSERT_NE(previous, std::string::npos) << run.output;
+    for (const Case& c : cases)
+    {
+        const size_t at = run.output.find(c.line);
+        ASSERT_NE(at, std::string::npos) << c.line << run.output;
+        EXPECT_GT(at, previous) << c.line << run.output;
+        previous = at;
+        const size_t before = run.output.find("DemoLogger Update " + std::to_string(c.updateBefore) + "\n");
+        const size_t after = run.output.find("DemoLogger Update " + std::to_string(c.updateBefore + 1) + "\n");
+        if (c.updateBefore > 0)
+        {
+            EXPECT_LT(before, at) << c.line << run.output;
+        }
+        EXPECT_GT(after, at) << c.line << run.output;
+    }
+    EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
 }
 TEST(DemoBehaviourRun, ARelativeDataFolderIsFoundToo)
 {
