@@ -4,40 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
-#include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-std::string gRoot;
-bool gStarted = false;
 std::vector<std::string> gErrors;
 
 void CollectErrors(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int)
@@ -46,53 +37,7 @@ void CollectErrors(const std::string& message, std::string&, std::string&, int, 
         gErrors.push_back(message);
 }
 
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string ManagedDir(const char* variable)
-{
-    const char* dir = std::getenv(variable);
-    return dir != nullptr ? dir : ".";
-}
-
-void RegisterClasses()
-{
-    RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
-}
-
-const bool gMemoryReady = [] {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
-    return true;
-}();
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-script-fields-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Data/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
-
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "script-fields"}));
 
 // Managers belong to the engine's own shutdown.
 const int kGameManagerClassID = 9;
@@ -117,28 +62,11 @@ class ScriptFieldFileRoundTrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gStarted);
-        Object::StaticInitialize();
-        SetRegisterEngineClassesHook(&RegisterClasses);
-        InitializeEngine();
-        GetMessageRegistry().Initialize();
-        Object::ResetRuntimeInstanceIDCounterForTests();
-        m_Folder = gRoot + "/data";
-        std::filesystem::create_directories(m_Folder + "/Managed");
-        SetBaseDirectory(m_Folder);
-        std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                                   m_Folder + "/Managed/VaravEngine.dll");
-        std::filesystem::copy_file(ManagedDir("VARAV_SCRIPT_FIELD_FILE_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                                   m_Folder + "/Managed/Assembly-CSharp.dll");
-        SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
-        SetManagerAtIndex(kDelayedCallManagerSlot, CreateManagerFromCode(DelayedCallManager::GetClassIDStatic()));
-        MonoManager* manager =
-            static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-        manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
-        SetManagerAtIndex(kMonoManager, manager);
-        SetConsoleOutputHook(&Quiet);
-        manager->ReloadAssemblies();
-        SetConsoleOutputHook(nullptr);
+        ASSERT_TRUE(ScriptingRuntimeStarted());
+        StartTestEngine();
+        m_Folder = ScriptingTestRoot() + "/data";
+        MakeScriptingCaseFolder(m_Folder, RealEngineWithScripts("VARAV_SCRIPT_FIELD_FILE_MANAGED_DIR"));
+        CreateScriptingManagers();
         if (GetPersistentManagerPtr() == nullptr)
         {
             CreatePathNamePersistentManager();
@@ -153,13 +81,8 @@ protected:
         DeleteAllObjects();
         if (m_OwnPersistentManager)
             DestroyPersistentManager();
-        SetConsoleOutputHook(&Quiet);
-        CleanupEngine();
-        SetConsoleOutputHook(nullptr);
-        ClearScriptCacheRegistry();
-        SetRegisterEngineClassesHook(nullptr);
-        Object::StaticDestroy();
-        ClearBaseDirectory();
+        CleanupTestEngine();
+        ReleaseTestEngine();
         std::error_code ignored;
         std::filesystem::remove_all(m_Folder, ignored);
     }
@@ -169,33 +92,13 @@ protected:
         return GetMonoManager().GetScriptClass(name, "FieldFileScripts", "Assembly-CSharp.dll");
     }
 
-    MonoScript* ScriptAsset(const char* name)
-    {
-        MonoClass* klass = Script(name);
-        if (klass == nullptr)
-            return nullptr;
-        MonoScript* existing = FindMonoScriptForClass(klass);
-        return existing ? existing : NewMonoScriptForClass(klass);
-    }
+    MonoScript* ScriptAsset(const char* name) { return ScriptAssetFor(Script(name)); }
 
-    Varav::GameObject& NewGameObject(const char* name)
-    {
-        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
-        gameObject->SetName(name);
-        Transform* transform =
-            static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        transform->ResetToDefaults();
-        gameObject->AddComponentInternal(transform);
-        return *gameObject;
-    }
+    Varav::GameObject& NewGameObject(const char* name) { return NewGameObjectWithTransform(name); }
 
     MonoBehaviour& AddBehaviour(Varav::GameObject& gameObject, const char* className)
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-            Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject.AddComponentInternal(behaviour);
-        behaviour->SetScript(ScriptAsset(className)->GetInstanceID());
-        return *behaviour;
+        return *AddScriptBehaviour(gameObject, Script(className));
     }
 
     std::string m_Folder;
