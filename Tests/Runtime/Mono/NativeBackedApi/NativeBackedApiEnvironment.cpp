@@ -15,15 +15,14 @@
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingGameObjectQueries.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <mono/jit/jit.h>
-#include <mono/metadata/assembly.h>
-#include <mono/metadata/mono-config.h>
-#include <mono/metadata/mono-debug.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -32,18 +31,14 @@ namespace
 MonoDomain* gDomain = nullptr;
 MonoClass* gTransformClass = nullptr;
 std::string gPreferencesFolder;
-std::vector<std::string> gLog;
 
-void RecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int, int)
-{
-    gLog.push_back(message);
-}
-
-int Log_Count() { return static_cast<int>(gLog.size()); }
-void Log_Clear() { gLog.clear(); }
+int Log_Count() { return static_cast<int>(ScriptingLogCapture::Entries().size()); }
+void Log_Clear() { ScriptingLogCapture::Clear(); }
 MonoString* Log_Message(int index)
 {
-    return index >= 0 && index < static_cast<int>(gLog.size()) ? NewManagedStringFromStdString(gLog[index]) : nullptr;
+    const std::vector<LoggedEntry>& entries = ScriptingLogCapture::Entries();
+    return index >= 0 && index < static_cast<int>(entries.size()) ? NewManagedStringFromStdString(entries[index].message)
+                                                                 : nullptr;
 }
 
 Transform* NativeTransform(MonoObject* handle)
@@ -138,9 +133,7 @@ public:
         gPreferencesFolder = pattern;
         Preferences_Reload();
 
-        mono_config_parse(nullptr);
-        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
-        gDomain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        gDomain = StartTestRootDomain(true);
         ASSERT_NE(gDomain, nullptr);
         RegisterAllCoreBindings();
         mono_add_internal_call("VaravTests.Log::Count", reinterpret_cast<const void*>(&Log_Count));
@@ -155,9 +148,9 @@ public:
         mono_add_internal_call("VaravTests.Preferences::FilePath", reinterpret_cast<const void*>(&Preferences_FilePath));
         mono_add_internal_call("VaravTests.Queries::ObjectToString", reinterpret_cast<const void*>(&Queries_ObjectToString));
         mono_add_internal_call("VaravTests.Queries::TagNumber", reinterpret_cast<const void*>(&Queries_TagNumber));
-        SetLogPreprocessHook(&RecordLog);
+        ScriptingLogCapture::Start(false);
 
-        MonoImage* engine = OpenNativeBackedImage(NativeBackedEnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        MonoImage* engine = OpenTestAssemblyImage(gDomain, FixtureDir("VARAV_BUILD_DIR") + "/Data/Managed/VaravEngine.dll");
         ASSERT_NE(engine, nullptr);
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
         gTransformClass = mono_class_from_name(engine, "VaravEngine", "Transform");
@@ -177,7 +170,7 @@ public:
 
     void TearDown() override
     {
-        SetLogPreprocessHook(nullptr);
+        ScriptingLogCapture::Stop();
         Scene_DestroyAll();
         mono_jit_cleanup(gDomain);
         UninstallScriptingObjectHooks();
@@ -193,14 +186,4 @@ public:
 const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new NativeBackedApiEnvironment);
 } // namespace
 
-std::string NativeBackedEnvOr(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : fallback;
-}
-
-MonoImage* OpenNativeBackedImage(const std::string& path)
-{
-    MonoAssembly* assembly = mono_domain_assembly_open(gDomain, path.c_str());
-    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
-}
+MonoDomain* NativeBackedApiDomain() { return gDomain; }

@@ -1,9 +1,6 @@
 #pragma once
 // The one runtime of this test program (see NativeBackedApiEnvironment.cpp).
 
-#include <mono/metadata/image.h>
+#include <mono/metadata/appdomain.h>
 
-#include <string>
-
-std::string NativeBackedEnvOr(const char* name, const char* fallback);
-MonoImage* OpenNativeBackedImage(const std::string& path);
+MonoDomain* NativeBackedApiDomain();
