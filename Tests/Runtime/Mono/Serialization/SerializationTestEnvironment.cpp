@@ -5,14 +5,13 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <mono/jit/jit.h>
-#include <mono/metadata/assembly.h>
-#include <mono/metadata/mono-config.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,27 +21,15 @@ MonoDomain* g_Domain = nullptr;
 MonoImage* g_Fixture = nullptr;
 MonoImage* g_Engine = nullptr;
 
-std::string EnvOr(const char* name, const char* fallback)
-{
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
-MonoImage* OpenImage(const std::string& path)
-{
-    MonoAssembly* assembly = mono_domain_assembly_open(g_Domain, path.c_str());
-    return assembly ? mono_assembly_get_image(assembly) : nullptr;
-}
-
 class RuntimeEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        mono_config_parse(nullptr);
-        g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        g_Domain = StartTestRootDomain(false);
         ASSERT_NE(nullptr, g_Domain);
-        MonoImage* engine = g_Engine = OpenImage(EnvOr("VARAV_BUILD_DIR", ".") + "/Data/Managed/VaravEngine.dll");
+        MonoImage* engine = g_Engine =
+            OpenTestAssemblyImage(g_Domain, FixtureDir("VARAV_BUILD_DIR") + "/Data/Managed/VaravEngine.dll");
         ASSERT_NE(nullptr, engine);
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
         RegisterSerializedWrapperBindings();
@@ -51,7 +38,8 @@ public:
         Varav::GameObject::RegisterClass();
         Object::InitializeClasses();
         Varav::GameObject::InitializeClass();
-        g_Fixture = OpenImage(EnvOr("VARAV_SERIALIZATION_MANAGED_DIR", ".") + "/MonoSerializationFixture.dll");
+        g_Fixture =
+            OpenTestAssemblyImage(g_Domain, FixtureDir("VARAV_SERIALIZATION_MANAGED_DIR") + "/MonoSerializationFixture.dll");
         ASSERT_NE(nullptr, g_Fixture);
     }
     void TearDown() override
