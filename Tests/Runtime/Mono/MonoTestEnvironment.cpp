@@ -7,13 +7,11 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
 
 #include <gtest/gtest.h>
 
 #include <mono/jit/jit.h>
-#include <mono/metadata/assembly.h>
-#include <mono/metadata/mono-debug.h>
-#include <mono/metadata/mono-config.h>
 #include <mono/metadata/object.h>
 
 #include <cstdarg>
@@ -148,10 +146,7 @@ class RuntimeEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        mono_config_parse(nullptr);
-        // Symbol files give managed frames their file and line, which exception log entries use.
-        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
-        g_Domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+        g_Domain = StartTestRootDomain(true);
         ASSERT_NE(g_Domain, nullptr);
         RegisterAllCoreBindings();
         mono_add_internal_call("VaravTests.LogCapture::Count", reinterpret_cast<const void*>(&LogCapture_Count));
@@ -232,6 +227,5 @@ std::string TestEnvOr(const char* name, const char* fallback)
 
 MonoImage* OpenTestImage(const std::string& path)
 {
-    MonoAssembly* assembly = mono_domain_assembly_open(g_Domain, path.c_str());
-    return assembly ? mono_assembly_get_image(assembly) : nullptr;
+    return OpenTestAssemblyImage(g_Domain, path);
 }
