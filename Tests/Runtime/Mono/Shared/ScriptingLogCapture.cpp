@@ -8,6 +8,7 @@ namespace
 {
 std::vector<LoggedEntry> gEntries;
 std::vector<std::string> gCallbacks;
+int gQuietDepth = 0;
 
 void Collect(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int context)
 {
@@ -71,6 +72,14 @@ bool CallbackContaining(const std::string& text)
 bool Silent() { return gEntries.empty() && gCallbacks.empty(); }
 } // namespace ScriptingLogCapture
 
-QuietConsole::QuietConsole() { SetConsoleOutputHook(&Quiet); }
+QuietConsole::QuietConsole()
+{
+    if (gQuietDepth++ == 0)
+        SetConsoleOutputHook(&Quiet);
+}
 
-QuietConsole::~QuietConsole() { SetConsoleOutputHook(nullptr); }
+QuietConsole::~QuietConsole()
+{
+    if (--gQuietDepth == 0)
+        SetConsoleOutputHook(nullptr);
+}

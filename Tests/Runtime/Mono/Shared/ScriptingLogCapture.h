@@ -27,7 +27,8 @@ bool CallbackContaining(const std::string& text);
 bool Silent();
 }
 
-// The console stays quiet for the scope: the runtime's and the engine's start-up chatter.
+// The console stays quiet for the scope: the runtime's and the engine's start-up chatter. Scopes
+// nest; the console speaks again when the outermost one ends.
 class QuietConsole
 {
 public:
