@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/BlankScreenCapture.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
@@ -115,6 +116,7 @@ int RunPlayer()
     screen.SetOrientationFromSetting(GetPlayerSettings().defaultScreenOrientation);
     if (!PlayerInitEngineGraphics())
         return 1;
+    InstallBlankScreenCapture();
     GetBuiltinResourceTable().Initialize();
     LoadFirstLevel();
     NotifyAppDelegateFramerateChange(GetTargetFrameRate());

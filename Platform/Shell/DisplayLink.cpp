@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Platform/Shell/BlankScreenCapture.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
@@ -14,6 +15,7 @@ int PlayerLoopTick()
         ProcessAccelerationEvents();
         UpdateJoysticks();
         PlayerLoop();
+        CaptureScreenshotAfterFrame();
     }
     const InputManager* input = GetInputManagerPtr();
     if (input != nullptr && input->ShouldQuit())

@@ -22,6 +22,7 @@
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -195,6 +196,8 @@ void ShutdownPlayer()
     if (gServices.destroyPreloadQueue != nullptr)
         gServices.destroyPreloadQueue();
     SynchronizeUserDefaults();
+    // A screenshot still being written must reach the disk whole.
+    WaitForScreenshotStore();
     ResetTouchSlots();
     CleanupEngine();
     if (gServices.cleanupManagedRuntime != nullptr)
