@@ -37,7 +37,9 @@ void ScriptingTestRuntime::SetUp()
         QuietConsole quiet;
         gStarted = InitializeMonoRuntime({search}, search);
     }
-    if (gStarted && m_Options.afterStart != nullptr)
+    // Nothing in the program can run without it.
+    ASSERT_TRUE(gStarted) << "the embedded runtime did not start";
+    if (m_Options.afterStart != nullptr)
         m_Options.afterStart();
 }
 
