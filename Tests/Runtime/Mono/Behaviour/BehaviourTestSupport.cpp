@@ -2,60 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
-#include "Tests/Runtime/Player/ManualClock.h"
 
 namespace
 {
-std::unique_ptr<ManualClock> gClock;
-
 const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "behaviour"}));
-
-MonoClass* ScriptClass(const char* name)
-{
-    return GetMonoManager().GetScriptClass(name, "BehaviourScripts", "Assembly-CSharp.dll");
-}
-
-MonoClassField* StaticField(const char* className, const char* field)
-{
-    MonoClass* klass = ScriptClass(className);
-    return klass != nullptr ? mono_class_get_field_from_name(klass, field) : nullptr;
-}
 } // namespace
 
 bool BehaviourRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
-BehaviourWorld::BehaviourWorld()
-{
-    gClock = std::make_unique<ManualClock>();
-    StartTestEngine();
-    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_BEHAVIOUR_MANAGED_DIR"));
-    CreateScriptingManagers();
-    TakeTrace();
-    ScriptingLogCapture::Start(true);
-}
-
-BehaviourWorld::~BehaviourWorld()
-{
-    TakeTrace();
-    ScriptingLogCapture::Stop();
-    CleanupTestEngine();
-    ReleaseTestEngine();
-    gClock.reset();
-}
-
-MonoClass* BehaviourWorld::Script(const char* name) { return ScriptClass(name); }
+BehaviourWorld::BehaviourWorld() : ScriptingTestWorld("VARAV_BEHAVIOUR_MANAGED_DIR", "BehaviourScripts", true) {}
 
 MonoScript* BehaviourWorld::ScriptAsset(const char* className) { return ScriptAssetFor(Script(className)); }
 
@@ -76,14 +36,6 @@ MonoBehaviour* BehaviourWorld::Spawn(const char* className, bool enabled, bool a
 }
 
 void BehaviourWorld::DestroyBehaviour(MonoBehaviour* behaviour) { DestroyScriptBehaviour(behaviour); }
-
-void BehaviourWorld::Frame(double seconds)
-{
-    gClock->Advance(seconds);
-    PlayerLoop();
-}
-
-std::string BehaviourWorld::TakeTrace() { return CallStaticText(Script("Trace"), "Take"); }
 
 const std::vector<LoggedEntry>& BehaviourWorld::logs() const { return ScriptingLogCapture::Entries(); }
 
@@ -114,5 +66,5 @@ void BehaviourWorld::SetStatic(const char* className, const char* field, MonoObj
 {
     MonoClass* klass = Script(className);
     MonoVTable* vtable = mono_class_vtable(mono_domain_get(), klass);
-    mono_field_static_set_value(vtable, StaticField(className, field), value);
+    mono_field_static_set_value(vtable, mono_class_get_field_from_name(klass, field), value);
 }

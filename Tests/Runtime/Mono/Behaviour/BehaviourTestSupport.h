@@ -9,6 +9,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 class MonoBehaviour;
 class MonoManager;
@@ -18,15 +19,11 @@ namespace Varav
 class GameObject;
 }
 
-class BehaviourWorld
+class BehaviourWorld : public ScriptingTestWorld
 {
 public:
     BehaviourWorld();
-    ~BehaviourWorld();
-    BehaviourWorld(const BehaviourWorld&) = delete;
-    BehaviourWorld& operator=(const BehaviourWorld&) = delete;
 
-    MonoClass* Script(const char* name);
     MonoScript* ScriptAsset(const char* className);
     // An inactive game object with a transform.
     Varav::GameObject* NewGameObject(const char* name = "Object");
@@ -37,10 +34,6 @@ public:
     MonoBehaviour* Spawn(const char* className, bool enabled = true, bool active = true);
     // The destroy path of a component: deactivation, the destroy notification, removal, deletion.
     void DestroyBehaviour(MonoBehaviour* behaviour);
-
-    // One player-loop frame after the clock moved by the step.
-    void Frame(double seconds = 0.02);
-    std::string TakeTrace();
 
     const std::vector<LoggedEntry>& logs() const;
     void ClearLogs();

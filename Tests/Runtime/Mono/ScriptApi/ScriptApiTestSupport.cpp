@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
-#include "Tests/Runtime/Player/ManualClock.h"
 
 namespace
 {
-std::unique_ptr<ManualClock> gClock;
-
 const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "scriptapi"}));
 
 std::string Describe(MonoObject* exception)
@@ -36,29 +27,7 @@ std::string Describe(MonoObject* exception)
 
 bool ScriptApiRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
-ScriptApiWorld::ScriptApiWorld()
-{
-    gClock = std::make_unique<ManualClock>();
-    StartTestEngine();
-    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_SCRIPTAPI_MANAGED_DIR"));
-    CreateScriptingManagers();
-    TakeTrace();
-    ScriptingLogCapture::Start(false);
-}
-
-ScriptApiWorld::~ScriptApiWorld()
-{
-    TakeTrace();
-    ScriptingLogCapture::Stop();
-    CleanupTestEngine();
-    ReleaseTestEngine();
-    gClock.reset();
-}
-
-MonoClass* ScriptApiWorld::Script(const char* name)
-{
-    return GetMonoManager().GetScriptClass(name, "ScriptApiScripts", "Assembly-CSharp.dll");
-}
+ScriptApiWorld::ScriptApiWorld() : ScriptingTestWorld("VARAV_SCRIPTAPI_MANAGED_DIR", "ScriptApiScripts", false) {}
 
 MonoClass* ScriptApiWorld::EngineClass(const char* name)
 {
@@ -75,12 +44,6 @@ MonoBehaviour* ScriptApiWorld::Spawn(const char* className, bool active, const c
 }
 
 void ScriptApiWorld::DestroyBehaviour(MonoBehaviour* behaviour) { DestroyScriptBehaviour(behaviour); }
-
-void ScriptApiWorld::Frame(double seconds)
-{
-    gClock->Advance(seconds);
-    PlayerLoop();
-}
 
 MonoObject* ScriptApiWorld::CallObject(const char* method, std::vector<void*> args, MonoObject** exception)
 {
@@ -105,8 +68,6 @@ std::string ScriptApiWorld::Call(const char* method, std::vector<void*> args)
     MonoString* text = mono_object_to_string(result, &inner);
     return inner != nullptr ? "unprintable" : ConvertManagedStringToUtf8(text);
 }
-
-std::string ScriptApiWorld::TakeTrace() { return CallStaticText(Script("Trace"), "Take"); }
 
 const std::vector<LoggedEntry>& ScriptApiWorld::logs() const { return ScriptingLogCapture::Entries(); }
 

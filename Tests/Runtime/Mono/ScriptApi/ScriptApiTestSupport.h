@@ -9,6 +9,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 class MonoBehaviour;
 namespace Varav
@@ -16,29 +17,20 @@ namespace Varav
 class GameObject;
 }
 
-class ScriptApiWorld
+class ScriptApiWorld : public ScriptingTestWorld
 {
 public:
     ScriptApiWorld();
-    ~ScriptApiWorld();
-    ScriptApiWorld(const ScriptApiWorld&) = delete;
-    ScriptApiWorld& operator=(const ScriptApiWorld&) = delete;
 
-    MonoClass* Script(const char* name);
     MonoClass* EngineClass(const char* name);
     // A game object with a transform and one behaviour of the script class, active when asked.
     MonoBehaviour* Spawn(const char* className, bool active = true, const char* objectName = nullptr);
     void DestroyBehaviour(MonoBehaviour* behaviour);
 
-    // One player-loop frame after the clock moved by the step.
-    void Frame(double seconds = 0.02);
-
     // Calls a static method of the fixture class "Api" and returns what it returned as text;
     // a managed exception escaping it comes back as "threw <type>: <message>".
     std::string Call(const char* method, std::vector<void*> args);
     MonoObject* CallObject(const char* method, std::vector<void*> args, MonoObject** exception);
-    // What the scripts traced since the last call.
-    std::string TakeTrace();
 
     const std::vector<LoggedEntry>& logs() const;
     void ClearLogs();

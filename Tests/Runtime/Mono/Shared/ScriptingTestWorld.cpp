@@ -1,0 +1,44 @@
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
+#include "Tests/Runtime/Player/ManualClock.h"
+
+ScriptingTestWorld::ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace,
+                                       bool captureLogCallbacks)
+    : m_Clock(std::make_unique<ManualClock>()), m_Namespace(scriptsNamespace)
+{
+    StartTestEngine();
+    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts(scriptsDirVariable));
+    CreateScriptingManagers();
+    // What the scripts traced while they loaded belongs to no case.
+    TakeTrace();
+    ScriptingLogCapture::Start(captureLogCallbacks);
+}
+
+ScriptingTestWorld::~ScriptingTestWorld()
+{
+    TakeTrace();
+    ScriptingLogCapture::Stop();
+    CleanupTestEngine();
+    ReleaseTestEngine();
+}
+
+MonoClass* ScriptingTestWorld::Script(const char* name)
+{
+    return GetMonoManager().GetScriptClass(name, m_Namespace.c_str(), "Assembly-CSharp.dll");
+}
+
+void ScriptingTestWorld::Frame(double seconds)
+{
+    m_Clock->Advance(seconds);
+    PlayerLoop();
+}
+
+std::string ScriptingTestWorld::TakeTrace() { return CallStaticText(Script("Trace"), "Take"); }

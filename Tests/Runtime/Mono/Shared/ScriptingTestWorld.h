@@ -1,0 +1,32 @@
+#pragma once
+// The world of one case whose scripts run whole player-loop frames: a fresh engine with the
+// player's managers on a manual clock and a scripting manager over the build's engine assembly and
+// the program's scripts. What the engine logs meanwhile is captured (ScriptingLogCapture).
+
+#include <memory>
+#include <string>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+class ManualClock;
+
+class ScriptingTestWorld
+{
+public:
+    // The scripts are the Assembly-CSharp.dll in the folder the variable names, their classes in
+    // the namespace; the log callbacks are captured too when asked.
+    ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks);
+    ~ScriptingTestWorld();
+    ScriptingTestWorld(const ScriptingTestWorld&) = delete;
+    ScriptingTestWorld& operator=(const ScriptingTestWorld&) = delete;
+
+    MonoClass* Script(const char* name);
+    // One player-loop frame after the clock moved by the step.
+    void Frame(double seconds = 0.02);
+    // What the scripts traced through their static Trace class since the last call.
+    std::string TakeTrace();
+
+private:
+    std::unique_ptr<ManualClock> m_Clock;
+    std::string m_Namespace;
+};
