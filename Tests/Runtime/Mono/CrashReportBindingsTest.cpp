@@ -3,6 +3,7 @@
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,7 @@ protected:
 
     MonoObject* Invoke(MonoClass* klass, const char* method, int argCount, void** args = nullptr)
     {
-        MonoMethod* m = mono_class_get_method_from_name(klass, method, argCount);
-        EXPECT_NE(m, nullptr) << method;
-        if (m == nullptr)
-            return nullptr;
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(m, nullptr, args, &exception);
-        EXPECT_EQ(exception, nullptr) << method;
-        return result;
+        return CallStatic(klass, method, args, argCount);
     }
 
     std::vector<std::string> Reports()

@@ -2,6 +2,7 @@
 // real device, read through the engine's own managed properties and internal calls.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,7 @@ protected:
 
     MonoObject* Call(const char* method, void** args = nullptr, int argCount = 0)
     {
-        MonoMethod* m = mono_class_get_method_from_name(systemInfo, method, argCount);
-        EXPECT_NE(m, nullptr) << method;
-        if (m == nullptr)
-            return nullptr;
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(m, nullptr, args, &exception);
-        EXPECT_EQ(exception, nullptr) << method;
-        return result;
+        return CallStatic(systemInfo, method, args, argCount);
     }
     int Int(const char* method) { return *static_cast<int*>(mono_object_unbox(Call(method))); }
     bool Bool(const char* method) { return *static_cast<mono_bool*>(mono_object_unbox(Call(method))) & 0xFF; }
