@@ -522,7 +522,9 @@ TEST(HomeServerDownloadTest, FaultCountAndRevisionChangeAtRunTime) {
   EXPECT_EQ(Download(s, "x").frames.back().value, 0u) << "the fault applied to the first download only";
 
   server.SetConfigurationRevision(2);
-  for (int i = 0; i < 200 && server.ConfigurationDigest() == first; ++i) {
+  // The server rebuilds the file on its own thread; a loaded machine can take a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.ConfigurationDigest() == first && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_NE(server.ConfigurationDigest(), first);
