@@ -2,49 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 
 namespace
 {
-std::string gRoot;
 MonoImage* gImage = nullptr;
 
-int Quiet(int, const char*, va_list) { return 0; }
-
-class Environment : public ::testing::Environment
+void OpenFixture()
 {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-liveness-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        std::filesystem::create_directories(gRoot + "/Managed");
-        SetConsoleOutputHook(&Quiet);
-        ASSERT_TRUE(InitializeMonoRuntime({gRoot + "/Managed"}, gRoot + "/Managed"));
-        SetConsoleOutputHook(nullptr);
-        const char* dir = std::getenv("VARAV_LIVENESS_MANAGED_DIR");
-        const std::string path = std::string(dir != nullptr ? dir : ".") + "/LivenessFixture.dll";
-        MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-        ASSERT_NE(nullptr, assembly) << path;
-        gImage = mono_assembly_get_image(assembly);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
+    const std::string path = FixtureDir("VARAV_LIVENESS_MANAGED_DIR") + "/LivenessFixture.dll";
+    gImage = OpenTestAssemblyImage(mono_domain_get(), path);
+    ASSERT_NE(nullptr, gImage) << path;
+}
 
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime(
+    {.name = "liveness", .managedFolder = "Managed", .initializeMemory = false, .afterStart = &OpenFixture}));
 
 MonoClass* FixtureClass(const char* name)
 {
