@@ -2,22 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Files/BaseDirectory.h"
-#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/UnusedAssets/HeldTexture2D.h"
 
 namespace unused_assets_test
@@ -30,40 +26,8 @@ namespace
 {
 using unused_assets_test::HeldTexture2D;
 
-std::string gRoot;
-int gCounter = 0;
-
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : ".";
-}
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varav-unused-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Data/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        ASSERT_TRUE(InitializeMonoRuntime({search}, search));
-        SetConsoleOutputHook(nullptr);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
-
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "unused-assets", .initializeMemory = false}));
 
 class UnusedAssetManagedTracingTest : public testing::Test
 {
@@ -75,20 +39,8 @@ protected:
         HeldTexture2D::RegisterClass();
         Object::InitializeClasses();
         Object::ResetRuntimeInstanceIDCounterForTests();
-
-        m_Folder = gRoot + "/case" + std::to_string(++gCounter);
-        std::filesystem::create_directories(m_Folder + "/Managed");
-        SetBaseDirectory(m_Folder);
-        std::filesystem::copy_file(Env("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                                   m_Folder + "/Managed/VaravEngine.dll");
-        std::filesystem::copy_file(Env("VARAV_UNUSED_ASSETS_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                                   m_Folder + "/Managed/Assembly-CSharp.dll");
-        m_Manager = static_cast<MonoManager*>(
-            Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-        m_Manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
-        SetManagerAtIndex(kMonoManager, m_Manager);
-        SetConsoleOutputHook(&Quiet);
-        m_Manager->ReloadAssemblies();
+        MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_UNUSED_ASSETS_MANAGED_DIR"));
+        m_Manager = &CreateScriptingManagerOnly();
         InstallUnusedAssetManagedTracing();
         m_Holder = m_Manager->FindClass("Assembly-CSharp.dll", "UnusedAssetsFixture", "HeldAssets");
     }
@@ -98,15 +50,9 @@ protected:
         if (m_Holder != nullptr)
             Call("Clear", nullptr);
         UninstallUnusedAssetManagedTracing();
-        SetConsoleOutputHook(nullptr);
-        std::vector<Object*> left;
-        for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllTestObjects();
         SetManagerAtIndex(kMonoManager, nullptr);
-        Object::StaticDestroy();
-        ClearBaseDirectory();
+        ReleaseTestEngine();
     }
 
     void Call(const char* method, Object* argument)
@@ -125,7 +71,6 @@ protected:
             Object::CreateByClassID(HeldTexture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     }
 
-    std::string m_Folder;
     MonoManager* m_Manager = nullptr;
     MonoClass* m_Holder = nullptr;
 };
