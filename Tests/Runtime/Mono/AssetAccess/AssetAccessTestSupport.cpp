@@ -2,66 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <cstring>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Files/File.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/TagManager/TagManager.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundle.h"
+#include "Tests/Runtime/Mono/Shared/ScriptCase.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-std::vector<std::string> gLogs;
-std::string gRoot;
 std::string gFolder;
-bool gStarted = false;
-int gCounter = 0;
-
-void Collect(const std::string& message, std::string&, std::string&, int, std::string&, int*, int, int)
-{
-    gLogs.push_back(message);
-}
-
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string ManagedDir(const char* variable)
-{
-    const char* dir = std::getenv(variable);
-    return dir != nullptr ? dir : ".";
-}
 
 void RegisterClasses()
 {
-    RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    RegisterDefaultAndScriptingClasses();
     AssetBundle::RegisterCallbacks();
 }
 
@@ -201,116 +172,67 @@ void Native_UpdatePreloading() { GetPreloadOperationQueue().UpdatePreloading(); 
 
 mono_bool Native_LoggedContaining(MonoString* text)
 {
-    const std::string wanted = ManagedStringToEngineString(text);
-    for (const std::string& message : gLogs)
-        if (message.find(wanted) != std::string::npos)
-            return true;
-    return false;
+    return ScriptingLogCapture::EntryContaining(ManagedStringToEngineString(text));
 }
 
-void Native_ClearLog() { gLogs.clear(); }
+void Native_ClearLog() { ScriptingLogCapture::Clear(); }
 
 mono_bool Native_IsLoaded(int instanceID) { return Object::FindLoadedObject(instanceID) != nullptr; }
 
-const bool gMemoryReady = [] {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
-    return true;
-}();
-
-class Environment : public ::testing::Environment
+void RegisterHostCalls()
 {
-public:
-    void SetUp() override
+    struct Call
     {
-        char pattern[] = "/tmp/varav-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Data/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-        struct Call
-        {
-            const char* name;
-            const void* function;
-        } calls[] = {
-            {"AssetAccessScripts.Native::BundlePath", reinterpret_cast<const void*>(&Native_BundlePath)},
-            {"AssetAccessScripts.Native::BundleBytes", reinterpret_cast<const void*>(&Native_BundleBytes)},
-            {"AssetAccessScripts.Native::WriteFile", reinterpret_cast<const void*>(&Native_WriteFile)},
-            {"AssetAccessScripts.Native::UpdatePreloading", reinterpret_cast<const void*>(&Native_UpdatePreloading)},
-            {"AssetAccessScripts.Native::LoggedContaining", reinterpret_cast<const void*>(&Native_LoggedContaining)},
-            {"AssetAccessScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog)},
-            {"AssetAccessScripts.Native::IsLoaded", reinterpret_cast<const void*>(&Native_IsLoaded)},
-        };
-        for (const Call& call : calls)
-            mono_add_internal_call(call.name, call.function);
-    }
-    void TearDown() override
-    {
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
-    }
-};
+        const char* name;
+        const void* function;
+    } calls[] = {
+        {"AssetAccessScripts.Native::BundlePath", reinterpret_cast<const void*>(&Native_BundlePath)},
+        {"AssetAccessScripts.Native::BundleBytes", reinterpret_cast<const void*>(&Native_BundleBytes)},
+        {"AssetAccessScripts.Native::WriteFile", reinterpret_cast<const void*>(&Native_WriteFile)},
+        {"AssetAccessScripts.Native::UpdatePreloading", reinterpret_cast<const void*>(&Native_UpdatePreloading)},
+        {"AssetAccessScripts.Native::LoggedContaining", reinterpret_cast<const void*>(&Native_LoggedContaining)},
+        {"AssetAccessScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog)},
+        {"AssetAccessScripts.Native::IsLoaded", reinterpret_cast<const void*>(&Native_IsLoaded)},
+    };
+    for (const Call& call : calls)
+        mono_add_internal_call(call.name, call.function);
+}
 
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ScriptingTestRuntime({.name = "assets", .afterStart = &RegisterHostCalls}));
 } // namespace
 
-bool AssetAccessRuntimeStarted() { return gStarted; }
+bool AssetAccessRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
 AssetAccessWorld::AssetAccessWorld()
 {
-    Object::StaticInitialize();
-    SetRegisterEngineClassesHook(&RegisterClasses);
-    InitializeEngine();
-    GetMessageRegistry().Initialize();
-    Object::ResetRuntimeInstanceIDCounterForTests();
+    StartTestEngine(&RegisterClasses);
     TagManager::StaticInitialize();
     TagManager::ResetToBuiltinNames();
     InitializeComponentRules();
     InstallComponentScriptHooks();
 
-    gFolder = gRoot + "/case" + std::to_string(++gCounter);
-    std::filesystem::create_directories(gFolder + "/Managed");
-    SetBaseDirectory(gFolder);
-    std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                               gFolder + "/Managed/VaravEngine.dll");
-    std::filesystem::copy_file(ManagedDir("VARAV_ASSET_ACCESS_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                               gFolder + "/Managed/Assembly-CSharp.dll");
-
+    gFolder = NextScriptingCaseFolder();
+    MakeScriptingCaseFolder(gFolder, RealEngineWithScripts("VARAV_ASSET_ACCESS_MANAGED_DIR"));
     if (GetPersistentManagerPtr() == nullptr)
         CreatePathNamePersistentManager();
-    MonoManager* manager =
-        static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-    manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
-    SetManagerAtIndex(kMonoManager, manager);
-    SetConsoleOutputHook(&Quiet);
-    manager->ReloadAssemblies();
-    SetConsoleOutputHook(nullptr);
+    CreateScriptingManagerOnly();
 
     WriteBundle(gFolder + "/texts.bundle");
     WriteAndListResources(gFolder);
-    gLogs.clear();
-    SetLogPreprocessHook(&Collect);
-    SetConsoleOutputHook(&Quiet);
+    ScriptingLogCapture::Start(false);
 }
 
 AssetAccessWorld::~AssetAccessWorld()
 {
-    SetLogPreprocessHook(nullptr);
+    ScriptingLogCapture::Stop();
     DestroyPreloadOperationQueue();
     CleanupEngine();
     DestroyPersistentManager();
-    SetConsoleOutputHook(nullptr);
     CleanupComponentRules();
     UninstallComponentScriptHooks();
     TagManager::StaticDestroy();
-    ClearScriptCacheRegistry();
-    SetRegisterEngineClassesHook(nullptr);
-    Object::StaticDestroy();
-    ClearBaseDirectory();
+    ReleaseTestEngine();
 }
 
 std::string AssetAccessWorld::RunCase(const char* name)
@@ -318,27 +240,10 @@ std::string AssetAccessWorld::RunCase(const char* name)
     MonoClass* cases = GetMonoManager().GetScriptClass("Cases", "AssetAccessScripts", "Assembly-CSharp.dll");
     if (cases == nullptr)
         return "no class AssetAccessScripts.Cases";
-    MonoMethod* method = mono_class_get_method_from_name(cases, name, 0);
-    if (method == nullptr)
-        return std::string("no case ") + name;
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, nullptr, nullptr, &exception);
-    if (exception != nullptr)
-    {
-        MonoClass* klass = mono_object_get_class(exception);
-        MonoProperty* property = mono_class_get_property_from_name(mono_get_exception_class(), "Message");
-        MonoObject* inner = nullptr;
-        MonoObject* message = mono_property_get_value(property, exception, nullptr, &inner);
-        return std::string("exception ") + mono_class_get_name(klass) + ": " +
-               (inner == nullptr ? ManagedStringToEngineString(reinterpret_cast<MonoString*>(message)) : "");
-    }
-    return result != nullptr ? ManagedStringToEngineString(reinterpret_cast<MonoString*>(result)) : std::string();
+    return RunStaticCase(cases, name);
 }
 
 bool AssetAccessWorld::LoggedContaining(const std::string& text) const
 {
-    for (const std::string& message : gLogs)
-        if (message.find(text) != std::string::npos)
-            return true;
-    return false;
+    return ScriptingLogCapture::EntryContaining(text);
 }

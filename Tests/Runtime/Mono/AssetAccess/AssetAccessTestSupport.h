@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 class AssetAccessWorld
 {
@@ -19,6 +20,10 @@ public:
     // Runs the static case of AssetAccessScripts.Cases; empty when it passed, else its failure.
     std::string RunCase(const char* name);
     bool LoggedContaining(const std::string& text) const;
+
+private:
+    // The loads and the bundle writer talk on the console.
+    QuietConsole m_Quiet;
 };
 
 bool AssetAccessRuntimeStarted();

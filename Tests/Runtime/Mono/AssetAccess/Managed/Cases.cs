@@ -2,6 +2,7 @@ using System;
 using System.Runtime.CompilerServices;
 using VaravEngine;
 using EngineObject = VaravEngine.Object;
+using static VaravTestCases.CaseChecks;
 
 namespace AssetAccessScripts
 {
@@ -34,49 +35,12 @@ namespace AssetAccessScripts
         public int level = 3;
     }
 
-    class CaseFailure : Exception
-    {
-        public CaseFailure(string message) : base(message) { }
-    }
-
     // Each case answers null when it passed, else what went wrong.
     public static class Cases
     {
-        static void Check(bool condition, string what)
-        {
-            if (!condition)
-                throw new CaseFailure(what);
-        }
-
         static void Logged(string text)
         {
             Check(Native.LoggedContaining(text), "not logged: " + text);
-        }
-
-        static string Run(Action body)
-        {
-            try
-            {
-                body();
-                return null;
-            }
-            catch (CaseFailure failure)
-            {
-                return failure.Message;
-            }
-        }
-
-        static T Throws<T>(Action body) where T : Exception
-        {
-            try
-            {
-                body();
-            }
-            catch (T expected)
-            {
-                return expected;
-            }
-            throw new CaseFailure("no " + typeof(T).Name);
         }
 
         static string Text(EngineObject asset)
