@@ -38,6 +38,11 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Player/ManualClock.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -65,34 +70,21 @@ void ApplicationTestGraphicsSettings::RegisterClass()
 
 namespace
 {
-std::string gRoot;
-bool gStarted = false;
 // Set while a test expects the process to go on; an exit meanwhile fails the program.
 bool gExitForbidden = false;
 
-int Quiet(int, const char*, va_list) { return 0; }
-
-std::string ManagedDir(const char* variable)
-{
-    const char* dir = std::getenv(variable);
-    return dir != nullptr ? dir : ".";
-}
-
 void RegisterClasses()
 {
-    RegisterDefaultEngineClasses();
+    RegisterDefaultAndScriptingClasses();
     RegisterClassCallbacks(ApplicationTestGraphicsSettings::kClassID, &ApplicationTestGraphicsSettings::RegisterClass,
                            nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(TextAsset::GetClassIDStatic(), &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoScript::GetClassIDStatic(), &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoManager::GetClassIDStatic(), &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(MonoBehaviour::GetClassIDStatic(), &MonoBehaviour::RegisterClass,
-                           &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
 }
 
-const bool gMemoryReady = [] {
-    Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
+// The runtime comes up before the player and goes after it.
+const auto* gRuntime = ::testing::AddGlobalTestEnvironment(
+    new ScriptingTestRuntime({.name = "application", .managedFolder = "Managed"}));
+
+const bool gExitGuard = [] {
     std::atexit([] {
         if (gExitForbidden)
             _exit(3);
@@ -162,22 +154,9 @@ class Environment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varav-application-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gRoot = pattern;
-        const std::string search = gRoot + "/Managed";
-        std::filesystem::create_directories(search);
-        SetConsoleOutputHook(&Quiet);
-        gStarted = InitializeMonoRuntime({search}, search);
-        SetConsoleOutputHook(nullptr);
-        ASSERT_TRUE(gStarted);
-
-        const std::string folder = gRoot + "/Data";
-        std::filesystem::create_directories(folder + "/Managed");
-        std::filesystem::copy_file(ManagedDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                                   folder + "/Managed/VaravEngine.dll");
-        std::filesystem::copy_file(ManagedDir("VARAV_APPLICATION_MANAGED_DIR") + "/Assembly-CSharp.dll",
-                                   folder + "/Managed/Assembly-CSharp.dll");
+        ASSERT_TRUE(ScriptingRuntimeStarted());
+        const std::string folder = ScriptingTestRoot() + "/Data";
+        MakeScriptingCaseFolder(folder, RealEngineWithScripts("VARAV_APPLICATION_MANAGED_DIR"));
         gClock = std::make_unique<ManualClock>();
         Object::StaticInitialize();
         InitializeComponentRules();
@@ -186,20 +165,22 @@ public:
         InstallPreloadQueueIntoPlayer();
         WriteData(folder);
         // The scripting manager in the data loads the assemblies of Managed/.
-        SetConsoleOutputHook(&Quiet);
-        gPlayerRunning = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics();
-        if (gPlayerRunning)
-            LoadFirstLevel();
-        SetConsoleOutputHook(nullptr);
+        {
+            QuietConsole quiet;
+            gPlayerRunning = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics();
+            if (gPlayerRunning)
+                LoadFirstLevel();
+        }
         ASSERT_TRUE(gPlayerRunning);
         gScript = GetMonoManager().GetScriptClass("ApplicationScript", "", "Assembly-CSharp.dll");
     }
     void TearDown() override
     {
-        SetConsoleOutputHook(&Quiet);
-        if (gPlayerRunning)
-            ShutdownPlayer();
-        SetConsoleOutputHook(nullptr);
+        {
+            QuietConsole quiet;
+            if (gPlayerRunning)
+                ShutdownPlayer();
+        }
         GetPlayerServices() = PlayerServices{};
         GetPlayerLoopStages().updatePreloading = nullptr;
         SetRegisterEngineClassesHook(nullptr);
@@ -207,13 +188,10 @@ public:
         Object::StaticDestroy();
         ClearBaseDirectory();
         gClock.reset();
-        CleanupMonoRuntime();
-        std::error_code ignored;
-        std::filesystem::remove_all(gRoot, ignored);
     }
 };
 
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* gPlayer = ::testing::AddGlobalTestEnvironment(new Environment);
 
 class ApplicationBindingsTest : public ::testing::Test
 {
@@ -228,14 +206,7 @@ protected:
 
     MonoObject* Call(const char* method, void** arguments = nullptr, int count = 0)
     {
-        MonoMethod* found = mono_class_get_method_from_name(gScript, method, count);
-        EXPECT_NE(found, nullptr) << method;
-        if (found == nullptr)
-            return nullptr;
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(found, nullptr, arguments, &exception);
-        EXPECT_EQ(exception, nullptr) << method;
-        return result;
+        return CallStatic(gScript, method, arguments, count);
     }
 
     bool CallBool(const char* method) { return *static_cast<mono_bool*>(mono_object_unbox(Call(method))) != 0; }
