@@ -12,5 +12,5 @@ TEST(NativeBackedApi, EveryManagedCasePasses)
 {
     MonoImage* tests = OpenTestAssemblyImage(NativeBackedApiDomain(),
                                              FixtureDir("VARAV_NATIVE_API_MANAGED_DIR") + "/NativeBackedApiTests.dll");
-    RunEveryManagedCase(tests, {"VaravTests", "CaseRunner", "ListCases", "RunCase"});
+    RunEveryManagedCase(tests, {"VaravTests", "TestRunner", "ListTests", "RunTest"});
 }

@@ -5,9 +5,10 @@ using NUnit.Framework;
 
 namespace VaravTests
 {
-    // Lists the [Test] and [TestCase] methods of this assembly's fixtures and runs one case at a
-    // time; the tear-down runs also after a failure, so no case leaves scene objects behind.
-    public static class CaseRunner
+    // Lists the [Test] and [TestCase] methods of the fixtures of the assembly it is compiled into and
+    // runs one case at a time, so that the native host reports every case on its own; the tear-down
+    // runs also after a failure, so no case leaves scene objects behind.
+    public static class TestRunner
     {
         sealed class Case
         {
@@ -24,7 +25,7 @@ namespace VaravTests
             if (cases != null)
                 return cases;
             cases = new List<Case>();
-            foreach (Type type in typeof(CaseRunner).Assembly.GetTypes())
+            foreach (Type type in typeof(TestRunner).Assembly.GetTypes())
             {
                 if (type.GetCustomAttributes(typeof(TestFixtureAttribute), true).Length == 0)
                     continue;
@@ -34,11 +35,9 @@ namespace VaravTests
                         cases.Add(new Case { Name = type.Name + "." + method.Name, Fixture = type, Method = method, Arguments = new object[0] });
                     foreach (TestCaseAttribute tc in method.GetCustomAttributes(typeof(TestCaseAttribute), true))
                     {
-                        string[] parts = new string[tc.Arguments.Length];
-                        for (int i = 0; i < parts.Length; i++)
-                            parts[i] = tc.Arguments[i] == null ? "null" : tc.Arguments[i].ToString();
-                        cases.Add(new Case { Name = type.Name + "." + method.Name + "(" + string.Join(", ", parts) + ")",
-                                             Fixture = type, Method = method, Arguments = tc.Arguments });
+                        string label = tc.TestName ?? FormatArguments(tc.Arguments);
+                        cases.Add(new Case { Name = type.Name + "." + method.Name + "(" + label + ")", Fixture = type,
+                                             Method = method, Arguments = tc.Arguments });
                     }
                 }
             }
@@ -46,7 +45,15 @@ namespace VaravTests
             return cases;
         }
 
-        public static string[] ListCases()
+        static string FormatArguments(object[] args)
+        {
+            string[] parts = new string[args.Length];
+            for (int i = 0; i < args.Length; i++)
+                parts[i] = args[i] == null ? "null" : args[i].ToString();
+            return string.Join(", ", parts);
+        }
+
+        public static string[] ListTests()
         {
             List<Case> all = Cases();
             string[] names = new string[all.Count];
@@ -56,11 +63,11 @@ namespace VaravTests
         }
 
         // Null when the case passed, otherwise why it failed.
-        public static string RunCase(string name)
+        public static string RunTest(string name)
         {
             Case c = Cases().Find(x => x.Name == name);
             if (c == null)
-                return "no such case";
+                return "no such test";
             object fixture = Activator.CreateInstance(c.Fixture);
             string failure = null;
             try
