@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <sched.h>
 #include <unistd.h>
 
 const char* const kAppDataRootSwitch = "appdataroot";
@@ -58,8 +59,18 @@ double MonotonicSeconds()
 }
 }
 
+// The CPUs this process may run on, not the machine's: a container, a cpuset or `taskset` limits it, and
+// workers beyond it only contend. The online count stands in when the affinity query fails.
 int GetProcessorCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return count;
+    }
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count < 1 ? 1 : count > INT_MAX ? INT_MAX : int(count);
 }

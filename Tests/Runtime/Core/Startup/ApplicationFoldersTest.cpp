@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <vector>
 
 namespace
@@ -127,6 +128,25 @@ TEST_F(ApplicationFoldersTest, DataFoldersLieInTheBundleBesideTheExecutable)
     EXPECT_TRUE(IsFileCreated(bundle + "/" + program_invocation_short_name));
     EXPECT_EQ(bundle + "/Data", GetAppDataFolder());
     EXPECT_EQ(bundle + "/Data/Raw", GetStreamingAssetsPath());
+}
+
+// A cpuset or `taskset` leaves the process fewer CPUs than the machine has; the count follows what it may use.
+TEST(ShellServicesTest, ProcessorCountIsTheCpusThisProcessMayRunOn)
+{
+    cpu_set_t original;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(original), &original));
+    EXPECT_EQ(CPU_COUNT(&original), GetProcessorCount());
+
+    int first = 0;
+    while (!CPU_ISSET(first, &original))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    const int pinned = GetProcessorCount();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(original), &original));
+    EXPECT_EQ(1, pinned);
 }
 
 TEST(ShellServicesTest, ProcessorCountAndClock)
