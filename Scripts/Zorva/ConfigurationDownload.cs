@@ -16,6 +16,10 @@ namespace qor.Zorva
         internal float progress;
         internal int state;
         internal bool changed;
+        // A size frame came: only then can a transfer be judged complete by its size.
+        internal bool sizeKnown;
+        // The session that ran the download ended while it was busy; no frame touches the file again.
+        internal bool abandoned;
 
         public ConfigurationDownload()
         {
@@ -34,6 +38,7 @@ namespace qor.Zorva
             digest = string.Empty;
             expectedDigest = string.Empty;
             changed = false;
+            sizeKnown = false;
         }
 
         public bool IsComplete
@@ -94,6 +99,8 @@ namespace qor.Zorva
             copy.progress = progress;
             copy.state = state;
             copy.changed = changed;
+            copy.sizeKnown = sizeKnown;
+            copy.abandoned = abandoned;
             return copy;
         }
     }

@@ -401,15 +401,20 @@ namespace qor.Zorva
 
         /// <summary>
         /// A finished download replaces the installed file only when its temporary file is there and
-        /// matches the verified digest, and in one rename, so the old file stays whole until the new
-        /// one takes its place. The record is stored and the file announced only after that. A failed
-        /// replacement turns the reported download into a file error.
+        /// matches the digest the download recorded, and in one rename, so the old file stays whole
+        /// until the new one takes its place. The record is stored and the file announced only after
+        /// that. A failed replacement turns the reported download into a file error. Whatever is not
+        /// installed is deleted: no later step reads a temporary file, and the next download starts
+        /// afresh.
         /// </summary>
         void OnDownloadEvent(TcpClientUqam.IDownloadConfiguration download)
         {
             bool installed = false;
-            if (download != null && download.IsComplete && download.State == (int)EDownloadState.NoError)
+            bool finished = download != null && download.IsComplete;
+            if (finished && download.State == (int)EDownloadState.NoError)
                 installed = Install(download);
+            if (finished && !installed)
+                DeleteTemporaryFile(download.LocalPath);
             DownloadProgressHandler progress = downloadProgress;
             if (progress != null)
                 progress(this, download);
@@ -421,14 +426,21 @@ namespace qor.Zorva
                 available(this, ConfigurationPath, session.Upstream.UserName);
         }
 
+        static void DeleteTemporaryFile(string path)
+        {
+            if (!string.IsNullOrEmpty(path) && qorFileUtility.FileExists(path))
+                qorFileUtility.DeleteFile(path);
+        }
+
         bool Install(TcpClientUqam.IDownloadConfiguration download)
         {
             try
             {
                 string temporary = download.LocalPath;
                 string digest = download.Digest ?? string.Empty;
+                // The session recorded the digest of the file it verified (end status 0) or of the file
+                // of exactly the announced size (end status 1); the file must still be that one.
                 bool verified = qorFileUtility.FileExists(temporary) && digest.Length > 0 &&
-                    string.Equals(digest, download.ExpectedDigest, StringComparison.OrdinalIgnoreCase) &&
                     string.Equals(digest, qorFileUtility.FileDigest(temporary), StringComparison.OrdinalIgnoreCase);
                 if (!verified)
                 {

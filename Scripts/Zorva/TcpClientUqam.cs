@@ -64,12 +64,16 @@ namespace qor.Zorva
         const string StatusSize = "size received";
         const string StatusEnd = "transfer ended";
         const string StatusDigestMismatch = "digest mismatch";
-        const string StatusTakeOver = "server keeps the current file";
+        const string StatusTakeOver = "server keeps the current file, nothing was sent";
+        const string StatusUnverified = "transfer ended without a digest, all announced bytes received";
+        const string StatusShort = "transfer ended before all announced bytes arrived";
+        const string StatusLong = "transfer ended with more bytes than announced";
         const string StatusServerError2 = "server could not read the file";
         const string StatusServerError3 = "server has no configuration";
         const string StatusServerError4 = "server aborted the transfer";
         const string StatusDigest = "server digest received";
         const string ErrorFileText = "cannot write ";
+        const string ErrorReadText = "cannot read ";
         const string ErrorUnknownEndText = "unknown end status";
 
         static readonly string[] ByteTypeNames = { "byte", "bool", "boolean", "switch", "button", "state", "mode" };
@@ -375,6 +379,7 @@ namespace qor.Zorva
                 // The password was kept for reconnecting; the session that needed it is over.
                 downstream.ForgetPassword();
                 upstream.ForgetPassword();
+                Abandon(configurationDownload);
                 configurationDownload = null;
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
@@ -553,6 +558,7 @@ namespace qor.Zorva
                     : RetryWait;
                 downstream.Close();
                 upstream.Close();
+                Abandon(configurationDownload);
                 configurationDownload = null;
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
@@ -976,6 +982,19 @@ namespace qor.Zorva
             ConfigurationDownload d = configurationDownload;
             if (d == null)
                 return;
+            // Held against Abandon, which deletes the file when the session ends under a running download.
+            lock (d)
+            {
+                if (d.abandoned)
+                    return;
+                HandleDownloadFrame(d, frame);
+                if (d.changed && !d.busy && !IsInstallable(d))
+                    DeleteTemporaryFile(d);
+            }
+        }
+
+        void HandleDownloadFrame(ConfigurationDownload d, IFrame frame)
+        {
             d.changed = true;
             d.busy = true;
             try
@@ -1020,6 +1039,41 @@ namespace qor.Zorva
             }
         }
 
+        // What the driver may install: a transfer that ended without error and whose file is whole.
+        static bool IsInstallable(ConfigurationDownload d)
+        {
+            return d.state == (int)EDownloadState.NoError && d.sizeKnown;
+        }
+
+        // Nothing reads a failed or cut download's file again; the next request would only delete it.
+        static void DeleteTemporaryFile(ConfigurationDownload d)
+        {
+            if (!string.IsNullOrEmpty(d.localPath) && qorFileUtility.FileExists(d.localPath))
+                qorFileUtility.DeleteFile(d.localPath);
+        }
+
+        // The session of a running download is ending: the download is lost, and its file with it.
+        static void Abandon(ConfigurationDownload d)
+        {
+            if (d == null)
+                return;
+            try
+            {
+                lock (d)
+                {
+                    bool running = d.busy;
+                    d.abandoned = true;
+                    d.busy = false;
+                    if (running)
+                        DeleteTemporaryFile(d);
+                }
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+        }
+
         static void StartFile(ConfigurationDownload d, IFrame frame)
         {
             d.status = StatusSize;
@@ -1034,16 +1088,19 @@ namespace qor.Zorva
                 throw new qorZorvaException(2, ErrorFileText + d.localPath);
             }
             d.total = (long)frame.GetUInt64();
+            d.sizeKnown = true;
             d.progress = 0f;
         }
 
         static void AppendPiece(ConfigurationDownload d, IFrame frame)
         {
+            // A 9-byte frame announces no payload: its payload view is the length field, not data.
+            int length = frame.GetLength() - WireFrame.HeaderSize;
             try
             {
-                d.received += frame.GetPayloadLength();
+                d.received += length;
                 using (FileStream file = new FileStream(d.localPath, FileMode.Append, FileAccess.Write, FileShare.None))
-                    file.Write(frame.GetBuffer(), frame.GetPayloadOffset(), frame.GetPayloadLength());
+                    file.Write(frame.GetBuffer(), WireFrame.HeaderSize, length);
                 d.progress = (float)d.received / (float)d.total;
             }
             catch (Exception)
@@ -1073,8 +1130,7 @@ namespace qor.Zorva
                     }
                     break;
                 case 1:
-                    d.state = (int)EDownloadState.NoError;
-                    d.status = StatusTakeOver;
+                    EndUnverified(d);
                     break;
                 case 2:
                     d.state = (int)EDownloadState.Failed;
@@ -1091,6 +1147,31 @@ namespace qor.Zorva
                 default:
                     throw new qorZorvaException(2, ErrorUnknownEndText);
             }
+        }
+
+        // Status 1 carries no digest check, so the size is all there is to judge the file by: a file
+        // of exactly the announced size is recorded under the digest computed from it. Without a size
+        // frame the server sent nothing and the installed file stays; a transfer of another size is
+        // no file at all.
+        static void EndUnverified(ConfigurationDownload d)
+        {
+            d.state = (int)EDownloadState.NoError;
+            if (!d.sizeKnown)
+            {
+                d.status = StatusTakeOver;
+                return;
+            }
+            if (d.received != d.total)
+            {
+                d.state = (int)EDownloadState.Failed;
+                d.status = d.received < d.total ? StatusShort : StatusLong;
+                return;
+            }
+            string computed = qorFileUtility.FileDigest(d.localPath);
+            if (computed == qorFileUtility.DigestErrorText)
+                throw new qorZorvaException((int)EDownloadState.FileError, ErrorReadText + d.localPath);
+            d.digest = computed;
+            d.status = StatusUnverified;
         }
     }
 }

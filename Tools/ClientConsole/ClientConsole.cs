@@ -10,7 +10,8 @@ using qor.Zorva;
 ///
 /// Runs the home client's driver on the console's main thread: connects, pumps the session's
 /// events once per 16 ms frame, lets the driver download the configuration into FOLDER, prints
-/// every event, and exits 0 once the configuration is available (1 when the time is up first).
+/// every event, and exits 0 once the configuration is installed or found current, 1 with the reason
+/// on stderr when a download ends without installing one or the time is up first.
 /// The password, if the server wants one, comes from the environment variable
 /// VARAV_CLIENT_PASSWORD, never from the command line, where other users could read it.
 /// </summary>
@@ -54,6 +55,7 @@ public static class ClientConsole
         });
 
         string availablePath = null;
+        TcpClientUqam.IDownloadConfiguration finished = null;
         var driver = new DriverUqam(true, true);
         driver.Connecting += d => Console.WriteLine("connecting " + host);
         driver.Disconnected += d => Console.WriteLine("disconnected");
@@ -63,6 +65,11 @@ public static class ClientConsole
         driver.DownloadProgress += (d, download) => Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
             "download {0} {1} {2}/{3} {4:0.00} {5}", download.IsComplete ? "complete" : "running",
             (EDownloadState)download.State, download.Received, download.Total, download.Progress, download.Status));
+        driver.DownloadProgress += (d, download) =>
+        {
+            if (download.IsComplete)
+                finished = download;
+        };
         driver.ConfigurationAvailable += (d, path, name) =>
         {
             availablePath = path;
@@ -78,7 +85,8 @@ public static class ClientConsole
         driver.Connect(host, ServerLinkConstants.DefaultPort, user, password);
         password = null;
         var watch = Stopwatch.StartNew();
-        while (availablePath == null && watch.Elapsed.TotalSeconds < seconds)
+        // An installed download is announced in the same pump call that reports its end.
+        while (availablePath == null && finished == null && watch.Elapsed.TotalSeconds < seconds)
         {
             driver.PumpEvents();
             Thread.Sleep(FrameMilliseconds);
@@ -86,7 +94,9 @@ public static class ClientConsole
         driver.Disconnect();
         if (availablePath == null)
         {
-            Console.WriteLine("no configuration within " + seconds + " s");
+            Console.Error.WriteLine(finished != null
+                ? "no configuration installed: " + (EDownloadState)finished.State + ", " + finished.Status
+                : "no configuration within " + seconds + " s");
             return 1;
         }
         qorStoredFileRecord record = qorLocalDatabase.LoadStoredFile(driver.ConfigurationName);

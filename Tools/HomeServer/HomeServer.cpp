@@ -80,6 +80,9 @@ const char* DownloadFaultName(DownloadFault fault) {
     case DownloadFault::None: return "none";
     case DownloadFault::BadDigest: return "bad-digest";
     case DownloadFault::EndStatus: return "status";
+    case DownloadFault::BareStatus: return "bare-status";
+    case DownloadFault::ShortStatus: return "short-status";
+    case DownloadFault::EmptyPieces: return "empty-pieces";
     case DownloadFault::Truncate: return "truncate";
   }
   return "none";
@@ -87,6 +90,7 @@ const char* DownloadFaultName(DownloadFault fault) {
 
 bool ParseDownloadFault(std::string_view name, DownloadFault* fault) {
   for (DownloadFault f : {DownloadFault::None, DownloadFault::BadDigest, DownloadFault::EndStatus,
+                          DownloadFault::BareStatus, DownloadFault::ShortStatus, DownloadFault::EmptyPieces,
                           DownloadFault::Truncate}) {
     if (name == DownloadFaultName(f)) {
       *fault = f;
@@ -448,15 +452,17 @@ struct HomeServer::Impl {
     }
     std::vector<Scheduled> plan;
     auto add = [&](Frame f) { plan.push_back({{}, down->first, true, std::move(f), {}, false}); };
-    if (fault == DownloadFault::EndStatus && options.downloadEndStatus == 1) {
-      add(MakeInline(kAnswer, kConfigurationFile, kByte, 1));
+    if (fault == DownloadFault::BareStatus) {
+      add(MakeInline(kAnswer, kConfigurationFile, kByte, options.downloadEndStatus));
     } else {
       if (fault == DownloadFault::BadDigest && !content.empty()) content[content.size() / 2] ^= 0x5A;
       add(MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(content.size())));
       const size_t step = std::max<size_t>(1, options.downloadPieceBytes);
       size_t pieces = (content.size() + step - 1) / step;
-      if (fault == DownloadFault::Truncate) pieces /= 2;
+      if (fault == DownloadFault::Truncate || fault == DownloadFault::ShortStatus) pieces /= 2;
       for (size_t i = 0; i < pieces; ++i) {
+        // A 9-byte frame of the bytes type: its length field 0 announces no payload at all.
+        if (fault == DownloadFault::EmptyPieces && i > 0) add(MakeBytes(kAnswer, kConfigurationFile, {}));
         size_t at = i * step;
         size_t n = std::min(step, content.size() - at);
         add(MakeBytes(kAnswer, kConfigurationFile,
@@ -465,8 +471,8 @@ struct HomeServer::Impl {
       if (fault == DownloadFault::Truncate) {
         if (plan.size() > 0) plan.back().closeAfter = true;
       } else {
-        uint8_t status = fault == DownloadFault::EndStatus ? options.downloadEndStatus : 0;
-        add(MakeInline(kAnswer, kConfigurationFile, kByte, status));
+        const bool withStatus = fault == DownloadFault::EndStatus || fault == DownloadFault::ShortStatus;
+        add(MakeInline(kAnswer, kConfigurationFile, kByte, withStatus ? options.downloadEndStatus : 0));
       }
     }
     auto due = Clock::now() + std::chrono::milliseconds(options.answerDelayMs);

@@ -37,9 +37,12 @@ bool ParseHandshakeFault(std::string_view name, HandshakeFault* fault);
 // How a configuration download (request 1010006) goes wrong.
 enum class DownloadFault {
   None,
-  BadDigest,  // the file sent is not the one whose digest is announced
-  EndStatus,  // the transfer ends with downloadEndStatus; with status 1 no file is sent at all
-  Truncate,   // half the pieces, then the session is closed
+  BadDigest,    // the file sent is not the one whose digest is announced
+  EndStatus,    // the whole file, then the end status downloadEndStatus
+  BareStatus,   // the end status downloadEndStatus alone: no size, no pieces
+  ShortStatus,  // the size, half the pieces, then the end status downloadEndStatus
+  EmptyPieces,  // a piece without payload between each two pieces, then status 0
+  Truncate,     // half the pieces, then the session is closed
 };
 
 const char* DownloadFaultName(DownloadFault fault);

@@ -57,14 +57,18 @@ namespace VaravTests.Zorva
                 return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
         }
 
+        // total < 0: no size frame.
         void Feed(string digest, long total, byte[][] pieces, byte endStatus)
         {
             WireFrame d = Frame((int)EFrameKind.Answer, DigestId);
             d.SetString(digest);
             session.HandleDownloadFrame(d);
-            WireFrame size = Frame((int)EFrameKind.Answer, FileId);
-            size.SetUInt64((ulong)total);
-            session.HandleDownloadFrame(size);
+            if (total >= 0)
+            {
+                WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+                size.SetUInt64((ulong)total);
+                session.HandleDownloadFrame(size);
+            }
             foreach (byte[] piece in pieces)
             {
                 WireFrame p = Frame((int)EFrameKind.Answer, FileId);
@@ -123,38 +127,51 @@ namespace VaravTests.Zorva
             Buffer.BlockCopy(content, 0, pieces[0], 0, 10);
             Buffer.BlockCopy(content, 10, pieces[1], 0, 20);
             Buffer.BlockCopy(content, 30, pieces[2], 0, content.Length - 30);
+            // A piece whose length field is 0 is a 9-byte frame: its payload view holds the 4 bytes of
+            // that field, which are no data.
+            var withEmpty = new[] { pieces[0], new byte[0], pieces[1], pieces[2] };
+            var shortOfOne = new[] { pieces[0], pieces[1] };
+            int shortLength = 30;
             string good = Md5Hex(content);
+            string wrong = Md5Hex(new byte[1]);
             var cases = new[]
             {
-                new { Name = "verified", Digest = good.ToUpperInvariant(), Status = (byte)0, State = EDownloadState.NoError, Progress = 1f },
-                new { Name = "digest mismatch", Digest = Md5Hex(new byte[1]), Status = (byte)0, State = EDownloadState.Failed, Progress = 1f },
-                new { Name = "status 1", Digest = good, Status = (byte)1, State = EDownloadState.NoError, Progress = 1f },
-                new { Name = "status 2", Digest = good, Status = (byte)2, State = EDownloadState.Failed, Progress = 1f },
-                new { Name = "status 3", Digest = good, Status = (byte)3, State = EDownloadState.Failed, Progress = 1f },
-                new { Name = "status 4", Digest = good, Status = (byte)4, State = EDownloadState.Failed, Progress = 1f },
-                new { Name = "status 5", Digest = good, Status = (byte)5, State = EDownloadState.Failed, Progress = 1f },
+                new { Name = "verified", Digest = good.ToUpperInvariant(), Total = (long)content.Length, Pieces = pieces, Status = (byte)0, State = EDownloadState.NoError, Received = content.Length, Installable = true, Text = "transfer ended" },
+                new { Name = "verified with an empty piece", Digest = good, Total = (long)content.Length, Pieces = withEmpty, Status = (byte)0, State = EDownloadState.NoError, Received = content.Length, Installable = true, Text = "transfer ended" },
+                new { Name = "digest mismatch", Digest = wrong, Total = (long)content.Length, Pieces = pieces, Status = (byte)0, State = EDownloadState.Failed, Received = content.Length, Installable = false, Text = "digest mismatch" },
+                // No digest check: the file is judged by its announced size alone.
+                new { Name = "status 1 whole", Digest = wrong, Total = (long)content.Length, Pieces = pieces, Status = (byte)1, State = EDownloadState.NoError, Received = content.Length, Installable = true, Text = "transfer ended without a digest, all announced bytes received" },
+                new { Name = "status 1 short", Digest = good, Total = (long)content.Length, Pieces = shortOfOne, Status = (byte)1, State = EDownloadState.Failed, Received = shortLength, Installable = false, Text = "transfer ended before all announced bytes arrived" },
+                new { Name = "status 1 without size", Digest = good, Total = -1L, Pieces = new byte[0][], Status = (byte)1, State = EDownloadState.NoError, Received = 0, Installable = false, Text = "server keeps the current file, nothing was sent" },
+                new { Name = "status 2", Digest = good, Total = (long)content.Length, Pieces = pieces, Status = (byte)2, State = EDownloadState.Failed, Received = content.Length, Installable = false, Text = "server could not read the file" },
+                new { Name = "status 3", Digest = good, Total = (long)content.Length, Pieces = pieces, Status = (byte)3, State = EDownloadState.Failed, Received = content.Length, Installable = false, Text = "server has no configuration" },
+                new { Name = "status 4", Digest = good, Total = (long)content.Length, Pieces = pieces, Status = (byte)4, State = EDownloadState.Failed, Received = content.Length, Installable = false, Text = "server aborted the transfer" },
+                new { Name = "status 5", Digest = good, Total = (long)content.Length, Pieces = pieces, Status = (byte)5, State = EDownloadState.Failed, Received = content.Length, Installable = false, Text = "unknown end status" },
             };
             foreach (var c in cases)
             {
                 string path = Path.Combine(folder, "demo.tmp");
                 session.RequestConfiguration(path, "no-digest");
-                Feed(c.Digest, content.Length, pieces, c.Status);
+                Feed(c.Digest, c.Total, c.Pieces, c.Status);
                 TcpClientUqam.IDownloadConfiguration d = session.ConfigurationDownload;
                 Assert.IsTrue(d.IsComplete, c.Name);
                 Assert.AreEqual((int)c.State, d.State, c.Name + ": " + d.Status);
-                Assert.AreEqual(c.Progress, d.Progress, 1e-6, c.Name);
-                Assert.AreEqual(content.Length, d.Total, c.Name);
-                Assert.AreEqual(content.Length, d.Received, c.Name);
-                Assert.AreEqual(content, File.ReadAllBytes(path), c.Name);
-                if (c.Name == "verified")
+                Assert.AreEqual(c.Text, d.Status, c.Name);
+                Assert.AreEqual(Math.Max(0, c.Total), d.Total, c.Name);
+                Assert.AreEqual(c.Received, d.Received, c.Name);
+                if (c.Installable)
                 {
-                    Assert.AreEqual(good, d.Digest);
-                    Assert.AreEqual(good, d.ExpectedDigest);
+                    Assert.AreEqual(1f, d.Progress, 1e-6, c.Name);
+                    Assert.AreEqual(content, File.ReadAllBytes(path), c.Name);
+                    Assert.AreEqual(good, d.Digest, c.Name + ": the digest of the file received");
                 }
-                else if (c.State == EDownloadState.Failed)
+                else
                 {
+                    Assert.IsFalse(File.Exists(path), c.Name + ": nothing reads the file of a failed download");
                     Assert.AreEqual("no-digest", d.Digest, c.Name + ": the application's digest stays");
                 }
+                if (c.Status == 0 && c.State == EDownloadState.NoError)
+                    Assert.AreEqual(good, d.ExpectedDigest, c.Name);
                 // The driver reads copies: a copy does not follow later changes.
                 TcpClientUqam.IDownloadConfiguration copy = d.Clone();
                 session.RequestConfiguration(path, "no-digest");
@@ -174,6 +191,22 @@ namespace VaravTests.Zorva
             session.HandleDownloadFrame(piece);
             Assert.IsTrue(session.ConfigurationDownload.IsComplete);
             Assert.AreEqual((int)EDownloadState.FileError, session.ConfigurationDownload.State);
+        }
+
+        [Test]
+        public void DownloadCutByTheSessionsEndLeavesNoFile()
+        {
+            string path = Path.Combine(folder, "demo.tmp");
+            session.RequestConfiguration(path, "no-digest");
+            WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+            size.SetUInt64(100);
+            session.HandleDownloadFrame(size);
+            WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
+            piece.SetBytes(new byte[40]);
+            session.HandleDownloadFrame(piece);
+            Assert.AreEqual(40, new FileInfo(path).Length);
+            session.Disconnect();
+            Assert.IsFalse(File.Exists(path));
         }
     }
 }

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
 using System.Security.Cryptography;
+using System.Text;
 using NUnit.Framework;
 using qor.Zorva;
 
@@ -34,6 +35,25 @@ namespace VaravTests.Zorva
                     ids.Add(f.Id);
             }
             return ids;
+        }
+
+        static string[] TemporaryFiles(string dataFolder)
+        {
+            return Array.ConvertAll(Directory.GetFiles(dataFolder, "*" + DriverUqam.TemporarySuffix), Path.GetFileName);
+        }
+
+        // A file the simulator serves as the configuration: 8 pieces of 4096 bytes, no two alike.
+        static byte[] WriteServedFile(string path, int seed)
+        {
+            var bytes = new byte[32768];
+            new Random(seed).NextBytes(bytes);
+            File.WriteAllBytes(path, bytes);
+            return bytes;
+        }
+
+        static string ServedFilePath()
+        {
+            return Path.Combine(Path.GetTempPath(), "varav-served-" + Guid.NewGuid().ToString("N") + ".bin");
         }
 
         // Connects and pumps until the first configuration is installed.
@@ -99,13 +119,14 @@ namespace VaravTests.Zorva
         {
             var cases = new[]
             {
-                new { Fault = "bad-digest 0", State = EDownloadState.Failed, Status = "digest mismatch", TemporaryStays = true },
-                new { Fault = "status 2", State = EDownloadState.Failed, Status = "server could not read the file", TemporaryStays = true },
-                new { Fault = "status 3", State = EDownloadState.Failed, Status = "server has no configuration", TemporaryStays = true },
-                new { Fault = "status 4", State = EDownloadState.Failed, Status = "server aborted the transfer", TemporaryStays = true },
-                new { Fault = "status 5", State = EDownloadState.Failed, Status = "unknown end status", TemporaryStays = true },
-                // The server keeps its file and sends none: nothing to verify, so nothing is replaced.
-                new { Fault = "status 1", State = EDownloadState.NoError, Status = "server keeps the current file", TemporaryStays = false },
+                new { Fault = "bad-digest 0", State = EDownloadState.Failed, Status = "digest mismatch" },
+                new { Fault = "status 2", State = EDownloadState.Failed, Status = "server could not read the file" },
+                new { Fault = "status 3", State = EDownloadState.Failed, Status = "server has no configuration" },
+                new { Fault = "status 4", State = EDownloadState.Failed, Status = "server aborted the transfer" },
+                new { Fault = "status 5", State = EDownloadState.Failed, Status = "unknown end status" },
+                // Status 1 carries no digest: without a size frame, or short of it, there is nothing to install.
+                new { Fault = "bare-status 1", State = EDownloadState.NoError, Status = "server keeps the current file, nothing was sent" },
+                new { Fault = "short-status 1", State = EDownloadState.Failed, Status = "transfer ended before all announced bytes arrived" },
             };
             foreach (var c in cases)
             {
@@ -132,7 +153,53 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(original, File.ReadAllBytes(path), c.Fault + ": the installed file is untouched");
                     Assert.AreEqual(originalDigest, qorLocalDatabase.LoadStoredFile("demo").Digest, c.Fault);
                     Assert.AreEqual(1, h.Count("available"), c.Fault + ": nothing new is announced");
-                    Assert.AreEqual(c.TemporaryStays, File.Exists(h.TemporaryPath("demo")), c.Fault);
+                    Assert.IsEmpty(TemporaryFiles(h.DataFolder), c.Fault);
+                }
+            }
+        }
+
+        [Test]
+        public void WholeTransfersInstallTheFileAsSentAndTheNextSessionDownloadsNothing()
+        {
+            var cases = new[]
+            {
+                // Status 1 skips the digest check; the size frame is what the file is judged by.
+                new { Fault = "status --download-status 1", Status = "transfer ended without a digest, all announced bytes received" },
+                // A 9-byte piece announces no payload and adds nothing.
+                new { Fault = "empty-pieces", Status = "transfer ended" },
+            };
+            foreach (var c in cases)
+            {
+                string served = ServedFilePath();
+                byte[] bytes = WriteServedFile(served, 29);
+                try
+                {
+                    using (var server = new HomeServerProcess("--config-file " + served + " --download-piece-bytes 4096 --download-fault " + c.Fault))
+                    using (var h = new DriverHarness())
+                    using (new LogCapture())
+                    {
+                        Install(h, server);
+                        h.PumpFor(0.1);
+                        string path = h.ConfigurationPath("demo");
+                        Assert.AreEqual(bytes, File.ReadAllBytes(path), c.Fault);
+                        Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, c.Fault);
+                        Assert.AreEqual(1, h.Count("available"), c.Fault);
+                        TcpClientUqam.IDownloadConfiguration last = h.LastFinished;
+                        Assert.AreEqual((int)EDownloadState.NoError, last.State, c.Fault);
+                        Assert.AreEqual(c.Status, last.Status, c.Fault);
+                        Assert.AreEqual(bytes.Length, last.Total, c.Fault);
+                        Assert.AreEqual(bytes.Length, last.Received, c.Fault);
+                        Assert.AreEqual(Md5Hex(bytes), last.Digest, c.Fault);
+                        Assert.IsEmpty(TemporaryFiles(h.DataFolder), c.Fault);
+
+                        h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                        Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2), c.Fault + ": " + string.Join(", ", h.Events));
+                        Assert.AreEqual(1, server.CountFrames('u', true, FileId), c.Fault + ": the file is current");
+                    }
+                }
+                finally
+                {
+                    File.Delete(served);
                 }
             }
         }
@@ -162,6 +229,7 @@ namespace VaravTests.Zorva
                 byte[] updated = File.ReadAllBytes(path);
                 Assert.AreNotEqual(original, updated);
                 Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                Assert.IsEmpty(TemporaryFiles(h.DataFolder));
             }
         }
 
@@ -183,7 +251,7 @@ namespace VaravTests.Zorva
                 h.Driver.Disconnect();
                 Assert.AreEqual(original, File.ReadAllBytes(path));
                 Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
-                Assert.Less(new FileInfo(h.TemporaryPath("demo")).Length, original.Length, "a partial temporary file");
+                Assert.IsEmpty(TemporaryFiles(h.DataFolder), "the cut download's file goes with it");
 
                 h.Driver.Connect(server.HostText, 18000, "anna", "pw");
                 Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2, 30), string.Join(", ", h.Events));
@@ -193,9 +261,9 @@ namespace VaravTests.Zorva
         }
 
         [Test]
-        public void FirstDownloadEndingWithStatusOneInstallsNothing()
+        public void FirstDownloadEndingWithStatusOneBeforeAnySizeInstallsNothing()
         {
-            using (var server = new HomeServerProcess("--download-fault status --download-status 1"))
+            using (var server = new HomeServerProcess("--download-fault bare-status --download-status 1"))
             using (var h = new DriverHarness())
             using (new LogCapture())
             {
@@ -206,6 +274,7 @@ namespace VaravTests.Zorva
                 Assert.IsFalse(File.Exists(h.ConfigurationPath("demo")));
                 Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
                 Assert.AreEqual(0, h.Count("available"));
+                Assert.IsEmpty(TemporaryFiles(h.DataFolder));
             }
         }
 
@@ -227,7 +296,7 @@ namespace VaravTests.Zorva
                 Assert.AreEqual("kept", File.ReadAllText(Path.Combine(path, "keep")));
                 Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
                 Assert.AreEqual(0, h.Count("available"));
-                Assert.IsTrue(File.Exists(h.TemporaryPath("demo")), "the verified download is kept for a later try");
+                Assert.IsEmpty(TemporaryFiles(h.DataFolder), "the next download starts afresh");
             }
         }
 
@@ -248,7 +317,7 @@ namespace VaravTests.Zorva
             }
         }
 
-        static Process StartConsoleClient(HomeServerProcess server, string root)
+        static Process StartConsoleClient(HomeServerProcess server, string root, StringBuilder errors = null)
         {
             string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
                 "varav-client-console.exe");
@@ -258,19 +327,85 @@ namespace VaravTests.Zorva
             {
                 UseShellExecute = false,
                 RedirectStandardOutput = true,
+                RedirectStandardError = true,
             };
             Process p = Process.Start(info);
             p.OutputDataReceived += (sender, e) => { };
+            p.ErrorDataReceived += (sender, e) =>
+            {
+                if (errors != null && e.Data != null)
+                    lock (errors)
+                        errors.AppendLine(e.Data);
+            };
             p.BeginOutputReadLine();
+            p.BeginErrorReadLine();
             return p;
         }
 
-        static void RunConsoleClient(HomeServerProcess server, string root)
+        static int RunConsoleClient(HomeServerProcess server, string root, StringBuilder errors = null)
         {
-            using (Process p = StartConsoleClient(server, root))
+            using (Process p = StartConsoleClient(server, root, errors))
             {
                 Assert.IsTrue(p.WaitForExit(40000));
-                Assert.AreEqual(0, p.ExitCode);
+                // The parameterless wait also waits for the redirected streams to be read to their end.
+                p.WaitForExit();
+                return p.ExitCode;
+            }
+        }
+
+        static void RunConsoleClientToSuccess(HomeServerProcess server, string root)
+        {
+            var errors = new StringBuilder();
+            Assert.AreEqual(0, RunConsoleClient(server, root, errors), errors.ToString());
+        }
+
+        [Test]
+        public void ConsoleClientExitCodeFollowsTheOutcome()
+        {
+            string root = Path.Combine(Path.GetTempPath(), "varav-exit-" + Guid.NewGuid().ToString("N"));
+            string data = Path.Combine(root, "data");
+            string installed = Path.Combine(data, "demo" + ServerLinkConstants.ConfigurationFileSuffix);
+            string served = ServedFilePath();
+            byte[] bytes = WriteServedFile(served, 1);
+            try
+            {
+                using (var server = new HomeServerProcess("--config-file " + served +
+                    " --download-piece-bytes 4096 --download-fault status --download-status 1 --download-fault-count 1"))
+                {
+                    RunConsoleClientToSuccess(server, root);
+                    Assert.AreEqual(bytes, File.ReadAllBytes(installed));
+                    qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
+                    Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest);
+
+                    RunConsoleClientToSuccess(server, root);
+                    Assert.AreEqual(1, server.CountLines("download "), "the second run finds the file current");
+
+                    int revision = 2;
+                    foreach (string fault in new[] { "bare-status 1 1", "short-status 1 1" })
+                    {
+                        WriteServedFile(served, revision);
+                        server.Command("download-fault " + fault);
+                        server.Command("config-revision " + revision);
+                        int r = revision;
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision " + r) == 1, 5));
+                        revision++;
+
+                        var errors = new StringBuilder();
+                        Assert.AreEqual(1, RunConsoleClient(server, root, errors), fault);
+                        StringAssert.StartsWith("no configuration installed: ", errors.ToString(), fault);
+                        Assert.AreEqual(bytes, File.ReadAllBytes(installed), fault);
+                        Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, fault);
+                        Assert.IsEmpty(TemporaryFiles(data), fault);
+                    }
+                    Assert.AreEqual(3, server.CountLines("download "));
+                }
+            }
+            finally
+            {
+                qorLocalDatabase.DatabasePath = string.Empty;
+                File.Delete(served);
+                if (Directory.Exists(root))
+                    Directory.Delete(root, true);
             }
         }
 
@@ -285,7 +420,7 @@ namespace VaravTests.Zorva
             {
                 using (var server = new HomeServerProcess("--download-piece-bytes 256 --download-gap-ms 20"))
                 {
-                    RunConsoleClient(server, root);
+                    RunConsoleClientToSuccess(server, root);
                     byte[] original = File.ReadAllBytes(installed);
                     qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
                     Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
@@ -302,10 +437,11 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(original, File.ReadAllBytes(installed));
                     Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
 
-                    RunConsoleClient(server, root);
+                    RunConsoleClientToSuccess(server, root);
                     byte[] updated = File.ReadAllBytes(installed);
                     Assert.AreNotEqual(original, updated);
                     Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                    Assert.IsEmpty(TemporaryFiles(data), "the next run removed the stale file");
                 }
             }
             finally

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -459,15 +460,19 @@ TEST(HomeServerDownloadTest, FaultModes) {
     uint8_t status;
     bool wholeFile;   // the content sent is the file
     bool sameDigest;  // its MD5 is the digest announced
+    bool half;        // the content is the file's first half of the pieces
     std::optional<uint8_t> endStatus;
   };
   const Case cases[] = {
-      {"bad digest", DownloadFault::BadDigest, 0, false, false, 0},
-      {"status 2", DownloadFault::EndStatus, 2, true, true, 2},
-      {"status 3", DownloadFault::EndStatus, 3, true, true, 3},
-      {"status 4", DownloadFault::EndStatus, 4, true, true, 4},
-      {"status 5", DownloadFault::EndStatus, 5, true, true, 5},
-      {"truncated", DownloadFault::Truncate, 0, false, false, std::nullopt},
+      {"bad digest", DownloadFault::BadDigest, 0, false, false, false, 0},
+      {"status 1", DownloadFault::EndStatus, 1, true, true, false, 1},
+      {"status 2", DownloadFault::EndStatus, 2, true, true, false, 2},
+      {"status 3", DownloadFault::EndStatus, 3, true, true, false, 3},
+      {"status 4", DownloadFault::EndStatus, 4, true, true, false, 4},
+      {"status 5", DownloadFault::EndStatus, 5, true, true, false, 5},
+      {"short status 1", DownloadFault::ShortStatus, 1, false, false, true, 1},
+      {"empty pieces", DownloadFault::EmptyPieces, 0, true, true, false, 0},
+      {"truncated", DownloadFault::Truncate, 0, false, false, true, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,21 +490,34 @@ TEST(HomeServerDownloadTest, FaultModes) {
     const std::vector<uint8_t> content = Content(t);
     EXPECT_EQ(content == file, c.wholeFile);
     EXPECT_EQ(Md5Hex(content) == Md5Hex(file), c.sameDigest);
-    if (c.endStatus) {
-      EXPECT_FALSE(t.closed);
-      EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, *c.endStatus));
-      EXPECT_EQ(content.size(), file.size());
-    } else {
-      EXPECT_TRUE(t.closed);
+    if (c.half) {
       EXPECT_LT(content.size(), file.size());
       EXPECT_GT(content.size(), 0u);
+      EXPECT_TRUE(std::equal(content.begin(), content.end(), file.begin()));
+    } else {
+      EXPECT_EQ(content.size(), file.size());
     }
+    EXPECT_EQ(t.closed, !c.endStatus.has_value());
+    if (c.endStatus) EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, *c.endStatus));
+
+    size_t empty = 0, full = 0;
+    for (size_t i = 1; i < t.frames.size(); ++i) {
+      if (t.frames[i].type != kBytes) continue;
+      if (t.frames[i].payload.empty()) {
+        ++empty;
+        EXPECT_EQ(EncodeFrame(t.frames[i]).size(), kHeaderSize) << "an empty piece is the header alone";
+        EXPECT_FALSE(t.frames[i - 1].payload.empty()) << "between two full pieces";
+      } else {
+        ++full;
+      }
+    }
+    EXPECT_EQ(empty, c.fault == DownloadFault::EmptyPieces ? full - 1 : 0u);
   }
 }
 
-TEST(HomeServerDownloadTest, StatusOneSendsNoFile) {
+TEST(HomeServerDownloadTest, BareStatusSendsNoFile) {
   HomeServerOptions o = Quick();
-  o.downloadFault = DownloadFault::EndStatus;
+  o.downloadFault = DownloadFault::BareStatus;
   o.downloadEndStatus = 1;
   HomeServer server(o);
   ASSERT_TRUE(server.Start());
