@@ -21,6 +21,9 @@ namespace qor.Video
         static readonly byte[] HeaderEnd = { 13, 10, 13, 10 };
 
         const int ReceiveBufferSize = 1048576;
+        // The widget shows one picture per update and then empties the queue; a camera faster than
+        // the display must not pile pictures up behind it.
+        public const int DefaultMaxQueuedFrames = 3;
         const string SchemePrefix = "http://";
         const string MissingSchemeMessage = " is missing at the start of the camera URL ";
         const string UserInfoMessage = "user information of the camera URL has no ':' before its '@'";
@@ -74,6 +77,9 @@ namespace qor.Video
         string userInfo = "";
         readonly Queue<byte[]> frames = new Queue<byte[]>();
         readonly object framesLock = new object();
+        // Both guarded by framesLock.
+        int maxQueuedFrames = DefaultMaxQueuedFrames;
+        long droppedFrames;
         ushort port = 80;
         readonly int chunkSize = 1024;
 
@@ -150,6 +156,22 @@ namespace qor.Video
         public string Path { get { return path; } }
         public string User { get { return user; } }
         public string Password { get { return password; } }
+
+        /// <summary>
+        /// The most frames the queue holds (at least 1). A frame that arrives at a full queue pushes
+        /// the oldest one out: the newest picture is the one worth showing.
+        /// </summary>
+        public int MaxQueuedFrames
+        {
+            get { lock (framesLock) return maxQueuedFrames; }
+            set { lock (framesLock) maxQueuedFrames = Math.Max(1, value); }
+        }
+
+        /// <summary>Frames pushed out of the full queue unread, since the client was made.</summary>
+        public long DroppedFrames
+        {
+            get { lock (framesLock) return droppedFrames; }
+        }
 
         public MjpegErrorHandler ErrorHandler
         {
@@ -733,7 +755,14 @@ namespace qor.Video
                 // Checked under the queue's lock: a Stop marks the connection closed before it empties
                 // the queue, so no frame of a stopped connection can land after the emptying.
                 if (!c.Closed)
+                {
+                    while (frames.Count >= maxQueuedFrames)
+                    {
+                        frames.Dequeue();
+                        droppedFrames++;
+                    }
                     frames.Enqueue(copy);
+                }
             }
             lock (lifeLock)
                 restartDelayMs = FirstRestartDelayMs;

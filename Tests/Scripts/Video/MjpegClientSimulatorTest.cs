@@ -53,7 +53,8 @@ namespace VaravTests.Video
         void RunIntegrity(string target, string sizes, int frames)
         {
             int[] expectedSizes = sizes.Split(',').Select(int.Parse).ToArray();
-            var client = new MjpegClient();
+            // Every frame is checked, so none may be pushed out by a later one before the test takes it.
+            var client = new MjpegClient { MaxQueuedFrames = frames };
             var recorder = new StreamRecorder(client);
             client.SetUrl(camera.Url(target));
             try
@@ -76,6 +77,41 @@ namespace VaravTests.Video
                     Assert.AreEqual(1048576, handled[i].BufferLength, "the handler gets the receive buffer");
                     Assert.AreEqual(queued[i].Length, handled[i].Count);
                     CollectionAssert.AreEqual(queued[i], handled[i].Bytes, "handler and queue differ at frame " + i);
+                }
+                Assert.IsEmpty(recorder.Reports, StreamRecorder.Describe(recorder.Reports));
+            }
+            finally
+            {
+                client.Stop();
+            }
+        }
+
+        [Test]
+        public void CameraFasterThanTheReaderLeavesOnlyTheNewestFramesQueued()
+        {
+            // 64 KiB parts back to back, and nobody takes any: the queue keeps the newest few.
+            const int Frames = 300;
+            var client = new MjpegClient();
+            var recorder = new StreamRecorder(client, false);
+            int handled = 0;
+            client.FrameHandler += (stream, buffer, offset, count) => Interlocked.Increment(ref handled);
+            client.SetUrl(camera.Url("/cam?size=65536&frames=" + Frames + "&interval=0"));
+            try
+            {
+                client.Start();
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => Volatile.Read(ref handled) == Frames, 60),
+                    handled + " frames; reports: " + StreamRecorder.Describe(recorder.Reports));
+                // The handler runs just before its frame is queued; the last one lands a moment later.
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => client.DroppedFrames == Frames - MjpegClient.DefaultMaxQueuedFrames, 5),
+                    "dropped " + client.DroppedFrames);
+                var held = new List<byte[]>();
+                for (byte[] f; (f = client.DequeueFrame()) != null;)
+                    held.Add(f);
+                Assert.AreEqual(MjpegClient.DefaultMaxQueuedFrames, held.Count);
+                for (int i = 0; i < held.Count; i++)
+                {
+                    int expected = Frames - MjpegClient.DefaultMaxQueuedFrames + i;
+                    Assert.AreEqual(expected, TestJpegFrames.CheckIntact(held[i], 0, 65536, "held frame " + i));
                 }
                 Assert.IsEmpty(recorder.Reports, StreamRecorder.Describe(recorder.Reports));
             }

@@ -207,7 +207,7 @@ namespace VaravTests.Video
             byte[] answer = ScriptedCamera.Concat(ScriptedCamera.Ascii(head), chunked ? Chunked(body, 777) : body);
             using (var peer = new ScriptedCamera(answer, pieceSize, pauseMs, maxConnections: 1))
             {
-                var client = new MjpegClient();
+                var client = new MjpegClient { MaxQueuedFrames = frames.Count };
                 var recorder = new StreamRecorder(client);
                 client.SetUrl(peer.Url("/cam"));
                 try
