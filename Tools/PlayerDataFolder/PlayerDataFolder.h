@@ -4,7 +4,7 @@
 // settings, and an empty stand-in for the rendering module's graphics settings) and a first scene
 // of named game objects. When the scripting classes are registered it also holds the scripting
 // manager with its assembly list and a game object carrying script behaviours of the demo
-// scripts, whose code the build compiles into Managed/Assembly-CSharp.dll.
+// scripts, whose code the build compiles into Managed/Scripts.dll.
 
 #include <string>
 #include <vector>
@@ -17,12 +17,12 @@ struct PlayerDataFolderOptions
     std::string productName = "Varav Home";
     // Class IDs of managers to leave out, for data that lacks them.
     std::vector<int> omittedManagers;
-    std::vector<std::string> assemblyNames = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
+    std::vector<std::string> assemblyNames = {"VaravEngine.dll", "Reserved.dll", "Scripts.dll"};
     // The script class of the behaviour on the "Demo" game object; empty for none.
     std::string demoScriptClass = "DemoLogger";
     // A second behaviour on "Demo", there only with the first; empty for none.
     std::string demoSceneScriptClass = "DemoScene";
-    std::string demoScriptAssembly = "Assembly-CSharp.dll";
+    std::string demoScriptAssembly = "Scripts.dll";
 };
 
 enum

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -105,6 +107,27 @@ TEST(DemoBehaviourRun, TheSceneScriptMovesTheMoonOneStepAFrameThroughItsParents)
     }
     EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
 }
+// The engine and the one scripts assembly, which also holds the home client's scripts, are the
+// files the player loads; the assembly list in mainData names them and the slot it never loads.
+TEST(DemoBehaviourRun, TheDataFolderHoldsTheEngineAndScriptsAssembliesItsListNames)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string data = std::string(build) + "/Data";
+    for (const char* file : {"/Managed/VaravEngine.dll", "/Managed/Scripts.dll"})
+        EXPECT_TRUE(std::ifstream(data + file).good()) << file;
+    std::ifstream mainData(data + "/mainData", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(mainData)), std::istreambuf_iterator<char>());
+    const size_t engine = bytes.find("VaravEngine.dll");
+    const size_t reserved = bytes.find("Reserved.dll");
+    const size_t scripts = bytes.find("Scripts.dll");
+    ASSERT_NE(engine, std::string::npos);
+    ASSERT_NE(reserved, std::string::npos);
+    ASSERT_NE(scripts, std::string::npos);
+    EXPECT_LT(engine, reserved);
+    EXPECT_LT(reserved, scripts);
+}
+
 TEST(DemoBehaviourRun, ARelativeDataFolderIsFoundToo)
 {
     const RunResult run = RunPlayer(2, true);

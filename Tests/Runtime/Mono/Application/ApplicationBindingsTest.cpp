@@ -172,7 +172,7 @@ public:
                 LoadFirstLevel();
         }
         ASSERT_TRUE(gPlayerRunning);
-        gScript = GetMonoManager().GetScriptClass("ApplicationScript", "", "Assembly-CSharp.dll");
+        gScript = GetMonoManager().GetScriptClass("ApplicationScript", "", "Scripts.dll");
     }
     void TearDown() override
     {

@@ -237,7 +237,7 @@ AssetAccessWorld::~AssetAccessWorld()
 
 std::string AssetAccessWorld::RunCase(const char* name)
 {
-    MonoClass* cases = GetMonoManager().GetScriptClass("Cases", "AssetAccessScripts", "Assembly-CSharp.dll");
+    MonoClass* cases = GetMonoManager().GetScriptClass("Cases", "AssetAccessScripts", "Scripts.dll");
     if (cases == nullptr)
         return "no class AssetAccessScripts.Cases";
     return RunStaticCase(cases, name);

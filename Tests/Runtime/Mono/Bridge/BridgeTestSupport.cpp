@@ -188,8 +188,8 @@ MonoManager* NewMonoManager(const std::vector<std::string>& assemblyNames)
 MonoManager* LoadStandardAssemblies(DataFolder& folder, int* result)
 {
     folder.CopyInto(FixtureAssembly("Engine/VaravEngine.dll"), "VaravEngine.dll");
-    folder.CopyInto(FixtureAssembly("Scripts/Assembly-CSharp.dll"), "Assembly-CSharp.dll");
-    MonoManager* manager = NewMonoManager({"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"});
+    folder.CopyInto(FixtureAssembly("Scripts/Scripts.dll"), "Scripts.dll");
+    MonoManager* manager = NewMonoManager({"VaravEngine.dll", "Reserved.dll", "Scripts.dll"});
     const int answer = manager->ReloadAssemblies();
     if (result != nullptr)
         *result = answer;
@@ -198,7 +198,7 @@ MonoManager* LoadStandardAssemblies(DataFolder& folder, int* result)
 
 MonoClass* ScriptClass(MonoManager& manager, const char* name)
 {
-    return manager.GetScriptClass(name, "Scripts", "Assembly-CSharp.dll");
+    return manager.GetScriptClass(name, "Scripts", "Scripts.dll");
 }
 
 MonoObject* InvokeStatic(MonoClass* klass, const char* method, void** args, MonoObject** exception)

@@ -34,7 +34,7 @@ TEST(MonoManagerLoading, AssemblyTable)
     {
         const char* name;
         bool engineReadable;     // false: the engine file holds bytes that are no assembly
-        bool writeFirstPass;     // a file at index 1, which the player never loads
+        bool writeReserved;      // a file at index 1, which the player never loads
         bool scriptPresent;      // index 2 present
         bool scriptGarbage;      // index 2 holds bytes that are no assembly
         int expectedResult;
@@ -57,14 +57,14 @@ TEST(MonoManagerLoading, AssemblyTable)
             folder.CopyInto(FixtureAssembly("Engine/VaravEngine.dll"), "VaravEngine.dll");
         else
             folder.WriteInto("VaravEngine.dll", "this is not an assembly");
-        if (c.writeFirstPass)
-            folder.WriteInto("VaravEngine-firstpass.dll", "never read");
+        if (c.writeReserved)
+            folder.WriteInto("Reserved.dll", "never read");
         if (c.scriptPresent && !c.scriptGarbage)
-            folder.CopyInto(FixtureAssembly("Scripts/Assembly-CSharp.dll"), "Assembly-CSharp.dll");
+            folder.CopyInto(FixtureAssembly("Scripts/Scripts.dll"), "Scripts.dll");
         if (c.scriptGarbage)
-            folder.WriteInto("Assembly-CSharp.dll", "MZ but nothing more");
+            folder.WriteInto("Scripts.dll", "MZ but nothing more");
 
-        MonoManager* manager = NewMonoManager({"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"});
+        MonoManager* manager = NewMonoManager({"VaravEngine.dll", "Reserved.dll", "Scripts.dll"});
         MonoClass* handler = nullptr;
         if (c.engineReadable)
         {
@@ -85,7 +85,7 @@ TEST(MonoManagerLoading, AssemblyTable)
         const std::vector<CapturedLog> engineErrors =
             capture.LogsWithMessage("Loading script assembly \"Managed/VaravEngine.dll\" failed!");
         const std::vector<CapturedLog> scriptErrors =
-            capture.LogsWithMessage("Loading script assembly \"Managed/Assembly-CSharp.dll\" failed!");
+            capture.LogsWithMessage("Loading script assembly \"Managed/Scripts.dll\" failed!");
         EXPECT_EQ(c.expectEngineError ? 1u : 0u, engineErrors.size());
         EXPECT_EQ(c.expectScriptError ? 1u : 0u, scriptErrors.size());
         for (const CapturedLog& log : engineErrors)
@@ -97,8 +97,8 @@ TEST(MonoManagerLoading, AssemblyTable)
         }
         // Index 1 is never opened, whatever is there.
         EXPECT_EQ(nullptr, manager->GetAssemblyImage(1));
-        EXPECT_FALSE(capture.ConsoleContains("VaravEngine-firstpass"));
-        EXPECT_FALSE(capture.LoggedContaining("VaravEngine-firstpass"));
+        EXPECT_FALSE(capture.ConsoleContains("Reserved.dll"));
+        EXPECT_FALSE(capture.LoggedContaining("Reserved.dll"));
 
         if (c.expectedResult == 2)
         {
@@ -159,12 +159,12 @@ TEST(MonoManagerClasses, LookupsAcrossImages)
         bool found;
     };
     const ScriptCase scriptCases[] = {
-        {"Assembly-CSharp.dll", "Scripts", "PlayerScript", true},
-        {"VaravEngine-firstpass.dll", "Scripts", "PlayerScript", false}, // listed but never loaded
+        {"Scripts.dll", "Scripts", "PlayerScript", true},
+        {"Reserved.dll", "Scripts", "PlayerScript", false}, // listed but never loaded
         {"mscorlib.dll", "System", "String", true},                      // not listed, loaded by the runtime
         {"mscorlib", "System", "String", true},
         {"NotLoaded.dll", "System", "String", false},
-        {"Assembly-CSharp.dll", "Scripts", "Missing", false},
+        {"Scripts.dll", "Scripts", "Missing", false},
     };
     for (const ScriptCase& c : scriptCases)
     {

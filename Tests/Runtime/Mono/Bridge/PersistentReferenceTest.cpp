@@ -79,7 +79,7 @@ TEST(PersistentReference, FileLocalReferencesRoundTripThroughInstanceIDs)
     MonoManager* manager = NewMonoManager({});
     manager->GetScripts().insert(-40);
 
-    const Bytes stored = ManagerBytes({{0, 5}, {0, 2}}, {"VaravEngine.dll", "Assembly-CSharp.dll"});
+    const Bytes stored = ManagerBytes({{0, 5}, {0, 2}}, {"VaravEngine.dll", "Scripts.dll"});
     {
         MemoryCacheReader provider(stored);
         BinaryReadTransfer transfer(kTransferFileRelativeReferences);
@@ -89,7 +89,7 @@ TEST(PersistentReference, FileLocalReferencesRoundTripThroughInstanceIDs)
     }
     // Reading replaces the set; (0, 5) is local object 5 of the file being read.
     EXPECT_EQ(std::set<int32_t>({1004, 1010}), manager->GetScripts());
-    EXPECT_EQ(std::vector<std::string>({"VaravEngine.dll", "Assembly-CSharp.dll"}), manager->GetAssemblyNames());
+    EXPECT_EQ(std::vector<std::string>({"VaravEngine.dll", "Scripts.dll"}), manager->GetAssemblyNames());
 
     Bytes written;
     {
@@ -100,7 +100,7 @@ TEST(PersistentReference, FileLocalReferencesRoundTripThroughInstanceIDs)
         EXPECT_TRUE(transfer.GetCachedWriter().EndWrite());
     }
     // The set writes in order, so (0, 2) comes first.
-    EXPECT_EQ(ManagerBytes({{0, 2}, {0, 5}}, {"VaravEngine.dll", "Assembly-CSharp.dll"}), written);
+    EXPECT_EQ(ManagerBytes({{0, 2}, {0, 5}}, {"VaravEngine.dll", "Scripts.dll"}), written);
     SetPersistentManagerHooks(nullptr);
 }
 

@@ -116,8 +116,8 @@ TEST(ScriptingMethodCache, SearchesRememberAnswersPerFilter)
         }
 
         EXPECT_STREQ("DerivedThing",
-                     OwnerName(cache.FindMethodByNames("Assembly-CSharp.dll", "Scripts", "DerivedThing", "Own", 0)));
-        EXPECT_EQ(nullptr, cache.FindMethodByNames("Assembly-CSharp.dll", "Scripts", "NoClass", "Own", 0));
+                     OwnerName(cache.FindMethodByNames("Scripts.dll", "Scripts", "DerivedThing", "Own", 0)));
+        EXPECT_EQ(nullptr, cache.FindMethodByNames("Scripts.dll", "Scripts", "NoClass", "Own", 0));
 
         std::vector<ScriptingMethodRecord*> own;
         cache.GetAllMethods(derived, own, kMethodThisClassOnly);
@@ -158,11 +158,11 @@ TEST(ScriptingTypeCache, RemembersClassesAndMissesByAssemblyAndFullName)
         int providerSearches;
     };
     const Step steps[] = {
-        {"Assembly-CSharp.dll", "Scripts", "BaseThing", true, 1},
-        {"Assembly-CSharp.dll", "Scripts", "BaseThing", true, 0},
+        {"Scripts.dll", "Scripts", "BaseThing", true, 1},
+        {"Scripts.dll", "Scripts", "BaseThing", true, 0},
         {"Other.dll", "Scripts", "BaseThing", true, 1}, // same class under a second key
-        {"Assembly-CSharp.dll", "Scripts", "Missing", false, 1},
-        {"Assembly-CSharp.dll", "Scripts", "Missing", false, 0},
+        {"Scripts.dll", "Scripts", "Missing", false, 1},
+        {"Scripts.dll", "Scripts", "Missing", false, 0},
         {"mscorlib.dll", "", "Missing", false, 1},
         {"mscorlib.dll", "", "Missing", false, 0},
     };
@@ -173,11 +173,11 @@ TEST(ScriptingTypeCache, RemembersClassesAndMissesByAssemblyAndFullName)
         EXPECT_EQ(s.found, cache.FindClass(s.assembly, s.nameSpace, s.name) != nullptr);
         EXPECT_EQ(s.providerSearches, provider.searches - before);
     }
-    EXPECT_EQ(cache.FindClass("Assembly-CSharp.dll", "Scripts", "BaseThing"),
+    EXPECT_EQ(cache.FindClass("Scripts.dll", "Scripts", "BaseThing"),
               cache.FindClass("Other.dll", "Scripts", "BaseThing"));
     EXPECT_EQ(4u, cache.GetNameEntryCount());
 
-    MonoClass* base = cache.FindClass("Assembly-CSharp.dll", "Scripts", "BaseThing");
+    MonoClass* base = cache.FindClass("Scripts.dll", "Scripts", "BaseThing");
     MonoReflectionType* type = mono_type_get_object(mono_domain_get(), mono_class_get_type(base));
     EXPECT_EQ(base, GetManagedClassOfType(type, cache));
     EXPECT_EQ(nullptr, GetManagedClassOfType(nullptr, cache));
@@ -185,6 +185,6 @@ TEST(ScriptingTypeCache, RemembersClassesAndMissesByAssemblyAndFullName)
     cache.Clear();
     EXPECT_EQ(0u, cache.GetNameEntryCount());
     const int before = provider.searches;
-    cache.FindClass("Assembly-CSharp.dll", "Scripts", "Missing");
+    cache.FindClass("Scripts.dll", "Scripts", "Missing");
     EXPECT_EQ(1, provider.searches - before);
 }

@@ -130,7 +130,7 @@ bool ObjectsWorld::LoggedContaining(const std::string& text) const
 
 MonoClass* ObjectsWorld::ScriptClass(const char* name) const
 {
-    return GetMonoManager().GetScriptClass(name, "ObjectsScripts", "Assembly-CSharp.dll");
+    return GetMonoManager().GetScriptClass(name, "ObjectsScripts", "Scripts.dll");
 }
 
 MonoClass* ObjectsWorld::EngineClass(const char* name) const

@@ -156,7 +156,7 @@ TEST_F(MonoScriptCacheTest, ReferencesShareAndReleaseTheCache)
 {
     MonoClass* klass = world.Script("PlainBehaviour");
     const std::string key = GetScriptClassKey(klass);
-    EXPECT_EQ(key, "Assembly-CSharp:CacheScripts:PlainBehaviour");
+    EXPECT_EQ(key, "Scripts:CacheScripts:PlainBehaviour");
 
     MonoScriptCache* a = CreateMonoScriptCache(klass, false, nullptr);
     a->Retain();
@@ -175,7 +175,7 @@ TEST_F(MonoScriptCacheTest, GlobalNamespaceKeyHasAdjacentColons)
     EXPECT_EQ(GetScriptClassKey(mono_get_object_class()), "mscorlib:System:Object");
     MonoClass* global = mono_class_from_name(mono_class_get_image(world.Script("PlainBehaviour")), "", "GlobalScript");
     ASSERT_NE(global, nullptr);
-    EXPECT_EQ(GetScriptClassKey(global), "Assembly-CSharp::GlobalScript");
+    EXPECT_EQ(GetScriptClassKey(global), "Scripts::GlobalScript");
 }
 
 TEST_F(MonoScriptCacheTest, EqualHashesDoNotShareACache)

@@ -38,14 +38,14 @@ TEST_F(MonoScriptTest, ScriptMadeForAClassResolvesIt)
     MonoScript* script = NewMonoScriptForClass(klass);
     EXPECT_EQ(script->GetScriptClassName(), "PlainBehaviour");
     EXPECT_EQ(script->GetNameSpace(), "CacheScripts");
-    EXPECT_EQ(script->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script->GetAssemblyName(), "Scripts.dll");
     EXPECT_EQ(script->GetFullClassName(), "CacheScripts.PlainBehaviour");
     EXPECT_EQ(script->GetDeclaredName(), "PlainBehaviour");
     EXPECT_EQ(script->GetClass(), klass);
     EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
     EXPECT_EQ(FindMonoScriptForClass(klass), script);
-    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll"), script);
-    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Assembly-CSharp"), nullptr);
+    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Scripts.dll"), script);
+    EXPECT_EQ(FindMonoScriptByNames("PlainBehaviour", "CacheScripts", "Scripts"), nullptr);
     EXPECT_EQ(FindMonoScriptForClass(nullptr), nullptr);
 
     MonoScript* global = NewMonoScriptForClass(mono_class_from_name(mono_class_get_image(klass), "", "GlobalScript"));
@@ -61,9 +61,9 @@ TEST_F(MonoScriptTest, ResolvingByNames)
         const char* assembly;
         int kind;
     } cases[] = {
-        {"Asset", "CacheScripts", "Assembly-CSharp.dll", kScriptTypeScriptableObjectDerived},
+        {"Asset", "CacheScripts", "Scripts.dll", kScriptTypeScriptableObjectDerived},
         {"Object", "System", "mscorlib.dll", kScriptTypeNothingDerived},
-        {"Gone", "CacheScripts", "Assembly-CSharp.dll", kScriptTypeScriptMissing},
+        {"Gone", "CacheScripts", "Scripts.dll", kScriptTypeScriptMissing},
         {"Asset", "CacheScripts", "Nowhere.dll", kScriptTypeScriptMissing},
     };
     for (const Case& c : cases)
@@ -79,8 +79,8 @@ TEST_F(MonoScriptTest, ResolvingByNames)
 
 TEST_F(MonoScriptTest, ScriptsOfOneClassShareTheirCacheUntilTheLastGoes)
 {
-    MonoScript* a = LoadedScript("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
-    MonoScript* b = LoadedScript("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
+    MonoScript* a = LoadedScript("PlainBehaviour", "CacheScripts", "Scripts.dll");
+    MonoScript* b = LoadedScript("PlainBehaviour", "CacheScripts", "Scripts.dll");
     ASSERT_NE(a->GetScriptCache(), nullptr);
     EXPECT_EQ(a->GetScriptCache(), b->GetScriptCache());
     const std::string key = a->GetScriptCache()->key;
@@ -97,7 +97,7 @@ TEST_F(MonoScriptTest, AwakeModeTwoLeavesTheScriptAsResolvedBefore)
 {
     MonoScript* script = static_cast<MonoScript*>(
         Object::CreateByClassID(MonoScript::GetClassIDStatic(), 0, kMemDefault, kCreateObjectDefault));
-    script->Init("PlainBehaviour", "CacheScripts", "Assembly-CSharp.dll");
+    script->Init("PlainBehaviour", "CacheScripts", "Scripts.dll");
     script->AwakeAfterLoad(MonoScript::kDontResolveOnAwake);
     EXPECT_EQ(script->GetScriptCache(), nullptr);
     EXPECT_EQ(script->GetScriptType(), kScriptTypeNotInitialized);
@@ -107,13 +107,13 @@ TEST_F(MonoScriptTest, AwakeModeTwoLeavesTheScriptAsResolvedBefore)
 
 TEST_F(MonoScriptTest, LookupsTakeTheSmallestIdAndDropDestroyedScripts)
 {
-    MonoScript* one = LoadedScript("Same", "One", "Assembly-CSharp.dll", MonoScript::kDontResolveOnAwake);
-    MonoScript* two = LoadedScript("Same", "Two", "Assembly-CSharp.dll", MonoScript::kDontResolveOnAwake);
+    MonoScript* one = LoadedScript("Same", "One", "Scripts.dll", MonoScript::kDontResolveOnAwake);
+    MonoScript* two = LoadedScript("Same", "Two", "Scripts.dll", MonoScript::kDontResolveOnAwake);
     // Run-time ids count down, so the order of creation says nothing.
     MonoScript* smaller = one->GetInstanceID() < two->GetInstanceID() ? one : two;
     MonoScript* larger = smaller == one ? two : one;
     EXPECT_EQ(FindMonoScriptByName("Same"), smaller);
-    EXPECT_EQ(FindMonoScriptByNames("Same", larger->GetNameSpace().c_str(), "Assembly-CSharp.dll"), larger);
+    EXPECT_EQ(FindMonoScriptByNames("Same", larger->GetNameSpace().c_str(), "Scripts.dll"), larger);
 
     const int32_t goneID = smaller->GetInstanceID();
     DeleteObject(smaller);

@@ -34,7 +34,7 @@ ScriptCacheWorld::ScriptCacheWorld()
     // The bridge's engine stand-in, with scripts compiled against it.
     const std::string fixtures = FixtureDir("VARAV_BRIDGE_MANAGED_DIR");
     MakeScriptingCaseFolder(NextScriptingCaseFolder(),
-                            {fixtures + "/Engine/VaravEngine.dll", fixtures + "/ScriptCache/Assembly-CSharp.dll"});
+                            {fixtures + "/Engine/VaravEngine.dll", fixtures + "/ScriptCache/Scripts.dll"});
     m_Manager = &CreateScriptingManagerOnly();
     ScriptingLogCapture::Start(true);
 }
@@ -50,7 +50,7 @@ ScriptCacheWorld::~ScriptCacheWorld()
 
 MonoClass* ScriptCacheWorld::Script(const char* name)
 {
-    return m_Manager->GetScriptClass(name, "CacheScripts", "Assembly-CSharp.dll");
+    return m_Manager->GetScriptClass(name, "CacheScripts", "Scripts.dll");
 }
 
 const std::vector<LoggedEntry>& ScriptCacheWorld::logs() const { return ScriptingLogCapture::Entries(); }

@@ -8,7 +8,7 @@
 ScriptAssemblyFiles RealEngineWithScripts(const char* scriptsDirVariable)
 {
     return ScriptAssemblyFiles{FixtureDir("VARAV_ENGINE_MANAGED_DIR") + "/VaravEngine.dll",
-                               FixtureDir(scriptsDirVariable) + "/Assembly-CSharp.dll"};
+                               FixtureDir(scriptsDirVariable) + "/Scripts.dll"};
 }
 
 void MakeScriptingCaseFolder(const std::string& folder, const ScriptAssemblyFiles& files)
@@ -16,5 +16,5 @@ void MakeScriptingCaseFolder(const std::string& folder, const ScriptAssemblyFile
     std::filesystem::create_directories(folder + "/Managed");
     SetBaseDirectory(folder);
     std::filesystem::copy_file(files.engine, folder + "/Managed/VaravEngine.dll");
-    std::filesystem::copy_file(files.scripts, folder + "/Managed/Assembly-CSharp.dll");
+    std::filesystem::copy_file(files.scripts, folder + "/Managed/Scripts.dll");
 }

@@ -10,7 +10,7 @@ struct ScriptAssemblyFiles
     std::string scripts;
 };
 
-// The build's VaravEngine.dll (VARAV_ENGINE_MANAGED_DIR) and the Assembly-CSharp.dll in the folder
+// The build's VaravEngine.dll (VARAV_ENGINE_MANAGED_DIR) and the Scripts.dll in the folder
 // the program's fixture variable names.
 ScriptAssemblyFiles RealEngineWithScripts(const char* scriptsDirVariable);
 

@@ -18,7 +18,7 @@ MonoManager& CreateScriptingManagerOnly()
 {
     MonoManager* manager =
         static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
-    manager->GetAssemblyNames() = {"VaravEngine.dll", "VaravEngine-firstpass.dll", "Assembly-CSharp.dll"};
+    manager->GetAssemblyNames() = {"VaravEngine.dll", "Reserved.dll", "Scripts.dll"};
     SetManagerAtIndex(kMonoManager, manager);
     QuietConsole quiet;
     manager->ReloadAssemblies();

@@ -32,7 +32,7 @@ ScriptingTestWorld::~ScriptingTestWorld()
 
 MonoClass* ScriptingTestWorld::Script(const char* name)
 {
-    return GetMonoManager().GetScriptClass(name, m_Namespace.c_str(), "Assembly-CSharp.dll");
+    return GetMonoManager().GetScriptClass(name, m_Namespace.c_str(), "Scripts.dll");
 }
 
 void ScriptingTestWorld::Frame(double seconds)

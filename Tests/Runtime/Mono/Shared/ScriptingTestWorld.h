@@ -13,7 +13,7 @@ class ManualClock;
 class ScriptingTestWorld
 {
 public:
-    // The scripts are the Assembly-CSharp.dll in the folder the variable names, their classes in
+    // The scripts are the Scripts.dll in the folder the variable names, their classes in
     // the namespace; the log callbacks are captured too when asked.
     ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks);
     ~ScriptingTestWorld();

@@ -50,7 +50,7 @@ protected:
     // An active scene game object with a Keeper behaviour.
     MonoBehaviour* SpawnKeeper()
     {
-        MonoClass* keeper = GetMonoManager().GetScriptClass("Keeper", "UnusedAssetsFixture", "Assembly-CSharp.dll");
+        MonoClass* keeper = GetMonoManager().GetScriptClass("Keeper", "UnusedAssetsFixture", "Scripts.dll");
         EXPECT_NE(nullptr, keeper);
         if (keeper == nullptr)
             return nullptr;

@@ -42,7 +42,7 @@ protected:
         MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_UNUSED_ASSETS_MANAGED_DIR"));
         m_Manager = &CreateScriptingManagerOnly();
         InstallUnusedAssetManagedTracing();
-        m_Holder = m_Manager->FindClass("Assembly-CSharp.dll", "UnusedAssetsFixture", "HeldAssets");
+        m_Holder = m_Manager->FindClass("Scripts.dll", "UnusedAssetsFixture", "HeldAssets");
     }
 
     ~UnusedAssetManagedTracingTest() override

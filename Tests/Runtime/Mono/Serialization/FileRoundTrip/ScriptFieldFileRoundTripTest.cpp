@@ -89,7 +89,7 @@ protected:
 
     MonoClass* Script(const char* name)
     {
-        return GetMonoManager().GetScriptClass(name, "FieldFileScripts", "Assembly-CSharp.dll");
+        return GetMonoManager().GetScriptClass(name, "FieldFileScripts", "Scripts.dll");
     }
 
     MonoScript* ScriptAsset(const char* name) { return ScriptAssetFor(Script(name)); }
