@@ -39,6 +39,9 @@ namespace qor.Zorva
             object argument);
         public delegate void DownloadChangedHandler(TcpClientUqam session, IDownloadConfiguration download);
 
+        /// <summary>The largest configuration file a download accepts, unless set otherwise.</summary>
+        public const long DefaultMaxDownloadBytes = 1L << 30;
+
         public const int FirstWait = 5000;
         public const int RetryWait = 2000;
         public const int LoginRetryWait = 10000;
@@ -67,7 +70,8 @@ namespace qor.Zorva
         const string StatusTakeOver = "server keeps the current file, nothing was sent";
         const string StatusUnverified = "transfer ended without a digest, all announced bytes received";
         const string StatusShort = "transfer ended before all announced bytes arrived";
-        const string StatusLong = "transfer ended with more bytes than announced";
+        const string ErrorOverSizeText = "the server sent more bytes than it announced";
+        const string ErrorTooLargeText = "the announced size is above the download limit: ";
         const string StatusServerError2 = "server could not read the file";
         const string StatusServerError3 = "server has no configuration";
         const string StatusServerError4 = "server aborted the transfer";
@@ -108,6 +112,7 @@ namespace qor.Zorva
         long lastActivityTicks;
         readonly ISessionClock clock;
         int wait = FirstWait;
+        long maxDownloadBytes = DefaultMaxDownloadBytes;
 
         public TcpClientUqam(bool queued, bool bindDownstream)
             : this(queued, bindDownstream, null)
@@ -213,6 +218,16 @@ namespace qor.Zorva
         {
             get { return inactivityTimeout; }
             set { inactivityTimeout = value; }
+        }
+
+        /// <summary>
+        /// A download announcing more bytes than this is refused at its size frame, before anything
+        /// is written; the size frame itself cannot announce more than 4 GiB - 1.
+        /// </summary>
+        public long MaxDownloadBytes
+        {
+            get { return Interlocked.Read(ref maxDownloadBytes); }
+            set { Interlocked.Exchange(ref maxDownloadBytes, value); }
         }
 
         public bool BindsDownstream
@@ -1005,7 +1020,7 @@ namespace qor.Zorva
                     d.status = StatusFile;
                     int type = frame.GetType();
                     if (type == (int)EFrameType.UInt64)
-                        StartFile(d, frame);
+                        StartFile(d, frame, MaxDownloadBytes);
                     else if (type == (int)EFrameType.Bytes)
                         AppendPiece(d, frame);
                     else if (type == (int)EFrameType.Byte)
@@ -1074,9 +1089,12 @@ namespace qor.Zorva
             }
         }
 
-        static void StartFile(ConfigurationDownload d, IFrame frame)
+        static void StartFile(ConfigurationDownload d, IFrame frame, long limit)
         {
             d.status = StatusSize;
+            long total = (long)frame.GetUInt64();
+            if (total > limit)
+                throw new qorZorvaException((int)EDownloadState.Failed, ErrorTooLargeText + total);
             try
             {
                 using (new FileStream(d.localPath, FileMode.Create, FileAccess.Write, FileShare.None))
@@ -1087,7 +1105,7 @@ namespace qor.Zorva
             {
                 throw new qorZorvaException(2, ErrorFileText + d.localPath);
             }
-            d.total = (long)frame.GetUInt64();
+            d.total = total;
             d.sizeKnown = true;
             d.progress = 0f;
         }
@@ -1096,12 +1114,16 @@ namespace qor.Zorva
         {
             // A 9-byte frame announces no payload: its payload view is the length field, not data.
             int length = frame.GetLength() - WireFrame.HeaderSize;
+            // The announced size is what the file may grow to; a piece before the size frame finds 0.
+            if (d.received + length > d.total)
+                throw new qorZorvaException((int)EDownloadState.Failed, ErrorOverSizeText);
             try
             {
                 d.received += length;
                 using (FileStream file = new FileStream(d.localPath, FileMode.Append, FileAccess.Write, FileShare.None))
                     file.Write(frame.GetBuffer(), WireFrame.HeaderSize, length);
-                d.progress = (float)d.received / (float)d.total;
+                if (d.total > 0)
+                    d.progress = (float)d.received / (float)d.total;
             }
             catch (Exception)
             {
@@ -1151,8 +1173,8 @@ namespace qor.Zorva
 
         // Status 1 carries no digest check, so the size is all there is to judge the file by: a file
         // of exactly the announced size is recorded under the digest computed from it. Without a size
-        // frame the server sent nothing and the installed file stays; a transfer of another size is
-        // no file at all.
+        // frame the server sent nothing and the installed file stays; a short transfer is no file at
+        // all (a long one failed at its first surplus byte).
         static void EndUnverified(ConfigurationDownload d)
         {
             d.state = (int)EDownloadState.NoError;
@@ -1164,7 +1186,7 @@ namespace qor.Zorva
             if (d.received != d.total)
             {
                 d.state = (int)EDownloadState.Failed;
-                d.status = d.received < d.total ? StatusShort : StatusLong;
+                d.status = StatusShort;
                 return;
             }
             string computed = qorFileUtility.FileDigest(d.localPath);

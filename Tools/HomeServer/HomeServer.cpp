@@ -83,6 +83,8 @@ const char* DownloadFaultName(DownloadFault fault) {
     case DownloadFault::BareStatus: return "bare-status";
     case DownloadFault::ShortStatus: return "short-status";
     case DownloadFault::EmptyPieces: return "empty-pieces";
+    case DownloadFault::SmallSize: return "small-size";
+    case DownloadFault::HugeSize: return "huge-size";
     case DownloadFault::Truncate: return "truncate";
   }
   return "none";
@@ -91,7 +93,7 @@ const char* DownloadFaultName(DownloadFault fault) {
 bool ParseDownloadFault(std::string_view name, DownloadFault* fault) {
   for (DownloadFault f : {DownloadFault::None, DownloadFault::BadDigest, DownloadFault::EndStatus,
                           DownloadFault::BareStatus, DownloadFault::ShortStatus, DownloadFault::EmptyPieces,
-                          DownloadFault::Truncate}) {
+                          DownloadFault::SmallSize, DownloadFault::HugeSize, DownloadFault::Truncate}) {
     if (name == DownloadFaultName(f)) {
       *fault = f;
       return true;
@@ -456,7 +458,10 @@ struct HomeServer::Impl {
       add(MakeInline(kAnswer, kConfigurationFile, kByte, options.downloadEndStatus));
     } else {
       if (fault == DownloadFault::BadDigest && !content.empty()) content[content.size() / 2] ^= 0x5A;
-      add(MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(content.size())));
+      uint32_t announced = static_cast<uint32_t>(content.size());
+      if (fault == DownloadFault::SmallSize) announced = 16;
+      if (fault == DownloadFault::HugeSize) announced = 0xFFFFFFFFu;
+      add(MakeInline(kAnswer, kConfigurationFile, kUInt64, announced));
       const size_t step = std::max<size_t>(1, options.downloadPieceBytes);
       size_t pieces = (content.size() + step - 1) / step;
       if (fault == DownloadFault::Truncate || fault == DownloadFault::ShortStatus) pieces /= 2;

@@ -42,6 +42,8 @@ enum class DownloadFault {
   BareStatus,   // the end status downloadEndStatus alone: no size, no pieces
   ShortStatus,  // the size, half the pieces, then the end status downloadEndStatus
   EmptyPieces,  // a piece without payload between each two pieces, then status 0
+  SmallSize,    // the size frame announces 16 bytes, then the whole file and status 0
+  HugeSize,     // the size frame announces 4 GiB - 1, then the whole file and status 0
   Truncate,     // half the pieces, then the session is closed
 };
 

@@ -184,13 +184,67 @@ namespace VaravTests.Zorva
         [Test]
         public void UnwritablePieceIsAFileError()
         {
-            string path = Path.Combine(folder, "missing-folder", "demo.tmp");
+            string path = Path.Combine(folder, "demo.tmp");
             session.RequestConfiguration(path, "no-digest");
+            WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+            size.SetUInt64(3);
+            session.HandleDownloadFrame(size);
+            // Something that cannot be appended to takes the file's place.
+            File.Delete(path);
+            Directory.CreateDirectory(path);
             WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
             piece.SetBytes(new byte[] { 1, 2, 3 });
             session.HandleDownloadFrame(piece);
             Assert.IsTrue(session.ConfigurationDownload.IsComplete);
             Assert.AreEqual((int)EDownloadState.FileError, session.ConfigurationDownload.State);
+            Assert.IsTrue(Directory.Exists(path), "what stands there is not the download's to delete");
+        }
+
+        [Test]
+        public void AnnouncedSizeAndTheLimitBoundWhatIsWritten()
+        {
+            string path = Path.Combine(folder, "demo.tmp");
+            var cases = new[]
+            {
+                new { Name = "a piece past the size", Limit = TcpClientUqam.DefaultMaxDownloadBytes, Total = 16L, Pieces = new[] { 10, 7 }, Ends = true, Received = 10, Text = "the server sent more bytes than it announced" },
+                new { Name = "a piece before any size", Limit = TcpClientUqam.DefaultMaxDownloadBytes, Total = -1L, Pieces = new[] { 1 }, Ends = true, Received = 0, Text = "the server sent more bytes than it announced" },
+                new { Name = "a size above the limit", Limit = 1000L, Total = 1001L, Pieces = new int[0], Ends = true, Received = 0, Text = "the announced size is above the download limit: 1001" },
+                new { Name = "a size at the limit", Limit = 1000L, Total = 1000L, Pieces = new[] { 1000 }, Ends = false, Received = 1000, Text = "configuration file" },
+                new { Name = "the largest size a frame holds", Limit = TcpClientUqam.DefaultMaxDownloadBytes, Total = 0xFFFFFFFFL, Pieces = new int[0], Ends = true, Received = 0, Text = "the announced size is above the download limit: 4294967295" },
+            };
+            foreach (var c in cases)
+            {
+                session.MaxDownloadBytes = c.Limit;
+                session.RequestConfiguration(path, "no-digest");
+                if (c.Total >= 0)
+                {
+                    WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+                    size.SetUInt64((ulong)c.Total);
+                    session.HandleDownloadFrame(size);
+                }
+                foreach (int n in c.Pieces)
+                {
+                    WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
+                    piece.SetBytes(new byte[n]);
+                    session.HandleDownloadFrame(piece);
+                }
+                TcpClientUqam.IDownloadConfiguration d = session.ConfigurationDownload;
+                Assert.AreEqual(c.Ends, d.IsComplete, c.Name);
+                Assert.AreEqual(c.Text, d.Status, c.Name);
+                Assert.AreEqual(c.Received, d.Received, c.Name);
+                if (c.Ends)
+                {
+                    Assert.AreEqual((int)EDownloadState.Failed, d.State, c.Name);
+                    Assert.IsFalse(File.Exists(path), c.Name);
+                }
+                else
+                {
+                    Assert.AreEqual(c.Received, new FileInfo(path).Length, c.Name);
+                    WireFrame end = Frame((int)EFrameKind.Answer, FileId);
+                    end.SetByte(2);
+                    session.HandleDownloadFrame(end);
+                }
+            }
         }
 
         [Test]

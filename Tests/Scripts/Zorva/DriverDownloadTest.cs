@@ -205,6 +205,52 @@ namespace VaravTests.Zorva
         }
 
         [Test]
+        public void TransfersPastTheAnnouncedSizeOrTheLimitFailBeforeTheyAreWritten()
+        {
+            var cases = new[]
+            {
+                new { Fault = "small-size", Limit = 0L, MostReceived = 16L, Status = "the server sent more bytes than it announced" },
+                new { Fault = "huge-size", Limit = 0L, MostReceived = 0L, Status = "the announced size is above the download limit: 4294967295" },
+                // Limit -1: one byte less than the file served.
+                new { Fault = "none", Limit = -1L, MostReceived = 0L, Status = "the announced size is above the download limit: " },
+            };
+            foreach (var c in cases)
+            {
+                using (var server = new HomeServerProcess("--download-piece-bytes 1024"))
+                using (var h = new DriverHarness())
+                using (new LogCapture())
+                {
+                    Install(h, server);
+                    string path = h.ConfigurationPath("demo");
+                    byte[] original = File.ReadAllBytes(path);
+                    if (c.Limit < 0)
+                        h.Driver.SessionClient.MaxDownloadBytes = original.Length - 1;
+                    int reportsBefore = h.Downloads.Count;
+
+                    // The same file again: a stale record makes the check download it.
+                    qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "demo", Digest = "0" });
+                    server.Command("download-fault " + c.Fault + " 0 1");
+                    server.Command("push 2 1010003 3 0");
+                    Assert.IsTrue(h.PumpUntil(() => h.Downloads.FindAll(d => d.IsComplete).Count == 2),
+                        c.Fault + ": " + string.Join(", ", h.Events));
+                    h.PumpFor(0.2);
+
+                    TcpClientUqam.IDownloadConfiguration last = h.LastFinished;
+                    Assert.AreEqual((int)EDownloadState.Failed, last.State, c.Fault);
+                    StringAssert.StartsWith(c.Status, last.Status, c.Fault);
+                    if (c.Limit < 0)
+                        Assert.AreEqual(c.Status + original.Length, last.Status, c.Fault);
+                    foreach (TcpClientUqam.IDownloadConfiguration d in h.Downloads.GetRange(reportsBefore, h.Downloads.Count - reportsBefore))
+                        Assert.LessOrEqual(d.Received, c.MostReceived, c.Fault + ": bytes written");
+                    Assert.AreEqual(original, File.ReadAllBytes(path), c.Fault);
+                    Assert.AreEqual(1, h.Count("available"), c.Fault);
+                    Assert.IsEmpty(TemporaryFiles(h.DataFolder), c.Fault);
+                    Assert.IsTrue(h.Driver.IsConnected, c.Fault + ": the session goes on");
+                }
+            }
+        }
+
+        [Test]
         public void TruncatedTransferIsLostAndTheNextSessionInstallsTheFile()
         {
             using (var server = new HomeServerProcess("--download-piece-bytes 1024"))

@@ -515,6 +515,22 @@ TEST(HomeServerDownloadTest, FaultModes) {
   }
 }
 
+TEST(HomeServerDownloadTest, SizeFaultsAnnounceAnotherSizeAndSendTheWholeFile) {
+  for (auto [fault, announced] : {std::pair{DownloadFault::SmallSize, 16u}, std::pair{DownloadFault::HugeSize, 0xFFFFFFFFu}}) {
+    SCOPED_TRACE(DownloadFaultName(fault));
+    HomeServerOptions o = Quick();
+    o.downloadFault = fault;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    Session s = OpenSession(server.Port());
+    Transfer t = Download(s, "no-digest");
+    ASSERT_GE(t.frames.size(), 2u);
+    EXPECT_EQ(t.frames[0], MakeInline(kAnswer, kConfigurationFile, kUInt64, announced));
+    EXPECT_EQ(Content(t), server.ConfigurationBytes());
+    EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, 0));
+  }
+}
+
 TEST(HomeServerDownloadTest, BareStatusSendsNoFile) {
   HomeServerOptions o = Quick();
   o.downloadFault = DownloadFault::BareStatus;

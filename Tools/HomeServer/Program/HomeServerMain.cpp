@@ -8,7 +8,8 @@
 //                     [--pieces N,N,... [--piece-gap-ms N]]
 //                     [--config-name NAME] [--config-digest HEX] [--config-file PATH]
 //                     [--config-revision N]
-//                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|truncate]
+//                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
+//                                       huge-size|truncate]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
 //                     [--download-gap-ms N] [--camera-port N] [--quiet] [--exit-with-stdin]
 //
@@ -62,7 +63,8 @@ int Usage() {
                "         [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]\n"
                "         [--mute] [--delay-ms N] [--drop-after N] [--first-number N] [--pieces N,N,... [--piece-gap-ms N]]\n"
                "         [--config-name NAME] [--config-digest HEX] [--config-file PATH] [--config-revision N]\n"
-               "         [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|truncate]\n"
+               "         [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|\n"
+               "                           huge-size|truncate]\n"
                "         [--download-status N] [--download-fault-count N] [--download-piece-bytes N] [--download-gap-ms N]\n"
                "         [--camera-port N] [--quiet] [--exit-with-stdin]\n");
   return 2;
