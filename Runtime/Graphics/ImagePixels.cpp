@@ -310,13 +310,17 @@ bool SetPixelsToImage(uint8_t* data, int width, int height, TextureFormat format
 
 namespace
 {
-// floor, by truncation after moving negative values down; kept inside the range of int.
+// Script coordinates may be anything; kept well inside the range of int (NaN reads texel 0).
+float LimitCoordinate(float v)
+{
+    if (std::isnan(v))
+        return 0.0f;
+    return std::clamp(v, -1.0e9f, 1.0e9f);
+}
+
+// floor, by truncation after moving negative values down.
 int FloorToInt(float v)
 {
-    if (!(v > -1.0e9f))
-        v = std::isnan(v) ? 0.0f : -1.0e9f;
-    else if (v > 1.0e9f)
-        v = 1.0e9f;
     return v < 0.0f ? int(v + -0.99999994f) : int(v);
 }
 
@@ -339,8 +343,8 @@ ColorRGBAf GetPixelBilinearFromImage(const uint8_t* data, int width, int height,
     if (data == nullptr || width < 1 || height < 1)
         return white;
 
-    const float x = u * float(width);
-    const float y = v * float(height);
+    const float x = LimitCoordinate(u * float(width));
+    const float y = LimitCoordinate(v * float(height));
     const int x0 = FloorToInt(x);
     const int y0 = FloorToInt(y);
     const float fx = x - float(x0);
