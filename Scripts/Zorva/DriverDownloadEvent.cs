@@ -5,7 +5,7 @@ namespace qor.Zorva
         const string CompleteText = "complete";
         const string RunningText = "running";
 
-        readonly TcpClientUqam.IDownloadConfiguration download;
+        TcpClientUqam.IDownloadConfiguration download;
 
         /// <summary>Keeps a copy: the live record goes on changing on the socket threads.</summary>
         public DriverDownloadEvent(TcpClientUqam.IDownloadConfiguration download)
@@ -17,6 +17,12 @@ namespace qor.Zorva
         public TcpClientUqam.IDownloadConfiguration Download
         {
             get { return download; }
+        }
+
+        /// <summary>Takes a later report of the same download in place of this one, while queued.</summary>
+        internal void Supersede(DriverDownloadEvent later)
+        {
+            download = later.download;
         }
 
         public override DriverDownloadEvent AsDownloadEvent()

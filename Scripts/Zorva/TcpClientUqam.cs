@@ -15,7 +15,8 @@ namespace qor.Zorva
     /// A supervisor thread keeps it standing: a keep-alive request while nothing has arrived for
     /// keepAliveInterval, a rebuild after inactivityTimeout of silence or after any failure, and a
     /// connect attempt that gets no handshake outcome in time is given up. In queued mode every event
-    /// is also stored for the main thread, which takes them with DequeueEvent.
+    /// is also stored for the main thread, which takes them with DequeueEvent; the queue is bounded by
+    /// count and bytes, and a server that fills it loses its connection.
     /// </summary>
     public class TcpClientUqam : ITcpClientUqam
     {
@@ -38,6 +39,16 @@ namespace qor.Zorva
         public delegate void ConnectionProblemHandler(TcpClientUqam session, TcpClient.EType type, TcpClient.EState state,
             object argument);
         public delegate void DownloadChangedHandler(TcpClientUqam session, IDownloadConfiguration download);
+
+        /// <summary>
+        /// How many events, and how many bytes of received frames, the queue holds for the main thread
+        /// unless set otherwise: far more than a working server sends between two rendered frames.
+        /// </summary>
+        public const int DefaultMaxQueuedEvents = 65536;
+        public const long DefaultMaxQueuedEventBytes = 64L << 20;
+        // Behind this many queued events the main thread is late, and a running download's progress
+        // replaces its previous report at the queue's end instead of following it.
+        const int CoalesceAfterEvents = 64;
 
         /// <summary>The largest configuration file a download accepts, unless set otherwise.</summary>
         public const long DefaultMaxDownloadBytes = 1L << 30;
@@ -62,6 +73,7 @@ namespace qor.Zorva
         const string UploadShortText = "file piece not sent, bytes wanted and read: ";
         const string DownloadBusyText = "a configuration download is already running";
         const string SupervisorThreadName = "TcpClientUqam supervisor";
+        const string QueueFullText = "the server sends more than the application takes; events queued and bytes: ";
 
         const string StatusFile = "configuration file";
         const string StatusSize = "size received";
@@ -103,6 +115,12 @@ namespace qor.Zorva
 
         readonly object eventLock = new object();
         readonly Queue<IDriverEvent> eventQueue;
+        // All guarded by eventLock.
+        IDriverEvent lastQueued;
+        long queuedBytes;
+        int maxQueuedEvents = DefaultMaxQueuedEvents;
+        long maxQueuedEventBytes = DefaultMaxQueuedEventBytes;
+        bool queueOverflowed;
 
         Thread worker;
         volatile TcpClient.EState lastState = TcpClient.EState.Closed;
@@ -287,10 +305,102 @@ namespace qor.Zorva
 
         // ---- event queue --------------------------------------------------------------------------
 
+        /// <summary>Events the queue holds at most; the session's own state and connection reports and
+        /// each download's final report are queued past it.</summary>
+        public int MaxQueuedEvents
+        {
+            get { lock (eventLock) return maxQueuedEvents; }
+            set { lock (eventLock) maxQueuedEvents = Math.Max(1, value); }
+        }
+
+        /// <summary>Bytes of received frames the queue holds at most.</summary>
+        public long MaxQueuedEventBytes
+        {
+            get { lock (eventLock) return maxQueuedEventBytes; }
+            set { lock (eventLock) maxQueuedEventBytes = Math.Max(WireFrame.HeaderSize, value); }
+        }
+
+        public int QueuedEventCount
+        {
+            get { lock (eventLock) return eventQueue != null ? eventQueue.Count : 0; }
+        }
+
+        /// <summary>Bytes of the received frames queued now.</summary>
+        public long QueuedEventBytes
+        {
+            get { lock (eventLock) return queuedBytes; }
+        }
+
+        static int QueuedSize(IDriverEvent e)
+        {
+            DriverFrameEvent f = e.AsFrameEvent();
+            return f != null && f.Frame != null ? f.Frame.GetLength() : 0;
+        }
+
+        // Events the server's frames cause, as many as it likes to send, are held to the bounds; the
+        // session's own reports come a few per rebuild, and a download's last one once, so they
+        // always find room, and the main thread always learns how the session and the download went.
+        static bool IsBounded(IDriverEvent e)
+        {
+            if (e.Kind == DriverEventKind.Frame)
+                return true;
+            DriverDownloadEvent d = e.AsDownloadEvent();
+            return d != null && d.Download != null && !d.Download.IsComplete;
+        }
+
         void Enqueue(IDriverEvent e)
         {
+            bool refused = false;
+            bool firstRefusal = false;
+            int count = 0;
+            long bytes = 0;
             lock (eventLock)
-                eventQueue.Enqueue(e);
+            {
+                // The last event queued is still in the queue while the queue is not empty.
+                DriverDownloadEvent tail = eventQueue.Count >= CoalesceAfterEvents && lastQueued != null
+                    ? lastQueued.AsDownloadEvent() : null;
+                DriverDownloadEvent newer = e.AsDownloadEvent();
+                if (tail != null && newer != null && tail.Download != null && !tail.Download.IsComplete)
+                {
+                    tail.Supersede(newer);
+                    return;
+                }
+                int size = QueuedSize(e);
+                if (IsBounded(e) && (eventQueue.Count >= maxQueuedEvents || queuedBytes + size > maxQueuedEventBytes))
+                {
+                    refused = true;
+                    firstRefusal = !queueOverflowed;
+                    queueOverflowed = true;
+                    count = eventQueue.Count;
+                    bytes = queuedBytes;
+                }
+                else
+                {
+                    eventQueue.Enqueue(e);
+                    queuedBytes += size;
+                    lastQueued = e;
+                }
+            }
+            if (refused)
+                OnQueueFull(firstRefusal, count, bytes);
+        }
+
+        /// <summary>
+        /// A server that sends faster than the main thread takes misbehaves: the downstream connection
+        /// is closed at once, which ends the flood, and the supervisor rebuilds the session. The
+        /// refused event is lost, as the frames of any lost connection are. The log and the listeners
+        /// hear of it once, until the main thread has caught up with half the queue.
+        /// </summary>
+        void OnQueueFull(bool first, int count, long bytes)
+        {
+            if (first)
+            {
+                string text = QueueFullText + count + TcpClient.TextSeparator + bytes;
+                qorUtility.Log(QueueLogPrefix + text);
+                RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, text);
+            }
+            downstream.Close();
+            reconnectSignal.Set();
         }
 
         /// <summary>Queues an event as the session's own threads do; a session without a queue drops it.</summary>
@@ -307,7 +417,15 @@ namespace qor.Zorva
                 if (eventQueue == null)
                     return null;
                 lock (eventLock)
-                    return eventQueue.Count > 0 ? eventQueue.Dequeue() : null;
+                {
+                    if (eventQueue.Count == 0)
+                        return null;
+                    IDriverEvent e = eventQueue.Dequeue();
+                    queuedBytes -= QueuedSize(e);
+                    if (queueOverflowed && eventQueue.Count <= maxQueuedEvents / 2 && queuedBytes <= maxQueuedEventBytes / 2)
+                        queueOverflowed = false;
+                    return e;
+                }
             }
             catch (Exception e)
             {
@@ -338,12 +456,22 @@ namespace qor.Zorva
             {
                 if (eventQueue == null)
                     return;
-                lock (eventLock)
-                    eventQueue.Clear();
+                EmptyQueue();
             }
             catch (Exception e)
             {
                 qorUtility.Log(QueueLogPrefix + e);
+            }
+        }
+
+        void EmptyQueue()
+        {
+            lock (eventLock)
+            {
+                eventQueue.Clear();
+                queuedBytes = 0;
+                lastQueued = null;
+                queueOverflowed = false;
             }
         }
 
@@ -399,10 +527,7 @@ namespace qor.Zorva
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
                 if (eventQueue != null)
-                {
-                    lock (eventLock)
-                        eventQueue.Clear();
-                }
+                    EmptyQueue();
             }
             catch (Exception e)
             {

@@ -23,6 +23,9 @@
 //   fault NAME [COUNT]                handshake fault for the next COUNT hellos (0: all)
 //   push KIND ID TYPE VALUE           send a frame on every standing session's downstream;
 //                                     VALUE is a number, or the text for type 12
+//   flood COUNT SIZE                  COUNT answers with id 1000 on every standing session's downstream,
+//                                     numbered from 0: type 7 with the number (SIZE 0), else type 13
+//                                     of SIZE bytes starting with the number (little-endian)
 //   download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)
 //   config-revision N                 serve the demo installation of revision N from now on
 //   stop
@@ -131,6 +134,26 @@ void RunCommand(HomeServer* server, const std::string& line) {
       frame.type = static_cast<uint8_t>(type);
     }
     server->Push(frame);
+  } else if (verb == "flood") {
+    long count = 0, size = 0;
+    std::string countText, sizeText;
+    in >> countText >> sizeText;
+    // Bounded, so that a mistyped command cannot make the tool itself run out of memory.
+    if (!ParseNumber(countText.c_str(), 1, 1000000, &count) || !ParseNumber(sizeText.c_str(), 0, 1 << 20, &size) ||
+        count * (size + 9) > (256L << 20) || (size > 0 && size < 4)) {
+      PrintLine("command-error flood COUNT SIZE");
+      return;
+    }
+    for (long i = 0; i < count; ++i) {
+      const uint32_t n = static_cast<uint32_t>(i);
+      if (size == 0) {
+        server->Push(MakeInline(kAnswer, 1000, kUInt32, n));
+        continue;
+      }
+      std::vector<uint8_t> payload(static_cast<size_t>(size));
+      for (int b = 0; b < 4; ++b) payload[b] = static_cast<uint8_t>(n >> (8 * b));
+      server->Push(MakeBytes(kAnswer, 1000, std::move(payload)));
+    }
   } else if (verb == "download-fault") {
     std::string name;
     int status = 2, count = 0;
