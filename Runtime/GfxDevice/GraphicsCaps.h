@@ -7,13 +7,9 @@
 // The record is header-only and its global is an inline variable, so that code that only reads
 // it (the system-information bindings among them) need not link the graphics device.
 
-#include <string>
+#include "Runtime/Graphics/RenderTextureFormat.h"
 
-enum
-{
-    kRenderTextureFormatCount = 21,
-    kRenderTextureFormatDepth = 1
-};
+#include <string>
 
 struct GraphicsCaps
 {

@@ -74,7 +74,7 @@ mono_bool SystemInfo_get_supportsVertexPrograms() { return 1; }
 
 VARAV_RAISES_MANAGED_EXCEPTION mono_bool SystemInfo_SupportsRenderTextureFormat(int format)
 {
-    if (static_cast<unsigned>(format) >= static_cast<unsigned>(kRenderTextureFormatCount))
+    if (!IsValidRenderTextureFormat(format))
         RaiseArgumentException("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
     return RenderTexturesEnabled() && g_GraphicsCaps.supportsRenderTextureFormat[format];
 }

@@ -74,6 +74,30 @@ TEST_F(SystemInfoBindingsTest, RecordValuesGoOutAsTheyAre)
     EXPECT_EQ(Int("get_graphicsMemorySize"), 127);
 }
 
+TEST_F(SystemInfoBindingsTest, FormatsOutsideTheRenderTextureRangeAreRefused)
+{
+    g_GraphicsCaps.supportsRenderTextures = true;
+    MonoMethod* method = mono_class_get_method_from_name(systemInfo, "SupportsRenderTextureFormat", 1);
+    ASSERT_NE(method, nullptr);
+    for (int format : {-1, int(kRenderTextureFormatCount), 1 << 30})
+    {
+        SCOPED_TRACE(format);
+        void* args[] = {&format};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, nullptr, args, &exception);
+        ASSERT_NE(exception, nullptr);
+        MonoClass* klass = mono_object_get_class(exception);
+        EXPECT_STREQ(mono_class_get_name(klass), "ArgumentException");
+        MonoProperty* messageProperty = mono_class_get_property_from_name(klass, "Message");
+        ASSERT_NE(messageProperty, nullptr);
+        MonoString* message = reinterpret_cast<MonoString*>(mono_property_get_value(messageProperty, exception, nullptr, nullptr));
+        char* utf8 = mono_string_to_utf8(message);
+        EXPECT_STREQ(utf8, "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+        mono_free(utf8);
+    }
+    EXPECT_FALSE(SupportsFormat(kRenderTextureFormatCount - 1));
+}
+
 TEST_F(SystemInfoBindingsTest, RenderTextureAnswersNeedUsableRenderTextures)
 {
     g_GraphicsCaps.maxColorAttachments = 4;
