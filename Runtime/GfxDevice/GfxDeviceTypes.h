@@ -245,3 +245,58 @@ struct GfxFogParams
     float end = 0.0f;
     float density = 0.0f;
 };
+
+// A float a pass gives by value or by property (resolved through the pass's property sheet);
+// property index -1 means the value is used.
+struct GfxFloatRef
+{
+    float value = 0.0f;
+    int propertyIndex = -1;
+};
+
+// A colour by components or, when vectorIndex is not -1, the sheet's vector of that property.
+struct GfxColorRef
+{
+    GfxFloatRef components[4];
+    int vectorIndex = -1;
+};
+
+// Renderer kinds the device reports.
+enum GfxDeviceRenderer
+{
+    kGfxRendererNull = 4,
+    kGfxRendererOpenGLES20Mobile = 8,
+    kGfxRendererOpenGLES30 = 11
+};
+
+// Back-buffer depth formats.
+enum DepthBufferFormat
+{
+    kDepthFormatNone = 0,
+    kDepthFormat16 = 1,
+    kDepthFormat24 = 2
+};
+
+struct RenderSurfaceBase;
+// A device-owned render surface; null when none.
+struct RenderSurfaceHandle
+{
+    RenderSurfaceHandle() : object(nullptr) {}
+    explicit RenderSurfaceHandle(RenderSurfaceBase* o) : object(o) {}
+    bool IsValid() const { return object != nullptr; }
+    void Reset() { object = nullptr; }
+    bool operator==(const RenderSurfaceHandle& o) const { return object == o.object; }
+    RenderSurfaceBase* object;
+};
+
+struct TextureCombinersHandle
+{
+    TextureCombinersHandle() : object(nullptr) {}
+    explicit TextureCombinersHandle(void* o) : object(o) {}
+    bool IsValid() const { return object != nullptr; }
+    void* object;
+};
+
+typedef int ComputeBufferID;
+typedef void* ComputeProgramHandle;
+typedef void* ConstantBufferHandle;
