@@ -143,8 +143,7 @@ TEST(DynamicBatching, SpritesGetColourAndOffsetIndices)
     VertexChannelBindings b = PositionBindings();
     const uint32_t mask = kShaderChannelMaskVertex | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0;
     ASSERT_TRUE(device->BeginDynamicBatching(b, mask, 6, 6, kPrimitiveTriangles));
-    ColorRGBA32 color;
-    std::memset(&color, 0x7F, sizeof(color));
+    const ColorRGBA32 color(0x7F, 0x7F, 0x7F, 0x7F);
     device->DynamicBatchSprite(&Matrix4x4f::identity, sprite, 3, indices, 3, color);
     device->DynamicBatchSprite(&Matrix4x4f::identity, sprite, 3, indices, 3, color);
     device->EndDynamicBatching(0);

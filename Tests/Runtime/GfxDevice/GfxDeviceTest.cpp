@@ -160,7 +160,7 @@ TEST(GfxDeviceBase, StateRecordsAndFlags)
     // The world-matrix type splits into normalisation and the odd-negative-scale flip.
     Matrix4x4f m;
     m.SetTranslate(Vector3f(1, 2, 3));
-    device->SetWorldMatrixAndType(m.GetPtr(), kNormalizationFull | kWorldMatrixOddNegativeScale);
+    device->SetWorldMatrixAndType(m.GetPtr(), int(kNormalizationFull) | int(kWorldMatrixOddNegativeScale));
     EXPECT_EQ(device->world[13], 2.0f);
     EXPECT_EQ(device->lastNormalization, 2);
     EXPECT_TRUE(device->lastOddNegativeScale);
@@ -238,7 +238,7 @@ TEST(GfxDeviceBase, TextureRecordsSetTheTransformOnlyOnUnitsBelowEight)
     ScopedRecordingGfxDevice device;
     TextureUnitRecord record;
     record.textureID = 12;
-    record.flags = kTexDim2D | TextureUnitRecord::kIdentityMatrixBit;
+    record.flags = uint16_t(int(kTexDim2D) | int(TextureUnitRecord::kIdentityMatrixBit));
     ApplyTextureUnitRecord(7, 0, record);
     ApplyTextureUnitRecord(8, 0, record);
     EXPECT_EQ(device->calls, (std::vector<std::string>{"SetTexture", "SetTextureTransform", "SetTexture"}));
@@ -341,7 +341,9 @@ TEST(InitializeGfxDevice, MakesTheDeviceOfTheSurfacesApiLevel)
         EXPECT_EQ(deferred, c.renderer != 0 ? 1 : 0);
         EXPECT_EQ(screen[0], 320);
         if (c.renderer != 0)
+        {
             EXPECT_EQ(GetGfxDevice().GetRenderer(), c.renderer);
+        }
         delete GetGfxDeviceUnchecked();
         SetGfxDevice(nullptr);
     }

@@ -102,7 +102,9 @@ TEST(VectorKernels, SkinningMatchesTheFormulaAndBothImplementationsAgree)
             EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), src.size() * sizeof(float)), 0);
             // The tangent's w is copied.
             if (form == 2)
+            {
                 EXPECT_EQ(out[1][9], src[9]);
+            }
         }
     }
 }
