@@ -43,8 +43,13 @@ int32_t Remapper::SerializedObjectToInstanceID(const SerializedObjectIdentifier&
     if (identifier.serializedFileIndex == -1)
         return 0;
     if (m_ActiveFastRangeFile != -1 && identifier.serializedFileIndex == m_ActiveFastRangeFile)
-        return static_cast<int32_t>(static_cast<uint32_t>(m_LowestFastRange) +
-                                    2u * static_cast<uint32_t>(identifier.localIdentifierInFile));
+    {
+        // Only IDs inside the range are the file's alone: below it lie other objects' IDs, above
+        // it the ones the counter hands out next. A path ID outside is mapped like any other.
+        const int64_t id = int64_t(m_LowestFastRange) + 2 * int64_t(identifier.localIdentifierInFile);
+        if (id >= m_LowestFastRange && id <= m_HighestFastRange)
+            return static_cast<int32_t>(id);
+    }
     auto inserted = m_SerializedObjectToInstanceID.emplace(identifier, 0);
     if (!inserted.second)
         return inserted.first->second;

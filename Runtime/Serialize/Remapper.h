@@ -90,6 +90,8 @@ public:
 
     // Reserves lowest = counter + 2 .. lowest + 2 x highestPathID for the file. False, reserving
     // nothing, when the range would pass the largest instance ID (path IDs come from the file).
+    // While it is active, path IDs of the file from 0 to highestPathID take their ID by arithmetic;
+    // any other path ID of the file (a reference to an object it does not hold) goes to the map.
     bool ReserveFastRange(int32_t serializedFileIndex, int32_t highestPathID);
     void ClearFastRange();
     bool IsInActiveFastRange(int32_t instanceID) const

@@ -163,10 +163,22 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     std::vector<int32_t> toLoad;
     if (reserveRange)
     {
+        int32_t lowest = 0;
         int32_t highest = 0;
         for (int i = 0; i < count; ++i)
+        {
+            lowest = std::min(lowest, pathIDs[i]);
             highest = std::max(highest, pathIDs[i]);
-        if (!m_Remapper->ReserveFastRange(index, highest))
+        }
+        // Below the range lie IDs other objects already hold; no writer makes negative path IDs.
+        if (lowest < 0)
+        {
+            ErrorString(FormatString("The path IDs of '%s' include negative ones, which a reserved instance-ID range "
+                                     "cannot hold; its objects are mapped one by one.",
+                                     path.c_str()));
+            reserveRange = false;
+        }
+        else if (!m_Remapper->ReserveFastRange(index, highest))
         {
             ErrorString(FormatString("The path IDs of '%s' are too large for a reserved instance-ID range; its objects "
                                      "are mapped one by one.",

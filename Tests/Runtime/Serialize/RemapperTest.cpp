@@ -61,17 +61,27 @@ TEST(RemapperTest, FastRangeAnswersByArithmeticWithoutMapEntries)
         EXPECT_EQ(c.known, remapper.InstanceIDToSerializedObject(c.instanceID, identifier)) << c.instanceID;
         EXPECT_EQ(c.identifier, identifier) << c.instanceID;
     }
-    // Any path ID of the range's file is arithmetic, also outside the range, and makes no entry.
+    // Path IDs of the range's file inside it are arithmetic and make no entry.
     EXPECT_EQ(106, remapper.SerializedObjectToInstanceID({3, 3}));
-    EXPECT_EQ(200, remapper.SerializedObjectToInstanceID({3, 50}));
     EXPECT_EQ(1u, remapper.GetMappingCount());
+    // Outside it arithmetic would answer an ID the counter hands out later (200) or one another
+    // object holds (-1 would be 98, 2 less than lowest): such pairs are mapped like any other.
+    EXPECT_EQ(122, remapper.SerializedObjectToInstanceID({3, 50}));
+    EXPECT_EQ(124, remapper.SerializedObjectToInstanceID({3, -1}));
+    EXPECT_EQ(126, remapper.SerializedObjectToInstanceID({3, INT32_MIN}));
+    EXPECT_EQ(122, remapper.SerializedObjectToInstanceID({3, 50}));
+    EXPECT_EQ(4u, remapper.GetMappingCount());
+    SerializedObjectIdentifier mappedBack;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObject(124, mappedBack));
+    EXPECT_EQ((SerializedObjectIdentifier{3, -1}), mappedBack);
 
     remapper.ClearFastRange();
     SerializedObjectIdentifier identifier;
     EXPECT_FALSE(remapper.InstanceIDToSerializedObject(106, identifier));
     EXPECT_EQ(-1, remapper.GetFastRangeFile());
     // Without the range the file's pairs go through the map again.
-    EXPECT_EQ(122, remapper.SerializedObjectToInstanceID({3, 3}));
+    EXPECT_EQ(128, remapper.SerializedObjectToInstanceID({3, 3}));
+    EXPECT_EQ(122, remapper.SerializedObjectToInstanceID({3, 50}));
 }
 
 TEST(RemapperTest, RemovingAFileReturnsItsIDsAndLeavesOtherFiles)

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
@@ -45,8 +46,10 @@ public:
     {
         Super::Transfer(transfer);
         transfer.Transfer(m_Value, "m_Value");
+        transfer.Transfer(m_Link, "m_Link");
     }
     int32_t m_Value = 0;
+    PPtr<Object> m_Link;
 };
 
 int AwakeProbe::s_Destroyed = 0;
@@ -294,5 +297,80 @@ TEST_F(ThreadedLoadingTest, PathIDsTooLargeForARangeAreMappedOneByOne)
     Object* object = Object::FindLoadedObject(ids[1]);
     ASSERT_NE(nullptr, object);
     EXPECT_TRUE(object->IsPersistent());
+}
+}
+
+namespace
+{
+AwakeProbe& NewProbe(int32_t value)
+{
+    AwakeProbe* probe =
+        static_cast<AwakeProbe*>(Object::CreateByClassID(AwakeProbe::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    probe->m_Value = value;
+    return *probe;
+}
+
+TEST_F(ThreadedLoadingTest, NegativePathIDsInAReservedLoadAreMappedOneByOneAndTakeNoOtherFilesID)
+{
+    // Another file's objects 1, 2, 3 come first and hold instance IDs 2, 4, 6.
+    SerializedFileWriter shared("shared");
+    for (int32_t pathID : {1, 2, 3})
+        shared.AddObject(pathID, NewProbe(100 + pathID));
+    ASSERT_TRUE(m_Scope.Write("shared", shared));
+    // The level holds path ID -1 and an object referring to it as (0, -1).
+    SerializedFileWriter level("level1");
+    AwakeProbe& negative = NewProbe(-1);
+    AwakeProbe& referrer = NewProbe(1);
+    referrer.m_Link = PPtr<Object>(&negative);
+    level.AddObject(-1, negative);
+    level.AddObject(1, referrer);
+    ASSERT_TRUE(m_Scope.Write("level1", level));
+
+    EXPECT_FALSE(Manager().LoadFileCompletelyThreaded("shared", nullptr, nullptr, -1, false, nullptr));
+    Manager().IntegrateThreadedObjects();
+    std::vector<Object*> sharedObjects;
+    for (int32_t id : {2, 4, 6})
+    {
+        AwakeProbe* probe = static_cast<AwakeProbe*>(Object::FindLoadedObject(id));
+        ASSERT_NE(nullptr, probe) << id;
+        EXPECT_EQ(100 + id / 2, probe->m_Value);
+        sharedObjects.push_back(probe);
+    }
+    AwakeLog().clear();
+
+    const int32_t pathIDs[] = {-1, 1};
+    int32_t ids[2] = {0, 0};
+    TestLogCapture log;
+    EXPECT_FALSE(Manager().LoadFileCompletelyThreaded("level1", pathIDs, ids, 2, true, nullptr));
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("The path IDs of 'level1' include negative ones, which a reserved instance-ID range cannot hold; its "
+              "objects are mapped one by one.",
+              log.messages()[0]);
+    EXPECT_EQ(-1, Manager().GetRemapper().GetFastRangeFile());
+    EXPECT_EQ(ids[0], Manager().InstanceIDForPathAndLocalID("level1", -1));
+    EXPECT_EQ(ids[1], Manager().InstanceIDForPathAndLocalID("level1", 1));
+    for (int32_t id : ids)
+    {
+        EXPECT_GT(id, 6);
+        EXPECT_EQ(0, id % 2);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(2u, Manager().GetThreadedRecordCount());
+    Manager().IntegrateThreadedObjects();
+
+    // Both level objects are registered under their own IDs; the reference finds the level's object.
+    AwakeProbe* negativeLoaded = static_cast<AwakeProbe*>(Object::FindLoadedObject(ids[0]));
+    AwakeProbe* referrerLoaded = static_cast<AwakeProbe*>(Object::FindLoadedObject(ids[1]));
+    ASSERT_NE(nullptr, negativeLoaded);
+    ASSERT_NE(nullptr, referrerLoaded);
+    EXPECT_EQ(-1, negativeLoaded->m_Value);
+    EXPECT_EQ(ids[0], referrerLoaded->m_Link.GetInstanceID());
+    // The other file's objects keep their IDs, are not replaced and are not woken again.
+    for (size_t i = 0; i < sharedObjects.size(); ++i)
+        EXPECT_EQ(sharedObjects[i], Object::FindLoadedObject(int32_t(2 + 2 * i)));
+    EXPECT_EQ((std::vector<std::string>{"-1:threaded", "1:threaded", "-1:awake3", "1:awake3"}), AwakeLog());
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(Manager().GetRemapper().InstanceIDToSerializedObject(6, identifier));
+    EXPECT_EQ(3, identifier.localIdentifierInFile);
 }
 }
