@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/SHA1.h"
+#include "Runtime/Streaming/URLForLog.h"
 
 const char* const kCacheRootFolderName = "VaravCache";
 const char* const kCacheSharedFolderName = "Shared";
@@ -85,8 +86,10 @@ std::string CacheEntryName(const std::string& url, int version)
 
 std::string CacheURLRecord(const std::string& url)
 {
+    // Of the URL the download asked for, which a scheme-less one's own cache entry was written with.
+    const std::string asked = NormalizeWWWURL(url);
     std::string hex;
-    SHA1HexOfString(hex, url.data(), url.size());
+    SHA1HexOfString(hex, asked.data(), asked.size());
     return "url " + hex;
 }
 

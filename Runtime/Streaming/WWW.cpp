@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Streaming/AssetBundleLoading.h"
 #include "Runtime/Streaming/FileStream.h"
+#include "Runtime/Streaming/URLForLog.h"
 #include "Runtime/Streaming/VaravWebStream.h"
 #include "Runtime/Streaming/WWWCached.h"
 
@@ -66,7 +67,7 @@ AssetBundle* WWW::GetAssetBundle()
     WaitUntilDone();
     if (GetKind() == kWWWCachedDownload)
         return static_cast<WWWCached*>(this)->GetAssetBundle();
-    return CreateAssetBundleFromWebStream(GetWebStream(), GetUrl(), true);
+    return CreateAssetBundleFromWebStream(GetWebStream(), URLForLog(GetUrl()), true);
 }
 
 void SetWWWRequestFactory(WWWRequestFactory factory)
@@ -79,9 +80,7 @@ WWW* CreateWWWRequest(const std::string& url, const uint8_t* postData, int postL
 {
     if (gFactory == nullptr)
         return nullptr;
-    std::string full = url;
-    if (full.find("://") == std::string::npos)
-        full = "http://" + full;
+    const std::string full = NormalizeWWWURL(url);
     WWWHeaders sent = headers;
     if (full.compare(0, 7, "http://") == 0)
         sent["X-Varav-Version"] = kVaravVersion;

@@ -185,7 +185,7 @@ bool WWWCached::CheckDone()
             AssetBundle* bundle = PPtr<AssetBundle>(m_CacheLoad->GetBundleInstanceID()).Deref();
             if (bundle == nullptr)
                 return true;
-            if (CheckAssetBundleCompatibility(*bundle, m_URL, m_Error))
+            if (CheckAssetBundleCompatibility(*bundle, URLForLog(m_URL), m_Error))
                 return true;
             m_Done = true;
             return false;

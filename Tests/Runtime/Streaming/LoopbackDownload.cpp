@@ -131,8 +131,11 @@ LoopbackDownload::~LoopbackDownload()
 
 void LoopbackDownload::Fetch()
 {
-    // "http://127.0.0.1:<port><path>"
-    const size_t hostStart = m_URL.find("://") + 3;
+    // "http://[user information@]127.0.0.1:<port><path>"
+    size_t hostStart = m_URL.find("://") + 3;
+    const size_t at = m_URL.find('@', hostStart);
+    if (at != std::string::npos && at < m_URL.find('/', hostStart))
+        hostStart = at + 1;
     const size_t colon = m_URL.find(':', hostStart);
     const size_t slash = m_URL.find('/', hostStart);
     const int port = std::atoi(m_URL.substr(colon + 1, slash - colon - 1).c_str());

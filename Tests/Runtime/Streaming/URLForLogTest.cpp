@@ -15,8 +15,21 @@ TEST(URLForLogTest, UserInformationAndQueryAreDropped)
         {"http://user@host.example", "http://host.example"},
         {"http://host.example/path@3/b.bundle", "http://host.example/path@3/b.bundle"},
         {"file:///data/scene.bundle?x=1", "file:///data/scene.bundle"},
-        {"scene.bundle", "scene.bundle"},
+        // Without a scheme the download asks for "http://" + the text: its user information goes too.
+        {"scene.bundle", "http://scene.bundle"},
+        {"alice:s3cret@cdn.example/b.varav3d", "http://cdn.example/b.varav3d"},
+        {"alice@cdn.example", "http://cdn.example"},
+        {"cdn.example/a@2/b.varav3d?key=k", "http://cdn.example/a@2/b.varav3d"},
+        // A "://" only in the query leaves the text as the download sends it, still without its user.
+        {"alice:s3cret@cdn.example/b?next=http://x", "cdn.example/b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.logged, URLForLog(c.url)) << c.url;
+}
+
+TEST(URLForLogTest, NormalizingAddsTheSchemeOnlyWhenThereIsNone)
+{
+    EXPECT_EQ("http://cdn.example/b", NormalizeWWWURL("cdn.example/b"));
+    EXPECT_EQ("https://cdn.example/b", NormalizeWWWURL("https://cdn.example/b"));
+    EXPECT_EQ("file:///data/b", NormalizeWWWURL("file:///data/b"));
 }

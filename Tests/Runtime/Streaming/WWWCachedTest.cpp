@@ -190,3 +190,45 @@ TEST_F(WWWCachedTest, WaitingEndsWhenTheQueueDropsTheCacheLoadAtQuit)
     download->Release();
     EXPECT_EQ(0, m_Server.RequestCount());
 }
+
+TEST_F(WWWCachedTest, ASchemelessURLWithCredentialsIsFetchedButNeverShownWithThem)
+{
+    AssetBundle* old = m_Scope.New<AssetBundle>("old");
+    old->m_RuntimeCompatibility = 0;
+    std::vector<uint8_t> member = BuildMemberFile("CAB-old", {old});
+    m_Scope.DeleteAllObjects();
+    m_Server.Serve("/bundles/old.bundle", MakeRawBundleBytes({{"CAB-old", member}}));
+    const std::string hostAndPath = m_Server.URL("/bundles/old.bundle").substr(std::string("http://").size());
+    const std::string given = "alice:s3cret@" + hostAndPath;
+    const std::string shown = "http://" + hostAndPath;
+
+    ScopedLogCapture log;
+    SetConsoleOutputHook(&CollectConsole); // the capture takes the console too
+    WWWCached* download = new WWWCached(given.c_str(), 1, 0);
+    ASSERT_TRUE(Finish(*download));
+    // The download itself still carries the credentials, on the normalised URL.
+    ASSERT_EQ(1u, LoopbackDownload::MadeDownloads().size());
+    EXPECT_EQ("http://" + given, LoopbackDownload::MadeDownloads()[0].url);
+    EXPECT_EQ((std::vector<std::string>{"/bundles/old.bundle"}), m_Server.RequestedPaths());
+
+    ASSERT_EQ(3u, m_Console.size());
+    EXPECT_EQ("starting www download: " + shown + "\n", m_Console[0]);
+    EXPECT_EQ(0u, m_Console[1].find(shown + " cached to "));
+    EXPECT_EQ("loading from cache: " + shown + "\n", m_Console[2]);
+    ASSERT_NE(nullptr, download->GetError());
+    const std::string error = download->GetError();
+    EXPECT_EQ("The asset bundle '" + shown + "' could not be loaded because it is not compatible with this newer version "
+              "of the Varav runtime. Rebuild the AssetBundle to fix this error.",
+              error);
+    std::vector<std::string> texts = m_Console;
+    texts.push_back(error);
+    for (const std::string& message : log.Messages())
+        texts.push_back(message);
+    for (const std::string& text : texts)
+    {
+        EXPECT_EQ(std::string::npos, text.find("s3cret")) << text;
+        EXPECT_EQ(std::string::npos, text.find("alice")) << text;
+    }
+    download->Cancel();
+    download->Release();
+}
