@@ -139,6 +139,9 @@ void CacheFolder::TouchEntry(const std::string& entryPath, int32_t time)
 bool CacheFolder::MakeRoom(uint32_t bytes)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // A claim the whole folder cannot hold would only empty it before failing.
+    if (uint64_t(bytes) > m_Maximum)
+        return false;
     int64_t free = int64_t(m_Maximum - m_Occupied);
     if (free >= int64_t(bytes))
         return true;

@@ -60,6 +60,9 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
         return false;
     }
     m_TotalSize = uint32_t(data[5]) | uint32_t(data[6]) << 8 | uint32_t(data[7]) << 16 | uint32_t(data[8]) << 24;
+    // Before anything is allocated for it: the header's size is the sender's to choose.
+    if (!AcceptDeclaredTotal(m_TotalSize))
+        return false;
 
     const lzma_allocator* allocator = GetWebStreamLzmaAllocator();
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
@@ -67,12 +70,15 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length)
     if (result == LZMA_OK)
     {
         lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
-        // A dictionary never needs to be larger than everything it will hold, and the size is
-        // the sender's to choose.
+        // A dictionary never needs to be larger than everything it will hold, nor than the
+        // largest an encoder makes; liblzma allocates all of it at once.
         options->dict_size = std::min<uint32_t>(options->dict_size, std::max<uint32_t>(m_TotalSize, LZMA_DICT_SIZE_MIN));
+        options->dict_size = std::min<uint32_t>(options->dict_size, kLzmaMaxDictionarySize);
+        // The decoder is not told the size: liblzma's check of a known size fails an end marker
+        // that arrives in a later piece than the last byte. The output room bounds it instead.
         options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-        options->ext_size_low = m_TotalSize;
-        options->ext_size_high = 0;
+        options->ext_size_low = UINT32_MAX;
+        options->ext_size_high = UINT32_MAX;
         m_Decoder = LZMA_STREAM_INIT;
         m_Decoder.allocator = allocator;
         result = lzma_raw_decoder(&m_Decoder, filters);
@@ -114,32 +120,46 @@ void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
     m_Decoder.avail_in = length;
     for (;;)
     {
-        uint32_t processed = m_ProcessedSize;
-        uint32_t room = kLzmaOutputBufferSize;
-        if (m_TotalSize - processed < room)
-            room = m_TotalSize - processed;
-        if (room == 0)
-            return; // The rest of the input lies after the end of the stream.
+        const uint32_t processed = m_ProcessedSize;
+        const uint32_t left = m_TotalSize - processed;
+        if (left == 0 && m_Decoder.avail_in == 0)
+            return; // What follows decides between the end and more data.
+        // At the total the decoder is given one byte more: it reads an end marker into nothing,
+        // or produces a byte that the file did not declare.
+        const uint32_t room = std::max<uint32_t>(1, std::min<uint32_t>(kLzmaOutputBufferSize, left));
         m_Decoder.next_out = m_OutputBuffer;
         m_Decoder.avail_out = room;
         lzma_ret result = lzma_code(&m_Decoder, LZMA_RUN);
-        uint32_t produced = room - uint32_t(m_Decoder.avail_out);
-        if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR)
+        const uint32_t produced = room - uint32_t(m_Decoder.avail_out);
+        const bool pastTotal = produced > left;
+        if (!pastTotal && result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR)
         {
             SetError("Invalid Varav Web File (Decompression Failure).");
             return;
         }
-        if (produced == 0)
+        if (produced > 0 && produced <= left)
+        {
+            StoreDecompressed(produced);
+            if (HasError())
+                return;
+            __atomic_store_n(&m_ProcessedSize, processed + produced, __ATOMIC_RELEASE);
+        }
+        if (pastTotal)
+        {
+            char text[128];
+            snprintf(text, sizeof(text), "Invalid Varav Web File (the data decodes to more than its declared %u bytes).",
+                     m_TotalSize);
+            Refuse(text);
             return;
-        StoreDecompressed(produced);
-        if (HasError())
-            return;
-        __atomic_store_n(&m_ProcessedSize, processed + produced, __ATOMIC_RELEASE);
+        }
         if (result == LZMA_STREAM_END)
         {
+            // Input after the end of the coded stream is ignored.
             m_StreamEnded = true;
             return;
         }
+        if (produced == 0)
+            return;
     }
 }
 

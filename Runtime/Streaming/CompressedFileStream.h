@@ -9,7 +9,9 @@
 enum
 {
     kLzmaHeaderSize = 13,
-    kLzmaOutputBufferSize = 262144
+    kLzmaOutputBufferSize = 262144,
+    // The largest dictionary any encoder preset uses; a header may ask for up to 4 GiB.
+    kLzmaMaxDictionarySize = 64 << 20
 };
 
 class CompressedFileStream : public FileStream

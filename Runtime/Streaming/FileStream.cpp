@@ -1,6 +1,7 @@
 #include "Runtime/Streaming/FileStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,22 @@
 
 const char* const kCantReadDirectoryError = "Invalid Varav Web File (Can't read Directory).";
 
+namespace
+{
+// Set by the owner of the process, read by every download's worker.
+std::atomic<uint32_t> gWebFileDecodedSizeLimit(kDefaultWebFileDecodedSizeLimit);
+}
+
+void SetWebFileDecodedSizeLimit(uint32_t bytes)
+{
+    gWebFileDecodedSizeLimit.store(bytes, std::memory_order_relaxed);
+}
+
+uint32_t GetWebFileDecodedSizeLimit()
+{
+    return gWebFileDecodedSizeLimit.load(std::memory_order_relaxed);
+}
+
 bool IsAcceptableMemberFileName(const std::string& name)
 {
     if (name.empty() || name == "." || name == ".." || name == "__info" || name == "__lock")
@@ -20,8 +37,45 @@ bool IsAcceptableMemberFileName(const std::string& name)
     return name.find("..") == std::string::npos;
 }
 
-FileStream::FileStream() : m_ExpectedCRC(0), m_DirectoryRefused(false)
+FileStream::FileStream() : m_ExpectedCRC(0), m_LevelTableLimit(0xFFFFFFFFu), m_DirectoryRefused(false), m_Refused(false)
 {
+}
+
+void FileStream::SetLevelTable(const std::vector<WebStreamLevel>& levels)
+{
+    if (levels.empty())
+    {
+        m_LevelTableLimit = 0xFFFFFFFFu;
+        return;
+    }
+    m_LevelTableLimit = 0;
+    for (const WebStreamLevel& level : levels)
+        m_LevelTableLimit = std::max(m_LevelTableLimit, level.uncompressedEnd);
+}
+
+void FileStream::Refuse(const char* text)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Error = text;
+        m_Refused = true;
+    }
+    ErrorString(text);
+}
+
+bool FileStream::AcceptDeclaredTotal(uint32_t total)
+{
+    char text[160];
+    const uint32_t limit = GetWebFileDecodedSizeLimit();
+    if (total > limit)
+        snprintf(text, sizeof(text), "Invalid Varav Web File (declares %u decoded bytes, above the limit of %u).", total, limit);
+    else if (total > m_LevelTableLimit)
+        snprintf(text, sizeof(text), "Invalid Varav Web File (declares %u decoded bytes, more than its level table's %u).",
+                 total, m_LevelTableLimit);
+    else
+        return true;
+    Refuse(text);
+    return false;
 }
 
 FileStream::~FileStream()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Streaming/WebStreamHeader.h"
 
 enum
 {
@@ -32,6 +33,16 @@ struct FileEntry
 
 extern const char* const kCantReadDirectoryError;
 
+// The most decoded bytes one web file may declare, whatever its header says: a setting, 1 GiB
+// unless changed. A file's own level table lowers it for that file; a disk-cache stream also
+// needs the room in the cache (without it the download goes on in memory).
+enum
+{
+    kDefaultWebFileDecodedSizeLimit = 1 << 30
+};
+void SetWebFileDecodedSizeLimit(uint32_t bytes);
+uint32_t GetWebFileDecodedSizeLimit();
+
 // Downloaded member names become file names inside the cache: only plain names are allowed.
 bool IsAcceptableMemberFileName(const std::string& name);
 
@@ -56,6 +67,9 @@ public:
     bool ParseDirectory(const uint8_t* data, uint32_t length);
     void CheckCRC();
 
+    // No file can decode to more than its level table's largest end; an empty table says nothing.
+    void SetLevelTable(const std::vector<WebStreamLevel>& levels);
+
     void SetExpectedCRC(uint32_t crc) { m_ExpectedCRC = crc; }
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
     // The error text is written by the decoding thread and by directory parses on other threads.
@@ -63,17 +77,30 @@ public:
     bool HasError();
     void SetError(const std::string& error);
     bool IsDirectoryRefused() const { return m_DirectoryRefused; }
+    // The file itself was refused (its sizes or its directory): no other stream would take it.
+    bool IsRefused()
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        return m_Refused || m_DirectoryRefused;
+    }
 
     // Callers hold the mutex while they walk the entries.
     Mutex& GetMutex() { return m_Mutex; }
     const std::vector<FileEntry>& GetEntries() const { return m_Entries; }
 
 protected:
+    // False, refused, when the declared total of decoded bytes passes the limit or the level table.
+    bool AcceptDeclaredTotal(uint32_t total);
+    // Sets the error, logs it and marks the stream refused.
+    void Refuse(const char* text);
+
     std::vector<FileEntry> m_Entries;
     Mutex m_Mutex;
     std::string m_Error;
     uint32_t m_ExpectedCRC;
+    uint32_t m_LevelTableLimit;
     bool m_DirectoryRefused;
+    bool m_Refused;
 
 private:
     struct ParsedEntry

@@ -184,7 +184,7 @@ void UncompressedFileStreamDiskCache::ProcessData(const uint8_t* data, uint32_t 
         // The directory is at the start of the data: later chunks cannot hold it.
         if (!m_DirectoryParsed && p == 0)
         {
-            if (!ParseDirectory(data, chunk))
+            if (!AcceptDeclaredTotal(m_TotalSize) || !ParseDirectory(data, chunk))
                 return;
             if (!m_Writer.ReserveSpace(m_TotalSize))
             {

@@ -13,6 +13,10 @@ void UncompressedFileStream::AddFile(const std::string& name, uint32_t start, ui
 
 void UncompressedFileStream::ProcessData(const uint8_t* data, uint32_t length)
 {
+    if (HasError())
+        return;
+    if (!m_Blocks.IsAllocated() && !AcceptDeclaredTotal(m_TotalSize))
+        return;
     if (!m_Blocks.IsAllocated() && !m_Blocks.Allocate(m_TotalSize, false))
     {
         SetError("Invalid Varav Web File (Can't read Directory).");

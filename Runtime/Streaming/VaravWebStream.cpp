@@ -303,7 +303,7 @@ bool VaravWebStream::ProcessBlock(const uint8_t* block, uint32_t length)
         if (m_FileStream->HasError())
         {
             bool retried = false;
-            if (createdNow && !m_CacheURL.empty())
+            if (createdNow && !m_CacheURL.empty() && !m_FileStream->IsRefused())
             {
                 // A cache stream that fails on its first data (no room, say): go on uncached.
                 Mutex::AutoLock lock(GetListMutex());
@@ -350,6 +350,7 @@ void VaravWebStream::CreateFileStream()
         stream = uncompressed;
     }
     stream->SetExpectedCRC(m_ExpectedCRC);
+    stream->SetLevelTable(m_Header.levels);
     m_FileStream = stream;
 }
 

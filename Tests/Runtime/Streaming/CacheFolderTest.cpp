@@ -83,6 +83,14 @@ TEST_F(DownloadCacheTest, MakeRoomEvictsTheLeastRecentlyUsedFirst)
     EXPECT_EQ(4u, Folder().GetEntryCount());
 
     Folder().SetMaximum(350);
+    // A claim the whole folder cannot hold fails at once: nothing is evicted for it.
+    for (uint32_t claim : {351u, 0xFFFFFFFFu})
+    {
+        EXPECT_FALSE(Folder().MakeRoom(claim)) << claim;
+        EXPECT_EQ(4u, Folder().GetEntryCount()) << claim;
+        EXPECT_EQ(400u, Folder().GetOccupied()) << claim;
+        EXPECT_TRUE(IsDirectoryCreated(oldest)) << claim;
+    }
     // Free is -50: the vanished entry and the oldest go, the rest stays.
     EXPECT_TRUE(Folder().MakeRoom(120));
     EXPECT_FALSE(IsDirectoryCreated(oldest));

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Streaming/UncompressedFileStream.h"
+#include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Streaming/WebFileFixture.h"
+#include "Tests/Runtime/Streaming/WebStreamTestSupport.h"
 
 namespace
 {
@@ -92,4 +96,140 @@ TEST(CompressedFileStreamTest, BrokenSections)
         Feed(stream, good, good.size());
         EXPECT_EQ(processed, stream.GetProcessedSize()) << c.what;
     }
+}
+
+namespace
+{
+// Feeds in pieces and answers the most memory the stream held between pieces, above what was
+// allocated before it was made.
+size_t FeedMeasuringHeldMemory(FileStream& stream, const std::vector<uint8_t>& section, size_t piece)
+{
+    const size_t before = MemoryManager::Get().GetTotalAllocatedMemory();
+    size_t most = 0;
+    for (size_t at = 0; at < section.size(); at += piece)
+    {
+        stream.ProcessData(section.data() + at, uint32_t(std::min(piece, section.size() - at)));
+        const size_t now = MemoryManager::Get().GetTotalAllocatedMemory();
+        most = std::max(most, now > before ? now - before : 0);
+    }
+    return most;
+}
+
+// The data section of a web file: its last sectionSize bytes.
+std::vector<uint8_t> SectionOf(const std::vector<uint8_t>& file, size_t sectionSize)
+{
+    return std::vector<uint8_t>(file.end() - sectionSize, file.end());
+}
+}
+
+TEST(CompressedFileStreamTest, HostileSizesAreRefusedOrStoppedWithinWhatWasDeclared)
+{
+    const uint32_t MiB = 1 << 20;
+    FixtureHeader compressed;
+    compressed.compressed = true;
+    std::vector<uint8_t> zeros(64 * MiB, 0);
+    std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(5000, 9)}});
+    const size_t zerosSection = LzmaCompress(zeros).size();
+    const size_t smallSection = LzmaCompress(decoded).size();
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> section;
+        uint32_t limit;
+        std::string error;
+        bool logged;
+        uint32_t processed;
+        size_t heldAtMost;
+    } cases[] = {
+        // 4 GiB of dictionary and of data asked for by a file of a few dozen bytes.
+        {"dictionary and total of 4 GiB", SectionOf(MakeWebFileDeclaring(compressed, {}, 0xFFFFFFFFu, 0xFFFFFFFFu), LzmaCompress({}).size()),
+         kDefaultWebFileDecodedSizeLimit, "Invalid Varav Web File (declares 4294967295 decoded bytes, above the limit of 1073741824).",
+         true, 0, 64 * 1024},
+        {"total above a lowered limit", SectionOf(MakeWebFileDeclaring(compressed, decoded, 8 * MiB), smallSection), 4 * MiB,
+         "Invalid Varav Web File (declares 8388608 decoded bytes, above the limit of 4194304).", true, 0, 64 * 1024},
+        // 64 MiB of zeros in a few kilobytes, declared as 1 MiB: the declared bytes are kept.
+        {"data past the declared total", SectionOf(MakeWebFileDeclaring(compressed, zeros, MiB), zerosSection),
+         kDefaultWebFileDecodedSizeLimit, "Invalid Varav Web File (the data decodes to more than its declared 1048576 bytes).",
+         true, MiB, 2 * MiB},
+        // A 4 GiB dictionary for a 512 MiB total within the limit is held at 64 MiB. The data
+        // ends early, which the owner's length check reports.
+        {"dictionary of 4 GiB", SectionOf(MakeWebFileDeclaring(compressed, decoded, 512 * MiB, 0xFFFFFFFFu), smallSection),
+         kDefaultWebFileDecodedSizeLimit, "", false, uint32_t(decoded.size()), 64 * MiB + MiB},
+    };
+    for (const Case& c : cases)
+    {
+        DecodedSizeLimit limit(c.limit);
+        ScopedLogCapture log;
+        CompressedFileStreamMemory stream;
+        const size_t held = FeedMeasuringHeldMemory(stream, c.section, 4096);
+        EXPECT_LE(held, c.heldAtMost) << c.what;
+        EXPECT_EQ(c.processed, stream.GetProcessedSize()) << c.what;
+        EXPECT_EQ(c.error, stream.GetError()) << c.what;
+        EXPECT_EQ(c.logged ? std::vector<std::string>{c.error} : std::vector<std::string>{}, log.Messages()) << c.what;
+        // Nothing more is taken after the failure.
+        stream.ProcessData(c.section.data() + 13, uint32_t(c.section.size() - 13));
+        EXPECT_EQ(c.processed, stream.GetProcessedSize()) << c.what;
+        stream.Complete();
+        EXPECT_EQ(c.error.empty() ? 1u : 0u, stream.GetEntries().size()) << c.what;
+    }
+}
+
+TEST(CompressedFileStreamTest, TheLevelTableBoundsTheDeclaredTotalOfBothKinds)
+{
+    std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(5000, 10)}});
+    const std::string refused = "Invalid Varav Web File (declares " + std::to_string(decoded.size()) +
+                                " decoded bytes, more than its level table's 1000).";
+    for (bool compressed : {true, false})
+    {
+        ScopedLogCapture log;
+        std::unique_ptr<FileStream> stream;
+        std::vector<uint8_t> section = compressed ? LzmaCompress(decoded) : decoded;
+        if (compressed)
+            stream = std::make_unique<CompressedFileStreamMemory>();
+        else
+        {
+            auto stored = std::make_unique<UncompressedFileStream>();
+            stored->SetTotalSize(uint32_t(decoded.size()));
+            stream = std::move(stored);
+        }
+        stream->SetLevelTable({{100, 400}, {200, 1000}});
+        stream->ProcessData(section.data(), uint32_t(section.size()));
+        EXPECT_EQ(0u, stream->GetProcessedSize()) << compressed;
+        EXPECT_EQ(refused, stream->GetError()) << compressed;
+        EXPECT_EQ(std::vector<std::string>{refused}, log.Messages()) << compressed;
+
+        // A table reaching the total, or none at all, lets the file through.
+        for (std::vector<WebStreamLevel> levels : {std::vector<WebStreamLevel>{{1, uint32_t(decoded.size())}}, std::vector<WebStreamLevel>{}})
+        {
+            std::unique_ptr<FileStream> fresh;
+            if (compressed)
+                fresh = std::make_unique<CompressedFileStreamMemory>();
+            else
+            {
+                auto stored = std::make_unique<UncompressedFileStream>();
+                stored->SetTotalSize(uint32_t(decoded.size()));
+                fresh = std::move(stored);
+            }
+            fresh->SetLevelTable(levels);
+            fresh->ProcessData(section.data(), uint32_t(section.size()));
+            EXPECT_EQ(uint32_t(decoded.size()), fresh->GetProcessedSize()) << compressed << levels.size();
+            EXPECT_TRUE(fresh->GetError().empty()) << fresh->GetError();
+        }
+    }
+}
+
+TEST(CompressedFileStreamTest, AStoredFileClaimingMoreThanTheLimitIsRefusedAtItsFirstData)
+{
+    ScopedLogCapture log;
+    UncompressedFileStream stream;
+    stream.SetTotalSize(0xFFFFFFF0u);
+    const size_t before = MemoryManager::Get().GetTotalAllocatedMemory();
+    const uint8_t bytes[16] = {};
+    stream.ProcessData(bytes, sizeof(bytes));
+    stream.ProcessData(bytes, sizeof(bytes));
+    EXPECT_LE(MemoryManager::Get().GetTotalAllocatedMemory(), before + 1024);
+    EXPECT_EQ(0u, stream.GetProcessedSize());
+    const std::string refused = "Invalid Varav Web File (declares 4294967280 decoded bytes, above the limit of 1073741824).";
+    EXPECT_EQ(refused, stream.GetError());
+    EXPECT_EQ(std::vector<std::string>{refused}, log.Messages());
 }

@@ -35,6 +35,38 @@ void FeedAll(VaravWebStream& stream, const std::vector<uint8_t>& file)
 {
     stream.FeedData(file.data(), uint32_t(file.size()), kWebStreamFeedLast);
 }
+
+// Bytes of the files directly inside the folders under "Temp".
+int64_t TempFolderBytes()
+{
+    int64_t bytes = 0;
+    std::set<std::string> folders;
+    GetFolderContentsAtPath(CachePath(kCacheTempFolderName, false), folders);
+    for (const std::string& folder : folders)
+    {
+        std::set<std::string> files;
+        GetFolderContentsAtPath(folder, files);
+        for (const std::string& file : files)
+            bytes += GetFileLength(file);
+    }
+    return bytes;
+}
+
+// Three entries of 100 bytes each, accounted in the folder.
+std::vector<std::string> AddThreeEntries(CacheFolder& folder)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"first", "second", "third"})
+    {
+        std::string path = folder.EntryPath(name, true);
+        std::string bytes(100, 'e');
+        WriteBytesToFile(bytes.data(), int64_t(bytes.size()), JoinPath(path, "CAB-e"));
+        WriteCacheInfoFile(path, {"CAB-e"}, GetUnixTime() - 100, std::string());
+        folder.AddEntry(path, 100);
+        paths.push_back(path);
+    }
+    return paths;
+}
 }
 
 TEST_F(DownloadCacheTest, CachedDownloadsCommitTheirMembers)
@@ -165,4 +197,98 @@ TEST_F(DownloadCacheTest, ReplacingAnOldEntry)
     std::string entry = Folder().EntryPath(CacheEntryName(kURL, 5), false);
     EXPECT_FALSE(IsFileCreated(JoinPath(entry, "CAB-old")));
     EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-new")));
+}
+
+TEST_F(DownloadCacheTest, ClaimedSizesBeyondWhatIsAllowedEvictNothingAndCacheNothing)
+{
+    const uint32_t kMiB = 1 << 20;
+    std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(3000, 11)}});
+    FixtureHeader stored;
+    FixtureHeader compressed;
+    compressed.compressed = true;
+    // A stored file whose complete size claims 0xFFFFFFFF.
+    const uint32_t storedHeader = uint32_t(MakeWebFile(stored, decoded).size() - decoded.size());
+    const uint32_t storedClaim = 0xFFFFFFFFu - storedHeader;
+    FixtureHeader storedWideTable = stored;
+    storedWideTable.levels = {{1, 0xFFFFFFFFu}};
+    auto limitText = [](uint32_t claim) {
+        return "Invalid Varav Web File (declares " + std::to_string(claim) + " decoded bytes, above the limit of 1073741824).";
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t limit;
+        std::string error;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"stored, 4 GiB claimed", MakeWebFileDeclaring(stored, decoded, storedClaim), kDefaultWebFileDecodedSizeLimit,
+         limitText(storedClaim), {limitText(storedClaim)}},
+        {"compressed, 4 GiB claimed", MakeWebFileDeclaring(compressed, decoded, 0xFFFFFFFFu), kDefaultWebFileDecodedSizeLimit,
+         limitText(0xFFFFFFFFu), {limitText(0xFFFFFFFFu)}},
+        // Within a raised limit the cache refuses the claim without evicting; the download goes
+        // on in memory and fails the length check.
+        {"stored, 4 GiB claimed, no limit", MakeWebFileDeclaring(storedWideTable, decoded, storedClaim), 0xFFFFFFFFu,
+         "Bad file length.", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        Folder().SetMaximum(kMiB);
+        const std::vector<std::string> entries = AddThreeEntries(Folder());
+        const uint64_t occupied = Folder().GetOccupied();
+        DecodedSizeLimit limit(c.limit);
+        ScopedLogCapture log;
+        {
+            WebStreamHandle stream(kURL, 7, 0);
+            FeedAll(*stream, c.file);
+            ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); })) << c.what;
+            stream->Stop();
+            EXPECT_EQ(c.error, stream->GetError()) << c.what;
+            EXPECT_EQ(0, TempFolderBytes()) << c.what;
+        }
+        EXPECT_EQ(c.logged, log.Messages()) << c.what;
+        EXPECT_EQ(3u, Folder().GetEntryCount()) << c.what;
+        EXPECT_EQ(occupied, Folder().GetOccupied()) << c.what;
+        for (const std::string& entry : entries)
+            EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-e"))) << c.what << " " << entry;
+        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 7)) << c.what;
+        EXPECT_EQ(0u, TempFolderCount()) << c.what;
+    }
+}
+
+TEST_F(DownloadCacheTest, ACachedDownloadDecodingPastItsDeclaredSizeWritesNoMoreAndCachesNothing)
+{
+    const uint32_t kMiB = 1 << 20;
+    // One member filling the declared megabyte, followed by 63 MiB of zeros the header does not declare.
+    std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-z", std::vector<uint8_t>(kMiB - 18, 0)}});
+    const uint32_t declared = uint32_t(decoded.size());
+    decoded.resize(64 * kMiB, 0);
+    FixtureHeader h;
+    h.compressed = true;
+    h.levels = {{1, declared}};
+    std::vector<uint8_t> file = MakeWebFileDeclaring(h, decoded, declared);
+    ASSERT_LT(file.size(), 64u * 1024);
+
+    const std::vector<std::string> entries = AddThreeEntries(Folder());
+    const std::string refused =
+        "Invalid Varav Web File (the data decodes to more than its declared " + std::to_string(declared) + " bytes).";
+    ScopedLogCapture log;
+    {
+        WebStreamHandle stream(kURL, 8, 0);
+        FeedAll(*stream, file);
+        ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
+        stream->Stop();
+        EXPECT_TRUE(stream->IsFailed());
+        EXPECT_EQ(refused, stream->GetError());
+        EXPECT_EQ(kCompressedFileStreamDiskCache, stream->GetFileStream()->GetType());
+        // Written so far: the declared member, nothing past it.
+        EXPECT_LE(TempFolderBytes(), int64_t(declared));
+    }
+    EXPECT_EQ(std::vector<std::string>{refused}, log.Messages());
+    EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 8));
+    EXPECT_EQ(0u, TempFolderCount());
+    EXPECT_EQ(3u, Folder().GetEntryCount());
+    for (const std::string& entry : entries)
+        EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-e"))) << entry;
 }

@@ -138,3 +138,30 @@ inline std::vector<uint8_t> PatternBytes(size_t count, uint32_t seed)
     }
     return bytes;
 }
+
+// A web file whose header declares `declared` decoded bytes, whatever the data decodes to: the
+// LZMA header's size of a compressed file, the complete file size of a stored one. With
+// `dictionarySize` set, the LZMA properties ask for that dictionary too.
+inline std::vector<uint8_t> MakeWebFileDeclaring(const FixtureHeader& header, const std::vector<uint8_t>& decoded,
+                                                 uint32_t declared, uint32_t dictionarySize = 0)
+{
+    std::vector<uint8_t> file = MakeWebFile(header, decoded);
+    const size_t sectionSize = header.compressed ? LzmaCompress(decoded).size() : decoded.size();
+    const size_t headerSize = file.size() - sectionSize;
+    if (header.compressed)
+    {
+        for (int i = 0; i < 4; ++i)
+            file[headerSize + 5 + i] = uint8_t(declared >> (8 * i));
+        if (dictionarySize != 0)
+            for (int i = 0; i < 4; ++i)
+                file[headerSize + 1 + i] = uint8_t(dictionarySize >> (8 * i));
+    }
+    else if (header.formatVersion >= 3)
+    {
+        // The complete size is the word before the last one of the header.
+        const uint32_t complete = uint32_t(headerSize) + declared;
+        for (int i = 0; i < 4; ++i)
+            file[headerSize - 8 + i] = uint8_t(complete >> (24 - 8 * i));
+    }
+    return file;
+}

@@ -44,3 +44,16 @@ public:
 private:
     VaravWebStream* m_Stream;
 };
+
+// Sets the decoded-size limit of web files for the test's scope.
+class DecodedSizeLimit
+{
+public:
+    explicit DecodedSizeLimit(uint32_t bytes) : m_Saved(GetWebFileDecodedSizeLimit()) { SetWebFileDecodedSizeLimit(bytes); }
+    ~DecodedSizeLimit() { SetWebFileDecodedSizeLimit(m_Saved); }
+    DecodedSizeLimit(const DecodedSizeLimit&) = delete;
+    DecodedSizeLimit& operator=(const DecodedSizeLimit&) = delete;
+
+private:
+    uint32_t m_Saved;
+};
