@@ -90,6 +90,15 @@ std::string ToLower(const std::string& text)
     return result;
 }
 
+std::string StdStringToUpper(const std::string& text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return result;
+}
+
 std::string ConcatCStrings(const char* a, const char* b)
 {
     size_t la = std::char_traits<char>::length(a), lb = std::char_traits<char>::length(b);

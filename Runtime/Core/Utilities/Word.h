@@ -22,6 +22,8 @@ float StringToFloat(const char* text, int* charactersUsed = nullptr);
 
 std::string ToLower(const std::string& text);
 char ToLower(char c);
+// Only a-z change; every other byte is kept.
+std::string StdStringToUpper(const std::string& text);
 
 std::string ConcatCStrings(const char* a, const char* b);
 std::string ConcatStringAndCString(const std::string& text, const char* b);
