@@ -1,0 +1,79 @@
+#include "Runtime/Shaders/ShaderLangGlobals.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+int GlobalMaximumShaderLOD = 2147483647;
+
+namespace
+{
+bool s_Initialized = false;
+ParserStateStack* s_StateStack = nullptr;
+std::string* s_ParsingShaderName = nullptr;
+
+void CreateParserGlobals()
+{
+    if (s_StateStack == nullptr)
+        s_StateStack = VARAV_NEW(ParserStateStack, kMemShader)();
+    if (s_ParsingShaderName == nullptr)
+        s_ParsingShaderName = VARAV_NEW(std::string, kMemShader)();
+}
+
+void InitShaderLangStartup() {}
+
+// Also run by CleanupShaderLang, so a second run finds nothing left.
+void CleanupShaderLangRegistered()
+{
+    FastPropertyName::Cleanup();
+    CleanupShaderTags();
+    CleanupShaderKeywords();
+}
+
+struct RegisterShaderLangCleanup
+{
+    RegisterShaderLangCleanup() { RegisterStartupCallbacks(&InitShaderLangStartup, &CleanupShaderLangRegistered, 0); }
+} s_RegisterShaderLangCleanup;
+}
+
+void InitShaderLang()
+{
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    GlobalMaximumShaderLOD = 2147483647;
+    CreateParserGlobals();
+}
+
+void CleanupShaderLang()
+{
+    CleanupShaderLangRegistered();
+    if (s_ParsingShaderName != nullptr)
+        s_ParsingShaderName->clear();
+    VARAV_DELETE(s_ParsingShaderName, kMemShader);
+    if (s_StateStack != nullptr)
+        for (ShaderLang::ParserState*& state : *s_StateStack)
+            VARAV_DELETE(state, kMemShader);
+    VARAV_DELETE(s_StateStack, kMemShader);
+    s_Initialized = false;
+}
+
+bool IsShaderLangInitialized()
+{
+    return s_Initialized;
+}
+
+ParserStateStack& GetParserStateStack()
+{
+    CreateParserGlobals();
+    return *s_StateStack;
+}
+
+std::string& GetParsingShaderName()
+{
+    CreateParserGlobals();
+    return *s_ParsingShaderName;
+}
