@@ -1,21 +1,41 @@
 #include "Runtime/Shaders/BuiltinParamNameLookup.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
-// The device's built-in parameter tables have not joined the tree yet: until they do, no name is
-// built-in and every handle is an ordinary one.
 namespace ShaderLang
 {
-void InitBuiltinParamNameLookup() {}
-void CleanupBuiltinParamNameLookup() {}
+void InitBuiltinParamNameLookup()
+{
+    InitBuiltinParamNameMaps();
+}
+
+void CleanupBuiltinParamNameLookup()
+{
+    CleanupBuiltinParamNameMaps();
+}
 
 int BuiltinParamHandleFromName(const char* name)
 {
+    int index = 0;
+    if (IsBuiltinVectorParamName(name, index))
+        return kFastPropertyNameBuiltinVector | index;
+    if (IsBuiltinMatrixParamName(name, index))
+        return kFastPropertyNameBuiltinMatrix | index;
+    if (IsBuiltinTextureParamName(name, index))
+        return kFastPropertyNameBuiltinTexture | index;
     return -1;
 }
 
 const char* BuiltinParamNameFromHandle(int handle)
 {
-    return nullptr;
+    const int index = handle & kFastPropertyNameIndexMask;
+    switch (handle & kFastPropertyNameClassMask)
+    {
+        case kFastPropertyNameBuiltinVector: return index < kShaderVecCount ? GetBuiltinVectorParamName(index) : nullptr;
+        case kFastPropertyNameBuiltinMatrix: return index < kShaderMatCount ? GetBuiltinMatrixParamName(index) : nullptr;
+        case kFastPropertyNameBuiltinTexture: return index < kShaderTexCount ? GetBuiltinTextureParamName(index) : nullptr;
+        default: return nullptr;
+    }
 }
 }

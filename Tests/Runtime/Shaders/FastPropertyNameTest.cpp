@@ -25,7 +25,6 @@ int RunInFreshProcess(const char* test)
 
 TEST(FastPropertyNameFreshProcess, DISABLED_OrdinaryNamesCountFromZero)
 {
-    FastPropertyName none;
     EXPECT_EQ(FastPropertyName::FromHash(PropertyNameHash("_A")), -1);
     EXPECT_STREQ(FastPropertyName::GetName(0), "<noninit>");
     FastPropertyName a, b, again;
@@ -34,6 +33,10 @@ TEST(FastPropertyNameFreshProcess, DISABLED_OrdinaryNamesCountFromZero)
     EXPECT_EQ(again.FromString("_FirstName"), 0);
     EXPECT_STREQ(a.GetName(), "_FirstName");
     EXPECT_STREQ(b.GetName(), "_SecondName");
+    // Built-in names do not take ordinary numbers.
+    FastPropertyName builtin, third;
+    EXPECT_EQ(uint32_t(builtin.FromString("white")), 0xC0000000u);
+    EXPECT_EQ(third.FromString("_ThirdName"), 2);
     if (::testing::Test::HasFailure())
         std::exit(1);
 }
@@ -54,6 +57,37 @@ TEST(FastPropertyName, NamesReadBackAndUnknownHandlesAreNoninit)
     EXPECT_EQ(MakePropertyName("_NamesReadBack").index, first);
     EXPECT_NE(MakePropertyName("_namesreadback").index, first);
     EXPECT_STREQ(FastPropertyName::GetName(first), "_NamesReadBack");
+}
+
+TEST(FastPropertyName, BuiltinNamesCarryTheirDeviceClassAndIndex)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t handle;
+    } cases[] = {
+        {"white", 0xC0000000u},         {"varav_RandomRotation16", 0xC000000Du}, {"varav_MatrixV", 0x80000000u},
+        {"_LightMatrix0", 0x8000000Eu}, {"varav_World2Shadow0", 0x80000005u},    {"_Time", 0x4000003Fu},
+        {"varav_LightColor0", 0x40000000u}, {"glstate_light2_position", 0x4000000Au},
+    };
+    for (const auto& c : cases)
+    {
+        FastPropertyName n;
+        EXPECT_EQ(uint32_t(n.FromString(c.name)), c.handle) << c.name;
+        EXPECT_TRUE(n.IsBuiltin()) << c.name;
+    }
+    EXPECT_STREQ(FastPropertyName::GetName(int(0xC0000000u)), "white");
+    EXPECT_STREQ(FastPropertyName::GetName(int(0x80000000u)), "varav_MatrixV");
+    EXPECT_STREQ(FastPropertyName::GetName(0x4000003F), "_Time");
+    // An alias reads back as the entry it stands for.
+    EXPECT_STREQ(FastPropertyName::GetName(MakePropertyName("varav_World2Shadow0").index), "_World2Shadow");
+    // Outside the device's tables, and names that differ only in case, are not built-in.
+    EXPECT_STREQ(FastPropertyName::GetName(int(0xC0000000u | 14)), "<noninit>");
+    EXPECT_FALSE(MakePropertyName("White").IsBuiltin());
+    EXPECT_TRUE(MakePropertyName("white").IsBuiltinTexture());
+    EXPECT_TRUE(MakePropertyName("_Time").IsBuiltinVector());
+    EXPECT_TRUE(MakePropertyName("varav_MatrixV").IsBuiltinMatrix());
+    EXPECT_EQ(FastPropertyName::FromHash(PropertyNameHash("white")), int(0xC0000000u));
 }
 
 TEST(FastPropertyName, HashIsZlibCrcOfTheBytesLow28BitsAndFindsItsName)
