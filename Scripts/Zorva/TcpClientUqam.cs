@@ -1219,7 +1219,7 @@ namespace qor.Zorva
             d.status = StatusSize;
             long total = (long)frame.GetUInt64();
             if (total > limit)
-                throw new qorZorvaException((int)EDownloadState.Failed, ErrorTooLargeText + total);
+                throw Refused(ErrorTooLargeText + total);
             try
             {
                 using (new FileStream(d.localPath, FileMode.Create, FileAccess.Write, FileShare.None))
@@ -1235,13 +1235,20 @@ namespace qor.Zorva
             d.progress = 0f;
         }
 
+        // A server that oversteps the size it announced, or the limit, misbehaves: worth a log entry.
+        static qorZorvaException Refused(string text)
+        {
+            qorUtility.Log(LogPrefix + text);
+            return new qorZorvaException((int)EDownloadState.Failed, text);
+        }
+
         static void AppendPiece(ConfigurationDownload d, IFrame frame)
         {
             // A 9-byte frame announces no payload: its payload view is the length field, not data.
             int length = frame.GetLength() - WireFrame.HeaderSize;
             // The announced size is what the file may grow to; a piece before the size frame finds 0.
             if (d.received + length > d.total)
-                throw new qorZorvaException((int)EDownloadState.Failed, ErrorOverSizeText);
+                throw Refused(ErrorOverSizeText);
             try
             {
                 d.received += length;

@@ -212,37 +212,40 @@ namespace VaravTests.Zorva
                 new { Name = "a size at the limit", Limit = 1000L, Total = 1000L, Pieces = new[] { 1000 }, Ends = false, Received = 1000, Text = "configuration file" },
                 new { Name = "the largest size a frame holds", Limit = TcpClientUqam.DefaultMaxDownloadBytes, Total = 0xFFFFFFFFL, Pieces = new int[0], Ends = true, Received = 0, Text = "the announced size is above the download limit: 4294967295" },
             };
-            foreach (var c in cases)
+            using (new LogCapture())
             {
-                session.MaxDownloadBytes = c.Limit;
-                session.RequestConfiguration(path, "no-digest");
-                if (c.Total >= 0)
+                foreach (var c in cases)
                 {
-                    WireFrame size = Frame((int)EFrameKind.Answer, FileId);
-                    size.SetUInt64((ulong)c.Total);
-                    session.HandleDownloadFrame(size);
-                }
-                foreach (int n in c.Pieces)
-                {
-                    WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
-                    piece.SetBytes(new byte[n]);
-                    session.HandleDownloadFrame(piece);
-                }
-                TcpClientUqam.IDownloadConfiguration d = session.ConfigurationDownload;
-                Assert.AreEqual(c.Ends, d.IsComplete, c.Name);
-                Assert.AreEqual(c.Text, d.Status, c.Name);
-                Assert.AreEqual(c.Received, d.Received, c.Name);
-                if (c.Ends)
-                {
-                    Assert.AreEqual((int)EDownloadState.Failed, d.State, c.Name);
-                    Assert.IsFalse(File.Exists(path), c.Name);
-                }
-                else
-                {
-                    Assert.AreEqual(c.Received, new FileInfo(path).Length, c.Name);
-                    WireFrame end = Frame((int)EFrameKind.Answer, FileId);
-                    end.SetByte(2);
-                    session.HandleDownloadFrame(end);
+                    session.MaxDownloadBytes = c.Limit;
+                    session.RequestConfiguration(path, "no-digest");
+                    if (c.Total >= 0)
+                    {
+                        WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+                        size.SetUInt64((ulong)c.Total);
+                        session.HandleDownloadFrame(size);
+                    }
+                    foreach (int n in c.Pieces)
+                    {
+                        WireFrame piece = Frame((int)EFrameKind.Answer, FileId);
+                        piece.SetBytes(new byte[n]);
+                        session.HandleDownloadFrame(piece);
+                    }
+                    TcpClientUqam.IDownloadConfiguration d = session.ConfigurationDownload;
+                    Assert.AreEqual(c.Ends, d.IsComplete, c.Name);
+                    Assert.AreEqual(c.Text, d.Status, c.Name);
+                    Assert.AreEqual(c.Received, d.Received, c.Name);
+                    if (c.Ends)
+                    {
+                        Assert.AreEqual((int)EDownloadState.Failed, d.State, c.Name);
+                        Assert.IsFalse(File.Exists(path), c.Name);
+                    }
+                    else
+                    {
+                        Assert.AreEqual(c.Received, new FileInfo(path).Length, c.Name);
+                        WireFrame end = Frame((int)EFrameKind.Answer, FileId);
+                        end.SetByte(2);
+                        session.HandleDownloadFrame(end);
+                    }
                 }
             }
         }

@@ -218,7 +218,7 @@ namespace VaravTests.Zorva
             {
                 using (var server = new HomeServerProcess("--download-piece-bytes 1024"))
                 using (var h = new DriverHarness())
-                using (new LogCapture())
+                using (var log = new LogCapture())
                 {
                     Install(h, server);
                     string path = h.ConfigurationPath("demo");
@@ -240,6 +240,7 @@ namespace VaravTests.Zorva
                     StringAssert.StartsWith(c.Status, last.Status, c.Fault);
                     if (c.Limit < 0)
                         Assert.AreEqual(c.Status + original.Length, last.Status, c.Fault);
+                    Assert.AreEqual(1, log.Lines.FindAll(l => l.EndsWith(last.Status, StringComparison.Ordinal)).Count, c.Fault + ": logged");
                     foreach (TcpClientUqam.IDownloadConfiguration d in h.Downloads.GetRange(reportsBefore, h.Downloads.Count - reportsBefore))
                         Assert.LessOrEqual(d.Received, c.MostReceived, c.Fault + ": bytes written");
                     Assert.AreEqual(original, File.ReadAllBytes(path), c.Fault);
