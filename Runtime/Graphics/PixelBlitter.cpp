@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 PixelLayout PixelLayout::FromMasks(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
@@ -144,29 +145,49 @@ inline uint32_t AlignToByte(const PixelBlitterChannel& c, uint32_t v)
     return (((v & c.mask) >> c.rightShift) << c.leftShift) & 0xFF;
 }
 
+// Pixel values are little-endian in memory, like the host's words, so 16- and 32-bit pixels load
+// and store as whole words; that keeps the row loops simple enough for the compiler to vectorise.
+static_assert(std::endian::native == std::endian::little, "pixel words are read in host order");
+
 template <int N>
 inline uint32_t LoadPixel(const uint8_t* p)
 {
     if constexpr (N == 1)
         return p[0];
     else if constexpr (N == 2)
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     else if constexpr (N == 3)
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     else
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
 }
 
 template <int N>
 inline void StorePixel(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    if constexpr (N >= 2)
+    if constexpr (N == 1)
+        p[0] = uint8_t(v);
+    else if constexpr (N == 2)
+    {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    }
+    else if constexpr (N == 3)
+    {
+        p[0] = uint8_t(v);
         p[1] = uint8_t(v >> 8);
-    if constexpr (N >= 3)
         p[2] = uint8_t(v >> 16);
-    if constexpr (N >= 4)
-        p[3] = uint8_t(v >> 24);
+    }
+    else
+        std::memcpy(p, &v, 4);
 }
 
 // ---- Same layout, nearest sampling -------------------------------------------------------------
@@ -259,12 +280,28 @@ inline uint32_t Convert8888To4444(uint32_t p)
 }
 
 template <uint32_t (*Convert)(uint32_t), int SB, int DB>
+inline void ConvertSeparateRows(const uint8_t* __restrict src, uint8_t* __restrict dst, int count)
+{
+    for (int k = 0; k < count; ++k)
+        StorePixel<DB>(dst + k * DB, Convert(LoadPixel<SB>(src + k * SB)));
+}
+
+// Rows that do not overlap, the usual case, take the loop the compiler may vectorise; a row
+// converted in place goes pixel by pixel.
+template <uint32_t (*Convert)(uint32_t), int SB, int DB>
 void ConvertDedicatedRow(const PixelBlitter&, const BlitRowJob& job)
 {
     const uint8_t* src = job.src;
     uint8_t* dst = job.dst;
-    for (int k = 0; k < job.count; ++k, src += SB, dst += DB)
-        StorePixel<DB>(dst, Convert(LoadPixel<SB>(src)));
+    const int count = job.count;
+    const bool overlap = dst < src + size_t(count) * SB && src < dst + size_t(count) * DB;
+    if (!overlap)
+    {
+        ConvertSeparateRows<Convert, SB, DB>(src, dst, count);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        StorePixel<DB>(dst + k * DB, Convert(LoadPixel<SB>(src + k * SB)));
 }
 
 template <uint32_t (*Convert)(uint32_t), int SB, int DB>
@@ -396,6 +433,17 @@ inline uint32_t LerpLanes(uint32_t a, uint32_t b, uint32_t w)
     return ((a * ((1u << WeightBits) - w) + b * w) >> WeightBits) & LaneMask;
 }
 
+// The four bytes spread into 16-bit lanes of one 64-bit word, so each lerp is one multiply pair.
+inline uint64_t Spread8888(uint32_t p)
+{
+    return uint64_t(p & 0x00FF00FF) | uint64_t(p & 0xFF00FF00) << 24;
+}
+
+inline uint64_t Lerp8888(uint64_t a, uint64_t b, uint32_t w)
+{
+    return ((a * (256 - w) + b * w) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
 template <int B>
 void Filter8888Row(const PixelBlitter&, const BlitRowJob& job)
 {
@@ -407,14 +455,10 @@ void Filter8888Row(const PixelBlitter&, const BlitRowJob& job)
         uint32_t c00, c01, c10, c11;
         LoadPair<B>(job.src, x >> 16, x & 0xFFFF, c00, c01);
         LoadPair<B>(job.srcNext, x >> 16, x & 0xFFFF, c10, c11);
-        const uint32_t m = 0x00FF00FF;
-        const uint32_t topEven = LerpLanes<m, 8>(c00 & m, c01 & m, fx);
-        const uint32_t topOdd = LerpLanes<m, 8>(c00 >> 8 & m, c01 >> 8 & m, fx);
-        const uint32_t bottomEven = LerpLanes<m, 8>(c10 & m, c11 & m, fx);
-        const uint32_t bottomOdd = LerpLanes<m, 8>(c10 >> 8 & m, c11 >> 8 & m, fx);
-        const uint32_t even = LerpLanes<m, 8>(topEven, bottomEven, fy);
-        const uint32_t odd = LerpLanes<m, 8>(topOdd, bottomOdd, fy);
-        StorePixel<B>(job.dst + k * B, even | odd << 8);
+        const uint64_t top = Lerp8888(Spread8888(c00), Spread8888(c01), fx);
+        const uint64_t bottom = Lerp8888(Spread8888(c10), Spread8888(c11), fx);
+        const uint64_t r = Lerp8888(top, bottom, fy);
+        StorePixel<B>(job.dst + k * B, uint32_t(r & 0x00FF00FF) | uint32_t(r >> 24 & 0xFF00FF00));
     }
 }
 

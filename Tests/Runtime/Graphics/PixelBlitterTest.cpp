@@ -205,6 +205,21 @@ TEST(PixelBlitter, DedicatedRoutinesMatchTheShiftRule)
         }
 }
 
+TEST(PixelBlitter, ConversionInPlace)
+{
+    // A row converted onto itself, 4 bytes per pixel down to 3, as into a separate buffer.
+    TestSurface row(64, 1, kTexFormatBGRA32);
+    for (size_t i = 0; i < 64 * 4; ++i)
+        row.bytes[i] = uint8_t(i * 7);
+    TestSurface separate(64, 1, kTexFormatBGR24);
+    BlitSurfaces(separate.surface, row.surface, kBlitCopy);
+    BlitSurface inPlace = separate.surface;
+    inPlace.data = row.bytes.data();
+    BlitSurfaces(inPlace, row.surface, kBlitCopy);
+    EXPECT_EQ(std::vector<uint8_t>(separate.bytes.begin(), separate.bytes.begin() + 64 * 3),
+              std::vector<uint8_t>(row.bytes.begin(), row.bytes.begin() + 64 * 3));
+}
+
 TEST(PixelBlitter, NearestScaledConversionKeepsAlpha)
 {
     TestSurface src(2, 2, kTexFormatBGRA32);
