@@ -91,7 +91,7 @@ void WritePixel(uint8_t* p, TextureFormat format, const ColorRGBAf& c)
     }
 }
 
-// False for formats without a table row.
+// False, reading nothing, for formats without a table row.
 bool ReadUncompressedPixel(const uint8_t* p, TextureFormat format, bool with4444, ColorRGBA32& out)
 {
     switch (format)
@@ -130,6 +130,22 @@ bool ReadUncompressedPixel(const uint8_t* p, TextureFormat format, bool with4444
     return false;
 }
 
+bool HasPixelTableRow(TextureFormat format, bool with4444)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8:
+        case kTexFormatRGB24:
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+        case kTexFormatBGRA32:
+        case kTexFormatRGB565: return true;
+        case kTexFormatARGB4444:
+        case kTexFormatRGBA4444: return with4444;
+        default: return false;
+    }
+}
+
 int DXTBlockBytes(TextureFormat format)
 {
     return format == kTexFormatDXT1 ? 8 : 16;
@@ -162,8 +178,7 @@ ColorRGBA32 GetPixelFromImage(const uint8_t* data, int width, int height, Textur
     const ColorRGBA32 white(255, 255, 255, 255);
     const bool dxt = IsDXTFormat(format);
     ColorRGBA32 result;
-    static const uint8_t kProbe[4] = {};
-    if (!dxt && !ReadUncompressedPixel(kProbe, format, true, result))
+    if (!dxt && !HasPixelTableRow(format, true))
     {
         ErrorString(kUnsupportedReadFormat);
         return white;
@@ -214,8 +229,7 @@ bool GetPixelsFromImage(const uint8_t* data, int width, int height, TextureForma
     }
 
     ColorRGBA32 texel;
-    static const uint8_t kProbe[4] = {};
-    if (ReadUncompressedPixel(kProbe, format, false, texel))
+    if (HasPixelTableRow(format, false))
     {
         const int bytes = TextureFormatBytesPerPixel(format);
         for (int j = 0; j < h; ++j)

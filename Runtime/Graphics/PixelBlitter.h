@@ -104,7 +104,8 @@ struct PixelBlitter
     PixelBlitterChannel channels[4];
     // The value channel of a single-channel destination, fed from the grey level byte.
     PixelBlitterChannel value;
-    // Per source colour channel: the shift that puts its top bit on bit 7 of a byte.
+    // Per source colour channel of a grey conversion: its mask and the shift that puts its top
+    // bit on bit 7 of a byte.
     PixelBlitterChannel greyInputs[3];
     bool greyDestination = false;
     uint32_t orConstant = 0;

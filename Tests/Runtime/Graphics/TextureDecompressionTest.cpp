@@ -310,6 +310,16 @@ TEST(TextureDecompression, PVRTC2Modulation)
          0x55555554,
          kBlackToWhite | 1,
          {{0, 0, {0, 0, 0, 255}}, {2, 0, {95, 95, 95, 255}}, {1, 0, {63, 63, 63, 255}}}},
+        // Stored rows 0 and 2 are 3, rows 1 and 3 are 0. Bit 0 selects a single-axis mode and the
+        // centre texel's low bit (bit 20) the axis; bit 21 then stands in for it.
+        {"vertical only",
+         0x00FF00FF,
+         kBlackToWhite | 1,
+         {{1, 0, {0, 0, 0, 255}}, {0, 1, {255, 255, 255, 255}}, {4, 2, {255, 255, 255, 255}}}},
+        {"horizontal only",
+         0x00EF00FF,
+         kBlackToWhite | 1,
+         {{1, 0, {255, 255, 255, 255}}, {0, 1, {0, 0, 0, 255}}, {4, 2, {255, 255, 255, 255}}}},
     };
     for (const Case& c : cases)
     {
