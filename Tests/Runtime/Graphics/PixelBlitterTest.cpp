@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -95,20 +96,28 @@ TEST(PixelBlitter, LuminanceTruncates)
 
 TEST(PixelBlitter, ConcurrentFirstBlitsAgree)
 {
-    // Threads that convert to grey at the same moment all see the finished table.
-    std::vector<std::thread> threads;
-    std::vector<int> results(4, -1);
-    for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&results, i] {
-            TestSurface src(1, 1, kTexFormatRGB24, 255);
-            TestSurface dst(1, 1, kGrey8);
-            BlitSurfaces(dst.surface, src.surface, kBlitCopy);
-            results[i] = dst.bytes[0];
-        });
-    for (std::thread& t : threads)
-        t.join();
-    for (int r : results)
-        EXPECT_EQ(254, r);
+    // The "threadsafe" style runs the body in a fresh process, where no blit has built the table
+    // yet, so the threads below race to be its first users.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::thread> threads;
+            std::vector<int> results(8, -1);
+            for (int i = 0; i < 8; ++i)
+                threads.emplace_back([&results, i] {
+                    TestSurface src(1, 1, kTexFormatRGB24, 255);
+                    TestSurface dst(1, 1, kGrey8);
+                    BlitSurfaces(dst.surface, src.surface, kBlitCopy);
+                    results[i] = dst.bytes[0];
+                });
+            for (std::thread& t : threads)
+                t.join();
+            bool allWhite = true;
+            for (int r : results)
+                allWhite = allWhite && r == 254;
+            std::_Exit(allWhite ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct ConversionCase
