@@ -214,14 +214,23 @@ void TransposeMatrix4x4f(const float* source, float* destination)
 
 namespace
 {
-inline void Multiply(const Columns& a, const float* b, float* out)
+template <int Lane>
+inline __m128 Splat(__m128 v)
 {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+}
+
+// Column j of a * b is a's columns weighted by the four elements of b's column j. Both matrices
+// are in registers before anything is stored, so the output may alias either input.
+inline void Multiply(const Columns& a, const Columns& b, float* out)
+{
+    const __m128 bs[4] = {b.c0, b.c1, b.c2, b.c3};
     __m128 r[4];
     for (int j = 0; j < 4; ++j)
     {
-        __m128 c = _mm_add_ps(_mm_mul_ps(a.c0, _mm_set1_ps(b[4 * j])), _mm_mul_ps(a.c1, _mm_set1_ps(b[4 * j + 1])));
-        c = _mm_add_ps(c, _mm_mul_ps(a.c2, _mm_set1_ps(b[4 * j + 2])));
-        r[j] = _mm_add_ps(c, _mm_mul_ps(a.c3, _mm_set1_ps(b[4 * j + 3])));
+        __m128 c = _mm_add_ps(_mm_mul_ps(a.c0, Splat<0>(bs[j])), _mm_mul_ps(a.c1, Splat<1>(bs[j])));
+        c = _mm_add_ps(c, _mm_mul_ps(a.c2, Splat<2>(bs[j])));
+        r[j] = _mm_add_ps(c, _mm_mul_ps(a.c3, Splat<3>(bs[j])));
     }
     _mm_storeu_ps(out, r[0]);
     _mm_storeu_ps(out + 4, r[1]);
@@ -232,9 +241,7 @@ inline void Multiply(const Columns& a, const float* b, float* out)
 
 void MultiplyMatrices4x4(const float* a, const float* b, float* out)
 {
-    float bb[16];
-    std::memcpy(bb, b, 64);
-    Multiply(LoadColumns(a), bb, out);
+    Multiply(LoadColumns(a), LoadColumns(b), out);
 }
 
 void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, size_t count)
@@ -244,10 +251,8 @@ void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* a,
     do
     {
         float product[16];
-        float bb[16];
-        std::memcpy(bb, b[i].m_Data, 64);
-        Multiply(LoadColumns(a[i].m_Data), bb, product);
-        Multiply(baseColumns, product, out[i].m_Data);
+        Multiply(LoadColumns(a[i].m_Data), LoadColumns(b[i].m_Data), product);
+        Multiply(baseColumns, LoadColumns(product), out[i].m_Data);
     } while (++i < count);
 }
 
