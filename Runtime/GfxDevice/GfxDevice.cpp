@@ -32,10 +32,19 @@ std::vector<GfxPluginEventCallback>& PluginCallbacks()
 // records the workers read never move.
 struct SkinningBatch
 {
-    dynamic_array<SkinningJob> jobs{kMemDynamicArray};
+    // Made on first use and kept until the device goes, so that a frame allocates nothing.
+    dynamic_array<SkinningJob>* jobs = nullptr;
+    uint32_t reserved = 0;
     int group = -1;
 };
 SkinningBatch gSkinning;
+
+dynamic_array<SkinningJob>& SkinningJobs()
+{
+    if (gSkinning.jobs == nullptr)
+        gSkinning.jobs = VARAV_NEW(dynamic_array<SkinningJob>, kMemDynamicArray)(kMemDynamicArray);
+    return *gSkinning.jobs;
+}
 
 void RunSkinningJobInline(SkinningJob& job)
 {
@@ -78,6 +87,8 @@ GfxDevice::~GfxDevice()
         m_VBOList->m_ListNext->Unlink();
     VARAV_DELETE(m_VBOList, kMemGfxDevice);
     ReleaseStaticBatchIndexBuffer();
+    VARAV_DELETE(gSkinning.jobs, kMemDynamicArray);
+    gSkinning.reserved = 0;
     m_MaterialProperties.release();
     m_MaterialPropertyValues.release();
 }
@@ -171,9 +182,10 @@ void GfxDevice::RecordEnableFog(int, const GfxFloatRef&, const GfxFloatRef&, con
 
 void GfxDevice::BeginSkinningJobs(int count)
 {
-    gSkinning.jobs.clear();
-    if (count > 0)
-        gSkinning.jobs.reserve(uint32_t(count));
+    dynamic_array<SkinningJob>& jobs = SkinningJobs();
+    jobs.clear();
+    gSkinning.reserved = count > 0 ? uint32_t(count) : 0;
+    jobs.reserve(gSkinning.reserved);
     JobScheduler* scheduler = GetJobScheduler();
     gSkinning.group = scheduler != nullptr && count > 0 ? scheduler->BeginGroup(count) : -1;
 }
@@ -188,7 +200,8 @@ bool GfxDevice::AddSkinningJob(SkinningJob& job, VBO* target)
     }
     // A job beyond the reserved count would move the records the workers are reading: it runs here
     // and now instead.
-    if (gSkinning.jobs.size() >= gSkinning.jobs.capacity())
+    dynamic_array<SkinningJob>& jobs = SkinningJobs();
+    if (jobs.size() >= gSkinning.reserved)
     {
         SkinningJob copy = job;
         copy.targetBuffer = target;
@@ -197,7 +210,7 @@ bool GfxDevice::AddSkinningJob(SkinningJob& job, VBO* target)
         RunSkinningJobInline(copy);
         return true;
     }
-    SkinningJob& stored = gSkinning.jobs.push_back_uninitialized();
+    SkinningJob& stored = jobs.push_back_uninitialized();
     stored = job;
     stored.targetBuffer = target;
     if (target != nullptr)
@@ -216,13 +229,15 @@ void GfxDevice::EndSkinningJobs()
     if (scheduler != nullptr && gSkinning.group >= 0)
         scheduler->WaitForGroup(gSkinning.group);
     gSkinning.group = -1;
-    for (SkinningJob& job : gSkinning.jobs)
+    dynamic_array<SkinningJob>& jobs = SkinningJobs();
+    for (SkinningJob& job : jobs)
     {
         if (job.targetBuffer != nullptr)
             job.targetBuffer->UnmapVertexStream(0);
         job.FreeOutput();
     }
-    gSkinning.jobs.clear();
+    jobs.clear();
+    gSkinning.reserved = 0;
 }
 
 bool GfxDevice::IsRenderTargetSizeValid(int width, int height)
@@ -408,9 +423,12 @@ bool InitializeGfxDevice()
             device = gCreationHooks.createGfxDeviceGLES20();
     }
     SetGfxDevice(device);
-    if (device != nullptr && gCreationHooks.updateDeferredLightingSupport != nullptr)
+    if (device == nullptr)
+        return false;
+    if (gCreationHooks.updateDeferredLightingSupport != nullptr)
         gCreationHooks.updateDeferredLightingSupport();
-    return device != nullptr;
+    RegisterGfxDevicePlayerLoopStages();
+    return true;
 }
 
 void AddGfxPluginEventCallback(GfxPluginEventCallback callback)

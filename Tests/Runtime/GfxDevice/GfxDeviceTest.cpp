@@ -335,7 +335,10 @@ TEST(InitializeGfxDevice, MakesTheDeviceOfTheSurfacesApiLevel)
         gApiLevel = c.api;
         gCreated = 0;
         deferred = 0;
+        GetPlayerLoopStages() = PlayerLoopStages{};
         EXPECT_EQ(InitializeGfxDevice(), c.renderer != 0);
+        // The device's per-frame reset joins the player loop.
+        EXPECT_EQ(GetPlayerLoopStages().resetFrameStats != nullptr, c.renderer != 0);
         EXPECT_EQ(IsGfxDevicePresent(), c.renderer != 0);
         EXPECT_EQ(gCreated, c.renderer != 0 ? 1 : 0);
         EXPECT_EQ(deferred, c.renderer != 0 ? 1 : 0);
@@ -348,6 +351,7 @@ TEST(InitializeGfxDevice, MakesTheDeviceOfTheSurfacesApiLevel)
         SetGfxDevice(nullptr);
     }
     GetGfxDeviceCreationHooks() = saved;
+    GetPlayerLoopStages() = PlayerLoopStages{};
     SetGfxDevice(previous);
 }
 
@@ -398,6 +402,27 @@ TEST(GfxDeviceSkinning, JobsRunOnTheSchedulerIntoTheMappedBuffers)
         EXPECT_EQ(mapped[0], source[21] + float(kJobs));
         EXPECT_EQ(target->unmapCount, 1);
         EXPECT_FALSE(target->IsVertexStreamMapped(0));
+
+        // Jobs beyond the count asked for run at once instead of moving the records the workers read.
+        device->BeginSkinningJobs(1);
+        for (int j = 0; j < 3; ++j)
+        {
+            SkinningJob job;
+            job.Clear();
+            job.bonesPerVertex = 1;
+            job.boneCount = 1;
+            job.vertexCount = kVertices;
+            job.inVertices = source.data();
+            job.inStride = job.outStride = 12;
+            job.influences = influences.data();
+            job.AllocateBuffers();
+            job.boneMatrices[0].SetTranslate(Vector3f(0, float(j + 1), 0));
+            job.outVertices = outputs[j].data();
+            EXPECT_TRUE(device->AddSkinningJob(job, nullptr));
+        }
+        device->EndSkinningJobs();
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(outputs[j][kVertices * 3 - 2], source[kVertices * 3 - 2] + float(j + 1));
 
         // A target that cannot be mapped drops the job and frees its buffer.
         target->failMapping = true;
