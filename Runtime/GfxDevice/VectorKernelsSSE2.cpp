@@ -94,28 +94,34 @@ constexpr size_t InfluenceSize()
 template <int Bones, int Floats>
 void Skin(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    const uint8_t* src = static_cast<const uint8_t*>(srcBegin);
-    const uint8_t* end = static_cast<const uint8_t*>(srcEnd);
+    // Vertices are arrays of floats; the source may be the output, so each vertex is read whole
+    // before it is written.
+    const float* src = static_cast<const float*>(srcBegin);
+    const float* end = static_cast<const float*>(srcEnd);
     const uint8_t* influence = static_cast<const uint8_t*>(influences);
-    uint8_t* out = static_cast<uint8_t*>(dst);
-    const size_t vertexBytes = Floats * sizeof(float);
-    for (; src < end; src += vertexBytes, out += vertexBytes, influence += InfluenceSize<Bones>())
+    float* out = static_cast<float*>(dst);
+    for (; src < end; src += Floats, out += Floats, influence += InfluenceSize<Bones>())
     {
         _mm_prefetch(reinterpret_cast<const char*>(src) + 256, _MM_HINT_T0);
         const Columns m = BlendMatrix<Bones>(bones, influence);
-        float v[10];
-        std::memcpy(v, src, vertexBytes);
-        float* o = reinterpret_cast<float*>(out);
-        float r[10];
-        Store3(r, Point(m, v));
+        const __m128 p = Point(m, src);
+        __m128 n = _mm_setzero_ps(), t = _mm_setzero_ps();
+        float w = 0.0f;
         if (Floats >= 6)
-            Store3(r + 3, Direction(m, v + 3));
+            n = Direction(m, src + 3);
         if (Floats == 10)
         {
-            Store3(r + 6, Direction(m, v + 6));
-            r[9] = v[9];
+            t = Direction(m, src + 6);
+            w = src[9];
         }
-        std::memcpy(o, r, vertexBytes);
+        Store3(out, p);
+        if (Floats >= 6)
+            Store3(out + 3, n);
+        if (Floats == 10)
+        {
+            Store3(out + 6, t);
+            out[9] = w;
+        }
     }
 }
 
