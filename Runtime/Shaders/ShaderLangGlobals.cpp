@@ -3,15 +3,19 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 int GlobalMaximumShaderLOD = 2147483647;
+ShaderLang::PropertySheet* GlobalPropertySheet = nullptr;
 
 namespace
 {
 bool s_Initialized = false;
+ShaderLang::TexEnv* s_DefaultTexEnvs[ShaderLang::kTextureDimAny + 1] = {};
 ParserStateStack* s_StateStack = nullptr;
 std::string* s_ParsingShaderName = nullptr;
 
@@ -45,11 +49,19 @@ void InitShaderLang()
         return;
     s_Initialized = true;
     GlobalMaximumShaderLOD = 2147483647;
+    GlobalPropertySheet = VARAV_NEW(ShaderLang::PropertySheet, kMemShader)();
+    for (int dimension = 0; dimension <= ShaderLang::kTextureDimAny; ++dimension)
+        s_DefaultTexEnvs[dimension] = VARAV_NEW(ShaderLang::TexEnv, kMemShader)(dimension, "", "", 0);
     CreateParserGlobals();
 }
 
 void CleanupShaderLang()
 {
+    if (GlobalPropertySheet != nullptr)
+        GlobalPropertySheet->Release();
+    GlobalPropertySheet = nullptr;
+    for (ShaderLang::TexEnv*& env : s_DefaultTexEnvs)
+        VARAV_DELETE(env, kMemShader);
     CleanupShaderLangRegistered();
     if (s_ParsingShaderName != nullptr)
         s_ParsingShaderName->clear();
@@ -64,6 +76,11 @@ void CleanupShaderLang()
 bool IsShaderLangInitialized()
 {
     return s_Initialized;
+}
+
+ShaderLang::TexEnv* GetDefaultTexEnv(int dimension)
+{
+    return dimension >= 0 && dimension <= ShaderLang::kTextureDimAny ? s_DefaultTexEnvs[dimension] : nullptr;
 }
 
 ParserStateStack& GetParserStateStack()

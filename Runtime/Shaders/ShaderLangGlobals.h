@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide objects of the shader language: the parser's state stack and the name of the
-// shader being parsed, the tag registry's and name tables' release, and the global maximum LOD.
-// Made once by InitShaderLang (graphics start-up or the first Shader), destroyed at shutdown.
-// Main thread only.
+// The process-wide objects of the shader language: the global property sheet that every lookup
+// falls back to, the default texture environment of each dimension, the global maximum LOD, the
+// parser's state stack and the name of the shader being parsed, and the release of the name, tag
+// and keyword tables. Made once by InitShaderLang (graphics start-up or the first Shader),
+// destroyed at shutdown. Main thread only.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 namespace ShaderLang
 {
 struct ParserState;
+class PropertySheet;
+class TexEnv;
 }
 
 typedef std::vector<ShaderLang::ParserState*> ParserStateStack;
@@ -25,3 +28,8 @@ ParserStateStack& GetParserStateStack();
 std::string& GetParsingShaderName();
 
 extern int GlobalMaximumShaderLOD;
+// Null before InitShaderLang and after CleanupShaderLang.
+extern ShaderLang::PropertySheet* GlobalPropertySheet;
+// The environment a texture lookup returns when nothing provides a texture of that dimension
+// (codes 0-5); null before InitShaderLang.
+ShaderLang::TexEnv* GetDefaultTexEnv(int dimension);

@@ -4,6 +4,7 @@
 // runtime shader is built from it; the tree owns everything below it.
 
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTextureDimension.h"
 
 #include <map>
 #include <string>
@@ -12,16 +13,6 @@
 
 namespace ShaderLang
 {
-enum
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDimAny = 5
-};
-
 // A setting that is a literal or a reference to a material property (value 0 then).
 struct StateValue
 {
@@ -96,7 +87,7 @@ struct ParserProperty
     float defValue[4] = {0, 0, 0, 0};
     std::string texMatrix;
     std::string defTexture;
-    int texDim = kTexDimAny;
+    int texDim = kTextureDimAny;
     int texGenMode = 0;
 };
 
