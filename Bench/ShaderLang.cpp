@@ -1,13 +1,20 @@
 // ShaderLang parsing throughput over a ~200 KB shader with many sub-programs, against a pass of
 // the scanner alone over the same text (the floor any parser built on this scanner pays).
+// Property-name interning against a hash map from text to int, and a sheet's vector lookup that
+// falls back to the global sheet against two probes of hash maps from int to vector.
 
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -82,6 +89,78 @@ void BM_ScanShaderLangOnly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ScanShaderLangOnly)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> PropertyNames()
+{
+    static const char* const kStems[] = {"_MainTex", "_Color", "_BumpMap", "_Cutoff", "_Shininess", "_SpecColor", "_Emission", "_Detail"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i)
+        names.push_back(std::string(kStems[i % 8]) + std::to_string(i));
+    return names;
+}
+
+void BM_FastPropertyNameFromString(benchmark::State& state)
+{
+    const std::vector<std::string> names = PropertyNames();
+    for (const std::string& name : names)
+        MakePropertyName(name.c_str());
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        FastPropertyName n;
+        benchmark::DoNotOptimize(n.FromString(names[i++ & 63].c_str()));
+    }
+}
+BENCHMARK(BM_FastPropertyNameFromString);
+
+void BM_UnorderedMapStringToInt(benchmark::State& state)
+{
+    const std::vector<std::string> names = PropertyNames();
+    std::unordered_map<std::string, int> map;
+    for (size_t k = 0; k < names.size(); ++k)
+        map.emplace(names[k], int(k));
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.find(names[i++ & 63].c_str())->second);
+}
+BENCHMARK(BM_UnorderedMapStringToInt);
+
+void BM_SheetVectorFallingBackToGlobal(benchmark::State& state)
+{
+    InitShaderLang();
+    const std::vector<std::string> names = PropertyNames();
+    ShaderLang::PropertySheet* sheet = VARAV_NEW(ShaderLang::PropertySheet, kMemShader)();
+    std::vector<FastPropertyName> handles;
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        handles.push_back(MakePropertyName(names[k].c_str()));
+        // Half of the names are the material's own, half only global.
+        (k % 2 ? GlobalPropertySheet : sheet)->SetVector(handles.back(), Vector4f(float(k), 0, 0, 1));
+    }
+    size_t i = 0;
+    int source = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet->GetVectorValue(handles[i++ & 63], &source));
+    sheet->Release();
+}
+BENCHMARK(BM_SheetVectorFallingBackToGlobal);
+
+void BM_TwoUnorderedMapProbes(benchmark::State& state)
+{
+    std::unordered_map<int, Vector4f> own, global;
+    for (int k = 0; k < 64; ++k)
+        (k % 2 ? global : own).emplace(k, Vector4f(float(k), 0, 0, 1));
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const int key = int(i++ & 63);
+        std::unordered_map<int, Vector4f>::const_iterator it = own.find(key);
+        if (it == own.end())
+            it = global.find(key);
+        benchmark::DoNotOptimize(&it->second);
+    }
+}
+BENCHMARK(BM_TwoUnorderedMapProbes);
 }
 
 BENCHMARK_MAIN();
