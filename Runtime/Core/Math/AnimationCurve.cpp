@@ -328,9 +328,8 @@ void AnimationCurveTpl<T>::SetConstantCache(Cache& cache, int index, float time,
     cache.coeff[3] = value;
 }
 
-template <class T>
-float AnimationCurveTpl<T>::WrapTime(float t) const
-    requires kHasWrapEvaluation
+template <>
+float AnimationCurveTpl<float>::WrapTime(float t) const
 {
     if (m_Curve.empty())
         return t;
@@ -360,13 +359,12 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     return first + length - std::fabs(x - 2.0f * length * std::floor(x / (2.0f * length)) - length);
 }
 
-template <class T>
-T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
-    requires kHasWrapEvaluation
+template <>
+float AnimationCurveTpl<float>::EvaluateWithoutCache(float t) const
 {
     int count = GetKeyCount();
     if (count == 0)
-        return CurveZero<T>();
+        return CurveZero<float>();
     if (count == 1)
         return m_Curve[0].value;
 
@@ -392,16 +390,15 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
            (-2.0f * s3 + 3.0f * s2) * rhs.value;
 }
 
-template <class T>
-T AnimationCurveTpl<T>::Evaluate(float t)
-    requires kHasWrapEvaluation
+template <>
+float AnimationCurveTpl<float>::Evaluate(float t)
 {
     if (m_Cache.time <= t && t < m_Cache.timeEnd)
         return EvaluateCache(m_Cache, t);
 
     int count = GetKeyCount();
     if (count == 0)
-        return CurveZero<T>();
+        return CurveZero<float>();
     if (count == 1)
         return m_Curve[0].value;
 

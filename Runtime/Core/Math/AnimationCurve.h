@@ -77,19 +77,15 @@ public:
     typedef KeyframeTpl<T> Keyframe;
     typedef AnimationCurveCacheTpl<T> Cache;
     typedef std::vector<Keyframe, stl_allocator<Keyframe, kMemAnimation>> KeyframeContainer;
-    static const bool kHasWrapEvaluation = std::is_same<T, float>::value;
 
     AnimationCurveTpl();
 
     // With wrap modes; only float curves have it (the animation system wraps vector and
-    // rotation times itself).
-    T Evaluate(float t)
-        requires kHasWrapEvaluation;
+    // rotation times itself): defined for float alone, below.
+    T Evaluate(float t);
     // Reads the evaluation cache's index as a search hint but writes nothing.
-    T EvaluateWithoutCache(float t) const
-        requires kHasWrapEvaluation;
-    float WrapTime(float t) const
-        requires kHasWrapEvaluation;
+    T EvaluateWithoutCache(float t) const;
+    float WrapTime(float t) const;
     // Zero for a curve without keys.
     T EvaluateClamped(float t);
 
@@ -138,6 +134,13 @@ private:
     int m_PreInfinity;
     int m_PostInfinity;
 };
+
+template <>
+float AnimationCurveTpl<float>::Evaluate(float t);
+template <>
+float AnimationCurveTpl<float>::EvaluateWithoutCache(float t) const;
+template <>
+float AnimationCurveTpl<float>::WrapTime(float t) const;
 
 typedef AnimationCurveTpl<float> AnimationCurve;
 typedef AnimationCurveTpl<Vector3f> AnimationCurveVec3;
