@@ -116,6 +116,17 @@ void WriteSeeds(const std::string& folder)
             const std::string path = folder + "/v" + std::to_string(version) + (longIDs ? "long" : "") + ".assets";
             WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), path);
         }
+    // A negative path ID and a reference to it, which a reserved load must not map below its range.
+    {
+        FuzzPanel* negative = panel(-1);
+        FuzzPanel* referrer = panel(3);
+        referrer->m_Owner = PPtr<Object>(negative);
+        SerializedFileWriter writer("seed");
+        writer.AddObject(-1, *negative);
+        writer.AddObject(1, *referrer);
+        const std::vector<uint8_t> bytes = writer.Build();
+        WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), folder + "/negative-path-id.assets");
+    }
     DeleteAllObjects();
 }
 }

@@ -3,7 +3,13 @@
 // pieces, with the directory parsed quietly between pieces the way a download is read. Hostile
 // headers and directories must fail with an error text, never crash or read outside the input.
 //
-// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed web files there.
+// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed web files there,
+// and the hostile ones: a few dozen bytes asking for a 4 GiB dictionary and total, kilobytes of
+// zeros declared as 1 GiB, and data decoding past its declared total.
+//
+// Inputs run with a decoded-size limit of 16 MiB, not the engine's 1 GiB: every input is fed
+// twice and walked after each piece, so a larger file would only slow the search down. The
+// refusals and the overrun are the same at any limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +54,7 @@ void Run(const WebStreamHeader& header, const uint8_t* data, size_t length, size
         stream = std::move(uncompressed);
     }
     stream->SetExpectedCRC(0x12345678u);
+    stream->SetLevelTable(header.levels);
     for (size_t at = 0; at < length; at += piece)
     {
         size_t n = length - at < piece ? length - at : piece;
@@ -77,6 +84,7 @@ void WriteSeed(const std::string& folder, const char* name, const std::vector<ui
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    SetWebFileDecodedSizeLimit(16 << 20);
     const char* folder = getenv("VARAV_FUZZ_SEED_DIR");
     if (folder == nullptr)
         return 0;
@@ -92,6 +100,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     WriteSeed(folder, "compressed-v3", MakeWebFile(packed, two));
     packed.formatVersion = 1;
     WriteSeed(folder, "compressed-v1", MakeWebFile(packed, MakeDecodedData({{"BuildPlayer-level0", PatternBytes(90, 3)}})));
+
+    FixtureHeader hostile;
+    hostile.compressed = true;
+    WriteSeed(folder, "bomb-4gib-dictionary", MakeWebFileDeclaring(hostile, {}, 0xFFFFFFFFu, 0xFFFFFFFFu));
+    std::vector<uint8_t> zeros(64 << 20, 0);
+    WriteSeed(folder, "bomb-zeros-declared-1gib", MakeWebFileDeclaring(hostile, zeros, 1u << 30));
+    std::vector<uint8_t> past = MakeDecodedData({{"CAB-z", std::vector<uint8_t>((1 << 20) - 18, 0)}});
+    const uint32_t declared = uint32_t(past.size());
+    past.resize(8 << 20, 0);
+    hostile.levels = {{1, declared}};
+    WriteSeed(folder, "zeros-past-declared", MakeWebFileDeclaring(hostile, past, declared));
     return 0;
 }
 
