@@ -19,6 +19,7 @@
 namespace
 {
 MonoDomain* gRootDomain = nullptr;
+bool gRuntimeEnded = false;
 // Saved for the platform-assembly test, which the runtime may call on any thread; written only
 // while the runtime starts and stops.
 std::vector<std::string>& SearchPaths()
@@ -474,6 +475,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // The runtime cannot be started twice in one process.
     if (gRootDomain != nullptr)
         return true;
+    if (gRuntimeEnded)
+        return false;
     for (size_t i = 0; i < searchPaths.size(); ++i)
         ConsolePrintf("Mono path[%d] = '%s'\n", static_cast<int>(i), searchPaths[i].c_str());
     ConsolePrintf("Mono config path = '%s'\n", configPath.c_str());
@@ -506,13 +509,18 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 
 bool IsMonoRuntimeInitialized() { return gRootDomain != nullptr; }
 
+void EndMonoRuntime()
+{
+    gRuntimeEnded = true;
+    mono_runtime_set_shutting_down();
+}
+
 void CleanupMonoRuntime()
 {
     if (gRootDomain == nullptr)
         return;
     UninstallScriptingObjectHooks();
-    mono_runtime_set_shutting_down();
-    mono_jit_cleanup(mono_get_root_domain());
+    EndMonoRuntime();
     gRootDomain = nullptr;
     SearchPaths().clear();
 }

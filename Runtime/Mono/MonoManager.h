@@ -85,6 +85,13 @@ MonoManager* GetMonoManagerIfExists();
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath);
 // After this no managed code may run, and the runtime cannot be started again in this process.
 void CleanupMonoRuntime();
+// Ends the runtime for the rest of the process without the runtime's own cleanup, which on this
+// build (the Boehm collector's) always waits two seconds for its finaliser thread to park on the
+// joinable-thread list, which it never does, and then only frees memory that the process's exit
+// frees anyway. The runtime is marked as shutting down and stays mapped until the exit; the engine
+// has written its data and closed its files before. CleanupMonoRuntime ends with it; hosts that
+// started a domain of their own call it in its place.
+void EndMonoRuntime();
 bool IsMonoRuntimeInitialized();
 
 // InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then runs

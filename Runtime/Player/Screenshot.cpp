@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <png.h>
 
+#include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -37,6 +38,8 @@ bool IsAcceptableFileName(const std::string& name)
 int StoreScreenshot(void* userData)
 {
     StorePackage* package = static_cast<StorePackage*>(userData);
+    // On a first run the user's documents folder may not be there yet.
+    CreateDirectoryRecursive(GetParentPath(package->path));
     if (!EncodeScreenshotAndStore(package->image, package->path))
         ErrorString("Failed to store screen shot");
     delete package;

@@ -7,6 +7,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ public:
         SetLogPreprocessHook(nullptr);
         SetConsoleOutputHook(nullptr);
         SetLogMessageCallback(nullptr);
-        mono_jit_cleanup(g_Domain);
+        EndMonoRuntime();
         for (int slot : {kDelayedCallManager, kTimeManager})
         {
             Object* manager = GetManagerFromTable(slot);

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingGameObjectQueries.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
@@ -172,7 +173,7 @@ public:
     {
         ScriptingLogCapture::Stop();
         Scene_DestroyAll();
-        mono_jit_cleanup(gDomain);
+        EndMonoRuntime();
         UninstallScriptingObjectHooks();
         Varav::GameObject::CleanupClass();
         TagManager::StaticDestroy();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
@@ -44,7 +45,7 @@ public:
     }
     void TearDown() override
     {
-        mono_jit_cleanup(g_Domain);
+        EndMonoRuntime();
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();
     }
