@@ -35,6 +35,7 @@ enum ManagedClassTableIndex
     kManagedPostprocessStacktrace = 73,
     kManagedCallLogCallback = 75,
     kManagedEventAgain = 93,
+    kManagedDoSendMouseEvents = 97,
     kManagedSetProjectFolder = 98,
     kManagedSingleArray = 108,
     kManagedClassTableSize = 128

@@ -29,4 +29,6 @@ void RegisterAllCoreBindings()
     RegisterAssetBundleBindings();
     RegisterResourcesBindings();
     RegisterScriptableObjectBindings();
+    RegisterWeakListenerBindings();
+    RegisterMouseEventsStage();
 }

@@ -30,5 +30,7 @@ void RegisterApplicationBindings();
 void RegisterAssetBundleBindings();
 void RegisterResourcesBindings();
 void RegisterScriptableObjectBindings();
+void RegisterWeakListenerBindings();
+void RegisterMouseEventsStage();
 
 void RegisterAllCoreBindings();
