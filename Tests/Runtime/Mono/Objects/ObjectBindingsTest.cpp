@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectBindingsTest,
                                          "MessagesReachEveryScriptInOrderUntilTheObjectDies",
                                          "DestroyWithoutDelayDisablesBehavioursOfTheObjectAndItsChildren",
                                          "FindAndActivation", "PrimitivesOutsideTheShapesAreRefused",
-                                         "SamplingAnimationNeedsAClip"),
+                                         "SamplingAnimationNeedsAClip", "InstantiateCopiesAHierarchyWithItsScript"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 TEST(ObjectBindingsDetachedTest, ComponentWithoutGameObject)
 {

@@ -332,5 +332,49 @@ namespace ObjectsScripts
                 Check(cube.collider != null && cube.renderer != null, "collider and renderer");
             });
         }
+
+        // A copy of a live hierarchy made from a script: the root is renamed, the child is not, and
+        // the copied behaviour's references to the source's own child lead into the copy.
+        public static string InstantiateCopiesAHierarchyWithItsScript()
+        {
+            return Run(() =>
+            {
+                GameObject lamp = new GameObject("Lamp");
+                GameObject bulb = new GameObject("Bulb");
+                bulb.transform.parent = lamp.transform;
+                Holder holder = lamp.AddComponent<Holder>();
+                holder.count = 3;
+                holder.label = "warm";
+                holder.child = bulb.transform;
+                holder.childObject = bulb;
+
+                GameObject copy = (GameObject)EngineObject.Instantiate(lamp);
+                Check(copy != null && copy != lamp, "a new object");
+                Check(copy.name == "Lamp(Clone)", "root name: " + copy.name);
+                Check(copy.transform.parent == null, "a root");
+                Check(copy.transform.childCount == 1, "one child");
+                Transform copiedBulb = copy.transform.GetChild(0);
+                Check(copiedBulb != bulb.transform && copiedBulb.name == "Bulb", "child name: " + copiedBulb.name);
+                Holder copied = copy.GetComponent<Holder>();
+                Check(copied != null && copied != holder, "a copied behaviour");
+                Check(copied.count == 3 && copied.label == "warm", "field values");
+                Check(copied.child == copiedBulb, "transform reference into the copy");
+                Check(copied.childObject == copiedBulb.gameObject, "game object reference into the copy");
+
+                Vector3 where = new Vector3(1.0f, 2.0f, 3.0f);
+                Quaternion turn = Quaternion.AngleAxis(90.0f, Vector3.Up);
+                GameObject placed = (GameObject)EngineObject.Instantiate(lamp, where, turn);
+                Check(placed.name == "Lamp(Clone)" && placed != copy, "second copy");
+                Check(placed.transform.position == where, "position " + placed.transform.position);
+                Check(placed.transform.rotation == turn, "rotation " + placed.transform.rotation);
+                Check(placed.GetComponent<Holder>().child == placed.transform.GetChild(0), "second copy's reference");
+
+                Check(lamp.name == "Lamp" && bulb.name == "Bulb", "source names");
+                Check(lamp.transform.childCount == 1 && bulb.transform.parent == lamp.transform, "source hierarchy");
+                Check(lamp.transform.position == Vector3.Zero && lamp.transform.rotation == Quaternion.Identity, "source placement");
+                Check(holder.child == bulb.transform && holder.childObject == bulb && holder.count == 3, "source behaviour");
+                Check(lamp.GetComponents(typeof(Component)).Length == 2, "source components");
+            });
+        }
     }
 }

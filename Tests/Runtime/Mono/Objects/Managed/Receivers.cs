@@ -62,3 +62,15 @@ namespace ObjectsScripts
     {
     }
 }
+
+namespace ObjectsScripts
+{
+    // Serialized fields of each kind a copy must carry, two of them pointing at the object's own child.
+    public class Holder : MonoBehaviour
+    {
+        public int count;
+        public string label;
+        public Transform child;
+        public GameObject childObject;
+    }
+}
