@@ -11,10 +11,10 @@
 #include "Tests/Runtime/Player/ManualClock.h"
 
 ScriptingTestWorld::ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace,
-                                       bool captureLogCallbacks)
+                                       bool captureLogCallbacks, RegisterEngineClassesFunction registerClasses)
     : m_Clock(std::make_unique<ManualClock>()), m_Namespace(scriptsNamespace)
 {
-    StartTestEngine();
+    StartTestEngine(registerClasses);
     MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts(scriptsDirVariable));
     CreateScriptingManagers();
     // What the scripts traced while they loaded belongs to no case.

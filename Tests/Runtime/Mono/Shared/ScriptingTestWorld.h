@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 
 class ManualClock;
 
@@ -14,8 +15,10 @@ class ScriptingTestWorld
 {
 public:
     // The scripts are the Scripts.dll in the folder the variable names, their classes in
-    // the namespace; the log callbacks are captured too when asked.
-    ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks);
+    // the namespace; the log callbacks are captured too when asked. A program with engine classes
+    // of its own registers them with the function.
+    ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks,
+                       RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
     ~ScriptingTestWorld();
     ScriptingTestWorld(const ScriptingTestWorld&) = delete;
     ScriptingTestWorld& operator=(const ScriptingTestWorld&) = delete;
