@@ -30,5 +30,4 @@ void RegisterAllCoreBindings()
     RegisterResourcesBindings();
     RegisterScriptableObjectBindings();
     RegisterWeakListenerBindings();
-    RegisterMouseEventsStage();
 }

@@ -31,6 +31,10 @@ void RegisterAssetBundleBindings();
 void RegisterResourcesBindings();
 void RegisterScriptableObjectBindings();
 void RegisterWeakListenerBindings();
-void RegisterMouseEventsStage();
 
 void RegisterAllCoreBindings();
+
+// The player loop's mouse step, which runs the managed mouse-event dispatch every frame. The
+// dispatch reaches the camera, GUI layer, physics and input calls, so the host installs the step
+// once those are registered; until then the loop skips it.
+void RegisterMouseEventsStage();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -195,5 +196,6 @@ void RegisterScriptedInternalCalls()
     };
     for (const Call& call : calls)
         mono_add_internal_call(call.name, call.function);
+    RegisterMouseEventsStage();
 }
 } // namespace mouse_events_test
