@@ -28,9 +28,11 @@ namespace VaravEngine.Events
         {
         }
 
+        // The serializer calls this again when it writes remapped references back into a read
+        // object, so the stored calls are bound afresh rather than appended a second time.
         void ISerializationCallbackReceiver.OnAfterDeserialize()
         {
-            m_PersistentCalls.Initialize(m_Calls, this);
+            RebuildPersistentCalls();
             m_TypeName = GetType().AssemblyQualifiedName;
         }
 

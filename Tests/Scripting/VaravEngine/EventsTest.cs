@@ -202,6 +202,18 @@ namespace VaravTests.Events
         }
 
         [Test]
+        public void ReadingTheStoredCallsAgainBindsEachOnce()
+        {
+            VaravEvent e = new VaravEvent();
+            EventFixtures.Add(e);
+            EventFixtures.Stored(e).RegisterVoidPersistentListener(0, a, "Ping");
+            EventFixtures.Loaded(e);
+            EventFixtures.Loaded(e);
+            e.Invoke();
+            Assert.AreEqual("a.Ping", Calls());
+        }
+
+        [Test]
         public void RemoveAllListenersKeepsTheStoredCalls()
         {
             VaravEvent e = new VaravEvent();

@@ -333,6 +333,16 @@ namespace ObjectsScripts
             });
         }
 
+        // What a scene file holds for an event: one stored call without argument.
+        static void StoreCall(VaravEngine.Events.EventBase e, EngineObject target, string method)
+        {
+            var field = typeof(VaravEngine.Events.EventBase).GetField("m_PersistentCalls",
+                System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+            var calls = (VaravEngine.Events.PersistentCallList)field.GetValue(e);
+            calls.AddListener();
+            calls.RegisterVoidPersistentListener(calls.Count - 1, target, method);
+        }
+
         // A copy of a live hierarchy made from a script: the root is renamed, the child is not, and
         // the copied behaviour's references to the source's own child lead into the copy.
         public static string InstantiateCopiesAHierarchyWithItsScript()
@@ -347,6 +357,8 @@ namespace ObjectsScripts
                 holder.label = "warm";
                 holder.child = bulb.transform;
                 holder.childObject = bulb;
+                Holder bulbHolder = bulb.AddComponent<Holder>();
+                StoreCall(holder.onPing, bulbHolder, "Ping");
 
                 GameObject copy = (GameObject)EngineObject.Instantiate(lamp);
                 Check(copy != null && copy != lamp, "a new object");
@@ -360,6 +372,10 @@ namespace ObjectsScripts
                 Check(copied.count == 3 && copied.label == "warm", "field values");
                 Check(copied.child == copiedBulb, "transform reference into the copy");
                 Check(copied.childObject == copiedBulb.gameObject, "game object reference into the copy");
+                Holder copiedBulbHolder = copiedBulb.GetComponent<Holder>();
+                Check(copied.onPing.GetPersistentTarget(0) == copiedBulbHolder, "stored call's target in the copy");
+                copied.onPing.Invoke();
+                Check(copiedBulbHolder.pings == 1 && bulbHolder.pings == 0, "the copy's stored call runs once, on the copy");
 
                 Vector3 where = new Vector3(1.0f, 2.0f, 3.0f);
                 Quaternion turn = Quaternion.AngleAxis(90.0f, Vector3.Up);
@@ -374,6 +390,7 @@ namespace ObjectsScripts
                 Check(lamp.transform.position == Vector3.Zero && lamp.transform.rotation == Quaternion.Identity, "source placement");
                 Check(holder.child == bulb.transform && holder.childObject == bulb && holder.count == 3, "source behaviour");
                 Check(lamp.GetComponents(typeof(Component)).Length == 2, "source components");
+                Check(holder.onPing.GetPersistentTarget(0) == bulbHolder, "source stored call");
             });
         }
     }

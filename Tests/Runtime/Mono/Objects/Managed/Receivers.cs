@@ -72,5 +72,9 @@ namespace ObjectsScripts
         public string label;
         public Transform child;
         public GameObject childObject;
+        public VaravEngine.Events.VaravEvent onPing = new VaravEngine.Events.VaravEvent();
+        public int pings;
+
+        public void Ping() { pings++; }
     }
 }
