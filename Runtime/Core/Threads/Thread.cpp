@@ -24,20 +24,24 @@ const SchedulerCalls* SetSchedulerCalls(const SchedulerCalls* calls)
 
 void PlatformThread::Create(Thread* thread, uint32_t stackSize, int processor)
 {
+    // The new thread may look at its own handle at once (a self-join, say): it waits on this lock
+    // until everything below is stored.
+    Mutex::AutoLock start(m_StartLock);
     m_DefaultPriority = 0;
     m_Processor = processor;
 
+    pthread_t handle;
     int result;
     if (stackSize != 0)
     {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, stackSize);
-        result = pthread_create(&m_Thread, &attr, Thread::ThreadEntry, thread);
+        result = pthread_create(&handle, &attr, Thread::ThreadEntry, thread);
         pthread_attr_destroy(&attr);
     }
     else
-        result = pthread_create(&m_Thread, nullptr, Thread::ThreadEntry, thread);
+        result = pthread_create(&handle, nullptr, Thread::ThreadEntry, thread);
 
     if (result != 0)
     {
@@ -45,6 +49,7 @@ void PlatformThread::Create(Thread* thread, uint32_t stackSize, int processor)
         __atomic_store_n(&thread->m_Running, false, __ATOMIC_RELEASE);
         return;
     }
+    m_Thread = handle;
     m_HasThread = true;
 
     int policy;
@@ -54,6 +59,11 @@ void PlatformThread::Create(Thread* thread, uint32_t stackSize, int processor)
 
     if (thread->m_Priority != kNormalPriority)
         UpdatePriority(thread);
+}
+
+void PlatformThread::WaitForStart()
+{
+    Mutex::AutoLock start(m_StartLock);
 }
 
 void PlatformThread::UpdatePriority(const Thread* thread) const
@@ -125,6 +135,7 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
 void* Thread::ThreadEntry(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    thread->m_PlatformThread.WaitForStart();
     MemoryManager::ThreadInitialize(0);
     thread->m_Result = thread->m_EntryPoint(thread->m_UserData);
     __atomic_store_n(&thread->m_Running, false, __ATOMIC_SEQ_CST);

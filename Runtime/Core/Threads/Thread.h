@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "Runtime/Core/Threads/Mutex.h"
+
 enum ThreadPriority
 {
     kLowPriority = 0,
@@ -35,6 +37,9 @@ public:
     PlatformThread() : m_Thread(0), m_HasThread(false), m_DefaultPriority(0), m_Processor(-1) {}
 
     void Create(Thread* thread, uint32_t stackSize, int processor);
+    // Called first on the new thread: returns once Create has stored the handle, the default
+    // priority and the applied priority, so that the thread never sees them half-written.
+    void WaitForStart();
     void UpdatePriority(const Thread* thread) const;
     void Join(const Thread* thread);
 
@@ -48,6 +53,8 @@ private:
     bool m_HasThread;
     int m_DefaultPriority;
     int m_Processor;
+    // Held by Create from before the system thread exists until its state is published.
+    Mutex m_StartLock;
 };
 
 class Thread

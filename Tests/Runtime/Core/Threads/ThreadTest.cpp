@@ -148,6 +148,44 @@ TEST(ThreadTest, SelfJoinIsReportedWithTheName)
     EXPECT_TRUE(console.Contains("***Thread 'Loner' tried to join itself!***"));
 }
 
+
+// A new thread that looks at its own state at once must find it complete: a handle that is still
+// being stored would make the self-join go unreported, or join a handle that is not its own.
+TEST(ThreadTest, ANewThreadSeesItsOwnHandleAndPriorityFromItsFirstStep)
+{
+    struct Seen
+    {
+        Thread thread;
+        bool hasThread = false;
+        bool handleIsOwn = false;
+        int defaultPriority = -1;
+    };
+    SchedulerScope scheduler;
+    ConsoleCapture console;
+    const int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        Seen seen;
+        seen.thread.SetName("Loner");
+        seen.thread.Run(
+            [](void* user) {
+                Seen* s = static_cast<Seen*>(user);
+                const PlatformThread& platform = s->thread.GetPlatformThread();
+                s->hasThread = platform.HasThread();
+                s->handleIsOwn = s->hasThread && Thread::EqualsCurrentThreadID(platform.GetHandle());
+                s->defaultPriority = platform.GetDefaultPriority();
+                s->thread.WaitForExit(false);
+                return 0;
+            },
+            &seen);
+        seen.thread.WaitForExit();
+        ASSERT_TRUE(seen.hasThread) << round;
+        ASSERT_TRUE(seen.handleIsOwn) << round;
+        ASSERT_EQ(47, seen.defaultPriority) << round;
+        ASSERT_EQ(round + 1, console.Count("***Thread 'Loner' tried to join itself!***")) << round;
+        EXPECT_FALSE(seen.thread.GetPlatformThread().HasThread());
+    }
+}
 TEST(ThreadTest, PrioritiesMapOntoTheSchedulerRange)
 {
     struct Case
