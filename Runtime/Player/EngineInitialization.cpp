@@ -188,12 +188,17 @@ void DestroyAllObjects()
             if (!object->IsPersistent())
                 DeleteObject(object);
 
+    // Loading takes the persistent manager's lock and then the object map's; detaching the managers
+    // below needs both, so they are taken in that order here too, or a loader still running at
+    // shutdown could hold one while waiting for the other.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr)
+        persistent->Lock();
     Object::LockObjectMap();
     DeleteObjectsWhere([](Object& object) {
         return object.IsDerivedFrom(kGameManagerClassID) || (object.GetHideFlags() & kKeepMarkHideFlag) != 0;
     });
     DeleteObjectsWhere([](Object& object) { return object.IsDerivedFrom(kGameManagerClassID); });
-    PersistentManager* persistent = GetPersistentManagerPtr();
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
         Object* manager = GetManagerFromTable(slot);
@@ -206,6 +211,8 @@ void DestroyAllObjects()
     }
     DeleteObjectsWhere([](Object&) { return false; });
     Object::UnlockObjectMap();
+    if (persistent != nullptr)
+        persistent->Unlock();
 }
 
 void CleanupEngine()

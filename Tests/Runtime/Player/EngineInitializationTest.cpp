@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -411,5 +418,52 @@ TEST_F(EngineInitializationTest, LevelFileThatCannotBeOpenedStillCompletes)
     LoadLevel(kLoadLevelSingle, "level7", "sharedassets7.assets", 7);
     EXPECT_TRUE(Names(Varav::GameObject::kClassID).empty());
     EXPECT_EQ(GetLoadedLevelIndex(), 7);
+}
+
+// A loader still at work while the objects are destroyed: it holds the persistent manager's lock
+// and looks objects up under the object map's, as reading an object does. Destroying everything
+// must take the two in the same order, or each side ends up holding what the other waits for.
+TEST_F(EngineInitializationTest, DestroyingAllObjectsWhileALoaderRunsDoesNotDeadlock)
+{
+    ASSERT_TRUE(running);
+    PersistentManager& persistent = GetPersistentManager();
+    const int32_t someID = FindGameObject("Home")->GetInstanceID();
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread loader([&] {
+        while (!stop)
+        {
+            persistent.Lock();
+            Object::FindLoadedObjectLocked(someID);
+            persistent.Unlock();
+            ++rounds;
+        }
+    });
+    while (rounds.load() < 100)
+        std::this_thread::yield();
+
+    // A deadlock cannot be undone from inside: report it and end the program at a deadline.
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        if (!doneSignal.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+        {
+            std::fprintf(stderr, "DestroyAllObjects and the loader deadlocked: no progress within 30 s\n");
+            std::_Exit(1);
+        }
+    });
+    DestroyAllObjects();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+    }
+    doneSignal.notify_one();
+    watchdog.join();
+    stop = true;
+    loader.join();
+    EXPECT_EQ(CountOf(Object::GetClassIDStatic()), 0);
+    EXPECT_EQ(GetManagerFromTable(kLightmapSettings), nullptr);
 }
 }
