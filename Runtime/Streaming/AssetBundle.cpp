@@ -231,9 +231,10 @@ void AssetBundle::SetMemberFiles(std::vector<AssetBundleMember>* members)
 bool AssetBundle::CollectMemberFileNames(std::vector<std::string>& names) const
 {
     names.clear();
-    if (m_WebStream != nullptr && m_WebStream->GetFileStream() != nullptr)
+    const std::shared_ptr<FileStream> held = m_WebStream != nullptr ? m_WebStream->GetFileStream() : nullptr;
+    if (held != nullptr)
     {
-        FileStream& files = *m_WebStream->GetFileStream();
+        FileStream& files = *held;
         const int kind = files.GetType();
         if (kind == kCompressedFileStreamMemory || kind == kUncompressedFileStreamMemory)
         {

@@ -119,9 +119,12 @@ AssetBundle* CreateAssetBundleFromFile(const std::string& path)
 AssetBundle* CreateAssetBundleFromWebStream(VaravWebStream* stream, const std::string& pathText,
                                             bool checkCompatibility)
 {
-    if (stream == nullptr || stream->GetFileStream() == nullptr)
+    if (stream == nullptr)
         return nullptr;
-    FileStream& files = *stream->GetFileStream();
+    const std::shared_ptr<FileStream> held = stream->GetFileStream();
+    if (held == nullptr)
+        return nullptr;
+    FileStream& files = *held;
     std::vector<FileEntry> entries;
     {
         Mutex::AutoLock lock(files.GetMutex());

@@ -62,7 +62,7 @@ VaravWebStream::VaravWebStream(const std::string& cacheURL, int cacheVersion, ui
     : m_Previous(nullptr), m_Next(nullptr), m_Listed(false), m_HeldBlocks(0), m_CacheURL(cacheURL), m_CacheVersion(cacheVersion),
       m_LevelsReady(0), m_ReferenceCount(0), m_BytesFed(0), m_BundleInstanceID(0), m_ExpectedCRC(expectedCRC),
       m_AllLevelsReady(false), m_HeaderParsed(false), m_StopRequested(false), m_AllDataFed(false), m_Finished(false),
-      m_Failed(false), m_FileStream(nullptr)
+      m_Failed(false)
 {
     {
         Mutex::AutoLock lock(GetListMutex());
@@ -281,14 +281,19 @@ bool VaravWebStream::ProcessBlock(const uint8_t* block, uint32_t length)
 {
     if (!m_HeaderParsed)
     {
-        if (ParseWebStreamHeader(m_Header, block, block + length) != kWebStreamHeaderParsed)
+        // Parsed aside and published whole: the main thread reads the level table under the list
+        // mutex, and only once the flag is set.
+        WebStreamHeader header;
+        if (ParseWebStreamHeader(header, block, block + length) != kWebStreamHeaderParsed)
         {
             SetFailed("Invalid Varav Web File (Can't parse header).");
             m_StopRequested = true;
             return false;
         }
-        block += m_Header.headerSize;
-        length -= m_Header.headerSize;
+        block += header.headerSize;
+        length -= header.headerSize;
+        Mutex::AutoLock lock(GetListMutex());
+        m_Header = std::move(header);
         m_HeaderParsed = true;
     }
     bool createdNow = false;
@@ -351,14 +356,19 @@ void VaravWebStream::CreateFileStream()
     }
     stream->SetExpectedCRC(m_ExpectedCRC);
     stream->SetLevelTable(m_Header.levels);
-    m_FileStream = stream;
+    m_FileStream.reset(stream);
 }
 
 void VaravWebStream::DestroyFileStream()
 {
     Mutex::AutoLock lock(GetListMutex());
-    delete m_FileStream;
-    m_FileStream = nullptr;
+    m_FileStream.reset();
+}
+
+std::shared_ptr<FileStream> VaravWebStream::GetFileStream() const
+{
+    Mutex::AutoLock lock(GetListMutex());
+    return m_FileStream;
 }
 
 bool VaravWebStream::CheckFileLength()
@@ -391,8 +401,10 @@ bool VaravWebStream::IsDone() const
 void VaravWebStream::UpdateStream()
 {
     Mutex::AutoLock lock(GetListMutex());
+    if (m_Failed || !m_HeaderParsed || m_FileStream == nullptr)
+        return;
     const int levelCount = int(m_Header.levels.size());
-    if (m_Failed || m_FileStream == nullptr || m_LevelsReady == levelCount)
+    if (m_LevelsReady == levelCount)
         return;
     const uint32_t processed = m_FileStream->GetProcessedSize();
     int i = m_LevelsReady;
@@ -403,11 +415,11 @@ void VaravWebStream::UpdateStream()
     switch (m_FileStream->GetType())
     {
     case kUncompressedFileStreamMemory:
-        if (!static_cast<UncompressedFileStream*>(m_FileStream)->ParseDirectoryFromBlocks(true))
+        if (!static_cast<UncompressedFileStream*>(m_FileStream.get())->ParseDirectoryFromBlocks(true))
             return;
         break;
     case kCompressedFileStreamMemory:
-        if (!static_cast<CompressedFileStreamMemory*>(m_FileStream)->ParseDirectoryFromBlocks(true))
+        if (!static_cast<CompressedFileStreamMemory*>(m_FileStream.get())->ParseDirectoryFromBlocks(true))
             return;
         break;
     default:
@@ -436,7 +448,8 @@ float VaravWebStream::GetProgress() const
 
 float VaravWebStream::GetProgressForLevel(int index) const
 {
-    if (index < 0 || index >= int(m_Header.levels.size()))
+    const int levelCount = m_HeaderParsed ? int(m_Header.levels.size()) : 0;
+    if (index < 0 || index >= levelCount)
     {
         ErrorString("GetProgressForLevel level index is out of range");
         return 0.0f;

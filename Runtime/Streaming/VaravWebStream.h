@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -47,7 +48,9 @@ public:
     // Waits for the worker to end by itself (the last piece must have been fed), then updates.
     void Stop();
 
-    FileStream* GetFileStream() const { return m_FileStream; }
+    // The worker may replace its file stream while data arrives (a cache that has no room goes on
+    // in memory): the caller's share keeps the one it got alive for as long as it holds it.
+    std::shared_ptr<FileStream> GetFileStream() const;
     std::string GetError() const;
     bool IsFailed() const { return m_Failed; }
     bool IsFinished() const { return m_Finished; }
@@ -56,6 +59,7 @@ public:
     int GetLevelsReady() const { return m_LevelsReady; }
     int GetHeldBlocks() const { return m_HeldBlocks.load(); }
     int GetReferenceCount() const;
+    // Written once by the worker before IsHeaderParsed answers true; empty until then.
     const WebStreamHeader& GetHeader() const { return m_Header; }
     const std::string& GetCacheURL() const { return m_CacheURL; }
     int GetBundleInstanceID() const { return m_BundleInstanceID; }
@@ -108,7 +112,8 @@ private:
     std::string m_Error;
     WebStreamHeader m_Header;
     Thread m_Thread;
-    FileStream* m_FileStream;
+    // Set and replaced by the worker under the list mutex; others read it under that mutex.
+    std::shared_ptr<FileStream> m_FileStream;
     std::list<PendingBlock> m_Pending;
     Mutex m_PendingMutex;
 };

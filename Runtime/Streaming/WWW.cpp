@@ -33,7 +33,7 @@ bool WWW::IsStoredInCache()
 {
     if (m_WebStream == nullptr)
         return m_StoreInCache;
-    FileStream* files = m_WebStream->GetFileStream();
+    const std::shared_ptr<FileStream> files = m_WebStream->GetFileStream();
     if (files == nullptr)
         return false;
     const int kind = files->GetType();

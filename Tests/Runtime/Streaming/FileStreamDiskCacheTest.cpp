@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -291,4 +292,49 @@ TEST_F(DownloadCacheTest, ACachedDownloadDecodingPastItsDeclaredSizeWritesNoMore
     EXPECT_EQ(3u, Folder().GetEntryCount());
     for (const std::string& entry : entries)
         EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-e"))) << entry;
+}
+
+// A caller holding the file stream while the worker gives up on the cache and goes on in memory
+// keeps using the stream it got: the replaced one lives until the caller lets it go.
+TEST_F(DownloadCacheTest, AFileStreamHeldByACallerOutlivesItsReplacement)
+{
+    std::vector<FixtureMember> members = {{"CAB-a", PatternBytes(5000, 4)}};
+    for (bool compressed : {true, false})
+    {
+        FixtureHeader h;
+        h.compressed = compressed;
+        std::vector<uint8_t> file = MakeWebFile(h, MakeDecodedData(members));
+        for (int round = 0; round < 20; ++round)
+        {
+            SetUp();
+            Folder().SetMaximum(100);
+            WebStreamHandle stream(kURL, 1, 0);
+            std::atomic<bool> stop{false};
+            std::thread caller([&] {
+                while (!stop)
+                {
+                    const auto files = stream->GetFileStream();
+                    if (files == nullptr)
+                        continue;
+                    const int kind = files->GetType();
+                    if (kind == kCompressedFileStreamDiskCache || kind == kUncompressedFileStreamDiskCache)
+                    {
+                        // Still ours while the worker replaces it.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        EXPECT_EQ(kind, files->GetType());
+                    }
+                }
+            });
+            FeedAll(*stream, file);
+            const bool done = UpdateUntil([&] { return stream->IsDone(); });
+            stop = true;
+            caller.join();
+            ASSERT_TRUE(done) << compressed << " " << round;
+            stream->Stop();
+            EXPECT_FALSE(stream->IsFailed()) << stream->GetError();
+            EXPECT_EQ(compressed ? kCompressedFileStreamMemory : kUncompressedFileStreamMemory, stream->GetFileStream()->GetType());
+            stream.Reset();
+            EXPECT_EQ(0u, TempFolderCount());
+        }
+    }
 }

@@ -52,7 +52,7 @@ TEST(VaravWebStreamTest, WholeFilesDecodeIntoTheirMembers)
             EXPECT_TRUE(stream->IsFinished());
             EXPECT_FALSE(stream->IsListed());
             EXPECT_EQ(1.0f, stream->GetProgress());
-            FileStream* files = stream->GetFileStream();
+            const std::shared_ptr<FileStream> files = stream->GetFileStream();
             ASSERT_NE(nullptr, files);
             ASSERT_EQ(2u, files->GetEntries().size());
             EXPECT_EQ(members[0].bytes, MemberBytes(files->GetEntries()[0]));
@@ -196,4 +196,41 @@ TEST(VaravWebStreamTest, NoLevelsToDownloadMakesEveryProgressQueryAnError)
     EXPECT_EQ(0.0f, stream->GetProgress());
     EXPECT_EQ(0.0f, stream->GetProgressForLevel(1));
     EXPECT_EQ(2, log.Count("GetProgressForLevel level index is out of range"));
+}
+
+// The frame's update and the progress queries run while the worker parses the header: they must
+// see either no header or the whole of it, never a level table being filled in.
+TEST(VaravWebStreamTest, QueriesDuringHeaderParsingSeeNoHeaderOrTheWholeOne)
+{
+    std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(2000, 9)}});
+    FixtureHeader h;
+    const uint32_t section = uint32_t(decoded.size());
+    h.levels = {{section / 4, section / 4}, {section / 2, section / 2}, {section, section}};
+    h.levelsToDownload = 3;
+    std::vector<uint8_t> file = MakeWebFile(h, decoded);
+    for (int round = 0; round < 40; ++round)
+    {
+        ScopedLogCapture log;
+        WebStreamHandle stream;
+        stream->FeedData(file.data(), uint32_t(file.size()), kWebStreamFeedLast);
+        int earlyQueries = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stream->IsDone() && std::chrono::steady_clock::now() < until)
+        {
+            const bool parsed = stream->IsHeaderParsed();
+            UpdateWebStreams();
+            const float progress = stream->GetProgressForLevel(2);
+            EXPECT_TRUE(progress >= 0.0f && progress <= 1.0f) << progress;
+            if (!parsed)
+                ++earlyQueries;
+        }
+        ASSERT_TRUE(stream->IsDone()) << round;
+        stream->Stop();
+        EXPECT_FALSE(stream->IsFailed()) << stream->GetError();
+        EXPECT_EQ(3u, stream->GetHeader().levels.size());
+        EXPECT_EQ(3, stream->GetLevelsReady());
+        EXPECT_EQ(1.0f, stream->GetProgress());
+        // A query before the header is a query past a table that is not there yet.
+        EXPECT_GE(earlyQueries, log.Count("GetProgressForLevel level index is out of range")) << round;
+    }
 }
