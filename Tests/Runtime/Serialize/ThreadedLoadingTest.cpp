@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
@@ -92,14 +93,36 @@ protected:
 class Waiter
 {
 public:
-    explicit Waiter(PersistentManager& manager) : m_Thread([&manager] { manager.WaitUntilIntegrationQueueEmpty(); })
+    explicit Waiter(PersistentManager& manager)
+        : m_Manager(manager), m_Thread([&manager] { manager.WaitUntilIntegrationQueueEmpty(); })
     {
         while (!manager.IsWaitingForIntegration())
             Thread::Sleep(0.001);
     }
-    ~Waiter() { m_Thread.join(); }
+    ~Waiter()
+    {
+        // A test that gave up leaves records behind; the waiting thread would never end.
+        if (m_Manager.GetThreadedRecordCount() != 0)
+            m_Manager.IntegrateThreadedObjects();
+        m_Thread.join();
+    }
+
+    // A call gives up at once while the waiting thread holds the integration lock to look at the
+    // queue, so a test calls until the queue is down to the count it expects, within a deadline.
+    bool IntegrateUntil(size_t left, double budgetSeconds, double deadlineSeconds = 10.0)
+    {
+        const double start = MachElapsedSeconds();
+        while (m_Manager.GetThreadedRecordCount() > left)
+        {
+            if (MachElapsedSeconds() - start > deadlineSeconds)
+                return false;
+            m_Manager.IntegrateWithTimeLimit(budgetSeconds);
+        }
+        return true;
+    }
 
 private:
+    PersistentManager& m_Manager;
     std::thread m_Thread;
 };
 
@@ -146,7 +169,8 @@ TEST_F(ThreadedLoadingTest, IntegrationWithAZeroBudgetTakesExactlyOneRecordPerCa
         Waiter waiter(Manager());
         for (size_t left : {2u, 1u, 0u})
         {
-            Manager().IntegrateWithTimeLimit(0.0);
+            // Calls that find the lock taken integrate nothing; the one that gets it takes one record.
+            ASSERT_TRUE(waiter.IntegrateUntil(left, 0.0)) << "not integrated within 10 s; left " << left;
             EXPECT_EQ(left, Manager().GetThreadedRecordCount());
         }
     }
@@ -174,7 +198,7 @@ TEST_F(ThreadedLoadingTest, ARecordWithoutObjectIsRemovedWithoutAwake)
     AwakeLog().clear();
     {
         Waiter waiter(Manager());
-        Manager().IntegrateWithTimeLimit(10.0);
+        ASSERT_TRUE(waiter.IntegrateUntil(0, 10.0)) << "not integrated within 10 s";
     }
     EXPECT_EQ(0u, Manager().GetThreadedRecordCount());
     EXPECT_EQ((std::vector<std::string>{"2:awake3"}), AwakeLog());

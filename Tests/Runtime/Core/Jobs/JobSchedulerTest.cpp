@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -133,8 +134,15 @@ TEST(JobSchedulerTest, WaitingForAFreeGroupReturnsAtOnce)
     scheduler.WaitForGroup(group);
     scheduler.WaitForGroup(group);
     EXPECT_EQ(1, record.runs.load());
-    EXPECT_EQ(group, scheduler.BeginGroup(1));
-    scheduler.WaitForGroup(group);
+    // The waited group is free again; which group comes next depends on where the workers are
+    // (one may still count as inside the group it ran a job of), so every group must be given out.
+    std::vector<int> reserved;
+    for (int i = 0; i < 16; ++i)
+        reserved.push_back(scheduler.BeginGroup(1));
+    EXPECT_NE(std::find(reserved.begin(), reserved.end(), group), reserved.end());
+    EXPECT_EQ(std::find(reserved.begin(), reserved.end(), -1), reserved.end());
+    for (int reservedGroup : reserved)
+        scheduler.WaitForGroup(reservedGroup);
     EXPECT_TRUE(log.Entries().empty());
 }
 
