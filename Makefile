@@ -24,6 +24,8 @@ build: configure
 test:
 	@$(MAKE) --no-print-directory build PRESET=ci
 	@ctest --preset ci -j $(JOBS)
+	@$(MAKE) --no-print-directory build PRESET=tsan
+	@Tools/run-tsan-tests.sh $(JOBS)
 
 run:
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
