@@ -16,12 +16,19 @@ function(varav_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
+# A test program that hangs is stopped after about three times its normal run time on two CPUs;
+# programs that take longer than VARAV_TEST_TIMEOUT / 3 seconds name their own TIMEOUT.
+set(VARAV_TEST_TIMEOUT 60)
+
 # varav_test(<name> DIRS <dir>... [DEPS <target>...] [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>]
-#            [EXCLUDE <regex>...])
+#            [EXCLUDE <regex>...] [TIMEOUT <seconds>])
 # One GoogleTest executable from every *.cpp under the folders, run by ctest as one test.
 # EXCLUDE drops matching paths, for a subfolder that must run in a process of its own.
 function(varav_test name)
-  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "DIRS;DEPS;ENV;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY;TIMEOUT" "DIRS;DEPS;ENV;LABELS;EXCLUDE" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT ${VARAV_TEST_TIMEOUT})
+  endif()
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -43,7 +50,7 @@ function(varav_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${A_WORKING_DIRECTORY})
   set(env "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR}" "VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${A_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
@@ -95,11 +102,14 @@ function(varav_managed_assembly target)
   set_target_properties(${target} PROPERTIES VARAV_ASSEMBLY_FILE ${A_OUTPUT})
 endfunction()
 
-# varav_nunit(<name> DIRS <dir>... REFS <...>)
+# varav_nunit(<name> DIRS <dir>... REFS <...> [TIMEOUT <seconds>])
 # A test assembly run by Debian's nunit-console under ctest. Assemblies it references are copied
 # beside it so that plain mono resolves them.
 function(varav_nunit name)
-  cmake_parse_arguments(A "" "" "DIRS;REFS;PKGS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;REFS;PKGS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT ${VARAV_TEST_TIMEOUT})
+  endif()
   set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(copies "")
   set(asmrefs "")
@@ -121,6 +131,6 @@ function(varav_nunit name)
   add_test(NAME ${name}
     COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult.xml ${outdir}/${name}.dll
     WORKING_DIRECTORY ${outdir})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR};VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
