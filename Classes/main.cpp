@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Classes/SendMessageQueue.h"
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/BlankScreenCapture.h"
 #include "Platform/Shell/DisplayLink.h"
@@ -109,6 +110,8 @@ int RunPlayer()
     preload.unloadUnusedAssets = [] { UnloadUnusedAssets(true); };
     InstallUnusedAssetManagedTracing();
     InstallPreloadQueueIntoPlayer();
+    // Before the runtime starts, whose log hand-over chains onto the same stage.
+    InstallSendMessageQueueStage();
     if (!PlayerInitEngineNoGraphics(dataFolder, GetBundlePath()))
         return 1;
     ScreenManager& screen = GetScreenManager();

@@ -1,0 +1,84 @@
+using System;
+using System.Runtime.CompilerServices;
+using VaravEngine;
+
+namespace ShellScripts
+{
+    public static class Trace
+    {
+        public static string Text = "";
+        public static void Add(string entry) { Text = Text.Length == 0 ? entry : Text + " " + entry; }
+        public static string Take() { string text = Text; Text = ""; return text; }
+    }
+
+    // The test program's native side.
+    public static class Native
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Queue(string objectName, string method, string message);
+        // A thread the runtime does not know queues that many messages to "Worker"'s Count and logs one line.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartWorker(int count);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void JoinWorker();
+    }
+
+    public class Receiver : MonoBehaviour
+    {
+        void Hear(string text) { Trace.Add(gameObject.name + ":" + (text == null ? "null" : "'" + text + "'")); }
+        void Ping() { Trace.Add(gameObject.name + ":Ping"); }
+
+        // A message sent while messages are delivered.
+        void Echo(string text)
+        {
+            Trace.Add("echo:" + text);
+            if (text == "first")
+                Native.Queue(gameObject.name, "Echo", "again");
+        }
+
+        // How deep the arrays go, and what the innermost holds.
+        void Nest(object value)
+        {
+            int depth = 0;
+            while (value is object[])
+            {
+                object[] array = (object[])value;
+                depth++;
+                value = array.Length > 0 ? array[0] : "empty";
+            }
+            Trace.Add("depth " + depth + " " + (value == null ? "null" : value.ToString()));
+        }
+
+        // Waits inside the delivery for a thread that sends messages.
+        void SendFromWorkerAndWait(string count)
+        {
+            Native.StartWorker(int.Parse(count));
+            Native.JoinWorker();
+            Trace.Add("joined");
+        }
+    }
+
+    public class Counter : MonoBehaviour
+    {
+        public static int Next;
+        public static bool InOrder = true;
+
+        void Count(string text)
+        {
+            if (int.Parse(text) != Next)
+                InOrder = false;
+            Next++;
+        }
+
+        public static string Report() { return Next + (InOrder ? " in order" : " out of order"); }
+    }
+
+    public class LogListener : MonoBehaviour
+    {
+        // Threaded: a line of a thread the runtime does not know waits for the frame's queued-message stage.
+        void Awake() { Application.RegisterLogCallbackThreaded(OnLog); }
+        void OnDestroy() { Application.RegisterLogCallback(null); }
+        void OnLog(string condition, string stackTrace, LogType type)
+        {
+            if (condition.StartsWith("worker"))
+                Trace.Add("log:" + condition);
+        }
+    }
+}
