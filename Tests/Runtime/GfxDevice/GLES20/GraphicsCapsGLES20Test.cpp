@@ -50,6 +50,8 @@ bool QueriedEnum(const GLRecorder& recorder, double pname)
 
 TEST_F(GraphicsCapsGLES2, OnTheES32ContextOfAnES2Request)
 {
+    GLint framebufferBefore = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebufferBefore);
     GraphicsCaps caps;
     GLRecorder recorder;
     InitGLES2Caps(caps);
@@ -90,7 +92,7 @@ TEST_F(GraphicsCapsGLES2, OnTheES32ContextOfAnES2Request)
     // The probe puts the bindings back and deletes what it made.
     GLint framebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    EXPECT_EQ(framebuffer, 0);
+    EXPECT_EQ(framebuffer, framebufferBefore);
     EXPECT_EQ(recorder.Count("GenFramebuffers"), recorder.Count("DeleteFramebuffers"));
     EXPECT_EQ(recorder.Count("GenTextures"), recorder.Count("DeleteTextures"));
 

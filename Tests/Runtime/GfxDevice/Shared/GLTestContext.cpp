@@ -1,6 +1,7 @@
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -11,22 +12,9 @@ namespace
 {
 struct Context
 {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
     bool opened = false;
     bool ok = false;
     std::vector<std::string> errors;
-
-    ~Context()
-    {
-        if (context != EGL_NO_CONTEXT)
-        {
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(display, context);
-        }
-        if (display != EGL_NO_DISPLAY)
-            eglTerminate(display);
-    }
 };
 
 Context& Shared()
@@ -41,21 +29,10 @@ void GL_APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, co
         Shared().errors.emplace_back(message ? message : "");
 }
 
-bool OpenShared(Context& c)
+bool OpenShared(Context&)
 {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!getPlatformDisplay || !clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
-        return false;
-    c.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (c.display == EGL_NO_DISPLAY || !eglInitialize(c.display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
-        return false;
-    const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_FLAGS_KHR, EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR, EGL_NONE};
-    c.context = eglCreateContext(c.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
-    if (c.context == EGL_NO_CONTEXT || !eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context))
-        return false;
-    if (!LoadGLDispatch(g_GLDispatchTable))
+    // The same surface the player uses: a surfaceless context with a display framebuffer of our own.
+    if (!QueryMainGLSurface(nullptr, nullptr, nullptr, nullptr))
         return false;
     auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKKHRPROC>(eglGetProcAddress("glDebugMessageCallbackKHR"));
     if (callback)
@@ -77,7 +54,7 @@ bool GLTestContext::Open()
         c.ok = OpenShared(c);
     }
     if (c.ok)
-        eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context);
+        QueryMainGLSurface(nullptr, nullptr, nullptr, nullptr);
     return c.ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A real OpenGL ES context on Mesa's surfaceless EGL platform, made once per test program and kept
-// current on the main thread. It is asked for ES 2.0 (Mesa answers with 3.2, as the devices must
-// cope with), and GL_KHR_debug reports every GL error to it, so a test can fail on any error a
+// A real OpenGL ES context on Mesa's surfaceless EGL platform (the player's offscreen surface),
+// made once per test program and kept current on the main thread. It is asked for ES 2.0 (Mesa
+// answers with 3.2, as the devices must cope with), and GL_KHR_debug reports every GL error to it, so a test can fail on any error a
 // device caused without the device ever checking.
 
 #include <gtest/gtest.h>

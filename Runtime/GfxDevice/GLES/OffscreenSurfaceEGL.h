@@ -1,0 +1,25 @@
+#pragma once
+// The main GL surface on Linux until the shell has its own: a context on Mesa's surfaceless EGL
+// platform, whose framebuffer 0 is incomplete, so the display is a framebuffer of our own
+// (RGBA8 colour and 24-bit depth with 8-bit stencil renderbuffers) registered with the GLES2
+// device as the screen. A 64 x 64 pbuffer may stand in instead, to exercise the device's capture
+// of a real default framebuffer. Present keeps the frame's statistics. Main thread only.
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+
+// The shell's start-up query: makes the context and display framebuffer on first use, makes the
+// context current and reports the size and the API level asked for (2).
+bool QueryMainGLSurface(void** outContext, int* outWidth, int* outHeight, int* outApiLevel);
+// Before the first query: the display size (640 x 480 by default) and whether a 64 x 64 pbuffer
+// replaces the framebuffer of our own.
+void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer);
+// Registers the display framebuffer with the GLES2 device just made (nothing with a pbuffer,
+// whose framebuffer 0 the device captures by itself).
+void RegisterOffscreenDisplaySurfacesGLES2();
+// The display framebuffer's GL name (0 with a pbuffer or before the first query).
+unsigned int GetOffscreenDisplayFramebuffer();
+
+// The device hands each finished frame to the shell.
+void GfxDevicePresentToShell();
+int GetPresentedFrameCount();
+const GfxDeviceStats::DrawStats& GetPresentedFrameStats();
