@@ -3,10 +3,26 @@
 // The module installs its implementation at start-up and null at shutdown; callers read the slot
 // and do nothing while it is empty.
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Matrix4x4f;
+class Mesh;
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+
+    // Mesh cooking, cook type 0 a triangle mesh, 1 a convex mesh. A physics mesh is an opaque
+    // handle; null when cooking fails. The cooked data may be made on the loading thread and
+    // turned into a physics mesh on the main thread.
+    virtual void* CookAndCreateMesh(Mesh& mesh, int cookType, const Matrix4x4f& scale, int flags) { return nullptr; }
+    virtual bool CookMeshToData(Mesh& mesh, int cookType, std::vector<uint8_t>& cooked) { return false; }
+    virtual void* CreateMeshFromCookedData(int cookType, const uint8_t* data, size_t size) { return nullptr; }
+    virtual void ReleaseTriangleMesh(void* mesh) {}
+    virtual void ReleaseConvexMesh(void* mesh) {}
 };
 
 IPhysics* GetIPhysics();
