@@ -25,6 +25,8 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
@@ -117,9 +119,21 @@ int RunPlayer()
     ScreenManager& screen = GetScreenManager();
     screen.InitAutorotationFromPlayerSettings();
     screen.SetOrientationFromSetting(GetPlayerSettings().defaultScreenOrientation);
+    // The device draws offscreen into a surface of our own; without one the player still runs
+    // its frames, and screenshots come out black.
+    InstallGLESGraphicsIntoPlayer();
+    const bool hasDevice = InitializeGfxDevice();
+    if (!hasDevice)
+    {
+        ErrorString("gfx device intialization failed");
+        GetPlayerServices().initDefaultGfxDeviceState = nullptr;
+    }
     if (!PlayerInitEngineGraphics())
         return 1;
-    InstallBlankScreenCapture();
+    if (hasDevice)
+        InstallDeviceScreenCapture();
+    else
+        InstallBlankScreenCapture();
     GetBuiltinResourceTable().Initialize();
     LoadFirstLevel();
     NotifyAppDelegateFramerateChange(GetTargetFrameRate());

@@ -1,0 +1,107 @@
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+
+#include "Runtime/GfxDevice/GLES/GLESExtensions.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screenshot.h"
+
+namespace
+{
+int s_SurfaceWidth = 0;
+int s_SurfaceHeight = 0;
+
+bool QuerySurface(void** context, int* width, int* height, int* apiLevel)
+{
+    if (!QueryMainGLSurface(context, width, height, apiLevel))
+        return false;
+    s_SurfaceWidth = *width;
+    s_SurfaceHeight = *height;
+    return true;
+}
+
+void UpdateDeferredLighting()
+{
+    UpdateDeferredLightingSupport(g_GraphicsCaps);
+}
+
+// Every cached state starts unknown, so the defaults reach GL whatever the context held before.
+std::string InitDefaultState()
+{
+    if (!IsGfxDevicePresent())
+        return "no graphics device";
+    GfxDevice& device = GetGfxDevice();
+    device.ApplyBlendState(device.MakeBlendState(GfxBlendState()), 0.0f);
+    device.ApplyDepthState(device.MakeDepthState(GfxDepthState()));
+    device.ApplyStencilState(device.MakeStencilState(GfxStencilState()), 0);
+    device.ApplyRasterState(device.MakeRasterState(GfxRasterState()));
+    device.DisableScissor();
+    device.SetViewport(0, 0, s_SurfaceWidth, s_SurfaceHeight);
+    return std::string();
+}
+
+bool IsInsideFrame()
+{
+    return IsGfxDevicePresent() && GetGfxDevice().IsInsideFrame();
+}
+
+void BeginFrame()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().BeginFrame();
+}
+
+void EndFrame()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().EndFrame();
+}
+
+void PresentFrame()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().PresentFrame();
+}
+
+void WindowRect(int& x, int& y, int& width, int& height)
+{
+    x = 0;
+    y = 0;
+    width = s_SurfaceWidth;
+    height = s_SurfaceHeight;
+}
+
+bool ReadFrameBuffer(int x, int y, int width, int height, uint8_t* rgba)
+{
+    if (!IsGfxDevicePresent() || width <= 0 || height <= 0)
+        return false;
+    return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
+}
+
+// The cameras cannot render again with offsets yet: a super-sized capture repeats the frame.
+void NoSuperSize(int) {}
+void NoOffsetRender(float, float) {}
+void NoSuperSizeEnd() {}
+} // namespace
+
+void InstallGLESGraphicsIntoPlayer()
+{
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    hooks.queryMainGLSurface = &QuerySurface;
+    hooks.createGfxDeviceGLES20 = &CreateGfxDeviceGLES20;
+    hooks.updateDeferredLightingSupport = &UpdateDeferredLighting;
+    GetPlayerServices().initDefaultGfxDeviceState = &InitDefaultState;
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.isInsideFrame = &IsInsideFrame;
+    stages.beginFrame = &BeginFrame;
+    stages.endFrame = &EndFrame;
+    stages.presentFrame = &PresentFrame;
+}
+
+void InstallDeviceScreenCapture()
+{
+    SetScreenshotServices(ScreenshotServices{&WindowRect, &ReadFrameBuffer, &NoSuperSize, &NoOffsetRender, &NoSuperSizeEnd});
+}
