@@ -105,6 +105,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_ImmQuadIndices(nullptr)
     , m_ImmQuadBuffer(0)
     , m_FixedProgram(0)
+    , m_ProgramInUse(-1)
+    , m_FixedValuesKnown(false)
 {
     m_ImmQuadIndices = static_cast<uint16_t*>(VARAV_MALLOC(kMemImmediateGeometry, kImmediateQuadCount * 6 * sizeof(uint16_t)));
     for (int q = 0; q < kImmediateQuadCount; ++q)
@@ -219,6 +221,8 @@ void GfxDeviceGLES20::InvalidateState()
     SetFrontFace();
     m_VertexColorsPresent = true;
     m_ProgramActive = false;
+    m_ProgramInUse = -1;
+    m_FixedValuesKnown = false;
     std::memset(m_Viewport, 0, sizeof(m_Viewport));
     std::memset(m_Scissor, 0, sizeof(m_Scissor));
     m_ImmVertices.clear();
@@ -1139,18 +1143,36 @@ void GfxDeviceGLES20::ApplyFixedFunctionProgram()
         m_FixedTexture = gl.GetUniformLocation(m_FixedProgram, "_glesTexture0");
         gl.UseProgram(m_FixedProgram);
         gl.Uniform1i(m_FixedTexture, 0);
+        m_ProgramInUse = static_cast<int>(m_FixedProgram);
+        m_FixedValuesKnown = false;
     }
-    else
+    else if (m_ProgramInUse != static_cast<int>(m_FixedProgram) || m_BypassCache)
+    {
         gl.UseProgram(m_FixedProgram);
+        m_ProgramInUse = static_cast<int>(m_FixedProgram);
+    }
 
-    float mvp[16];
-    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), mvp);
-    gl.UniformMatrix4fv(m_FixedMVP, 1, GL_FALSE, mvp);
+    // The program keeps its uniform values, so only the ones that changed are sent.
+    FixedProgramValues values;
+    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), values.mvp);
     const Vector4f& color = m_BuiltinParamValues.GetVectorParam(kShaderVecGlesFFColor);
-    gl.Uniform4f(m_FixedColor, color.x, color.y, color.z, color.w);
-    gl.Uniform1i(m_FixedUseVertexColor, m_VertexColorsPresent ? 1 : 0);
-    const bool textured = m_ActiveUnitCount > 0 && m_Units[0].dimension == kTexDim2D;
-    gl.Uniform1i(m_FixedUseTexture, textured ? 1 : 0);
+    values.color[0] = color.x;
+    values.color[1] = color.y;
+    values.color[2] = color.z;
+    values.color[3] = color.w;
+    values.useVertexColor = m_VertexColorsPresent ? 1 : 0;
+    values.useTexture = m_ActiveUnitCount > 0 && m_Units[0].dimension == kTexDim2D ? 1 : 0;
+    const bool known = m_FixedValuesKnown && !m_BypassCache;
+    if (!known || std::memcmp(values.mvp, m_FixedValues.mvp, sizeof(values.mvp)) != 0)
+        gl.UniformMatrix4fv(m_FixedMVP, 1, GL_FALSE, values.mvp);
+    if (!known || std::memcmp(values.color, m_FixedValues.color, sizeof(values.color)) != 0)
+        gl.Uniform4f(m_FixedColor, values.color[0], values.color[1], values.color[2], values.color[3]);
+    if (!known || values.useVertexColor != m_FixedValues.useVertexColor)
+        gl.Uniform1i(m_FixedUseVertexColor, values.useVertexColor);
+    if (!known || values.useTexture != m_FixedValues.useTexture)
+        gl.Uniform1i(m_FixedUseTexture, values.useTexture);
+    m_FixedValues = values;
+    m_FixedValuesKnown = true;
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)

@@ -283,6 +283,17 @@ private:
     int m_FixedUseVertexColor;
     int m_FixedUseTexture;
     int m_FixedTexture;
+    // The program last given to glUseProgram; -1 unknown.
+    int m_ProgramInUse;
+    struct FixedProgramValues
+    {
+        float mvp[16];
+        float color[4];
+        int useVertexColor;
+        int useTexture;
+    };
+    FixedProgramValues m_FixedValues;
+    bool m_FixedValuesKnown;
 };
 
 // Fills g_GraphicsCaps for OpenGL ES 2.0 and constructs the device; the context must be current.
