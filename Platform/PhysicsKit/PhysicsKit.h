@@ -1,0 +1,459 @@
+#pragma once
+// The physics kit: the rigid-body world the 3D physics module talks to. The module sees only these
+// interfaces; the kit behind them is our own layer over Bullet (PhysicsKitBullet.cpp), or, in the
+// tests, a recording stand-in. Descriptors start from the kit's own defaults, so callers set only
+// the fields they care about. Flags and parameters are plain numbers, the values the module uses.
+// Not thread-safe: one thread at a time per SDK.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace PhysicsKit
+{
+struct Vec3
+{
+    float x = 0, y = 0, z = 0;
+    Vec3() = default;
+    Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+};
+
+struct Quat
+{
+    float x = 0, y = 0, z = 0, w = 1;
+    Quat() = default;
+    Quat(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+};
+
+// A rigid placement: rotation rows m[row][column] and translation t.
+struct Pose
+{
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 t;
+};
+
+struct Bounds3
+{
+    Vec3 min, max;
+};
+
+struct Ray
+{
+    Vec3 orig, dir;
+};
+
+class Shape;
+class Actor;
+class Scene;
+class Material;
+class CCDSkeleton;
+
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    Vec3 worldImpact;
+    Vec3 worldNormal;
+    uint32_t faceID = 0;
+    float distance = 0;
+    float u = 0, v = 0;
+};
+
+// Kit memory: every allocation of the kit goes through here, 16-byte aligned.
+class Allocator
+{
+public:
+    virtual ~Allocator() {}
+    virtual void* mallocDebug(size_t size, const char* fileName, int line) = 0;
+    virtual void* mallocDebug(size_t size, const char* fileName, int line, const char* className, int type) = 0;
+    virtual void* malloc(size_t size) = 0;
+    virtual void* malloc(size_t size, int type) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+    virtual void check() = 0;
+};
+
+class OutputStream
+{
+public:
+    virtual ~OutputStream() {}
+    virtual void reportError(int code, const char* message, const char* file, int line) = 0;
+    // 0 continues.
+    virtual int reportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void print(const char* message) = 0;
+};
+
+enum
+{
+    kSDKVersion = 0x02080300,
+    kErrorCodeDebugInfo = 206
+};
+
+// SDK parameters (setParameter / getParameter).
+enum Parameter
+{
+    kParamPenaltyForce = 0,
+    kParamSkinWidth = 1,
+    kParamDefaultSleepLinVelSquared = 2,
+    kParamDefaultSleepAngVelSquared = 3,
+    kParamBounceThreshold = 4,
+    kParamDynFrictScaling = 5,
+    kParamStaFrictionScaling = 6,
+    kParamMaxAngularVelocity = 7,
+    kParamContinuousCD = 8,
+    kParamCCDEpsilon = 73,
+    kParamAsynchronousMeshCreation = 98,
+    kParamCount = 99
+};
+
+// Seven words, in this order.
+struct PhysicsSDKDesc
+{
+    uint32_t hwPageSize = 65536;
+    uint32_t hwPageMax = 256;
+    uint32_t hwConvexMax = 2048;
+    uint32_t cookerThreadMask = 0;
+    uint32_t flags = 0x80000000u;
+    uint32_t gpuHeapSize = 128;
+    uint32_t meshCacheSize = 0xFFFFFFFFu;
+};
+
+struct SceneDesc
+{
+    Vec3 gravity;
+    void* userNotify = nullptr;
+    void* fluidUserNotify = nullptr;
+    void* userContactModify = nullptr;
+    void* userTriggerReport = nullptr;
+    void* userContactReport = nullptr;
+    void* userActorPairFiltering = nullptr;
+    float maxTimestep = 1.0f / 60.0f;
+    uint32_t maxIter = 8;
+    uint32_t timeStepMethod = 0;
+    const Bounds3* maxBounds = nullptr;
+    const void* limits = nullptr;
+    uint32_t simType = 0;
+    bool groundPlane = false;
+    bool boundsPlanes = false;
+    uint32_t flags = 64;
+    void* customScheduler = nullptr;
+    uint32_t simThreadStackSize = 0;
+    uint32_t simThreadPriority = 2;
+    uint32_t simThreadMask = 0;
+    uint32_t internalThreadCount = 0;
+    uint32_t workerThreadStackSize = 0;
+    uint32_t workerThreadPriority = 2;
+    uint32_t threadMask = 0;
+    uint32_t backgroundThreadCount = 0;
+    uint32_t backgroundThreadPriority = 2;
+    uint32_t backgroundThreadMask = 0;
+    uint32_t upAxis = 0;
+    uint32_t subdivisionLevel = 5;
+    uint32_t staticStructure = 4;
+    uint32_t dynamicStructure = 0;
+    uint32_t dynamicTreeRebuildRateHint = 100;
+    void* userData = nullptr;
+    uint32_t bpType = 0;
+    uint32_t nbGridCellsX = 0;
+    uint32_t nbGridCellsY = 0;
+    uint32_t solverBatchSize = 0;
+    float solverSleepThreshold = -0.2f;
+    uint32_t reserved = 0;
+    uint32_t maxActorGroups = 32;
+};
+
+enum CombineMode
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3
+};
+
+enum MaterialFlag
+{
+    kMaterialAnisotropic = 1,
+    kMaterialDisableFriction = 16
+};
+
+struct MaterialDesc
+{
+    float dynamicFriction = 0;
+    float staticFriction = 0;
+    float restitution = 0;
+    float dynamicFrictionV = 0;
+    float staticFrictionV = 0;
+    Vec3 dirOfAnisotropy{1, 0, 0};
+    uint32_t flags = 0;
+    int frictionCombineMode = kCombineAverage;
+    int restitutionCombineMode = kCombineAverage;
+};
+
+enum ShapeType
+{
+    kShapePlane = 0,
+    kShapeSphere = 1,
+    kShapeBox = 2,
+    kShapeCapsule = 3
+};
+
+enum ShapeFlag
+{
+    kShapeTriggerOnEnter = 1,
+    kShapeTriggerOnLeave = 2,
+    kShapeTriggerOnStay = 4,
+    kShapeTriggerEnable = 7,
+    kShapeDisableRaycasting = 0x40,
+    kShapeDynamicDynamicCCD = 0x2000
+};
+
+enum PairFlag
+{
+    kIgnorePair = 1
+};
+
+struct ShapeDesc
+{
+    explicit ShapeDesc(ShapeType t) : type(t) {}
+    virtual ~ShapeDesc() {}
+    // Sizes positive and finite, a finite pose with a proper rotation.
+    virtual bool isValid() const;
+
+    ShapeType type;
+    Pose localPose;
+    uint32_t shapeFlags = 0;
+    uint16_t group = 0;
+    uint16_t materialIndex = 0;
+    CCDSkeleton* ccdSkeleton = nullptr;
+    void* userData = nullptr;
+    float skinWidth = -1;
+};
+
+struct BoxShapeDesc : ShapeDesc
+{
+    BoxShapeDesc() : ShapeDesc(kShapeBox) {}
+    bool isValid() const override;
+    Vec3 dimensions;
+};
+
+struct SphereShapeDesc : ShapeDesc
+{
+    SphereShapeDesc() : ShapeDesc(kShapeSphere) {}
+    bool isValid() const override;
+    float radius = 1;
+};
+
+struct CapsuleShapeDesc : ShapeDesc
+{
+    CapsuleShapeDesc() : ShapeDesc(kShapeCapsule) {}
+    bool isValid() const override;
+    float radius = 1;
+    float height = 1;
+    uint32_t flags = 0;
+};
+
+struct BodyDesc
+{
+    float mass = 0;
+    uint32_t flags = 0;
+};
+
+struct ActorDesc
+{
+    std::vector<const ShapeDesc*> shapes;
+    Pose globalPose;
+    // Null makes a static actor.
+    const BodyDesc* body = nullptr;
+    float density = 0;
+    void* userData = nullptr;
+    uint16_t group = 0;
+};
+
+// A triangle mesh handed over by address and stride.
+struct SimpleTriangleMesh
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+// The kit keeps a continuous-collision skeleton as the mesh it was made from.
+class CCDSkeleton
+{
+public:
+    virtual ~CCDSkeleton() {}
+    const std::vector<Vec3>& getVertices() const { return m_Vertices; }
+    const std::vector<uint32_t>& getTriangles() const { return m_Triangles; }
+
+protected:
+    std::vector<Vec3> m_Vertices;
+    std::vector<uint32_t> m_Triangles;
+};
+
+class Material
+{
+public:
+    virtual ~Material() {}
+    virtual uint16_t getMaterialIndex() = 0;
+    virtual void loadFromDesc(const MaterialDesc& desc) = 0;
+    virtual void saveToDesc(MaterialDesc& desc) const = 0;
+    virtual void setDynamicFriction(float value) = 0;
+    virtual void setStaticFriction(float value) = 0;
+    virtual void setRestitution(float value) = 0;
+    virtual void setDynamicFrictionV(float value) = 0;
+    virtual void setStaticFrictionV(float value) = 0;
+    virtual void setDirOfAnisotropy(const Vec3& direction) = 0;
+    virtual void setFlags(uint32_t flags) = 0;
+    virtual uint32_t getFlags() const = 0;
+    virtual void setFrictionCombineMode(int mode) = 0;
+    virtual void setRestitutionCombineMode(int mode) = 0;
+};
+
+class BoxShape;
+class SphereShape;
+class CapsuleShape;
+
+class Shape
+{
+public:
+    virtual ~Shape() {}
+    virtual Actor& getActor() const = 0;
+    virtual ShapeType getType() const = 0;
+    virtual void setGroup(uint16_t group) = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual void setFlag(uint32_t flag, bool value) = 0;
+    virtual bool getFlag(uint32_t flag) const = 0;
+    virtual void setLocalPose(const Pose& pose) = 0;
+    virtual Pose getLocalPose() const = 0;
+    virtual void setGlobalPose(const Pose& pose) = 0;
+    virtual Pose getGlobalPose() const = 0;
+    virtual void setMaterial(uint16_t index) = 0;
+    virtual uint16_t getMaterial() const = 0;
+    virtual void getWorldBounds(Bounds3& bounds) const = 0;
+    virtual bool raycast(const Ray& ray, float maxDistance, uint32_t hintFlags, RaycastHit& hit, bool firstHit) const = 0;
+    virtual void setCCDSkeleton(CCDSkeleton* skeleton) = 0;
+    virtual CCDSkeleton* getCCDSkeleton() const = 0;
+    virtual BoxShape* isBox() { return nullptr; }
+    virtual SphereShape* isSphere() { return nullptr; }
+    virtual CapsuleShape* isCapsule() { return nullptr; }
+
+    void* userData = nullptr;
+};
+
+class BoxShape : public Shape
+{
+public:
+    virtual void setDimensions(const Vec3& halfExtents) = 0;
+    virtual Vec3 getDimensions() const = 0;
+    BoxShape* isBox() override { return this; }
+};
+
+class SphereShape : public Shape
+{
+public:
+    virtual void setRadius(float radius) = 0;
+    virtual float getRadius() const = 0;
+    SphereShape* isSphere() override { return this; }
+};
+
+class CapsuleShape : public Shape
+{
+public:
+    virtual void setRadius(float radius) = 0;
+    virtual float getRadius() const = 0;
+    virtual void setHeight(float height) = 0;
+    virtual float getHeight() const = 0;
+    CapsuleShape* isCapsule() override { return this; }
+};
+
+class Actor
+{
+public:
+    virtual ~Actor() {}
+    virtual Scene& getScene() const = 0;
+    virtual Shape* createShape(const ShapeDesc& desc) = 0;
+    virtual void releaseShape(Shape& shape) = 0;
+    virtual uint32_t getNbShapes() const = 0;
+    virtual Shape* const* getShapes() const = 0;
+    virtual void setGroup(uint16_t group) = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual bool isDynamic() const = 0;
+    virtual void wakeUp(float wakeCounterValue) = 0;
+    virtual bool updateMassFromShapes(float density, float totalMass) = 0;
+    virtual float getMass() const = 0;
+    virtual void setGlobalPose(const Pose& pose) = 0;
+    virtual Pose getGlobalPose() const = 0;
+    virtual void setGlobalPosition(const Vec3& position) = 0;
+    virtual void setGlobalOrientationQuat(const Quat& rotation) = 0;
+
+    void* userData = nullptr;
+};
+
+class Scene
+{
+public:
+    virtual ~Scene() {}
+    virtual void setGravity(const Vec3& gravity) = 0;
+    virtual Vec3 getGravity() const = 0;
+    virtual void setTiming(float maxTimestep, uint32_t maxIter, uint32_t method) = 0;
+    virtual void setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags) = 0;
+    virtual uint32_t getActorGroupPairFlags(uint16_t group1, uint16_t group2) const = 0;
+    virtual void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) = 0;
+    virtual bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const = 0;
+    virtual void setShapePairFlags(Shape& shapeA, Shape& shapeB, uint32_t flags) = 0;
+    virtual uint32_t getShapePairFlags(Shape& shapeA, Shape& shapeB) const = 0;
+    virtual Material* createMaterial(const MaterialDesc& desc) = 0;
+    virtual void releaseMaterial(Material& material) = 0;
+    virtual Material* getMaterialFromIndex(uint16_t index) = 0;
+    virtual Actor* createActor(const ActorDesc& desc) = 0;
+    virtual void releaseActor(Actor& actor) = 0;
+    virtual uint32_t getNbActors() const = 0;
+    virtual Actor** getActors() = 0;
+    virtual uint32_t getNbStaticShapes() const = 0;
+    virtual uint32_t getNbJoints() const = 0;
+};
+
+class PhysicsSDK
+{
+public:
+    virtual ~PhysicsSDK() {}
+    virtual bool setParameter(int parameter, float value) = 0;
+    virtual float getParameter(int parameter) const = 0;
+    virtual Scene* createScene(const SceneDesc& desc) = 0;
+    virtual void releaseScene(Scene& scene) = 0;
+    virtual CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
+    virtual void releaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
+    // Releases the SDK and everything it still holds.
+    virtual void release() = 0;
+};
+
+// What the kit keeps beside its SDK factory; asked to let go of its resources once the SDK is
+// released.
+class KitGlobals
+{
+public:
+    virtual ~KitGlobals() {}
+    virtual void releaseResources() = 0;
+};
+
+// The kit's entry points. Null without memory or with a version other than kSDKVersion.
+PhysicsSDK* CreatePhysicsSDK(uint32_t sdkVersion, Allocator* allocator, OutputStream* outputStream,
+                             const PhysicsSDKDesc& desc, int* errorCode);
+bool InitCooking(Allocator* allocator, OutputStream* outputStream);
+void CloseCooking();
+KitGlobals* GetKitGlobals();
+
+// Lets the tests put a stand-in behind the entry points above; null entries go back to the
+// Bullet kit.
+struct KitEntryPoints
+{
+    PhysicsSDK* (*createPhysicsSDK)(uint32_t, Allocator*, OutputStream*, const PhysicsSDKDesc&, int*) = nullptr;
+    bool (*initCooking)(Allocator*, OutputStream*) = nullptr;
+    void (*closeCooking)() = nullptr;
+    KitGlobals* (*getKitGlobals)() = nullptr;
+};
+void SetKitEntryPoints(const KitEntryPoints& entryPoints);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The 3D physics module's global manager (slot 9 of the manager table, stored in "mainData") and
+// the module's kit state: the SDK, the main scene that is simulated and queried, the inactive-actor
+// scene that is never stepped, and the cloth scene slots. The kit starts in InitializePhysics
+// (class 55's start-up callback) and stops in CleanupPhysics; without an SDK every operation here
+// does nothing. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+class Collider;
+class PhysicMaterial;
+
+// The kit's memory, under the label "Physics", 16-byte aligned.
+class PhysicsAllocator final : public PhysicsKit::Allocator
+{
+public:
+    void* mallocDebug(size_t size, const char* fileName, int line) override;
+    void* mallocDebug(size_t size, const char* fileName, int line, const char* className, int type) override;
+    void* malloc(size_t size) override;
+    void* malloc(size_t size, int type) override;
+    void* realloc(void* memory, size_t size) override;
+    void free(void* memory) override;
+    void check() override {}
+};
+
+// The kit's errors, assertions and prints, into the engine log; code 206 is only chatter.
+class ErrorStream final : public PhysicsKit::OutputStream
+{
+public:
+    void reportError(int code, const char* message, const char* file, int line) override;
+    int reportAssertViolation(const char* message, const char* file, int line) override;
+    void print(const char* message) override;
+};
+
+PhysicsAllocator& GetPhysicsAllocator();
+ErrorStream& GetPhysicsErrorStream();
+
+void InitializePhysics();
+void CleanupPhysics();
+PhysicsKit::PhysicsSDK* GetPhysicsSDK();
+PhysicsKit::Scene* GetPhysicsScene();
+PhysicsKit::Scene* GetInactiveActorScene();
+std::vector<PhysicsKit::Scene*>& GetClothSceneSlots();
+void CreatePhysicsScenes();
+
+class PhysicsManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, 55)
+public:
+    enum { kLayerCount = 32, kMaxLayer = 31 };
+
+    PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void ResetToDefaults() override { Reset(); }
+    void Reset();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    void SetGravity(const Vector3f& gravity);
+
+    void SetMinPenetrationForPenalty(float value);
+    float GetMinPenetrationForPenalty() const;
+    void SetBounceThreshold(float value);
+    float GetBounceThreshold() const;
+    void SetSleepVelocity(float value);
+    float GetSleepVelocity() const;
+    void SetSleepAngularVelocity(float value);
+    float GetSleepAngularVelocity() const;
+    void SetMaxAngularVelocity(float value);
+    float GetMaxAngularVelocity() const;
+
+    void SetSolverIterationCount(int count);
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
+
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    void ApplyLayerCollisionMatrix();
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+
+    void SetDefaultMaterial(const PPtr<PhysicMaterial>& material) { m_DefaultMaterial = material; }
+    PPtr<PhysicMaterial> GetDefaultMaterialReference() const { return m_DefaultMaterial; }
+    // The default material as last resolved by ApplyDefaultMaterial.
+    PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterialPtr; }
+    void ApplyDefaultMaterial();
+
+    // The contact, trigger and notify reports of the main scene come with the reports.
+    void InstallSceneReports() {}
+    void RemoveSceneReports() {}
+
+    const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
+
+    // Player-loop entries; the simulation step fills them in.
+    static void FixedUpdate();
+    static void Interpolate();
+    static void SimulatePaused();
+    static void UpdateSkinnedCloth();
+    static void ResetInterpolatedTransforms();
+
+    // After a level unload: a fresh main scene when the old one is empty.
+    static void RecreateSceneIfEmpty();
+
+private:
+    Vector3f m_Gravity;
+    bool m_RaycastsHitTriggers;
+    bool m_ColliderTransformMessagesEnabled;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialPtr;
+    int m_SolverIterationCount;
+    std::vector<int> m_ColliderClasses;
+    float m_SmoothedFrameTime;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+};
+
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerPtr();
+
+// The layout twin of Vector3f that the physics classes transfer ("x", "y", "z" floats, the node
+// marked as a vector).
+template <class TransferFunction>
+void TransferPhysicsVector3(TransferFunction& transfer, Vector3f& value, const char* name, uint32_t metaFlags);

@@ -1,0 +1,342 @@
+#include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace PhysicsKit;
+
+namespace RecordingPhysicsKit
+{
+namespace
+{
+bool gFailSDK = false;
+bool gFailCooking = false;
+
+std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+void Record(const std::string& call)
+{
+    Calls().push_back(call);
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+class FakeScene;
+
+class FakeMaterial final : public Material
+{
+public:
+    FakeMaterial(uint16_t index, const MaterialDesc& desc) : m_Index(index), m_Desc(desc) {}
+    uint16_t getMaterialIndex() override { return m_Index; }
+    void loadFromDesc(const MaterialDesc& desc) override
+    {
+        Record(Text("loadFromDesc %u", m_Index));
+        m_Desc = desc;
+    }
+    void saveToDesc(MaterialDesc& desc) const override { desc = m_Desc; }
+    void setDynamicFriction(float v) override { m_Desc.dynamicFriction = v; }
+    void setStaticFriction(float v) override { m_Desc.staticFriction = v; }
+    void setRestitution(float v) override { m_Desc.restitution = v; }
+    void setDynamicFrictionV(float v) override { m_Desc.dynamicFrictionV = v; }
+    void setStaticFrictionV(float v) override { m_Desc.staticFrictionV = v; }
+    void setDirOfAnisotropy(const Vec3& d) override { m_Desc.dirOfAnisotropy = d; }
+    void setFlags(uint32_t flags) override { m_Desc.flags = flags; }
+    uint32_t getFlags() const override { return m_Desc.flags; }
+    void setFrictionCombineMode(int mode) override { m_Desc.frictionCombineMode = mode; }
+    void setRestitutionCombineMode(int mode) override { m_Desc.restitutionCombineMode = mode; }
+
+private:
+    uint16_t m_Index;
+    MaterialDesc m_Desc;
+};
+
+class FakeActor;
+
+class FakeShape final : public Shape
+{
+public:
+    FakeShape(FakeActor& actor, const ShapeDesc& desc)
+        : m_Actor(actor), m_Type(desc.type), m_Pose(desc.localPose), m_Flags(desc.shapeFlags), m_Group(desc.group),
+          m_Material(desc.materialIndex), m_Skeleton(desc.ccdSkeleton)
+    {
+        userData = desc.userData;
+    }
+    Actor& getActor() const override;
+    ShapeType getType() const override { return m_Type; }
+    void setGroup(uint16_t group) override { m_Group = group; }
+    uint16_t getGroup() const override { return m_Group; }
+    void setFlag(uint32_t flag, bool value) override { m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag); }
+    bool getFlag(uint32_t flag) const override { return (m_Flags & flag) != 0; }
+    void setLocalPose(const Pose& pose) override { m_Pose = pose; }
+    Pose getLocalPose() const override { return m_Pose; }
+    void setGlobalPose(const Pose& pose) override { m_Pose = pose; }
+    Pose getGlobalPose() const override { return m_Pose; }
+    void setMaterial(uint16_t index) override { m_Material = index; }
+    uint16_t getMaterial() const override { return m_Material; }
+    void getWorldBounds(Bounds3& bounds) const override { bounds.min = bounds.max = m_Pose.t; }
+    bool raycast(const Ray&, float, uint32_t, RaycastHit&, bool) const override { return false; }
+    void setCCDSkeleton(CCDSkeleton* skeleton) override { m_Skeleton = skeleton; }
+    CCDSkeleton* getCCDSkeleton() const override { return m_Skeleton; }
+
+private:
+    FakeActor& m_Actor;
+    ShapeType m_Type;
+    Pose m_Pose;
+    uint32_t m_Flags;
+    uint16_t m_Group;
+    uint16_t m_Material;
+    CCDSkeleton* m_Skeleton;
+};
+
+class FakeActor final : public Actor
+{
+public:
+    FakeActor(Scene& scene, const ActorDesc& desc) : m_Scene(scene), m_Dynamic(desc.body != nullptr), m_Pose(desc.globalPose)
+    {
+        userData = desc.userData;
+        for (const ShapeDesc* shape : desc.shapes)
+            createShape(*shape);
+    }
+    ~FakeActor() override
+    {
+        for (Shape* shape : m_Shapes)
+            delete shape;
+    }
+    Scene& getScene() const override { return m_Scene; }
+    Shape* createShape(const ShapeDesc& desc) override
+    {
+        m_Shapes.push_back(new FakeShape(*this, desc));
+        return m_Shapes.back();
+    }
+    void releaseShape(Shape& shape) override
+    {
+        m_Shapes.erase(std::find(m_Shapes.begin(), m_Shapes.end(), &shape));
+        delete &shape;
+    }
+    uint32_t getNbShapes() const override { return uint32_t(m_Shapes.size()); }
+    Shape* const* getShapes() const override { return m_Shapes.data(); }
+    void setGroup(uint16_t group) override { m_Group = group; }
+    uint16_t getGroup() const override { return m_Group; }
+    bool isDynamic() const override { return m_Dynamic; }
+    void wakeUp(float value) override { Record(Text("wakeUp %.8g", value)); }
+    bool updateMassFromShapes(float, float) override { return m_Dynamic; }
+    float getMass() const override { return 1; }
+    void setGlobalPose(const Pose& pose) override { m_Pose = pose; }
+    Pose getGlobalPose() const override { return m_Pose; }
+    void setGlobalPosition(const Vec3& position) override { m_Pose.t = position; }
+    void setGlobalOrientationQuat(const Quat&) override {}
+
+private:
+    Scene& m_Scene;
+    bool m_Dynamic;
+    Pose m_Pose;
+    uint16_t m_Group = 0;
+    std::vector<Shape*> m_Shapes;
+};
+
+Actor& FakeShape::getActor() const
+{
+    return m_Actor;
+}
+
+class FakeScene final : public Scene
+{
+public:
+    FakeScene() { m_Materials.emplace_back(new FakeMaterial(0, MaterialDesc())); }
+    ~FakeScene() override
+    {
+        for (Actor* actor : m_Actors)
+            delete actor;
+    }
+    void setGravity(const Vec3& g) override
+    {
+        Record(Text("setGravity %g %g %g", g.x, g.y, g.z));
+        m_Gravity = g;
+    }
+    Vec3 getGravity() const override { return m_Gravity; }
+    void setTiming(float maxTimestep, uint32_t maxIter, uint32_t method) override
+    {
+        Record(Text("setTiming %g %u %u", maxTimestep, maxIter, method));
+    }
+    void setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags) override
+    {
+        Record(Text("setActorGroupPairFlags %u %u %u", a, b, flags));
+    }
+    uint32_t getActorGroupPairFlags(uint16_t, uint16_t) const override { return 0; }
+    void setGroupCollisionFlag(uint16_t a, uint16_t b, bool enable) override
+    {
+        Record(Text("setGroupCollisionFlag %u %u %d", a, b, int(enable)));
+        m_Disabled.erase({a, b});
+        m_Disabled.erase({b, a});
+        if (!enable)
+            m_Disabled.insert({a, b});
+    }
+    bool getGroupCollisionFlag(uint16_t a, uint16_t b) const override
+    {
+        return m_Disabled.count({a, b}) == 0 && m_Disabled.count({b, a}) == 0;
+    }
+    void setShapePairFlags(Shape&, Shape&, uint32_t flags) override { Record(Text("setShapePairFlags %u", flags)); }
+    uint32_t getShapePairFlags(Shape&, Shape&) const override { return 0; }
+    Material* createMaterial(const MaterialDesc& desc) override
+    {
+        Record(Text("createMaterial flags=%u dir=%g,%g,%g", desc.flags, desc.dirOfAnisotropy.x, desc.dirOfAnisotropy.y,
+                    desc.dirOfAnisotropy.z));
+        m_Materials.emplace_back(new FakeMaterial(uint16_t(m_Materials.size()), desc));
+        return m_Materials.back().get();
+    }
+    void releaseMaterial(Material& material) override { Record(Text("releaseMaterial %u", material.getMaterialIndex())); }
+    Material* getMaterialFromIndex(uint16_t index) override
+    {
+        return index < m_Materials.size() ? m_Materials[index].get() : nullptr;
+    }
+    Actor* createActor(const ActorDesc& desc) override
+    {
+        m_Actors.push_back(new FakeActor(*this, desc));
+        return m_Actors.back();
+    }
+    void releaseActor(Actor& actor) override
+    {
+        m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
+        delete &actor;
+    }
+    uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
+    Actor** getActors() override { return m_Actors.data(); }
+    uint32_t getNbStaticShapes() const override { return 0; }
+    uint32_t getNbJoints() const override { return 0; }
+
+private:
+    Vec3 m_Gravity;
+    std::set<std::pair<uint16_t, uint16_t>> m_Disabled;
+    std::vector<std::unique_ptr<FakeMaterial>> m_Materials;
+    std::vector<Actor*> m_Actors;
+};
+
+class FakeSDK final : public PhysicsSDK
+{
+public:
+    ~FakeSDK() override
+    {
+        for (Scene* scene : m_Scenes)
+            delete scene;
+    }
+    bool setParameter(int parameter, float value) override
+    {
+        Record(Text("setParameter %d %g", parameter, value));
+        m_Parameters[parameter] = value;
+        return true;
+    }
+    float getParameter(int parameter) const override
+    {
+        auto found = m_Parameters.find(parameter);
+        return found != m_Parameters.end() ? found->second : 0.0f;
+    }
+    Scene* createScene(const SceneDesc& d) override
+    {
+        Record(Text("createScene gravity=%g,%g,%g maxTimestep=0x%08X maxIter=%u method=%u flags=%u subdivision=%u "
+                    "static=%u dynamic=%u rebuild=%u threads=%u,%u,%u priorities=%u,%u,%u tail=%u,%g,%u,%u",
+                    d.gravity.x, d.gravity.y, d.gravity.z, Bits(d.maxTimestep), d.maxIter, d.timeStepMethod, d.flags,
+                    d.subdivisionLevel, d.staticStructure, d.dynamicStructure, d.dynamicTreeRebuildRateHint,
+                    d.internalThreadCount, d.backgroundThreadCount, d.simThreadMask, d.simThreadPriority,
+                    d.workerThreadPriority, d.backgroundThreadPriority, d.solverBatchSize, d.solverSleepThreshold,
+                    d.reserved, d.maxActorGroups));
+        m_Scenes.push_back(new FakeScene());
+        return m_Scenes.back();
+    }
+    void releaseScene(Scene& scene) override
+    {
+        Record("releaseScene");
+        m_Scenes.erase(std::find(m_Scenes.begin(), m_Scenes.end(), &scene));
+        delete &scene;
+    }
+    CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh&) override { return nullptr; }
+    void releaseCCDSkeleton(CCDSkeleton&) override {}
+    void release() override
+    {
+        Record("release");
+        delete this;
+    }
+
+private:
+    std::map<int, float> m_Parameters;
+    std::vector<Scene*> m_Scenes;
+};
+
+class FakeGlobals final : public KitGlobals
+{
+public:
+    void releaseResources() override { Record("releaseResources"); }
+};
+
+PhysicsSDK* CreateFakeSDK(uint32_t version, Allocator* allocator, OutputStream* stream, const PhysicsSDKDesc& d, int*)
+{
+    Record(Text("CreatePhysicsSDK 0x%08X %u %u %u %u 0x%08X %u 0x%08X allocator=%d stream=%d", version, d.hwPageSize,
+                d.hwPageMax, d.hwConvexMax, d.cookerThreadMask, d.flags, d.gpuHeapSize, d.meshCacheSize,
+                int(allocator != nullptr), int(stream != nullptr)));
+    return gFailSDK ? nullptr : new FakeSDK();
+}
+
+bool FakeInitCooking(Allocator* allocator, OutputStream* stream)
+{
+    Record(Text("InitCooking allocator=%d stream=%d", int(allocator != nullptr), int(stream != nullptr)));
+    return !gFailCooking;
+}
+
+KitGlobals* FakeGetKitGlobals()
+{
+    static FakeGlobals globals;
+    return &globals;
+}
+}
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void Install(bool failSDK, bool failCooking)
+{
+    gFailSDK = failSDK;
+    gFailCooking = failCooking;
+    Calls().clear();
+    KitEntryPoints entryPoints;
+    entryPoints.createPhysicsSDK = &CreateFakeSDK;
+    entryPoints.initCooking = &FakeInitCooking;
+    entryPoints.closeCooking = [] {};
+    entryPoints.getKitGlobals = &FakeGetKitGlobals;
+    SetKitEntryPoints(entryPoints);
+}
+
+void Uninstall()
+{
+    SetKitEntryPoints(KitEntryPoints());
+}
+
+std::vector<std::string> CallsStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& call : Calls())
+        if (call.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(call);
+    return found;
+}
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A stand-in physics kit that records every call it receives, with its arguments, in call order,
+// and answers like a kit that keeps what it is told. Installed behind the kit's entry points for
+// the tests that check what the module passes and when.
+
+#include <string>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace RecordingPhysicsKit
+{
+// Every call as "name arg arg ...": floats in %g, descriptor words in hex where the words matter.
+std::vector<std::string>& Calls();
+// Installs the recording kit; with failSDK its SDK creation answers null.
+void Install(bool failSDK = false, bool failCooking = false);
+void Uninstall();
+// Calls whose text starts with the prefix.
+std::vector<std::string> CallsStartingWith(const std::string& prefix);
+}
