@@ -31,6 +31,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
@@ -69,6 +70,7 @@ void RegisterEngineClassesStub()
     RegisterDefaultEngineClasses();
     RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
     RegisterScriptingClasses();
+    RegisterPhysicsClasses();
     AssetBundle::RegisterCallbacks();
 }
 

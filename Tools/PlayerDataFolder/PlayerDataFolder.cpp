@@ -67,6 +67,15 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     time.SetFixedDeltaTime(options.fixedTimestep);
     add(time);
     add(Make<DelayedCallManager>(made));
+    // The physics manager, when the physics module's classes are part of the build: its settings
+    // start the kit's scenes when the player loads it.
+    if (Object::FindClassInfo(kPhysicsManagerClassID) != nullptr)
+    {
+        Object* physics = Object::CreateByClassID(kPhysicsManagerClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        physics->ResetToDefaults();
+        made.push_back(physics);
+        add(*physics);
+    }
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
     // class before a behaviour builds its instance from it.

@@ -1,7 +1,8 @@
 #pragma once
 // Builds a small data folder the player starts on: "mainData" with the project-wide managers the
 // player reads (player settings, input, tags, build settings, time, delayed calls, quality
-// settings, and an empty stand-in for the rendering module's graphics settings) and a first scene
+// settings, the physics manager when its module is registered, and an empty stand-in for the
+// rendering module's graphics settings) and a first scene
 // of named game objects. When the scripting classes are registered it also holds the scripting
 // manager with its assembly list and a game object carrying script behaviours of the demo
 // scripts, whose code the build compiles into Managed/Scripts.dll.
@@ -28,6 +29,7 @@ struct PlayerDataFolderOptions
 enum
 {
     kGraphicsSettingsClassID = 30,
+    kPhysicsManagerClassID = 55,
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
     kMonoManagerClassID = 116

@@ -8,17 +8,19 @@
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
 {
-// The player's classes and the scripting ones, so that the scripting manager, the demo script and
-// its behaviour are written too.
+// The player's classes, the scripting ones and the physics module's, so that the scripting
+// manager, the demo script, its behaviour and the physics manager are written too.
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
     RegisterScriptingClasses();
+    RegisterPhysicsClasses();
 }
 }
 

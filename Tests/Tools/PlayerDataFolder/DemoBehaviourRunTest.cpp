@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -135,3 +137,29 @@ TEST(DemoBehaviourRun, ARelativeDataFolderIsFoundToo)
     EXPECT_NE(run.output.find("DemoLogger Update 2\n"), std::string::npos) << run.output;
 }
 } // namespace
+
+TEST(DemoBehaviourRun, MainDataHoldsThePhysicsSettingsAndThePlayerStartsTheKit)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    std::ifstream file(std::string(build) + "/Data/mainData", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The manager's stored form: gravity (0, -9.81, 0), no default material, then the kit-held
+    // settings, solver iterations 6, raycasts hitting triggers, and 32 rows of the layer matrix.
+    const float gravity[3] = {0.0f, -9.81f, 0.0f};
+    std::string expected(reinterpret_cast<const char*>(gravity), sizeof gravity);
+    expected += std::string(8, '\0');
+    const size_t at = bytes.find(expected);
+    ASSERT_NE(at, std::string::npos);
+    const std::string rest = bytes.substr(at + expected.size() + 20);
+    int32_t iterations = 0, rows = 0;
+    std::memcpy(&iterations, rest.data(), 4);
+    std::memcpy(&rows, rest.data() + 8, 4);
+    EXPECT_EQ(6, iterations);
+    EXPECT_EQ(1, rest[4]);
+    EXPECT_EQ(32, rows);
+
+    const RunResult run = RunPlayer(2);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Couldn't load physics"), 0u) << run.output;
+}
