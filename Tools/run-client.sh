@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job. First the engine's player comes up headless on its data folder and runs
-# VARAV_FRAMES frames (default 60), drawing offscreen through the OpenGL ES device; the demo behaviours of the data folder log
+# The main job. First the engine's player starts through its application controller (launch,
+# activation, first level) on its data folder, draws offscreen through the OpenGL ES device, runs
+# VARAV_FRAMES frames (default 60), then resigns active and terminates; the demo behaviours of the data folder log
 # "DemoLogger Update <n>" from every frame, and build a Sun/Earth/Moon hierarchy from script,
 # message the Moon and log its world position each frame as a coroutine steps it along x
 # ("DemoScene frame <n> Moon (x, y, z)"). The player cannot host the home scripts yet, so they

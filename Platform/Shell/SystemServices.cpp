@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -76,11 +77,33 @@ int GetInternetReachability()
     return kReachableViaLocalAreaNetwork;
 }
 
+namespace
+{
+// The scheme compares without regard to letter case.
+bool IsWebURL(const std::string& url)
+{
+    for (const char* scheme : {"http://", "https://"})
+    {
+        const size_t length = std::strlen(scheme);
+        if (url.size() < length)
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < length && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+}
+
 void OpenURL(const std::string& url)
 {
     if (url.empty() || url[0] == '-')
         return;
-    if (gRecordOpenURL || !SpawnOpener(url))
+    // The desktop's opener would hand any other scheme (file:, a custom handler) to whatever
+    // program claims it; only web pages leave the player.
+    if (gRecordOpenURL || !IsWebURL(url) || !SpawnOpener(url))
         gRecordedURLs.push_back(url);
 }
 

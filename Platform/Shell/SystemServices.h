@@ -22,8 +22,9 @@ enum NetworkReachability
 int GetInternetReachability();
 
 // Hands the URL to "xdg-open" as its one argument, never through a shell. A text that is empty
-// or starts with '-' (which the opener would read as an option) is not opened. When requests are
-// recorded, or no opener can be started, the URL is recorded instead.
+// or starts with '-' (which the opener would read as an option) is not opened. Only http and
+// https URLs reach the opener; other schemes, requests while recording is on, and requests when
+// no opener can be started are recorded instead.
 void OpenURL(const std::string& url);
 void SetOpenURLRecording(bool record);
 const std::vector<std::string>& GetRecordedOpenURLs();

@@ -106,4 +106,17 @@ TEST_F(OpenURLTest, RequestsAreRecordedWhenAskedOrWithoutAnOpener)
     OpenURL("http://no-opener.invalid/");
     EXPECT_EQ(GetRecordedOpenURLs(), (std::vector<std::string>{"http://recorded.invalid/", "http://no-opener.invalid/"}));
 }
+
+TEST_F(OpenURLTest, OnlyWebURLsReachTheOpener)
+{
+    InstallOpener();
+    const std::vector<std::string> others = {"file:///etc/passwd", "varav://room", "javascript:alert(1)", "httpx://a",
+                                             "http:/one-slash"};
+    for (const std::string& url : others)
+        OpenURL(url);
+    EXPECT_EQ(GetRecordedOpenURLs(), others);
+    OpenURL("HTTPS://Example.invalid/");
+    EXPECT_EQ(ReceivedArguments(), "HTTPS://Example.invalid/\n");
+    EXPECT_EQ(GetRecordedOpenURLs().size(), others.size());
+}
 }

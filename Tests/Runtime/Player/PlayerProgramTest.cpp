@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -24,38 +26,81 @@ namespace
 struct RunResult
 {
     int status;
+    // Standard output (a pipe unless asked for a file) and standard error, each whole.
     std::string output;
+    std::string errors;
     // From the line that reports the frames run to the end of the process; negative without it.
     double secondsAfterFrames;
 };
 
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // Arguments are fixed by the tests; paths come from a temporary folder without spaces or quotes.
-RunResult RunPlayer(const std::string& arguments)
+// The player's standard error goes to a file; so does its standard output when asked, and then
+// the process is waited for without reading it. With a signal, the signal is sent once a line
+// starting with the trigger has come out.
+RunResult RunPlayer(const std::string& arguments, bool outputToFile = false, int signal = 0,
+                    const std::string& trigger = std::string())
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
-    RunResult result{-1, std::string(), -1.0};
+    RunResult result{-1, std::string(), std::string(), -1.0};
     if (build == nullptr)
         return result;
-    const std::string command = std::string(build) + "/varav-player " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    char folderTemplate[] = "/tmp/varav-player-run-XXXXXX";
+    if (mkdtemp(folderTemplate) == nullptr)
         return result;
+    const std::string folder = folderTemplate;
+    const std::string outPath = folder + "/out", errPath = folder + "/err";
+    // exec: the shell's process becomes the player, so a signal reaches it.
+    std::string command = "exec " + std::string(build) + "/varav-player " + arguments + " 2>" + errPath;
+    if (outputToFile)
+        command += " >" + outPath;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    FILE* pipe = fdopen(fds[0], "r");
     char buffer[512];
     std::chrono::steady_clock::time_point ran;
-    bool sawRan = false;
+    bool sawRan = false, signalled = false;
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
     {
         result.output += buffer;
-        if (!sawRan && std::string(buffer).rfind("Ran ", 0) == 0)
+        const std::string line(buffer);
+        if (!sawRan && line.rfind("Ran ", 0) == 0)
         {
             ran = std::chrono::steady_clock::now();
             sawRan = true;
         }
+        if (signal != 0 && !signalled && line.rfind(trigger, 0) == 0)
+        {
+            kill(pid, signal);
+            signalled = true;
+        }
     }
-    const int status = pclose(pipe);
+    std::fclose(pipe);
+    int status = 0;
+    waitpid(pid, &status, 0);
     if (sawRan)
         result.secondsAfterFrames = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outputToFile)
+        result.output = FileText(outPath);
+    result.errors = FileText(errPath);
+    std::filesystem::remove_all(folder);
     return result;
 }
 
@@ -65,11 +110,7 @@ void RegisterClassesWithScripting()
     RegisterScriptingClasses();
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+std::string FileBytes(const std::string& path) { return FileText(path); }
 
 class PlayerProgramTest : public ::testing::Test
 {
@@ -88,9 +129,102 @@ protected:
         ASSERT_TRUE(written);
     }
 
+    // A data folder whose "Demo" object runs the fixture script of that class.
+    void WriteScriptedData(const char* scriptClass)
+    {
+        PlayerDataFolderOptions options;
+        options.demoScriptClass = scriptClass;
+        options.demoSceneScriptClass.clear();
+        WriteData(options, true);
+        const std::string build = std::getenv("VARAV_BUILD_DIR");
+        const std::filesystem::path managed = data / "Managed";
+        std::filesystem::create_directories(managed);
+        std::filesystem::copy_file(build + "/Data/Managed/VaravEngine.dll", managed / "VaravEngine.dll");
+        std::filesystem::copy_file(build + "/Tests/LastFrameManaged/Scripts.dll", managed / "Scripts.dll");
+    }
+
+    std::string Arguments(const std::string& more) const
+    {
+        return "-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " " + more;
+    }
+
     TemporaryFolder data;
     TemporaryFolder appData;
 };
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The shell's lines come in the lifecycle's order: launch, activation, frames, resign, terminate.
+TEST_F(PlayerProgramTest, TheApplicationLaunchesActivatesRunsAndTerminates)
+{
+    WriteData();
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t launched = run.output.find("-> applicationDidFinishLaunching()\n");
+    const size_t active = run.output.find("-> applicationDidBecomeActive()\n");
+    const size_t ran = run.output.find("Ran 2 frames");
+    const size_t resigned = run.output.find("-> applicationWillResignActive()\n");
+    const size_t terminated = run.output.find("-> applicationWillTerminate()\n");
+    EXPECT_LT(launched, active) << run.output;
+    EXPECT_LT(active, ran) << run.output;
+    EXPECT_LT(ran, resigned) << run.output;
+    EXPECT_LT(resigned, terminated) << run.output;
+    EXPECT_NE(terminated, std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("-> registered mono modules 0x"), std::string::npos) << run.errors;
+}
+
+// With standard output a pipe, every console line also goes to the system log (standard error);
+// written to a file, it goes only there. The lifecycle lines never go to the log.
+TEST_F(PlayerProgramTest, ConsoleLinesReachTheLogOnlyWhenStandardOutputIsNoFile)
+{
+    WriteData();
+    const RunResult piped = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"));
+    ASSERT_EQ(piped.status, 0) << piped.output;
+    EXPECT_EQ(Count(piped.output, "Ran 2 frames"), 1u) << piped.output;
+    EXPECT_EQ(Count(piped.errors, "Ran 2 frames"), 1u) << piped.errors;
+    EXPECT_EQ(Count(piped.errors, "applicationDidBecomeActive"), 0u) << piped.errors;
+
+    const RunResult filed = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"), true);
+    ASSERT_EQ(filed.status, 0) << filed.output;
+    EXPECT_EQ(Count(filed.output, "Ran 2 frames"), 1u) << filed.output;
+    EXPECT_EQ(Count(filed.errors, "Ran 2 frames"), 0u) << filed.errors;
+}
+
+// The quit ends the process after the frame that asked, though the script takes the request back.
+TEST_F(PlayerProgramTest, AScriptsQuitEndsTheProcessWithZeroAfterItsFrame)
+{
+    WriteScriptedData("QuitOnThirdUpdate");
+    const RunResult run = RunPlayer(Arguments("-frames 50 -nopacing -batchmode"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("update 3\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("quit requested\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("update 4\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
+}
+
+// SIGINT and SIGTERM resign active (the scripts are told of the pause) and terminate, with status 0.
+TEST_F(PlayerProgramTest, ATerminationSignalPausesShutsDownAndExitsWithZero)
+{
+    WriteScriptedData("PauseLogger");
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        const RunResult run = RunPlayer(Arguments("-frames 100000 -batchmode"), false, signal, "frames running");
+        EXPECT_EQ(run.status, 0) << signal << run.output;
+        const size_t resigned = run.output.find("-> applicationWillResignActive()\n");
+        const size_t paused = run.output.find("OnApplicationPause True\n");
+        const size_t terminated = run.output.find("-> applicationWillTerminate()\n");
+        EXPECT_LT(resigned, paused) << run.output;
+        EXPECT_LT(paused, terminated) << run.output;
+        EXPECT_NE(terminated, std::string::npos) << run.output;
+        EXPECT_EQ(Count(run.output, "OnApplicationPause True"), 1u) << run.output;
+    }
+}
 
 TEST_F(PlayerProgramTest, RunsTheFramesAskedAndExitsWithZero)
 {
@@ -145,6 +279,8 @@ TEST_F(PlayerProgramTest, DataFolderWithoutMainDataExitsWithOne)
 {
     const RunResult run = RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 3");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "No mainData file was found, quitting player!\n");
+    EXPECT_EQ(run.output, "\n-> applicationDidFinishLaunching()\n"
+                          "No mainData file was found, quitting player!\n"
+                          "   engine intialization failed\n");
 }
 }

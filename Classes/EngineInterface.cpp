@@ -1,0 +1,262 @@
+#include "Classes/EngineInterface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Classes/SendMessageQueue.h"
+#include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/PlayerPrefs.h"
+#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+
+namespace
+{
+std::string gManagedFolder;
+bool gRuntimeStartTried = false;
+bool gRuntimeStarted = false;
+
+enum LatchedEvent
+{
+    kDisplaysUpdated,
+    kBannerClicked,
+    kBannerLoaded,
+    kInterstitialLoaded,
+    kLatchedEventCount
+};
+unsigned char gLatched[kLatchedEventCount] = {};
+
+[[noreturn]] void FailStart(const char* what)
+{
+    ConsolePrintf("   %s\n", what);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// The scripting manager in mainData loads the assemblies as soon as it is read, so the runtime
+// starts inside the engine's start, once the data folder proved to hold a player's data.
+bool StartManagedRuntime()
+{
+    gRuntimeStartTried = true;
+    gRuntimeStarted = InitializeMonoRuntime({gManagedFolder}, gManagedFolder);
+    return gRuntimeStarted;
+}
+
+void* CurrentManagedDomain() { return mono_domain_get(); }
+void AttachLoadingThread(void* domain) { AttachThreadToScripting(static_cast<MonoDomain*>(domain)); }
+void DetachLoadingThread() { DetachThreadFromScripting(); }
+
+void InvokeEngineEvent(const char* className, const char* methodName)
+{
+    if (GetMonoManagerIfExists() == nullptr)
+        return;
+    MonoMethod* method = FindEngineMethod(className, methodName);
+    if (method == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception);
+}
+
+const PlayerSettings* Settings() { return GetPlayerSettingsIfLoaded(); }
+}
+
+void InitPlayerNoGraphics(const std::string& bundlePath)
+{
+    // A data folder given on the command line stands for the bundle's own. Paths below it are
+    // joined onto it more than once on the way to the files, which only works for an absolute one.
+    const std::string dataFolder = std::filesystem::absolute(
+        HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : JoinPath(bundlePath, "Data")).string();
+    gManagedFolder = JoinPath(dataFolder, "Managed");
+    PlayerServices& services = GetPlayerServices();
+    services.startManagedRuntime = &StartManagedRuntime;
+    services.cleanupManagedRuntime = &CleanupMonoRuntime;
+    // The first level is read through the loading queue, so its scene objects are not assets.
+    PreloadQueueServices& preload = GetPreloadQueueServices();
+    preload.getCurrentDomain = &CurrentManagedDomain;
+    preload.attachThreadToDomain = &AttachLoadingThread;
+    preload.detachCurrentThread = &DetachLoadingThread;
+    preload.unloadUnusedAssets = [] { UnloadUnusedAssets(true); };
+    InstallUnusedAssetManagedTracing();
+    InstallPreloadQueueIntoPlayer();
+    InstallShellFrameStages();
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
+        FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");
+
+    ScreenManager& screen = GetScreenManager();
+    screen.InitAutorotationFromPlayerSettings();
+    const int orientation = GetPlayerSettings().defaultScreenOrientation;
+    if (orientation == 4)
+        screen.SetRequestedOrientation(5);
+    else
+        screen.SetOrientationFromSetting(orientation);
+}
+
+void InitPlayerGraphics()
+{
+    // The device draws offscreen into a surface of the shell's own.
+    InstallGLESGraphicsIntoPlayer();
+    if (!InitializeGfxDevice())
+        FailStart("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+        FailStart("gfx intialization failed");
+    InstallDeviceScreenCapture();
+    GetBuiltinResourceTable().Initialize();
+    ResetTouchSlots();
+}
+
+void LoadFirstLevelFromShell()
+{
+    LoadFirstLevel();
+}
+
+void ProcessPlatformInput()
+{
+    if (GetPlayerPauseState() != kPlayerRunning)
+        return;
+    ProcessAccelerationEvents();
+    UpdateJoysticks();
+}
+
+void SetPlayerPausedFromShell(bool paused)
+{
+    SetPlayerPause(paused ? kPlayerPaused : kPlayerRunning);
+    SynchronizeUserDefaults();
+}
+
+void ShutdownPlayerFromShell()
+{
+    ShutdownPlayer();
+    ShutdownPlayerStatics();
+}
+
+void FinishGfxDeviceRendering() {}
+
+int GetDisplayLinkFrameRate() { return GetAppDelegateFrameRate(); }
+
+bool IsGLESApiSupported(int apiLevel)
+{
+    if (apiLevel == 2)
+        return true;
+    if (apiLevel != 3)
+        return false;
+    const int target = Settings() != nullptr ? Settings()->targetGlesGraphics : 1;
+    return target > 1 || target == -1;
+}
+
+bool UseDisplayBuffer32Bit() { return Settings() != nullptr && Settings()->use32BitDisplayBuffer; }
+bool UseDepthBuffer24Bit() { return Settings() != nullptr && Settings()->use24BitDepthBuffer; }
+
+int GetAntiAliasingSamples(int defaultSamples)
+{
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    const int samples = quality != nullptr ? quality->GetCurrent().antiAliasing : defaultSamples;
+    return samples < 0 ? 0 : samples > 4 ? 4 : samples;
+}
+
+bool UseOSAutorotation() { return Settings() != nullptr && Settings()->useOSAutorotation; }
+int GetTargetResolutionSetting() { return Settings() != nullptr ? Settings()->targetResolution : 0; }
+int GetShowActivityIndicatorOnLoading() { return Settings() != nullptr ? Settings()->iosShowActivityIndicatorOnLoading : -1; }
+int GetAccelerometerFrequency() { return Settings() != nullptr ? Settings()->accelerometerFrequency : 0; }
+
+void GetScreenSizeForShell(int* width, int* height)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    *width = screen != nullptr ? screen->GetWidth() : 0;
+    *height = screen != nullptr ? screen->GetHeight() : 0;
+}
+
+bool IsAutorotationAllowed(int orientationBit)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && (screen->GetAllowedAutorotation() & orientationBit) != 0;
+}
+
+int GetRequestedOrientationForShell()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetRequestedOrientation() : 0;
+}
+
+void SetCurrentOrientationFromShell(int orientation)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetScreenOrientation(orientation);
+}
+
+void RequestMainDisplayResolution(unsigned width, unsigned height)
+{
+    ConsolePrintf("Requesting Resolution: %ux%u\n", width, height);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution(static_cast<int>(width), static_cast<int>(height), 1, -1);
+}
+
+void UpdateDisplayListInEngine()
+{
+    gLatched[kDisplaysUpdated] = 1;
+    // The host knows only the main display, which has no screen object of its own to list.
+    if (GetMonoManagerIfExists() == nullptr)
+        return;
+    MonoMethod* method = FindEngineMethod("Display", "RecreateDisplayList");
+    if (method == nullptr)
+        return;
+    MonoArray* screens = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 0);
+    void* arguments[] = {screens};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception);
+}
+
+void LatchBannerWasClicked() { gLatched[kBannerClicked] = 1; }
+void LatchBannerWasLoaded() { gLatched[kBannerLoaded] = 1; }
+void LatchInterstitialWasLoaded() { gLatched[kInterstitialLoaded] = 1; }
+
+void DeliverLatchedDisplayAndAdEvents()
+{
+    static const struct
+    {
+        const char* className;
+        const char* methodName;
+    } kEvents[kLatchedEventCount] = {
+        {"Display", "FireDisplaysUpdated"},
+        {"ADBannerView", "FireBannerWasClicked"},
+        {"ADBannerView", "FireBannerWasLoaded"},
+        {"ADInterstitialAd", "FireInterstitialWasLoaded"},
+    };
+    for (int i = 0; i < kLatchedEventCount; ++i)
+    {
+        if (gLatched[i] == 0)
+            continue;
+        gLatched[i] = 0;
+        InvokeEngineEvent(kEvents[i].className, kEvents[i].methodName);
+    }
+}
+
+void InstallShellFrameStages()
+{
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.deliverLatchedDisplayAndAdEvents = &DeliverLatchedDisplayAndAdEvents;
+    // Game Center has no results to hand over on this host.
+    stages.deliverGameCenterResults = [] {};
+    InstallSendMessageQueueStage();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Where the shell and the engine meet: start-up in two steps, the frame input, pause, resume and
+// shutdown; the player settings the shell reads; the events the shell latches for the engine's
+// next frame. Main thread.
+
+#include <string>
+
+// Both exit the process with status 1 after a console line when a step fails.
+void InitPlayerNoGraphics(const std::string& bundlePath);
+void InitPlayerGraphics();
+void LoadFirstLevelFromShell();
+void ProcessPlatformInput();
+void SetPlayerPausedFromShell(bool paused);
+// Does not end the process.
+void ShutdownPlayerFromShell();
+void FinishGfxDeviceRendering();
+int GetDisplayLinkFrameRate();
+
+bool IsGLESApiSupported(int apiLevel);
+bool UseDisplayBuffer32Bit();
+bool UseDepthBuffer24Bit();
+// The current quality level's anti-aliasing once quality settings are loaded, else the default; 0..4.
+int GetAntiAliasingSamples(int defaultSamples);
+bool UseOSAutorotation();
+int GetTargetResolutionSetting();
+int GetShowActivityIndicatorOnLoading();
+int GetAccelerometerFrequency();
+void GetScreenSizeForShell(int* width, int* height);
+bool IsAutorotationAllowed(int orientationBit);
+int GetRequestedOrientationForShell();
+void SetCurrentOrientationFromShell(int orientation);
+void RequestMainDisplayResolution(unsigned width, unsigned height);
+
+// Each sets its flag; the engine's next frame calls the managed event once per set flag.
+void UpdateDisplayListInEngine();
+void LatchBannerWasClicked();
+void LatchBannerWasLoaded();
+void LatchInterstitialWasLoaded();
+// In the frame: displays updated, banner clicked, banner loaded, interstitial loaded.
+void DeliverLatchedDisplayAndAdEvents();
+// The frame's latched-event and Game Center stages.
+void InstallShellFrameStages();

@@ -1,0 +1,57 @@
+#include "Platform/HostKit/NotificationCenter.h"
+
+#include <mutex>
+#include <vector>
+
+#include "Platform/HostKit/Objects.h"
+
+namespace HostNotificationCenter
+{
+namespace
+{
+struct Entry
+{
+    ObserverId id;
+    std::string name;
+    Observer observer;
+};
+
+std::mutex gMutex;
+std::vector<Entry> gObservers;
+ObserverId gNextId = 1;
+}
+
+ObserverId AddObserver(const std::string& name, Observer observer)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gObservers.push_back(Entry{gNextId, name, std::move(observer)});
+    return gNextId++;
+}
+
+void RemoveObserver(ObserverId observer)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (auto it = gObservers.begin(); it != gObservers.end(); ++it)
+        if (it->id == observer)
+        {
+            gObservers.erase(it);
+            return;
+        }
+}
+
+void Post(const std::string& name, const void* object, const ShellDictionary& userInfo)
+{
+    HostNotification* notification = new HostNotification(name, object, userInfo);
+    std::vector<Observer> receivers;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        for (const Entry& entry : gObservers)
+            if (entry.name.empty() || entry.name == name)
+                receivers.push_back(entry.observer);
+    }
+    // Observers run without the lock, so one may add or remove observers.
+    for (const Observer& observer : receivers)
+        observer(*notification);
+    notification->Release();
+}
+}

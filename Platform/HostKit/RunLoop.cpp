@@ -1,0 +1,224 @@
+#include "Platform/HostKit/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace HostRunLoop
+{
+namespace
+{
+typedef std::chrono::steady_clock Clock;
+
+struct Item
+{
+    Clock::time_point due;
+    uint64_t order;
+    TimerId timer;
+    Clock::duration interval;
+    Work work;
+};
+
+std::vector<Item> gItems;
+uint64_t gNextOrder = 1;
+TimerId gNextTimer = 1;
+bool gStopped = false;
+Work gTerminationHandler;
+
+std::mutex gIncomingMutex;
+std::vector<Work> gIncoming;
+
+// Written by the signal handler and by other threads to wake the loop.
+int gWakePipe[2] = {-1, -1};
+volatile std::sig_atomic_t gSignalled = 0;
+std::atomic<bool> gTerminationDelivered{false};
+
+void EnsureWakePipe()
+{
+    if (gWakePipe[0] >= 0)
+        return;
+    if (pipe(gWakePipe) != 0)
+        gWakePipe[0] = gWakePipe[1] = -1;
+}
+
+void Wake()
+{
+    if (gWakePipe[1] >= 0)
+    {
+        const char byte = 1;
+        ssize_t written = write(gWakePipe[1], &byte, 1);
+        (void)written;
+    }
+}
+
+void OnTerminationSignal(int)
+{
+    gSignalled = 1;
+    const int saved = errno;
+    Wake();
+    errno = saved;
+}
+
+void DrainWakePipe()
+{
+    if (gWakePipe[0] < 0)
+        return;
+    char buffer[64];
+    pollfd fd{gWakePipe[0], POLLIN, 0};
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0)
+        if (read(gWakePipe[0], buffer, sizeof(buffer)) <= 0)
+            break;
+}
+
+void Add(Clock::time_point due, TimerId timer, Clock::duration interval, Work work)
+{
+    gItems.push_back(Item{due, gNextOrder++, timer, interval, std::move(work)});
+}
+
+bool Earlier(const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; }
+
+void TakeIncoming()
+{
+    std::vector<Work> incoming;
+    {
+        std::lock_guard<std::mutex> lock(gIncomingMutex);
+        incoming.swap(gIncoming);
+    }
+    for (Work& work : incoming)
+        Add(Clock::now(), 0, Clock::duration::zero(), std::move(work));
+}
+
+void DeliverTermination()
+{
+    if (gSignalled == 0 || gTerminationDelivered.exchange(true))
+        return;
+    if (gTerminationHandler)
+        gTerminationHandler();
+    else
+        gStopped = true;
+}
+}
+
+void PerformAfterDelay(Work work, double seconds)
+{
+    const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
+    Add(Clock::now() + delay, 0, Clock::duration::zero(), std::move(work));
+}
+
+void PerformOnMainThread(Work work)
+{
+    {
+        std::lock_guard<std::mutex> lock(gIncomingMutex);
+        gIncoming.push_back(std::move(work));
+    }
+    Wake();
+}
+
+TimerId AddRepeatingTimer(double intervalSeconds, Work work)
+{
+    if (intervalSeconds <= 0.0)
+        return 0;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(intervalSeconds));
+    const TimerId timer = gNextTimer++;
+    Add(Clock::now() + interval, timer, interval, std::move(work));
+    return timer;
+}
+
+void RemoveTimer(TimerId timer)
+{
+    if (timer == 0)
+        return;
+    gItems.erase(std::remove_if(gItems.begin(), gItems.end(), [timer](const Item& item) { return item.timer == timer; }),
+                 gItems.end());
+}
+
+void RunOneTurn(double timeoutSeconds)
+{
+    EnsureWakePipe();
+    TakeIncoming();
+    // What is due at the start of the turn runs in it; what that work adds waits for the next turn.
+    const Clock::time_point now = Clock::now();
+    const uint64_t lastOrder = gNextOrder;
+    std::vector<Item> due;
+    for (const Item& item : gItems)
+        if (item.due <= now && item.order < lastOrder)
+            due.push_back(item);
+    if (due.empty())
+    {
+        Clock::time_point wakeAt = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+        for (const Item& item : gItems)
+            wakeAt = std::min(wakeAt, item.due);
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+        if (gSignalled == 0)
+        {
+            pollfd fd{gWakePipe[0], POLLIN, 0};
+            poll(&fd, gWakePipe[0] >= 0 ? 1 : 0, static_cast<int>(std::max<long long>(0, wait)));
+        }
+        DrainWakePipe();
+        DeliverTermination();
+        return;
+    }
+    DrainWakePipe();
+    std::sort(due.begin(), due.end(), &Earlier);
+    for (const Item& item : due)
+    {
+        // Earlier work of the turn may have removed it (a timer) or stopped the loop.
+        auto it = std::find_if(gItems.begin(), gItems.end(), [&](const Item& other) { return other.order == item.order; });
+        if (it == gItems.end())
+            continue;
+        Work work = it->work;
+        if (item.timer != 0)
+        {
+            it->due += it->interval;
+            if (it->due < now)
+                it->due = now + it->interval;
+            it->order = gNextOrder++;
+        }
+        else
+            gItems.erase(it);
+        work();
+        DeliverTermination();
+        if (gStopped)
+            return;
+    }
+    DeliverTermination();
+}
+
+bool Run()
+{
+    gStopped = false;
+    while (!gStopped)
+        RunOneTurn(1.0);
+    return gSignalled != 0;
+}
+
+void Stop() { gStopped = true; }
+
+void InstallTerminationSignals()
+{
+    EnsureWakePipe();
+    struct sigaction action = {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void SetTerminationHandler(Work handler) { gTerminationHandler = std::move(handler); }
+
+bool TerminationRequested() { return gSignalled != 0; }
+
+void Reset()
+{
+    gItems.clear();
+    std::lock_guard<std::mutex> lock(gIncomingMutex);
+    gIncoming.clear();
+    gStopped = false;
+}
+}

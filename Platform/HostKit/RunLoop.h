@@ -1,0 +1,36 @@
+#pragma once
+// The main thread's run loop: work performed after a delay ("after delay 0" runs on the next
+// turn, never inside the caller), repeating timers, and work other threads hand to the main
+// thread. SIGINT and SIGTERM reach the loop as a termination request, which the application
+// layer turns into resign-active and terminate. Main thread, except PerformOnMainThread.
+
+#include <cstdint>
+#include <functional>
+
+namespace HostRunLoop
+{
+typedef std::function<void()> Work;
+typedef uint64_t TimerId;
+
+// Runs once, no sooner than the next turn, and after the work queued before it with the same due time.
+void PerformAfterDelay(Work work, double seconds);
+// Any thread; runs on the next turn.
+void PerformOnMainThread(Work work);
+// First fires one interval from now; 0 for an interval of 0 or less.
+TimerId AddRepeatingTimer(double intervalSeconds, Work work);
+void RemoveTimer(TimerId timer);
+
+// Turns until Stop; returns whether it stopped for a termination signal.
+bool Run();
+// One turn: everything due now runs, waiting at most the timeout for the first item when none is.
+void RunOneTurn(double timeoutSeconds);
+void Stop();
+
+// SIGINT and SIGTERM set the request instead of ending the process; the loop's owner is told.
+void InstallTerminationSignals();
+void SetTerminationHandler(Work handler);
+bool TerminationRequested();
+
+// Drops every queued item and timer (between tests).
+void Reset();
+}
