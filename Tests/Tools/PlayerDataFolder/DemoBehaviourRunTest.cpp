@@ -30,8 +30,9 @@ RunResult RunPlayer(int frames, bool relative = false)
     if (build == nullptr)
         return result;
     const std::string folder = relative ? std::string("Data") : std::string(build) + "/Data";
+    // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
     const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder " + folder + " -frames " +
-                                std::to_string(frames) + " -nopacing 2>&1";
+                                std::to_string(frames) + " -nopacing 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
