@@ -149,7 +149,11 @@ void ShutdownPlayerFromShell()
     ShutdownPlayerStatics();
 }
 
-void FinishGfxDeviceRendering() {}
+void FinishGfxDeviceRendering()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().FinishRendering();
+}
 
 int GetDisplayLinkFrameRate() { return GetAppDelegateFrameRate(); }
 
