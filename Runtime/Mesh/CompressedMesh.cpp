@@ -24,10 +24,20 @@ LevelBits BitsForLevel(int level)
     }
 }
 
-// The unpacked items of a vector, or an empty list when the vector cannot hold what it declares.
-std::vector<uint32_t> UnpackAll(const PackedBitVector& v)
+// The first items of a vector, at most limit of them; an empty list when the vector cannot hold
+// what it declares. Items past what the mesh's vertices take are ignored.
+PackedBitVector FirstItems(const PackedBitVector& v, uint64_t limit)
+{
+    PackedBitVector first = v;
+    if (first.m_NumItems > limit)
+        first.m_NumItems = uint32_t(limit);
+    return first;
+}
+
+std::vector<uint32_t> UnpackAll(const PackedBitVector& source, uint64_t limit)
 {
     std::vector<uint32_t> out;
+    const PackedBitVector v = FirstItems(source, limit);
     if (!v.IsConsistent())
         return out;
     out.resize(v.GetNumItems());
@@ -35,9 +45,10 @@ std::vector<uint32_t> UnpackAll(const PackedBitVector& v)
     return out;
 }
 
-std::vector<float> UnpackAllFloats(const PackedBitVector& v)
+std::vector<float> UnpackAllFloats(const PackedBitVector& source, uint64_t limit)
 {
     std::vector<float> out;
+    const PackedBitVector v = FirstItems(source, limit);
     if (!v.IsConsistent())
         return out;
     out.resize(v.GetNumItems());
@@ -154,8 +165,12 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         ErrorString("Compressed mesh data declares more items than it holds; the mesh is left empty.");
         return;
     }
-    const uint32_t n = m_Vertices.GetNumItems() / 3;
-    if (n > uint32_t(Mesh::kMaxVertices))
+    // A zero-bit vector holds any count in no bytes: the counts that size allocations are capped,
+    // the others are read only as far as the vertices go.
+    const uint64_t n = m_Vertices.GetNumItems() / 3;
+    const uint64_t kMaxIndices = uint64_t(1) << 24;
+    const uint64_t kMaxBindPoseItems = uint64_t(16) * Mesh::kMaxVertices;
+    if (n > uint64_t(Mesh::kMaxVertices) || m_Triangles.GetNumItems() > kMaxIndices || m_BindPoses.GetNumItems() > kMaxBindPoseItems)
     {
         ErrorString("Compressed mesh data declares more items than it holds; the mesh is left empty.");
         return;
@@ -185,7 +200,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         mask |= kShaderChannelMaskColor;
     // Decompressed data is always full precision: the stored float channels are written as floats.
     mesh.SetStreamCompression(0);
-    mesh.ResizeVertices(n, mask, kVertexStreamsSingle, kVertexChannelsFullPrecision);
+    mesh.ResizeVertices(uint32_t(n), mask, kVertexStreamsSingle, kVertexChannelsFullPrecision);
     VertexData& vd = mesh.GetVertexData();
 
     auto clampCount = [n](uint32_t items, uint32_t perVertex) { return items / perVertex < n ? items / perVertex : n; };
@@ -202,7 +217,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
 
     if (m_BindPoses.GetNumItems())
     {
-        std::vector<float> values = UnpackAllFloats(m_BindPoses);
+        std::vector<float> values = UnpackAllFloats(m_BindPoses, kMaxBindPoseItems);
         std::vector<Matrix4x4f>& poses = mesh.GetBindposesForWriting();
         poses.resize(values.size() / 16);
         for (size_t i = 0; i < poses.size(); ++i)
@@ -211,8 +226,8 @@ void CompressedMesh::Decompress(Mesh& mesh) const
 
     if (StrideIterator<Vector3f> nrm = vd.GetNormalBegin(); nrm.GetPointer())
     {
-        std::vector<float> xy = UnpackAllFloats(m_Normals);
-        std::vector<uint32_t> signs = UnpackAll(m_NormalSigns);
+        std::vector<float> xy = UnpackAllFloats(m_Normals, 2 * n);
+        std::vector<uint32_t> signs = UnpackAll(m_NormalSigns, n);
         for (uint32_t i = 0; i < n; ++i)
         {
             float x = 2 * i + 1 < xy.size() ? xy[2 * i] : 0, y = 2 * i + 1 < xy.size() ? xy[2 * i + 1] : 0;
@@ -233,8 +248,8 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     }
     if (StrideIterator<Vector4f> tan = vd.GetTangentBegin(); tan.GetPointer())
     {
-        std::vector<float> xy = UnpackAllFloats(m_Tangents);
-        std::vector<uint32_t> signs = UnpackAll(m_TangentSigns);
+        std::vector<float> xy = UnpackAllFloats(m_Tangents, 2 * n);
+        std::vector<uint32_t> signs = UnpackAll(m_TangentSigns, 2 * n);
         for (uint32_t i = 0; i < n; ++i)
         {
             float x = 2 * i + 1 < xy.size() ? xy[2 * i] : 0, y = 2 * i + 1 < xy.size() ? xy[2 * i + 1] : 0;
@@ -256,7 +271,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     }
     if (StrideIterator<ColorRGBA32> col = vd.GetColorBegin(); col.GetPointer())
     {
-        std::vector<uint32_t> values = UnpackAll(m_Colors);
+        std::vector<uint32_t> values = UnpackAll(m_Colors, n);
         for (uint32_t i = 0; i < n; ++i)
         {
             const uint32_t v = i < values.size() ? values[i] : 0xffffffffu;
@@ -266,8 +281,8 @@ void CompressedMesh::Decompress(Mesh& mesh) const
 
     if (m_Weights.GetNumItems())
     {
-        std::vector<uint32_t> weights = UnpackAll(m_Weights);
-        std::vector<uint32_t> bones = UnpackAll(m_BoneIndices);
+        std::vector<uint32_t> weights = UnpackAll(m_Weights, 4 * n);
+        std::vector<uint32_t> bones = UnpackAll(m_BoneIndices, 4 * n);
         std::vector<BoneInfluence>& skin = mesh.GetSkinForWriting();
         skin.assign(n, BoneInfluence{});
         size_t w = 0, b = 0;

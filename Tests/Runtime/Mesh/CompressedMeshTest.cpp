@@ -146,3 +146,50 @@ TEST_F(MeshFixture, ReadDropsIndicesAndBlendShapesThatPointOutside)
             EXPECT_EQ(0, read->FindBlendShapeIndex("Smile"));
     }
 }
+
+TEST_F(MeshFixture, DecompressRefusesCountsItCannotHoldAndIgnoresItemsPastTheVertices)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(CompressedMesh&);
+        uint32_t vertexCount;
+        int indexCount;
+    };
+    const Case cases[] = {
+        // Zero-bit vectors take no bytes whatever count they declare.
+        {"four billion zero-bit bind-pose items", [](CompressedMesh& c) { c.m_BindPoses.m_NumItems = 0xffffffffu; }, 0, 0},
+        {"four billion zero-bit indices", [](CompressedMesh& c) {
+             c.m_Triangles.m_NumItems = 0xffffffffu;
+             c.m_Triangles.m_BitSize = 0;
+         }, 0, 0},
+        {"more vertices than 16-bit indices reach", [](CompressedMesh& c) {
+             c.m_Vertices.m_NumItems = 3 * 70000;
+             c.m_Vertices.m_BitSize = 0;
+         }, 0, 0},
+        {"more items than bytes", [](CompressedMesh& c) {
+             c.m_Colors.m_NumItems = 1000;
+             c.m_Colors.m_BitSize = 8;
+         }, 0, 0},
+        {"a billion zero-bit colours stop at the vertices", [](CompressedMesh& c) {
+             c.m_Colors.m_NumItems = 1u << 30;
+             c.m_Colors.m_BitSize = 0;
+         }, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = NewMeshWithVertices(3, {0, 1, 2});
+        const ColorRGBA32 colors[3] = {};
+        mesh->SetColors32(colors, 3);
+        CompressedMesh compressed;
+        compressed.Compress(*mesh, 2);
+        c.spoil(compressed);
+        LogCapture log;
+        Mesh* copy = NewMesh();
+        compressed.Decompress(*copy);
+        EXPECT_EQ(c.vertexCount, copy->GetVertexCount());
+        EXPECT_EQ(c.indexCount, copy->GetTotalIndexCount());
+        EXPECT_EQ(c.vertexCount == 0 ? 1u : 0u, log.Get().size());
+    }
+}

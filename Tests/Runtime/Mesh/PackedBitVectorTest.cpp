@@ -1,4 +1,5 @@
 #include "Runtime/Mesh/PackedBitVector.h"
+#include "Runtime/Mesh/CompressedAnimationCurve.h"
 
 #include <cmath>
 
@@ -147,4 +148,46 @@ TEST(PackedBitVector, InconsistentVectorsFromAFileUnpackNothing)
     q.m_NumItems = 2;
     q.m_Data.assign(7, 0);
     EXPECT_FALSE(q.IsConsistentQuats());
+}
+
+TEST(CompressedAnimationCurve, QuaternionCurvesComeBackWithTimesInHundredths)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> times;
+        std::vector<float> expected;
+        bool sameSlopes;
+    };
+    const Case cases[] = {
+        {"0, 0.015, 1", {0, 0.015f, 1}, {0, 0.01f, 1}, true},
+        {"a curve before 0 is shifted to 0", {-0.5f, 0.5f}, {0, 1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationCurveQuat curve;
+        std::vector<KeyframeQuaternion> keys;
+        for (float t : c.times)
+        {
+            KeyframeQuaternion key(t, Quaternionf(0, 0.6f, 0, 0.8f));
+            key.inSlope = Quaternionf(0.5f, 0, 0, 0);
+            key.outSlope = c.sameSlopes ? key.inSlope : Quaternionf(-0.5f, 0, 0, 0);
+            keys.push_back(key);
+        }
+        curve.Assign(keys.data(), keys.data() + keys.size());
+        CompressedAnimationCurve compressed;
+        compressed.CompressQuaternionCurve("Arm/Hand", curve);
+        EXPECT_EQ(c.times.size() * (c.sameSlopes ? 4 : 8), compressed.m_Slopes.GetNumItems());
+        AnimationCurveQuat back;
+        compressed.DecompressQuaternionCurve(back);
+        ASSERT_EQ(int(c.times.size()), back.GetKeyCount());
+        for (size_t i = 0; i < c.times.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(c.expected[i], back.GetKey(int(i)).time);
+            EXPECT_NEAR(0.6f, back.GetKey(int(i)).value.y, 4e-3f);
+            EXPECT_NEAR(c.sameSlopes ? 0.5f : -0.5f, back.GetKey(int(i)).outSlope.x, 0.02f);
+        }
+        EXPECT_EQ("Arm/Hand", compressed.m_Path);
+    }
 }
