@@ -325,6 +325,17 @@ bool VertexData::AdoptReadLayout(uint32_t currentChannels, uint32_t vertexCount,
             }
         }
         UpdateStreams(unionMask, vertexCount, streamsLayout, channelsLayout);
+        // Float and colour elements are read as words: they must sit on 4-byte boundaries.
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            const ChannelInfo& ch = m_Channels[c];
+            const bool words = ch.format == kChannelFormatFloat || ch.format == kChannelFormatColor;
+            if (ch.dimension != 0 && words && (ch.offset % 4 != 0 || m_Streams[ch.stream].stride % 4 != 0))
+            {
+                ErrorString("Mesh vertex data has an invalid channel format; the vertices are dropped.");
+                return false;
+            }
+        }
     }
     // The data size is kept in 32 bits; a count this large could not have been stored anyway.
     uint64_t size = 0;

@@ -112,29 +112,35 @@ public:
     uint8_t* GetChannelPointer(int channel) const;
     VertexBufferData GetBufferData() const;
 
+    // Typed views: null unless the channel is stored in the view's format with enough components,
+    // so half or byte channels are never read as floats.
     template <class T>
-    StrideIterator<T> MakeBegin(int channel) const
+    StrideIterator<T> MakeBegin(int channel, int format, int minDimension) const
     {
         uint8_t* p = GetChannelPointer(channel);
-        return p ? StrideIterator<T>(p, GetChannelStride(channel)) : StrideIterator<T>();
+        const ChannelInfo& c = m_Channels[channel];
+        return p && c.format == format && c.dimension >= minDimension ? StrideIterator<T>(p, GetChannelStride(channel))
+                                                                       : StrideIterator<T>();
     }
     template <class T>
-    StrideIterator<T> MakeEnd(int channel) const
+    StrideIterator<T> MakeEnd(int channel, int format, int minDimension) const
     {
-        uint8_t* p = GetChannelPointer(channel);
-        return p ? StrideIterator<T>(p + size_t(m_VertexCount) * GetChannelStride(channel), GetChannelStride(channel))
-                 : StrideIterator<T>();
+        StrideIterator<T> begin = MakeBegin<T>(channel, format, minDimension);
+        return begin.GetPointer() ? begin + ptrdiff_t(m_VertexCount) : begin;
     }
-    StrideIterator<Vector3f> GetVertexBegin() const { return MakeBegin<Vector3f>(kShaderChannelVertex); }
-    StrideIterator<Vector3f> GetVertexEnd() const { return MakeEnd<Vector3f>(kShaderChannelVertex); }
-    StrideIterator<Vector3f> GetNormalBegin() const { return MakeBegin<Vector3f>(kShaderChannelNormal); }
-    StrideIterator<Vector3f> GetNormalEnd() const { return MakeEnd<Vector3f>(kShaderChannelNormal); }
-    StrideIterator<ColorRGBA32> GetColorBegin() const { return MakeBegin<ColorRGBA32>(kShaderChannelColor); }
-    StrideIterator<ColorRGBA32> GetColorEnd() const { return MakeEnd<ColorRGBA32>(kShaderChannelColor); }
-    StrideIterator<Vector2f> GetUVBegin(int set) const { return MakeBegin<Vector2f>(kShaderChannelTexCoord0 + set); }
-    StrideIterator<Vector2f> GetUVEnd(int set) const { return MakeEnd<Vector2f>(kShaderChannelTexCoord0 + set); }
-    StrideIterator<Vector4f> GetTangentBegin() const { return MakeBegin<Vector4f>(kShaderChannelTangent); }
-    StrideIterator<Vector4f> GetTangentEnd() const { return MakeEnd<Vector4f>(kShaderChannelTangent); }
+    StrideIterator<Vector3f> GetVertexBegin() const { return MakeBegin<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3); }
+    StrideIterator<Vector3f> GetVertexEnd() const { return MakeEnd<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3); }
+    StrideIterator<Vector3f> GetNormalBegin() const { return MakeBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3); }
+    StrideIterator<Vector3f> GetNormalEnd() const { return MakeEnd<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3); }
+    StrideIterator<ColorRGBA32> GetColorBegin() const { return MakeBegin<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 1); }
+    StrideIterator<ColorRGBA32> GetColorEnd() const { return MakeEnd<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 1); }
+    StrideIterator<Vector2f> GetUVBegin(int set) const
+    {
+        return MakeBegin<Vector2f>(kShaderChannelTexCoord0 + set, kChannelFormatFloat, 2);
+    }
+    StrideIterator<Vector2f> GetUVEnd(int set) const { return MakeEnd<Vector2f>(kShaderChannelTexCoord0 + set, kChannelFormatFloat, 2); }
+    StrideIterator<Vector4f> GetTangentBegin() const { return MakeBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4); }
+    StrideIterator<Vector4f> GetTangentEnd() const { return MakeEnd<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4); }
 
     static const char* GetTypeString() { return "VertexData"; }
     template <class TransferFunction>

@@ -218,3 +218,25 @@ TEST(VertexData, ReadDropsDataThatDoesNotMatchItsLayout)
         EXPECT_EQ(0u, data.GetChannelMask());
     }
 }
+
+TEST(VertexData, ReadRefusesFloatsOffTheirWordBoundaryAndTypedViewsCheckTheFormat)
+{
+    // uv0 as one half (2 bytes) puts the float uv1 behind it at offset 2.
+    VertexChannelsLayout odd = kVertexChannelsFullPrecision;
+    odd.channels[kShaderChannelTexCoord0] = {kChannelFormatFloat16, 1};
+    VertexData data;
+    const uint32_t mask = kShaderChannelMaskTexCoord0 | kShaderChannelMaskTexCoord1;
+    data.Resize(2, mask, kVertexStreamsSingle, odd);
+    EXPECT_TRUE(data.GetUVBegin(0) == StrideIterator<Vector2f>());
+    LogCapture log;
+    VertexData read;
+    ReadBytes(read, WriteBytes(data));
+    EXPECT_EQ(1, log.Count("invalid channel format"));
+    EXPECT_EQ(nullptr, read.GetDataPtr());
+
+    VertexData half;
+    half.Resize(2, kShaderChannelMaskVertex | kShaderChannelMaskNormal, kVertexStreamsSingle, kVertexChannelsHalf);
+    EXPECT_NE(nullptr, half.GetVertexBegin().GetPointer());
+    EXPECT_EQ(nullptr, half.GetNormalBegin().GetPointer());
+    EXPECT_NE(nullptr, half.GetChannelPointer(kShaderChannelNormal));
+}
