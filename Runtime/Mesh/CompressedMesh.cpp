@@ -140,7 +140,9 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
             {
                 if (k > 0 && (k > last || sum >= 31))
                     break;
-                const int w = int(b.weight[k] * 31.0f);
+                // Weights read from a file may lie outside 0..1 or be NaN.
+                const float weight = b.weight[k] > 0.0f ? (b.weight[k] < 1.0f ? b.weight[k] : 1.0f) : 0.0f;
+                const int w = int(weight * 31.0f);
                 weights.push_back(uint32_t(w));
                 bones.push_back(uint32_t(b.boneIndex[k]));
                 sum += w;

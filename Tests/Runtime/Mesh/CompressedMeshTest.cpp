@@ -20,6 +20,7 @@ TEST_F(MeshFixture, SkinWeightsPackIn31stsAndComeBack)
         {"two halves", {{0.5f, 0.5f, 0, 0}, {1, 2, 0, 0}}, {15, 16}, 2, {15 / 31.0f, 16 / 31.0f, 0, 0}},
         {"four quarters", {{0.25f, 0.25f, 0.25f, 0.25f}, {1, 2, 3, 4}}, {7, 7, 7}, 4, {7 / 31.0f, 7 / 31.0f, 7 / 31.0f, 10 / 31.0f}},
         {"all zero", {{0, 0, 0, 0}, {5, 0, 0, 0}}, {31}, 1, {1, 0, 0, 0}},
+        {"weights outside 0..1 clamp", {{2e28f, -1, 0, 0}, {5, 6, 0, 0}}, {31}, 1, {1, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
