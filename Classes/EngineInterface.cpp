@@ -8,6 +8,7 @@
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Platform/Shell/TouchInput.h"
+#include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -115,11 +116,14 @@ void InitPlayerGraphics()
 {
     // The device draws offscreen into a surface of the shell's own.
     InstallGLESGraphicsIntoPlayer();
+    // Before the device: its surface size becomes the camera list's window rect.
+    InstallCameraPlayerLoopStages();
     if (!InitializeGfxDevice())
         FailStart("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
-    InstallDeviceScreenCapture();
+    // The on-screen cameras render once per tile of a super-sized capture.
+    InstallCameraScreenshotServices();
     GetBuiltinResourceTable().Initialize();
     ResetTouchSlots();
 }
@@ -146,6 +150,7 @@ void SetPlayerPausedFromShell(bool paused)
 void ShutdownPlayerFromShell()
 {
     ShutdownPlayer();
+    ClearCameraPlayerLoopStages();
     ShutdownPlayerStatics();
 }
 

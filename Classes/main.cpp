@@ -12,35 +12,18 @@
 #include "Classes/UI/VaravAppController.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/AssetBundle.h"
-
-// The rendering module owns the graphics settings; until it is part of this build the shell
-// registers an empty manager under its name and class ID, so that the data's slot 6 loads.
-class GraphicsSettings : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, 30)
-public:
-    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
-};
-
-IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
-IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
 void RegisterEngineClassesStub()
 {
     RegisterDefaultEngineClasses();
-    RegisterClassCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterCameraModuleClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     AssetBundle::RegisterCallbacks();

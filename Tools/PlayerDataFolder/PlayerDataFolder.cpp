@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
@@ -55,9 +57,12 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     build.levels = options.levels;
     build.m_Version = kVaravVersion;
     add(build);
-    // The rendering module's manager has no stored fields of its own here.
-    if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), kGraphicsSettingsClassID) ==
-        options.omittedManagers.end())
+    // Programs without the camera module write the graphics settings' slot empty, which the player
+    // reads as an empty shader list.
+    if (Object::FindClassInfo(kGraphicsSettingsClassID) != nullptr)
+        add(Make<GraphicsSettings>(made));
+    else if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), kGraphicsSettingsClassID) ==
+             options.omittedManagers.end())
         writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
     add(Make<QualitySettings>(made));
     // An empty resource catalogue: the project keeps nothing in resource folders.
@@ -107,6 +112,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             writer.AddObject("mainData", pathID++, *script);
     }
 
+    const bool cameras = Object::FindClassInfo(kCameraClassID) != nullptr;
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)
     {
@@ -116,9 +122,18 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(transform);
         transform->ResetToDefaults();
+        Camera* camera = nullptr;
+        if (cameras && name == options.cameraObject)
+        {
+            camera = static_cast<Camera*>(Object::CreateByClassID(kCameraClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            camera->ResetToDefaults();
+            gameObject->AddComponentInternal(camera);
+        }
         gameObject->Activate();
         writer.AddObject("mainData", pathID++, *gameObject);
         writer.AddObject("mainData", pathID++, *transform);
+        if (camera != nullptr)
+            writer.AddObject("mainData", pathID++, *camera);
         gameObjects.push_back(gameObject);
     }
 

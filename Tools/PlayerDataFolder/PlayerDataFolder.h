@@ -1,11 +1,11 @@
 #pragma once
 // Builds a small data folder the player starts on: "mainData" with the project-wide managers the
 // player reads (player settings, input, tags, build settings, time, delayed calls, quality
-// settings, the physics manager when its module is registered, and an empty stand-in for the
-// rendering module's graphics settings) and a first scene
-// of named game objects. When the scripting classes are registered it also holds the scripting
-// manager with its assembly list and a game object carrying script behaviours of the demo
-// scripts, whose code the build compiles into Managed/Scripts.dll.
+// settings, the physics manager when its module is registered, and the graphics settings) and a
+// first scene of named game objects, the main camera among them. When the scripting classes are
+// registered it also holds the scripting manager with its assembly list and a game object
+// carrying script behaviours of the demo scripts, whose code the build compiles into
+// Managed/Scripts.dll.
 
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@ struct PlayerDataFolderOptions
 {
     std::vector<std::string> levels = {"Assets/Scenes/Home.varav"};
     std::vector<std::string> sceneObjects = {"Main Camera", "Home"};
+    // The scene object that carries a camera, when the camera classes are registered.
+    std::string cameraObject = "Main Camera";
     float fixedTimestep = 0.02f;
     std::string productName = "Varav Home";
     // Class IDs of managers to leave out, for data that lacks them.
@@ -28,6 +30,7 @@ struct PlayerDataFolderOptions
 
 enum
 {
+    kCameraClassID = 20,
     kGraphicsSettingsClassID = 30,
     kPhysicsManagerClassID = 55,
     kMonoBehaviourClassID = 114,

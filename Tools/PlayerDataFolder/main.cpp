@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -14,11 +15,13 @@
 
 namespace
 {
-// The player's classes, the scripting ones and the physics module's, so that the scripting
-// manager, the demo script, its behaviour and the physics manager are written too.
+// The player's classes, the camera module's, the scripting ones and the physics module's, so that
+// the graphics settings, the main camera, the scripting manager, the demo script, its behaviour
+// and the physics manager are written too.
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
+    RegisterCameraModuleClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
 }

@@ -1,0 +1,94 @@
+#pragma once
+// The record every drawable thing shares, persistent renderer or one-frame renderer: world
+// transform and bounds, layer, lightmap slot, shadow flags, visibility, materials and an optional
+// block of per-renderer shader values. Culling, sorting and the render loops see only this.
+
+#include <cstdint>
+
+#include "Runtime/Core/Geometry/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4f.h"
+
+struct VertexChannelBindings;
+
+// The per-renderer shader values: the float data is what the hash covers.
+struct RendererPropertyBlock
+{
+    const float* values = nullptr;
+    int valueCount = 0;
+};
+
+struct TransformInfo
+{
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale = 1.0f;
+    int transformType = 0;
+};
+
+enum
+{
+    kRendererIntermediate = 9,
+    kNoLightmap = 255
+};
+
+class BaseRenderer
+{
+public:
+    explicit BaseRenderer(uint8_t rendererType);
+    virtual ~BaseRenderer() {}
+
+    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    virtual void UpdateTransformInfo() = 0;
+    virtual void BecameVisible() { m_Visible = 1; }
+    virtual void BecameInvisible() { m_Visible = 0; }
+    virtual int GetLayer() const = 0;
+    virtual float GetSortingOffset() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    // The material's instance ID; 0 for an empty slot.
+    virtual int32_t GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int index) const { return index; }
+    virtual int GetStaticBatchKey() const { return 0; }
+    virtual void* GetRendererData() const { return nullptr; }
+
+    // Brings the transform info up to date first when the transform or bounds moved.
+    const AABB& GetWorldAABB();
+    const TransformInfo& GetTransformInfo() const { return m_TransformInfo; }
+    TransformInfo& GetWritableTransformInfo() { return m_TransformInfo; }
+
+    // -1 is none (stored as 255); anything outside -1..255 logs and stores none.
+    void SetLightmapIndex(int index);
+    // The stored byte with none read as -1.
+    int GetLightmapIndex() const { return m_LightmapIndex == kNoLightmap ? -1 : m_LightmapIndex; }
+    uint8_t GetLightmapIndexByte() const { return m_LightmapIndex; }
+    bool HasLightmap() const { return m_LightmapIndex < 254; }
+    bool HasLightmapIndex() const { return m_LightmapIndex != kNoLightmap; }
+
+    void SetCustomProperties(const RendererPropertyBlock* block) { m_CustomProperties = block; }
+    const RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    // Run after every change of the block.
+    void UpdateCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+
+    uint8_t GetRendererType() const { return m_RendererType; }
+    bool IsVisible() const { return m_Visible != 0; }
+    bool IsTransformDirty() const { return m_TransformDirty != 0 || m_BoundsDirty != 0; }
+    void ClearDirty() { m_TransformDirty = m_BoundsDirty = 0; }
+    int32_t GetSortingKey() const { return m_SortingKey; }
+    void SetSortingKey(int32_t key) { m_SortingKey = key; }
+
+protected:
+    Vector4f m_LightmapTilingOffset;
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex;
+    uint8_t m_CastShadows;
+    uint8_t m_ReceiveShadows;
+    uint8_t m_Visible;
+    uint8_t m_TransformDirty;
+    uint8_t m_BoundsDirty;
+    TransformInfo m_TransformInfo;
+    const RendererPropertyBlock* m_CustomProperties;
+    uint32_t m_CustomPropertiesHash;
+    int32_t m_SortingKey;
+};

@@ -1,0 +1,292 @@
+#pragma once
+// The component through which a game object looks at the scene: its view and projection, the
+// part of the target it covers and how that part is cleared, the layers it sees and its place
+// in the render order. The view settings come from the reset operation, not the constructor;
+// the matrices are computed lazily behind their dirty flags.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class CameraRenderLoop;
+class IntermediateRenderers;
+class Shader;
+struct CullResults;
+
+// Render flags of Camera::Render, DoRender and SetupRender.
+enum CameraRenderFlags
+{
+    kRenderFlagStandalone = 0x01,
+    kRenderFlagSetRenderTarget = 0x02,
+    kRenderFlagPrepareImageFilters = 0x04,
+    kRenderFlagDontRestoreRenderState = 0x08,
+    kRenderFlagSetRenderTargetFinal = 0x10,
+    kRenderFlagExplicitShaderReplace = 0x20,
+    kRenderFlagStereoLeft = 0x40,
+    kRenderFlagStereoRight = 0x80
+};
+
+enum CameraClearFlags
+{
+    kClearSkybox = 1,
+    kClearSolidColor = 2,
+    kClearDepthOnly = 3,
+    kClearNothing = 4
+};
+
+enum RenderingPath
+{
+    kRenderPathUsePlayerSettings = -1,
+    kRenderPathVertex = 0,
+    kRenderPathForward = 1,
+    kRenderPathPrePass = 2
+};
+
+// A stored reference to a render texture, by instance ID; written as "PPtr<RenderTexture>".
+struct RenderTextureRef
+{
+    int32_t instanceID = 0;
+    static const char* GetTypeString() { return "PPtr<RenderTexture>"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(instanceID);
+    }
+};
+
+// What the cameras use of render textures while the texture module is not part of the build.
+// Every hook may be null: no texture then resolves and rendering goes to the back buffer.
+struct CameraRenderTextureHooks
+{
+    // Whether the instance ID names a loaded render texture; fills its size when it does.
+    bool (*resolve)(int32_t instanceID, int& width, int& height);
+    // Binds the texture's colour and depth surfaces (0 binds the back buffer).
+    void (*setActive)(int32_t instanceID, int face);
+    // Whether the device can render into textures at all.
+    bool (*isEnabled)();
+};
+CameraRenderTextureHooks& GetCameraRenderTextureHooks();
+
+class Camera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Camera, Behaviour, 20)
+public:
+    Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    // Declares the "is ortho graphic" rename and the transform-change handler.
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void AddToManagers() override;
+    void RemoveFromManagers() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Settings.
+    float GetFieldOfView() const { return m_FieldOfView; }
+    void SetFieldOfView(float fov);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float value);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float value);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool ortho);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(uint32_t display) { m_TargetDisplay = display; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool value) { m_LayerCullSpherical = value; }
+    void SetReplacementShader(int32_t shaderInstanceID, const std::string& tag);
+    void ResetReplacementShader();
+    bool IsRendering() const { return m_IsRendering; }
+    bool IsCulling() const { return m_IsCulling; }
+    int GetCurrentCubeFace() const { return m_CurrentCubeFace; }
+
+    // Matrices.
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& m);
+    void ResetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& m);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    Matrix4x4f GetImplicitProjectionMatrix(float zNear, float zFar) const;
+    Matrix4x4f GetSkyboxProjectionMatrix(float zNear);
+    float GetProjectionNear();
+    float GetProjectionFar();
+    Vector3f GetPosition();
+    bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
+    bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
+    bool IsImplicitSkyboxProjection() const { return m_ImplicitSkyboxProjection; }
+    bool IsImplicitAspect() const { return m_ImplicitAspect; }
+    bool IsWorldToCameraDirty() const { return m_DirtyWorldToCameraMatrix; }
+    // The transform moved: the view and world-to-clip follow at their next use.
+    void TransformChanged();
+
+    // Rects in pixels.
+    Rectf GetTargetSizeRect(bool zeroOrigin);
+    Rectf GetPixelRect(bool zeroOrigin);
+    void SetPixelRect(const Rectf& rect);
+    Rectf GetTargetRect();
+    void WindowSizeChanged();
+
+    // Targets.
+    int32_t GetTargetTextureID() const { return m_TargetTexture.instanceID; }
+    // Whether the target texture reference resolves to a loaded render texture.
+    bool HasResolvedTargetTexture() const;
+    void SetTargetTexture(int32_t renderTextureID);
+    int32_t GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+
+    // Validation, paths and HDR.
+    bool IsValidToRender() const;
+    void CheckHDRSupport();
+    int CalculateRenderingPath() const;
+    bool IsHDREnabled() const;
+    bool GetStereoEnabled() const;
+    bool NeedsIntermediateTarget() const;
+    int GetTargetAntiAliasing() const;
+    bool RendersDirectToBackBuffer(bool needsIntermediateTarget) const;
+
+    // Clearing.
+    void Clear(bool colourOnly = false);
+    void DoClear();
+    void RenderSkybox();
+
+    // Conversions between screen, viewport and world space.
+    Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
+    Vector3f ScreenToWorldPoint(const Vector3f& s, bool* ok = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& p);
+    Vector3f ScreenToViewportPoint(const Vector3f& s);
+    Vector3f ViewportToScreenPoint(const Vector3f& v);
+    Vector3f ViewportToWorldPoint(const Vector3f& v);
+    void ScreenPointToRay(const Vector3f& s, Vector3f& origin, Vector3f& direction);
+    void ViewportPointToRay(const Vector3f& v, Vector3f& origin, Vector3f& direction);
+    float GetFarPlaneWorldWidth();
+    Vector3f ViewportToCameraPoint(const Vector3f& v);
+
+    void CopyFrom(Camera& other);
+
+    // Culling and rendering.
+    void Cull(CullResults& results);
+    void StandaloneCull(Shader* replacementShader, const std::string& tag, CullResults& results);
+    void CustomCull(int cullFlags, Shader* replacementShader, const std::string& tag, CullResults& results);
+    void CalculateCullingParameters(struct CullingParameters& parameters);
+    void Render(CullResults& results, int flags);
+    typedef void (*RenderFunction)(Camera& camera, CameraRenderLoop& loop, CullResults& results);
+    void DoRender(CullResults& results, RenderFunction function, int flags);
+    void StandaloneRender(int flags, Shader* replacementShader, const std::string& tag);
+    void SetupRender(int flags);
+    void ApplyRenderTarget();
+    void SetCameraShaderProps();
+    void SetupCurrent();
+    void ReleaseDepthTextures();
+
+    CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+
+private:
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_SkyboxProjectionSource;
+    CameraRenderLoop* m_RenderLoop;
+    RenderTextureRef m_TargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffers[4];
+    int32_t m_TargetColorBufferCount;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    int32_t m_TargetBuffersTexture;
+    int32_t m_DepthTexture;
+    int32_t m_DepthNormalsTexture;
+    // The render texture rendered into this frame, by instance ID (0 the back buffer).
+    int32_t m_CurrentTargetTexture;
+    uint32_t m_TargetDisplay;
+    int32_t m_ReplacementShader;
+    std::string m_ReplacementTag;
+    IntermediateRenderers* m_IntermediateRenderers;
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    uint32_t m_CullingMask;
+    uint32_t m_EventMask;
+    float m_Depth;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize;
+    float m_FieldOfView;
+    float m_NearClip;
+    float m_FarClip;
+    int32_t m_RenderingPath;
+    float m_LayerCullDistances[32];
+    float m_Aspect;
+    int32_t m_TransparencySortMode;
+    int32_t m_CurrentCubeFace;
+    uint32_t m_DepthTextureMode;
+    bool m_DirtyWorldToCameraMatrix;
+    bool m_DirtyProjectionMatrix;
+    bool m_DirtyWorldToClipMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitSkyboxProjection;
+    bool m_ImplicitAspect;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+    bool m_LayerCullSpherical;
+    bool m_HDR;
+    bool m_UsingHDR;
+    bool m_IsRendering;
+    bool m_IsCulling;
+    bool m_ClearStencilAfterLightingPass;
+    float m_StereoSeparation;
+    float m_StereoConvergence;
+};
+
+// Rounds the rect, flips it for the target, clears inside it through the scissor and adds the
+// clear's wall-clock time to the device's clear-time counter.
+void ClearRectWithFlags(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
+
+// The class's registration record, for SetEngineClassRegistrationRecord.
+void RegisterCameraClass();

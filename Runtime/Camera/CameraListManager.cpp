@@ -1,0 +1,304 @@
+#include "Runtime/Camera/CameraListManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screenshot.h"
+
+namespace
+{
+CameraListManager* gCameraListManager = nullptr;
+
+Camera* Resolve(int32_t instanceID)
+{
+    return PPtr<Camera>(instanceID).Deref();
+}
+
+void RemoveAll(CameraListManager::CameraList& list, int32_t id)
+{
+    list.remove(id);
+}
+}
+
+void RenderObjectCallbackNode::RemoveFromList()
+{
+    if (prev == nullptr)
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = next = nullptr;
+}
+
+CameraListManager::CameraListManager()
+    : m_CurrentCamera(0), m_InsideRenderOrCull(false), m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f), m_CurrentCameraPixelRect(0, 0, 128, 128)
+{
+    m_RenderObjectCallbacks.prev = m_RenderObjectCallbacks.next = &m_RenderObjectCallbacks;
+}
+
+CameraListManager::~CameraListManager()
+{
+    while (m_RenderObjectCallbacks.next != &m_RenderObjectCallbacks)
+        m_RenderObjectCallbacks.next->RemoveFromList();
+}
+
+Camera* CameraListManager::GetCurrentCamera() const
+{
+    return Resolve(m_CurrentCamera);
+}
+
+void CameraListManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+}
+
+void CameraListManager::AddCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (m_InsideRenderOrCull)
+    {
+        RemoveAll(m_CamerasToRemove, id);
+        m_CamerasToAdd.push_back(id);
+        return;
+    }
+    RemoveAll(m_CamerasToAdd, id);
+    RemoveAll(m_CamerasToRemove, id);
+    RemoveAll(m_Cameras, id);
+    RemoveAll(m_OffscreenCameras, id);
+    CameraList& target = camera.HasResolvedTargetTexture() ? m_OffscreenCameras : m_Cameras;
+    const float depth = camera.GetDepth();
+    CameraList::iterator it = target.begin();
+    for (; it != target.end(); ++it)
+    {
+        Camera* other = Resolve(*it);
+        if (other != nullptr && other->GetDepth() > depth)
+            break;
+    }
+    target.insert(it, id);
+}
+
+void CameraListManager::RemoveCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    RemoveAll(m_CamerasToAdd, id);
+    RemoveAll(m_CamerasToRemove, id);
+    if (m_InsideRenderOrCull)
+        m_CamerasToRemove.push_back(id);
+    else
+    {
+        RemoveAll(m_Cameras, id);
+        RemoveAll(m_OffscreenCameras, id);
+    }
+    if (m_CurrentCamera == id)
+        m_CurrentCamera = m_Cameras.empty() ? 0 : m_Cameras.front();
+}
+
+void CameraListManager::ApplyPendingChanges()
+{
+    CameraList removals;
+    removals.swap(m_CamerasToRemove);
+    for (int32_t id : removals)
+        if (Camera* camera = Resolve(id))
+            RemoveCamera(*camera);
+    CameraList additions;
+    additions.swap(m_CamerasToAdd);
+    for (int32_t id : additions)
+        if (Camera* camera = Resolve(id))
+            AddCamera(*camera);
+}
+
+void CameraListManager::RenderList(CameraList& list, bool onScreen)
+{
+    for (int32_t id : list)
+    {
+        Camera* camera = Resolve(id);
+        m_CurrentCamera = camera != nullptr ? id : 0;
+        if (camera == nullptr)
+            continue;
+        if (onScreen && camera->GetEnabled() && camera->GetStereoEnabled() && !camera->HasResolvedTargetTexture())
+        {
+            // The devices here never report stereo, so eyes are never rendered apart.
+            continue;
+        }
+        CullResults results;
+        if (camera->GetEnabled())
+        {
+            camera->Cull(results);
+            // "OnPreCull" may have disabled it.
+            if (camera->GetEnabled())
+                camera->Render(results, kRenderFlagSetRenderTarget);
+        }
+    }
+}
+
+void CameraListManager::RenderOffscreenCameras()
+{
+    m_InsideRenderOrCull = true;
+    const RectInt pixelRect = m_CurrentCameraPixelRect;
+    RenderList(m_OffscreenCameras, false);
+    m_CurrentCameraPixelRect = pixelRect;
+    m_InsideRenderOrCull = false;
+    ApplyPendingChanges();
+}
+
+void CameraListManager::RenderCameras()
+{
+    m_InsideRenderOrCull = true;
+    RenderList(m_Cameras, true);
+    m_InsideRenderOrCull = false;
+    ApplyPendingChanges();
+}
+
+void CameraListManager::SetWindowRect(const Rectf& rect)
+{
+    m_WindowRect = rect;
+    for (int32_t id : m_Cameras)
+        if (Camera* camera = Resolve(id))
+            camera->WindowSizeChanged();
+}
+
+void CameraListManager::AddRenderQueueCallback(Renderable* object, int queue)
+{
+    m_RenderQueueCallbacks.insert(std::make_pair(queue, object));
+}
+
+void CameraListManager::RemoveRenderQueueCallback(Renderable* object)
+{
+    for (RenderQueueCallbacks::iterator it = m_RenderQueueCallbacks.begin(); it != m_RenderQueueCallbacks.end();)
+        it = it->second == object ? m_RenderQueueCallbacks.erase(it) : std::next(it);
+}
+
+void CameraListManager::AddRenderObjectCallback(RenderObjectCallbackNode& node)
+{
+    node.RemoveFromList();
+    RenderObjectCallbackNode& head = m_RenderObjectCallbacks;
+    node.prev = head.prev;
+    node.next = &head;
+    head.prev->next = &node;
+    head.prev = &node;
+}
+
+void CameraListManager::InvokeOnRenderObjectCallbacks()
+{
+    RenderObjectCallbackNode& head = m_RenderObjectCallbacks;
+    if (head.next == &head)
+        return;
+    // Move every node to a temporary list, then put each back before its call, so that a call
+    // may remove any behaviour, itself included, without upsetting the walk.
+    RenderObjectCallbackNode pending;
+    pending.prev = head.prev;
+    pending.next = head.next;
+    head.next->prev = &pending;
+    head.prev->next = &pending;
+    head.prev = head.next = &head;
+    while (pending.next != &pending)
+    {
+        RenderObjectCallbackNode* node = pending.next;
+        AddRenderObjectCallback(*node);
+        if (node->call != nullptr)
+            node->call(node->behaviour);
+    }
+}
+
+CameraListManager* GetCameraListManager()
+{
+    return gCameraListManager;
+}
+
+void CreateCameraListManager()
+{
+    if (gCameraListManager == nullptr)
+        gCameraListManager = VARAV_NEW(CameraListManager, kMemManager)();
+}
+
+void DestroyCameraListManager()
+{
+    if (gCameraListManager != nullptr)
+        VARAV_DELETE(gCameraListManager, kMemManager);
+    gCameraListManager = nullptr;
+}
+
+void FinishSceneUpdatesBeforeRender()
+{
+    // Particle systems and the renderer scene's update queue join with their modules; until then
+    // nothing is pending before a render.
+}
+
+namespace
+{
+// Without a device there is nothing to render into: the stages wait for graphics start-up.
+void StageRenderOffscreenCameras()
+{
+    if (CameraListManager* list = IsGfxDevicePresent() ? GetCameraListManager() : nullptr)
+        list->RenderOffscreenCameras();
+}
+
+void StageRenderCameras()
+{
+    if (CameraListManager* list = IsGfxDevicePresent() ? GetCameraListManager() : nullptr)
+        list->RenderCameras();
+}
+
+void ScreenshotWindowRect(int& x, int& y, int& width, int& height)
+{
+    const Rectf r = GetCameraListManager() != nullptr ? GetCameraListManager()->GetWindowRect() : Rectf();
+    x = static_cast<int>(r.x);
+    y = static_cast<int>(r.y);
+    width = static_cast<int>(r.width);
+    height = static_cast<int>(r.height);
+}
+
+bool ScreenshotReadFrameBuffer(int x, int y, int width, int height, uint8_t* rgba)
+{
+    return IsGfxDevicePresent() && GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
+}
+
+// The projection offset of super-sized captures needs the texture module's mip bias as well;
+// until then each tile renders the frame as it is.
+void BeginSuperSize(int) {}
+void RenderWithOffset(float, float)
+{
+    StageRenderCameras();
+}
+void EndSuperSize() {}
+}
+
+static void SetWindowRectFromSurface(int width, int height)
+{
+    if (CameraListManager* list = GetCameraListManager())
+        list->SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void InstallCameraPlayerLoopStages()
+{
+    GetGfxDeviceCreationHooks().setCameraWindowRect = &SetWindowRectFromSurface;
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.finishSceneUpdatesBeforeRender = &FinishSceneUpdatesBeforeRender;
+    stages.renderOffscreenCameras = &StageRenderOffscreenCameras;
+    stages.renderCameras = &StageRenderCameras;
+}
+
+void InstallCameraScreenshotServices()
+{
+    ScreenshotServices services = {};
+    services.getWindowRect = &ScreenshotWindowRect;
+    services.readFrameBuffer = &ScreenshotReadFrameBuffer;
+    services.beginSuperSize = &BeginSuperSize;
+    services.renderWithOffset = &RenderWithOffset;
+    services.endSuperSize = &EndSuperSize;
+    SetScreenshotServices(services);
+}
+
+void ClearCameraPlayerLoopStages()
+{
+    GetGfxDeviceCreationHooks().setCameraWindowRect = nullptr;
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.finishSceneUpdatesBeforeRender = nullptr;
+    stages.renderOffscreenCameras = nullptr;
+    stages.renderCameras = nullptr;
+}

@@ -1,0 +1,346 @@
+// A camera's frame: cull, the messages around the render, the target and viewport set-up, the
+// camera's built-in shader values and the render loop.
+
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/CameraRenderLoop.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/MathConstants.h"
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+namespace
+{
+enum
+{
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsLighting = 4
+};
+
+void SendToGameObject(Camera& camera, const MessageIdentifier& message)
+{
+    Varav::GameObject* gameObject = camera.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    MessageData data;
+    gameObject->SendMessageAny(message, data);
+}
+
+bool IsActiveAndEnabled(Camera& camera)
+{
+    Varav::GameObject* gameObject = camera.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
+}
+
+float ClampDelta(float dt)
+{
+    return dt < 0.005f ? 0.005f : (dt > 0.2f ? 0.2f : dt);
+}
+}
+
+void Camera::Cull(CullResults& results)
+{
+    CustomCull(kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0), nullptr, std::string(), results);
+}
+
+void Camera::StandaloneCull(Shader* replacementShader, const std::string& tag, CullResults& results)
+{
+    CustomCull(kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0),
+               replacementShader, tag, results);
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& p)
+{
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    Vector4f planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    float baseFar;
+    if (m_ImplicitWorldToCameraMatrix)
+    {
+        const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+        Vector3f z = cameraToWorld.GetAxisZ();
+        const float length = Magnitude(z);
+        z = length > 0.00001f ? z / length : Vector3f(0.0f, 0.0f, 0.0f);
+        const Vector3f pos = cameraToWorld.GetPosition();
+        planes[4] = Vector4f(-z, Dot(z, pos) - m_NearClip);
+        planes[5] = Vector4f(z, -Dot(z, pos) + m_FarClip);
+        baseFar = -Dot(z, pos);
+    }
+    else
+        baseFar = planes[5].w - m_FarClip;
+
+    p.position = GetPosition();
+    p.lodPosition = p.position;
+    p.lodFieldOfView = m_FieldOfView;
+    p.orthoSize = m_OrthographicSize;
+    p.cameraPixelHeight = static_cast<int>(GetPixelRect(true).height);
+    for (int i = 0; i < 6; ++i)
+        p.cullingPlanes[i] = planes[i];
+    p.cullingPlaneCount = 6;
+    p.isOrthographic = m_Orthographic;
+    p.cullingMask = m_CullingMask;
+    p.worldToClipMatrix = worldToClip;
+    if (m_LayerCullSpherical)
+    {
+        for (int i = 0; i < kNumLayers; ++i)
+            p.layerFarCullDistances[i] = m_LayerCullDistances[i];
+        p.layerCull = 2;
+    }
+    else
+    {
+        for (int i = 0; i < kNumLayers; ++i)
+            p.layerFarCullDistances[i] = baseFar + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+        p.layerCull = 1;
+    }
+}
+
+void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::string& tag, CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    SendToGameObject(*this, kOnPreCull);
+    if (!IsActiveAndEnabled(*this) && (cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+        return;
+    m_IsCulling = true;
+    // The terrain module is not part of this build; its culling preparation is skipped.
+
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    parameters.renderPath = CalculateRenderingPath();
+    IntermediateRenderers& mine = *m_IntermediateRenderers;
+    parameters.renderers[kCameraIntermediate].bounds = mine.GetBoundsArray();
+    parameters.renderers[kCameraIntermediate].nodes = mine.GetSceneNodes();
+    parameters.renderers[kCameraIntermediate].rendererCount = mine.GetRendererCount();
+    CalculateCullingParameters(parameters);
+    parameters.useOcclusionCulling = false;
+    parameters.prepareLighting = (cullFlags & kCullFlagNeedsLighting) != 0;
+    parameters.needsPerObjectLights = parameters.renderPath != kRenderPathPrePass;
+
+    results.replacementShader = replacementShader;
+    results.replacementTagId = 0;
+    results.replacementHasTag = replacementShader != nullptr && !tag.empty();
+
+    CullScene(parameters, results);
+    results.isValid = true;
+    m_IsCulling = false;
+}
+
+void Camera::Render(CullResults& results, int flags)
+{
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+                            "(Camear.CopyFrom) if you wish to do this.",
+                            GetInstanceID());
+        return;
+    }
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    m_LastPosition = position;
+    if (CameraListManager* list = GetCameraListManager())
+        list->SetCurrentCamera(this);
+
+    SetupRender(flags | kRenderFlagPrepareImageFilters);
+    DoRender(results, nullptr, flags);
+
+    if ((flags & kRenderFlagStandalone) != 0 || GetEnabled())
+    {
+        // Flares join with their layer component; the render-object callbacks run here.
+        if (results.replacementShader == nullptr)
+            if (CameraListManager* list = GetCameraListManager())
+                list->InvokeOnRenderObjectCallbacks();
+        m_RenderLoop->RenderImageFilters(m_TargetTexture.instanceID, false);
+    }
+    m_CurrentTargetTexture = m_TargetTexture.instanceID;
+    m_IsRendering = false;
+    // The GUI layer joins with its component.
+    m_IntermediateRenderers->Resize(0);
+    m_RenderLoop->ReleaseTemporaryTextures();
+    ReleaseDepthTextures();
+}
+
+void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
+{
+    if (!IsValidToRender())
+        return;
+    if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+        SendToGameObject(*this, kOnPreRender);
+    if (function != nullptr)
+        function(*this, *m_RenderLoop, results);
+    else
+        m_RenderLoop->Render(results.sceneCullParameters.renderPath, results, false);
+    if ((flags & kRenderFlagExplicitShaderReplace) == 0)
+        SendToGameObject(*this, kOnPostRender);
+    GetGfxDevice().SetNormalizationAndFlip(0, false);
+}
+
+void Camera::StandaloneRender(int flags, Shader* replacementShader, const std::string& tag)
+{
+    FinishSceneUpdatesBeforeRender();
+    CameraListManager* list = GetCameraListManager();
+    GfxDevice& device = GetGfxDevice();
+    Camera* savedCamera = list != nullptr ? list->GetCurrentCamera() : nullptr;
+    const bool restore = (flags & kRenderFlagDontRestoreRenderState) == 0;
+    int savedViewport[4];
+    Matrix4x4f savedWorld, savedView, savedProjection;
+    if (restore)
+    {
+        device.GetViewport(savedViewport);
+        savedWorld = Matrix4x4f(device.GetWorldMatrix());
+        savedView = Matrix4x4f(device.GetViewMatrix());
+        savedProjection = Matrix4x4f(device.GetProjectionMatrix());
+    }
+    if (list != nullptr)
+        list->SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    CullResults results;
+    StandaloneCull(replacementShader, tag, results);
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return;
+        }
+    }
+    Render(results, flags | (replacementShader != nullptr ? kRenderFlagStandalone | kRenderFlagExplicitShaderReplace
+                                                          : kRenderFlagStandalone));
+    if (restore)
+    {
+        if (list != nullptr)
+        {
+            list->SetCurrentCamera(savedCamera);
+            if (savedCamera != nullptr)
+                savedCamera->SetupRender(0);
+        }
+        device.SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+        device.SetViewMatrix(savedView.GetPtr());
+        device.SetWorldMatrix(savedWorld.GetPtr());
+        device.LoadProjectionMatrix(savedProjection.GetPtr());
+        SetClippingPlaneShaderProps();
+    }
+    if (beganFrame)
+        device.EndFrame();
+}
+
+void Camera::SetupRender(int flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = IsHDREnabled();
+    const bool intermediate = NeedsIntermediateTarget();
+    // Image filters join with their module: the first and final textures are always none.
+    m_CurrentTargetTexture = 0;
+    if (!RendersDirectToBackBuffer(intermediate))
+        m_CurrentTargetTexture = m_TargetTexture.instanceID;
+    CameraListManager* list = GetCameraListManager();
+    const RectInt pixelRect = RoundRectToPixels(GetPixelRect(false));
+    if (list != nullptr)
+        list->SetCurrentCameraPixelRect(pixelRect);
+    if ((flags & kRenderFlagSetRenderTarget) != 0)
+    {
+        int w, h;
+        const CameraRenderTextureHooks& hooks = GetCameraRenderTextureHooks();
+        const bool usable = m_CurrentTargetTexture != 0 && hooks.resolve != nullptr && hooks.resolve(m_CurrentTargetTexture, w, h) &&
+                            (hooks.isEnabled == nullptr || hooks.isEnabled());
+        if (!usable)
+            m_CurrentTargetTexture = 0;
+        ApplyRenderTarget();
+        if (m_TargetDisplay == 0)
+        {
+            const RectInt viewport = m_CurrentTargetTexture == 0 ? pixelRect : RoundRectToPixels(GetTargetRect());
+            const RectInt flipped = FlipRectForRenderTarget(device, viewport);
+            device.SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
+        }
+    }
+    device.LoadProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetCameraShaderProps();
+}
+
+void Camera::ApplyRenderTarget()
+{
+    const CameraRenderTextureHooks& hooks = GetCameraRenderTextureHooks();
+    if (hooks.setActive == nullptr)
+        return;
+    if (m_CurrentTargetTexture != 0)
+        hooks.setActive(m_CurrentTargetTexture, m_CurrentCubeFace);
+    else
+    {
+        hooks.setActive(m_TargetBuffersTexture, -1);
+        m_CurrentTargetTexture = m_TargetBuffersTexture;
+    }
+}
+
+void Camera::SetCameraShaderProps()
+{
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    Matrix4x4f worldToLocal = Matrix4x4f::identity, localToWorld = Matrix4x4f::identity;
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr)
+    {
+        transform->GetWorldToLocalMatrixNoScale(worldToLocal);
+        transform->GetLocalToWorldMatrixNoScale(localToWorld);
+    }
+    values.SetVectorParam(kShaderVecWorldSpaceCameraPos, Vector4f(GetPosition(), 0.0f));
+    values.SetMatrixParam(kShaderMatWorldToCamera, worldToLocal);
+    values.SetMatrixParam(kShaderMatCameraToWorld, localToWorld);
+    SetClippingPlaneShaderProps();
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? static_cast<float>(time->GetTimeSinceLevelLoad()) : 0.0f;
+    values.SetVectorParam(kShaderVecTime, Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
+    values.SetVectorParam(kShaderVecSinTime, Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
+    values.SetVectorParam(kShaderVecCosTime, Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
+    const float pi = kPI;
+    values.SetVectorParam(kShaderVecPiTime,
+                          Vector4f(std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi), std::fmod(4.0f * t, pi)));
+    const float dt = ClampDelta(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const float sdt = ClampDelta(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f);
+    values.SetVectorParam(kShaderVecDeltaTime, Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt));
+
+    const float n = GetProjectionNear(), f = GetProjectionFar();
+    values.SetVectorParam(kShaderVecProjectionParams, Vector4f(device.GetProjectionYFlip() ? -1.0f : 1.0f, n, f, 1.0f / f));
+    const Rectf r = GetPixelRect(true);
+    values.SetVectorParam(kShaderVecScreenParams, Vector4f(r.width, r.height, 1.0f + 1.0f / r.width, 1.0f + 1.0f / r.height));
+    const double ratio = static_cast<double>(f) / static_cast<double>(n);
+    values.SetVectorParam(kShaderVecZBufferParams, Vector4f(static_cast<float>(1.0 - ratio), static_cast<float>(ratio),
+                                                            static_cast<float>((1.0 - ratio) / f), 1.0f / n));
+    const float grey = GetActiveColorSpace() == kLinearColorSpace ? std::pow((0.5f + 0.055f) / 1.055f, 2.4f) : 0.5f;
+    values.SetVectorParam(kShaderVecColorSpaceGrey, Vector4f(grey, grey, grey, 0.5f));
+}
+
+void Camera::SetupCurrent()
+{
+    if (CameraListManager* list = GetCameraListManager())
+        list->SetCurrentCamera(this);
+    SetupRender(kRenderFlagStandalone | kRenderFlagSetRenderTarget);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    // Depth textures come from the temporary pool, which joins with the texture module.
+    m_DepthTexture = 0;
+    m_DepthNormalsTexture = 0;
+}

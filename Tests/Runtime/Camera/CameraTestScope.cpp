@@ -1,0 +1,112 @@
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+IMPLEMENT_OBJECT_CLASS(CameraScript)
+IMPLEMENT_OBJECT_SERIALIZE(CameraScript)
+
+std::vector<std::string>& CameraEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+namespace
+{
+void RecordMessage(Object* receiver, int messageIndex, MessageData&)
+{
+    CameraScript& script = *static_cast<CameraScript*>(receiver);
+    const char* message = GetMessageRegistry().GetMessageName(messageIndex);
+    CameraEvents().push_back(std::string(script.GetName()) + ":" + message);
+    if (script.onMessage)
+        script.onMessage(script, message);
+}
+}
+
+CameraTestScope::CameraTestScope()
+{
+    CameraEvents().clear();
+    Object::StaticInitialize();
+    Varav::GameObject::RegisterClass();
+    Transform::RegisterClass();
+    Camera::RegisterClass();
+    GraphicsSettings::RegisterClass();
+    CameraScript::RegisterClass();
+    Object::InitializeClasses();
+    Object::ResetRuntimeInstanceIDCounterForTests();
+
+    CreateMessageRegistry();
+    Camera::InitializeClass();
+    for (const MessageIdentifier* message : {&kOnPreCull, &kOnPreRender, &kOnPostRender})
+        RegisterMessageCallback(CameraScript::GetClassIDStatic(), *message, &RecordMessage, message->parameterClassID);
+    GetMessageRegistry().Initialize();
+
+    Varav::GameObject::InitializeClass();
+    Behaviour::InitializeClass();
+    CreateEventManager();
+    m_Device = new RecordingGfxDevice();
+    SetGfxDevice(m_Device);
+    GraphicsSettings::InitializeClass();
+}
+
+CameraTestScope::~CameraTestScope()
+{
+    std::vector<Object*> left;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        left.push_back(it->second);
+    for (Object* object : left)
+        if (object->IsDerivedFrom(Varav::GameObject::kClassID))
+            DeleteObject(object);
+    left.clear();
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        left.push_back(it->second);
+    for (Object* object : left)
+        DeleteObject(object);
+    GraphicsSettings::CleanupClass();
+    GetCameraRenderTextureHooks() = CameraRenderTextureHooks{};
+    SetGfxDevice(nullptr);
+    delete m_Device;
+    DestroyEventManager();
+    Behaviour::CleanupClass();
+    Varav::GameObject::CleanupClass();
+    ClearAllowedRenames();
+    Object::StaticDestroy();
+}
+
+Camera& MakeCamera(const char* name, bool withScript, bool active)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(transform);
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    if (withScript)
+    {
+        CameraScript* script = ProduceObject<CameraScript>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(script);
+        gameObject->AddComponentInternal(script);
+    }
+    Camera* camera = ProduceObject<Camera>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(camera);
+    camera->ResetToDefaults();
+    gameObject->AddComponentInternal(camera);
+    gameObject->UpdateSupportedMessages();
+    if (active)
+        gameObject->Activate();
+    return *camera;
+}
+
+CameraScript& ScriptOf(Camera& camera)
+{
+    return *static_cast<CameraScript*>(camera.GetGameObject().FindComponentExact(CameraScript::kClassID));
+}
