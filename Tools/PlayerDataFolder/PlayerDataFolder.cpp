@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
@@ -26,6 +27,14 @@
 namespace
 {
 int DiscardConsoleOutput(int, const char*, va_list) { return 0; }
+
+// Programs may register stand-ins under the camera module's class IDs; only the real classes
+// are made here.
+bool IsRegisteredAs(int classID, Object::FactoryFunction* factory)
+{
+    const ClassInfo* info = Object::FindClassInfo(classID);
+    return info != nullptr && info->factory == factory;
+}
 
 template <class T>
 T& Make(std::vector<Object*>& made)
@@ -59,7 +68,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     add(build);
     // Programs without the camera module write the graphics settings' slot empty, which the player
     // reads as an empty shader list.
-    if (Object::FindClassInfo(kGraphicsSettingsClassID) != nullptr)
+    if (IsRegisteredAs(kGraphicsSettingsClassID, &GraphicsSettings::Produce))
         add(Make<GraphicsSettings>(made));
     else if (std::find(options.omittedManagers.begin(), options.omittedManagers.end(), kGraphicsSettingsClassID) ==
              options.omittedManagers.end())
@@ -112,7 +121,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             writer.AddObject("mainData", pathID++, *script);
     }
 
-    const bool cameras = Object::FindClassInfo(kCameraClassID) != nullptr;
+    const bool cameras = IsRegisteredAs(kCameraClassID, &Camera::Produce);
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)
     {
