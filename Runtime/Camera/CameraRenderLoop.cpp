@@ -1,7 +1,14 @@
 #include "Runtime/Camera/CameraRenderLoop.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -25,6 +32,7 @@ CameraRenderLoop::CameraRenderLoop(Camera& owningCamera)
       firstQueue(0),
       lastQueue(0),
       owner(this),
+      queues{dynamic_array<RenderQueueEntry>(kMemDynamicArray), dynamic_array<RenderQueueEntry>(kMemDynamicArray)},
       temporaryTextureCount(0)
 {
 }
@@ -48,7 +56,98 @@ void CameraRenderLoop::PrepareFrame(bool skipCallbacks, bool replacement)
     sortOrthographic = mode == 2 ? true : (mode == 1 ? false : camera->GetOrthographic());
     skipQueueCallbacks = skipCallbacks;
     renderingReplacement = replacement;
+    queues[0].resize_uninitialized(0);
+    queues[1].resize_uninitialized(0);
     temporaryTextureCount = 0;
+}
+
+void CameraRenderLoop::BuildQueues(CullResults& results)
+{
+    const Vector3f viewRow(worldToCamera.Get(2, 0), worldToCamera.Get(2, 1), worldToCamera.Get(2, 2));
+    const float viewOffset = worldToCamera.Get(2, 3);
+    for (const VisibleNode& node : results.nodes)
+    {
+        if (!std::isfinite(node.invScale))
+            continue;
+        const Vector3f& centre = node.worldAABB.m_Center;
+        const float z = Dot(viewRow, centre) + viewOffset;
+        BaseRenderer& renderer = *node.renderer;
+        const float key = (sortOrthographic ? z : -SqrMagnitude(cameraPosition - centre)) - renderer.GetSortingOffset();
+        const int32_t sortingKey = renderer.GetSortingKey();
+        const int count = renderer.GetMaterialCount();
+        for (int slot = 0; slot < count; ++slot)
+        {
+            int32_t material = renderer.GetMaterial(slot);
+            if (material == 0 && gLoopHooks.getHiddenInternalMaterial != nullptr)
+                material = gLoopHooks.getHiddenInternalMaterial();
+            const void* shader = nullptr;
+            const int queue = gLoopHooks.getRenderQueue != nullptr ? gLoopHooks.getRenderQueue(material, &shader) : 2000;
+            RenderQueueEntry& entry = queues[queue <= kGeometryQueueIndexMax ? kQueueIndexOpaque : kQueueIndexTransparent]
+                                          .push_back_uninitialized();
+            entry.material = material;
+            entry.queueIndex = static_cast<int16_t>(queue);
+            entry.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(slot));
+            // Replacement shaders choose their subshader by tag once the shader module is here.
+            entry.subShaderIndex = results.replacementShader != nullptr ? 0 : -1;
+            entry.sourceMaterialIndex = static_cast<uint16_t>(slot);
+            entry.lightmapIndex = renderer.GetLightmapIndexByte();
+            entry.staticBatchIndex = renderer.GetStaticBatchKey();
+            entry.distance = key;
+            entry.distanceAlongView = -z;
+            entry.visibleNode = &node;
+            entry.shader = shader;
+            entry.sortingLayer = static_cast<int16_t>(sortingKey & 0xFFFF);
+            entry.sortingOrder = static_cast<int16_t>((sortingKey >> 16) & 0xFFFF);
+        }
+    }
+}
+
+RenderQueueCallbackWalker::RenderQueueCallbackWalker(int firstQueue, int lastQueue, bool skip, CullResults& results)
+    : m_Position(0), m_CurrentQueue(firstQueue), m_FirstQueue(firstQueue), m_LastQueue(lastQueue), m_Skip(skip), m_Results(results)
+{
+}
+
+void RenderQueueCallbackWalker::RunUpTo(int limit, bool inclusive)
+{
+    CameraListManager* list = GetCameraListManager();
+    if (list == nullptr)
+        return;
+    const CameraListManager::RenderQueueCallbacks& callbacks = list->GetRenderQueueCallbacks();
+    CameraListManager::RenderQueueCallbacks::const_iterator it = callbacks.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(std::min(m_Position, callbacks.size())));
+    for (; it != callbacks.end(); ++it, ++m_Position)
+    {
+        if (inclusive ? it->first > limit : it->first >= limit)
+            break;
+        if (it->first >= m_FirstQueue)
+            it->second->Render(m_Results);
+    }
+}
+
+void RenderQueueCallbackWalker::Advance(int queue)
+{
+    if (queue <= m_CurrentQueue)
+        return;
+    if (!m_Skip)
+        RunUpTo(queue, true);
+    m_CurrentQueue = queue;
+}
+
+void RenderQueueCallbackWalker::Finish()
+{
+    if (!m_Skip)
+        RunUpTo(m_LastQueue, false);
+}
+
+void SetupObjectLODFade(GfxDevice& device, float fade, float inverseScale)
+{
+    static const int lodFadeKeyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    device.SetInverseScale(inverseScale);
+    device.GetBuiltinParamValues().SetInstanceVectorParam(0, Vector4f(0.0f, 0.0f, fade, inverseScale));
+    if (fade == 0.999f)
+        GlobalShaderKeywords.Disable(lodFadeKeyword);
+    else
+        GlobalShaderKeywords.Enable(lodFadeKeyword);
 }
 
 void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skipCallbacks)
@@ -57,6 +156,7 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
     cullResults = &results;
     const bool wireframe = device.GetWireframe();
     PrepareFrame(skipCallbacks, results.replacementShader != nullptr);
+    BuildQueues(results);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     firstQueue = 0;
@@ -68,7 +168,10 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
     else if (renderingPath != 0 && gLoopHooks.forward != nullptr)
         gLoopHooks.forward(*this, true, true);
     else
+    {
         camera->Clear();
+        RenderQueueCallbackWalker(firstQueue, lastQueue, skipQueueCallbacks, results).Finish();
+    }
 
     device.SetSRGBWrite(linear);
     camera->RenderSkybox();
@@ -81,6 +184,8 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
         gLoopHooks.vertexLit(*this, false, false);
     else if (renderingPath != 0 && gLoopHooks.forward != nullptr)
         gLoopHooks.forward(*this, false, false);
+    else
+        RenderQueueCallbackWalker(firstQueue, lastQueue, skipQueueCallbacks, results).Finish();
 
     cullResults = nullptr;
     device.SetWireframe(wireframe);
