@@ -406,6 +406,8 @@ struct GfxDeviceModuleHooks
     GpuProgram* (*createGpuProgram)(const std::string& source, CreateGpuProgramOutput& output);
     // Deletes through the record's own virtual destructor.
     void (*destroyGpuProgramParameters)(GpuProgramParameters* parameters);
+    // Frees a sub-program with its GPU program and parameter sets.
+    void (*destroySubProgram)(ShaderLang::SubProgram* subProgram);
     // The entries and float values of a material property block.
     void (*readMaterialPropertyBlock)(const MaterialPropertyBlock& block, const MaterialPropertyEntry*& entries, int& entryCount,
                                       const float*& values, int& valueCount);

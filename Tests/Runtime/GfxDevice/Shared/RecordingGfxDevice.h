@@ -72,6 +72,10 @@ public:
     void ClearCalls() { calls.clear(); }
 
     bool activeTextureMatrices = false;
+    // What MakeTextureCombiners answers (null: the stages cannot be expressed).
+    void* textureCombinersResult = nullptr;
+    // What IsShaderActive answers per stage.
+    bool activeShaders[kShaderTypeCount] = {false, false};
     bool activeTexGen = false;
     int frameStatsMode = 1;
     Matrix4x4f world = Matrix4x4f::identity, view = Matrix4x4f::identity, projection = Matrix4x4f::identity;

@@ -1,0 +1,129 @@
+#pragma once
+// The shader side's view of a compiled GPU program: the device object behind one sub-program, the
+// named parameters it reads (with the values drawn from a property sheet at each apply), and what
+// the device answers when it is asked to create one. The concrete program kinds of the devices
+// derive from GpuProgram; the device creates them through its module hook.
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ShaderLang
+{
+class PropertySheet;
+}
+
+enum GpuProgramKind
+{
+    kGpuProgramNone = 0,
+    // Carries its vertex and fragment stages together in the vertex slot.
+    kGpuProgramGLSL = 6
+};
+
+class GpuProgram
+{
+public:
+    explicit GpuProgram(int kind) : m_Kind(kind), m_NotSupported(false) {}
+    virtual ~GpuProgram() {}
+    GpuProgram(const GpuProgram&) = delete;
+    GpuProgram& operator=(const GpuProgram&) = delete;
+
+    // False after a failed compile or over the device's uniform limit.
+    virtual bool IsSupported() const { return !m_NotSupported; }
+    void SetNotSupported(bool notSupported) { m_NotSupported = notSupported; }
+    int GetKind() const { return m_Kind; }
+
+private:
+    int m_Kind;
+    bool m_NotSupported;
+};
+
+class GpuProgramParameters
+{
+public:
+    struct ValueParameter
+    {
+        FastPropertyName name;
+        int index;
+        // Floats per value (1-4), or rows of a matrix.
+        int dim;
+        // -1 outside every constant buffer.
+        int constantBuffer;
+    };
+    struct TextureParameter
+    {
+        FastPropertyName name;
+        int index;
+        int dim;
+        int sampler;
+    };
+    struct BufferParameter
+    {
+        FastPropertyName name;
+        int index;
+    };
+    struct ConstantBuffer
+    {
+        FastPropertyName name;
+        int size;
+        int bindIndex;
+    };
+
+    GpuProgramParameters() : m_Ready(false) {}
+    virtual ~GpuProgramParameters() {}
+    GpuProgramParameters(const GpuProgramParameters&) = delete;
+    GpuProgramParameters& operator=(const GpuProgramParameters&) = delete;
+    // The layout a device prepared, values and readiness included.
+    void CopyFrom(const GpuProgramParameters& other);
+
+    void AddVectorParam(FastPropertyName name, int index, int dim, int constantBuffer = -1);
+    void AddMatrixParam(FastPropertyName name, int index, int rows, int constantBuffer = -1);
+    void AddTextureParam(FastPropertyName name, int index, int dim, int sampler);
+    void AddBufferParam(FastPropertyName name, int index);
+    // The buffer's index for its own parameters.
+    int AddConstantBuffer(FastPropertyName name, int size, int bindIndex);
+    // Sorts each list by index; the set is ready once it has run.
+    void PrepareForUse();
+    bool IsReady() const { return m_Ready; }
+
+    const std::vector<ValueParameter>& GetVectorParams() const { return m_Vectors; }
+    const std::vector<ValueParameter>& GetMatrixParams() const { return m_Matrices; }
+    const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
+    const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
+    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+
+    // The bytes PrepareValues writes.
+    size_t GetValuesSize() const;
+    // The current values from the sheet (with its fall-backs): 4 floats per vector, 16 per matrix,
+    // the texture id and texgen mode per texture; out must hold GetValuesSize() bytes.
+    void PrepareValues(const ShaderLang::PropertySheet* sheet, uint8_t* out) const;
+
+private:
+    std::vector<ValueParameter> m_Vectors;
+    std::vector<ValueParameter> m_Matrices;
+    std::vector<TextureParameter> m_Textures;
+    std::vector<BufferParameter> m_Buffers;
+    std::vector<ConstantBuffer> m_ConstantBuffers;
+    bool m_Ready;
+};
+
+// What a device reports besides the program itself.
+struct CreateGpuProgramOutput
+{
+    // One parameter set per fog mode (the OpenGL ES GLSL programs patch their fog per mode).
+    bool perFogModeParamsEnabled = false;
+    // A layout the device prepared while compiling, copied into the first parameter set.
+    const GpuProgramParameters* params = nullptr;
+    const VertexChannelBindings* channelAssigns = nullptr;
+    // A non-empty list replaces the shader's errors.
+    ShaderErrors errors;
+};
+
+// Whether the running device can use a program text, by its prefix. The null device takes every
+// text.
+bool IsGpuProgramSourceSupported(const char* source);
