@@ -1,0 +1,133 @@
+// Cameras rendering on the real OpenGL ES 2.0 device: pixels read back from its frame.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
+
+namespace
+{
+class CameraPixelsGLES2 : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        char pattern[] = "/tmp/varav-camera-pixels-XXXXXX";
+        m_Root = mkdtemp(pattern);
+        std::filesystem::create_directories(m_Root + "/Documents");
+        setenv("VARAV_APP_DATA_ROOT", m_Root.c_str(), 1);
+        m_SavedHooks = GetGfxDeviceCreationHooks();
+        m_SavedStages = GetPlayerLoopStages();
+        m_SavedServices = GetPlayerServices();
+        m_Scope = new CameraTestScope();
+        m_Recording = GetGfxDeviceUnchecked();
+        SetGfxDevice(nullptr);
+        InstallGLESGraphicsIntoPlayer();
+        InstallCameraPlayerLoopStages();
+        ASSERT_TRUE(InitializeGfxDevice());
+        ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES20Mobile);
+        GetPlayerServices().initDefaultGfxDeviceState();
+        InstallCameraScreenshotServices();
+        GetCameraListManager()->SetWindowRect(Rectf(0, 0, 64, 64));
+    }
+    void TearDown() override
+    {
+        WaitForScreenshotStore();
+        ClearScreenshotServices();
+        if (GfxDevice* device = GetGfxDeviceUnchecked())
+        {
+            SetGfxDevice(nullptr);
+            VARAV_DELETE(device, kMemGfxDevice);
+        }
+        SetGfxDevice(m_Recording);
+        delete m_Scope;
+        ClearCameraPlayerLoopStages();
+        GetGfxDeviceCreationHooks() = m_SavedHooks;
+        GetPlayerLoopStages() = m_SavedStages;
+        GetPlayerServices() = m_SavedServices;
+        g_GraphicsCaps = GraphicsCaps();
+        unsetenv("VARAV_APP_DATA_ROOT");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+        GLTestFixture::TearDown();
+    }
+
+    void MakeSplitCameras()
+    {
+        Camera& left = MakeCamera("left", false);
+        left.SetClearFlags(2);
+        left.SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
+        left.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+        Camera& right = MakeCamera("right", false);
+        right.SetClearFlags(2);
+        right.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        right.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    }
+    void RenderFrame()
+    {
+        PlayerLoopStages& stages = GetPlayerLoopStages();
+        stages.beginFrame();
+        PlayerRenderFrame();
+        stages.endFrame();
+    }
+    // Red on the left half, blue on the right; the count of pixels that are neither.
+    static size_t CountSplitMismatches(const uint8_t* pixels, int width, int height, int channels)
+    {
+        size_t wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint8_t* p = pixels + (size_t(y) * width + x) * channels;
+                const bool left = x < width / 2;
+                wrong += !(p[0] == (left ? 255 : 0) && p[1] == 0 && p[2] == (left ? 0 : 255));
+            }
+        return wrong;
+    }
+
+    std::string m_Root;
+    GfxDeviceCreationHooks m_SavedHooks;
+    PlayerLoopStages m_SavedStages;
+    PlayerServices m_SavedServices;
+    CameraTestScope* m_Scope = nullptr;
+    GfxDevice* m_Recording = nullptr;
+};
+
+TEST_F(CameraPixelsGLES2, TwoCamerasClearTheirHalvesOfTheFrame)
+{
+    MakeSplitCameras();
+    RenderFrame();
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 64, 64, rgba.data()));
+    EXPECT_EQ(CountSplitMismatches(rgba.data(), 64, 64, 4), 0u);
+}
+
+TEST_F(CameraPixelsGLES2, AFactorTwoScreenshotIsTwiceAsLargeAndSplitTheSameWay)
+{
+    MakeSplitCameras();
+    RenderFrame();
+    ASSERT_TRUE(RequestScreenshot("split.png", 2));
+    CapturePendingScreenshot();
+    WaitForScreenshotStore();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = m_Root + "/Documents/split.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 128u);
+    EXPECT_EQ(image.height, 128u);
+    EXPECT_EQ(CountSplitMismatches(rgb.data(), 128, 128, 3), 0u);
+}
+}
