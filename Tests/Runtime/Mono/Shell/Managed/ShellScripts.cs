@@ -82,3 +82,54 @@ namespace ShellScripts
         }
     }
 }
+
+namespace ShellScripts
+{
+    // The program's "__Internal" entry points, as scripts and plugins import them.
+    public static class Imports
+    {
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.IntPtr VaravNSObject_RetainObject(System.IntPtr o);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void VaravNSObject_ReleaseObject(System.IntPtr o);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.IntPtr VaravNSError_Code(System.IntPtr e);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.IntPtr VaravNSError_Description(System.IntPtr e);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.IntPtr VaravNSError_Reason(System.IntPtr e);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.IntPtr VaravNSNotification_Name(System.IntPtr n);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void InitBeaconServer(string uuid, string region, bool logging, int major, int minor);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void Transmit(bool on);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void InitReceiver(string uuid, string region, bool log);
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void StopIOSScan();
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern void InitPlayerStatics();
+
+        // "" when all ten bind and the engine's own function does not; else what went wrong.
+        public static string Bind()
+        {
+            System.IntPtr none = System.IntPtr.Zero;
+            try
+            {
+                if (VaravNSObject_RetainObject(none) != none) return "retain";
+                VaravNSObject_ReleaseObject(none);
+                if (VaravNSError_Code(none) != none) return "code";
+                if (VaravNSError_Description(none) != none) return "description";
+                if (VaravNSError_Reason(none) != none) return "reason";
+                if (VaravNSNotification_Name(none) != none) return "name";
+                InitBeaconServer("", "", false, 0, 0);
+                Transmit(false);
+                InitReceiver("", "", false);
+                StopIOSScan();
+            }
+            catch (System.Exception e)
+            {
+                return "ten: " + e.GetType().Name + " " + e.Message;
+            }
+            try
+            {
+                InitPlayerStatics();
+                return "InitPlayerStatics bound";
+            }
+            catch (System.EntryPointNotFoundException)
+            {
+                return "";
+            }
+        }
+    }
+}
