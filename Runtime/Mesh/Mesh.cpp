@@ -939,7 +939,8 @@ void Mesh::ValidateReadData()
     for (size_t i = 0; i < indexCount && !indicesBad; ++i)
         indicesBad = indices[i] >= n;
     for (const SubMesh& sm : m_SubMeshes)
-        if (uint64_t(sm.firstByte) + 2 * uint64_t(sm.indexCount) > m_IndexBuffer.size())
+        // An odd first byte would read 16-bit indices off their boundary.
+        if (uint64_t(sm.firstByte) + 2 * uint64_t(sm.indexCount) > m_IndexBuffer.size() || sm.firstByte % 2 != 0)
             indicesBad = true;
     if (indicesBad)
     {

@@ -120,6 +120,11 @@ TEST_F(MeshFixture, ReadDropsIndicesAndBlendShapesThatPointOutside)
     const Case cases[] = {
         {"an index at the vertex count", [](Mesh& m) { m.GetIndexBufferForWriting()[0] = 9; }, false, true},
         {"a submesh past the buffer", [](Mesh& m) { m.GetIndexBufferForWriting().resize(4); }, false, true},
+        {"an odd first byte", [](Mesh& m) {
+             SubMesh& sm = const_cast<SubMesh&>(m.GetSubMesh(0));
+             sm.firstByte = 1;
+             sm.indexCount = 2;
+         }, false, true},
         {"a blend-shape delta on a missing vertex", [](Mesh& m) { m.GetBlendShapeData().vertices[0].index = 4; }, true, false},
         {"a channel's frames past the shapes", [](Mesh& m) { m.GetBlendShapeData().channels[0].frameCount = 3; }, true, false},
     };
