@@ -217,6 +217,7 @@ void DestroyAllObjects()
 
 void CleanupEngine()
 {
+    RunStage(gLevelLoadServices.finishGfxRendering);
     DestroyAllObjects();
     Object::CallClassCleanupCallbacks();
     DestroyMessageRegistry();
@@ -279,6 +280,7 @@ void UnloadPreviousScene()
 
 void PostLevelLoadCleanup()
 {
+    RunStage(gLevelLoadServices.invalidateGfxState);
     RunUnloadUnusedAssets();
     PlayerLoopStages& stages = GetPlayerLoopStages();
     RunStage(stages.releaseUnusedTextLayouts);

@@ -48,5 +48,9 @@ struct LevelLoadServices
     void (*afterSceneUnloaded)();
     // Appends the loaded lightmap settings to the current ones (additive loads); null skips the merge.
     void (*mergeLightmapSettings)(Object& loaded, LoadedObjectAwakeQueue& queue);
+    // The graphics device: wait for the GPU before the engine's objects go (CleanupEngine), and
+    // forget the cached GL state after a level load, whose uploads changed it behind the cache.
+    void (*finishGfxRendering)();
+    void (*invalidateGfxState)();
 };
 LevelLoadServices& GetLevelLoadServices();

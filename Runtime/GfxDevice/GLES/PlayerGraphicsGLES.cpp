@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Screenshot.h"
@@ -81,6 +82,18 @@ bool ReadFrameBuffer(int x, int y, int width, int height, uint8_t* rgba)
     return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
 }
 
+void FinishRendering()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().FinishRendering();
+}
+
+void InvalidateState()
+{
+    if (IsGfxDevicePresent())
+        GetGfxDevice().InvalidateState();
+}
+
 // The cameras cannot render again with offsets yet: a super-sized capture repeats the frame.
 void NoSuperSize(int) {}
 void NoOffsetRender(float, float) {}
@@ -99,6 +112,9 @@ void InstallGLESGraphicsIntoPlayer()
     stages.beginFrame = &BeginFrame;
     stages.endFrame = &EndFrame;
     stages.presentFrame = &PresentFrame;
+    LevelLoadServices& levels = GetLevelLoadServices();
+    levels.finishGfxRendering = &FinishRendering;
+    levels.invalidateGfxState = &InvalidateState;
 }
 
 void InstallDeviceScreenCapture()

@@ -4,9 +4,11 @@
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
 #include <png.h>
@@ -31,6 +33,7 @@ protected:
         m_SavedHooks = GetGfxDeviceCreationHooks();
         m_SavedStages = GetPlayerLoopStages();
         m_SavedServices = GetPlayerServices();
+        m_SavedLevelServices = GetLevelLoadServices();
     }
     void TearDown() override
     {
@@ -44,6 +47,7 @@ protected:
         GetGfxDeviceCreationHooks() = m_SavedHooks;
         GetPlayerLoopStages() = m_SavedStages;
         GetPlayerServices() = m_SavedServices;
+        GetLevelLoadServices() = m_SavedLevelServices;
         g_GraphicsCaps = GraphicsCaps();
         unsetenv("VARAV_APP_DATA_ROOT");
         std::error_code ignored;
@@ -55,6 +59,7 @@ protected:
     GfxDeviceCreationHooks m_SavedHooks;
     PlayerLoopStages m_SavedStages;
     PlayerServices m_SavedServices;
+    LevelLoadServices m_SavedLevelServices;
 };
 
 TEST_F(PlayerGraphicsGLES2, AScreenshotOfAFrameClearedRedIsARedPNG)
@@ -94,5 +99,31 @@ TEST_F(PlayerGraphicsGLES2, AScreenshotOfAFrameClearedRedIsARedPNG)
     for (size_t i = 0; i < rgb.size(); i += 3)
         notRed += !(rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0);
     EXPECT_EQ(notRed, 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerGraphicsGLES2, ALevelLoadForgetsTheCachedStateAndShutdownWaitsForTheGPU)
+{
+    InstallGLESGraphicsIntoPlayer();
+    ASSERT_TRUE(InitializeGfxDevice());
+    GetPlayerServices().initDefaultGfxDeviceState();
+    GfxDevice& device = GetGfxDevice();
+    DeviceDepthState* depth = device.MakeDepthState(GfxDepthState());
+    device.ApplyDepthState(depth);
+    LevelLoadServices& levels = GetLevelLoadServices();
+    ASSERT_NE(levels.invalidateGfxState, nullptr);
+    ASSERT_NE(levels.finishGfxRendering, nullptr);
+    GLRecorder recorder;
+    device.ApplyDepthState(depth);
+    EXPECT_EQ(recorder.Total(), 0);
+    levels.invalidateGfxState();
+    recorder.Clear();
+    device.ApplyDepthState(depth);
+    EXPECT_EQ(recorder.Count("DepthFunc"), 1) << "after a level load the state goes to GL again: " << recorder.Summary();
+    recorder.Clear();
+    levels.finishGfxRendering();
+    EXPECT_EQ(recorder.Count("Finish"), 1);
 }
 } // namespace
