@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#include "Platform/Shell/DeviceOrientation.h"
+
+void InstallLinuxScreenPlatform()
+{
+    SetScreenPlatform(ScreenPlatform{[]() -> ScreenManager* { return new ScreenManagerLinux(); },
+                                     &AttemptDeviceOrientationRotation});
+}
+
 ScreenManagerLinux::ScreenManagerLinux(int nativeWidth, int nativeHeight)
     : m_NativeWidth(nativeWidth), m_NativeHeight(nativeHeight), m_SleepTimeout(-1)
 {

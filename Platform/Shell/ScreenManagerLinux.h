@@ -25,3 +25,7 @@ private:
     int m_NativeHeight;
     int m_SleepTimeout;
 };
+
+// Makes the engine create this screen manager at start-up and send rotation requests to the
+// shell's device orientation.
+void InstallLinuxScreenPlatform();

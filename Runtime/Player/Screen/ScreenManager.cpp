@@ -1,12 +1,16 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 
-#include "Platform/Shell/DeviceOrientation.h"
-#include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
 ScreenManager* gScreenManager = nullptr;
+ScreenPlatform gPlatform = {};
+}
+
+void SetScreenPlatform(const ScreenPlatform& platform)
+{
+    gPlatform = platform;
 }
 
 ScreenManager::ScreenManager()
@@ -72,7 +76,8 @@ void ScreenManager::SetAllowedAutorotation(int bits, bool enable)
         m_AllowedAutorotation |= bits;
     else
         m_AllowedAutorotation &= ~bits;
-    AttemptDeviceOrientationRotation();
+    if (gPlatform.attemptOrientationRotation != nullptr)
+        gPlatform.attemptOrientationRotation();
 }
 
 void ScreenManager::RequestResolution(int width, int height, int fullscreen, int refreshRate)
@@ -131,7 +136,7 @@ ScreenManager& GetScreenManager()
 
 void CreateScreenManager()
 {
-    SetScreenManager(new ScreenManagerLinux());
+    SetScreenManager(gPlatform.createScreenManager != nullptr ? gPlatform.createScreenManager() : new ScreenManager());
 }
 
 void DestroyScreenManager()

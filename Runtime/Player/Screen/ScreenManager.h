@@ -2,7 +2,7 @@
 // The engine's view of the display: size, full-screen state, orientation and the orientations the
 // device may rotate to, and the pointer state. Resolution and full-screen requests are stored and
 // applied once at the end of the frame, so a frame is never resized half-way. One process-wide
-// instance of the platform's subclass, made at engine start-up. Main thread.
+// instance of the platform's subclass (see ScreenPlatform), made at engine start-up. Main thread.
 
 #include <vector>
 
@@ -82,8 +82,19 @@ protected:
     int m_RequestedOrientation;
 };
 
+// What the shell gives the engine for the display: the platform's screen manager, made at engine
+// start-up, and the device's rotation towards an orientation that became allowed. Until the shell
+// installs one the engine makes the base manager and asks nothing of the device.
+struct ScreenPlatform
+{
+    ScreenManager* (*createScreenManager)();
+    void (*attemptOrientationRotation)();
+};
+void SetScreenPlatform(const ScreenPlatform& platform);
+
 ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
+// The installed platform's manager, or the base one.
 void CreateScreenManager();
 void DestroyScreenManager();
 // Replaces the process-wide instance (which is destroyed) with one the caller made, or none.

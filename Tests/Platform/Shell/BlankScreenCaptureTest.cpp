@@ -1,4 +1,5 @@
 #include "Platform/Shell/BlankScreenCapture.h"
+#include "Platform/Shell/ScreenManagerLinux.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ protected:
         root = mkdtemp(pattern);
         std::filesystem::create_directories(root + "/Documents");
         setenv("VARAV_APP_DATA_ROOT", root.c_str(), 1);
+        InstallLinuxScreenPlatform();
         CreateScreenManager();
         InstallBlankScreenCapture();
     }
@@ -30,6 +32,7 @@ protected:
         WaitForScreenshotStore();
         ClearScreenshotServices();
         DestroyScreenManager();
+        SetScreenPlatform(ScreenPlatform{});
         unsetenv("VARAV_APP_DATA_ROOT");
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);

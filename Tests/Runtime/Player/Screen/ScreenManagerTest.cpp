@@ -94,6 +94,7 @@ TEST(ScreenManagerTest, OrientationFromSetting)
 
 TEST(ScreenManagerTest, AutorotationBitsAskThePlatformEachTime)
 {
+    InstallLinuxScreenPlatform();
     ScreenManager screen;
     const int before = GetDeviceOrientationRotationAttempts();
     screen.SetAllowedAutorotation(1 | 2 | 4 | 8, true);
@@ -102,6 +103,7 @@ TEST(ScreenManagerTest, AutorotationBitsAskThePlatformEachTime)
     screen.SetAllowedAutorotation(2, true);
     EXPECT_EQ(screen.GetAllowedAutorotation(), 15);
     EXPECT_EQ(GetDeviceOrientationRotationAttempts() - before, 3);
+    SetScreenPlatform(ScreenPlatform{});
 }
 
 TEST(ScreenManagerTest, AutorotationFromPlayerSettings)
@@ -166,12 +168,23 @@ TEST(ScreenManagerTest, LinuxScreenSwapsSidesForTheOrientation)
     EXPECT_EQ(screen.GetScreenOrientation(), 1);
 }
 
-TEST(ScreenManagerTest, ProcessWideInstance)
+// The engine makes the manager the shell installed, and the base one, which asks the device
+// nothing, before any shell did.
+TEST(ScreenManagerTest, ProcessWideInstanceIsThePlatformsOnceInstalled)
 {
     CreateScreenManager();
     ASSERT_NE(GetScreenManagerPtr(), nullptr);
+    EXPECT_EQ(dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()), nullptr);
+    const int before = GetDeviceOrientationRotationAttempts();
+    GetScreenManager().SetAllowedAutorotation(1, true);
+    EXPECT_EQ(GetDeviceOrientationRotationAttempts(), before);
+
+    InstallLinuxScreenPlatform();
+    CreateScreenManager();
+    ASSERT_NE(dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()), nullptr);
     EXPECT_EQ(GetScreenManager().GetWidth(), 1024);
     DestroyScreenManager();
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    SetScreenPlatform(ScreenPlatform{});
 }
 }
