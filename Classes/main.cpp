@@ -7,14 +7,20 @@
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. A quit request from a script ends the process after its frame, and SIGINT or
 // SIGTERM after the application resigned active and terminated, each with status 0.
+// -help prints the switches; a switch the player does not know ends it with status 2.
+
+#include <cstdio>
+#include <cstring>
 
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
+#include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -29,12 +35,77 @@ void RegisterEngineClassesStub()
     AssetBundle::RegisterCallbacks();
 }
 
+namespace
+{
+// One line per switch. Switches take one dash and any letter case, as the engine reads them.
+struct Switch
+{
+    const char* name;
+    bool takesValue;
+    const char* line;
+};
+const Switch kSwitches[] = {
+    {"datafolder", true, "-datafolder <folder>   the data folder to run (default: Data beside the executable)"},
+    {"appdataroot", true, "-appdataroot <folder>  the root of the Documents, Preferences and Caches folders"},
+    {"frames", true, "-frames <n>            frames to run before shutting down (default 60)"},
+    {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
+    {"batchmode", false, "-batchmode             a run with no one at the screen"},
+    {"automated", false, "-automated             a run driven by a test harness"},
+    {"help", false, "-help, --help          print this and exit"},
+};
+
+void PrintUsage(FILE* out)
+{
+    std::fputs("usage: varav-player [switches]\n", out);
+    for (const Switch& option : kSwitches)
+        std::fprintf(out, "  %s\n", option.line);
+}
+
+// 0 to run; otherwise the exit status, with the usage printed.
+int CheckCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        if (argument[0] != '-')
+            continue;
+        if (std::strcmp(argument, "--help") == 0 || StrICmp(argument, "-help") == 0 || std::strcmp(argument, "-h") == 0)
+        {
+            PrintUsage(stdout);
+            return -1;
+        }
+        const Switch* found = nullptr;
+        for (const Switch& option : kSwitches)
+        {
+            if (StrICmp(argument + 1, option.name) == 0)
+                found = &option;
+        }
+        if (found == nullptr)
+        {
+            std::fprintf(stderr, "varav-player: unknown option %s\n", argument);
+            PrintUsage(stderr);
+            return 2;
+        }
+        if (found->takesValue && (i + 1 >= argc || argv[i + 1][0] == '-'))
+        {
+            std::fprintf(stderr, "varav-player: %s needs a value\n", argument);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    return 0;
+}
+} // namespace
+
 // The end of the program's code, where its read-only constants begin.
 extern "C" char etext;
 
 int main(int argc, char** argv)
 {
+    if (const int status = CheckCommandLine(argc, argv))
+        return status < 0 ? 0 : status;
     InitShellEnvironment();
+    InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;
     SetRegisterEngineClassesHook(&RegisterEngineClassesStub);

@@ -24,20 +24,32 @@ public static class ClientConsole
     {
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
-        for (int i = 0; i + 1 < args.Length; i += 2)
+        if (Array.IndexOf(args, "--help") >= 0 || Array.IndexOf(args, "-h") >= 0)
         {
-            switch (args[i])
+            PrintUsage(Console.Out);
+            return 0;
+        }
+        for (int i = 0; i < args.Length; i += 2)
+        {
+            string flag = args[i];
+            if (i + 1 >= args.Length)
+                return Usage(Array.IndexOf(ValueFlags, flag) >= 0 ? "missing value for " + flag : "unknown option " + flag);
+            string value = args[i + 1];
+            switch (flag)
             {
-                case "--host": host = args[i + 1]; break;
-                case "--data": data = args[i + 1]; break;
-                case "--keys": keys = args[i + 1]; break;
-                case "--user": user = args[i + 1]; break;
-                case "--seconds": seconds = int.Parse(args[i + 1], CultureInfo.InvariantCulture); break;
-                default: return Usage();
+                case "--host": host = value; break;
+                case "--data": data = value; break;
+                case "--keys": keys = value; break;
+                case "--user": user = value; break;
+                case "--seconds":
+                    if (!int.TryParse(value, NumberStyles.Integer, CultureInfo.InvariantCulture, out seconds))
+                        return Usage("bad value for --seconds: " + value);
+                    break;
+                default: return Usage("unknown option " + flag);
             }
         }
-        if (host == null || data == null || keys == null || args.Length % 2 != 0)
-            return Usage();
+        if (host == null || data == null || keys == null)
+            return Usage("--host, --data and --keys are all needed");
 
         Directory.CreateDirectory(data);
         string dataFolder = Path.GetFullPath(data);
@@ -106,9 +118,23 @@ public static class ClientConsole
         return 0;
     }
 
-    static int Usage()
+    static readonly string[] ValueFlags = { "--host", "--data", "--keys", "--user", "--seconds" };
+
+    static void PrintUsage(TextWriter output)
     {
-        Console.Error.WriteLine("usage: varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [--user NAME] [--seconds N]");
+        output.WriteLine("usage: varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [options]");
+        output.WriteLine("  --host HOST[:PORT]   the home server to connect to");
+        output.WriteLine("  --data FOLDER        the folder the configuration is downloaded into (made when missing)");
+        output.WriteLine("  --keys FOLDER        the folder of the key that protects stored passwords");
+        output.WriteLine("  --user NAME          the user to log in as (default demo)");
+        output.WriteLine("  --seconds N          give up after N seconds (default 30)");
+        output.WriteLine("  --help               print this and exit");
+    }
+
+    static int Usage(string problem)
+    {
+        Console.Error.WriteLine("varav-client-console: " + problem);
+        PrintUsage(Console.Error);
         return 2;
     }
 }

@@ -1,6 +1,7 @@
 // varav-make-player-data <folder>: writes the small data folder the player starts on.
 
 #include <cstdio>
+#include <string>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -25,13 +26,31 @@ void RegisterClassesWithScripting()
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
 }
-}
+
+const char* const kUsage = "usage: varav-make-player-data <data folder>\n"
+                           "  <data folder>   the folder to write mainData into (made when missing)\n"
+                           "  --help          print this and exit\n";
+} // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg[0] == '-')
+        {
+            std::fprintf(stderr, "varav-make-player-data: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Thread::SetCurrentThreadAsMain();

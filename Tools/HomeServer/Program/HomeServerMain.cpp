@@ -60,16 +60,51 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: varav-home-server [--port N] [--max-seconds S] [--user U --password P]\n"
-               "         [--fault none|reject|refuse|wrong-id|silent] [--fault-count N] [--refuse-status N]\n"
-               "         [--mute] [--delay-ms N] [--drop-after N] [--first-number N] [--pieces N,N,... [--piece-gap-ms N]]\n"
-               "         [--config-name NAME] [--config-digest HEX] [--config-file PATH] [--config-revision N]\n"
-               "         [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|\n"
-               "                           huge-size|truncate]\n"
-               "         [--download-status N] [--download-fault-count N] [--download-piece-bytes N] [--download-gap-ms N]\n"
-               "         [--camera-port N] [--quiet] [--exit-with-stdin]\n");
+// One line per flag; the flag's own words come first, so that the unknown ones can be told apart.
+const char* const kFlags[] = {
+    "--help                     print this and exit",
+    "--port N                   listen on port N of 127.0.0.1 (0: a free one, the default)",
+    "--max-seconds S            stop after S seconds (1-86400)",
+    "--user U                   the user a hello must name",
+    "--password P               the password a hello must give",
+    "--fault NAME               handshake fault: none, reject, refuse, wrong-id or silent",
+    "--fault-count N            the fault applies to the first N hellos (0: all)",
+    "--refuse-status N          the reply status of a refused hello (2-255)",
+    "--mute                     answer no request",
+    "--delay-ms N               send every answer N ms late",
+    "--drop-after N             close a session at its N-th request",
+    "--first-number N           connection numbers count up from N",
+    "--pieces N,N,...           send downstream bytes in pieces of these sizes, in turn",
+    "--piece-gap-ms N           wait N ms between pieces",
+    "--config-name NAME         the configuration's announced name",
+    "--config-digest HEX        the announced digest in place of the file's own",
+    "--config-file PATH         serve this file in place of the demo installation",
+    "--config-revision N        serve the demo installation of revision N",
+    "--download-fault NAME      download fault: none, bad-digest, status, bare-status, short-status, "
+    "empty-pieces, small-size, huge-size or truncate",
+    "--download-status N        the end status a status fault sends (0-255)",
+    "--download-fault-count N   the download fault applies to the first N downloads (0: all)",
+    "--download-piece-bytes N   the size of a download's pieces",
+    "--download-gap-ms N        wait N ms between download pieces",
+    "--camera-port N            also serve the test camera on port N",
+    "--quiet                    print no event lines",
+    "--exit-with-stdin          stop when stdin closes; take commands there",
+};
+
+void PrintUsage(FILE* out) {
+  std::fputs("usage: varav-home-server [options]\n", out);
+  for (const char* flag : kFlags) std::fprintf(out, "  %s\n", flag);
+}
+
+// A known flag with a missing or bad value, or a flag of no one's.
+int Usage(const std::string& arg) {
+  bool known = false;
+  for (const char* flag : kFlags) known = known || arg == std::string(flag, std::strcspn(flag, " "));
+  if (known)
+    std::fprintf(stderr, "varav-home-server: missing or bad value for %s\n", arg.c_str());
+  else
+    std::fprintf(stderr, "varav-home-server: unknown option %s\n", arg.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -263,8 +298,11 @@ int main(int argc, char** argv) {
       quiet = true;
     } else if (a == "--exit-with-stdin") {
       exitWithStdin = true;
+    } else if (a == "--help" || a == "-h") {
+      PrintUsage(stdout);
+      return 0;
     } else {
-      return Usage();
+      return Usage(a);
     }
   }
   if (!quiet) options.log = PrintLine;

@@ -25,12 +25,34 @@ namespace {
 using varav::camera::CameraHttpServer;
 using varav::camera::CameraServerOptions;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: varav-camera-server [--port N] [--max-seconds S] [--max-requests N] [--fault NAME]\n"
-               "                           [--user U --password P] [--exit-with-stdin]\n"
-               "       varav-camera-server --decode FILE...\n"
-               "       varav-camera-server --write-frame SEQ SIZE FILE\n");
+// One line per flag; the flag's own words come first, so that the unknown ones can be told apart.
+const char* const kFlags[] = {
+    "--help                        print this and exit",
+    "--port N                      listen on port N of 127.0.0.1 (0: a free one, the default)",
+    "--max-seconds S               stop after S seconds (60 when not above 0)",
+    "--max-requests N              stop after N requests",
+    "--fault NAME                  the fault of a request that names none",
+    "--user U                      the user a request must name",
+    "--password P                  the password a request must give",
+    "--exit-with-stdin             stop when stdin closes",
+    "--decode FILE...              decode each JPEG, print \"FILE WxH\", and exit",
+    "--write-frame SEQ SIZE FILE   write one test frame and exit",
+};
+
+void PrintUsage(FILE* out) {
+  std::fputs("usage: varav-camera-server [options]\n", out);
+  for (const char* flag : kFlags) std::fprintf(out, "  %s\n", flag);
+}
+
+// A known flag with a missing or bad value, or a flag of no one's.
+int Usage(const std::string& arg) {
+  bool known = false;
+  for (const char* flag : kFlags) known = known || arg == std::string(flag, std::strcspn(flag, " "));
+  if (known)
+    std::fprintf(stderr, "varav-camera-server: missing or bad value for %s\n", arg.c_str());
+  else
+    std::fprintf(stderr, "varav-camera-server: unknown option %s\n", arg.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -103,11 +125,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--password" && hasValue) {
       options.password = argv[++i];
     } else if (arg == "--fault" && hasValue) {
-      if (!varav::camera::ParseCameraFault(argv[++i], &options.defaultFault)) return Usage();
+      if (!varav::camera::ParseCameraFault(argv[++i], &options.defaultFault)) return Usage(arg);
     } else if (arg == "--exit-with-stdin") {
       exitWithStdin = true;
+    } else if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
     } else {
-      return Usage();
+      return Usage(arg);
     }
   }
   if (options.maxSeconds <= 0) {
