@@ -27,8 +27,11 @@ test:
 	@$(MAKE) --no-print-directory build PRESET=tsan
 	@Tools/run-tsan-tests.sh $(JOBS)
 
-run:
-	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
+# Only what the run starts: the player with its data folder, the simulator and the console client.
+RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole
+
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
 	@VARAV_FRAMES=$(FRAMES) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 bench:
