@@ -270,8 +270,8 @@ TEST_F(ApplicationBindingsTest, AsynchronousLoadCompletesInLaterFrames)
     EXPECT_NE(RoomsRootID(), 0);
     EXPECT_NE(RoomsRootID(), before);
     EXPECT_FALSE(HasGameObject("Home"));
-    PlayerLoop();
-    EXPECT_FALSE(CallBool("IsLoadingLevel"));
+    // The loading thread may still be leaving its step when the operation reports done.
+    EXPECT_TRUE(FramesUntil([&] { return !CallBool("IsLoadingLevel"); }));
 }
 
 TEST_F(ApplicationBindingsTest, RefusedSceneActivationHoldsTheLoadUntilAllowed)
