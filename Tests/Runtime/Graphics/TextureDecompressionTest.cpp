@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
-// The expected texels below were worked out by hand from the ETC2 and EAC definitions of the
-// OpenGL ES 3.0 specification and from the published PVRTC decompression; the comments give the
-// steps. Texels are addressed (x, y) with x the column.
+// The expected texels below were worked out by hand from the ETC2 and EAC block layouts and the
+// PVRTC decoding rules, never taken from an encoder's output; the comments give the steps. Texels
+// are addressed (x, y) with x the column.
 namespace
 {
 typedef std::array<int, 4> Texel;
