@@ -714,8 +714,9 @@ int GetFramebufferCacheSizeGLES2()
     return static_cast<int>(S().framebuffers.size());
 }
 
-RenderSurfaceGLES2* CreateDisplayColorSurfaceGLES2(RenderSurfaceGLES2* existing, unsigned int texture, unsigned int renderbuffer,
-                                                   int width, int height, bool is32Bit, int samples, bool backBuffer)
+// The display's own colour or depth buffer as a surface, keeping the texture ID of one made before.
+static RenderSurfaceGLES2* MakeDisplaySurface(RenderSurfaceGLES2* existing, unsigned int texture, unsigned int renderbuffer,
+                                              int width, int height, int samples, bool backBuffer, bool isColor)
 {
     RenderSurfaceGLES2* surface = existing ? existing : VARAV_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
     const int textureID = existing && existing->textureID ? existing->textureID : S().device->AllocateTextureID();
@@ -727,8 +728,15 @@ RenderSurfaceGLES2* CreateDisplayColorSurfaceGLES2(RenderSurfaceGLES2* existing,
     surface->width = width;
     surface->height = height;
     surface->samples = samples;
-    surface->isColor = 1;
+    surface->isColor = isColor ? 1 : 0;
     surface->backBuffer = backBuffer ? 1 : 0;
+    return surface;
+}
+
+RenderSurfaceGLES2* CreateDisplayColorSurfaceGLES2(RenderSurfaceGLES2* existing, unsigned int texture, unsigned int renderbuffer,
+                                                   int width, int height, bool is32Bit, int samples, bool backBuffer)
+{
+    RenderSurfaceGLES2* surface = MakeDisplaySurface(existing, texture, renderbuffer, width, height, samples, backBuffer, true);
     surface->format = is32Bit ? 0 : 4;
     surface->dimensionOrStencil = kTexDim2D;
     return surface;
@@ -737,18 +745,7 @@ RenderSurfaceGLES2* CreateDisplayColorSurfaceGLES2(RenderSurfaceGLES2* existing,
 RenderSurfaceGLES2* CreateDisplayDepthSurfaceGLES2(RenderSurfaceGLES2* existing, unsigned int texture, unsigned int renderbuffer,
                                                    int width, int height, bool is24Bit, int samples, bool backBuffer)
 {
-    RenderSurfaceGLES2* surface = existing ? existing : VARAV_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-    const int textureID = existing && existing->textureID ? existing->textureID : S().device->AllocateTextureID();
-    TextureIDToNameMap& map = GetTextureIDToNameMap();
-    map.Erase(textureID);
-    map.Insert(textureID, static_cast<int32_t>(texture));
-    surface->textureID = textureID;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = samples;
-    surface->isColor = 0;
-    surface->backBuffer = backBuffer ? 1 : 0;
+    RenderSurfaceGLES2* surface = MakeDisplaySurface(existing, texture, renderbuffer, width, height, samples, backBuffer, false);
     surface->format = is24Bit ? 2 : 1;
     surface->dimensionOrStencil = is24Bit && g_GraphicsCaps.supportsStencil ? 1 : 0;
     return surface;
