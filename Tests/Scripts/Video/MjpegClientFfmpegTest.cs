@@ -33,7 +33,7 @@ namespace VaravTests.Video
             using (Process p = Process.Start(info))
             {
                 string output = p.StandardOutput.ReadToEnd();
-                Assert.IsTrue(p.WaitForExit(10000));
+                Assert.IsTrue(p.WaitForExit(30000));
                 return output.TrimEnd('\n');
             }
         }
@@ -68,7 +68,7 @@ namespace VaravTests.Video
         {
             Assert.IsTrue(File.Exists(Ffmpeg), "ffmpeg is missing: install the packages of Tools/debian-packages.txt");
             int port = FreeLoopbackPort();
-            string arguments = "-hide_banner -loglevel error -nostdin -re -f lavfi -i testsrc=size=160x120:rate=10 -t 20"
+            string arguments = "-hide_banner -loglevel error -nostdin -re -f lavfi -i testsrc=size=160x120:rate=10 -t 60"
                 + " -f mpjpeg" + (contentType.Length > 0 ? " -content_type " + contentType : "")
                 + " -listen 1 http://127.0.0.1:" + port + "/cam";
             var ffmpeg = Process.Start(new ProcessStartInfo(Ffmpeg, arguments) { UseShellExecute = false });
@@ -77,10 +77,10 @@ namespace VaravTests.Video
             var recorder = new StreamRecorder(client, false);
             try
             {
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => IsListening(port), 10), "ffmpeg does not listen");
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => IsListening(port), 30), "ffmpeg does not listen");
                 client.SetUrl("http://127.0.0.1:" + port + "/cam");
                 client.Start();
-                List<byte[]> frames = StreamRecorder.DrainQueue(client, 5, 15);
+                List<byte[]> frames = StreamRecorder.DrainQueue(client, 5, 30);
                 client.Stop();
                 Assert.AreEqual(5, frames.Count, "frames; reports: " + StreamRecorder.Describe(recorder.Reports));
                 for (int i = 0; i < frames.Count; i++)

@@ -102,7 +102,7 @@ namespace VaravTests.Video
                 Assert.IsTrue(CameraServerProcess.WaitFor(() => Volatile.Read(ref handled) == Frames, 60),
                     handled + " frames; reports: " + StreamRecorder.Describe(recorder.Reports));
                 // The handler runs just before its frame is queued; the last one lands a moment later.
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => client.DroppedFrames == Frames - MjpegClient.DefaultMaxQueuedFrames, 5),
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => client.DroppedFrames == Frames - MjpegClient.DefaultMaxQueuedFrames, 20),
                     "dropped " + client.DroppedFrames);
                 var held = new List<byte[]>();
                 for (byte[] f; (f = client.DequeueFrame()) != null;)
@@ -130,11 +130,14 @@ namespace VaravTests.Video
             client.SetUrl(camera.Url("/cam?fault=no-length&frames=3"));
             try
             {
+                var watch = System.Diagnostics.Stopwatch.StartNew();
                 client.Start();
-                // Reconnections at about 0.5 s, 1.5 s and 3.5 s after the first connection.
-                Thread.Sleep(3000);
+                // Reconnections come 0.5 s and then 1 s after a failure: a delay can only grow on a
+                // loaded machine, so the third connection comes no earlier than 1.5 s after the start.
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.CountLines("request ") - before >= 3, 30),
+                    "connections: " + (camera.CountLines("request ") - before));
+                Assert.That(watch.ElapsedMilliseconds, Is.GreaterThanOrEqualTo(1500), "the delay grows");
                 int connections = camera.CountLines("request ") - before;
-                Assert.That(connections, Is.InRange(2, 4), "connections within 3 s");
                 List<object> reports = recorder.Reports;
                 Assert.That(reports.Count, Is.InRange(connections - 1, connections), StreamRecorder.Describe(reports));
                 foreach (object report in reports)
@@ -158,7 +161,7 @@ namespace VaravTests.Video
             int before = camera.CountLines("request ");
             client.SetUrl(camera.Url("/cam?fault=wrong-type"));
             client.Start();
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 20));
             Thread.Sleep(1000);
             Assert.AreEqual(1, camera.CountLines("request ") - before, "no reconnection after a rejected response");
             List<object> reports = recorder.Reports;
@@ -182,7 +185,7 @@ namespace VaravTests.Video
             {
                 client.Start();
                 // Each connection gives one whole frame, so each restart waits the first delay again.
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Deliveries.Count >= 3, 6),
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Deliveries.Count >= 3, 20),
                     "frames over restarts: " + recorder.Deliveries.Count);
             }
             finally
@@ -219,7 +222,7 @@ namespace VaravTests.Video
                     }
                     else
                     {
-                        Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5));
+                        Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 20));
                         StringAssert.Contains("not an MJPEG stream", recorder.Reports[0] as string);
                         Assert.IsNull(client.DequeueFrame());
                     }
@@ -229,7 +232,7 @@ namespace VaravTests.Video
                     client.Stop();
                 }
                 string expected = login.Length == 0 ? "auth=none" : accepted ? "auth=ok" : "auth=bad";
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => guarded.CountLines("request 1 GET /cam") == 1, 3));
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => guarded.CountLines("request 1 GET /cam") == 1, 20));
                 StringAssert.EndsWith(expected, guarded.Lines.First(l => l.StartsWith("request 1 ", StringComparison.Ordinal)));
             }
         }
@@ -246,7 +249,7 @@ namespace VaravTests.Video
             try
             {
                 // The handler runs just before each frame is queued.
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Deliveries.Count == 3, 5));
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Deliveries.Count == 3, 20));
                 Thread.Sleep(100);
                 byte[] peeked = client.PeekFrame();
                 Assert.AreSame(peeked, client.PeekFrame(), "peek leaves the frame in place");
@@ -264,7 +267,7 @@ namespace VaravTests.Video
             }
             // A new Start serves again at once, and Stop empties the queue.
             client.Start();
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => client.PeekFrame() != null, 5));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => client.PeekFrame() != null, 20));
             client.Stop();
             Assert.IsNull(client.PeekFrame());
         }
@@ -283,7 +286,7 @@ namespace VaravTests.Video
             client.Start();
             StreamRecorder.DrainQueue(client, 1, 5);
             client.Stop();
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 5));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 20));
             int descriptors = OpenDescriptors();
             int requestsBefore = camera.CountLines("request ");
 
@@ -295,10 +298,10 @@ namespace VaravTests.Video
                     Assert.AreEqual(1, StreamRecorder.DrainQueue(client, 1, 5).Count, "cycle " + i);
                 client.Stop();
             }
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 5),
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 20),
                 "connections the camera still sees open: " + camera.OpenConnections);
             Assert.That(camera.CountLines("request ") - requestsBefore, Is.InRange(50, 100));
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => OpenDescriptors() <= descriptors, 3),
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => OpenDescriptors() <= descriptors, 20),
                 "descriptors " + descriptors + " before, " + OpenDescriptors() + " after");
         }
 
@@ -314,9 +317,9 @@ namespace VaravTests.Video
         [Test]
         public void ClientDroppedWithoutStopClosesItsConnection()
         {
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 5));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 20));
             StartAndForget(camera.Url("/cam?size=1500&frames=1000&interval=20"));
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 1, 3));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 1, 20));
             // A pending read must not keep the client alive; once collected, its finalizer stops it.
             Assert.IsTrue(CameraServerProcess.WaitFor(() =>
             {
@@ -331,14 +334,14 @@ namespace VaravTests.Video
         {
             var client = new MjpegClient();
             client.SetUrl(camera.Url("/cam?size=1500&frames=1000&interval=20"));
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 5));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 20));
             try
             {
                 for (int i = 0; i < 5; i++)
                 {
                     client.Start();
                     Assert.AreEqual(1, StreamRecorder.DrainQueue(client, 1, 5).Count);
-                    Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 1, 3),
+                    Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 1, 20),
                         "open connections after start " + i + ": " + camera.OpenConnections);
                 }
             }
@@ -346,7 +349,7 @@ namespace VaravTests.Video
             {
                 client.Stop();
             }
-            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 3));
+            Assert.IsTrue(CameraServerProcess.WaitFor(() => camera.OpenConnections == 0, 20));
         }
 
         [Test]

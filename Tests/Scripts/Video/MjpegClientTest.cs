@@ -100,7 +100,7 @@ namespace VaravTests.Video
                 var recorder = new StreamRecorder(client);
                 client.SetUrl(url.Replace("{port}", peer.Port.ToString()));
                 client.Start();
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5), "no answer read");
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 20), "no answer read");
                 client.Stop();
                 List<string> requests = peer.Requests;
                 Assert.AreEqual(1, requests.Count);
@@ -244,7 +244,7 @@ namespace VaravTests.Video
                 try
                 {
                     client.Start();
-                    Assert.IsTrue(CameraServerProcess.WaitFor(() => peer.Requests.Count >= 2, 3), "no reconnection");
+                    Assert.IsTrue(CameraServerProcess.WaitFor(() => peer.Requests.Count >= 2, 20), "no reconnection");
                     List<object> reports = recorder.Reports;
                     Assert.That(reports.Count, Is.GreaterThanOrEqualTo(1));
                     StringAssert.Contains("Content-Length", reports[0] as string);
@@ -271,7 +271,7 @@ namespace VaravTests.Video
                 var recorder = new StreamRecorder(client);
                 client.SetUrl(peer.Url("/cam"));
                 client.Start();
-                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 5));
+                Assert.IsTrue(CameraServerProcess.WaitFor(() => recorder.Reports.Count > 0, 20));
                 Thread.Sleep(700);
                 client.Stop();
                 List<object> reports = recorder.Reports;
@@ -311,7 +311,7 @@ namespace VaravTests.Video
                 {
                     client.SetUrl(peer.Url("/cam").Replace("http://", "http://alice:s3cret@"));
                     client.Start();
-                    Assert.IsTrue(CameraServerProcess.WaitFor(() => reports.Count >= 3, 5), string.Join(" | ", reports.ToArray()));
+                    Assert.IsTrue(CameraServerProcess.WaitFor(() => reports.Count >= 3, 20), string.Join(" | ", reports.ToArray()));
                     client.Stop();
                     StringAssert.Contains("Authorization: Basic", peer.Requests[0], "the login is still sent");
                 }

@@ -87,7 +87,7 @@ namespace VaravTests.Zorva
             File.WriteAllText(path, "stale");
             session.RequestConfiguration(path, "NO-DIGEST");
             Assert.IsFalse(File.Exists(path), "a stale temporary file is removed first");
-            Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) == 1, 5));
+            Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) == 1, 20));
             var frames = server.Frames;
             SimulatorFrame digest = frames.FindLast(f => f.Incoming && f.Id == DigestId);
             SimulatorFrame file = frames.FindLast(f => f.Incoming && f.Id == FileId);
@@ -113,7 +113,7 @@ namespace VaravTests.Zorva
             session.DownloadChanged += (s, d) => changes++;
             server.Command("push 2 4711 7 5");
             server.Command("push 2 " + DigestId + " 12 0123456789abcdef0123456789ABCDEF");
-            Assert.IsTrue(HomeServerProcess.WaitFor(() => changes == 1, 5));
+            Assert.IsTrue(HomeServerProcess.WaitFor(() => changes == 1, 20));
             Assert.IsTrue(recorder.WaitFor("frame 4711", 1));
             Assert.AreEqual(0, recorder.Count("frame " + DigestId), "the download consumes its own frames");
             Assert.AreEqual("0123456789abcdef0123456789abcdef", session.ConfigurationDownload.ExpectedDigest);

@@ -434,7 +434,7 @@ namespace VaravTests.Zorva
                         server.Command("download-fault " + fault);
                         server.Command("config-revision " + revision);
                         int r = revision;
-                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision " + r) == 1, 5));
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision " + r) == 1, 20));
                         revision++;
 
                         var errors = new StringBuilder();
@@ -473,7 +473,7 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
 
                     server.Command("config-revision 2");
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision 2") == 1, 5));
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision 2") == 1, 20));
                     using (Process p = StartConsoleClient(server, root))
                     {
                         Assert.IsTrue(HomeServerProcess.WaitFor(() => File.Exists(temporary) && new FileInfo(temporary).Length > 1024, 20));

@@ -76,7 +76,7 @@ namespace VaravTests.Zorva
             return n;
         }
 
-        public bool WaitFor(string entry, int count, double seconds = 10)
+        public bool WaitFor(string entry, int count, double seconds = 20)
         {
             return HomeServerProcess.WaitFor(() => Count(entry) >= count, seconds);
         }

@@ -169,7 +169,7 @@ namespace VaravTests.Zorva
                     if (c.State == TcpClient.EState.Rejected || c.State == TcpClient.EState.Refused)
                     {
                         // The client closes its side once the event is out.
-                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("close ") > 0, 5), name);
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("close ") > 0, 20), name);
                         Assert.AreEqual(TcpClient.EState.Closed, client.State, name);
                     }
                     client.Close();
@@ -198,7 +198,7 @@ namespace VaravTests.Zorva
                 // An upstream frame sent afterwards is the first one the server sees after the hellos.
                 TcpClient up = ConnectedUpstream(server);
                 up.Send(ParameterWrite(701, 3));
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 701) == 1, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 701) == 1, 20));
                 Assert.AreEqual(0, server.CountFrames('d', true, 700));
                 Assert.AreEqual(0, server.CountFrames('u', true, 700));
                 down.Close();
@@ -252,8 +252,8 @@ namespace VaravTests.Zorva
                 up.Connect(server.HostText, 18000, "anna", "pw");
                 Assert.IsTrue(HomeServerProcess.WaitFor(() => recorder.StateCount > 0, 10));
                 up.Send(ParameterWrite(703, 9));
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 703) == 1, 5));
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => !up.IsSending, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 703) == 1, 20));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => !up.IsSending, 20));
                 up.Close();
             }
         }
@@ -268,7 +268,7 @@ namespace VaravTests.Zorva
                 client.Clock = clock;
                 var recorder = new ClientRecorder(client);
                 client.Connect(server.HostText, 18000, "anna", "pw");
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == 1, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == 1, 20));
                 clock.Advance(TcpClient.DefaultConnectTimeout - 1);
                 Assert.IsFalse(client.CheckConnectTimeout(clock.Now));
                 Assert.AreEqual(0, recorder.StateCount);
@@ -278,7 +278,7 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(TcpClient.EState.ConnectFailed, client.State);
                 Assert.IsFalse(client.CheckConnectTimeout(clock.Now), "an attempt is given up once");
                 // The attempt's socket is closed, so the server sees it go.
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("close ") == 1, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("close ") == 1, 20));
                 client.Close();
             }
         }

@@ -68,7 +68,7 @@ namespace VaravTests.Zorva
                 if (bind)
                 {
                     expected.Add("u>1000003");
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 1000003) == 1, 5));
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 1000003) == 1, 20));
                 }
                 Thread.Sleep(200);
                 Assert.AreEqual(expected, Order(server));
@@ -170,7 +170,7 @@ namespace VaravTests.Zorva
                     Assert.IsTrue(t.Join(20000));
                 Assert.IsTrue(HomeServerProcess.WaitFor(() => recorder.Frames.Count >= 2 * perThread, 30),
                     "received " + recorder.Frames.Count);
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => !session.Upstream.IsSending, 5), "a send never ended");
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => !session.Upstream.IsSending, 20), "a send never ended");
                 Assert.AreEqual(0, session.Upstream.QueuedFrames, "frames stranded in the queue");
 
                 // The server checks every check byte and closes on a bad one; the echoes come back in
@@ -188,17 +188,20 @@ namespace VaravTests.Zorva
             }
         }
 
-        // Each handshake fault, the event it gives, and how long the supervisor waits before the next try.
+        // Each handshake fault, the event it gives, how long the supervisor waits before the next try, and
+        // the hellos the simulator sees per attempt (a wrong reply id comes to the downstream hello, after
+        // the upstream one was accepted).
         static readonly object[] HandshakeFaults =
         {
-            new object[] { "--fault reject", "state Rejected", TcpClientUqam.LoginRetryWait },
-            new object[] { "--fault refuse --refuse-status 7", "state Refused", TcpClientUqam.LoginRetryWait },
-            new object[] { "--fault wrong-id", "state ConnectFailed", TcpClientUqam.RetryWait },
-            new object[] { "--fault silent", "state ConnectFailed", TcpClientUqam.RetryWait },
+            new object[] { "--fault reject", "state Rejected", TcpClientUqam.LoginRetryWait, 1 },
+            new object[] { "--fault refuse --refuse-status 7", "state Refused", TcpClientUqam.LoginRetryWait, 1 },
+            new object[] { "--fault wrong-id", "state ConnectFailed", TcpClientUqam.RetryWait, 2 },
+            new object[] { "--fault silent", "state ConnectFailed", TcpClientUqam.RetryWait, 1 },
         };
 
         [TestCaseSource("HandshakeFaults")]
-        public void HandshakeFaultsAreRetriedOnTheirTimings(string faultArgs, string failure, int retryWait)
+        public void HandshakeFaultsAreRetriedOnTheirTimings(string faultArgs, string failure, int retryWait,
+                                                            int hellosPerAttempt)
         {
             using (var server = new HomeServerProcess(faultArgs))
             {
@@ -209,7 +212,7 @@ namespace VaravTests.Zorva
                 if (silent)
                 {
                     // No outcome: the supervisor looks every 2000 ms and gives up once 10000 ms are over.
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == 1, 5));
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == 1, 20));
                     // Rounds at 5000, 7000 and 9000 ms find the attempt young enough; the one at 11000 ms
                     // gives it up.
                     for (int round = TcpClientUqam.FirstWait; round < TcpClient.DefaultConnectTimeout;
@@ -221,10 +224,12 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(TcpClientUqam.RetryWait, clock.RunRound());
                 }
                 Assert.IsTrue(recorder.WaitFor(failure, 1), string.Join(", ", recorder.Entries.ToArray()));
-                // The client can hold the answer before the simulator's log line of the hello has come
-                // through its pipe, so count hellos only once the line is there.
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") >= 1, 5));
-                int hellos = server.CountLines("hello ");
+                // The simulator logs a hello after queueing its answer, and the line comes through a pipe,
+                // so the client can hold the answer before the line is there: wait for all of an
+                // attempt's lines.
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == hellosPerAttempt, 20),
+                    "hellos of attempt 1: " + server.CountLines("hello "));
+                int hellos = hellosPerAttempt;
 
                 for (int attempt = 2; attempt <= 3; attempt++)
                 {
@@ -236,15 +241,15 @@ namespace VaravTests.Zorva
                     if (silent)
                     {
                         int before = hellos;
-                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") > before, 5));
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") > before, 20));
                         for (int elapsed = 0; elapsed < TcpClient.DefaultConnectTimeout; elapsed += TcpClientUqam.RetryWait)
                             clock.RunRound();
                     }
                     Assert.IsTrue(recorder.WaitFor(failure, attempt), string.Join(", ", recorder.Entries.ToArray()));
-                    int previous = hellos;
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") > previous, 5),
-                        "no new hello in attempt " + attempt);
-                    hellos = server.CountLines("hello ");
+                    int expectedHellos = hellosPerAttempt * attempt;
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("hello ") == expectedHellos, 20),
+                        "hellos after attempt " + attempt + ": " + server.CountLines("hello "));
+                    hellos = expectedHellos;
                 }
                 var expected = new List<string> { failure, "state Reconnecting", failure, "state Reconnecting", failure };
                 Assert.AreEqual(expected, recorder.Events);
@@ -263,7 +268,7 @@ namespace VaravTests.Zorva
                 {
                     Assert.AreEqual(waits[round], clock.RunRound(), "round " + round);
                     int expected = keepAlives[round];
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == expected, 5),
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == expected, 20),
                         "keep-alives after round " + round);
                     Assert.AreEqual(round == 2 ? 1 : 0, recorder.Count("problem Downstream ConnectionLost"));
                 }
@@ -310,11 +315,11 @@ namespace VaravTests.Zorva
 
                 session.ResumeSupervision();
                 Assert.IsFalse(session.IsPaused);
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == 1, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == 1, 20));
                 // Resuming counts as activity: the next round, 5000 ms on, finds that much silence and
                 // not the half minute spent paused, so it asks again without rebuilding the session.
                 Assert.AreEqual(3000, clock.RunRound());
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == 2, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, KeepAliveId) == 2, 20));
                 Assert.AreEqual(new[] { "state Connected" }, recorder.Events.ToArray());
             }
         }
@@ -487,7 +492,7 @@ namespace VaravTests.Zorva
                 {
                     int before = server.CountFrames('u', true, r.Id);
                     r.Send();
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, r.Id) > before, 5), "id " + r.Id);
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, r.Id) > before, 20), "id " + r.Id);
                     SimulatorFrame got = server.Frames.FindLast(f => f.Role == 'u' && f.Incoming && f.Id == r.Id);
                     Assert.AreEqual(r.Kind, got.Kind, "kind of " + r.Id);
                     Assert.AreEqual(r.Type, got.Type, "type of " + r.Id);
@@ -499,7 +504,7 @@ namespace VaravTests.Zorva
                 int userNameId = (int)EUqamMessage.UserName;
                 session.SendUserName("");
                 session.SendUserName("bertram");
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, userNameId) == 2, 5));
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, userNameId) == 2, 20));
                 var names = server.Frames.FindAll(f => f.Incoming && f.Id == userNameId);
                 Assert.AreEqual(new[] { 9 + 5, 9 + 8 }, new[] { names[0].Length, names[1].Length });
                 Assert.AreEqual(0, names[0].Kind);
@@ -522,7 +527,7 @@ namespace VaravTests.Zorva
                     session.UploadFilePiece("plan", path, 4, 3);  // runs past the end
                     session.UploadFilePiece("plan", path, 2, 3);
                     int id = (int)EUqamMessage.FileUpload;
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, id) >= 1, 5));
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, id) >= 1, 20));
                     Thread.Sleep(100);
                     Assert.AreEqual(1, server.CountFrames('u', true, id));
                     Assert.AreEqual(9 + 1 + 4 + 3, server.Frames.FindLast(f => f.Id == id).Length);

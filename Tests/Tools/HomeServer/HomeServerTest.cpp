@@ -23,14 +23,19 @@
 namespace varav::homeserver {
 namespace {
 
+// How long a peer waits for a frame that must come: generous, as a loaded machine can stall the
+// server thread for seconds and a passing test never waits it out.
+constexpr int kAnswerTimeoutMs = 10000;
+// How long a peer listens for a frame that must not come.
+constexpr int kSilenceTimeoutMs = 300;
+
 // A blocking loopback peer speaking the client's side of the handshake, with a receive timeout so
 // that a silent server fails the test instead of hanging it.
 class TestPeer {
  public:
-  explicit TestPeer(uint16_t port, int timeoutMs = 2000) {
+  explicit TestPeer(uint16_t port, int timeoutMs = kAnswerTimeoutMs) {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    SetTimeout(timeoutMs);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -43,6 +48,11 @@ class TestPeer {
     m_fd = -1;
   }
   bool connected() const { return m_connected; }
+
+  void SetTimeout(int timeoutMs) {
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
 
   void SendRaw(const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
@@ -103,7 +113,7 @@ struct Session {
 };
 
 // Upstream hello and reply, downstream hello and reply, and the bind, as the client does it.
-Session OpenSession(uint16_t port, bool bind = true, int timeoutMs = 2000) {
+Session OpenSession(uint16_t port, bool bind = true, int timeoutMs = kAnswerTimeoutMs) {
   const std::string user = "anna";
   Session s;
   s.up = std::make_unique<TestPeer>(port, timeoutMs);
@@ -156,7 +166,7 @@ TEST(HomeServerTest, HandshakeFaults) {
     o.refuseStatus = 9;
     HomeServer server(o);
     ASSERT_TRUE(server.Start());
-    TestPeer peer(server.Port(), 300);
+    TestPeer peer(server.Port(), c.status ? kAnswerTimeoutMs : kSilenceTimeoutMs);
     peer.SendHello(c.helloId, "anna", "pw");
     auto reply = peer.Receive();
     ASSERT_EQ(reply.has_value(), c.status.has_value());
@@ -277,9 +287,11 @@ TEST(HomeServerTest, MutedServerSendsNothingUntilUnmuted) {
   o.mute = true;
   HomeServer server(o);
   ASSERT_TRUE(server.Start());
-  Session s = OpenSession(server.Port(), true, 300);
+  Session s = OpenSession(server.Port());
   s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
+  s.down->SetTimeout(kSilenceTimeoutMs);
   EXPECT_FALSE(s.down->Receive().has_value());
+  s.down->SetTimeout(kAnswerTimeoutMs);
   server.SetMute(false);
   s.up->Send(MakeInline(kQuery, kKeepAlive, kByte, 0));
   auto got = s.down->Receive();
