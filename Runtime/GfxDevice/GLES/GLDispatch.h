@@ -4,7 +4,7 @@
 // can put a recording table in place of the current one (both are plain pointers to swap), so it
 // sees exactly the calls a device makes. Main thread only: the device owns the GL context.
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
 // The uniform-block functions of OpenGL ES 3.0, which the GLES2 headers do not declare.
@@ -189,7 +189,27 @@ typedef void(GL_APIENTRYP PFNVARAVBINDBUFFERBASEPROC)(GLenum target, GLuint inde
     X(mapBuffer, PFNGLMAPBUFFEROESPROC) \
     X(drawBuffers, PFNGLDRAWBUFFERSNVPROC) \
     X(resolveMultisampleFramebuffer, PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC) \
-    X(framebufferTexture2DMultisample, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC)
+    X(framebufferTexture2DMultisample, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC) \
+    VARAV_GLES3_ENTRY_POINTS(X)
+
+// The OpenGL ES 3.0 functions of the optional table, filled by the OpenGL ES 3.0 loader only.
+#define VARAV_GLES3_ENTRY_POINTS(X) \
+    X(genVertexArrays, PFNGLGENVERTEXARRAYSPROC) \
+    X(bindVertexArray, PFNGLBINDVERTEXARRAYPROC) \
+    X(deleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC) \
+    X(vertexAttribIPointer, PFNGLVERTEXATTRIBIPOINTERPROC) \
+    X(blitFramebuffer, PFNGLBLITFRAMEBUFFERPROC) \
+    X(invalidateFramebuffer, PFNGLINVALIDATEFRAMEBUFFERPROC) \
+    X(readBuffer, PFNGLREADBUFFERPROC) \
+    X(texImage3D, PFNGLTEXIMAGE3DPROC) \
+    X(texSubImage3D, PFNGLTEXSUBIMAGE3DPROC) \
+    X(getUniformBlockIndex, PFNGLGETUNIFORMBLOCKINDEXPROC) \
+    X(genTransformFeedbacks, PFNGLGENTRANSFORMFEEDBACKSPROC) \
+    X(deleteTransformFeedbacks, PFNGLDELETETRANSFORMFEEDBACKSPROC) \
+    X(bindTransformFeedback, PFNGLBINDTRANSFORMFEEDBACKPROC) \
+    X(beginTransformFeedback, PFNGLBEGINTRANSFORMFEEDBACKPROC) \
+    X(endTransformFeedback, PFNGLENDTRANSFORMFEEDBACKPROC) \
+    X(transformFeedbackVaryings, PFNGLTRANSFORMFEEDBACKVARYINGSPROC)
 
 struct GLDispatch
 {

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -18,6 +19,13 @@ int s_PhysicalMemoryOverride = -1;
 const char* GLString(GLenum name)
 {
     return reinterpret_cast<const char*>(g_GL->GetString(name));
+}
+
+std::string CoreName(const char* member)
+{
+    std::string name = std::string("gl") + member;
+    name[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[2])));
+    return name;
 }
 
 template <class F>
@@ -106,6 +114,11 @@ void LoadGLES3EntryPoints()
     table.unmapBuffer = Lookup<PFNGLUNMAPBUFFEROESPROC>("glUnmapBuffer");
     table.renderbufferStorageMultisample =
         Lookup<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC>("glRenderbufferStorageMultisample");
+    table.drawBuffers = Lookup<PFNGLDRAWBUFFERSNVPROC>("glDrawBuffers");
+    // The members are the GL names without "gl" and with a lower-case first letter.
+#define VARAV_GLES3_LOAD(name, type) table.name = Lookup<type>(CoreName(#name).c_str());
+    VARAV_GLES3_ENTRY_POINTS(VARAV_GLES3_LOAD)
+#undef VARAV_GLES3_LOAD
     g_GLES = &table;
 }
 
@@ -215,6 +228,34 @@ bool InitGLES3CommonCaps(GraphicsCaps& caps)
     caps.usesES3ShadingLanguage = true;
     caps.useHighpFragmentPrecision = true;
     return caps.supportsProgramBinary;
+}
+
+void InitGLESLimitsAndCompressedFormats(GraphicsCaps& caps)
+{
+    GLDispatch& gl = *g_GL;
+    caps.shaderLevel = 30;
+    caps.maxLights = 4;
+    caps.supportsAnisotropy = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.maxAnisotropy = 1;
+    if (caps.supportsAnisotropy)
+        gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.maxAnisotropy);
+    GLint units = 16;
+    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    units = units < 1 ? 1 : units > 16 ? 16 : units;
+    caps.maxTextureUnits = caps.maxTexCoords = caps.maxTextureImageUnits = units;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+    gl.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.maxCubeMapSize);
+    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderTargetSize);
+
+    bool* tf = caps.supportsTextureFormat;
+    const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
+    tf[10] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
+    tf[11] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt3");
+    tf[12] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt5");
+    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
+    for (int code = 30; code <= 33; ++code)
+        tf[code] = pvrtc;
+    tf[35] = tf[36] = QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
 }
 
 void UpdateDeferredLightingSupport(GraphicsCaps& caps)

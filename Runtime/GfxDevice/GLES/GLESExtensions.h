@@ -26,6 +26,9 @@ void LoadGLES3EntryPoints();
 void DetectGLESRendererAndVendor(GraphicsCaps& caps);
 // The program-binary result.
 bool InitGLES3CommonCaps(GraphicsCaps& caps);
+// What both devices read alike: shader level, lights, anisotropy, texture units and sizes, and
+// the DXT, PVRTC and ATC formats from their extensions.
+void InitGLESLimitsAndCompressedFormats(GraphicsCaps& caps);
 // Position of the text in the renderer name, or -1; an empty text matches at 0.
 int FindInRendererName(const GraphicsCaps& caps, const char* text);
 void UpdateDeferredLightingSupport(GraphicsCaps& caps);

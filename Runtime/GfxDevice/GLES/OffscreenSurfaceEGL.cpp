@@ -19,6 +19,8 @@ struct Surface
     int width = 640;
     int height = 480;
     bool usePbuffer = false;
+    bool tryApi3 = false;
+    int apiLevel = 2;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface pbuffer = EGL_NO_SURFACE;
@@ -76,8 +78,14 @@ bool Open(Surface& s)
         s.width = s.height = 64;
     }
     // GL_KHR_debug stays available to tests through the debug flag; it costs nothing unused.
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_FLAGS_KHR, EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR, EGL_NONE};
-    s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttribs);
+    // API 3 first when allowed, else (or when the driver refuses it) API 2.
+    for (int api = s.tryApi3 ? 3 : 2; api >= 2 && s.context == EGL_NO_CONTEXT; --api)
+    {
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_CONTEXT_FLAGS_KHR, EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR,
+                                         EGL_NONE};
+        s.context = eglCreateContext(s.display, config, EGL_NO_CONTEXT, contextAttribs);
+        s.apiLevel = api;
+    }
     if (s.context == EGL_NO_CONTEXT || !eglMakeCurrent(s.display, s.pbuffer, s.pbuffer, s.context))
         return false;
     if (!LoadGLDispatch(g_GLDispatchTable))
@@ -106,6 +114,13 @@ bool Open(Surface& s)
     return true;
 }
 } // namespace
+
+void SetOffscreenSurfaceApiRequest(bool tryApi3)
+{
+    Surface& s = S();
+    if (!s.opened)
+        s.tryApi3 = tryApi3;
+}
 
 void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer)
 {
@@ -137,7 +152,7 @@ bool QueryMainGLSurface(void** outContext, int* outWidth, int* outHeight, int* o
     if (outHeight)
         *outHeight = s.height;
     if (outApiLevel)
-        *outApiLevel = 2;
+        *outApiLevel = s.apiLevel;
     return true;
 }
 

@@ -8,8 +8,12 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 // The shell's start-up query: makes the context and display framebuffer on first use, makes the
-// context current and reports the size and the API level asked for (2).
+// context current and reports the size and the API level of the context (3 when it was asked for
+// and made, else 2).
 bool QueryMainGLSurface(void** outContext, int* outWidth, int* outHeight, int* outApiLevel);
+// Before the first query: whether the context is asked for API 3 first (the player setting
+// targetGlesGraphics decides in the player); API 2 is the default and the fallback.
+void SetOffscreenSurfaceApiRequest(bool tryApi3);
 // Before the first query: the display size (640 x 480 by default) and whether a 64 x 64 pbuffer
 // replaces the framebuffer of our own.
 void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer);

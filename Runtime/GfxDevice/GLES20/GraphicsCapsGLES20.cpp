@@ -109,6 +109,10 @@ void LoadGLES2ExtensionEntryPoints()
     table.renderbufferStorageMultisample = nullptr;
     table.resolveMultisampleFramebuffer = nullptr;
     table.framebufferTexture2DMultisample = nullptr;
+    // An OpenGL ES 3.0 device made earlier in the process leaves its functions behind.
+#define VARAV_GLES3_CLEAR(name, type) table.name = nullptr;
+    VARAV_GLES3_ENTRY_POINTS(VARAV_GLES3_CLEAR)
+#undef VARAV_GLES3_CLEAR
     g_GLES = &table;
 }
 
@@ -179,19 +183,7 @@ void InitGLES2Caps(GraphicsCaps& caps)
     InitGLES2CommonCaps(caps);
     GLDispatch& gl = *g_GL;
 
-    caps.shaderLevel = 30;
-    caps.maxLights = 4;
-    caps.supportsAnisotropy = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisotropy = 1;
-    if (caps.supportsAnisotropy)
-        gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.maxAnisotropy);
-    GLint units = 16;
-    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    units = units < 1 ? 1 : units > 16 ? 16 : units;
-    caps.maxTextureUnits = caps.maxTexCoords = caps.maxTextureImageUnits = units;
-    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-    gl.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.maxCubeMapSize);
-    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderTargetSize);
+    InitGLESLimitsAndCompressedFormats(caps);
     caps.supportsMipBias = QueryGLExtension("GL_EXT_texture_lod_bias");
     caps.supportsMaxMipLevel = QueryGLExtension("GL_APPLE_texture_max_level");
     caps.supportsBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
@@ -216,15 +208,7 @@ void InitGLES2Caps(GraphicsCaps& caps)
     bool* tf = caps.supportsTextureFormat;
     tf[5] = tf[8] = tf[9] = false;
     tf[14] = QueryGLExtension("GL_APPLE_texture_format_BGRA8888") || QueryGLExtension("GL_EXT_texture_format_BGRA8888");
-    const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
-    tf[10] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
-    tf[11] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt3");
-    tf[12] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt5");
-    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int code = 30; code <= 33; ++code)
-        tf[code] = pvrtc;
     tf[34] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    tf[35] = tf[36] = QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
 
     // Depth and stencil, needed by the render-texture codes below.
     const bool packedDepthStencil = QueryGLExtension("GL_OES_packed_depth_stencil");

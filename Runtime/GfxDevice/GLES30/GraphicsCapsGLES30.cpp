@@ -16,22 +16,10 @@ void InitGLES3Caps(GraphicsCaps& caps)
     InitGLES3CommonCaps(caps);
     GLDispatch& gl = *g_GL;
 
-    caps.shaderLevel = 30;
-    caps.maxLights = 4;
-    caps.supportsAnisotropy = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisotropy = 1;
-    if (caps.supportsAnisotropy)
-        gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.maxAnisotropy);
-    GLint units = 16;
-    gl.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    units = units < 1 ? 1 : units > 16 ? 16 : units;
-    caps.maxTextureUnits = caps.maxTexCoords = caps.maxTextureImageUnits = units;
+    InitGLESLimitsAndCompressedFormats(caps);
     GLint attachments = 0;
     gl.GetIntegerv(kMaxColorAttachments, &attachments);
     caps.maxColorAttachments = attachments > 4 ? 4 : attachments;
-    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-    gl.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.maxCubeMapSize);
-    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderTargetSize);
 
     caps.supportsMipBias = true;
     caps.supportsMaxMipLevel = true;
@@ -46,14 +34,6 @@ void InitGLES3Caps(GraphicsCaps& caps)
 
     bool* tf = caps.supportsTextureFormat;
     tf[14] = QueryGLExtension("GL_APPLE_texture_format_BGRA8888");
-    const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
-    tf[10] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
-    tf[11] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt3");
-    tf[12] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt5");
-    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int code = 30; code <= 33; ++code)
-        tf[code] = pvrtc;
-    tf[35] = tf[36] = QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
     tf[34] = true;
     for (int code = 41; code <= 47; ++code)
         tf[code] = true;

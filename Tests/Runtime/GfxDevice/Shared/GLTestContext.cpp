@@ -6,6 +6,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -31,6 +32,7 @@ void GL_APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, co
 
 bool OpenShared(Context&)
 {
+    SetOffscreenSurfaceApiRequest(GLTestContext::RequestedApiLevel() == 3);
     // The same surface the player uses: a surfaceless context with a display framebuffer of our own.
     if (!QueryMainGLSurface(nullptr, nullptr, nullptr, nullptr))
         return false;
@@ -56,6 +58,12 @@ bool GLTestContext::Open()
     if (c.ok)
         QueryMainGLSurface(nullptr, nullptr, nullptr, nullptr);
     return c.ok;
+}
+
+int GLTestContext::RequestedApiLevel()
+{
+    const char* api = std::getenv("VARAV_TEST_GLES_API");
+    return api && std::strcmp(api, "3") == 0 ? 3 : 2;
 }
 
 const std::vector<std::string>& GLTestContext::Errors()
