@@ -23,7 +23,7 @@
 class GpuProgram;
 class GpuProgramParameters;
 class GPUSkinningInfo;
-class ImageReference;
+class PixelImageRef;
 class MaterialPropertyBlock;
 class RenderTexture;
 struct CreateGpuProgramOutput;
@@ -233,7 +233,7 @@ public:
     virtual void ImmEnd() = 0;
     // 4 bytes per pixel, RGBA.
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
-    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+    virtual bool ReadbackImage(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
     virtual bool IsTextureUnitProjected(int unit) const = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Screenshot.h"
 
 namespace
@@ -22,6 +23,12 @@ bool QuerySurface(void** context, int* width, int* height, int* apiLevel)
     s_SurfaceWidth = *width;
     s_SurfaceHeight = *height;
     return true;
+}
+
+// Linear rendering needs sRGB textures to sample and sRGB targets to write.
+bool RendersLinear()
+{
+    return g_GraphicsCaps.supportsSRGB;
 }
 
 void UpdateDeferredLighting()
@@ -106,6 +113,7 @@ void InstallGLESGraphicsIntoPlayer()
     hooks.queryMainGLSurface = &QuerySurface;
     hooks.createGfxDeviceGLES20 = &CreateGfxDeviceGLES20;
     hooks.updateDeferredLightingSupport = &UpdateDeferredLighting;
+    PlayerSettings::SetLinearRenderingQuery(&RendersLinear);
     GetPlayerServices().initDefaultGfxDeviceState = &InitDefaultState;
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.isInsideFrame = &IsInsideFrame;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES20/VBOGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -771,9 +772,11 @@ bool GfxDeviceGLES20::IsShaderActive(int) const
     return m_ProgramActive;
 }
 
-void GfxDeviceGLES20::DestroySubProgram(ShaderLang::SubProgram*)
+void GfxDeviceGLES20::DestroySubProgram(ShaderLang::SubProgram* subProgram)
 {
-    // GLSL programs are not made by this device yet, so there is nothing of its own to free.
+    // The program code frees the sub-program with its GPU program and parameter sets.
+    if (void (*destroy)(ShaderLang::SubProgram*) = GetGfxDeviceModuleHooks().destroySubProgram)
+        destroy(subProgram);
 }
 
 void GfxDeviceGLES20::ApplyShadersPrepared(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const[kShaderTypeCount],
@@ -1096,13 +1099,11 @@ void GfxDeviceGLES20::ImmEnd()
 
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    BindPendingRenderTargetGLES2();
-    g_GL->PixelStorei(GL_PACK_ALIGNMENT, 1);
-    g_GL->ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    PixelImageRef image(width, height, width * 4, kTexFormatRGBA32, rgba32);
+    return ReadbackImage(image, left, bottom, width, height, 0, 0);
 }
 
-bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+bool GfxDeviceGLES20::ReadbackImage(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY)
 {
     return ReadbackImageGLES2(image, left, bottom, width, height, destX, destY);
 }

@@ -5,8 +5,10 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/TextureUploadGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Graphics/Image.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,10 @@
 
 namespace
 {
+// Frees a surface and the framebuffers made with it; the device's cached state is forgotten only
+// when asked, as a temporary surface of one read-back leaves it as it was.
+void ReleaseSurface(RenderSurfaceHandle& handle, bool invalidateState);
+
 struct SetLess
 {
     bool operator()(const RenderTargetSetGLES2& a, const RenderTargetSetGLES2& b) const
@@ -251,7 +257,7 @@ void EnsureAuxFramebuffers(int count)
             g_GL->GenFramebuffers(1, &s.auxFramebuffers[i]);
 }
 
-void DiscardAttachments(bool color, bool depth)
+void DiscardAttachments(bool color, bool depth, GLenum target = GL_FRAMEBUFFER)
 {
     if (!g_GraphicsCaps.supportsDiscardFramebuffer || !g_GLES->discardFramebuffer || (!color && !depth))
         return;
@@ -272,7 +278,7 @@ void DiscardAttachments(bool color, bool depth)
         attachments[count++] = defaultNames ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT;
         attachments[count++] = defaultNames ? GL_STENCIL_EXT : GL_STENCIL_ATTACHMENT;
     }
-    g_GLES->discardFramebuffer(GL_FRAMEBUFFER, count, attachments);
+    g_GLES->discardFramebuffer(target, count, attachments);
 }
 
 void ApplyPendingDiscards()
@@ -290,6 +296,72 @@ void ApplyPendingDiscards()
         depth->discardPending = 0;
     DiscardAttachments(colorPending, depthPending);
 }
+
+// The multisampled framebuffer bound now is resolved into the destination (the display's own
+// framebuffer when null), whose framebuffer is left bound for drawing; the bound set's record is
+// not changed, so the caller restores the binding or changes the target.
+void ResolveMultisampleInto(RenderSurfaceGLES2* destination)
+{
+    if (!g_GraphicsCaps.supportsAppleMultisample || !g_GLES->resolveMultisampleFramebuffer)
+        return;
+    TargetsState& s = S();
+    if (s.bound.depth && s.bound.depth->discardPending)
+    {
+        s.bound.depth->discardPending = 0;
+        DiscardAttachments(false, true);
+    }
+    GLint read = 0;
+    g_GL->GetIntegerv(GL_FRAMEBUFFER_BINDING, &read);
+    const GLuint draw = FramebufferOf(MakeSet(destination ? destination : &s.displayColor, &s.displayDepth));
+    g_GL->BindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw);
+    g_GL->BindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, static_cast<GLuint>(read));
+    g_GLES->resolveMultisampleFramebuffer();
+    // The multisampled colour is spent; GL_FRAMEBUFFER would name the draw side, the result.
+    DiscardAttachments(true, false, GL_READ_FRAMEBUFFER_APPLE);
+    if (s.bound.color[0])
+        s.bound.color[0]->discardPending = 0;
+    g_GL->BindFramebuffer(GL_FRAMEBUFFER, draw);
+}
+
+bool IsCurrentTargetResolvable()
+{
+    const RenderSurfaceGLES2* color = S().current.color[0];
+    return color && color->samples > 1 && g_GraphicsCaps.supportsAppleMultisample && g_GLES->resolveMultisampleFramebuffer;
+}
+
+// Grabs and read-backs cannot read a multisampled target: they read a single-sample copy of it,
+// made for the one call. The saved framebuffer is bound again when it ends.
+class TemporaryResolve
+{
+public:
+    TemporaryResolve()
+    {
+        g_GL->GetIntegerv(GL_FRAMEBUFFER_BINDING, &m_Saved);
+        if (!IsCurrentTargetResolvable())
+            return;
+        TargetsState& s = S();
+        const RenderSurfaceGLES2& color = *s.current.color[0];
+        m_Surface = MakeRenderColorSurfaceGLES2(s.device->AllocateTextureID(), color.width, color.height, 1, kTexDim2D, color.format,
+                                                0);
+        g_GL->BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_Saved));
+        if (RenderSurfaceGLES2* resolved = static_cast<RenderSurfaceGLES2*>(m_Surface.object))
+            ResolveMultisampleInto(resolved);
+    }
+    ~TemporaryResolve()
+    {
+        g_GL->BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_Saved));
+        if (m_Surface.IsValid())
+            ReleaseSurface(m_Surface, false);
+    }
+    TemporaryResolve(const TemporaryResolve&) = delete;
+    TemporaryResolve& operator=(const TemporaryResolve&) = delete;
+
+    GLuint Saved() const { return static_cast<GLuint>(m_Saved); }
+
+private:
+    GLint m_Saved = 0;
+    RenderSurfaceHandle m_Surface;
+};
 } // namespace
 
 void InitRenderTargetsGLES2(GfxDeviceGLES20& device)
@@ -415,6 +487,13 @@ RenderSurfaceHandle MakeRenderDepthSurfaceGLES2(int textureID, int width, int he
 
 void DestroyRenderSurfaceGLES2(RenderSurfaceHandle& handle)
 {
+    ReleaseSurface(handle, true);
+}
+
+namespace
+{
+void ReleaseSurface(RenderSurfaceHandle& handle, bool invalidateState)
+{
     RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle.object);
     if (!surface || surface->backBuffer)
         return;
@@ -463,8 +542,10 @@ void DestroyRenderSurfaceGLES2(RenderSurfaceHandle& handle)
         gl.DeleteRenderbuffers(1, &surface->renderbuffer);
     VARAV_DELETE(surface, kMemGfxDevice);
     handle.Reset();
-    s.device->InvalidateState();
+    if (invalidateState)
+        s.device->InvalidateState();
 }
+} // namespace
 
 bool SetRenderTargetsGLES2(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel, int face)
 {
@@ -553,23 +634,7 @@ void ResolveColorSurfaceGLES2(RenderSurfaceHandle sourceHandle, RenderSurfaceHan
         LogMessage("RenderTexture: Resolving NULL buffers.", 0, "", __LINE__, 512);
         return;
     }
-    if (!g_GraphicsCaps.supportsAppleMultisample || !g_GLES->resolveMultisampleFramebuffer)
-        return;
-    TargetsState& s = S();
-    if (s.bound.depth && s.bound.depth->discardPending)
-    {
-        s.bound.depth->discardPending = 0;
-        DiscardAttachments(false, true);
-    }
-    GLint read = 0;
-    g_GL->GetIntegerv(GL_FRAMEBUFFER_BINDING, &read);
-    const GLuint draw = FramebufferOf(MakeSet(destination, &s.displayDepth));
-    g_GL->BindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw);
-    g_GL->BindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, static_cast<GLuint>(read));
-    g_GLES->resolveMultisampleFramebuffer();
-    DiscardAttachments(true, false);
-    if (s.bound.color[0])
-        s.bound.color[0]->discardPending = 0;
+    ResolveMultisampleInto(destination);
 }
 
 void DiscardContentsGLES2(RenderSurfaceHandle handle)
@@ -665,16 +730,74 @@ void GrabIntoRenderTextureGLES2(RenderSurfaceHandle colorHandle, int x, int y, i
     if (!destination || destination->backBuffer || !destination->textureID)
         return;
     BindPendingRenderTargetGLES2();
-    S().device->SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D, 0.0f);
+    TargetsState& s = S();
+    const RenderSurfaceGLES2* current = s.current.color[0];
+    if (IsCurrentTargetResolvable() && x == 0 && y == 0 && width == current->width && height == current->height)
+    {
+        // The whole target: resolving is the copy.
+        GLint saved = 0;
+        g_GL->GetIntegerv(GL_FRAMEBUFFER_BINDING, &saved);
+        ResolveMultisampleInto(destination);
+        g_GL->BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved));
+        return;
+    }
+    TemporaryResolve resolve;
+    s.device->SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D, 0.0f);
     g_GL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     g_GL->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }
 
-bool ReadbackImageGLES2(ImageReference&, int, int, int, int, int, int)
+bool ReadbackImageGLES2(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    // The engine's image reference type does not exist yet; screenshots read through
-    // CaptureScreenshot.
-    return false;
+    const TextureFormat format = image.GetFormat();
+    if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 && format != kTexFormatARGB32 &&
+        format != kTexFormatRGB565)
+        return false;
+    // Only the part of the rectangle that lands inside the image is read: a caller asking for a
+    // screen larger than its image must not have the rows beyond its end written.
+    if (destX < 0)
+    {
+        left -= destX;
+        width += destX;
+        destX = 0;
+    }
+    if (destY < 0)
+    {
+        bottom -= destY;
+        height += destY;
+        destY = 0;
+    }
+    if (width > image.GetWidth() - destX)
+        width = image.GetWidth() - destX;
+    if (height > image.GetHeight() - destY)
+        height = image.GetHeight() - destY;
+    if (width <= 0 || height <= 0 || image.GetImageData() == nullptr)
+        return true;
+
+    EnsureAuxFramebuffers(2);
+    BindPendingRenderTargetGLES2();
+    TemporaryResolve resolve;
+    GLDispatch& gl = *g_GL;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int bytesPerPixel = TextureFormatBytesPerPixel(format);
+    uint8_t* destination = image.GetImageData() + ptrdiff_t(destY) * image.GetRowBytes() + ptrdiff_t(destX) * bytesPerPixel;
+    const TextureFormatGLES2& gl2 = GetTextureFormatGLES2(format);
+    GLint readFormat = 0, readType = 0;
+    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    if (gl2.glFormat == readFormat && gl2.glType == readType && width == image.GetWidth() &&
+        image.GetRowBytes() == width * bytesPerPixel)
+    {
+        gl.ReadPixels(left, bottom, width, height, static_cast<GLenum>(readFormat), static_cast<GLenum>(readType), destination);
+        return true;
+    }
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    uint8_t* rgba = static_cast<uint8_t*>(VARAV_MALLOC(kMemGfxDevice, bytes));
+    gl.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, rgba);
+    PixelImageRef::SubImage(image, destX, destY, width, height).BlitFrom(source);
+    VARAV_FREE(kMemGfxDevice, rgba);
+    return true;
 }
 
 int GetDefaultRTFormatGLES2()

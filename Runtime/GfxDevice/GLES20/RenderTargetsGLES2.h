@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class GfxDeviceGLES20;
-class ImageReference;
+class PixelImageRef;
 
 struct RenderSurfaceBase
 {
@@ -79,7 +79,7 @@ void BeginFrameRenderTargetsGLES2();
 void EndFrameRenderTargetsGLES2();
 void GrabIntoRenderTextureGLES2(RenderSurfaceHandle color, int x, int y, int width, int height);
 // The rectangle is clipped to the image; false for formats the read-back does not write.
-bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
+bool ReadbackImageGLES2(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY);
 int GetDefaultRTFormatGLES2();
 // Context replacement: forgets every framebuffer without deleting it.
 void ClearFramebufferCacheGLES2();

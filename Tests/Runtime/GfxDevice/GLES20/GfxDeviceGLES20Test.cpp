@@ -21,6 +21,23 @@ TEST_F(GLES2Device, PrintsItsCreationLine)
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES20Mobile);
 }
 
+ShaderLang::SubProgram* g_FreedSubProgram = nullptr;
+
+TEST_F(GLES2Device, ASubProgramIsFreedByTheProgramCode)
+{
+    GfxDeviceModuleHooks& hooks = GetGfxDeviceModuleHooks();
+    const GfxDeviceModuleHooks saved = hooks;
+    hooks.destroySubProgram = [](ShaderLang::SubProgram* sub) { g_FreedSubProgram = sub; };
+    ShaderLang::SubProgram* const sub = reinterpret_cast<ShaderLang::SubProgram*>(&hooks);
+    m_Device->DestroySubProgram(sub);
+    hooks = saved;
+    EXPECT_EQ(g_FreedSubProgram, sub);
+    // Without the program code linked in there is nothing to call.
+    hooks.destroySubProgram = nullptr;
+    m_Device->DestroySubProgram(sub);
+    hooks = saved;
+}
+
 TEST_F(GLES2Device, EqualBlendDescriptionsShareOneStateAndReapplyingIssuesNothing)
 {
     GfxBlendState alpha;

@@ -8,6 +8,9 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Tests/Runtime/Player/PlayerTestScope.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
@@ -49,6 +52,7 @@ protected:
         GetPlayerServices() = m_SavedServices;
         GetLevelLoadServices() = m_SavedLevelServices;
         g_GraphicsCaps = GraphicsCaps();
+        PlayerSettings::SetLinearRenderingQuery(nullptr);
         unsetenv("VARAV_APP_DATA_ROOT");
         std::error_code ignored;
         std::filesystem::remove_all(m_Root, ignored);
@@ -125,5 +129,21 @@ TEST_F(PlayerGraphicsGLES2, ALevelLoadForgetsTheCachedStateAndShutdownWaitsForTh
     recorder.Clear();
     levels.finishGfxRendering();
     EXPECT_EQ(recorder.Count("Finish"), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerGraphicsGLES2, TheProjectsLinearColourSpaceHoldsOnlyWhereTheDeviceHasSRGB)
+{
+    InstallGLESGraphicsIntoPlayer();
+    ASSERT_TRUE(InitializeGfxDevice());
+    PlayerTestScope scope;
+    static_cast<PlayerSettings*>(scope.MakeManager(kPlayerSettings))->m_ActiveColorSpace = kLinearColorSpace;
+    for (bool srgb : {false, true})
+    {
+        g_GraphicsCaps.supportsSRGB = srgb;
+        EXPECT_EQ(GetActiveColorSpace(), srgb ? kLinearColorSpace : kGammaColorSpace);
+    }
 }
 } // namespace

@@ -306,7 +306,7 @@ void RecordingGfxDevice::ImmTexCoord(int, float, float, float) { Log("ImmTexCoor
 void RecordingGfxDevice::ImmBegin(int) { Log("ImmBegin"); }
 void RecordingGfxDevice::ImmEnd() { Log("ImmEnd"); }
 bool RecordingGfxDevice::CaptureScreenshot(int, int, int, int, uint8_t*) { Log("CaptureScreenshot"); return false; }
-bool RecordingGfxDevice::ReadbackImage(ImageReference&, int, int, int, int, int, int) { Log("ReadbackImage"); return false; }
+bool RecordingGfxDevice::ReadbackImage(PixelImageRef&, int, int, int, int, int, int) { Log("ReadbackImage"); return false; }
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) { Log("GrabIntoRenderTexture"); }
 void RecordingGfxDevice::BeforeDrawCall(bool) { Log("BeforeDrawCall"); }
 bool RecordingGfxDevice::IsTextureUnitProjected(int) const { Log("IsTextureUnitProjected"); return false; }

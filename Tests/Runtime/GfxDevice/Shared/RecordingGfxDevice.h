@@ -168,7 +168,7 @@ public:
     void ImmBegin(int) override;
     void ImmEnd() override;
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override;
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override;
+    bool ReadbackImage(PixelImageRef&, int, int, int, int, int, int) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override;
     void BeforeDrawCall(bool) override;
     bool IsTextureUnitProjected(int) const override;
