@@ -2,11 +2,17 @@
 
 #include <cstdlib>
 
-#include "Platform/Shell/BlankScreenCapture.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screenshot.h"
+
+void CaptureScreenshotAfterFrame()
+{
+    if (HasPendingScreenshot())
+        CapturePendingScreenshot();
+}
 
 int PlayerLoopTick()
 {

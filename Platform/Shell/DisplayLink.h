@@ -5,3 +5,7 @@
 
 // Answers 1 after a frame that did not ask to quit; does not return otherwise.
 int PlayerLoopTick();
+
+// Once the frame is complete and before it is presented: stores the screenshot a script asked for,
+// read back from the graphics device's frame.
+void CaptureScreenshotAfterFrame();

@@ -1,5 +1,9 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
+
+#include <atomic>
+
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -8,6 +12,15 @@ namespace
 {
 PlayerSettings::LinearRenderingQuery gLinearRenderingQuery = nullptr;
 PlayerSettings::DefaultCursorSetter gDefaultCursorSetter = nullptr;
+// Objects of the class alive: prototypes and copies come and go beside the loaded one, so the
+// reader stays until the last is gone and asks the manager table which one is loaded.
+std::atomic<int> gLiveSettings{0};
+
+int ActiveColorSpaceOfLoadedSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    return settings != nullptr ? settings->GetActiveColorSpace() : kActiveColorSpaceUnknown;
+}
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high)
 {
@@ -104,6 +117,14 @@ PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode)
       metroEnableIndependentInputSource(false),
       metroEnableLowLatencyPresentationAPI(false)
 {
+    if (gLiveSettings++ == 0)
+        SetActiveColorSpaceReader(&ActiveColorSpaceOfLoadedSettings);
+}
+
+PlayerSettings::~PlayerSettings()
+{
+    if (--gLiveSettings == 0)
+        SetActiveColorSpaceReader(nullptr);
 }
 
 void PlayerSettings::InitializeClass()

@@ -36,6 +36,7 @@ class PlayerSettings : public GlobalGameManager
     DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager, 129)
 public:
     PlayerSettings(MemoryLabel label, ObjectCreationMode mode);
+    ~PlayerSettings() override;
 
     void AwakeAfterLoad(int awakeMode) override;
     void CheckConsistency() override;
@@ -48,6 +49,8 @@ public:
     int GetMobileRenderingPath() const { return m_MobileRenderingPath; }
 
     // Whether the graphics device renders in linear space; none does until a device says so.
+    // While a PlayerSettings object exists, GetActiveColorSpace of the module interfaces answers
+    // from the loaded player settings (-1 while none is in the manager table).
     typedef bool (*LinearRenderingQuery)();
     static void SetLinearRenderingQuery(LinearRenderingQuery query);
     // Sets the default cursor from the stored texture and hotspot; only with a graphics device.

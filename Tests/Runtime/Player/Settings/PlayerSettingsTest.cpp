@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Player/ObjectBytes.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"
@@ -78,6 +79,21 @@ TEST_F(PlayerSettingsTest, LinearColourSpaceOnlyWhereTheDeviceRendersIt)
     PlayerSettings::SetLinearRenderingQuery([] { return true; });
     EXPECT_EQ(settings.GetActiveColorSpace(), 1);
     PlayerSettings::SetLinearRenderingQuery(nullptr);
+}
+
+TEST(PlayerSettingsColorSpace, TheModuleAnswersFromTheLoadedSettingsUntilTheyAreGone)
+{
+    EXPECT_EQ(GetActiveColorSpace(), kActiveColorSpaceUnknown);
+    {
+        PlayerTestScope scope;
+        PlayerSettings& settings = *static_cast<PlayerSettings*>(scope.MakeManager(kPlayerSettings));
+        settings.m_ActiveColorSpace = kLinearColorSpace;
+        EXPECT_EQ(GetActiveColorSpace(), kGammaColorSpace) << "a device without linear rendering renders in gamma";
+        PlayerSettings::SetLinearRenderingQuery([] { return true; });
+        EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
+        PlayerSettings::SetLinearRenderingQuery(nullptr);
+    }
+    EXPECT_EQ(GetActiveColorSpace(), kActiveColorSpaceUnknown);
 }
 
 TEST_F(PlayerSettingsTest, DefaultCursorOnlyForLoadAwakes)
