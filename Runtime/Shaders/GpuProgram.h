@@ -5,6 +5,7 @@
 // derive from GpuProgram; the device creates them through its module hook.
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -54,6 +55,10 @@ public:
         int dim;
         // -1 outside every constant buffer.
         int constantBuffer;
+        // 0 float, 1 integer, 2 boolean.
+        int type = 0;
+        // Of a matrix; 1 for a vector.
+        int columns = 1;
     };
     struct TextureParameter
     {
@@ -74,6 +79,15 @@ public:
         int bindIndex;
     };
 
+    // Where a value parameter sits: its list (-1 the list's own values, else the constant buffer)
+    // and its position in that list's prepared order.
+    struct NameIndexEntry
+    {
+        FastPropertyName name;
+        int constantBuffer;
+        int position;
+    };
+
     GpuProgramParameters() : m_Ready(false) {}
     virtual ~GpuProgramParameters() {}
     GpuProgramParameters(const GpuProgramParameters&) = delete;
@@ -87,8 +101,19 @@ public:
     void AddBufferParam(FastPropertyName name, int index);
     // The buffer's index for its own parameters.
     int AddConstantBuffer(FastPropertyName name, int size, int bindIndex);
-    // Sorts each list by index; the set is ready once it has run.
+    // The adds of programs enumerated from GL, by the uniform's name: a per-draw built-in
+    // ("glstate_matrix_mvp" ..., "varav_Scale") only fills its slot, which the device feeds itself.
+    void AddVectorParam(int location, int type, int components, const char* name, int constantBuffer);
+    void AddMatrixParam(int location, const char* name, int rows, int columns, int constantBuffer);
+    void AddTextureParam(const char* name, int unit, int sampler, int dimension);
+    void AddBufferParam(int binding, const char* name);
+    // Orders each list by name (ties in no set order) and builds the name index; the set is ready
+    // once it has run, and any add makes it unready again.
     void PrepareForUse();
+    // The value parameter of that name (own values first, then the buffers'), or null; the list
+    // it sits in goes to constantBuffer when given.
+    const ValueParameter* FindValueParam(FastPropertyName name, int* constantBuffer = nullptr) const;
+    const TextureParameter* FindTextureParam(FastPropertyName name, int dimension) const;
     bool IsReady() const { return m_Ready; }
 
     const std::vector<ValueParameter>& GetVectorParams() const { return m_Vectors; }
@@ -96,11 +121,16 @@ public:
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
     const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
     const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<NameIndexEntry>& GetNameIndex() const { return m_NameIndex; }
+    const BuiltinPerDrawParams& GetBuiltinSlots() const { return m_Builtins; }
 
-    // The bytes PrepareValues writes.
+    // The bytes a value stream needs: 16 per vector, 4 + 64 per matrix, 80 per texture, 4 per
+    // buffer.
     size_t GetValuesSize() const;
-    // The current values from the sheet (with its fall-backs): 4 floats per vector, 16 per matrix,
-    // the texture id and texgen mode per texture; out must hold GetValuesSize() bytes.
+    // The current values from the sheet (with its fall-backs), in prepared order: for the own
+    // values and then each constant buffer's, its vectors (4 floats, a float as {v, 0, 0, 0}) and
+    // then its matrices (a count of 16 and 16 floats); then a TextureUnitRecord per texture, then a
+    // 32-bit handle per buffer. out must hold GetValuesSize() bytes; padding is written as zero.
     void PrepareValues(const ShaderLang::PropertySheet* sheet, uint8_t* out) const;
 
 private:
@@ -109,6 +139,8 @@ private:
     std::vector<TextureParameter> m_Textures;
     std::vector<BufferParameter> m_Buffers;
     std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<NameIndexEntry> m_NameIndex;
+    BuiltinPerDrawParams m_Builtins;
     bool m_Ready;
 };
 
@@ -127,3 +159,6 @@ struct CreateGpuProgramOutput
 // Whether the running device can use a program text, by its prefix. The null device takes every
 // text.
 bool IsGpuProgramSourceSupported(const char* source);
+// The device's program for a text, by its prefix ("!!GLES3" is tested before "!!GLES"); null for
+// a text this device cannot run, with the reason in output.errors or on the console.
+GpuProgram* CreateGpuProgramFromText(const std::string& source, CreateGpuProgramOutput& output);

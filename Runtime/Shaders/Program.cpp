@@ -164,6 +164,8 @@ void DeleteSubProgramObjects(SubProgram* subProgram)
 void RegisterProgramDeviceHooks()
 {
     GfxDeviceModuleHooks& hooks = GetGfxDeviceModuleHooks();
+    if (hooks.createGpuProgram == nullptr)
+        hooks.createGpuProgram = &CreateGpuProgramFromText;
     if (hooks.destroyGpuProgramParameters == nullptr)
         hooks.destroyGpuProgramParameters = &DeleteParams;
     if (hooks.destroySubProgram == nullptr)

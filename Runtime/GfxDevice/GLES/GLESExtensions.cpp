@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -223,8 +224,7 @@ bool InitGLES3CommonCaps(GraphicsCaps& caps)
     if (caps.maxVertexAttributes > 11)
         caps.maxVertexAttributes = 11;
     caps.halfFloatType = 0x140B; // GL_HALF_FLOAT
-    // No program-binary cache exists yet, so compiled programs are never stored.
-    caps.supportsProgramBinary = false;
+    caps.supportsProgramBinary = InitShaderBinaryCache(caps);
     caps.usesES3ShadingLanguage = true;
     caps.useHighpFragmentPrecision = true;
     return caps.supportsProgramBinary;

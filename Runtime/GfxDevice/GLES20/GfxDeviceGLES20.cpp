@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/MatrixMultiply.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
@@ -107,6 +108,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_ImmQuadBuffer(0)
     , m_FixedProgram(0)
     , m_ProgramInUse(-1)
+    , m_ActiveProgramParams(nullptr)
     , m_FixedValuesKnown(false)
 {
     m_ImmQuadIndices = static_cast<uint16_t*>(VARAV_MALLOC(kMemImmediateGeometry, kImmediateQuadCount * 6 * sizeof(uint16_t)));
@@ -223,6 +225,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_VertexColorsPresent = true;
     m_ProgramActive = false;
     m_ProgramInUse = -1;
+    m_ActiveProgramParams = nullptr;
     m_FixedValuesKnown = false;
     std::memset(m_Viewport, 0, sizeof(m_Viewport));
     std::memset(m_Scissor, 0, sizeof(m_Scissor));
@@ -779,17 +782,89 @@ void GfxDeviceGLES20::DestroySubProgram(ShaderLang::SubProgram* subProgram)
         destroy(subProgram);
 }
 
-void GfxDeviceGLES20::ApplyShadersPrepared(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const[kShaderTypeCount],
-                                           const uint8_t* const[kShaderTypeCount])
+namespace
 {
-    // No GLSL program type exists yet: every pass draws with the built-in program.
-    (void)programs;
-    m_ProgramActive = false;
+GlslGpuProgramGLES* AsGlslProgram(GpuProgram* const programs[kShaderTypeCount])
+{
+    return programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[kShaderVertex]) : nullptr;
+}
+} // namespace
+
+void GfxDeviceGLES20::ApplyShadersPrepared(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
+                                           const uint8_t* const paramsBuffer[kShaderTypeCount])
+{
+    GlslGpuProgramGLES* glsl = AsGlslProgram(programs);
+    if (glsl == nullptr || params[kShaderVertex] == nullptr || glsl->GetGLProgram(0) == 0)
+    {
+        m_ProgramActive = false;
+        m_ActiveProgramParams = nullptr;
+        return;
+    }
+    glsl->ApplyGpuProgram(*params[kShaderVertex], paramsBuffer[kShaderVertex], m_ProgramInUse);
+    m_ActiveProgramParams = params[kShaderVertex];
+    m_ProgramActive = true;
 }
 
-GpuProgramParameters* GfxDeviceGLES20::MakeShaderParameters(GpuProgram* const[kShaderTypeCount], int)
+GpuProgramParameters* GfxDeviceGLES20::MakeShaderParameters(GpuProgram* const programs[kShaderTypeCount], int fogMode)
 {
-    return nullptr;
+    GlslGpuProgramGLES* glsl = AsGlslProgram(programs);
+    if (glsl == nullptr)
+        return nullptr;
+    return &glsl->GetWritableParameters(glsl->GetFogVariant(fogMode));
+}
+
+void GfxDeviceGLES20::SetPerDrawUniforms()
+{
+    const GpuProgramParameters* params = m_ActiveProgramParams;
+    if (params == nullptr)
+        return;
+    const BuiltinPerDrawParams& slots = params->GetBuiltinSlots();
+    Matrix4x4f mvp, inverseWorld, inverseView, transposedView, invTransView;
+    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), mvp.GetPtr());
+    InvertMatrix4x4Full(m_World.GetPtr(), inverseWorld.GetPtr());
+    InvertMatrix4x4Full(m_WorldView.GetPtr(), inverseView.GetPtr());
+    transposedView = m_WorldView;
+    transposedView.Transpose();
+    invTransView = inverseView;
+    invTransView.Transpose();
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+    {
+        const BuiltinMatrixParamSlot& slot = slots.builtinMatrixSlots[i];
+        if (slot.gpuIndex < 0 || slot.cbID >= 0)
+            continue;
+        const float* m = nullptr;
+        switch (i)
+        {
+        case kShaderInstanceMatGLmatrixMvp: m = mvp.GetPtr(); break;
+        case kShaderInstanceMatGLmatrixModelview0: m = m_WorldView.GetPtr(); break;
+        case kShaderInstanceMatObject2World: m = m_World.GetPtr(); break;
+        case kShaderInstanceMatWorld2Object: m = inverseWorld.GetPtr(); break;
+        case kShaderInstanceMatGLmatrixTransposeModelview0: m = transposedView.GetPtr(); break;
+        case kShaderInstanceMatGLmatrixInvtransModelview0:
+        case kShaderInstanceMatGlesNormalMatrix: m = invTransView.GetPtr(); break;
+        default: m = m_Units[i - kShaderInstanceMatGLmatrixTexture0].matrix; break;
+        }
+        if (slot.rows == 3)
+        {
+            const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+            g_GL->UniformMatrix3fv(slot.gpuIndex, 1, GL_FALSE, m3);
+        }
+        else
+            g_GL->UniformMatrix4fv(slot.gpuIndex, 1, GL_FALSE, m);
+    }
+    const BuiltinVectorParamSlot& scale = slots.builtinVectorSlot;
+    if (scale.gpuIndex >= 0 && scale.cbID < 0)
+    {
+        const Vector4f& v = m_BuiltinParamValues.GetInstanceVectorParam(0);
+        const float value[4] = {v.x, v.y, v.z, v.w};
+        switch (scale.dim)
+        {
+        case 1: g_GL->Uniform1fv(scale.gpuIndex, 1, value); break;
+        case 2: g_GL->Uniform2fv(scale.gpuIndex, 1, value); break;
+        case 3: g_GL->Uniform3fv(scale.gpuIndex, 1, value); break;
+        default: g_GL->Uniform4fv(scale.gpuIndex, 1, value); break;
+        }
+    }
 }
 
 void GfxDeviceGLES20::DisableLights(int startLight)
@@ -1210,6 +1285,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
                              Vector4f(m_Units[i].color[0], m_Units[i].color[1], m_Units[i].color[2], m_Units[i].color[3]));
         ApplyFixedFunctionProgram();
     }
+    else
+        SetPerDrawUniforms();
     ClearPendingMaterialProperties();
 }
 

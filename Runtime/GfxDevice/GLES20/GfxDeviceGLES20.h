@@ -203,6 +203,8 @@ private:
     void SetFrontFace();
     void ResetTextureUnit(int unit);
     void ApplyFixedFunctionProgram();
+    // The per-draw built-ins (matrices, varav_Scale) of the GLSL program in use.
+    void SetPerDrawUniforms();
     void DrawImmediateBatch();
     void DeleteImmediateIndexBuffer();
 
@@ -285,6 +287,8 @@ private:
     int m_FixedTexture;
     // The program last given to glUseProgram; -1 unknown.
     int m_ProgramInUse;
+    // The parameter list of the GLSL program applied last (while m_ProgramActive).
+    const GpuProgramParameters* m_ActiveProgramParams;
     struct FixedProgramValues
     {
         float mvp[16];

@@ -3,6 +3,7 @@
 #include "Platform/Shell/DeviceFacts.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <string>
@@ -172,8 +173,7 @@ void InitGLES2CommonCaps(GraphicsCaps& caps)
     caps.supportsMultisample = caps.supportsAppleMultisample || caps.supportsMultisampledRenderToTexture;
     DetectGLESRendererAndVendor(caps);
     caps.halfFloatType = GL_HALF_FLOAT_OES;
-    // Needs "GL_OES_get_program_binary" and a usable program-binary cache, of which there is none yet.
-    caps.supportsProgramBinary = false;
+    caps.supportsProgramBinary = QueryGLExtension("GL_OES_get_program_binary") && InitShaderBinaryCache(caps);
     caps.usesES3ShadingLanguage = false;
     caps.useHighpFragmentPrecision = caps.isTegra ? true : caps.isAdreno;
 }

@@ -221,10 +221,14 @@ TEST_F(ProgramTest, ParametersAreRegisteredWithRoundedConstantBuffersAndTheUnifo
         EXPECT_EQ(params.GetConstantBuffers()[1].size, 32);
         EXPECT_EQ(params.GetConstantBuffers()[1].bindIndex, 3);
         ASSERT_EQ(params.GetVectorParams().size(), 3u);
-        EXPECT_EQ(params.GetVectorParams()[0].name.GetName(), std::string("_B")); // sorted by index
-        EXPECT_EQ(params.GetVectorParams()[1].name.GetName(), std::string("_C"));
-        EXPECT_EQ(params.GetVectorParams()[1].constantBuffer, 0);
-        EXPECT_EQ(params.GetVectorParams()[2].constantBuffer, -1);
+        // Prepared lists are ordered by name handle, the order the value streams follow.
+        for (size_t i = 1; i < params.GetVectorParams().size(); ++i)
+            EXPECT_LT(params.GetVectorParams()[i - 1].name.index, params.GetVectorParams()[i].name.index);
+        int cb = -2;
+        ASSERT_NE(params.FindValueParam(MakePropertyName("_C"), &cb), nullptr);
+        EXPECT_EQ(cb, 0);
+        ASSERT_NE(params.FindValueParam(MakePropertyName("_B"), &cb), nullptr);
+        EXPECT_EQ(cb, -1);
         EXPECT_EQ(params.GetTextureParams().size(), 1u);
         EXPECT_TRUE(p->GetSubProgram(0)->GetChannels().sourceMask & 1); // position bound by default
     }
