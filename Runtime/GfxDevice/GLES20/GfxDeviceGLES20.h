@@ -9,6 +9,7 @@
 // (and those of the extensions the capabilities found), even on a 3.x context.
 
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <cstring>
@@ -39,19 +40,6 @@ struct StateDescriptionLess
     {
         return Fields(a) < Fields(b);
     }
-};
-
-struct TextureUnitStateGLES
-{
-    float matrix[16];
-    float color[4];
-    unsigned int glName;
-    int dimension;
-    int texGen;
-    bool identityMatrix;
-    bool projected;
-    bool usesPlanarTexGen;
-    bool usesNormalTexGen;
 };
 
 struct DeviceStencilStateGLES2 : DeviceStencilState

@@ -1,0 +1,230 @@
+// The fixed-function generator: its key, its texts (byte for byte where they are short), its
+// combiner statements, and every generated text compiling and linking on Mesa.
+#include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeyInput
+{
+    TextureUnitStateGLES units[8];
+    int lightTypes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    FixedFunctionInputGLES input{};
+
+    KeyInput()
+    {
+        for (TextureUnitStateGLES& u : units)
+        {
+            InitTextureUnitState(u);
+            u.dimension = 2;
+            u.colorCombiner = u.alphaCombiner = kDefaultCombinerGLES;
+        }
+        input.units = units;
+        input.lightTypes = lightTypes;
+        input.vertexColors = true;
+    }
+    FixedFunctionStateGLES Key(int fogMode = 0) const
+    {
+        FixedFunctionStateGLES key;
+        BuildFixedFunctionKey(input, fogMode, key);
+        return key;
+    }
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(FixedFunctionKey, FieldsFromTheDeviceState)
+{
+    KeyInput in;
+    FixedFunctionStateGLES key = in.Key(-1);
+    EXPECT_EQ(key.unitCount, 0);
+    EXPECT_EQ(key.fogMode, 0);
+    EXPECT_EQ(key.flags, kFFAllDirectional) << "no lights count as all directional";
+    EXPECT_EQ(key.lightTypes, 0xFFFFFFFFu);
+    EXPECT_EQ(key.colorCombiners[0], 0xFFFFFFFFu);
+    EXPECT_EQ(key.unused[0], 0xFF);
+
+    in.input.unitCount = 12; // clamped to 8
+    in.units[1].identityMatrix = false;
+    in.units[2].projected = true;
+    SetTexGenMode(in.units[3], 2);
+    EXPECT_TRUE(in.units[3].usesPlanarTexGen);
+    EXPECT_FALSE(in.units[3].usesNormalTexGen);
+    in.units[4].dimension = 4;
+    in.input.lighting = true;
+    in.input.lightCount = 2;
+    in.lightTypes[1] = 2;
+    in.input.primitiveType = 5;
+    in.input.vertexColors = false;
+    in.input.colorMaterial = 2;
+    in.input.alphaFunc = 4;
+    key = in.Key(3);
+    EXPECT_EQ(key.unitCount, 8);
+    EXPECT_EQ(key.unitFlags, (1u << 2) | (1u << 5) | (1u << 6));
+    EXPECT_EQ(key.texGenModes[3], 2);
+    EXPECT_EQ(key.cubeUnits, 1u << 4);
+    EXPECT_EQ(key.lightTypes, 0xFFFFFF21u);
+    EXPECT_EQ(key.lightCount, 2);
+    EXPECT_EQ(key.flags, kFFLighting | kFFPoints | kFFNoVertexColor | kFFColorMaterialAmbientDiffuse);
+    EXPECT_EQ(key.alphaFunc, 4);
+    EXPECT_EQ(key.fogMode, 3);
+
+    for (int func : {0, 8, 255})
+    {
+        in.input.alphaFunc = func;
+        EXPECT_EQ(in.Key().alphaFunc, 0) << func;
+    }
+    in.input.alphaFunc = 4;
+    g_GraphicsCaps.supportsAlphaTestQCOM = true;
+    EXPECT_EQ(in.Key().alphaFunc, 0) << "the device tests alpha itself";
+    g_GraphicsCaps.supportsAlphaTestQCOM = false;
+
+    // Equal states give equal keys whatever the bytes the caches never read.
+    FixedFunctionStateGLES a = in.Key(), b = in.Key();
+    b.unused[1] = 0;
+    EXPECT_FALSE(FixedFunctionProgramLess()(a, b) || FixedFunctionProgramLess()(b, a));
+    b.alphaFunc = 5;
+    EXPECT_TRUE(FixedFunctionProgramLess()(a, b) || FixedFunctionProgramLess()(b, a));
+    EXPECT_FALSE(FixedFunctionVertexLess()(a, b) || FixedFunctionVertexLess()(b, a)) << "the vertex text does not read it";
+}
+
+TEST(FixedFunctionText, TheMinimalTextsByteForByte)
+{
+    const FixedFunctionStateGLES key = KeyInput().Key();
+    EXPECT_EQ(GenerateFixedFunctionVertexText(key, 200),
+              "    uniform highp mat4 glstate_matrix_mvp;\n"
+              "attribute highp vec4 _glesVertex;\n"
+              "attribute mediump vec3 _glesNormal;\n"
+              "attribute lowp vec4 _glesColor;\n"
+              "varying lowp vec4 v_color;\n"
+              "\nvoid main()\n{\n"
+              "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+              "    vec4 vertexColor = _glesColor;\n"
+              "    v_color = vertexColor;\n"
+              "}\n");
+    EXPECT_EQ(GenerateFixedFunctionFragmentText(key, 200),
+              "varying lowp vec4 v_color;\n\nvoid main()\n{\n    lowp vec4 color = v_color;\n    gl_FragColor = color;\n}\n");
+    const std::string v300 = GenerateFixedFunctionFragmentText(key, 300);
+    EXPECT_EQ(v300.compare(0, 16, "#version 300 es\n"), 0);
+    EXPECT_TRUE(Contains(v300, "in lowp vec4 v_color;\n"));
+    EXPECT_TRUE(Contains(v300, "out lowp vec4 _glesFragColor;\n"));
+    EXPECT_TRUE(Contains(v300, "    _glesFragColor = color;\n"));
+    EXPECT_TRUE(Contains(GenerateFixedFunctionVertexText(key, 300), "in highp vec4 _glesVertex;\nin mediump vec3 _glesNormal;\n"));
+}
+
+TEST(FixedFunctionText, AlphaTestsLightsFogAndUnits)
+{
+    KeyInput in;
+    in.input.alphaFunc = 1;
+    std::string f = GenerateFixedFunctionFragmentText(in.Key(), 200);
+    EXPECT_TRUE(Contains(f, "    gl_FragColor = color;\n        discard;\n}\n")) << f;
+    EXPECT_FALSE(Contains(f, "if (color.a"));
+    in.input.alphaFunc = 5;
+    f = GenerateFixedFunctionFragmentText(in.Key(), 200);
+    EXPECT_TRUE(Contains(f, "uniform lowp float _glesAlphaTestReference;\n"));
+    EXPECT_TRUE(Contains(f, "    if (color.a <=_glesAlphaTestReference)\n        discard;\n"));
+    in.input.alphaFunc = 0;
+
+    in.input.lighting = true;
+    in.input.lightCount = 8;
+    in.lightTypes[0] = 0;
+    in.lightTypes[2] = 2;
+    const std::string v = GenerateFixedFunctionVertexText(in.Key(), 200);
+    EXPECT_TRUE(Contains(v, "uniform vec4 varav_LightAtten3;\n"));
+    EXPECT_FALSE(Contains(v, "varav_LightColor4"));
+    EXPECT_TRUE(Contains(v, "    color += computeSpotLight(light0, eyePosition, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(Contains(v, "    color += computeDirLight(light1, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(Contains(v, "    color += computePointLight(light2, eyePosition, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(Contains(v, "    light3.atten = varav_LightAtten3;\n"));
+    EXPECT_FALSE(Contains(v, "light4"));
+    EXPECT_TRUE(Contains(v, "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n"));
+
+    KeyInput fogged;
+    const FixedFunctionStateGLES fog2 = fogged.Key(2);
+    const std::string fv = GenerateFixedFunctionVertexText(fog2, 200);
+    EXPECT_TRUE(Contains(fv, "    float _patchFog = _glesFogParams.y * gl_Position.z;\n"
+                             "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n"
+                             "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n"));
+    EXPECT_TRUE(Contains(GenerateFixedFunctionFragmentText(fog2, 200), "    gl_FragColor = color * _glesFogVar + _glesFogColorPreMul;\n"));
+
+    KeyInput units;
+    units.input.unitCount = 3;
+    SetTexGenMode(units.units[0], 2);
+    units.units[1].dimension = 4; // identity matrix, no generation
+    units.units[2].colorCombiner = (1u << 24) | (1u << 16) | (6u << 8); // dot product
+    const FixedFunctionStateGLES k = units.Key();
+    const std::string uv = GenerateFixedFunctionVertexText(k, 200);
+    const std::string uf = GenerateFixedFunctionFragmentText(k, 200);
+    EXPECT_TRUE(Contains(uv, "varying highp vec4 v_texGenObjCoord0;\n"));
+    EXPECT_TRUE(Contains(uf, "varying highp vec4 v_texGenObjCoord0;\n"));
+    EXPECT_TRUE(Contains(uf, "\thighp vec2 v_texCoord0 = v_texGenObjCoord0.xy / v_texGenObjCoord0.w;\n"));
+    EXPECT_TRUE(Contains(uv, "uniform highp mat4 glstate_matrix_texture1;\n")) << "a cube unit reads its matrix, so it declares it";
+    EXPECT_TRUE(Contains(uv, "    v_texCoord1 = vec3(glstate_matrix_texture1 * _glesMultiTexCoord1);\n"));
+    EXPECT_TRUE(Contains(uf, "uniform samplerCube u_sampler1;\n"));
+    EXPECT_TRUE(Contains(uf, "        lowp vec4 texture = textureCube(u_sampler1, v_texCoord1);\n"));
+    EXPECT_TRUE(Contains(uf, "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5))), (texture).a);\n"
+                             "        color.a = (texture).a * (prev).a;\n"))
+        << uf;
+
+    // Every one of these texts compiles and links on Mesa.
+    ASSERT_TRUE(GLTestContext::Open());
+    g_GraphicsCaps.maxVertexAttributes = 16;
+    for (const FixedFunctionStateGLES& key : {KeyInput().Key(), in.Key(1), fog2, k})
+    {
+        const std::string texts[2] = {GenerateFixedFunctionVertexText(key, 200), GenerateFixedFunctionFragmentText(key, 200)};
+        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        for (int s = 0; s < 2; ++s)
+        {
+            const std::string text = s == 1 ? InsertFragmentPrecision(texts[1], false) : texts[0];
+            EXPECT_TRUE(CompileGlslShader(shaders[s], s, text.c_str())) << text;
+        }
+        int current = -1;
+        FixedFunctionProgramGLES program(shaders[0], shaders[1], current);
+        EXPECT_NE(program.GetGLProgram(), 0u);
+        glUseProgram(0);
+        glDeleteShader(shaders[0]);
+        glDeleteShader(shaders[1]);
+    }
+    g_GraphicsCaps = GraphicsCaps();
+}
+
+TEST(FixedFunctionCombiners, StatementsByOperationAndArgument)
+{
+    auto word = [](int op, int src1, int mod1, int src2, int mod2, int scale) {
+        return uint32_t(scale) << 24 | uint32_t(mod1) << 18 | uint32_t(src1) << 16 | uint32_t(op) << 8 | uint32_t(mod2) << 2 | uint32_t(src2);
+    };
+    struct Case
+    {
+        uint32_t word;
+        int channel;
+        const char* text;
+    };
+    const Case cases[] = {
+        {word(0, 1, 0, 0, 0, 1), 0, "        color = (texture).rgba;\n"},
+        {word(1, 1, 0, 0, 0, 2), 1, "        color.rgb = (texture).rgb * (prev).rgb * float(2.0);\n"},
+        {word(2, 2, 1, 3, 2, 1), 2, "        color.a = ((_glesTextureEnvColor3).a + (vec4(1.0) - v_color).a);\n"},
+        {word(3, 1, 3, 0, 5, 1), 1, "        color.rgb = ((vec4(1.0) - texture).aaa + (prev) - vec3(0.5));\n"},
+        {word(4, 0, 0, 1, 0, 4), 0, "        color = ((prev).rgba - (texture).rgba) * float(4.0);\n"},
+        {word(7, 1, 0, 0, 0, 1), 1, "        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5)));\n"},
+        {word(6, 1, 0, 0, 0, 1), 2, ""},
+        // Three-argument forms: interpolate, multiply-add, multiply-subtract.
+        {word(0x80 | 0x00 | 0x01, 1, 0, 0, 0, 1), 1, "        color.rgb = mix((prev).rgb, (texture).rgb, (texture).a);\n"},
+        {word(0x80 | 0x20 | 0x03, 1, 0, 0, 0, 1), 0, "        color = ((texture).rgba * (v_color).a + (prev).rgba);\n"},
+        {word(0x80 | 0x60 | 0x08 | 0x02, 1, 0, 0, 0, 1), 0, "        color = ((texture).rgba * (vec4(1.0) - _glesTextureEnvColor3).a - (prev).rgba);\n"},
+        {word(12, 1, 0, 0, 0, 1), 1, "        color.rgb = vec3(1.0);\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string out;
+        WriteCombinerLine(out, 3, c.word, c.channel);
+        EXPECT_EQ(out, c.text) << std::hex << c.word;
+    }
+}
+} // namespace
