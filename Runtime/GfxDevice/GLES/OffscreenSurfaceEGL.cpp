@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
+#include "Runtime/GfxDevice/GLES30/RenderTargetsGLES3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <EGL/egl.h>
@@ -29,6 +31,8 @@ struct Surface
     GLuint depth = 0;
     RenderSurfaceGLES2* colorRecord = nullptr;
     RenderSurfaceGLES2* depthRecord = nullptr;
+    RenderSurfaceGLES30* colorRecord3 = nullptr;
+    RenderSurfaceGLES30* depthRecord3 = nullptr;
     int presented = 0;
     GfxDeviceStats::DrawStats stats = {};
 
@@ -165,6 +169,26 @@ void RegisterOffscreenDisplaySurfacesGLES2()
     s.depthRecord = CreateDisplayDepthSurfaceGLES2(s.depthRecord, 0, s.depth, s.width, s.height, true, 1, true);
     SetDisplayRenderTargetGLES2(s.colorRecord, s.depthRecord, s.framebuffer);
     SetDisplayRenderTargetResolvedGLES2(s.colorRecord, s.depthRecord);
+}
+
+void RegisterOffscreenDisplaySurfacesGLES3()
+{
+    Surface& s = S();
+    if (!s.ok || s.framebuffer == 0)
+        return;
+    // The records of an earlier device wrap our renderbuffers: they go without deleting them.
+    for (RenderSurfaceGLES30** record : {&s.colorRecord3, &s.depthRecord3})
+    {
+        if (*record)
+        {
+            static_cast<RenderBufferGLES30*>(*record)->renderbuffer = 0;
+            VARAV_DELETE(*record, kMemGfxDevice);
+        }
+    }
+    s.colorRecord3 = CreateDisplayColorSurfaceGLES3(nullptr, 0, s.color, s.width, s.height, true, 1, true);
+    s.depthRecord3 = CreateDisplayDepthSurfaceGLES3(nullptr, 0, s.depth, s.width, s.height, true, 1, true);
+    SetDisplayRenderTargetGLES3(s.colorRecord3, s.depthRecord3, s.framebuffer);
+    SetDisplayRenderTargetResolvedGLES3(s.colorRecord3, s.depthRecord3);
 }
 
 unsigned int GetOffscreenDisplayFramebuffer()

@@ -20,6 +20,8 @@ void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer);
 // Registers the display framebuffer with the GLES2 device just made (nothing with a pbuffer,
 // whose framebuffer 0 the device captures by itself).
 void RegisterOffscreenDisplaySurfacesGLES2();
+// The same for the OpenGL ES 3.0 device just made.
+void RegisterOffscreenDisplaySurfacesGLES3();
 // The display framebuffer's GL name (0 with a pbuffer or before the first query).
 unsigned int GetOffscreenDisplayFramebuffer();
 

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
@@ -18,6 +20,10 @@ int s_SurfaceHeight = 0;
 
 bool QuerySurface(void** context, int* width, int* height, int* apiLevel)
 {
+    // The context is asked for API 3 first when the player settings allow it.
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    const int target = settings ? settings->targetGlesGraphics : 1;
+    SetOffscreenSurfaceApiRequest(target > 1 || target == -1);
     if (!QueryMainGLSurface(context, width, height, apiLevel))
         return false;
     s_SurfaceWidth = *width;
@@ -112,6 +118,7 @@ void InstallGLESGraphicsIntoPlayer()
     GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
     hooks.queryMainGLSurface = &QuerySurface;
     hooks.createGfxDeviceGLES20 = &CreateGfxDeviceGLES20;
+    hooks.createGfxDeviceGLES30 = &CreateGfxDeviceGLES30;
     hooks.updateDeferredLightingSupport = &UpdateDeferredLighting;
     PlayerSettings::SetLinearRenderingQuery(&RendersLinear);
     GetPlayerServices().initDefaultGfxDeviceState = &InitDefaultState;

@@ -90,7 +90,14 @@ GfxDevice* CreateGfxDeviceGLES20()
     return device;
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(SharedConstruction())
+{
+    ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
+    m_UsesGLES2RenderTargets = true;
+    InitRenderTargetsGLES2(*this);
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20(SharedConstruction)
     : m_MatrixDirty(7)
     , m_ActiveUnitCount(0)
     , m_ProgramActive(false)
@@ -110,6 +117,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_ProgramInUse(-1)
     , m_ActiveProgramParams(nullptr)
     , m_FixedValuesKnown(false)
+    , m_UsesGLES2RenderTargets(false)
 {
     m_ImmQuadIndices = static_cast<uint16_t*>(VARAV_MALLOC(kMemImmediateGeometry, kImmediateQuadCount * 6 * sizeof(uint16_t)));
     for (int q = 0; q < kImmediateQuadCount; ++q)
@@ -124,7 +132,6 @@ GfxDeviceGLES20::GfxDeviceGLES20()
         out[5] = base;
     }
     std::memset(&m_ImmCurrent, 0, sizeof(m_ImmCurrent));
-    ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES20Mobile;
     m_IsThreadable = true;
@@ -134,7 +141,6 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_CurrentDepth = nullptr;
     m_CurrentStencil = nullptr;
     m_CurrentRaster = nullptr;
-    InitRenderTargetsGLES2(*this);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -152,7 +158,34 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     m_DepthStates.clear();
     m_StencilStates.clear();
     m_RasterStates.clear();
-    ShutdownRenderTargetsGLES2();
+    if (m_UsesGLES2RenderTargets)
+        ShutdownRenderTargetsGLES2();
+}
+
+void GfxDeviceGLES20::BindPendingTarget()
+{
+    if (m_UsesGLES2RenderTargets)
+        BindPendingRenderTargetGLES2();
+}
+
+bool GfxDeviceGLES20::IsColorTargetDepthOnly() const
+{
+    return IsCurrentColorTargetDepthGLES2();
+}
+
+int GfxDeviceGLES20::GetCurrentColorSamples() const
+{
+    return GetCurrentColorSamplesGLES2();
+}
+
+void GfxDeviceGLES20::IssueViewport()
+{
+    SetViewportGLES2(m_Viewport);
+}
+
+void GfxDeviceGLES20::IssueScissor()
+{
+    SetScissorGLES2(m_Scissor);
 }
 
 void GfxDeviceGLES20::DeleteImmediateIndexBuffer()
@@ -239,7 +272,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_CurrentStencil = nullptr;
     m_CurrentRaster = nullptr;
     if (IsGfxDevicePresent())
-        BindPendingRenderTargetGLES2();
+        BindPendingTarget();
 
     BuiltinShaderParamValues& b = m_BuiltinParamValues;
     const Vector4f one(1, 1, 1, 1), zero(0, 0, 0, 0);
@@ -255,10 +288,10 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    BindPendingRenderTargetGLES2();
+    BindPendingTarget();
     GLDispatch& gl = *g_GL;
     GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && !IsCurrentColorTargetDepthGLES2())
+    if ((clearFlags & kGfxClearColor) && !IsColorTargetDepthOnly())
     {
         if (m_ColorMask != 15 || m_BypassCache)
         {
@@ -356,9 +389,9 @@ void GfxDeviceGLES20::ApplyBlendState(const DeviceBlendState* state, float alpha
     GLDispatch& gl = *g_GL;
     const GfxBlendState& s = state->sourceState;
 
-    int mask = IsCurrentColorTargetDepthGLES2() ? 0 : s.renderTargetWriteMask;
+    int mask = IsColorTargetDepthOnly() ? 0 : s.renderTargetWriteMask;
     const bool blending = !BlendIsOff(s);
-    if (mask != 0 && mask != 15 && blending && caps.needsColorMaskWorkaround && GetCurrentColorSamplesGLES2() > 1)
+    if (mask != 0 && mask != 15 && blending && caps.needsColorMaskWorkaround && GetCurrentColorSamples() > 1)
         mask = 15;
     if (mask != m_ColorMask || m_BypassCache)
     {
@@ -601,7 +634,7 @@ void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
     m_Viewport[1] = y;
     m_Viewport[2] = width;
     m_Viewport[3] = height;
-    SetViewportGLES2(m_Viewport);
+    IssueViewport();
 }
 
 void GfxDeviceGLES20::GetViewport(int outValues[4]) const
@@ -620,7 +653,7 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
     m_Scissor[1] = y;
     m_Scissor[2] = width;
     m_Scissor[3] = height;
-    SetScissorGLES2(m_Scissor);
+    IssueScissor();
 }
 
 void GfxDeviceGLES20::DisableScissor()
@@ -1253,7 +1286,7 @@ void GfxDeviceGLES20::ApplyFixedFunctionProgram()
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
-    BindPendingRenderTargetGLES2();
+    BindPendingTarget();
     if (m_MatrixDirty & 3)
     {
         MultiplyMatrices4x4(GetViewMatrix(), m_World.GetPtr(), m_WorldView.GetPtr());

@@ -187,7 +187,20 @@ public:
     // For tests and the benchmark: while bypassed every state request goes to GL.
     void SetStateCacheBypassed(bool bypassed) { m_BypassCache = bypassed; }
 
-private:
+protected:
+    // The OpenGL ES 3.0 device shares this device's state cache, fixed-function program and
+    // immediate-mode records; it constructs them without the OpenGL ES 2.0 render targets and
+    // answers the render-target questions below from its own framebuffers.
+    struct SharedConstruction
+    {
+    };
+    explicit GfxDeviceGLES20(SharedConstruction);
+    virtual void BindPendingTarget();
+    virtual bool IsColorTargetDepthOnly() const;
+    virtual int GetCurrentColorSamples() const;
+    virtual void IssueViewport();
+    virtual void IssueScissor();
+
     void SetFrontFace();
     void ResetTextureUnit(int unit);
     void ApplyFixedFunctionProgram();
@@ -286,6 +299,7 @@ private:
     };
     FixedProgramValues m_FixedValues;
     bool m_FixedValuesKnown;
+    bool m_UsesGLES2RenderTargets;
 };
 
 // Fills g_GraphicsCaps for OpenGL ES 2.0 and constructs the device; the context must be current.

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cstdio>
@@ -48,7 +49,12 @@ void GLES2DeviceFixture::SetUp()
     SetLogMessageCallback(&CollectMessage);
     SetConsoleOutputHook(&CollectConsole);
     QueryMainGLSurface(nullptr, &m_Width, &m_Height, nullptr);
-    m_Device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+    // A program whose context was asked for ES 3.0 runs the OpenGL ES 3.0 device, which shares
+    // the OpenGL ES 2.0 device's interface and state cache.
+    if (GLTestContext::RequestedApiLevel() == 3)
+        m_Device = static_cast<GfxDeviceGLES30*>(CreateGfxDeviceGLES30());
+    else
+        m_Device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
     SetGfxDevice(m_Device);
     m_Device->SetViewport(0, 0, m_Width, m_Height);
     // The context outlives the devices: earlier tests leave their GL state behind.

@@ -1,6 +1,8 @@
 #pragma once
 // A real GfxDeviceGLES20 on the test context, drawing into the offscreen display framebuffer,
-// with console and log lines collected and helpers for pixels and immediate-mode quads.
+// with console and log lines collected and helpers for pixels and immediate-mode quads. In a
+// program that asks for an ES 3.0 context the device is a GfxDeviceGLES30, so the cases written
+// against this fixture in Shared run on both devices.
 
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
