@@ -12,6 +12,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Graphics/Image.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstring>
@@ -642,11 +645,39 @@ bool GfxDeviceGLES30::CaptureScreenshot(int left, int bottom, int width, int hei
     return true;
 }
 
-bool GfxDeviceGLES30::ReadbackImage(ImageReference&, int, int, int, int, int, int)
+bool GfxDeviceGLES30::ReadbackImage(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    // The engine's image reference type does not exist yet; screenshots read through
-    // CaptureScreenshot, as on the OpenGL ES 2.0 device.
-    return false;
+    // Only the part of the rectangle that lands inside the image is read: a script's rectangle
+    // larger than its image must not write past the image's rows.
+    if (destX < 0)
+    {
+        left -= destX;
+        width += destX;
+        destX = 0;
+    }
+    if (destY < 0)
+    {
+        bottom -= destY;
+        height += destY;
+        destY = 0;
+    }
+    width = std::min(width, image.GetWidth() - destX);
+    height = std::min(height, image.GetHeight() - destY);
+    if (width <= 0 || height <= 0 || image.GetImageData() == nullptr)
+        return true;
+    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == width * 4)
+        return CaptureScreenshot(left, bottom, width, height, image.GetRowPtr(destY));
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    uint8_t* rgba = static_cast<uint8_t*>(VARAV_MALLOC(kMemGfxDevice, bytes));
+    std::memset(rgba, 0, bytes);
+    const bool ok = CaptureScreenshot(left, bottom, width, height, rgba);
+    if (ok)
+    {
+        const PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, rgba);
+        PixelImageRef::SubImage(image, destX, destY, width, height).BlitFrom(source);
+    }
+    VARAV_FREE(kMemGfxDevice, rgba);
+    return ok;
 }
 
 void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle, int x, int y, int width,

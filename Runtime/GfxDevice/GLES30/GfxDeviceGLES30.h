@@ -45,7 +45,7 @@ public:
     void EndFrame() override;
     void ImmEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    bool ReadbackImage(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void ReloadResources() override;
     int GetDefaultRTFormat() const override;

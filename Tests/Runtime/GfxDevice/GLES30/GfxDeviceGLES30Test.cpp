@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Graphics/Image.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 
@@ -304,4 +305,33 @@ TEST_F(GLES3DeviceTest, SetTextureBindsByDimensionAndIgnoresDimensionOne)
     ASSERT_EQ(1u, binds.size());
     EXPECT_EQ(GL_TEXTURE_3D, binds[0].args[0]);
     m_Device->DeleteTextureGL(id);
+}
+
+TEST_F(GLES3DeviceTest, ReadbackImageReadsStraightIntoAMatchingImageAndBlitsOtherwiseWithinTheImage)
+{
+    m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    struct Case
+    {
+        int format;
+        int destX;
+        int bytesPerPixel;
+    };
+    for (const Case& c : {Case{kTexFormatRGBA32, 0, 4}, Case{kTexFormatRGBA32, 1, 4}, Case{kTexFormatRGB24, 0, 3}})
+    {
+        // One spare row and column past the image guard against writes outside it.
+        const int w = 4, h = 3;
+        std::vector<uint8_t> memory(size_t((w * c.bytesPerPixel) * (h + 1)), 7);
+        PixelImageRef image(w, h, w * c.bytesPerPixel, c.format, memory.data());
+        GLRecorder recorder;
+        // Asks for more than fits: the rectangle is clipped to the image.
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, 8, 8, c.destX, 0));
+        EXPECT_EQ(1, recorder.Count("ReadPixels"));
+        EXPECT_EQ(c.destX == 0 ? 4 : 3, recorder.Named("ReadPixels")[0].args[2]);
+        const int firstX = c.destX;
+        EXPECT_EQ(255, memory[size_t(firstX * c.bytesPerPixel)]) << c.format << " " << c.destX;
+        EXPECT_EQ(0, memory[size_t(firstX * c.bytesPerPixel) + 1]);
+        if (c.destX == 1)
+            EXPECT_EQ(7, memory[0]);
+        EXPECT_EQ(7, memory[size_t(w * c.bytesPerPixel * h)]) << "past the last row";
+    }
 }
