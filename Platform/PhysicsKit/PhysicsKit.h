@@ -42,6 +42,23 @@ struct Ray
     Vec3 orig, dir;
 };
 
+struct Sphere
+{
+    Vec3 center;
+    float radius = 0;
+};
+
+struct Segment
+{
+    Vec3 p0, p1;
+};
+
+struct Capsule
+{
+    Segment segment;
+    float radius = 0;
+};
+
 class Shape;
 class Actor;
 class Scene;
@@ -56,6 +73,72 @@ struct RaycastHit
     uint32_t faceID = 0;
     float distance = 0;
     float u = 0, v = 0;
+};
+
+// One shape a sweep touches: t is the fraction of the motion at the time of impact.
+struct SweepQueryHit
+{
+    float t = 0;
+    Shape* hitShape = nullptr;
+    Shape* sweepShape = nullptr;
+    void* userData = nullptr;
+    uint32_t internalFaceID = 0;
+    uint32_t faceID = 0;
+    Vec3 point;
+    Vec3 normal;
+};
+
+// Which shapes a query looks at.
+enum ShapesType
+{
+    kStaticShapes = 1,
+    kDynamicShapes = 2,
+    kAllShapes = 3
+};
+
+enum SweepFlags
+{
+    kSweepStatics = 1,
+    kSweepDynamics = 2,
+    kSweepAllHits = 8
+};
+
+// Every hit of raycastAllShapes; false stops the query.
+class UserRaycastReport
+{
+public:
+    virtual ~UserRaycastReport() {}
+    virtual bool onHit(const RaycastHit& hit) = 0;
+};
+
+// The shapes an overlap query found, in batches; false stops the query.
+class UserEntityReport
+{
+public:
+    virtual ~UserEntityReport() {}
+    virtual bool onEvent(uint32_t count, Shape** shapes) = 0;
+};
+
+// The byte stream the cooker writes and the SDK reads meshes back from. Values are in the
+// machine's byte order; a read past the end gives zeros.
+class Stream
+{
+public:
+    virtual ~Stream() {}
+    virtual uint8_t readByte() const = 0;
+    virtual uint16_t readWord() const = 0;
+    virtual uint32_t readDword() const = 0;
+    virtual float readFloat() const = 0;
+    virtual double readDouble() const = 0;
+    virtual void readBuffer(void* buffer, uint32_t size) const = 0;
+    virtual Stream& storeByte(uint8_t value) = 0;
+    virtual Stream& storeWord(uint16_t value) = 0;
+    virtual Stream& storeDword(uint32_t value) = 0;
+    virtual Stream& storeFloat(float value) = 0;
+    virtual Stream& storeDouble(double value) = 0;
+    virtual Stream& storeBuffer(const void* buffer, uint32_t size) = 0;
+    // The bytes a reader may still take: what a reader checks counts against before it trusts them.
+    virtual uint32_t remainingBytes() const = 0;
 };
 
 // Kit memory: every allocation of the kit goes through here, 16-byte aligned.
@@ -193,7 +276,9 @@ enum ShapeType
     kShapePlane = 0,
     kShapeSphere = 1,
     kShapeBox = 2,
-    kShapeCapsule = 3
+    kShapeCapsule = 3,
+    kShapeConvex = 5,
+    kShapeMesh = 6
 };
 
 enum ShapeFlag
@@ -249,6 +334,82 @@ struct CapsuleShapeDesc : ShapeDesc
     float radius = 1;
     float height = 1;
     uint32_t flags = 0;
+};
+
+enum MeshFlag
+{
+    kMeshFlipNormals = 1,
+    kMesh16BitIndices = 2
+};
+
+enum ConvexFlag
+{
+    kConvexComputeConvex = 4
+};
+
+// Mesh shape flag: smooth sphere collisions.
+enum MeshShapeFlag
+{
+    kMeshShapeSmoothSphereCollisions = 1
+};
+
+// Points and 16-bit index triples by address and stride, for the cooker.
+struct TriangleMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 6;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+struct ConvexMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t pointStrideBytes = 12;
+    const void* points = nullptr;
+    uint32_t flags = 0;
+};
+
+// A cooked mesh that shapes share; it is released only once no shape uses it.
+class TriangleMesh
+{
+public:
+    virtual ~TriangleMesh() {}
+    virtual uint32_t getNbVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    // Three 16-bit indices per triangle.
+    virtual const uint16_t* getTriangles() const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+};
+
+class ConvexMesh
+{
+public:
+    virtual ~ConvexMesh() {}
+    // The hull's points.
+    virtual uint32_t getNbVertices() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+};
+
+struct TriangleMeshShapeDesc : ShapeDesc
+{
+    TriangleMeshShapeDesc() : ShapeDesc(kShapeMesh) {}
+    bool isValid() const override;
+    TriangleMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;
+};
+
+struct ConvexShapeDesc : ShapeDesc
+{
+    ConvexShapeDesc() : ShapeDesc(kShapeConvex) {}
+    bool isValid() const override;
+    ConvexMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;
 };
 
 struct BodyDesc
@@ -315,6 +476,8 @@ public:
 class BoxShape;
 class SphereShape;
 class CapsuleShape;
+class TriangleMeshShape;
+class ConvexShape;
 
 class Shape
 {
@@ -333,12 +496,19 @@ public:
     virtual void setMaterial(uint16_t index) = 0;
     virtual uint16_t getMaterial() const = 0;
     virtual void getWorldBounds(Bounds3& bounds) const = 0;
+    // A triangle-mesh hit carries its triangle as the face id and the barycentric u, v of the
+    // impact on it (impact = (1 - u - v) a + u b + v c); other shapes give 0.
     virtual bool raycast(const Ray& ray, float maxDistance, uint32_t hintFlags, RaycastHit& hit, bool firstHit) const = 0;
+    // Whether the shape and the sphere share a point.
+    virtual bool checkOverlapSphere(const Sphere& sphere) const = 0;
+    bool is(ShapeType type) const { return getType() == type; }
     virtual void setCCDSkeleton(CCDSkeleton* skeleton) = 0;
     virtual CCDSkeleton* getCCDSkeleton() const = 0;
     virtual BoxShape* isBox() { return nullptr; }
     virtual SphereShape* isSphere() { return nullptr; }
     virtual CapsuleShape* isCapsule() { return nullptr; }
+    virtual TriangleMeshShape* isTriangleMesh() { return nullptr; }
+    virtual ConvexShape* isConvexMesh() { return nullptr; }
 
     void* userData = nullptr;
 };
@@ -367,6 +537,22 @@ public:
     virtual void setHeight(float height) = 0;
     virtual float getHeight() const = 0;
     CapsuleShape* isCapsule() override { return this; }
+};
+
+class TriangleMeshShape : public Shape
+{
+public:
+    virtual TriangleMesh& getTriangleMesh() const = 0;
+    virtual uint32_t getMeshFlags() const = 0;
+    TriangleMeshShape* isTriangleMesh() override { return this; }
+};
+
+class ConvexShape : public Shape
+{
+public:
+    virtual ConvexMesh& getConvexMesh() const = 0;
+    virtual uint32_t getMeshFlags() const = 0;
+    ConvexShape* isConvexMesh() override { return this; }
 };
 
 class Actor
@@ -414,6 +600,27 @@ public:
     virtual Actor** getActors() = 0;
     virtual uint32_t getNbStaticShapes() const = 0;
     virtual uint32_t getNbJoints() const = 0;
+
+    // Queries. A shape takes part when its group's bit is set in activeGroups and its actor is of
+    // the asked kind; ray casts also skip shapes flagged kShapeDisableRaycasting.
+    virtual Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
+                                       float maxDistance, uint32_t hintFlags) const = 0;
+    virtual bool raycastAnyShape(const Ray& ray, uint32_t shapesType, uint32_t activeGroups, float maxDistance) const = 0;
+    // Hits in no particular order; the number reported.
+    virtual uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, uint32_t shapesType,
+                                      uint32_t activeGroups, float maxDistance, uint32_t hintFlags) const = 0;
+    // The capsule moved along motion: with kSweepAllHits every touched shape (its first contact),
+    // else the first one; at most nbShapes written, the number written returned.
+    virtual uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
+                                        uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const = 0;
+    // Shapes whose bounds touch the sphere (exactly touching ones only when accurate): written to
+    // shapes (room for nbShapes) or handed to the report; the number found returned.
+    virtual uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                                         UserEntityReport* report, uint32_t activeGroups, bool accurate) const = 0;
+    virtual uint32_t overlapAABBShapes(const Bounds3& bounds, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                                       UserEntityReport* report, uint32_t activeGroups, bool accurate) const = 0;
+    virtual bool checkOverlapSphere(const Sphere& sphere, uint32_t shapesType, uint32_t activeGroups) const = 0;
+    virtual bool checkOverlapCapsule(const Capsule& capsule, uint32_t shapesType, uint32_t activeGroups) const = 0;
 };
 
 class PhysicsSDK
@@ -426,6 +633,13 @@ public:
     virtual void releaseScene(Scene& scene) = 0;
     virtual CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
     virtual void releaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
+    // Meshes from cooked data; null for data that is not a whole, sound cooked mesh of the kind.
+    virtual TriangleMesh* createTriangleMesh(const Stream& stream) = 0;
+    virtual void releaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual ConvexMesh* createConvexMesh(const Stream& stream) = 0;
+    virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual uint32_t getNbTriangleMeshes() const = 0;
+    virtual uint32_t getNbConvexMeshes() const = 0;
     // Releases the SDK and everything it still holds.
     virtual void release() = 0;
 };
@@ -445,6 +659,10 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t sdkVersion, Allocator* allocator, OutputSt
 bool InitCooking(Allocator* allocator, OutputStream* outputStream);
 void CloseCooking();
 KitGlobals* GetKitGlobals();
+// The cooker: our own cooked format into the stream (kMeshFlipNormals reverses the winding; a
+// convex mesh keeps the points of the hull around its points). False for an unusable mesh.
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
 
 // Lets the tests put a stand-in behind the entry points above; null entries go back to the
 // Bullet kit.
@@ -454,6 +672,8 @@ struct KitEntryPoints
     bool (*initCooking)(Allocator*, OutputStream*) = nullptr;
     void (*closeCooking)() = nullptr;
     KitGlobals* (*getKitGlobals)() = nullptr;
+    bool (*cookTriangleMesh)(const TriangleMeshDesc&, Stream&) = nullptr;
+    bool (*cookConvexMesh)(const ConvexMeshDesc&, Stream&) = nullptr;
 };
 void SetKitEntryPoints(const KitEntryPoints& entryPoints);
 }

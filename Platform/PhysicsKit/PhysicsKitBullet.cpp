@@ -5,6 +5,7 @@
 // the broadphase, the narrow phase and the ray tests.
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/CookedMeshFormat.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,7 +22,6 @@ namespace PhysicsKit
 namespace
 {
 Allocator* gAllocator = nullptr;
-const float kLongestRay = 1.0e7f;
 
 void* KitAlignedAlloc(size_t size, int alignment)
 {
@@ -157,7 +157,12 @@ public:
     ShapeCore(BulletActor& actor, const ShapeDesc& desc, Shape& owner);
     ~ShapeCore();
     void ReplaceBulletShape(std::unique_ptr<btCollisionShape> shape);
+    // A Bullet shape that a cooked mesh owns and several shapes share.
+    void UseSharedBulletShape(btCollisionShape* shared);
     void UpdateWorldTransform();
+    bool Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) const;
+    bool OverlapsConvex(const btConvexShape& query, const btTransform& placement) const;
+    bool Passes(uint32_t shapesType, uint32_t activeGroups) const;
 
     BulletActor& actor;
     Shape& owner;
@@ -168,7 +173,8 @@ public:
     uint16_t material;
     CCDSkeleton* skeleton;
     btCollisionObject object;
-    std::unique_ptr<btCollisionShape> shape;
+    btCollisionShape* shape = nullptr;
+    std::unique_ptr<btCollisionShape> ownedShape;
 };
 
 template <class Base>
@@ -207,26 +213,12 @@ public:
     {
         (void)hintFlags;
         (void)firstHit;
-        // A ray of the largest float would overflow its end point; nothing lies that far.
-        const float length = std::min(maxDistance, kLongestRay);
-        const btVector3 direction = ToBt(ray.dir);
-        if (!(length > 0) || direction.length2() == 0)
-            return false;
-        const btVector3 from = ToBt(ray.orig);
-        const btVector3 to = from + direction.normalized() * length;
-        btCollisionWorld::ClosestRayResultCallback result(from, to);
-        btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(&m_Core.object), m_Core.shape.get(),
-                                        m_Core.object.getWorldTransform(), result);
-        if (!result.hasHit())
-            return false;
-        hit.shape = const_cast<BulletShape*>(this);
-        hit.worldImpact = FromBt(result.m_hitPointWorld);
-        hit.worldNormal = FromBt(result.m_hitNormalWorld);
-        hit.distance = result.m_closestHitFraction * length;
-        hit.faceID = 0;
-        hit.u = hit.v = 0;
-        return true;
+        return m_Core.Raycast(ray, maxDistance, hit);
+    }
+    bool checkOverlapSphere(const Sphere& sphere) const override
+    {
+        btSphereShape query(sphere.radius);
+        return m_Core.OverlapsConvex(query, btTransform(btMatrix3x3::getIdentity(), ToBt(sphere.center)));
     }
     void setCCDSkeleton(CCDSkeleton* skeleton) override { m_Core.skeleton = skeleton; }
     CCDSkeleton* getCCDSkeleton() const override { return m_Core.skeleton; }
@@ -313,6 +305,100 @@ private:
     void Rebuild() { m_Core.ReplaceBulletShape(std::unique_ptr<btCollisionShape>(new btCapsuleShape(m_Radius, m_Height))); }
     float m_Radius = 0;
     float m_Height = 0;
+};
+
+// A cooked triangle mesh: its points, its triangles and the BVH shape over them, shared by every
+// shape made from it.
+class BulletTriangleMesh final : public TriangleMesh, public KitAllocated
+{
+public:
+    explicit BulletTriangleMesh(CookedMeshData&& data) : m_Data(std::move(data))
+    {
+        btIndexedMesh part;
+        part.m_numTriangles = int(m_Data.triangles.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m_Data.triangles.data());
+        part.m_triangleIndexStride = 6;
+        part.m_numVertices = int(m_Data.vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_Data.vertices.data());
+        part.m_vertexStride = sizeof(Vec3);
+        part.m_indexType = PHY_SHORT;
+        part.m_vertexType = PHY_FLOAT;
+        m_Array.addIndexedMesh(part, PHY_SHORT);
+        m_Shape.reset(new btBvhTriangleMeshShape(&m_Array, true, true));
+    }
+    uint32_t getNbVertices() const override { return uint32_t(m_Data.vertices.size()); }
+    uint32_t getNbTriangles() const override { return uint32_t(m_Data.triangles.size() / 3); }
+    const Vec3* getVertices() const override { return m_Data.vertices.data(); }
+    const uint16_t* getTriangles() const override { return m_Data.triangles.data(); }
+    uint32_t getReferenceCount() const override { return m_References; }
+    btCollisionShape* BulletShape() { return m_Shape.get(); }
+    uint32_t m_References = 0;
+
+private:
+    CookedMeshData m_Data;
+    btTriangleIndexVertexArray m_Array;
+    std::unique_ptr<btBvhTriangleMeshShape> m_Shape;
+};
+
+class BulletConvexMesh final : public ConvexMesh, public KitAllocated
+{
+public:
+    explicit BulletConvexMesh(CookedMeshData&& data) : m_Data(std::move(data))
+    {
+        m_Shape.reset(new btConvexHullShape());
+        for (const Vec3& v : m_Data.vertices)
+            m_Shape->addPoint(ToBt(v), false);
+        m_Shape->recalcLocalAabb();
+        // The hull is exactly its points: no rounding margin.
+        m_Shape->setMargin(0);
+    }
+    uint32_t getNbVertices() const override { return uint32_t(m_Data.vertices.size()); }
+    const Vec3* getVertices() const override { return m_Data.vertices.data(); }
+    uint32_t getReferenceCount() const override { return m_References; }
+    btCollisionShape* BulletShape() { return m_Shape.get(); }
+    uint32_t m_References = 0;
+
+private:
+    CookedMeshData m_Data;
+    std::unique_ptr<btConvexHullShape> m_Shape;
+};
+
+class BulletTriangleMeshShape final : public BulletShape<TriangleMeshShape>
+{
+public:
+    BulletTriangleMeshShape(BulletActor& actor, const TriangleMeshShapeDesc& desc)
+        : BulletShape(actor, desc), m_Mesh(*static_cast<BulletTriangleMesh*>(desc.meshData)), m_MeshFlags(desc.meshFlags)
+    {
+        ++m_Mesh.m_References;
+        m_Core.UseSharedBulletShape(m_Mesh.BulletShape());
+        UpdateResponse();
+    }
+    ~BulletTriangleMeshShape() override { --m_Mesh.m_References; }
+    TriangleMesh& getTriangleMesh() const override { return m_Mesh; }
+    uint32_t getMeshFlags() const override { return m_MeshFlags; }
+
+private:
+    BulletTriangleMesh& m_Mesh;
+    uint32_t m_MeshFlags;
+};
+
+class BulletConvexShape final : public BulletShape<ConvexShape>
+{
+public:
+    BulletConvexShape(BulletActor& actor, const ConvexShapeDesc& desc)
+        : BulletShape(actor, desc), m_Mesh(*static_cast<BulletConvexMesh*>(desc.meshData)), m_MeshFlags(desc.meshFlags)
+    {
+        ++m_Mesh.m_References;
+        m_Core.UseSharedBulletShape(m_Mesh.BulletShape());
+        UpdateResponse();
+    }
+    ~BulletConvexShape() override { --m_Mesh.m_References; }
+    ConvexMesh& getConvexMesh() const override { return m_Mesh; }
+    uint32_t getMeshFlags() const override { return m_MeshFlags; }
+
+private:
+    BulletConvexMesh& m_Mesh;
+    uint32_t m_MeshFlags;
 };
 
 class BulletActor final : public Actor, public KitAllocated
@@ -518,6 +604,164 @@ public:
     }
     uint32_t getNbJoints() const override { return 0; }
 
+    Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
+                               float maxDistance, uint32_t hintFlags) const override
+    {
+        (void)hintFlags;
+        Shape* closest = nullptr;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit& candidate, double& limit) {
+            if (closest == nullptr || candidate.distance < hit.distance)
+            {
+                hit = candidate;
+                closest = candidate.shape;
+                limit = candidate.distance;
+            }
+            return true;
+        });
+        return closest;
+    }
+    bool raycastAnyShape(const Ray& ray, uint32_t shapesType, uint32_t activeGroups, float maxDistance) const override
+    {
+        bool found = false;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit&, double&) {
+            found = true;
+            return false;
+        });
+        return found;
+    }
+    uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, uint32_t shapesType, uint32_t activeGroups,
+                              float maxDistance, uint32_t hintFlags) const override
+    {
+        (void)hintFlags;
+        uint32_t count = 0;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit& hit, double&) {
+            ++count;
+            return report.onHit(hit);
+        });
+        return count;
+    }
+    uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
+                                uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const override
+    {
+        if (shapes == nullptr || nbShapes == 0)
+            return 0;
+        btVector3 direction = ToBt(motion);
+        const double length = direction.length();
+        const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
+        if (!(length > 0) || !std::isfinite(length) || !(capsule.radius >= 0) || !std::isfinite(capsule.radius) ||
+            !std::isfinite(p0.length2()) || !std::isfinite(p1.length2()))
+            return 0;
+        direction /= btScalar(length);
+        // Bullet's capsule lies along Y: turn Y onto the segment.
+        const btVector3 axis = p1 - p0;
+        const btScalar height = axis.length();
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (height > 0)
+        {
+            btVector3 up(0, 1, 0), along = axis / height;
+            turn = shortestArcQuatNormalize2(up, along);
+        }
+        btCapsuleShape query(capsule.radius, height);
+        const btVector3 centre = (p0 + p1) * 0.5f;
+        const btTransform start(turn, btVector3(0, 0, 0));
+        btVector3 halfMin, halfMax;
+        query.getAabb(start, halfMin, halfMax);
+
+        double enter = 0, leave = length;
+        if (m_World.getNumCollisionObjects() == 0 ||
+            !ClipToBox(centre, direction, halfMin, halfMax, WorldMin(), WorldMax(), enter, leave))
+            return 0;
+        const btVector3 end = centre + direction * btScalar(leave);
+        btVector3 sweptMin = centre, sweptMax = centre;
+        sweptMin.setMin(end);
+        sweptMax.setMax(end);
+        sweptMin += halfMin;
+        sweptMax += halfMax;
+
+        const bool allHits = (flags & kSweepAllHits) != 0;
+        const uint32_t shapesType = flags & kAllShapes;
+        uint32_t written = 0;
+        VisitBox(sweptMin, sweptMax, [&](const ShapeCore& core) {
+            if (!core.Passes(shapesType, activeGroups))
+                return;
+            SweepQueryHit hit;
+            if (!SweepAgainst(core, query, turn, centre, direction, leave, hit))
+                return;
+            hit.t = float(hit.t / length);
+            hit.userData = userData;
+            if (allHits)
+            {
+                if (written < nbShapes)
+                    shapes[written++] = hit;
+            }
+            else if (written == 0 || hit.t < shapes[0].t)
+            {
+                shapes[0] = hit;
+                written = 1;
+            }
+        });
+        return written;
+    }
+    uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                                 UserEntityReport* report, uint32_t activeGroups, bool accurate) const override
+    {
+        const btVector3 centre = ToBt(sphere.center);
+        const btVector3 r(sphere.radius, sphere.radius, sphere.radius);
+        if (!std::isfinite(centre.length2()) || !(sphere.radius >= 0) || !std::isfinite(sphere.radius))
+            return 0;
+        return Overlap(centre - r, centre + r, shapesType, nbShapes, shapes, report, activeGroups,
+                       [&](Shape& shape) { return !accurate || shape.checkOverlapSphere(sphere); });
+    }
+    uint32_t overlapAABBShapes(const Bounds3& bounds, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                               UserEntityReport* report, uint32_t activeGroups, bool accurate) const override
+    {
+        (void)accurate;
+        const btVector3 min = ToBt(bounds.min), max = ToBt(bounds.max);
+        if (!std::isfinite(min.length2()) || !std::isfinite(max.length2()))
+            return 0;
+        return Overlap(min, max, shapesType, nbShapes, shapes, report, activeGroups, [](Shape&) { return true; });
+    }
+    bool checkOverlapSphere(const Sphere& sphere, uint32_t shapesType, uint32_t activeGroups) const override
+    {
+        bool found = false;
+        const btVector3 centre = ToBt(sphere.center);
+        const btVector3 r(sphere.radius, sphere.radius, sphere.radius);
+        if (!std::isfinite(centre.length2()) || !(sphere.radius >= 0) || !std::isfinite(sphere.radius))
+            return false;
+        btSphereShape query(sphere.radius);
+        const btTransform placement(btMatrix3x3::getIdentity(), centre);
+        VisitBox(centre - r, centre + r, [&](const ShapeCore& core) {
+            if (!found && core.Passes(shapesType, activeGroups))
+                found = core.OverlapsConvex(query, placement);
+        });
+        return found;
+    }
+    bool checkOverlapCapsule(const Capsule& capsule, uint32_t shapesType, uint32_t activeGroups) const override
+    {
+        const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
+        if (!std::isfinite(p0.length2()) || !std::isfinite(p1.length2()) || !(capsule.radius >= 0) ||
+            !std::isfinite(capsule.radius))
+            return false;
+        const btVector3 axis = p1 - p0;
+        const btScalar height = axis.length();
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (height > 0)
+        {
+            btVector3 up(0, 1, 0), along = axis / height;
+            turn = shortestArcQuatNormalize2(up, along);
+        }
+        btCapsuleShape query(capsule.radius, height);
+        const btTransform placement(turn, (p0 + p1) * 0.5f);
+        btVector3 min, max;
+        query.getAabb(placement, min, max);
+        bool found = false;
+        VisitBox(min, max, [&](const ShapeCore& core) {
+            if (!found && core.Passes(shapesType, activeGroups))
+                found = core.OverlapsConvex(query, placement);
+        });
+        return found;
+    }
+
     // Broadphase filter: the group matrix and the ignored shape pairs.
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
@@ -547,11 +791,171 @@ public:
 private:
     static constexpr int kActorGroups = 32;
 
+    btVector3 WorldMin() const
+    {
+        btVector3 min, max;
+        m_Broadphase.getBroadphaseAabb(min, max);
+        return min;
+    }
+    btVector3 WorldMax() const
+    {
+        btVector3 min, max;
+        m_Broadphase.getBroadphaseAabb(min, max);
+        return max;
+    }
+
+    // The part [enter, leave] of the path origin + t direction along which a box of the given
+    // offsets around the path touches the box [min, max]; false when it never does.
+    static bool ClipToBox(const btVector3& origin, const btVector3& direction, const btVector3& offsetMin,
+                          const btVector3& offsetMax, const btVector3& min, const btVector3& max, double& enter,
+                          double& leave)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            // Float bounds far out are only as exact as their magnitude.
+            const double pad = 1e-3 + 1e-5 * (std::fabs(double(max[i])) + std::fabs(double(min[i])));
+            const double low = double(min[i]) - double(offsetMax[i]) - pad;
+            const double high = double(max[i]) - double(offsetMin[i]) + pad;
+            const double o = origin[i], d = direction[i];
+            if (std::fabs(d) < 1e-12)
+            {
+                if (o < low || o > high)
+                    return false;
+                continue;
+            }
+            double a = (low - o) / d, b = (high - o) / d;
+            if (a > b)
+                std::swap(a, b);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
+
+    template <class Visit>
+    void VisitBox(const btVector3& min, const btVector3& max, Visit&& visit) const
+    {
+        struct Callback : btBroadphaseAabbCallback
+        {
+            explicit Callback(Visit& v) : visit(v) {}
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                if (const ShapeCore* core = CoreOf(proxy))
+                    visit(*core);
+                return true;
+            }
+            Visit& visit;
+        } callback(visit);
+        const_cast<btDbvtBroadphase&>(m_Broadphase).aabbTest(min, max, callback);
+    }
+
+    // onHit(hit, limit) sees every hit nearer than limit, which it may lower; false stops.
+    template <class OnHit>
+    void CastRay(const Ray& ray, uint32_t shapesType, uint32_t activeGroups, float maxDistance, OnHit&& onHit) const
+    {
+        btVector3 direction = ToBt(ray.dir);
+        const btVector3 origin = ToBt(ray.orig);
+        const btScalar length2 = direction.length2();
+        if (!(maxDistance > 0) || !(length2 > 0) || !std::isfinite(length2) || !std::isfinite(origin.length2()) ||
+            m_World.getNumCollisionObjects() == 0)
+            return;
+        direction /= std::sqrt(length2);
+        double enter = 0, leave = std::isfinite(maxDistance) ? double(maxDistance) : double(3.4028235e38f);
+        const btVector3 zero(0, 0, 0);
+        if (!ClipToBox(origin, direction, zero, zero, WorldMin(), WorldMax(), enter, leave))
+            return;
+        struct Callback : btBroadphaseRayCallback
+        {
+            Callback(const Ray& r, uint32_t t, uint32_t g, double l, OnHit& h) : ray(r), type(t), groups(g), limit(l), onHit(h) {}
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                const ShapeCore* core = CoreOf(proxy);
+                if (done || core == nullptr || !core->Passes(type, groups) || (core->flags & kShapeDisableRaycasting))
+                    return true;
+                RaycastHit hit;
+                if (core->Raycast(ray, limit, hit) && hit.distance <= limit && !onHit(hit, limit))
+                    done = true;
+                return true;
+            }
+            const Ray& ray;
+            uint32_t type, groups;
+            double limit;
+            OnHit& onHit;
+            bool done = false;
+        } callback(ray, shapesType, activeGroups, leave, onHit);
+        // The broadphase ray starts at the origin: a start moved to far bounds would round onto them.
+        const btVector3 from = origin;
+        const btVector3 to = origin + direction * btScalar(leave);
+        for (int i = 0; i < 3; ++i)
+        {
+            callback.m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0;
+        }
+        callback.m_lambda_max = direction.dot(to - from);
+        const_cast<btDbvtBroadphase&>(m_Broadphase).rayTest(from, to, callback);
+    }
+
+    // The capsule's first contact with one shape, swept in coordinates relative to the shape and
+    // only across its bounds; hit.t is the distance travelled.
+    static bool SweepAgainst(const ShapeCore& core, const btCapsuleShape& query, const btQuaternion& turn,
+                             const btVector3& centre, const btVector3& direction, double length, SweepQueryHit& hit)
+    {
+        if (core.shape == nullptr)
+            return false;
+        const btTransform& world = core.object.getWorldTransform();
+        const btVector3& shapeCentre = world.getOrigin();
+        const btTransform relative(world.getBasis(), btVector3(0, 0, 0));
+        btVector3 min, max, halfMin, halfMax;
+        core.shape->getAabb(relative, min, max);
+        query.getAabb(btTransform(turn, btVector3(0, 0, 0)), halfMin, halfMax);
+        const btVector3 start = centre - shapeCentre;
+        double enter = 0, leave = length;
+        if (!ClipToBox(start, direction, halfMin, halfMax, min, max, enter, leave))
+            return false;
+        const btTransform from(turn, start + direction * btScalar(enter));
+        const btTransform to(turn, start + direction * btScalar(leave));
+        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(&query, from, to, const_cast<btCollisionObject*>(&core.object), core.shape,
+                                            relative, result, 0);
+        if (!result.hasHit())
+            return false;
+        hit.t = float(enter + double(result.m_closestHitFraction) * (leave - enter));
+        hit.hitShape = &core.owner;
+        hit.point = Vec3(float(double(result.m_hitPointWorld.x()) + shapeCentre.x()),
+                         float(double(result.m_hitPointWorld.y()) + shapeCentre.y()),
+                         float(double(result.m_hitPointWorld.z()) + shapeCentre.z()));
+        hit.normal = FromBt(result.m_hitNormalWorld);
+        hit.faceID = hit.internalFaceID = 0;
+        return true;
+    }
+
+    template <class Accept>
+    uint32_t Overlap(const btVector3& min, const btVector3& max, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                     UserEntityReport* report, uint32_t activeGroups, Accept&& accept) const
+    {
+        std::vector<Shape*> found;
+        VisitBox(min, max, [&](const ShapeCore& core) {
+            if (core.Passes(shapesType, activeGroups) && accept(core.owner))
+                found.push_back(&core.owner);
+        });
+        if (shapes != nullptr)
+        {
+            const uint32_t count = std::min<uint32_t>(nbShapes, uint32_t(found.size()));
+            std::copy(found.begin(), found.begin() + count, shapes);
+            return count;
+        }
+        if (report != nullptr && !found.empty())
+            report->onEvent(uint32_t(found.size()), found.data());
+        return uint32_t(found.size());
+    }
+
     static std::pair<const void*, const void*> PairKey(const void* a, const void* b)
     {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
-    static const ShapeCore* CoreOf(btBroadphaseProxy* proxy)
+    static const ShapeCore* CoreOf(const btBroadphaseProxy* proxy)
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return object != nullptr ? static_cast<const ShapeCore*>(object->getUserPointer()) : nullptr;
@@ -605,17 +1009,23 @@ ShapeCore::ShapeCore(BulletActor& a, const ShapeDesc& desc, Shape& o)
 
 ShapeCore::~ShapeCore()
 {
-    if (shape)
+    if (shape != nullptr)
         actor.KitScene().World().removeCollisionObject(&object);
 }
 
 void ShapeCore::ReplaceBulletShape(std::unique_ptr<btCollisionShape> replacement)
 {
+    UseSharedBulletShape(replacement.get());
+    ownedShape = std::move(replacement);
+}
+
+void ShapeCore::UseSharedBulletShape(btCollisionShape* replacement)
+{
     btCollisionWorld& world = actor.KitScene().World();
-    if (shape)
+    if (shape != nullptr)
         world.removeCollisionObject(&object);
-    shape = std::move(replacement);
-    object.setCollisionShape(shape.get());
+    shape = replacement;
+    object.setCollisionShape(shape);
     UpdateWorldTransform();
     world.addCollisionObject(&object);
 }
@@ -623,8 +1033,131 @@ void ShapeCore::ReplaceBulletShape(std::unique_ptr<btCollisionShape> replacement
 void ShapeCore::UpdateWorldTransform()
 {
     object.setWorldTransform(ToBt(actor.getGlobalPose()) * ToBt(localPose));
-    if (shape && object.getBroadphaseHandle() != nullptr)
+    if (shape != nullptr && object.getBroadphaseHandle() != nullptr)
         actor.KitScene().World().updateSingleAabb(&object);
+}
+
+bool ShapeCore::Passes(uint32_t shapesType, uint32_t activeGroups) const
+{
+    const uint32_t kind = actor.isDynamic() ? kDynamicShapes : kStaticShapes;
+    return (shapesType & kind) != 0 && group < 32 && ((activeGroups >> group) & 1u) != 0;
+}
+
+// Keeps the closest hit and the triangle it lies on.
+struct ClosestTriangleRayCallback : btCollisionWorld::ClosestRayResultCallback
+{
+    ClosestTriangleRayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    int triangle = -1;
+};
+
+// The ray is cast in coordinates relative to the object's origin and only across the object's
+// bounds, so that a far object, or a ray of the largest float, keeps the precision of a near one.
+bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) const
+{
+    if (shape == nullptr || !(maxDistance > 0))
+        return false;
+    btVector3 direction = ToBt(ray.dir);
+    const btScalar length2 = direction.length2();
+    if (!(length2 > 0) || !std::isfinite(length2))
+        return false;
+    direction /= std::sqrt(length2);
+    const btTransform& world = object.getWorldTransform();
+    const btVector3& centre = world.getOrigin();
+    const btTransform relative(world.getBasis(), btVector3(0, 0, 0));
+    btVector3 boundsMin, boundsMax;
+    shape->getAabb(relative, boundsMin, boundsMax);
+    double origin[3] = {double(ray.orig.x) - centre.x(), double(ray.orig.y) - centre.y(), double(ray.orig.z) - centre.z()};
+    // Bullet's convex cast misses from a start too close to the surface: the cast begins half the
+    // shape's size before its bounds.
+    const btVector3 size = boundsMax - boundsMin;
+    const double pad = 0.1 + 0.5 * double(std::max(size.x(), std::max(size.y(), size.z())));
+    double enter = 0, leave = maxDistance;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double low = double(boundsMin[i]) - pad, high = double(boundsMax[i]) + pad;
+        const double d = direction[i];
+        if (std::fabs(d) < 1e-12)
+        {
+            if (origin[i] < low || origin[i] > high)
+                return false;
+            continue;
+        }
+        double a = (low - origin[i]) / d, b = (high - origin[i]) / d;
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave)
+            return false;
+    }
+    const btVector3 from(btScalar(origin[0] + direction.x() * enter), btScalar(origin[1] + direction.y() * enter),
+                         btScalar(origin[2] + direction.z() * enter));
+    const btVector3 to(btScalar(origin[0] + direction.x() * leave), btScalar(origin[1] + direction.y() * leave),
+                       btScalar(origin[2] + direction.z() * leave));
+    if (from == to)
+        return false;
+    ClosestTriangleRayCallback result(from, to);
+    btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from), btTransform(btMatrix3x3::getIdentity(), to),
+                                    const_cast<btCollisionObject*>(&object), shape, relative, result);
+    if (!result.hasHit())
+        return false;
+    const btVector3 local = result.m_hitPointWorld;
+    hit.shape = &owner;
+    hit.worldImpact = Vec3(float(double(local.x()) + centre.x()), float(double(local.y()) + centre.y()),
+                           float(double(local.z()) + centre.z()));
+    hit.worldNormal = FromBt(result.m_hitNormalWorld.normalized());
+    hit.distance = float(enter + double(result.m_closestHitFraction) * (leave - enter));
+    hit.faceID = 0;
+    hit.u = hit.v = 0;
+    TriangleMeshShape* meshShape = owner.isTriangleMesh();
+    if (meshShape != nullptr && result.triangle >= 0 &&
+        uint32_t(result.triangle) < meshShape->getTriangleMesh().getNbTriangles())
+    {
+        const TriangleMesh& mesh = meshShape->getTriangleMesh();
+        const uint16_t* t = mesh.getTriangles() + 3 * result.triangle;
+        const btVector3 a = relative * ToBt(mesh.getVertices()[t[0]]);
+        const btVector3 b = relative * ToBt(mesh.getVertices()[t[1]]);
+        const btVector3 c = relative * ToBt(mesh.getVertices()[t[2]]);
+        const btVector3 e0 = b - a, e1 = c - a, e2 = local - a;
+        const double d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = e2.dot(e0), d21 = e2.dot(e1);
+        const double denominator = d00 * d11 - d01 * d01;
+        hit.faceID = uint32_t(result.triangle);
+        if (denominator != 0)
+        {
+            hit.u = float((d11 * d20 - d01 * d21) / denominator);
+            hit.v = float((d00 * d21 - d01 * d20) / denominator);
+        }
+    }
+    return true;
+}
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback
+{
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override
+    {
+        if (point.getDistance() <= 0)
+            touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+
+bool ShapeCore::OverlapsConvex(const btConvexShape& query, const btTransform& placement) const
+{
+    if (shape == nullptr)
+        return false;
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&query));
+    probe.setWorldTransform(placement);
+    TouchCallback touch;
+    actor.KitScene().World().contactPairTest(&probe, const_cast<btCollisionObject*>(&object), touch);
+    return touch.touching;
 }
 
 template <class Base>
@@ -660,6 +1193,12 @@ Shape* BulletActor::createShape(const ShapeDesc& desc)
         case kShapeCapsule:
             shape = new BulletCapsuleShape(*this, static_cast<const CapsuleShapeDesc&>(desc));
             break;
+        case kShapeMesh:
+            shape = new BulletTriangleMeshShape(*this, static_cast<const TriangleMeshShapeDesc&>(desc));
+            break;
+        case kShapeConvex:
+            shape = new BulletConvexShape(*this, static_cast<const ConvexShapeDesc&>(desc));
+            break;
         default:
             return nullptr;
     }
@@ -691,6 +1230,10 @@ public:
             delete scene;
         for (CCDSkeleton* skeleton : m_Skeletons)
             delete skeleton;
+        for (BulletTriangleMesh* mesh : m_TriangleMeshes)
+            delete mesh;
+        for (BulletConvexMesh* mesh : m_ConvexMeshes)
+            delete mesh;
     }
     bool setParameter(int parameter, float value) override
     {
@@ -736,9 +1279,46 @@ public:
         m_Skeletons.erase(found);
         delete &skeleton;
     }
+    TriangleMesh* createTriangleMesh(const Stream& stream) override
+    {
+        CookedMeshData data;
+        if (!ReadCookedMesh(stream, kCookedTriangleMesh, data))
+            return nullptr;
+        m_TriangleMeshes.push_back(new BulletTriangleMesh(std::move(data)));
+        return m_TriangleMeshes.back();
+    }
+    // A mesh that shapes still use stays until the SDK goes, rather than leave them dangling.
+    void releaseTriangleMesh(TriangleMesh& mesh) override
+    {
+        auto found = std::find(m_TriangleMeshes.begin(), m_TriangleMeshes.end(), &mesh);
+        if (found == m_TriangleMeshes.end() || mesh.getReferenceCount() != 0)
+            return;
+        m_TriangleMeshes.erase(found);
+        delete &mesh;
+    }
+    ConvexMesh* createConvexMesh(const Stream& stream) override
+    {
+        CookedMeshData data;
+        if (!ReadCookedMesh(stream, kCookedConvexMesh, data))
+            return nullptr;
+        m_ConvexMeshes.push_back(new BulletConvexMesh(std::move(data)));
+        return m_ConvexMeshes.back();
+    }
+    void releaseConvexMesh(ConvexMesh& mesh) override
+    {
+        auto found = std::find(m_ConvexMeshes.begin(), m_ConvexMeshes.end(), &mesh);
+        if (found == m_ConvexMeshes.end() || mesh.getReferenceCount() != 0)
+            return;
+        m_ConvexMeshes.erase(found);
+        delete &mesh;
+    }
+    uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
+    uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
     void release() override { delete this; }
 
 private:
+    std::vector<BulletTriangleMesh*> m_TriangleMeshes;
+    std::vector<BulletConvexMesh*> m_ConvexMeshes;
     float m_Parameters[kParamCount];
     std::vector<BulletScene*> m_Scenes;
     std::vector<CCDSkeleton*> m_Skeletons;
@@ -809,6 +1389,16 @@ bool SphereShapeDesc::isValid() const
     return IsFinite(radius) && radius >= 0 && ShapeDesc::isValid();
 }
 
+bool TriangleMeshShapeDesc::isValid() const
+{
+    return meshData != nullptr && ShapeDesc::isValid();
+}
+
+bool ConvexShapeDesc::isValid() const
+{
+    return meshData != nullptr && ShapeDesc::isValid();
+}
+
 bool CapsuleShapeDesc::isValid() const
 {
     return IsFinite(radius) && IsFinite(height) && radius >= 0 && height >= 0 && ShapeDesc::isValid();
@@ -835,6 +1425,16 @@ void CloseCooking()
 KitGlobals* GetKitGlobals()
 {
     return (gEntryPoints.getKitGlobals != nullptr ? gEntryPoints.getKitGlobals : &BulletGetKitGlobals)();
+}
+
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
+{
+    return (gEntryPoints.cookTriangleMesh != nullptr ? gEntryPoints.cookTriangleMesh : &BulletCookTriangleMesh)(desc, stream);
+}
+
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
+{
+    return (gEntryPoints.cookConvexMesh != nullptr ? gEntryPoints.cookConvexMesh : &BulletCookConvexMesh)(desc, stream);
 }
 
 void SetKitEntryPoints(const KitEntryPoints& entryPoints)

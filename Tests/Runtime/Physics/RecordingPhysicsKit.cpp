@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
 
+#include "Platform/PhysicsKit/CookedMeshFormat.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -41,6 +43,11 @@ uint32_t Bits(float value)
 }
 
 class FakeScene;
+
+std::string RayText(const Ray& ray)
+{
+    return Text("(%g,%g,%g)->(%g,%g,%g)", ray.orig.x, ray.orig.y, ray.orig.z, ray.dir.x, ray.dir.y, ray.dir.z);
+}
 
 class FakeMaterial final : public Material
 {
@@ -94,6 +101,7 @@ public:
     uint16_t getMaterial() const override { return m_Material; }
     void getWorldBounds(Bounds3& bounds) const override { bounds.min = bounds.max = m_Pose.t; }
     bool raycast(const Ray&, float, uint32_t, RaycastHit&, bool) const override { return false; }
+    bool checkOverlapSphere(const Sphere&) const override { return false; }
     void setCCDSkeleton(CCDSkeleton* skeleton) override { m_Skeleton = skeleton; }
     CCDSkeleton* getCCDSkeleton() const override { return m_Skeleton; }
 
@@ -223,6 +231,64 @@ public:
     uint32_t getNbStaticShapes() const override { return 0; }
     uint32_t getNbJoints() const override { return 0; }
 
+    // Queries find nothing; what they were asked is what counts.
+    Shape* raycastClosestShape(const Ray& ray, uint32_t shapes, RaycastHit&, uint32_t groups, float distance,
+                               uint32_t hints) const override
+    {
+        Record(Text("raycastClosestShape %s shapes=%u groups=0x%X distance=0x%08X hints=0x%X", RayText(ray).c_str(), shapes,
+                    groups, Bits(distance), hints));
+        return nullptr;
+    }
+    bool raycastAnyShape(const Ray& ray, uint32_t shapes, uint32_t groups, float distance) const override
+    {
+        Record(Text("raycastAnyShape %s shapes=%u groups=0x%X distance=0x%08X", RayText(ray).c_str(), shapes, groups,
+                    Bits(distance)));
+        return false;
+    }
+    uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport&, uint32_t shapes, uint32_t groups, float distance,
+                              uint32_t hints) const override
+    {
+        Record(Text("raycastAllShapes %s shapes=%u groups=0x%X distance=0x%08X hints=0x%X", RayText(ray).c_str(), shapes,
+                    groups, Bits(distance), hints));
+        return 0;
+    }
+    uint32_t linearCapsuleSweep(const Capsule& c, const Vec3& motion, uint32_t flags, void* userData, uint32_t room,
+                                SweepQueryHit*, uint32_t groups) const override
+    {
+        Record(Text("linearCapsuleSweep (%g,%g,%g)-(%g,%g,%g) r=%g motion=%g,%g,%g flags=%u user=%d room=%u groups=0x%X",
+                    c.segment.p0.x, c.segment.p0.y, c.segment.p0.z, c.segment.p1.x, c.segment.p1.y, c.segment.p1.z,
+                    c.radius, motion.x, motion.y, motion.z, flags, int(userData != nullptr), room, groups));
+        return 0;
+    }
+    uint32_t overlapSphereShapes(const Sphere& s, uint32_t shapes, uint32_t room, Shape** buffer, UserEntityReport* report,
+                                 uint32_t groups, bool accurate) const override
+    {
+        Record(Text("overlapSphereShapes (%g,%g,%g) r=%g shapes=%u room=%u buffer=%d report=%d groups=0x%X accurate=%d",
+                    s.center.x, s.center.y, s.center.z, s.radius, shapes, room, int(buffer != nullptr),
+                    int(report != nullptr), groups, int(accurate)));
+        return 0;
+    }
+    uint32_t overlapAABBShapes(const Bounds3&, uint32_t shapes, uint32_t room, Shape** buffer, UserEntityReport* report,
+                               uint32_t groups, bool accurate) const override
+    {
+        Record(Text("overlapAABBShapes shapes=%u room=%u buffer=%d report=%d groups=0x%X accurate=%d", shapes, room,
+                    int(buffer != nullptr), int(report != nullptr), groups, int(accurate)));
+        return 0;
+    }
+    bool checkOverlapSphere(const Sphere& s, uint32_t shapes, uint32_t groups) const override
+    {
+        Record(Text("checkOverlapSphere (%g,%g,%g) r=%g shapes=%u groups=0x%X", s.center.x, s.center.y, s.center.z,
+                    s.radius, shapes, groups));
+        return false;
+    }
+    bool checkOverlapCapsule(const Capsule& c, uint32_t shapes, uint32_t groups) const override
+    {
+        Record(Text("checkOverlapCapsule (%g,%g,%g)-(%g,%g,%g) r=%g shapes=%u groups=0x%X", c.segment.p0.x,
+                    c.segment.p0.y, c.segment.p0.z, c.segment.p1.x, c.segment.p1.y, c.segment.p1.z, c.radius, shapes,
+                    groups));
+        return false;
+    }
+
 private:
     Vec3 m_Gravity;
     std::set<std::pair<uint16_t, uint16_t>> m_Disabled;
@@ -269,6 +335,12 @@ public:
     }
     CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh&) override { return nullptr; }
     void releaseCCDSkeleton(CCDSkeleton&) override {}
+    TriangleMesh* createTriangleMesh(const Stream&) override { return nullptr; }
+    void releaseTriangleMesh(TriangleMesh&) override {}
+    ConvexMesh* createConvexMesh(const Stream&) override { return nullptr; }
+    void releaseConvexMesh(ConvexMesh&) override {}
+    uint32_t getNbTriangleMeshes() const override { return 0; }
+    uint32_t getNbConvexMeshes() const override { return 0; }
     void release() override
     {
         Record("release");
@@ -323,6 +395,21 @@ void Install(bool failSDK, bool failCooking)
     entryPoints.initCooking = &FakeInitCooking;
     entryPoints.closeCooking = [] {};
     entryPoints.getKitGlobals = &FakeGetKitGlobals;
+    SetKitEntryPoints(entryPoints);
+}
+
+void InstallCookingRecorder()
+{
+    Calls().clear();
+    KitEntryPoints entryPoints;
+    entryPoints.cookTriangleMesh = [](const TriangleMeshDesc& desc, Stream& stream) {
+        Record(Text("CookTriangleMesh vertices=%u triangles=%u flags=%u", desc.numVertices, desc.numTriangles, desc.flags));
+        return BulletCookTriangleMesh(desc, stream);
+    };
+    entryPoints.cookConvexMesh = [](const ConvexMeshDesc& desc, Stream& stream) {
+        Record(Text("CookConvexMesh vertices=%u flags=%u", desc.numVertices, desc.flags));
+        return BulletCookConvexMesh(desc, stream);
+    };
     SetKitEntryPoints(entryPoints);
 }
 

@@ -15,6 +15,9 @@ std::vector<std::string>& Calls();
 // Installs the recording kit; with failSDK its SDK creation answers null.
 void Install(bool failSDK = false, bool failCooking = false);
 void Uninstall();
+// Leaves the Bullet kit in place but records what reaches its cooker: "CookTriangleMesh vertices=N
+// triangles=N flags=N" and "CookConvexMesh vertices=N flags=N".
+void InstallCookingRecorder();
 // Calls whose text starts with the prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 }
