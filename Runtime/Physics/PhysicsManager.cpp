@@ -11,7 +11,9 @@
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -260,6 +262,8 @@ void InitializePhysics()
         gState.sdk->setParameter(kParamAsynchronousMeshCreation, 0.0f);
         CreatePhysicsScenes();
     }
+    InstallPhysicsRaycast();
+    InstallMeshCookingInterface();
     ModuleHookTable& hooks = GetModuleHookTable();
     hooks.slots[kPhysicsFixedUpdate] = &PhysicsManager::FixedUpdate;
     hooks.slots[kPhysicsInterpolate] = &PhysicsManager::Interpolate;
@@ -272,6 +276,8 @@ void InitializePhysics()
 void CleanupPhysics()
 {
     GetEngineCallbackLists().groups[kLevelObjectsUnloadedCallbacks].Remove(&PhysicsManager::RecreateSceneIfEmpty);
+    UninstallPhysicsRaycast();
+    UninstallMeshCookingInterface();
     PhysicsSDK* sdk = gState.sdk;
     if (sdk == nullptr)
         return;

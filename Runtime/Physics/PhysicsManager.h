@@ -11,9 +11,11 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Collider;
+struct RaycastHit;
 class PhysicMaterial;
 
 // The kit's memory, under the label "Physics", 16-byte aligned.
@@ -102,6 +104,23 @@ public:
 
     const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
 
+    // Scene queries against the main scene. Directions are unit vectors; a layer mask selects the
+    // colliders' layers. A max distance of +infinity reaches as far as the kit can (the largest
+    // float for rays, 1000000 for sweeps). Misses leave the out hit untouched. The vector results
+    // are reused by the next query of the same kind: copy them first. Main thread only.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask);
+    bool RaycastTest(const Ray& ray, float maxDistance, uint32_t layerMask);
+    // Hits in the kit's order, not by distance.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask);
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
+                     float maxDistance, RaycastHit& hit, uint32_t layerMask);
+    // At most 128 hits.
+    const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius,
+                                                  const Vector3f& direction, float maxDistance, uint32_t layerMask);
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask);
+    bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask);
+    bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t layerMask);
+
     // Player-loop entries; the simulation step fills them in.
     static void FixedUpdate();
     static void Interpolate();
@@ -122,6 +141,7 @@ private:
     std::vector<int> m_ColliderClasses;
     float m_SmoothedFrameTime;
     std::vector<uint32_t> m_LayerCollisionMatrix;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 PhysicsManager& GetPhysicsManager();

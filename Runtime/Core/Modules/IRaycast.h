@@ -10,14 +10,7 @@
 
 #include <cstdint>
 
-class IRaycast
-{
-public:
-    virtual ~IRaycast() {}
-};
-
-IRaycast* GetIRaycast();
-void SetIRaycast(IRaycast* implementation);
+class Ray;
 
 // Seven 32-bit words; the first is the query's own and not read here.
 struct RaycastSegment
@@ -27,6 +20,41 @@ struct RaycastSegment
     Vector3f end;
 };
 static_assert(sizeof(RaycastSegment) == 28, "seven 32-bit words");
+
+struct RaycastInterfaceHit
+{
+    Vector3f point;
+    Vector3f normal;
+    int colliderInstanceID;
+    // The collider's rigid body, or the collider itself when it has none.
+    int bodyInstanceID;
+};
+
+struct RaycastBatchResult
+{
+    // Which segment of the batch hit.
+    int segmentIndex;
+    RaycastInterfaceHit hit;
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() {}
+    // The nearest non-trigger hit of every segment, appended to results; the number appended.
+    // With staticOnly only colliders without a moving body are hit. Safe to call from several
+    // threads at once while the scene does not step.
+    virtual int RaycastBatch(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastBatchResult>& results,
+                             uint32_t layerMask, bool staticOnly)
+    {
+        return 0;
+    }
+    // The nearest hit along a unit-direction ray. Main thread only.
+    virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) { return false; }
+};
+
+IRaycast* GetIRaycast();
+void SetIRaycast(IRaycast* implementation);
 
 // The smallest box holding every start and end point; an empty list gives the inverted box
 // (+infinity minimum, -infinity maximum).

@@ -9,6 +9,9 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -43,9 +46,13 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     BoxCollider::RegisterClass();
     SphereCollider::RegisterClass();
     CapsuleCollider::RegisterClass();
+    MeshCollider::RegisterClass();
+    TerrainCollider::RegisterClass();
+    Mesh::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
     Collider::InitializeClass();
+    MeshCollider::InitializeClass();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     PhysicMaterial::InitializeClass();

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Geometry/Ray.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/TerrainCollider.h"
+#include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
+#include "Tests/Runtime/Physics/PhysicsTestScope.h"
+#include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
+
+using Varav::GameObject;
+
+namespace
+{
+const float kInfinity = std::numeric_limits<float>::infinity();
+const uint32_t kAllLayers = 0xFFFFFFFFu;
+const Ray kAlongX(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+
+class SceneQueryTest : public testing::Test
+{
+protected:
+    PhysicsTestScope scope;
+
+    BoxCollider& AddBox(const Vector3f& position, int layer = 0, bool trigger = false,
+                        const Vector3f& size = Vector3f(1, 1, 1))
+    {
+        GameObject& gameObject = MakePhysicsGameObject("box");
+        gameObject.SetLayer(uint32_t(layer));
+        TransformOf(gameObject).SetLocalPosition(position);
+        BoxCollider& box = AddPhysicsComponent<BoxCollider>(gameObject);
+        box.SetSize(size);
+        box.SetIsTrigger(trigger);
+        return box;
+    }
+};
+}
+
+TEST_F(SceneQueryTest, AnInfiniteRayReachesFarAndAnInfiniteSweepReportsTheTrueDistance)
+{
+    BoxCollider& far = AddBox(Vector3f(1.0e9f, 0, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, kInfinity, hit, kAllLayers));
+    EXPECT_EQ(&far, hit.collider);
+    EXPECT_NEAR(1.0e9, hit.distance, 200.0) << "float precision at 1e9 is 64 units";
+    EXPECT_TRUE(scope.Manager().RaycastTest(kAlongX, kInfinity, kAllLayers));
+
+    // A capsule of radius 0.5 touches the near face at x = 10.5 after moving 10.
+    BoxCollider& near = AddBox(Vector3f(11, 0, 0));
+    ASSERT_TRUE(scope.Manager().CapsuleCast(Vector3f(0, -0.5f, 0), Vector3f(0, 0.5f, 0), 0.5f, Vector3f(1, 0, 0), kInfinity,
+                                            hit, kAllLayers));
+    EXPECT_EQ(&near, hit.collider);
+    EXPECT_NEAR(10.0f, hit.distance, 0.01f);
+    EXPECT_NEAR(10.5f, hit.point.x, 0.01f);
+    EXPECT_NEAR(-1.0f, hit.normal.x, 0.01f);
+    EXPECT_EQ(0.0f, hit.u);
+
+    const std::vector<RaycastHit>& all = scope.Manager().CapsuleCastAll(Vector3f(0, -0.5f, 0), Vector3f(0, 0.5f, 0), 0.5f,
+                                                                      Vector3f(1, 0, 0), kInfinity, kAllLayers);
+    ASSERT_EQ(1u, all.size()) << "the far box lies beyond the 1000000 units a sweep reaches";
+    EXPECT_NEAR(10.0f, all[0].distance, 0.01f);
+}
+
+TEST_F(SceneQueryTest, ALayerMaskSelectsTheLayersThatCanBeHit)
+{
+    BoxCollider& plain = AddBox(Vector3f(5, 0, 0), 0);
+    BoxCollider& eight = AddBox(Vector3f(10, 0, 0), 8);
+    const struct
+    {
+        uint32_t mask;
+        Collider* expected;
+    } cases[] = {{0, nullptr}, {1u << 8, &eight}, {1u << 0, &plain}, {kAllLayers, &plain}, {1u << 3, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        RaycastHit hit{};
+        const bool found = scope.Manager().Raycast(kAlongX, 100, hit, c.mask);
+        EXPECT_EQ(c.expected != nullptr, found);
+        EXPECT_EQ(c.expected, found ? hit.collider : nullptr);
+        EXPECT_EQ(c.expected != nullptr, scope.Manager().RaycastTest(kAlongX, 100, c.mask));
+        EXPECT_EQ(c.expected != nullptr, scope.Manager().CheckSphere(Vector3f(c.expected == &eight ? 10.0f : 5.0f, 0, 0), 0.1f, c.mask));
+    }
+}
+
+TEST_F(SceneQueryTest, RaycastAllFindsEveryBoxAndReusesItsResult)
+{
+    AddBox(Vector3f(3, 0, 0));
+    AddBox(Vector3f(6, 0, 0));
+    AddBox(Vector3f(9, 0, 0));
+    const std::vector<RaycastHit>& first = scope.Manager().RaycastAll(kAlongX, 100, kAllLayers);
+    ASSERT_EQ(3u, first.size());
+    std::vector<float> distances;
+    for (const RaycastHit& hit : first)
+        distances.push_back(hit.distance);
+    std::sort(distances.begin(), distances.end());
+    EXPECT_NEAR(2.5f, distances[0], 1e-3f);
+    EXPECT_NEAR(8.5f, distances[2], 1e-3f);
+
+    const std::vector<RaycastHit>& second = scope.Manager().RaycastAll(Ray(Vector3f(0, 5, 0), Vector3f(1, 0, 0)), 100, kAllLayers);
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(&first, &second);
+    EXPECT_TRUE(first.empty()) << "the second call empties the first result";
+}
+
+TEST_F(SceneQueryTest, RaysPassThroughTriggersThatOverlapsStillFind)
+{
+    scope.Manager().SetRaycastsHitTriggers(false);
+    BoxCollider& trigger = AddBox(Vector3f(5, 0, 0), 0, true);
+    BoxCollider& wall = AddBox(Vector3f(10, 0, 0));
+    EXPECT_TRUE(trigger.GetShape()->getFlag(PhysicsKit::kShapeDisableRaycasting));
+
+    RaycastHit hit;
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kAllLayers));
+    EXPECT_EQ(&wall, hit.collider);
+    EXPECT_EQ(1u, scope.Manager().RaycastAll(kAlongX, 100, kAllLayers).size());
+
+    const std::vector<Collider*>& overlaps = scope.Manager().OverlapSphere(Vector3f(5, 0, 0), 0.25f, kAllLayers);
+    ASSERT_EQ(1u, overlaps.size());
+    EXPECT_EQ(&trigger, overlaps[0]);
+    EXPECT_TRUE(scope.Manager().OverlapSphere(Vector3f(7.5f, 0, 0), 1.0f, kAllLayers).empty())
+        << "bounds alone are not enough: the sphere must touch";
+
+    trigger.SetIsTrigger(false);
+    EXPECT_FALSE(trigger.GetShape()->getFlag(PhysicsKit::kShapeDisableRaycasting));
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kAllLayers));
+    EXPECT_EQ(&trigger, hit.collider);
+}
+
+TEST_F(SceneQueryTest, CapsuleChecksAndMissesLeaveTheOutputAlone)
+{
+    AddBox(Vector3f(0, 0, 5), 0, false, Vector3f(1, 1, 1));
+    EXPECT_TRUE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.6f), 0.2f, kAllLayers));
+    EXPECT_FALSE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.2f), 0.2f, kAllLayers));
+
+    RaycastHit hit;
+    hit.distance = 123;
+    EXPECT_FALSE(scope.Manager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), 100, hit, kAllLayers));
+    EXPECT_FALSE(scope.Manager().CapsuleCast(Vector3f(0, 0, 0), Vector3f(0, 0.5f, 0), 0.1f, Vector3f(0, 1, 0), 100, hit,
+                                             kAllLayers));
+    EXPECT_EQ(123, hit.distance);
+}
+
+TEST(SceneQueryKitTest, QueriesPassTheirDistancesFlagsAndRoom)
+{
+    PhysicsTestScope scope(TestKit::Recording);
+    RecordingPhysicsKit::Calls().clear();
+    RaycastHit hit;
+    scope.Manager().Raycast(kAlongX, kInfinity, hit, 0x100);
+    scope.Manager().RaycastTest(kAlongX, 7, 0x100);
+    scope.Manager().CapsuleCast(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), kInfinity, hit, 0x3);
+    scope.Manager().CapsuleCastAll(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), 20, 0x3);
+    scope.Manager().OverlapSphere(Vector3f(1, 2, 3), 4, 0x5);
+    const std::vector<std::string> expected = {
+        "raycastClosestShape (0,0,0)->(1,0,0) shapes=3 groups=0x100 distance=0x7F7FFFFF hints=0xFFFFFFFF",
+        "raycastAnyShape (0,0,0)->(1,0,0) shapes=3 groups=0x100 distance=0x40E00000",
+        "linearCapsuleSweep (0,0,0)-(0,1,0) r=0.5 motion=0,0,1e+06 flags=3 user=0 room=1 groups=0x3",
+        "linearCapsuleSweep (0,0,0)-(0,1,0) r=0.5 motion=0,0,20 flags=11 user=0 room=128 groups=0x3",
+        "overlapSphereShapes (1,2,3) r=4 shapes=3 room=0 buffer=0 report=1 groups=0x5 accurate=0"};
+    EXPECT_EQ(expected, RecordingPhysicsKit::Calls());
+}
+
+TEST_F(SceneQueryTest, TheBatchCastsEachSegmentPastTriggers)
+{
+    BoxCollider& trigger = AddBox(Vector3f(3, 0, 0), 0, true);
+    BoxCollider& wall = AddBox(Vector3f(6, 0, 0));
+    IRaycast* raycast = GetIRaycast();
+    ASSERT_NE(nullptr, raycast);
+
+    dynamic_array<RaycastSegment> segments;
+    const struct
+    {
+        Vector3f start, end;
+        bool hits;
+    } cases[] = {
+        {Vector3f(0, 0, 0), Vector3f(10, 0, 0), true},   // through the trigger to the wall
+        {Vector3f(6, 0, 0), Vector3f(6, 0, 0), false},   // no length, inside the wall
+        {Vector3f(0, 3, 0), Vector3f(10, 3, 0), false},  // above everything
+        {Vector3f(10, 0, 0), Vector3f(0, 0, 0), true},   // from the far side
+        {Vector3f(0, 0, 0), Vector3f(4, 0, 0), false},   // ends inside the trigger
+    };
+    for (const auto& c : cases)
+        segments.push_back(RaycastSegment{7, c.start, c.end});
+    dynamic_array<RaycastBatchResult> results;
+    const int count = raycast->RaycastBatch(segments, results, kAllLayers, false);
+    ASSERT_EQ(2, count);
+    ASSERT_EQ(2u, results.size());
+    EXPECT_EQ(0, results.data()[0].segmentIndex);
+    EXPECT_NEAR(5.5f, results.data()[0].hit.point.x, 1e-3f);
+    EXPECT_NEAR(-1.0f, results.data()[0].hit.normal.x, 1e-3f);
+    EXPECT_EQ(wall.GetInstanceID(), results.data()[0].hit.colliderInstanceID);
+    EXPECT_EQ(wall.GetInstanceID(), results.data()[0].hit.bodyInstanceID) << "no body: the collider's own id";
+    EXPECT_EQ(3, results.data()[1].segmentIndex);
+    EXPECT_NEAR(6.5f, results.data()[1].hit.point.x, 1e-3f);
+    (void)trigger;
+
+    results.clear();
+    EXPECT_EQ(0, raycast->RaycastBatch(segments, results, 1u << 4, false)) << "a mask without their layer";
+    dynamic_array<RaycastSegment> none;
+    EXPECT_EQ(0, raycast->RaycastBatch(none, results, kAllLayers, false));
+
+    RaycastInterfaceHit single;
+    ASSERT_TRUE(raycast->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), 100, kAllLayers, single));
+    EXPECT_EQ(trigger.GetInstanceID(), single.colliderInstanceID) << "the selection ray hits triggers by default";
+    EXPECT_EQ(trigger.GetInstanceID(), single.bodyInstanceID);
+}
+
+TEST_F(SceneQueryTest, EightThreadsBatchingAtOnceGetTheSingleThreadedResults)
+{
+    for (int i = 0; i < 20; ++i)
+        AddBox(Vector3f(float(i % 5) * 3, float(i / 5) * 3, 0), 0, i % 7 == 0);
+    dynamic_array<RaycastSegment> segments;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float y = float(i % 40) * 0.3f - 1, z = float(i / 40) - 2;
+        segments.push_back(RaycastSegment{0, Vector3f(-5, y, z), Vector3f(20, y + 0.5f, -z)});
+    }
+    IRaycast& raycast = *GetIRaycast();
+    dynamic_array<RaycastBatchResult> expected;
+    const int expectedCount = raycast.RaycastBatch(segments, expected, kAllLayers, false);
+    ASSERT_GT(expectedCount, 20);
+
+    std::vector<int> counts(8, -1);
+    std::vector<dynamic_array<RaycastBatchResult>> results(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+            {
+                results[t].clear();
+                counts[t] = raycast.RaycastBatch(segments, results[t], kAllLayers, false);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 8; ++t)
+    {
+        ASSERT_EQ(expectedCount, counts[t]);
+        for (int i = 0; i < expectedCount; ++i)
+        {
+            EXPECT_EQ(expected.data()[i].segmentIndex, results[t].data()[i].segmentIndex);
+            EXPECT_EQ(expected.data()[i].hit.colliderInstanceID, results[t].data()[i].hit.colliderInstanceID);
+            EXPECT_EQ(expected.data()[i].hit.point.x, results[t].data()[i].hit.point.x);
+        }
+    }
+}
+
+TEST_F(SceneQueryTest, TextureCoordinatesComeFromTheHitTriangleOrTheTerrain)
+{
+    BoxCollider& box = AddBox(Vector3f(0, 0, 0));
+    EXPECT_EQ(0.0f, CalculateRaycastTexCoord(&box, Vector2f(0.2f, 0.3f), Vector3f(0, 0, 0), 0, 0).x);
+    EXPECT_EQ(0.0f, CalculateRaycastTexCoord(nullptr, Vector2f(0.2f, 0.3f), Vector3f(0, 0, 0), 0, 0).y);
+
+    const std::vector<Vector2f> uv0 = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Vector2f> uv1 = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.75f, 0.25f}};
+    Mesh& plain = MakeSquareMesh(uv0);
+    Mesh& lightmapped = MakeSquareMesh(uv0, uv1);
+    GameObject& gameObject = MakePhysicsGameObject("mesh");
+    MeshCollider& collider = AddPhysicsComponent<MeshCollider>(gameObject);
+    // Triangle 1 is (0, 3, 2).
+    const struct
+    {
+        Mesh* mesh;
+        Vector2f barycentric;
+        uint32_t triangle;
+        int uvSet;
+        Vector2f expected;
+    } cases[] = {
+        {&plain, Vector2f(0, 0), 1, 0, Vector2f(0, 0)},         // the first vertex
+        {&plain, Vector2f(1, 0), 1, 0, Vector2f(0, 1)},         // the second
+        {&plain, Vector2f(0.25f, 0.5f), 1, 0, Vector2f(0.5f, 0.75f)},
+        {&plain, Vector2f(1, 0), 1, 1, Vector2f(0, 1)},         // no second channel: the first
+        {&lightmapped, Vector2f(1, 0), 1, 1, Vector2f(0.75f, 0.25f)},
+        {&lightmapped, Vector2f(1, 0), 1, 0, Vector2f(0, 1)},
+        {&plain, Vector2f(0.5f, 0.5f), 2, 0, Vector2f(0, 0)},   // no such triangle
+    };
+    for (const auto& c : cases)
+    {
+        collider.SetSharedMesh(c.mesh);
+        const Vector2f uv = CalculateRaycastTexCoord(&collider, c.barycentric, Vector3f(0, 0, 0), c.triangle, c.uvSet);
+        EXPECT_FLOAT_EQ(c.expected.x, uv.x);
+        EXPECT_FLOAT_EQ(c.expected.y, uv.y);
+    }
+
+    GameObject& terrainObject = MakePhysicsGameObject("terrain");
+    TransformOf(terrainObject).SetLocalPosition(Vector3f(10, 5, 20));
+    TerrainCollider& terrain = AddPhysicsComponent<TerrainCollider>(terrainObject);
+    terrain.SetTerrainSize(Vector3f(100, 30, 200));
+    const Vector2f onTerrain = CalculateRaycastTexCoord(&terrain, Vector2f(0.3f, 0.3f), Vector3f(35, 9, 70), 0, 0);
+    EXPECT_FLOAT_EQ(0.25f, onTerrain.x);
+    EXPECT_FLOAT_EQ(0.25f, onTerrain.y);
+    terrain.SetTerrainSize(Vector3f(0, 0, 0));
+    EXPECT_EQ(0.0f, CalculateRaycastTexCoord(&terrain, Vector2f(0, 0), Vector3f(35, 9, 70), 0, 0).x);
+}
+
+TEST_F(SceneQueryTest, AMeshHitCarriesItsTriangleAndTheTextureCoordinateThere)
+{
+    Mesh& mesh = MakeSquareMesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    GameObject& gameObject = MakePhysicsGameObject("mesh");
+    TransformOf(gameObject).SetLocalPosition(Vector3f(100, 0, 0));
+    MeshCollider& collider = AddPhysicsComponent<MeshCollider>(gameObject);
+    collider.SetSharedMesh(&mesh);
+    ASSERT_NE(nullptr, collider.GetShape());
+
+    const struct
+    {
+        float x, z;
+        uint32_t triangle;
+    } cases[] = {{0.5f, -0.5f, 0}, {-0.5f, 0.5f, 1}, {0.0f, 0.9f, 1}};
+    for (const auto& c : cases)
+    {
+        RaycastHit hit;
+        ASSERT_TRUE(scope.Manager().Raycast(Ray(Vector3f(100 + c.x, 5, c.z), Vector3f(0, -1, 0)), 10, hit, kAllLayers));
+        EXPECT_EQ(&collider, hit.collider);
+        EXPECT_NEAR(5.0f, hit.distance, 1e-4f);
+        EXPECT_EQ(c.triangle, hit.faceID);
+        const Vector2f uv = CalculateRaycastTexCoord(hit.collider, Vector2f(hit.u, hit.v), hit.point, hit.faceID, 0);
+        EXPECT_NEAR((c.x + 1) / 2, uv.x, 1e-4f);
+        EXPECT_NEAR((c.z + 1) / 2, uv.y, 1e-4f);
+    }
+}
