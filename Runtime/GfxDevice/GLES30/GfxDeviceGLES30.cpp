@@ -126,7 +126,7 @@ void ReturnToDisplayFramebufferGLES30()
 }
 
 GfxDeviceGLES30::GfxDeviceGLES30()
-    : GfxDeviceGLES20(SharedConstruction()), m_FramebufferCache(nullptr), m_CurrentFramebuffer(nullptr), m_ImmQuadIndexBuffer(nullptr)
+    : GfxDeviceGLES20(SharedConstruction()), m_FramebufferCache(nullptr), m_CurrentFramebuffer(nullptr), m_ImmQuadIndexBuffer(nullptr), m_DynamicVBO3(nullptr)
 {
     s_Device = this;
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
@@ -151,6 +151,8 @@ GfxDeviceGLES30::GfxDeviceGLES30()
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    if (m_DynamicVBO3)
+        VARAV_DELETE(m_DynamicVBO3, kMemGfxDevice);
     if (m_FramebufferCache)
         VARAV_DELETE(m_FramebufferCache, kMemGfxDevice);
     ReleaseImmediateQuadIndexBuffer();
@@ -234,6 +236,20 @@ void GfxDeviceGLES30::InvalidateState()
     std::memset(&m_ImmCurrent, 0, sizeof(m_ImmCurrent));
     ReleaseImmediateQuadIndexBuffer();
     DisableVertexArraysGLES3();
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    GLES3VBO* buffer = VARAV_NEW(GLES3VBO, kMemGfxDevice)();
+    RegisterVBO(buffer);
+    return buffer;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (!m_DynamicVBO3)
+        m_DynamicVBO3 = VARAV_NEW(DynamicGLES3VBO, kMemGfxDevice)();
+    return *m_DynamicVBO3;
 }
 
 bool GfxDeviceGLES30::IsColorTargetDepthOnly() const
@@ -789,8 +805,8 @@ void GfxDeviceGLES30::ReloadResources()
     }
     for (VBOListNode* node = GetVBOList().m_ListNext; node != &GetVBOList(); node = node->m_ListNext)
         static_cast<VBO*>(node)->Recreate();
-    if (m_DynamicVBO)
-        m_DynamicVBO->Recreate();
+    if (m_DynamicVBO3)
+        m_DynamicVBO3->Recreate();
     ReloadGraphicsResources(7);
     m_FixedProgram = 0;
     if (m_FramebufferCache)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES30/RenderTargetsGLES3.h"
 
 class DataBufferGLES30;
+class DynamicGLES3VBO;
 
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
@@ -19,6 +20,8 @@ public:
     ~GfxDeviceGLES30() override;
 
     void InvalidateState() override;
+    VBO* CreateVBO() override;
+    DynamicVBO& GetDynamicVBO() override;
     void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension, float mipBias) override;
     RenderSurfaceHandle MakeRenderColorSurface(int textureID, int width, int height, int samples, int depth, int dimension, int format,
                                                uint32_t createFlags) override;
@@ -81,6 +84,7 @@ private:
     FramebufferCacheGLES30* m_FramebufferCache;
     FramebufferObjectGLES30* m_CurrentFramebuffer;
     DataBufferGLES30* m_ImmQuadIndexBuffer;
+    DynamicGLES3VBO* m_DynamicVBO3;
 };
 
 // Fills g_GraphicsCaps for OpenGL ES 3.0 and constructs the device; the context must be current.
