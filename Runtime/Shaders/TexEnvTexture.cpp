@@ -9,6 +9,13 @@ TexEnvUserList::~TexEnvUserList()
         env->ForgetTextureUserLink();
 }
 
+void TexEnvUserList::ForgetAll()
+{
+    for (ShaderLang::TexEnv* env : m_Users)
+        env->ForgetTextureUserLink();
+    m_Users.clear();
+}
+
 void TexEnvUserList::Add(TexEnvTexture* texture, ShaderLang::TexEnv* env)
 {
     env->SetTextureUserLink(texture, int(m_Users.size()));

@@ -24,6 +24,8 @@ public:
     void Add(class TexEnvTexture* texture, ShaderLang::TexEnv* env);
     // Moves the last entry into the slot and renumbers it.
     void RemoveAt(int index);
+    // Unlinks every environment and empties the list (a texture being released).
+    void ForgetAll();
     size_t Size() const { return m_Users.size(); }
     ShaderLang::TexEnv* At(size_t i) const { return m_Users[i]; }
 

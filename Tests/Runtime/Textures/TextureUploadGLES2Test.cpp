@@ -1,0 +1,168 @@
+// Textures uploaded to the OpenGL ES 2.0 device on llvmpipe, sampled back through the display.
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Textures/ImageCodecs.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const float kWhite[4] = {1, 1, 1, 1};
+
+class TextureGLES2 : public GLES2DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLES2DeviceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Object::StaticInitialize();
+        Texture2D::RegisterClass();
+        Object::InitializeClasses();
+        Texture::ResetGlobalState();
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            DeleteObject(texture);
+        Texture::ResetGlobalState();
+        Object::StaticDestroy();
+        GLES2DeviceFixture::TearDown();
+    }
+    Texture2D* NewTexture(int width, int height, TextureFormat format, bool mipMaps)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mipMaps ? Texture2D::kInitMipMaps : 0, 1, 0));
+        return texture;
+    }
+    // Draws the device texture over the whole display with point sampling.
+    void Show(int textureID, bool mipMaps, int filter = 0)
+    {
+        m_Device->BeginFrame();
+        m_Device->SetTextureParams(textureID, 2, filter, 1, 1, mipMaps, 0);
+        DrawQuad(-1, -1, 1, 1, kWhite, true);
+        m_Device->EndFrame();
+    }
+    // The display pixel at the centre of texel (x, y) of a w x h texture drawn over the display.
+    std::array<int, 4> Texel(int x, int y, int w, int h) { return DisplayPixel(m_Width * (2 * x + 1) / (2 * w), m_Height * (2 * y + 1) / (2 * h)); }
+
+    std::vector<Texture2D*> m_Textures;
+};
+
+std::array<int, 4> ToBytes(const ColorRGBAf& c)
+{
+    return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), int(c.a * 255 + 0.5f)};
+}
+} // namespace
+
+TEST_F(TextureGLES2, TexelsReadBackEqualTheSource)
+{
+    const TextureFormat formats[] = {kTexFormatRGBA32, kTexFormatARGB32, kTexFormatRGB24, kTexFormatBGRA32};
+    for (TextureFormat format : formats)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        Texture2D* texture = NewTexture(4, 4, format, false);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(x / 3.0f, y / 3.0f, (x + y) / 6.0f, 1));
+        texture->UploadTexture(false);
+        ASSERT_EQ(texture, Texture::FindTextureWithID(texture->GetTextureID()));
+        Show(texture->GetTextureID(), false);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(ToBytes(texture->GetPixel(0, x, y)), Texel(x, y, 4, 4)) << x << ", " << y;
+    }
+}
+
+TEST_F(TextureGLES2, RestrictedNonPowerOfTwoUploadsAScaledCopyAndAPaddedUnscaledTexture)
+{
+    g_GraphicsCaps.npotSupport = 1;
+    Texture2D* texture = NewTexture(100, 60, kTexFormatRGBA32, true);
+    PixelImageRef image;
+    ASSERT_TRUE(texture->GetImageView(image, 0, 0));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            uint8_t* p = image.GetRowPtr(y) + x * 4;
+            p[0] = uint8_t(x * 2);
+            p[1] = uint8_t(y * 4);
+            p[2] = 50;
+            p[3] = 255;
+        }
+    texture->UploadTexture(false);
+    ASSERT_TRUE(texture->IsUnscaledUploaded());
+    EXPECT_EQ(128, texture->GetGLWidth());
+    EXPECT_EQ(64, texture->GetGLHeight());
+
+    Show(texture->GetUnscaledTextureID(), false);
+    // Texel 10 and texel 120 (padding repeats column 99) in row 20, and row 62 (repeats row 59).
+    EXPECT_EQ((std::array<int, 4>{20, 80, 50, 255}), Texel(10, 20, 128, 64));
+    EXPECT_EQ((std::array<int, 4>{198, 80, 50, 255}), Texel(120, 20, 128, 64));
+    EXPECT_EQ((std::array<int, 4>{198, 236, 50, 255}), Texel(125, 62, 128, 64));
+
+    // The scaled copy stretches the 100 columns over 128: texel 64 of it shows about column 50.
+    Show(texture->GetTextureID(), true);
+    const std::array<int, 4> scaled = Texel(64, 32, 128, 64);
+    EXPECT_NEAR(100, scaled[0], 4);
+    EXPECT_NEAR(120, scaled[1], 8);
+}
+
+TEST_F(TextureGLES2, MasterLimitUploadsFromTheSkippedLevel)
+{
+    Texture::SetMasterTextureLimit(2, false);
+    Texture2D* texture = NewTexture(256, 256, kTexFormatRGBA32, true);
+    for (int level = 0; level < texture->CountMipmaps(); ++level)
+    {
+        PixelImageRef image;
+        ASSERT_TRUE(texture->GetImageView(image, 0, level));
+        image.Clear(ColorRGBA32(uint8_t(level * 30), uint8_t(200 - level * 20), 9, 255));
+    }
+    texture->UploadTexture(false);
+    Show(texture->GetTextureID(), true, 2);
+    EXPECT_EQ((std::array<int, 4>{60, 160, 9, 255}), DisplayPixel(m_Width / 2, m_Height / 2));
+}
+
+TEST_F(TextureGLES2, PVRTCIsDecodedInSoftwareAndSampled)
+{
+    Texture2D* texture = NewTexture(8, 8, kTexFormatPVRTC_4BPP_RGBA, false);
+    uint8_t* blocks = texture->GetRawImageData();
+    for (int i = 0; i < 32; ++i)
+        blocks[i] = uint8_t(i * 53 + 7);
+    uint8_t decoded[8 * 8 * 4];
+    ASSERT_TRUE(DecompressTextureData(kTexFormatPVRTC_4BPP_RGBA, 8, 8, blocks, 8, 8, decoded));
+    texture->UploadTexture(false);
+    EXPECT_TRUE(LoggedContaining("WARNING: PVRTC texture format is not supported, decompressing texture\n"));
+    Show(texture->GetTextureID(), false);
+    for (int y = 0; y < 8; y += 3)
+        for (int x = 0; x < 8; x += 3)
+        {
+            const uint8_t* t = decoded + (y * 8 + x) * 4;
+            EXPECT_EQ((std::array<int, 4>{t[0], t[1], t[2], t[3]}), Texel(x, y, 8, 8)) << x << ", " << y;
+        }
+}
+
+TEST_F(TextureGLES2, LoadedImagesShowTheirFileTopRowAtTheTop)
+{
+    Texture2D* source = NewTexture(2, 2, kTexFormatRGB24, false);
+    source->SetPixel(0, 0, 0, ColorRGBAf(1, 0, 0, 1));
+    source->SetPixel(0, 1, 0, ColorRGBAf(0, 1, 0, 1));
+    source->SetPixel(0, 0, 1, ColorRGBAf(0, 0, 1, 1));
+    source->SetPixel(0, 1, 1, ColorRGBAf(1, 1, 1, 1));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(source->EncodeToPNG(png));
+
+    Texture2D* loaded = NewTexture(1, 1, kTexFormatARGB32, false);
+    ASSERT_TRUE(loaded->LoadImage(png.data(), png.size(), false, false));
+    ASSERT_TRUE(loaded->IsUploaded());
+    Show(loaded->GetTextureID(), false);
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), Texel(0, 0, 2, 2));
+    EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), Texel(1, 0, 2, 2));
+    EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), Texel(0, 1, 2, 2));
+    EXPECT_EQ((std::array<int, 4>{255, 255, 255, 255}), Texel(1, 1, 2, 2));
+}
