@@ -271,28 +271,28 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     }
     else
     {
-        if ((flags & kInitKeepPrevious) == 0)
-        {
-            FreePixelData();
-            DestroyDeviceTextures();
-        }
+        // The old pixels stay until the new ones exist: a failed allocation changes nothing.
+        const size_t previousAllocated = m_AllocatedSize;
         data = AllocateTextureData(size_t(total), format, true);
         if (data == nullptr)
+        {
+            m_AllocatedSize = previousAllocated;
             return false;
+        }
+        const size_t allocated = m_AllocatedSize;
+        InitTextureInternal(width, height, format, int(imageSize), data, flags, imageCount);
+        m_AllocatedSize = allocated;
+        return true;
     }
     return InitTextureInternal(width, height, format, int(imageSize), data, flags, imageCount);
 }
 
 bool Texture2D::InitTextureInternal(int width, int height, TextureFormat format, int imageSize, uint8_t* data, int flags, int imageCount)
 {
+    if (m_Data != nullptr && m_Data != data)
+        VARAV_FREE(GetDataMemoryLabel(), m_Data);
     if ((flags & kInitKeepPrevious) == 0)
-    {
-        // A new allocation replaced m_Data only after the old one was freed.
-        if (m_Data != nullptr && m_Data != data)
-            VARAV_FREE(GetDataMemoryLabel(), m_Data);
         DestroyDeviceTextures();
-    }
-    // With kInitKeepPrevious the previous pixels belong to the caller from here on.
     m_Data = data;
     if (data == nullptr)
         m_AllocatedSize = 0;

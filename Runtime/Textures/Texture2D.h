@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
@@ -21,7 +22,7 @@ public:
     enum InitFlags
     {
         kInitMipMaps = 1,
-        // Keep the previous pixel data and device textures.
+        // Keep the device textures (the previous pixels still go: the texture has one buffer).
         kInitKeepPrevious = 4,
         // Adds 2 to the upload mode passed to the device.
         kInitUploadFlag2 = 8
@@ -89,6 +90,12 @@ public:
     // padded at the edges.
     bool ExtractMipImage(const PixelImageRef& destination, bool scale, int face) const;
     void ExtractCompressedBlocks(uint8_t* destination, int width, int height, int face) const;
+
+    // Copies the textures into this atlas and reports where each landed (0..1 of the atlas); the
+    // same texture given twice shares its place, a null one gets (0, 0, 0, 0). False when nothing
+    // fits or no input has an area; the atlas is then left as it was.
+    bool PackTextures(int maximumAtlasSize, Texture2D* const* textures, int count, Rectf* rects, int padding, bool upload,
+                      bool makeNoLongerReadable);
 
     // The textures queued by loading threads get their uploads.
     static void ProcessPendingUploads();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture3D.h"
 
 namespace
 {
@@ -35,6 +38,9 @@ void TextureFixture::SetUp()
     SetGfxDevice(m_Device);
     Object::StaticInitialize();
     Texture2D::RegisterClass();
+    Cubemap::RegisterClass();
+    Texture3D::RegisterClass();
+    SparseTexture::RegisterClass();
     Object::InitializeClasses();
     Texture::ResetGlobalState();
     Messages().clear();
