@@ -18,6 +18,8 @@
 #include "Platform/HostKit/Log.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -32,6 +34,7 @@ void RegisterEngineClassesStub()
     RegisterCameraModuleClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
+    SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     AssetBundle::RegisterCallbacks();
 }
 

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -148,10 +150,15 @@ void CameraListManager::RenderOffscreenCameras()
 
 void CameraListManager::RenderCameras()
 {
+    RendererScene* scene = GetRendererScene();
+    if (scene != nullptr)
+        scene->RebuildOcclusionIfNeeded();
     m_InsideRenderOrCull = true;
     RenderList(m_Cameras, true);
     m_InsideRenderOrCull = false;
     ApplyPendingChanges();
+    if (scene != nullptr)
+        scene->ApplyPendingRemovals();
 }
 
 void CameraListManager::SetWindowRect(const Rectf& rect)
@@ -225,8 +232,8 @@ void DestroyCameraListManager()
 
 void FinishSceneUpdatesBeforeRender()
 {
-    // Particle systems and the renderer scene's update queue join with their modules; until then
-    // nothing is pending before a render.
+    // Particle systems join with their module.
+    Renderer::UpdatePendingRendererNodes();
 }
 
 namespace
@@ -236,6 +243,18 @@ void StageRenderOffscreenCameras()
 {
     if (CameraListManager* list = IsGfxDevicePresent() ? GetCameraListManager() : nullptr)
         list->RenderOffscreenCameras();
+}
+
+void StageAdvanceVisibilityFlags()
+{
+    if (RendererScene* scene = GetRendererScene())
+        scene->AdvanceVisibilityFlags();
+}
+
+void StageClearIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScene())
+        scene->GetIntermediateRenderers().Clear();
 }
 
 void StageRenderCameras()
@@ -278,8 +297,10 @@ void InstallCameraPlayerLoopStages()
 {
     GetGfxDeviceCreationHooks().setCameraWindowRect = &SetWindowRectFromSurface;
     PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.advanceVisibilityFlags = &StageAdvanceVisibilityFlags;
     stages.finishSceneUpdatesBeforeRender = &FinishSceneUpdatesBeforeRender;
     stages.renderOffscreenCameras = &StageRenderOffscreenCameras;
+    stages.clearIntermediateRenderers = &StageClearIntermediateRenderers;
     stages.renderCameras = &StageRenderCameras;
 }
 
@@ -298,7 +319,9 @@ void ClearCameraPlayerLoopStages()
 {
     GetGfxDeviceCreationHooks().setCameraWindowRect = nullptr;
     PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.advanceVisibilityFlags = nullptr;
     stages.finishSceneUpdatesBeforeRender = nullptr;
     stages.renderOffscreenCameras = nullptr;
+    stages.clearIntermediateRenderers = nullptr;
     stages.renderCameras = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MathConstants.h"
@@ -89,6 +91,7 @@ void Camera::CalculateCullingParameters(CullingParameters& p)
     p.cullingPlaneCount = 6;
     p.isOrthographic = m_Orthographic;
     p.cullingMask = m_CullingMask;
+    p.layerCullPlaneNormal = Vector3f(planes[5].x, planes[5].y, planes[5].z);
     p.worldToClipMatrix = worldToClip;
     if (m_LayerCullSpherical)
     {
@@ -125,8 +128,41 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
     parameters.renderers[kCameraIntermediate].bounds = mine.GetBoundsArray();
     parameters.renderers[kCameraIntermediate].nodes = mine.GetSceneNodes();
     parameters.renderers[kCameraIntermediate].rendererCount = mine.GetRendererCount();
+    RendererScene* scene = GetRendererScene();
+    if (scene != nullptr)
+    {
+        scene->UpdateDirtyRenderers();
+        parameters.renderers[kStaticRenderers].bounds = scene->GetStaticBounds();
+        parameters.renderers[kStaticRenderers].nodes = scene->GetStaticNodes();
+        parameters.renderers[kStaticRenderers].rendererCount = scene->GetStaticObjectCount();
+        parameters.renderers[kDynamicRenderers].bounds = scene->GetDynamicBounds();
+        parameters.renderers[kDynamicRenderers].nodes = scene->GetDynamicNodes();
+        parameters.renderers[kDynamicRenderers].rendererCount = scene->GetDynamicObjectCount();
+        IntermediateRenderers& shared = scene->GetIntermediateRenderers();
+        parameters.renderers[kSceneIntermediate].bounds = shared.GetBoundsArray();
+        parameters.renderers[kSceneIntermediate].nodes = shared.GetSceneNodes();
+        parameters.renderers[kSceneIntermediate].rendererCount = shared.GetRendererCount();
+    }
     CalculateCullingParameters(parameters);
-    parameters.useOcclusionCulling = false;
+    const bool occlusion = (cullFlags & kCullFlagOcclusionCull) != 0 && scene != nullptr && scene->GetOcclusionQuery() != nullptr;
+    parameters.useOcclusionCulling = occlusion;
+    parameters.occlusionStatic = parameters.occlusionDynamic = occlusion;
+    parameters.occlusionQuery = occlusion ? scene->GetOcclusionQuery() : nullptr;
+    parameters.occlusionData = occlusion ? scene->GetOcclusionData() : nullptr;
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+    {
+        LODParameters camera;
+        camera.cameraPosition = parameters.lodPosition;
+        camera.fieldOfView = parameters.lodFieldOfView;
+        camera.orthoSize = parameters.orthoSize;
+        camera.isOrthographic = parameters.isOrthographic;
+        const uint32_t groups = static_cast<uint32_t>(lod->GetLODGroupCount());
+        results.lodMasks.resize_uninitialized(groups);
+        results.lodFades.resize_uninitialized(groups);
+        lod->CalculateLODMasks(camera, results.lodMasks.data(), results.lodFades.data());
+        parameters.lodMasks = results.lodMasks.data();
+        parameters.lodGroupCount = static_cast<int>(groups);
+    }
     parameters.prepareLighting = (cullFlags & kCullFlagNeedsLighting) != 0;
     parameters.needsPerObjectLights = parameters.renderPath != kRenderPathPrePass;
 

@@ -4,79 +4,64 @@
 #include <new>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Geometry/Plane.h"
 
-CullResults::CullResults()
-    : nodes(kMemCulling),
-      visibleIndices{dynamic_array<int32_t>(kMemCulling), dynamic_array<int32_t>(kMemCulling), dynamic_array<int32_t>(kMemCulling),
-                     dynamic_array<int32_t>(kMemCulling), dynamic_array<int32_t>(kMemCulling)}
+CullResults::CullResults() : nodes(kMemCulling), lodMasks(kMemCulling), lodFades(kMemCulling) {}
+
+CullResults::~CullResults()
 {
+    DestroyCullingOutput(output);
 }
 
-CullResults::~CullResults() {}
-
-namespace
+void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output)
 {
-bool IsInsidePlanes(const AABB& box, const CullingParameters& p)
-{
-    for (int i = 0; i < p.cullingPlaneCount; ++i)
+    for (int i = 0; i < kVisibleListCount; ++i)
     {
-        const Vector4f& plane = p.cullingPlanes[i];
-        const Vector3f n(plane.x, plane.y, plane.z);
-        const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
-        if (Dot(n, box.m_Center) + plane.w + reach < 0.0f)
-            return false;
+        IndexList& list = output.visible[i];
+        const int count = sources[i].rendererCount;
+        list.indices = count > 0 ? static_cast<int32_t*>(
+                                       LabelledAlloc(sizeof(int32_t) * static_cast<size_t>(count), 16, kMemCulling, 0, "", __LINE__))
+                                 : nullptr;
+        list.size = 0;
+        list.reservedSize = count;
     }
-    return true;
 }
 
-bool IsWithinLayerDistance(const AABB& box, uint32_t layer, const CullingParameters& p)
+void DestroyCullingOutput(CullingOutput& output)
 {
-    if (p.layerCull == 0)
-        return true;
-    const float limit = p.layerFarCullDistances[layer & 31];
-    if (p.layerCull == 2)
+    for (IndexList& list : output.visible)
     {
-        if (limit == 0.0f)
-            return true;
-        return SqrMagnitude(box.m_Center - p.position) <= limit * limit;
+        LabelledFree(list.indices, kMemCulling);
+        list = IndexList();
     }
-    // Planar: the far plane moved to the layer's distance.
-    const Vector4f& far = p.cullingPlanes[5];
-    const Vector3f n(far.x, far.y, far.z);
-    const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
-    return -Dot(n, box.m_Center) - reach <= limit;
-}
 }
 
 void CullScene(SceneCullingParameters& parameters, CullResults& results)
 {
+    DestroyCullingOutput(results.output);
+    CreateCullingOutput(parameters.renderers, results.output);
+    if (parameters.useOcclusionCulling && parameters.occlusionQuery != nullptr)
+        CullSceneOcclusion(parameters, results.output);
+    else
+        CullSceneFrustum(parameters, results.output);
+
     dynamic_array<BaseRenderer*> callbacks(kMemCulling);
-    for (int list = 0; list < kVisibleListCount; ++list)
+    int visibleCount = 0;
+    for (const IndexList& list : results.output.visible)
+        visibleCount += list.size;
+    results.nodes.reserve(results.nodes.size() + static_cast<uint32_t>(visibleCount));
+    for (int source = 0; source < kVisibleListCount; ++source)
     {
-        const RendererCullData& data = parameters.renderers[list];
-        dynamic_array<int32_t>& visible = results.visibleIndices[list];
-        visible.reserve(static_cast<uint32_t>(data.rendererCount));
-        for (int i = 0; i < data.rendererCount; ++i)
+        const RendererCullData& data = parameters.renderers[source];
+        const IndexList& list = results.output.visible[source];
+        for (int i = 0; i < list.size; ++i)
         {
-            const SceneNode& node = data.nodes[i];
-            if (node.renderer == nullptr || node.disable)
-                continue;
-            if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0)
-                continue;
-            if (!IsInsidePlanes(data.bounds[i], parameters) || !IsWithinLayerDistance(data.bounds[i], node.layer, parameters))
-                continue;
-            visible.push_back(i);
-        }
-    }
-    for (int list = 0; list < kVisibleListCount; ++list)
-    {
-        const RendererCullData& data = parameters.renderers[list];
-        for (int32_t index : results.visibleIndices[list])
-        {
-            const SceneNode& node = data.nodes[index];
+            const SceneNode& node = data.nodes[list.indices[i]];
             if (node.needsCullCallback)
                 callbacks.push_back(node.renderer);
             VisibleNode& visibleNode = results.nodes.push_back_uninitialized();
@@ -85,16 +70,27 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
             visibleNode.lodFade = 0.0f;
         }
     }
-    for (VisibleNode& node : results.nodes)
-        node.renderer->BecameVisible();
+    if (RendererScene* scene = GetRendererScene())
+        scene->NotifyVisible(results.output);
     InvokeOnWillRenderObject(callbacks);
     UpdateVisibleNodeTransforms(results.nodes);
 }
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 {
-    // Only persistent renderers ask for the message, and they join with the renderer scene.
-    (void)renderers;
+    if (renderers.empty())
+        return;
+    // Renderers that leave the scene from the message stay in place until the removals are applied.
+    RendererScene* scene = GetRendererScene();
+    if (scene != nullptr)
+        scene->SetPreventAddRemove(true);
+    for (BaseRenderer* renderer : renderers)
+    {
+        MessageData data;
+        static_cast<Renderer*>(renderer)->SendMessageAny(kOnWillRenderObject, data);
+    }
+    if (scene != nullptr)
+        scene->SetPreventAddRemove(false);
 }
 
 void UpdateVisibleNodeTransforms(dynamic_array<VisibleNode>& nodes)

@@ -29,16 +29,23 @@ enum
     kVisibleListCount = 5
 };
 
-// A renderer as the scene lists it.
+// A renderer as a culling source lists it: the renderer scene's nodes and the one-frame lists.
 struct SceneNode
 {
+    // Null for a placeholder of an occlusion object whose renderer is absent.
     BaseRenderer* renderer = nullptr;
     uint32_t layer = 0;
-    int16_t lodGroup = -1;
-    uint8_t lodIndexMask = 0;
+    // The node's target index while occlusion data is being installed, else -1.
+    int32_t occlusionIndex = -1;
+    // 0 and mask 0 for a renderer in no LOD group.
+    int32_t lodGroupIndex = 0;
+    uint32_t lodMask = 0;
     // "OnWillRenderObject" is sent to the renderer's game object before it is drawn.
     bool needsCullCallback = false;
-    bool disable = false;
+    // Queued in the scene's dirty list; the bounds are stale.
+    bool dirtyBounds = false;
+    // Removal was deferred: culling treats the node as absent.
+    bool pendingRemoval = false;
 };
 
 struct CullingParameters
@@ -53,7 +60,10 @@ struct CullingParameters
     int layerCull = 0;
     bool isOrthographic = false;
     uint32_t cullingMask = 0;
+    // Spherical: plain distances (0 = no limit). Planar: the distances of planes along the
+    // planar cull normal, ready to test against.
     float layerFarCullDistances[kNumLayers] = {};
+    Vector3f layerCullPlaneNormal;
     Matrix4x4f worldToClipMatrix = Matrix4x4f::identity;
     Vector3f position;
 };
@@ -65,10 +75,47 @@ struct RendererCullData
     int rendererCount = 0;
 };
 
+// Indices into one culling source; the storage is sized for every index of the source.
+struct IndexList
+{
+    int32_t* indices = nullptr;
+    int size = 0;
+    int reservedSize = 0;
+};
+
+// One visible list per culling source.
+struct CullingOutput
+{
+    IndexList visible[kVisibleListCount];
+};
+
+// Room for every index of each source, with the culling label; destroying frees it again.
+void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output);
+void DestroyCullingOutput(CullingOutput& output);
+
+namespace OcclusionKit
+{
+struct Data;
+struct Query;
+}
+
 struct SceneCullingParameters : CullingParameters
 {
     RendererCullData renderers[kVisibleListCount];
+    // One byte per LOD group: the group's active levels for this camera.
+    const uint8_t* lodMasks = nullptr;
+    int lodGroupCount = 0;
     bool useOcclusionCulling = false;
+    // Read by the camera after culling; both are cleared when the occlusion query fails.
+    bool occlusionStatic = false;
+    bool occlusionDynamic = false;
+    OcclusionKit::Query* occlusionQuery = nullptr;
+    const OcclusionKit::Data* occlusionData = nullptr;
+    int occlusionFlags = 0;
+    intptr_t occlusionRequestValue = 0;
+    // Shadow-caster occlusion: what the camera itself saw, and the light's direction.
+    const CullingOutput* cameraCullingOutput = nullptr;
+    Vector3f lightDirection;
     bool prepareLighting = false;
     int renderPath = 1;
     bool forwardShadowCasterFlag = false;
@@ -95,7 +142,10 @@ struct CullResults
     CullResults& operator=(const CullResults&) = delete;
 
     dynamic_array<VisibleNode> nodes;
-    dynamic_array<int32_t> visibleIndices[kVisibleListCount];
+    CullingOutput output;
+    // The LOD manager's masks and fades for this camera, one per group.
+    dynamic_array<uint8_t> lodMasks;
+    dynamic_array<float> lodFades;
     SceneCullingParameters sceneCullParameters;
     Shader* replacementShader = nullptr;
     int replacementTagId = 0;
@@ -103,8 +153,9 @@ struct CullResults
     bool isValid = false;
 };
 
-// Fills the visible nodes from the parameters' renderer lists: a frustum, layer and distance test
-// per bounds, "OnWillRenderObject" to the renderers that ask for it, then the transforms copied in.
+// Culls the parameters' sources (by occlusion when the parameters ask for it, else by planes),
+// lists the visible nodes, marks them seen in the renderer scene, sends "OnWillRenderObject" to
+// the renderers that ask for it, then copies their transforms in.
 void CullScene(SceneCullingParameters& parameters, CullResults& results);
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
 void UpdateVisibleNodeTransforms(dynamic_array<VisibleNode>& nodes);

@@ -2,6 +2,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -32,14 +36,48 @@ void RegisterGraphicsSettingsClass()
                            &GraphicsSettings::CleanupClass);
 }
 
+namespace
+{
+void RegisterRendererClass()
+{
+    RegisterClassCallbacks(Renderer::kClassID, &Renderer::RegisterClass, &Renderer::InitializeClass, &Renderer::PostInitializeClass,
+                           &Renderer::CleanupClass);
+}
+
+void RegisterPipelineClass()
+{
+    RegisterClassCallbacks(Pipeline::kClassID, &Pipeline::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterLODGroupClass()
+{
+    RegisterClassCallbacks(LODGroup::kClassID, &LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr, &LODGroup::CleanupClass);
+}
+
+void RegisterWindZoneClass()
+{
+    RegisterClassCallbacks(WindZone::kClassID, &WindZone::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+const struct
+{
+    int classID;
+    EngineClassRegistrationRecord record;
+} kCameraModuleRecords[] = {
+    {Camera::kClassID, &RegisterCameraClass},         {GraphicsSettings::kClassID, &RegisterGraphicsSettingsClass},
+    {Pipeline::kClassID, &RegisterPipelineClass},     {Renderer::kClassID, &RegisterRendererClass},
+    {SceneSettings::kClassID, &RegisterSceneSettingsClass}, {LODGroup::kClassID, &RegisterLODGroupClass},
+    {WindZone::kClassID, &RegisterWindZoneClass}};
+}
+
 void RegisterCameraModuleClasses()
 {
-    RegisterCameraClass();
-    RegisterGraphicsSettingsClass();
+    for (const auto& entry : kCameraModuleRecords)
+        entry.record();
 }
 
 void InstallCameraModuleClassRecords()
 {
-    SetEngineClassRegistrationRecord(Camera::kClassID, &RegisterCameraClass);
-    SetEngineClassRegistrationRecord(GraphicsSettings::kClassID, &RegisterGraphicsSettingsClass);
+    for (const auto& entry : kCameraModuleRecords)
+        SetEngineClassRegistrationRecord(entry.classID, entry.record);
 }

@@ -39,9 +39,10 @@ private:
     ShaderList m_AlwaysIncludedShaders;
 };
 
-// The registration records of the camera module's classes (Camera and GraphicsSettings).
+// The registration records of the camera module's classes: Camera, GraphicsSettings, the
+// renderers' base, Pipeline, SceneSettings, LODGroup and WindZone.
 void RegisterGraphicsSettingsClass();
-// Registers both classes directly, for programs that register their classes one by one.
+// Registers them directly, for programs that register their classes one by one.
 void RegisterCameraModuleClasses();
-// Installs both records in the engine's class list.
+// Installs their records in the engine's class list.
 void InstallCameraModuleClassRecords();

@@ -23,7 +23,6 @@ void IntermediateRenderers::Add(IntermediateRenderer* renderer, int layer)
     SceneNode node;
     node.renderer = renderer;
     node.layer = static_cast<uint32_t>(layer);
-    node.lodGroup = -1;
     if (m_SceneNodes.size() == m_SceneNodes.capacity())
     {
         const uint32_t grown = m_SceneNodes.capacity() == 0 ? 1 : m_SceneNodes.capacity() * 2;

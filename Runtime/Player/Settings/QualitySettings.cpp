@@ -105,6 +105,11 @@ QualitySettings::QualitySettings(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+const QualityReceivers& QualitySettings::GetReceivers()
+{
+    return gReceivers;
+}
+
 void QualitySettings::SetReceivers(const QualityReceivers& receivers)
 {
     gReceivers = receivers;

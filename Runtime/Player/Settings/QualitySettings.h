@@ -61,6 +61,7 @@ public:
     void ResetToDefaults() override;
 
     static void SetReceivers(const QualityReceivers& receivers);
+    static const QualityReceivers& GetReceivers();
     static std::vector<QualitySetting> GetDefaultLevels();
 
     std::vector<std::string> GetLevelNames() const;
