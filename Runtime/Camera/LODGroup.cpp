@@ -83,17 +83,14 @@ LODGroupManager* GetLODGroupManagerPtr()
 
 LODGroupManager::LODGroupManager() : m_Entries(kMemRenderer), m_LODBias(1.0f), m_MaximumLODLevel(0)
 {
-    LODGroupManagerEntry& unused = m_Entries.push_back_uninitialized();
-    std::memset(&unused, 0, sizeof(unused));
+    m_Entries.push_back(LODGroupManagerEntry());
 }
 
 int LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSize)
 {
     const int index = static_cast<int>(m_Entries.size());
-    LODGroupManagerEntry& entry = m_Entries.push_back_uninitialized();
-    std::memset(&entry, 0, sizeof(entry));
+    m_Entries.push_back(LODGroupManagerEntry());
     UpdateLODGroup(index, group, worldReferencePoint, worldSize);
-    entry.forceLODMask = 0;
     return index;
 }
 

@@ -102,13 +102,13 @@ private:
 
 struct LODGroupManagerEntry
 {
-    Vector3f worldReferencePoint;
-    float cullDistanceSqr;
-    float distances[kMaximumLODLevels];
-    int32_t lodCount;
-    float fadeDistance;
-    LODGroup* owner;
-    int32_t forceLODMask;
+    Vector3f worldReferencePoint = Vector3f(0.0f, 0.0f, 0.0f);
+    float cullDistanceSqr = 0.0f;
+    float distances[kMaximumLODLevels] = {};
+    int32_t lodCount = 0;
+    float fadeDistance = 0.0f;
+    LODGroup* owner = nullptr;
+    int32_t forceLODMask = 0;
 };
 
 // What a camera hands to LOD selection.

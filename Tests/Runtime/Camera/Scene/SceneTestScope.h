@@ -33,7 +33,7 @@ class RendererScript : public Varav::Component
     DECLARE_OBJECT_CLASS(RendererScript, Varav::Component, 232)
 public:
     RendererScript(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
-    uint32_t GetSupportedMessages() override { return wantsWillRender ? Varav::kSupportsOnWillRenderObject : 0; }
+    uint32_t GetSupportedMessages() override { return wantsWillRender ? static_cast<uint32_t>(Varav::kSupportsOnWillRenderObject) : 0u; }
     bool wantsWillRender = false;
     std::function<void(RendererScript&, const std::string& message)> onMessage;
 };
