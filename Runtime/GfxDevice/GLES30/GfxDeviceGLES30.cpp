@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/GLES30/TextureUploadGLES3.h"
+#include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/GLES30/VBOGLES3.h"
 #include "Runtime/GfxDevice/GLES20/VBOGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -119,6 +120,12 @@ unsigned int EnsureTextureNameGLES3(int textureID)
     return 0;
 }
 
+void NoteTextureUnitBoundGLES3(int unit, unsigned int name)
+{
+    if (s_Device)
+        s_Device->NoteTextureUnitBound(unit, name);
+}
+
 void ReturnToDisplayFramebufferGLES30()
 {
     if (s_Device)
@@ -151,6 +158,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    ReleaseTransformFeedbackPrograms();
     if (m_DynamicVBO3)
         VARAV_DELETE(m_DynamicVBO3, kMemGfxDevice);
     if (m_FramebufferCache)
@@ -217,6 +225,45 @@ unsigned int GfxDeviceGLES30::EnsureTextureName(int textureID)
         map.Insert(textureID, static_cast<int32_t>(name));
     }
     return name;
+}
+
+void GfxDeviceGLES30::NoteTextureUnitBound(int unit, unsigned int name)
+{
+    if (unit < 0 || unit >= 16)
+        return;
+    // An unknown name makes the next SetTexture of the unit bind again.
+    m_Units[unit].glName = name != 0 ? name : static_cast<unsigned int>(-1);
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::MakeGPUSkinningInfo()
+{
+    if (!g_GraphicsCaps.supportsTransformFeedbackSkinning)
+        return nullptr;
+    return VARAV_NEW(TransformFeedbackSkinningInfo, kMemSkinning)();
+}
+
+void GfxDeviceGLES30::FreeGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    if (info)
+        VARAV_DELETE(info, kMemSkinning);
+}
+
+void GfxDeviceGLES30::RunGPUSkinning(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    if (info)
+        static_cast<TransformFeedbackSkinningInfo*>(info)->Skin(lastThisFrame);
+}
+
+void GfxDeviceGLES30::SetGPUSkinningSource(GPUSkinningInfo* info, const void* vertices, const void* skin, bool dirty)
+{
+    if (info)
+        static_cast<TransformFeedbackSkinningInfo*>(info)->SetVertices(vertices, skin, dirty);
+}
+
+void GfxDeviceGLES30::SetGPUSkinningBones(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* bones)
+{
+    if (info)
+        static_cast<TransformFeedbackSkinningInfo*>(info)->SetBones(boneCount, bones);
 }
 
 void GfxDeviceGLES30::ReleaseImmediateQuadIndexBuffer()

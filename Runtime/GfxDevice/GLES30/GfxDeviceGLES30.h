@@ -20,6 +20,11 @@ public:
     ~GfxDeviceGLES30() override;
 
     void InvalidateState() override;
+    GPUSkinningInfo* MakeGPUSkinningInfo() override;
+    void FreeGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void RunGPUSkinning(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void SetGPUSkinningSource(GPUSkinningInfo* info, const void* vertices, const void* skin, bool dirty) override;
+    void SetGPUSkinningBones(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* bones) override;
     VBO* CreateVBO() override;
     DynamicVBO& GetDynamicVBO() override;
     void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension, float mipBias) override;
@@ -64,6 +69,8 @@ public:
     void UseProgram(unsigned int program);
     void SetActiveTextureUnit(int unit);
     unsigned int EnsureTextureName(int textureID);
+    // A GL name bound on the unit behind the texture-ID map's back (0: nothing known).
+    void NoteTextureUnitBound(int unit, unsigned int name);
     DataBufferGLES30* GetImmediateQuadIndexBuffer() const { return m_ImmQuadIndexBuffer; }
 
 protected:
@@ -97,3 +104,4 @@ void SetActiveTextureUnitGLES3(int unit);
 void SetVertexColorsPresentGLES3(bool present);
 unsigned int EnsureTextureNameGLES3(int textureID);
 void ReturnToDisplayFramebufferGLES30();
+void NoteTextureUnitBoundGLES3(int unit, unsigned int name);
