@@ -116,6 +116,12 @@ void Collider::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+// The concrete colliders' transfers start with this one, from their own files.
+template void Collider::Transfer(BinaryReadTransfer&);
+template void Collider::Transfer(BinaryWriteTransfer&);
+template void Collider::Transfer(ReferenceRemapTransfer&);
+template void Collider::Transfer(TypeTreeTransfer&);
+
 Transform& Collider::GetOwnTransform()
 {
     return *GetGameObject().GetTransformPtr();

@@ -5,6 +5,7 @@
 // null for the collider's own static actor. Concrete colliders supply the descriptor, sizes and
 // poses. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -32,6 +33,8 @@ struct RaycastHit
     float u, v;
     class Collider* collider;
 };
+// Arrays of hits are copied into managed arrays of the scripting struct as they are.
+static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, collider) == 40, "the managed RaycastHit layout");
 
 // Change-mask bit the colliders add when one of their own settings (centre, direction) moved the shape.
 const int kColliderSettingChanged = int(0x80000000u);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -121,6 +122,15 @@ std::vector<std::pair<PhysicMaterial*, MaterialDesc>> SaveAndReleaseKitMaterials
         saved.emplace_back(material, desc);
     }
     return saved;
+}
+
+// The SDK takes its meshes with it: no mesh may keep a handle into it for a later start.
+void ReleaseMeshPhysicsCaches()
+{
+    std::vector<Object*> meshes;
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, &meshes, false);
+    for (Object* mesh : meshes)
+        static_cast<Mesh*>(mesh)->GetPhysicsCache().Release();
 }
 
 void ReleaseClothScenes()
@@ -277,10 +287,14 @@ void CleanupPhysics()
 {
     GetEngineCallbackLists().groups[kLevelObjectsUnloadedCallbacks].Remove(&PhysicsManager::RecreateSceneIfEmpty);
     UninstallPhysicsRaycast();
-    UninstallMeshCookingInterface();
     PhysicsSDK* sdk = gState.sdk;
     if (sdk == nullptr)
+    {
+        UninstallMeshCookingInterface();
         return;
+    }
+    ReleaseMeshPhysicsCaches();
+    UninstallMeshCookingInterface();
     SaveAndReleaseKitMaterials();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveSceneReports();

@@ -316,3 +316,13 @@ TEST_F(MeshColliderTest, ABrokenCookedStreamGivesNoMesh)
     MemoryStream convexStream(const_cast<uint8_t*>(good.data()), uint32_t(good.size()));
     EXPECT_EQ(nullptr, GetPhysicsSDK()->createConvexMesh(convexStream)) << "a triangle mesh is not a hull";
 }
+
+TEST_F(MeshColliderTest, StoppingThePhysicsLetsGoOfTheMeshesCookedMeshes)
+{
+    Mesh& mesh = MakeSquareMesh();
+    ASSERT_NE(nullptr, mesh.GetCookedTriangleMesh());
+    CleanupPhysics();
+    EXPECT_EQ(nullptr, mesh.GetPhysicsCache().GetTriangleMeshIfCreated()) << "no handle into the released kit";
+    InitializePhysics();
+    EXPECT_NE(nullptr, mesh.GetCookedTriangleMesh());
+}
