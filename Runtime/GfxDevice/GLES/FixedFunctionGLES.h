@@ -125,6 +125,8 @@ public:
 
     GLuint GetGLProgram() const { return m_Program; }
     const GpuProgramParameters& GetParameters() const { return m_Params; }
+    // After a lost context: the program name means nothing any more and is not deleted.
+    void AbandonGLObjects() { m_Program = 0; }
 
 private:
     UniformValueCache m_Cache;

@@ -12,6 +12,10 @@
 #include "Runtime/GfxDevice/GLES20/VBOGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
@@ -23,48 +27,6 @@ constexpr int kImmediateBatchVertices = 2044;
 constexpr int kImmediateQuadCount = 2048;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// The one program of passes without GPU programs: enough for immediate-mode and GUI drawing.
-const char* const kFixedVertexText =
-    "attribute vec4 _glesVertex;\n"
-    "attribute vec4 _glesColor;\n"
-    "attribute vec4 _glesMultiTexCoord0;\n"
-    "uniform mat4 _glesMVP;\n"
-    "varying lowp vec4 v_color;\n"
-    "varying highp vec2 v_uv;\n"
-    "uniform lowp vec4 _glesConstColor;\n"
-    "uniform bool _glesUseVertexColor;\n"
-    "void main() {\n"
-    "  gl_Position = _glesMVP * _glesVertex;\n"
-    "  v_color = _glesUseVertexColor ? _glesColor : _glesConstColor;\n"
-    "  v_uv = _glesMultiTexCoord0.xy;\n"
-    "}\n";
-const char* const kFixedFragmentText =
-    "precision mediump float;\n"
-    "varying lowp vec4 v_color;\n"
-    "varying highp vec2 v_uv;\n"
-    "uniform sampler2D _glesTexture0;\n"
-    "uniform bool _glesUseTexture;\n"
-    "void main() {\n"
-    "  gl_FragColor = _glesUseTexture ? v_color * texture2D(_glesTexture0, v_uv) : v_color;\n"
-    "}\n";
-
-GLuint CompileShader(GLenum type, const char* text)
-{
-    GLDispatch& gl = *g_GL;
-    const GLuint shader = gl.CreateShader(type);
-    gl.ShaderSource(shader, 1, &text, nullptr);
-    gl.CompileShader(shader);
-    GLint ok = 0;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[1024] = {};
-        gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-        ErrorString(std::string("GLES20: the built-in program does not compile: ") + log);
-    }
-    return shader;
-}
 
 GLenum TextureTarget(int dimension)
 {
@@ -113,10 +75,9 @@ GfxDeviceGLES20::GfxDeviceGLES20(SharedConstruction)
     , m_ImmMode(kPrimitiveTriangles)
     , m_ImmQuadIndices(nullptr)
     , m_ImmQuadBuffer(0)
-    , m_FixedProgram(0)
     , m_ProgramInUse(-1)
     , m_ActiveProgramParams(nullptr)
-    , m_FixedValuesKnown(false)
+    , m_PrimitiveType(kPrimitiveTriangles)
     , m_UsesGLES2RenderTargets(false)
 {
     m_ImmQuadIndices = static_cast<uint16_t*>(VARAV_MALLOC(kMemImmediateGeometry, kImmediateQuadCount * 6 * sizeof(uint16_t)));
@@ -148,11 +109,8 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     if (m_DynamicVBO)
         VARAV_DELETE(m_DynamicVBO, kMemGfxDevice);
     DeleteImmediateIndexBuffer();
-    if (m_FixedProgram)
-    {
-        g_GL->UseProgram(0);
-        g_GL->DeleteProgram(m_FixedProgram);
-    }
+    g_GL->UseProgram(0);
+    ClearFixedFunctionCaches(true);
     VARAV_FREE(kMemImmediateGeometry, m_ImmQuadIndices);
     m_BlendStates.clear();
     m_DepthStates.clear();
@@ -199,17 +157,7 @@ void GfxDeviceGLES20::DeleteImmediateIndexBuffer()
 
 void GfxDeviceGLES20::ResetTextureUnit(int unit)
 {
-    TextureUnitStateGLES& u = m_Units[unit];
-    std::memcpy(u.matrix, kIdentity, sizeof(u.matrix));
-    for (float& c : u.color)
-        c = -1.0f;
-    u.glName = static_cast<unsigned int>(-1);
-    u.dimension = 0;
-    u.texGen = -1;
-    u.identityMatrix = true;
-    u.projected = false;
-    u.usesPlanarTexGen = false;
-    u.usesNormalTexGen = false;
+    InitTextureUnitState(m_Units[unit]);
 }
 
 void GfxDeviceGLES20::InvalidateState()
@@ -259,7 +207,6 @@ void GfxDeviceGLES20::InvalidateState()
     m_ProgramActive = false;
     m_ProgramInUse = -1;
     m_ActiveProgramParams = nullptr;
-    m_FixedValuesKnown = false;
     std::memset(m_Viewport, 0, sizeof(m_Viewport));
     std::memset(m_Scissor, 0, sizeof(m_Scissor));
     m_ImmVertices.clear();
@@ -696,15 +643,35 @@ void GfxDeviceGLES20::FreeTextureCombiners(TextureCombinersHandle& combiners)
     combiners.object = nullptr;
 }
 
-void GfxDeviceGLES20::ApplyTextureCombiners(TextureCombinersHandle combiners, const ShaderLang::PropertySheet*)
+void GfxDeviceGLES20::ApplyTextureCombiners(TextureCombinersHandle combiners, const ShaderLang::PropertySheet* props)
 {
-    // The texture environments resolve through the shader library's property sheets; until
-    // passes bring them, a combiner set only selects the fixed-function path on its units.
     TextureCombinersGLES2* record = static_cast<TextureCombinersGLES2*>(combiners.object);
     if (!record)
         return;
-    m_ActiveUnitCount = std::min(record->count, g_GraphicsCaps.maxTextureImageUnits);
-    m_ProgramActive = false;
+    const int n = std::min(record->count, g_GraphicsCaps.maxTextureImageUnits);
+    Vector4f colors[16];
+    for (int i = 0; i < n && i < 16; ++i)
+    {
+        float c[4] = {m_Units[i].color[0], m_Units[i].color[1], m_Units[i].color[2], m_Units[i].color[3]};
+        if (record->envs != nullptr)
+        {
+            const ShaderLang::TextureBinding& binding = record->envs[i];
+            if (binding.hasConstantColor)
+                ShaderLang::ResolveStateVector(binding.constantColor, props, c);
+            // The unit's texture and its transform, from the sheet's environment for the name.
+            if (props != nullptr)
+                if (ShaderLang::TexEnv* env = props->GetTexEnv(binding.texture, nullptr))
+                {
+                    TextureUnitRecord unit;
+                    env->PrepareForDevice(kShaderFragment, binding.matrix.index, props, unit);
+                    SetTexture(kShaderFragment, i, -1, unit.textureID, unit.GetDimension(), unit.mipBias);
+                    if (i < 8)
+                        SetTextureTransform(i, unit.GetDimension(), unit.GetTexGen(), unit.IsIdentityMatrix(), unit.matrix.GetPtr());
+                }
+        }
+        colors[i] = Vector4f(c[0], c[1], c[2], c[3]);
+    }
+    ApplyTextureCombinersPrepared(combiners, nullptr, colors);
 }
 
 void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combiners, const TexEnvData*, const Vector4f* texColors)
@@ -714,6 +681,12 @@ void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combi
         return;
     const int n = std::min(record->count, g_GraphicsCaps.maxTextureImageUnits);
     m_ActiveUnitCount = n;
+    // Units without a pass's own combiner modulate their texture with the previous stage.
+    for (int i = 0; i < n; ++i)
+    {
+        m_Units[i].colorCombiner = record->envs != nullptr ? record->envs[i].colorCombiner : kDefaultCombinerGLES;
+        m_Units[i].alphaCombiner = record->envs != nullptr ? record->envs[i].alphaCombiner : kDefaultCombinerGLES;
+    }
     for (int i = 0; i < n && texColors; ++i)
     {
         m_Units[i].color[0] = texColors[i].x;
@@ -1174,6 +1147,7 @@ void GfxDeviceGLES20::ImmEnd()
     }
     SetEnabledVertexAttributes(attributes);
     m_VertexColorsPresent = true;
+    m_PrimitiveType = m_ImmMode == kPrimitiveQuads ? kPrimitiveTriangles : m_ImmMode;
     BeforeDrawCall(true);
 
     int primitives = 0;
@@ -1223,65 +1197,67 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
 
 void GfxDeviceGLES20::ApplyFixedFunctionProgram()
 {
-    GLDispatch& gl = *g_GL;
-    if (m_FixedProgram == 0)
+    const GfxFogParams& fog = GetFogParams();
+    const FixedFunctionInputGLES input{m_Units,          m_ActiveUnitCount, m_LightingOn != 0, m_SeparateSpecular != 0,
+                                       m_ColorMaterial,  m_VertexColorsPresent, m_LightCount, m_LightTypes,
+                                       m_AlphaFunc,      m_PrimitiveType};
+    FixedFunctionStateGLES key;
+    BuildFixedFunctionKey(input, fog.fogMode, key);
+    FixedProgramMap::iterator found = m_FixedPrograms.find(key);
+    if (found == m_FixedPrograms.end())
     {
-        const GLuint vs = CompileShader(GL_VERTEX_SHADER, kFixedVertexText);
-        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFixedFragmentText);
-        m_FixedProgram = gl.CreateProgram();
-        gl.AttachShader(m_FixedProgram, vs);
-        gl.AttachShader(m_FixedProgram, fs);
-        gl.BindAttribLocation(m_FixedProgram, 0, "_glesVertex");
-        gl.BindAttribLocation(m_FixedProgram, 1, "_glesColor");
-        gl.BindAttribLocation(m_FixedProgram, 3, "_glesMultiTexCoord0");
-        gl.LinkProgram(m_FixedProgram);
-        GLint linked = 0;
-        gl.GetProgramiv(m_FixedProgram, GL_LINK_STATUS, &linked);
-        if (!linked)
+        GLDispatch& gl = *g_GL;
+        FixedVertexShaderMap::iterator vs = m_FixedVertexShaders.find(key);
+        if (vs == m_FixedVertexShaders.end())
         {
-            char log[1024] = {};
-            gl.GetProgramInfoLog(m_FixedProgram, sizeof(log) - 1, nullptr, log);
-            ErrorString(std::string("GLES20: the built-in program does not link: ") + log);
+            const GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
+            CompileGlslShader(shader, 0, GenerateFixedFunctionVertexText(key, 200).c_str());
+            vs = m_FixedVertexShaders.emplace(key, shader).first;
         }
-        gl.DeleteShader(vs);
-        gl.DeleteShader(fs);
-        m_FixedMVP = gl.GetUniformLocation(m_FixedProgram, "_glesMVP");
-        m_FixedColor = gl.GetUniformLocation(m_FixedProgram, "_glesConstColor");
-        m_FixedUseVertexColor = gl.GetUniformLocation(m_FixedProgram, "_glesUseVertexColor");
-        m_FixedUseTexture = gl.GetUniformLocation(m_FixedProgram, "_glesUseTexture");
-        m_FixedTexture = gl.GetUniformLocation(m_FixedProgram, "_glesTexture0");
-        gl.UseProgram(m_FixedProgram);
-        gl.Uniform1i(m_FixedTexture, 0);
-        m_ProgramInUse = static_cast<int>(m_FixedProgram);
-        m_FixedValuesKnown = false;
+        FixedFragmentShaderMap::iterator fs = m_FixedFragmentShaders.find(key);
+        if (fs == m_FixedFragmentShaders.end())
+        {
+            const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+            const std::string text = InsertFragmentPrecision(GenerateFixedFunctionFragmentText(key, 200), g_GraphicsCaps.useHighpFragmentPrecision);
+            CompileGlslShader(shader, 1, text.c_str());
+            fs = m_FixedFragmentShaders.emplace(key, shader).first;
+        }
+        FixedFunctionProgramGLES* program = VARAV_NEW(FixedFunctionProgramGLES, kMemGfxDevice)(vs->second, fs->second, m_ProgramInUse);
+        found = m_FixedPrograms.emplace(key, program).first;
     }
-    else if (m_ProgramInUse != static_cast<int>(m_FixedProgram) || m_BypassCache)
+    FixedFunctionProgramGLES& program = *found->second;
+    if (program.GetGLProgram() == 0)
     {
-        gl.UseProgram(m_FixedProgram);
-        m_ProgramInUse = static_cast<int>(m_FixedProgram);
+        // It did not link (the log said why): nothing sensible can be drawn with it.
+        m_ActiveProgramParams = nullptr;
+        return;
     }
+    if (m_BypassCache)
+        m_ProgramInUse = -1;
+    program.Apply(m_BuiltinParamValues, nullptr, m_ProgramInUse);
+    m_ActiveProgramParams = &program.GetParameters();
+    SetPerDrawUniforms();
+}
 
-    // The program keeps its uniform values, so only the ones that changed are sent.
-    FixedProgramValues values;
-    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), values.mvp);
-    const Vector4f& color = m_BuiltinParamValues.GetVectorParam(kShaderVecGlesFFColor);
-    values.color[0] = color.x;
-    values.color[1] = color.y;
-    values.color[2] = color.z;
-    values.color[3] = color.w;
-    values.useVertexColor = m_VertexColorsPresent ? 1 : 0;
-    values.useTexture = m_ActiveUnitCount > 0 && m_Units[0].dimension == kTexDim2D ? 1 : 0;
-    const bool known = m_FixedValuesKnown && !m_BypassCache;
-    if (!known || std::memcmp(values.mvp, m_FixedValues.mvp, sizeof(values.mvp)) != 0)
-        gl.UniformMatrix4fv(m_FixedMVP, 1, GL_FALSE, values.mvp);
-    if (!known || std::memcmp(values.color, m_FixedValues.color, sizeof(values.color)) != 0)
-        gl.Uniform4f(m_FixedColor, values.color[0], values.color[1], values.color[2], values.color[3]);
-    if (!known || values.useVertexColor != m_FixedValues.useVertexColor)
-        gl.Uniform1i(m_FixedUseVertexColor, values.useVertexColor);
-    if (!known || values.useTexture != m_FixedValues.useTexture)
-        gl.Uniform1i(m_FixedUseTexture, values.useTexture);
-    m_FixedValues = values;
-    m_FixedValuesKnown = true;
+void GfxDeviceGLES20::ClearFixedFunctionCaches(bool deleteGLObjects)
+{
+    for (FixedProgramMap::value_type& entry : m_FixedPrograms)
+    {
+        if (!deleteGLObjects)
+            entry.second->AbandonGLObjects();
+        VARAV_DELETE(entry.second, kMemGfxDevice);
+    }
+    if (deleteGLObjects)
+    {
+        for (FixedVertexShaderMap::value_type& entry : m_FixedVertexShaders)
+            g_GL->DeleteShader(entry.second);
+        for (FixedFragmentShaderMap::value_type& entry : m_FixedFragmentShaders)
+            g_GL->DeleteShader(entry.second);
+    }
+    m_FixedPrograms.clear();
+    m_FixedVertexShaders.clear();
+    m_FixedFragmentShaders.clear();
+    m_ActiveProgramParams = nullptr;
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
@@ -1353,7 +1329,8 @@ void GfxDeviceGLES20::ReloadResources()
         static_cast<VBO*>(node)->UnloadBuffers();
     if (m_DynamicVBO)
         m_DynamicVBO->Recreate();
-    m_FixedProgram = 0;
+    // The context that held the generated programs is gone: forget them without deleting.
+    ClearFixedFunctionCaches(false);
     ClearFramebufferCacheGLES2();
     InvalidateState();
 }

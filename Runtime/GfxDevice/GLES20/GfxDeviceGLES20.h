@@ -184,6 +184,10 @@ public:
     // Enables exactly the attribute arrays of the mask (bit i = attribute i), each only on change.
     void SetEnabledVertexAttributes(uint32_t mask);
     int GetActiveTextureUnitCount() const { return m_ActiveUnitCount; }
+    // The draw paths name the topology of the draw they are about to issue (5 points).
+    void SetCurrentPrimitiveType(int type) { m_PrimitiveType = type; }
+    // For tests: the programs generated so far.
+    size_t GetFixedFunctionProgramCount() const { return m_FixedPrograms.size(); }
     // For tests and the benchmark: while bypassed every state request goes to GL.
     void SetStateCacheBypassed(bool bypassed) { m_BypassCache = bypassed; }
 
@@ -279,27 +283,31 @@ protected:
     uint16_t* m_ImmQuadIndices;
     unsigned int m_ImmQuadBuffer;
 
-    // The built-in program of passes without GPU programs.
-    unsigned int m_FixedProgram;
-    int m_FixedMVP;
-    int m_FixedColor;
-    int m_FixedUseVertexColor;
-    int m_FixedUseTexture;
-    int m_FixedTexture;
     // The program last given to glUseProgram; -1 unknown.
     int m_ProgramInUse;
-    // The parameter list of the GLSL program applied last (while m_ProgramActive).
+    // The parameter list of the GLSL program applied last (while m_ProgramActive), or of the
+    // fixed-function program of the last draw.
     const GpuProgramParameters* m_ActiveProgramParams;
-    struct FixedProgramValues
-    {
-        float mvp[16];
-        float color[4];
-        int useVertexColor;
-        int useTexture;
-    };
-    FixedProgramValues m_FixedValues;
-    bool m_FixedValuesKnown;
     bool m_UsesGLES2RenderTargets;
+    // The topology of the draw about to be issued (points need a point size in the text).
+    int m_PrimitiveType;
+
+    // Passes without GPU programs: programs generated per fixed-function key, and their shaders
+    // by the fields each text reads, so programs that differ in one stage share the other.
+    typedef std::map<FixedFunctionStateGLES, FixedFunctionProgramGLES*, FixedFunctionProgramLess,
+                     stl_allocator<std::pair<const FixedFunctionStateGLES, FixedFunctionProgramGLES*>, kMemGfxDevice>>
+        FixedProgramMap;
+    typedef std::map<FixedFunctionStateGLES, unsigned int, FixedFunctionVertexLess,
+                     stl_allocator<std::pair<const FixedFunctionStateGLES, unsigned int>, kMemGfxDevice>>
+        FixedVertexShaderMap;
+    typedef std::map<FixedFunctionStateGLES, unsigned int, FixedFunctionFragmentLess,
+                     stl_allocator<std::pair<const FixedFunctionStateGLES, unsigned int>, kMemGfxDevice>>
+        FixedFragmentShaderMap;
+    FixedProgramMap m_FixedPrograms;
+    FixedVertexShaderMap m_FixedVertexShaders;
+    FixedFragmentShaderMap m_FixedFragmentShaders;
+    // Deletes the GL objects of the caches when the context still has them.
+    void ClearFixedFunctionCaches(bool deleteGLObjects);
 };
 
 // Fills g_GraphicsCaps for OpenGL ES 2.0 and constructs the device; the context must be current.

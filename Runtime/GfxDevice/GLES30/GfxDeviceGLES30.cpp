@@ -855,7 +855,7 @@ void GfxDeviceGLES30::ReloadResources()
     if (m_DynamicVBO3)
         m_DynamicVBO3->Recreate();
     ReloadGraphicsResources(7);
-    m_FixedProgram = 0;
+    ClearFixedFunctionCaches(false);
     if (m_FramebufferCache)
         m_FramebufferCache->Forget();
     InvalidateState();

@@ -228,3 +228,80 @@ TEST(FixedFunctionCombiners, StatementsByOperationAndArgument)
     }
 }
 } // namespace
+
+#include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
+
+namespace
+{
+class FixedFunctionDevice : public GLES2DeviceFixture
+{
+};
+
+TEST_F(FixedFunctionDevice, ATexturedVertexLitFoggedPassDrawsItsPixels)
+{
+    m_Device->BeginFrame();
+    // A yellow texture: a render texture cleared to it.
+    const int textureID = m_Device->AllocateTextureID();
+    RenderSurfaceHandle target = m_Device->MakeRenderColorSurface(textureID, 8, 8, 1, 1, kTexDim2D, 0, 0);
+    m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, -1);
+    const float yellow[4] = {1, 1, 0, 1};
+    m_Device->Clear(kGfxClearColor, yellow, 1.0f, 0);
+    RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
+    RenderSurfaceHandle backDepth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(1, &backColor, backDepth, 0, -1);
+    m_Device->SetTextureParams(textureID, kTexDim2D, 0, 1, 1, false, 0);
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
+
+    // One directional light straight onto the quad at half intensity, a white material.
+    const float zero[4] = {0, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    m_Device->SetFixedFunctionLightingFlags(1, 0, 0);
+    m_Device->SetFixedFunctionMaterial(zero, white, zero, zero, 0.0f);
+    m_Device->SetAmbient(zero);
+    GfxVertexLight light;
+    light.type = kLightDirectional;
+    light.position[2] = -1.0f;
+    light.color[0] = light.color[1] = light.color[2] = 0.5f;
+    light.color[3] = 1.0f;
+    m_Device->SetLight(0, light);
+    m_Device->DisableLights(1);
+    // Linear fog from -1 to 1 leaves half of the colour at z = 0, the rest blue.
+    GfxFogParams fog;
+    fog.fogMode = 1;
+    fog.start = -1.0f;
+    fog.end = 1.0f;
+    fog.color[2] = fog.color[3] = 1.0f;
+    m_Device->EnableFog(fog);
+
+    m_Device->ImmNormal(0, 0, 1);
+    GLRecorder recorder;
+    DrawQuad(-1, -1, 1, 1, white, true);
+    const std::array<int, 4> p = DisplayPixel(m_Width / 2, m_Height / 2);
+    EXPECT_NEAR(p[0], 64, 3);
+    EXPECT_NEAR(p[1], 64, 3);
+    EXPECT_NEAR(p[2], 128, 3);
+    EXPECT_EQ(m_Device->GetFixedFunctionProgramCount(), 1u);
+
+    // The same state again generates nothing; an alpha test changes only the fragment text, so
+    // the vertex shader is shared.
+    DrawQuad(-1, -1, 1, 1, white, true);
+    EXPECT_EQ(m_Device->GetFixedFunctionProgramCount(), 1u);
+    GfxBlendState blend;
+    blend.alphaTest = 5;
+    m_Device->ApplyBlendState(m_Device->MakeBlendState(blend), 0.5f);
+    DrawQuad(-1, -1, 1, 1, white, true);
+    EXPECT_EQ(m_Device->GetFixedFunctionProgramCount(), 2u);
+    int vertexShaders = 0;
+    for (const GLCall& call : recorder.Named("CreateShader"))
+        vertexShaders += call.args[0] == GL_VERTEX_SHADER;
+    EXPECT_EQ(vertexShaders, 1);
+    EXPECT_EQ(recorder.Count("CreateShader"), 3);
+
+    m_Device->DisableFog();
+    m_Device->SetFixedFunctionLightingFlags(0, 0, 0);
+    m_Device->EndFrame();
+    m_Device->DestroyRenderSurface(target);
+}
+} // namespace
