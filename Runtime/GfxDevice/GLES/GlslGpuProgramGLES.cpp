@@ -885,7 +885,11 @@ int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& parameters, 
     if (m_Programs[0] == 0)
         return 0;
     const GfxFogParams& fog = GetGfxDevice().GetFogParams();
-    const int mode = fog.fogMode >= 0 && fog.fogMode < kGlslFogVariantCount ? fog.fogMode : 0;
+    int mode = fog.fogMode >= 0 && fog.fogMode < kGlslFogVariantCount ? fog.fogMode : 0;
+    // A variant that failed to build draws without fog: with no program current every upload
+    // below would be a GL error and the draw would show nothing.
+    if (m_Programs[mode] == 0)
+        mode = 0;
     UseGlProgram(currentProgram, m_Programs[mode]);
     ApplyUniformValues(m_UniformCaches[mode], parameters, nullptr, stream);
     if (stream != nullptr)

@@ -101,8 +101,9 @@ public:
     int GetFogVariant(int fogMode);
     const GpuProgramParameters& GetParameters(int variant) const { return m_Params[variant]; }
     GpuProgramParameters& GetWritableParameters(int variant) { return m_Params[variant]; }
-    // Makes the variant of the device's fog mode current and uploads the stream's values and
-    // textures and the fog uniforms; the variant used, 0 without a base program.
+    // Makes the variant of the device's fog mode current (the base program when that variant
+    // failed) and uploads the stream's values and textures and the fog uniforms; the variant used,
+    // 0 without a base program.
     int ApplyGpuProgram(const GpuProgramParameters& parameters, const uint8_t* valueStream, int& currentProgram);
 
     GLuint GetGLProgram(int variant) const { return m_Programs[variant]; }

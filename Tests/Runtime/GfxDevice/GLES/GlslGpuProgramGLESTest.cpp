@@ -425,6 +425,15 @@ TEST_F(GlslProgram, AFailedFogVariantIsNeverBuiltAgain)
     GLRecorder recorder;
     EXPECT_EQ(program->GetFogVariant(2), 0);
     EXPECT_EQ(recorder.Total(), 0) << recorder.Summary();
+    // Drawn with that fog mode, the program falls back to its base variant (no GL errors).
+    GfxFogParams fog;
+    fog.fogMode = 2;
+    m_Device->EnableFog(fog);
+    int current = -1;
+    EXPECT_EQ(program->ApplyGpuProgram(program->GetParameters(0), nullptr, current), 0);
+    EXPECT_EQ(current, int(program->GetGLProgram(0)));
+    m_Device->DisableFog();
+    glUseProgram(0);
 
     auto unpatchable = Make("#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() {\n  gl_Position = _glesVertex;\n}\n#endif\n"
                             "#ifdef FRAGMENT\nvoid main() {\n}\n#endif\n");
