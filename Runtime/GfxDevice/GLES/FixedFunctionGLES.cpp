@@ -167,7 +167,9 @@ void BuildFixedFunctionKey(const FixedFunctionInputGLES& in, int fogMode, FixedF
 std::string GenerateFixedFunctionVertexText(const FixedFunctionStateGLES& key, int version)
 {
     const bool v300 = version == 300;
-    const bool es3 = g_GraphicsCaps.usesES3ShadingLanguage;
+    // Uniform blocks exist only in "#version 300 es" texts: a version 200 text (which a device on an
+    // ES 3 context may still ask for) declares plain uniforms.
+    const bool es3 = g_GraphicsCaps.usesES3ShadingLanguage && v300;
     const char* VARYING = v300 ? "out " : "varying ";
     const char* ATTRIBUTE = v300 ? "in " : "attribute ";
     const char* DECL = es3 ? " " : "uniform ";

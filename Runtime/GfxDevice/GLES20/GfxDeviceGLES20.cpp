@@ -77,8 +77,8 @@ GfxDeviceGLES20::GfxDeviceGLES20(SharedConstruction)
     , m_ImmQuadBuffer(0)
     , m_ProgramInUse(-1)
     , m_ActiveProgramParams(nullptr)
-    , m_PrimitiveType(kPrimitiveTriangles)
     , m_UsesGLES2RenderTargets(false)
+    , m_PrimitiveType(kPrimitiveTriangles)
 {
     m_ImmQuadIndices = static_cast<uint16_t*>(VARAV_MALLOC(kMemImmediateGeometry, kImmediateQuadCount * 6 * sizeof(uint16_t)));
     for (int q = 0; q < kImmediateQuadCount; ++q)

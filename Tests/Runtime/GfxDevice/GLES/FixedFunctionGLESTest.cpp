@@ -305,3 +305,23 @@ TEST_F(FixedFunctionDevice, ATexturedVertexLitFoggedPassDrawsItsPixels)
     m_Device->DestroyRenderSurface(target);
 }
 } // namespace
+
+namespace
+{
+TEST(FixedFunctionText, TheES3ShadingLanguageKeepsTheMatricesInBlocks)
+{
+    g_GraphicsCaps.usesES3ShadingLanguage = true;
+    KeyInput in;
+    in.input.unitCount = 1;
+    in.units[0].identityMatrix = false;
+    const FixedFunctionStateGLES key = in.Key();
+    const std::string v300 = GenerateFixedFunctionVertexText(key, 300);
+    EXPECT_TRUE(Contains(v300, "uniform _ffTransform {\n     highp mat4 glstate_matrix_mvp;\n};\n")) << v300;
+    EXPECT_TRUE(Contains(v300, "uniform _ffUVTransform {\n highp mat4 glstate_matrix_texture0;\n};\n")) << v300;
+    // A version 200 text has no blocks to put them in.
+    const std::string v200 = GenerateFixedFunctionVertexText(key, 200);
+    EXPECT_FALSE(Contains(v200, "_ffTransform"));
+    EXPECT_TRUE(Contains(v200, "uniform highp mat4 glstate_matrix_texture0;\n"));
+    g_GraphicsCaps = GraphicsCaps();
+}
+} // namespace
