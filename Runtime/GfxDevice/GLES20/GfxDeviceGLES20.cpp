@@ -819,37 +819,47 @@ GpuProgramParameters* GfxDeviceGLES20::MakeShaderParameters(GpuProgram* const pr
     return &glsl->GetWritableParameters(glsl->GetFogVariant(fogMode));
 }
 
+void GfxDeviceGLES20::ComputePerDrawMatrices(PerDrawMatricesGLES& out) const
+{
+    Matrix4x4f inverseView;
+    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), out.mvp.GetPtr());
+    InvertMatrix4x4Full(m_World.GetPtr(), out.inverseWorld.GetPtr());
+    InvertMatrix4x4Full(m_WorldView.GetPtr(), inverseView.GetPtr());
+    out.transposedView = m_WorldView;
+    out.transposedView.Transpose();
+    out.invTransView = inverseView;
+    out.invTransView.Transpose();
+}
+
+const float* GfxDeviceGLES20::GetPerDrawMatrix(const PerDrawMatricesGLES& matrices, int builtin) const
+{
+    switch (builtin)
+    {
+    case kShaderInstanceMatGLmatrixMvp: return matrices.mvp.GetPtr();
+    case kShaderInstanceMatGLmatrixModelview0: return m_WorldView.GetPtr();
+    case kShaderInstanceMatObject2World: return m_World.GetPtr();
+    case kShaderInstanceMatWorld2Object: return matrices.inverseWorld.GetPtr();
+    case kShaderInstanceMatGLmatrixTransposeModelview0: return matrices.transposedView.GetPtr();
+    case kShaderInstanceMatGLmatrixInvtransModelview0:
+    case kShaderInstanceMatGlesNormalMatrix: return matrices.invTransView.GetPtr();
+    default: return m_Units[builtin - kShaderInstanceMatGLmatrixTexture0].matrix;
+    }
+}
+
 void GfxDeviceGLES20::SetPerDrawUniforms()
 {
     const GpuProgramParameters* params = m_ActiveProgramParams;
     if (params == nullptr)
         return;
     const BuiltinPerDrawParams& slots = params->GetBuiltinSlots();
-    Matrix4x4f mvp, inverseWorld, inverseView, transposedView, invTransView;
-    MultiplyMatrices4x4(m_Projection.GetPtr(), m_WorldView.GetPtr(), mvp.GetPtr());
-    InvertMatrix4x4Full(m_World.GetPtr(), inverseWorld.GetPtr());
-    InvertMatrix4x4Full(m_WorldView.GetPtr(), inverseView.GetPtr());
-    transposedView = m_WorldView;
-    transposedView.Transpose();
-    invTransView = inverseView;
-    invTransView.Transpose();
+    PerDrawMatricesGLES matrices;
+    ComputePerDrawMatrices(matrices);
     for (int i = 0; i < kShaderInstanceMatCount; ++i)
     {
         const BuiltinMatrixParamSlot& slot = slots.builtinMatrixSlots[i];
         if (slot.gpuIndex < 0 || slot.cbID >= 0)
             continue;
-        const float* m = nullptr;
-        switch (i)
-        {
-        case kShaderInstanceMatGLmatrixMvp: m = mvp.GetPtr(); break;
-        case kShaderInstanceMatGLmatrixModelview0: m = m_WorldView.GetPtr(); break;
-        case kShaderInstanceMatObject2World: m = m_World.GetPtr(); break;
-        case kShaderInstanceMatWorld2Object: m = inverseWorld.GetPtr(); break;
-        case kShaderInstanceMatGLmatrixTransposeModelview0: m = transposedView.GetPtr(); break;
-        case kShaderInstanceMatGLmatrixInvtransModelview0:
-        case kShaderInstanceMatGlesNormalMatrix: m = invTransView.GetPtr(); break;
-        default: m = m_Units[i - kShaderInstanceMatGLmatrixTexture0].matrix; break;
-        }
+        const float* m = GetPerDrawMatrix(matrices, i);
         if (slot.rows == 3)
         {
             const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};

@@ -210,6 +210,14 @@ protected:
     void ApplyFixedFunctionProgram();
     // The per-draw built-ins (matrices, varav_Scale) of the GLSL program in use.
     void SetPerDrawUniforms();
+    // The per-draw built-in matrices of the current world, view and projection, once per draw.
+    struct PerDrawMatricesGLES
+    {
+        Matrix4x4f mvp, inverseWorld, transposedView, invTransView;
+    };
+    void ComputePerDrawMatrices(PerDrawMatricesGLES& out) const;
+    // A built-in matrix (kShaderInstanceMat*) of the computed ones or of the texture units.
+    const float* GetPerDrawMatrix(const PerDrawMatricesGLES& matrices, int builtin) const;
     void DrawImmediateBatch();
     void DeleteImmediateIndexBuffer();
 

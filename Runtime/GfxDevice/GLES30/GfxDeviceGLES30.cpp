@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Shaders/GpuProgram.h"
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
     ReleaseTransformFeedbackPrograms();
+    m_UniformBuffers.Clear();
     if (m_DynamicVBO3)
         VARAV_DELETE(m_DynamicVBO3, kMemGfxDevice);
     if (m_FramebufferCache)
@@ -859,6 +861,62 @@ void GfxDeviceGLES30::ReloadResources()
     if (m_FramebufferCache)
         m_FramebufferCache->Forget();
     InvalidateState();
+}
+
+void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
+{
+    m_UniformBuffers.Create(id, size);
+}
+
+void GfxDeviceGLES30::BeforeDrawCall(bool immediateMode)
+{
+    GfxDeviceGLES20::BeforeDrawCall(immediateMode);
+    if (m_ProgramActive && m_ActiveProgramParams)
+        SetBlockMatrices(*m_ActiveProgramParams);
+    else
+        m_UniformBuffers.ResetBindings();
+    m_UniformBuffers.UpdateAndBind();
+}
+
+void GfxDeviceGLES30::SetBlockMatrices(const GpuProgramParameters& params)
+{
+    const BuiltinPerDrawParams& slots = params.GetBuiltinSlots();
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = params.GetConstantBuffers();
+    PerDrawMatricesGLES matrices;
+    bool computed = false;
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+    {
+        const BuiltinMatrixParamSlot& slot = slots.builtinMatrixSlots[i];
+        if (slot.gpuIndex < 0 || slot.cbID < 0 || slot.cbID >= int(blocks.size()))
+            continue;
+        const GpuProgramParameters::ConstantBuffer& block = blocks[size_t(slot.cbID)];
+        int buffer = m_UniformBuffers.FindIndex(block.name.index, block.size, block.bindIndex);
+        if (buffer < 0)
+        {
+            // A block no shader asset announced still gets its buffer, or its matrices would
+            // never arrive.
+            m_UniformBuffers.Create(block.name.index, block.size);
+            buffer = m_UniformBuffers.FindIndex(block.name.index, block.size, block.bindIndex);
+        }
+        if (buffer < 0)
+            continue;
+        if (!computed)
+        {
+            ComputePerDrawMatrices(matrices);
+            computed = true;
+        }
+        const float* m = GetPerDrawMatrix(matrices, i);
+        if (slot.rows == 3)
+        {
+            // A mat3 member's columns are 16 bytes apart in a block.
+            const float columns[12] = {m[0], m[1], m[2], 0, m[4], m[5], m[6], 0, m[8], m[9], m[10], 0};
+            m_UniformBuffers.SetData(buffer, slot.gpuIndex, columns, 44);
+        }
+        else
+        {
+            m_UniformBuffers.SetData(buffer, slot.gpuIndex, m, 64);
+        }
+    }
 }
 
 int GfxDeviceGLES30::GetDefaultRTFormat() const

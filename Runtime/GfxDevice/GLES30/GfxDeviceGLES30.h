@@ -7,6 +7,7 @@
 //
 // Main thread only, with the shell's ES 3.0 context current.
 
+#include "Runtime/GfxDevice/GLES/UniformBufferSetGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/RenderTargetsGLES3.h"
 
@@ -56,6 +57,8 @@ public:
     bool ReadbackImage(PixelImageRef& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void ReloadResources() override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void BeforeDrawCall(bool immediateMode) override;
     int GetDefaultRTFormat() const override;
     int GetDefaultHDRRTFormat() const override;
 
@@ -72,6 +75,7 @@ public:
     // A GL name bound on the unit behind the texture-ID map's back (0: nothing known).
     void NoteTextureUnitBound(int unit, unsigned int name);
     DataBufferGLES30* GetImmediateQuadIndexBuffer() const { return m_ImmQuadIndexBuffer; }
+    UniformBufferSetGLES& GetUniformBuffers() { return m_UniformBuffers; }
 
 protected:
     void BindPendingTarget() override {}
@@ -82,6 +86,8 @@ protected:
 
 private:
     void ReleaseImmediateQuadIndexBuffer();
+    // The program's built-in matrices that live in uniform blocks, into the uniform buffer set.
+    void SetBlockMatrices(const GpuProgramParameters& params);
     // Binds the current framebuffer object again, or the display framebuffer when none is.
     void RebindCurrentTarget();
     // Reads width x height RGBA8 pixels at (x, y) of the read framebuffer, resolving a
@@ -92,6 +98,7 @@ private:
     FramebufferObjectGLES30* m_CurrentFramebuffer;
     DataBufferGLES30* m_ImmQuadIndexBuffer;
     DynamicGLES3VBO* m_DynamicVBO3;
+    UniformBufferSetGLES m_UniformBuffers;
 };
 
 // Fills g_GraphicsCaps for OpenGL ES 3.0 and constructs the device; the context must be current.

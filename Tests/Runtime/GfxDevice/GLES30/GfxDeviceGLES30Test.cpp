@@ -1,4 +1,5 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
@@ -334,4 +335,47 @@ TEST_F(GLES3DeviceTest, ReadbackImageReadsStraightIntoAMatchingImageAndBlitsOthe
             EXPECT_EQ(7, memory[0]);
         EXPECT_EQ(7, memory[size_t(w * c.bytesPerPixel * h)]) << "past the last row";
     }
+}
+
+TEST_F(GLES3DeviceTest, BuiltInMatricesInUniformBlocksReachTheProgramThroughTheUniformBufferSet)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program("#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\n"
+                               "layout(std140) uniform PerDraw {\n  highp vec4 _Unused;\n  highp mat4 glstate_matrix_mvp;\n};\n"
+                               "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n"
+                               "#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\nvoid main() {\n  _glesFragColor = vec4(0.0, 1.0, 0.0, 1.0);\n}\n#endif\n",
+                               output);
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgram* programs[kShaderTypeCount] = {&program, nullptr};
+    const GpuProgramParameters* params[kShaderTypeCount] = {&program.GetParameters(0), nullptr};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, nullptr};
+    m_Device->SetConstantBufferInfo(program.GetParameters(0).GetConstantBuffers()[0].name.index, 80);
+    ASSERT_EQ(1, m_Device3->GetUniformBuffers().GetBufferCount());
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    // The world matrix moves the quad to the right half: the block's MVP arrives per draw.
+    const float world[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    m_Device->SetWorldMatrix(world);
+    GLRecorder recorder;
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        m_Device->ApplyShadersPrepared(programs, params, buffers);
+        m_Device->ImmBegin(kPrimitiveQuads);
+        m_Device->ImmVertex(-1, -1, 0);
+        m_Device->ImmVertex(-1, 1, 0);
+        m_Device->ImmVertex(1, 1, 0);
+        m_Device->ImmVertex(1, -1, 0);
+        m_Device->ImmEnd();
+    }
+    // Uploaded once, as the second draw's matrix is the same; bound to the block's point once.
+    int blockUploads = 0;
+    for (const GLCall& call : recorder.Named("BufferData"))
+        blockUploads += call.args[0] == GL_UNIFORM_BUFFER;
+    EXPECT_EQ(1, blockUploads);
+    EXPECT_EQ(1, recorder.Count("bindBufferBase"));
+    recorder.SetPaused(true);
+    EXPECT_EQ(255, DisplayPixel(m_Width * 3 / 4, m_Height / 2)[1]);
+    EXPECT_EQ(0, DisplayPixel(m_Width / 4, m_Height / 2)[1]);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Device->SetWorldMatrix(identity);
 }
