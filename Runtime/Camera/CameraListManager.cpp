@@ -28,15 +28,6 @@ void RemoveAll(CameraListManager::CameraList& list, int32_t id)
 }
 }
 
-void RenderObjectCallbackNode::RemoveFromList()
-{
-    if (prev == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
 CameraListManager::CameraListManager()
     : m_CurrentCamera(0), m_InsideRenderOrCull(false), m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f), m_CurrentCameraPixelRect(0, 0, 128, 128)
 {
@@ -217,14 +208,25 @@ CameraListManager* GetCameraListManager()
     return gCameraListManager;
 }
 
+namespace
+{
+void LinkRenderObjectCallback(RenderObjectCallbackNode& node)
+{
+    if (gCameraListManager != nullptr)
+        gCameraListManager->AddRenderObjectCallback(node);
+}
+}
+
 void CreateCameraListManager()
 {
     if (gCameraListManager == nullptr)
         gCameraListManager = VARAV_NEW(CameraListManager, kMemManager)();
+    SetRenderObjectCallbackAdder(&LinkRenderObjectCallback);
 }
 
 void DestroyCameraListManager()
 {
+    SetRenderObjectCallbackAdder(nullptr);
     if (gCameraListManager != nullptr)
         VARAV_DELETE(gCameraListManager, kMemManager);
     gCameraListManager = nullptr;

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 
+#include "Runtime/Core/Behaviours/RenderObjectCallbacks.h"
 #include "Runtime/Core/Math/Rect.h"
 
 class Camera;
@@ -19,18 +20,6 @@ class Renderable
 public:
     virtual ~Renderable() {}
     virtual void Render(CullResults& results) = 0;
-};
-
-// A behaviour that wants "OnRenderObject"; the scripting layer owns the nodes and supplies the
-// call, since it sits above this library.
-struct RenderObjectCallbackNode
-{
-    RenderObjectCallbackNode* prev = nullptr;
-    RenderObjectCallbackNode* next = nullptr;
-    void* behaviour = nullptr;
-    void (*call)(void* behaviour) = nullptr;
-    bool IsInList() const { return prev != nullptr; }
-    void RemoveFromList();
 };
 
 class CameraListManager

@@ -164,6 +164,8 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
         node->prev = node->next = nullptr;
         node->owner = this;
     }
+    m_RenderObjectNode.behaviour = this;
+    m_RenderObjectNode.call = &MonoBehaviour::CallRenderObject;
 }
 
 MonoBehaviour::~MonoBehaviour()
@@ -174,6 +176,7 @@ MonoBehaviour::~MonoBehaviour()
     Object::UnlockObjectMap();
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         node->RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     // Records still listed here wait on something that outlives the behaviour; they no longer
     // point back at it.
     while (!m_Coroutines.IsEmpty())
@@ -480,6 +483,8 @@ void MonoBehaviour::AddToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kRenderObject) != nullptr)
+        AddRenderObjectCallbackNode(m_RenderObjectNode);
 
     if (!m_AwakeCalled)
     {
@@ -492,10 +497,20 @@ void MonoBehaviour::AddToManagers()
             CallCachedMethodChecked(onEnable);
 }
 
+void MonoBehaviour::CallRenderObject(void* behaviour)
+{
+    MonoBehaviour& self = *static_cast<MonoBehaviour*>(behaviour);
+    if (!self.IsInstanceAlive())
+        return;
+    if (ScriptingMethodRecord* method = self.GetMethod(kRenderObject))
+        self.CallCachedMethodChecked(method);
+}
+
 void MonoBehaviour::RemoveFromManagers()
 {
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         BaseBehaviourManager::RemoveBehaviour(*node);
+    m_RenderObjectNode.RemoveFromList();
     if (GetInstance() == nullptr)
         return;
     if (IsInstanceAlive() && m_AwakeCalled)

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Core/Behaviours/RenderObjectCallbacks.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -126,6 +127,7 @@ private:
     void CreateManagedInstance(MonoClass* klass, MonoObject* existing);
     void CallAwake();
     int GetExecutionOrder();
+    static void CallRenderObject(void* behaviour);
 
     int32_t m_Script;
     std::string m_Name;
@@ -135,6 +137,8 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    // In the camera list's "OnRenderObject" list while enabled, when the script has the method.
+    RenderObjectCallbackNode m_RenderObjectNode;
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;
