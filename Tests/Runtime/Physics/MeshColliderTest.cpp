@@ -10,6 +10,7 @@
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCooking.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
@@ -325,4 +326,20 @@ TEST_F(MeshColliderTest, StoppingThePhysicsLetsGoOfTheMeshesCookedMeshes)
     EXPECT_EQ(nullptr, mesh.GetPhysicsCache().GetTriangleMeshIfCreated()) << "no handle into the released kit";
     InitializePhysics();
     EXPECT_NE(nullptr, mesh.GetCookedTriangleMesh());
+}
+
+TEST_F(MeshColliderTest, TheStoredLayoutFollowsTheColliderPart)
+{
+    MeshCollider& collider = AddMeshCollider(nullptr);
+    TypeTree tree;
+    TypeTree::CopyFrom(collider, tree, 0);
+    std::vector<std::string> names;
+    for (const TypeTree* child : tree.m_Children)
+        names.push_back(child->m_Name.c_str());
+    const std::vector<std::string> tail = {"m_Material", "m_IsTrigger", "m_Enabled", "m_SmoothSphereCollisions", "m_Convex",
+                                           "m_Mesh"};
+    ASSERT_GE(names.size(), tail.size());
+    EXPECT_EQ(tail, std::vector<std::string>(names.end() - tail.size(), names.end()));
+    EXPECT_EQ(2, tree.m_Version);
+    EXPECT_EQ("PPtr<Mesh>", std::string(tree.m_Children.back()->m_Type.c_str()));
 }
