@@ -523,8 +523,12 @@ void Renderer::Transfer(TransferFunction& transfer)
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Enabled, "m_Enabled", 1);
-        transfer.Transfer(m_CastShadows, "m_CastShadows");
-        transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
+        // The record keeps the flags as bytes; they are stored as bools.
+        bool castShadows = m_CastShadows != 0, receiveShadows = m_ReceiveShadows != 0;
+        transfer.Transfer(castShadows, "m_CastShadows");
+        transfer.Transfer(receiveShadows, "m_ReceiveShadows");
+        m_CastShadows = castShadows ? 1 : 0;
+        m_ReceiveShadows = receiveShadows ? 1 : 0;
         transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kLightmapMetaFlags);
         transfer.Transfer(*reinterpret_cast<SerializedVector4f*>(&m_LightmapTilingOffset.x), "m_LightmapTilingOffset",
                           kLightmapMetaFlags | kVectorNodeFlag);

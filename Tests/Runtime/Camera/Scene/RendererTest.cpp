@@ -6,8 +6,10 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 
 namespace
@@ -125,6 +127,36 @@ TEST_F(RendererTest, TheStoredFormRoundTrips)
     EXPECT_EQ(static_cast<int32_t>(0xFFFD0000u), copy.GetSortingKey());
 }
 
+TEST_F(RendererTest, TheTypeTreeListsTheFieldsInTheirStoredOrder)
+{
+    TestRenderer& r = MakeRenderer("r");
+    TypeTree tree;
+    TypeTree::CopyFrom(r, tree, 0);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        uint32_t flags;
+    };
+    const Field expected[] = {{"m_GameObject", "PPtr<GameObject>", 0},   {"m_Enabled", "bool", 1},
+                              {"m_CastShadows", "bool", 0},              {"m_ReceiveShadows", "bool", 0},
+                              {"m_LightmapIndex", "UInt8", 0x800001},    {"m_LightmapTilingOffset", "Vector4f", 0xA00001},
+                              {"m_Materials", "vector", 0},              {"m_SubsetIndices", "vector", 1},
+                              {"m_StaticBatchRoot", "PPtr<Transform>", 1}, {"m_UseLightProbes", "bool", 0},
+                              {"m_LightProbeAnchor", "PPtr<Transform>", 0}, {"m_SortingLayerID", "unsigned int", 1},
+                              {"m_SortingOrder", "SInt16", 1}};
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), tree.m_Children.size());
+    for (size_t i = 0; i < tree.m_Children.size(); ++i)
+    {
+        const TypeTree& node = *tree.m_Children[i];
+        EXPECT_EQ(expected[i].name, std::string(node.m_Name.c_str())) << i;
+        EXPECT_EQ(expected[i].type, std::string(node.m_Type.c_str())) << expected[i].name;
+        // Alignment bits are the transfer's own.
+        if (i != 0)
+            EXPECT_EQ(expected[i].flags, node.m_MetaFlag & ~0x4000u) << expected[i].name;
+    }
+}
+
 TEST_F(RendererTest, DirtyTransformsQueueTheNodeOnceAndLayerChangesReachIt)
 {
     TestRenderer& r = MakeRenderer("r");
@@ -169,6 +201,48 @@ TEST_F(RendererTest, LightmapValuesAndProbePositions)
     r.SetLightProbeAnchor(anchor.GetGameObject().GetTransformPtr()->GetInstanceID());
     EXPECT_EQ(Vector3f(0.0f, 5.0f, 0.0f), r.GetLightProbeInterpolationPosition(fallback));
     EXPECT_EQ(-1, r.GetLastLightProbeTetIndex());
+}
+
+class OneFrameRenderer : public IntermediateRenderer
+{
+public:
+    explicit OneFrameRenderer(int& destroyed) : m_Destroyed(destroyed) {}
+    void Render(int, const VertexChannelBindings&) override {}
+    void Destroy() override { ++m_Destroyed; }
+
+private:
+    int& m_Destroyed;
+};
+
+TEST_F(RendererTest, ThePlayerLoopStagesKeepTheSceneFrameByFrame)
+{
+    InstallCameraPlayerLoopStages();
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    ASSERT_NE(nullptr, stages.advanceVisibilityFlags);
+    ASSERT_NE(nullptr, stages.clearIntermediateRenderers);
+    RendererScene& scene = *GetRendererScene();
+    TestRenderer& a = MakeRenderer("a");
+    stages.finishSceneUpdatesBeforeRender();
+    ASSERT_EQ(0, a.GetSceneHandle());
+    int32_t seen = 0;
+    CullingOutput output;
+    output.visible[kDynamicRenderers] = IndexList{&seen, 1, 1};
+    scene.NotifyVisible(output);
+    SceneEvents().clear();
+    stages.advanceVisibilityFlags();
+    stages.advanceVisibilityFlags();
+    EXPECT_EQ((Events{"a:OnBecameInvisible", "a:event 1"}), SceneEvents());
+
+    int destroyed = 0;
+    OneFrameRenderer one(destroyed), two(destroyed);
+    one.Initialize(Matrix4x4f::identity, AABB(), 0, 0, true, true);
+    two.Initialize(Matrix4x4f::identity, AABB(), 0, 0, true, true);
+    scene.GetIntermediateRenderers().Add(&one, 0);
+    scene.GetIntermediateRenderers().Add(&two, 0);
+    stages.clearIntermediateRenderers();
+    EXPECT_EQ(2, destroyed);
+    EXPECT_EQ(0, scene.GetIntermediateRenderers().GetRendererCount());
+    ClearCameraPlayerLoopStages();
 }
 
 // A camera at the origin looking along +z.

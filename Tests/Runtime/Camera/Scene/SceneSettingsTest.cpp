@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Tests/Runtime/Camera/Scene/TestOcclusionKit.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 
 namespace
@@ -54,6 +55,25 @@ TEST_F(SceneSettingsTest, ALevelWithoutOcclusionDataWritesAnEmptyBlobAndReadsBac
     ReadBytes(loaded, WriteBytes(settings));
     EXPECT_EQ(nullptr, loaded.GetOcclusionData());
     EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(SceneSettingsTest, TheTypeTreeHoldsTheBlobAndBothReferenceLists)
+{
+    TypeTree tree;
+    TypeTree::CopyFrom(Make(), tree, 0);
+    EXPECT_EQ("SceneSettings", std::string(tree.m_Type.c_str()));
+    const char* paths[][2] = {{"m_PVSData.Array.data", "UInt8"},
+                              {"m_PVSObjectsArray.Array.data", "PPtr<Renderer>"},
+                              {"m_PVSObjectsArray.Array.data.m_PathID", "int"},
+                              {"m_PVSPortalsArray.Array.data", "PPtr<OcclusionPortal>"}};
+    for (const auto& p : paths)
+    {
+        const TypeTree* node = FindChildByDottedPath(tree, p[0]);
+        ASSERT_NE(nullptr, node) << p[0];
+        EXPECT_EQ(p[1], std::string(node->m_Type.c_str())) << p[0];
+    }
+    ASSERT_EQ(3u, tree.m_Children.size());
+    EXPECT_EQ("vector", std::string(tree.m_Children[0]->m_Type.c_str()));
 }
 
 TEST_F(SceneSettingsTest, TheProductionKitRejectsEveryBlobAndTheLevelCullsByPlanes)
