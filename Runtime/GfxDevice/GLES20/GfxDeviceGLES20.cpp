@@ -1221,14 +1221,14 @@ void GfxDeviceGLES20::ApplyFixedFunctionProgram()
         if (vs == m_FixedVertexShaders.end())
         {
             const GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
-            CompileGlslShader(shader, 0, GenerateFixedFunctionVertexText(key, 200).c_str());
+            CompileGlslShader(shader, 0, GenerateFixedFunctionVertexText(key, FixedFunctionShaderVersion()).c_str());
             vs = m_FixedVertexShaders.emplace(key, shader).first;
         }
         FixedFragmentShaderMap::iterator fs = m_FixedFragmentShaders.find(key);
         if (fs == m_FixedFragmentShaders.end())
         {
             const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
-            const std::string text = InsertFragmentPrecision(GenerateFixedFunctionFragmentText(key, 200), g_GraphicsCaps.useHighpFragmentPrecision);
+            const std::string text = InsertFragmentPrecision(GenerateFixedFunctionFragmentText(key, FixedFunctionShaderVersion()), g_GraphicsCaps.useHighpFragmentPrecision);
             CompileGlslShader(shader, 1, text.c_str());
             fs = m_FixedFragmentShaders.emplace(key, shader).first;
         }

@@ -204,6 +204,8 @@ protected:
     virtual int GetCurrentColorSamples() const;
     virtual void IssueViewport();
     virtual void IssueScissor();
+    // The shading-language version of the generated fixed-function texts.
+    virtual int FixedFunctionShaderVersion() const { return 200; }
 
     void SetFrontFace();
     void ResetTextureUnit(int unit);

@@ -871,10 +871,11 @@ void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
 void GfxDeviceGLES30::BeforeDrawCall(bool immediateMode)
 {
     GfxDeviceGLES20::BeforeDrawCall(immediateMode);
-    if (m_ProgramActive && m_ActiveProgramParams)
+    // Each draw's program states again which blocks it reads: its own program or the generated
+    // fixed-function one, whose matrices live in blocks with the version 300 texts.
+    m_UniformBuffers.ResetBindings();
+    if (m_ActiveProgramParams)
         SetBlockMatrices(*m_ActiveProgramParams);
-    else
-        m_UniformBuffers.ResetBindings();
     m_UniformBuffers.UpdateAndBind();
 }
 

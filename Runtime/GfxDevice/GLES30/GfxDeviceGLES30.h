@@ -83,6 +83,7 @@ protected:
     int GetCurrentColorSamples() const override { return 1; }
     void IssueViewport() override;
     void IssueScissor() override;
+    int FixedFunctionShaderVersion() const override { return 300; }
 
 private:
     void ReleaseImmediateQuadIndexBuffer();

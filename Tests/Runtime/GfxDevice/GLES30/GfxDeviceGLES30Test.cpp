@@ -9,6 +9,7 @@
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -251,7 +252,12 @@ TEST_F(GLES3DeviceTest, ImmediateBatchesUseClientMemoryBelow2048BytesAndThePoolF
         for (int i = 0; i < c.vertices; ++i)
             m_Device->ImmVertex(float(i % 3) * 0.1f, float(i % 2) * 0.1f, 0);
         m_Device->ImmEnd();
-        EXPECT_EQ(c.pooled ? 1 : 0, recorder.Count("BufferData") + recorder.Count("BufferSubData")) << c.vertices << recorder.Summary();
+        // Vertex uploads only: the fixed-function program's matrices go to their uniform buffer.
+        int vertexUploads = 0;
+        for (const char* name : {"BufferData", "BufferSubData"})
+            for (const GLCall& call : recorder.Named(name))
+                vertexUploads += call.args[0] == GL_ARRAY_BUFFER;
+        EXPECT_EQ(c.pooled ? 1 : 0, vertexUploads) << c.vertices << recorder.Summary();
         const std::vector<GLCall> draws = recorder.Named("DrawArrays");
         ASSERT_EQ(1u, draws.size());
         EXPECT_EQ(c.vertices, draws[0].args[2]);
@@ -378,4 +384,25 @@ TEST_F(GLES3DeviceTest, BuiltInMatricesInUniformBlocksReachTheProgramThroughTheU
     EXPECT_EQ(0, DisplayPixel(m_Width / 4, m_Height / 2)[1]);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     m_Device->SetWorldMatrix(identity);
+}
+
+TEST_F(GLES3DeviceTest, TheFixedFunctionPathDrawsWithVersion300Texts)
+{
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawQuad(-1, -1, 1, 1, kRed);
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(m_Width / 2, m_Height / 2));
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ASSERT_NE(0, program);
+    GLuint shaders[2] = {};
+    GLsizei count = 0;
+    glGetAttachedShaders(GLuint(program), 2, &count, shaders);
+    ASSERT_EQ(2, count);
+    for (GLuint shader : shaders)
+    {
+        char source[64] = {};
+        glGetShaderSource(shader, sizeof(source), nullptr, source);
+        EXPECT_EQ(0, std::strncmp(source, "#version 300 es", 15)) << source;
+    }
 }
