@@ -8,6 +8,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Tests/Runtime/Mesh/TransferBytes.h"
 
 namespace
 {
@@ -172,6 +173,25 @@ TEST_F(LODGroupTest, ScriptLevelsAreClampedAndMustShrink)
     EXPECT_EQ(1.0f, group.GetLODs()[0].screenRelativeHeight);
     EXPECT_TRUE(group.SetLODsFromScript(Levels({0.5f, -2.0f})));
     EXPECT_EQ(0.0f, group.GetLODs()[1].screenRelativeHeight);
+}
+
+TEST_F(LODGroupTest, TheStoredFormRoundTrips)
+{
+    TestRenderer& r = MakeRenderer("r");
+    LODGroup& group = MakeGroup({0.6f, 0.2f}, {{}, {&r}});
+    group.SetLocalReferencePoint(Vector3f(1, 2, 3));
+    group.SetSize(4.0f);
+    group.SetScreenRelativeTransitionHeight(0.05f);
+    LODGroup& copy = MakeGroup({}, {}, false);
+    ReadBytes(copy, WriteBytes(group));
+    EXPECT_EQ(Vector3f(1, 2, 3), copy.GetLocalReferencePoint());
+    EXPECT_EQ(4.0f, copy.GetSize());
+    EXPECT_EQ(0.05f, copy.GetScreenRelativeTransitionHeight());
+    ASSERT_EQ(2, copy.GetLODCount());
+    EXPECT_EQ(0.2f, copy.GetLODs()[1].screenRelativeHeight);
+    ASSERT_EQ(1u, copy.GetLODs()[1].renderers.size());
+    EXPECT_EQ(r.GetInstanceID(), copy.GetLODs()[1].renderers[0].renderer.GetInstanceID());
+    EXPECT_TRUE(copy.GetEnabled());
 }
 
 TEST_F(LODGroupTest, ARendererListedByTwoGroupsKeepsTheFirst)

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Tests/Runtime/Camera/Scene/TestOcclusionKit.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
@@ -291,5 +293,57 @@ TEST_F(RendererCameraTest, CamerasCullTheSceneAndRenderersMayLeaveFromOnWillRend
     // The removal waited for the cameras to finish.
     EXPECT_EQ(1, GetRendererScene()->GetNodeCount());
     EXPECT_EQ(0, behind.GetSceneHandle());
+}
+}
+
+namespace
+{
+TEST_F(RendererCameraTest, CamerasAskTheOcclusionKitOnceItsDataIsInstalled)
+{
+    TestOcclusionKit kit;
+    MakeCamera();
+    TestRenderer& hidden = MakeRenderer("hidden", Vector3f(0.0f, 0.0f, 10.0f));
+    TestRenderer& dynamic = MakeRenderer("dynamic", Vector3f(1.0f, 0.0f, 10.0f));
+    UpdatePending();
+    SceneSettings* settings = ProduceObject<SceneSettings>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(settings);
+    settings->GetPVSObjectsArray() = {PPtr<Renderer>(&hidden)};
+    const std::vector<uint8_t> blob = TestOcclusionKit::MakeBlob({0}, {});
+    settings->SetOcclusionBlob(blob.data(), blob.size());
+    m_Scope.SetSceneSettings(settings);
+    settings->AwakeAfterLoad(0);
+    // The kit sees no static object and every box.
+    kit.visibleObjects = {};
+    Frame();
+    EXPECT_EQ(0, hidden.GetSceneHandle());
+    EXPECT_EQ(1, kit.queriesBuilt);
+    EXPECT_NE(0, kit.lastFlags & OcclusionKit::kQueryFlagCameraCull);
+    EXPECT_FALSE(hidden.IsVisible());
+    EXPECT_TRUE(dynamic.IsVisible());
+    // A failing kit leaves the frame to the planes.
+    kit.status = OcclusionKit::kQueryFailed;
+    Frame();
+    EXPECT_TRUE(hidden.IsVisible());
+    m_Scope.SetSceneSettings(nullptr);
+    DeleteObject(settings);
+}
+
+TEST_F(RendererTest, APropertyBlockIsCopiedAndHashed)
+{
+    TestRenderer& r = MakeRenderer("r");
+    EXPECT_EQ(0u, r.GetCustomPropertiesHash());
+    std::vector<float> values = {1.0f, 2.0f, 3.0f};
+    r.SetPropertyBlock(RendererPropertyBlock{values.data(), 3});
+    const uint32_t hash = r.GetCustomPropertiesHash();
+    EXPECT_NE(0u, hash);
+    values[0] = 9.0f;
+    std::vector<float> copy;
+    r.GetPropertyBlock(copy);
+    EXPECT_EQ((std::vector<float>{1.0f, 2.0f, 3.0f}), copy);
+    EXPECT_EQ(hash, r.GetCustomPropertiesHash());
+    r.ClearPropertyBlock();
+    EXPECT_EQ(0u, r.GetCustomPropertiesHash());
+    r.GetPropertyBlock(copy);
+    EXPECT_TRUE(copy.empty());
 }
 }
