@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/GpuProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLangDeviceServices.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,20 @@ TEST(GpuProgramParameterLists, TheValueStreamFromASheet)
 
     alignas(16) uint8_t stream[168];
     std::memset(stream, 0xCD, sizeof(stream));
-    params.PrepareValues(&sheet, stream);
+    GpuProgramValueRecorder recorder;
+    params.PrepareValues(&sheet, stream, &recorder);
+    ASSERT_EQ(recorder.values.size(), 2u);
+    EXPECT_EQ(recorder.values[0].kind, GpuProgramValueRecorder::kVector);
+    EXPECT_EQ(recorder.values[0].offset, 0);
+    EXPECT_EQ(recorder.values[0].source, &sheet.GetVectorValue(MakePropertyName("_StreamVector"), nullptr)->x);
+    EXPECT_EQ(recorder.values[1].kind, GpuProgramValueRecorder::kMatrix);
+    EXPECT_EQ(recorder.values[1].offset, 16);
+    ASSERT_EQ(recorder.textures.size(), 1u);
+    EXPECT_EQ(recorder.textures[0].offset, 84);
+    EXPECT_EQ(recorder.textures[0].dimension, 2);
+    ASSERT_EQ(recorder.buffers.size(), 1u);
+    EXPECT_EQ(recorder.buffers[0].offset, 164);
+    EXPECT_FALSE(recorder.failed);
     float vector[4];
     std::memcpy(vector, stream, 16);
     EXPECT_EQ(vector[3], 4.0f);
@@ -181,5 +195,22 @@ TEST(GpuProgramParameterLists, TheValueStreamFromASheet)
     std::memset(again, 0x11, sizeof(again));
     params.PrepareValues(&sheet, again);
     EXPECT_EQ(std::memcmp(stream, again, sizeof(stream)), 0);
+
+    // A device built-in value has no sheet pointer; a built-in texture fails the recording.
+    GpuProgramParameters builtins;
+    builtins.AddVectorParam(0, 0, 4, "varav_LightColor0", -1);
+    builtins.AddTextureParam(GetBuiltinTextureParamName(kShaderTexWhite), 0, -1, 2);
+    builtins.PrepareForUse();
+    BuiltinTextureEntry& white = GetShaderBuiltinParamValues().GetWritableTextureParam(kShaderTexWhite);
+    const BuiltinTextureEntry saved = white;
+    white.textureID = 5;
+    white.textureDimension = 2;
+    alignas(16) uint8_t small[96];
+    GpuProgramValueRecorder builtinRecorder;
+    builtins.PrepareValues(&sheet, small, &builtinRecorder);
+    white = saved;
+    ASSERT_EQ(builtinRecorder.values.size(), 1u);
+    EXPECT_EQ(builtinRecorder.values[0].source, nullptr);
+    EXPECT_TRUE(builtinRecorder.failed);
 }
 } // namespace
