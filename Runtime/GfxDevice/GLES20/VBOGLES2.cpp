@@ -404,6 +404,7 @@ void GLES2VBO::DrawInternal(const VertexChannelBindings& channels, const void* i
         sources[c].type = GLTypeOfFormat(info.format, info.dimension);
     }
     SetupVertexAttributesGLES2(device, channels, sources);
+    device.SetCurrentPrimitiveType(topology);
     device.BeforeDrawCall(false);
     const uint64_t start = GetGfxAbsoluteTime();
     gl.DrawElements(GLMode(topology), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
@@ -537,6 +538,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         else
             sources[c] = {nullptr, 0, 0, 0};
     }
+    device.SetCurrentPrimitiveType(m_LastRenderMode == kDrawIndexedPoints ? kPrimitivePoints : kPrimitiveTriangles);
     device.BeforeDrawCall(false);
     SetupVertexAttributesGLES2(device, channels, sources);
 
