@@ -27,6 +27,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Textures/TextureModule.h"
 
 namespace
 {
@@ -99,6 +100,7 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
     InstallUnusedAssetManagedTracing();
     InstallPreloadQueueIntoPlayer();
     InstallShellFrameStages();
+    InstallTexturesIntoPlayer();
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");
@@ -122,6 +124,7 @@ void InitPlayerGraphics()
         FailStart("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
+    InitializeTexturesForGraphics();
     // The on-screen cameras render once per tile of a super-sized capture.
     InstallCameraScreenshotServices();
     GetBuiltinResourceTable().Initialize();

@@ -27,6 +27,7 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Textures/TextureModule.h"
 
 void RegisterEngineClassesStub()
 {
@@ -36,6 +37,7 @@ void RegisterEngineClassesStub()
     RegisterPhysicsClasses();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     AssetBundle::RegisterCallbacks();
+    RegisterTextureClasses();
 }
 
 namespace

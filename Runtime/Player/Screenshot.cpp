@@ -1,8 +1,10 @@
 #include "Runtime/Player/Screenshot.h"
 
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Graphics/PNGWriter.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <png.h>
 
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -174,31 +176,12 @@ bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path)
     }
     image.pixels.resize(count * 3);
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr)
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    std::vector<png_bytep> rows(size_t(image.height));
+    std::vector<const uint8_t*> rows(size_t(image.height));
     for (int row = 0; row < image.height; ++row)
         rows[size_t(row)] = image.pixels.data() + size_t(image.height - 1 - row) * size_t(image.width) * 3;
-    bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
+    std::vector<uint8_t> bytes;
+    // zlib's default level: screenshots are written once, on the storage thread.
+    if (!WritePNGRows(rows.data(), image.width, image.height, kPNGColorRGB, false, -1, bytes))
+        return false;
+    return WriteBytesToFile(bytes.data(), int64_t(bytes.size()), path);
 }

@@ -738,6 +738,59 @@ bool Texture2D::GetPixels32(int mipLevel, std::vector<ColorRGBA32>& output) cons
     return true;
 }
 
+void Texture2D::ReadPixels(int face, int x, int y, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps)
+{
+    if (destX < 0 || destY < 0 || destX >= m_Width || destY >= m_Height)
+    {
+        ErrorStringObject("Trying to read pixels out of bounds", GetInstanceID());
+        return;
+    }
+    if (width < 0 || height < 0)
+    {
+        ErrorStringObject(width < 0 ? "Negative read pixels rectangle width" : "Negative read pixels rectangle height", GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame() && device.GetActiveRenderTexture() == nullptr)
+        ErrorStringObject("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.", GetInstanceID());
+    if (face < 0 || face >= m_ImageCount)
+    {
+        ErrorStringObject(FormatString("ReadPixels called on undefined image %d (valid values are 0 - %d", face, m_ImageCount - 1),
+                          GetInstanceID());
+        return;
+    }
+    if (m_TextureFormat != kTexFormatRGB24 && m_TextureFormat != kTexFormatARGB32 && m_TextureFormat != kTexFormatAlpha8)
+    {
+        ErrorStringObject("Unsupported image format - the texture needs to be ARGB32 or RGB24", GetInstanceID());
+        return;
+    }
+    PixelImageRef image;
+    if (!GetImageView(image, face, 0))
+    {
+        ErrorStringObject(kNoImageReference, GetInstanceID());
+        return;
+    }
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width - destX);
+    height = std::min(height, m_Height - destY);
+    if (width <= 0 || height <= 0)
+        return;
+    device.ReadbackImage(image, x, y, width, height, destX, destY);
+    if (flip)
+        PixelImageRef::SubImage(image, destX, destY, width, height).FlipVertically();
+    if (recalculateMipMaps && m_MipMap)
+        RebuildMipMap();
+}
+
 bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipMaps)
 {
     if (!m_IsReadable)

@@ -75,6 +75,9 @@ public:
     bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* output, int face) const;
     void SetPixels32(int mipLevel, const ColorRGBA32* colours, int count);
     bool GetPixels32(int mipLevel, std::vector<ColorRGBA32>& output) const;
+    // Reads a rectangle of the current render target into level 0 of a face; the rectangle is
+    // clipped to the render target's origin and to the texture. Nothing is uploaded.
+    void ReadPixels(int face, int x, int y, int width, int height, int destX, int destY, bool flip, bool recalculateMipMaps);
     bool Resize(int width, int height, TextureFormat format, bool mipMaps);
     void Compress(bool highQuality);
     bool EncodeToPNG(std::vector<uint8_t>& output) const;

@@ -349,3 +349,32 @@ TEST_F(Texture2DTest, ReadImageDataMustMatchTheHeader)
     bad->UploadTexture(false);
     EXPECT_EQ(1, CountLogged("No Texture memory available to upload"));
 }
+
+TEST_F(Texture2DTest, ReadPixelsRefusals)
+{
+    Texture2D* texture = NewTexture(8, 8, kTexFormatRGB24);
+    struct Case
+    {
+        int face, x, y, width, height, destX, destY;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 4, 4, 8, 0, "Trying to read pixels out of bounds"},
+        {0, 0, 0, 4, 4, -1, 0, "Trying to read pixels out of bounds"},
+        {0, 0, 0, -4, 4, 0, 0, "Negative read pixels rectangle width"},
+        {0, 0, 0, 4, -4, 0, 0, "Negative read pixels rectangle height"},
+        {1, 0, 0, 4, 4, 0, 0, "ReadPixels called on undefined image 1 (valid values are 0 - 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ClearLog();
+        texture->ReadPixels(c.face, c.x, c.y, c.width, c.height, c.destX, c.destY, false, false);
+        EXPECT_EQ(1, CountLogged(c.message));
+    }
+    ClearLog();
+    Texture2D* rgba = NewTexture(8, 8, kTexFormatRGBA32);
+    rgba->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_EQ(1, CountLogged("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
+    EXPECT_EQ(1, CountLogged("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame."));
+}

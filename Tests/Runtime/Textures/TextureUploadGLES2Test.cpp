@@ -166,3 +166,31 @@ TEST_F(TextureGLES2, LoadedImagesShowTheirFileTopRowAtTheTop)
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), Texel(0, 1, 2, 2));
     EXPECT_EQ((std::array<int, 4>{255, 255, 255, 255}), Texel(1, 1, 2, 2));
 }
+
+TEST_F(TextureGLES2, ReadPixelsClipsANegativeOriginAndFlips)
+{
+    Texture2D* texture = NewTexture(64, 8, kTexFormatRGB24, false);
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    const int middle = m_Height / 2;
+    m_Device->BeginFrame();
+    DrawQuad(-1, 0, 1, 1, green, false);
+    DrawQuad(-1, -1, 1, 0, blue, false);
+    // Display rows middle - 2 .. middle + 1: two blue, two green. x = -10 with width 50 reads 40
+    // columns from column 0.
+    texture->ReadPixels(0, -10, middle - 2, 50, 4, 2, 1, false, false);
+    // The same rows flipped into destination rows 4 .. 7.
+    texture->ReadPixels(0, 0, middle - 2, 4, 4, 0, 4, true, false);
+    m_Device->EndFrame();
+    EXPECT_FALSE(LoggedContaining("while not inside drawing frame"));
+    const uint8_t* data = texture->GetRawImageData();
+    auto texel = [&](int x, int y) { return std::array<int, 3>{data[(y * 64 + x) * 3], data[(y * 64 + x) * 3 + 1], data[(y * 64 + x) * 3 + 2]}; };
+    const std::array<int, 3> kBlue = {0, 0, 255}, kGreen = {0, 255, 0}, kUntouched = {0xCD, 0xCD, 0xCD};
+    EXPECT_EQ(kBlue, texel(2, 1));
+    EXPECT_EQ(kBlue, texel(41, 2));
+    EXPECT_EQ(kGreen, texel(41, 3));
+    EXPECT_EQ(kUntouched, texel(42, 1)) << "40 columns were read";
+    EXPECT_EQ(kUntouched, texel(1, 1));
+    EXPECT_EQ(kGreen, texel(0, 4)) << "flipped";
+    EXPECT_EQ(kBlue, texel(0, 7));
+}

@@ -1,0 +1,57 @@
+#include "Runtime/Textures/TextureModule.h"
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Misc/CursorManager.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/SparseTexture.h"
+#include "Runtime/Textures/Texture3D.h"
+
+namespace
+{
+void SetMasterLimitFromQuality(int limit, bool reload)
+{
+    Texture::SetMasterTextureLimit(limit, reload);
+}
+
+// A reference that does not resolve to a texture clears the default cursor.
+void SetDefaultCursorFromSettings(int32_t instanceID, const Vector2f& hotspot)
+{
+    Object* object = instanceID != 0 ? DerefInstanceID(instanceID) : nullptr;
+    Texture2D* texture = object != nullptr && object->IsDerivedFrom(Texture2D::kClassID) ? static_cast<Texture2D*>(object) : nullptr;
+    if (texture == nullptr)
+    {
+        CursorManager::Get().SetDefaultCursor(nullptr, hotspot.x, hotspot.y);
+        return;
+    }
+    const CursorTexture record = {texture->GetInstanceID(), texture->GetTextureID()};
+    CursorManager::Get().SetDefaultCursor(&record, hotspot.x, hotspot.y);
+}
+} // namespace
+
+void RegisterTextureClasses()
+{
+    Texture2D::RegisterCallbacks();
+    Cubemap::RegisterCallbacks();
+    Texture3D::RegisterCallbacks();
+    SparseTexture::RegisterCallbacks();
+}
+
+void InstallTexturesIntoPlayer()
+{
+
+    QualityReceivers receivers = QualitySettings::GetReceivers();
+    receivers.setAnisotropicFilteringMode = &Texture::SetAnisotropicFilteringMode;
+    receivers.setMasterTextureLimit = &SetMasterLimitFromQuality;
+    QualitySettings::SetReceivers(receivers);
+    GetPreloadQueueServices().processPendingTextureUploads = &Texture2D::ProcessPendingUploads;
+    PlayerSettings::SetDefaultCursorSetter(&SetDefaultCursorFromSettings);
+}
+
+void InitializeTexturesForGraphics()
+{
+    CreateBuiltinTextures();
+}

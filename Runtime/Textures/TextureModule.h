@@ -1,0 +1,11 @@
+#pragma once
+// Joins the texture classes to the player: the quality levels' anisotropy and master texture
+// limit, the level loader's pending texture uploads, the stored default cursor, and the built-in
+// textures made once the graphics device exists.
+
+// With the engine's other classes, before the class registry is built.
+void RegisterTextureClasses();
+// Before the player's settings and levels load.
+void InstallTexturesIntoPlayer();
+// After the graphics device is made.
+void InitializeTexturesForGraphics();
