@@ -117,3 +117,4 @@ void BM_SpngBaseline(benchmark::State& state)
 BENCHMARK(BM_SpngBaseline)->Unit(benchmark::kMillisecond);
 #endif
 } // namespace
+BENCHMARK_MAIN();
