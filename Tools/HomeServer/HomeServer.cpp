@@ -128,6 +128,7 @@ struct HomeServer::Impl {
   std::condition_variable stopped;
   std::vector<FrameRecord> records;
   std::vector<std::function<void()>> commands;
+  std::atomic<bool> commandsPending{false};
 
   // Owned by the server's thread alone.
   std::map<uint32_t, Connection> connections;
@@ -170,6 +171,7 @@ struct HomeServer::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       commands.push_back(std::move(command));
+      commandsPending = true;
     }
     uint64_t one = 1;
     if (wake >= 0) (void)!write(wake, &one, sizeof one);
@@ -524,6 +526,9 @@ struct HomeServer::Impl {
       }
       it->second.reader.Feed(buf, static_cast<size_t>(n));
       for (;;) {
+        // A command posted before a peer sent a frame applies to that frame, even when the frame
+        // arrives while this loop is still reading the connection.
+        RunCommands();
         auto cit = connections.find(serial);
         if (cit == connections.end()) return;
         Connection& c = cit->second;
@@ -559,6 +564,7 @@ struct HomeServer::Impl {
   }
 
   void RunCommands() {
+    if (!commandsPending.exchange(false)) return;
     std::vector<std::function<void()>> todo;
     {
       std::lock_guard<std::mutex> lock(mutex);
