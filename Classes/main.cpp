@@ -26,6 +26,7 @@
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Textures/TextureModule.h"
 
@@ -36,6 +37,7 @@ void RegisterEngineClassesStub()
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
+    RegisterShaderClasses();
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
 }

@@ -23,6 +23,12 @@ void TextAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PathName, "m_PathName", kHideInEditorMetaFlag);
 }
 
+// Shaders and other text assets run this body as their base part.
+template void TextAsset::Transfer(BinaryWriteTransfer&);
+template void TextAsset::Transfer(BinaryReadTransfer&);
+template void TextAsset::Transfer(ReferenceRemapTransfer&);
+template void TextAsset::Transfer(TypeTreeTransfer&);
+
 IMPLEMENT_OBJECT_CLASS(TextAsset)
 
 void TextAsset::SerializeWrite(BinaryWriteTransfer& transfer) { Transfer(transfer); }

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -25,6 +26,7 @@ void RegisterClassesWithScripting()
     RegisterCameraModuleClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
+    RegisterShaderClasses();
 }
 
 const char* const kUsage = "usage: varav-make-player-data <data folder>\n"
