@@ -22,7 +22,18 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
+#include "Tools/PlayerDataFolder/BuiltinShaders.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -43,6 +54,67 @@ T& Make(std::vector<Object*>& made)
     object->ResetToDefaults();
     made.push_back(object);
     return *object;
+}
+
+// The path by which the main data names the default-resources file; the player maps it to the file
+// in its data folder, as it does for the built-in resource table.
+const char* const kDefaultResourcesReferencePath = "Library/varav default resources";
+
+bool ReadTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+// The engine's own shaders and materials into the default-resources file, and the name table that
+// lists the shaders by their declared names. False when a shader file cannot be read or its text
+// does not parse.
+bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& made, DataFolderWriter& resources,
+                       SerializedFileWriter& mainData, ScriptMapper& mapper)
+{
+    std::map<int32_t, Shader*> byLocalIdentifier;
+    for (const BuiltinShaderFile& file : kBuiltinShaderFiles)
+    {
+        std::string text;
+        if (!ReadTextFile(shaderFolder + "/" + file.file, text))
+        {
+            ErrorString(std::string("Cannot read the built-in shader ") + shaderFolder + "/" + file.file);
+            return false;
+        }
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        made.push_back(shader);
+        shader->ResetToDefaults();
+        shader->SetName(file.resourceName != nullptr ? file.resourceName : file.file);
+        // Only the player builds the runtime shader, on its device; the text must parse here.
+        ShaderErrors errors;
+        ShaderLang::ParserShader* parsed = ParseShaderLang(text.data(), text.size(), kGfxRendererNull, errors);
+        const bool parses = parsed != nullptr && !errors.HasErrors();
+        const std::string declaredName = parsed != nullptr ? parsed->name : std::string();
+        DestroyParserShader(parsed);
+        if (!parses)
+        {
+            ErrorString(std::string("The built-in shader ") + file.file + " does not parse");
+            return false;
+        }
+        shader->SetScriptText(text);
+        resources.AddObject(kDefaultResourcesFileName, file.localIdentifier, *shader);
+        mainData.MapReference(shader->GetInstanceID(), kDefaultResourcesReferencePath, file.localIdentifier);
+        mapper.AddShader(shader, declaredName);
+        byLocalIdentifier[file.localIdentifier] = shader;
+    }
+    for (const BuiltinMaterial& entry : kBuiltinMaterials)
+    {
+        Varav::Material* material = Varav::Material::CreateWithShader(byLocalIdentifier[entry.shaderLocalIdentifier], 0);
+        made.push_back(material);
+        material->SetName(entry.resourceName);
+        resources.AddObject(kDefaultResourcesFileName, entry.localIdentifier, *material);
+    }
+    return true;
 }
 }
 
@@ -89,6 +161,17 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         physics->ResetToDefaults();
         made.push_back(physics);
         add(*physics);
+    }
+
+    // The built-in shaders, when the shader classes are part of the build.
+    DataFolderWriter resources;
+    bool shadersWritten = true;
+    if (IsRegisteredAs(Shader::kClassID, &Shader::Produce) && IsRegisteredAs(ScriptMapper::kClassID, &ScriptMapper::Produce))
+    {
+        ScriptMapper& mapper = Make<ScriptMapper>(made);
+        shadersWritten = AddBuiltinShaders(options.builtinShaderFolder.empty() ? std::string(kBuiltinShaderFolder) : options.builtinShaderFolder,
+                                           made, resources, writer.GetFile("mainData"), mapper);
+        add(mapper);
     }
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
@@ -175,10 +258,17 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(gameObject);
     }
 
-    const bool written = writer.WriteAll(folder);
+    const bool written = shadersWritten && writer.WriteAll(folder) && resources.WriteAll(folder);
     // Game objects take their components with them.
     for (Varav::GameObject* gameObject : gameObjects)
         DeleteObject(gameObject);
+    // Materials go before the shaders whose sheets they hold.
+    for (Object*& object : made)
+        if (object->IsDerivedFrom(Varav::Material::kClassID))
+        {
+            DeleteObject(object);
+            object = nullptr;
+        }
     for (Object* object : made)
         DeleteObject(object);
     return written;

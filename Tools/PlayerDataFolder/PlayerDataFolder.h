@@ -5,7 +5,8 @@
 // first scene of named game objects, the main camera among them. When the scripting classes are
 // registered it also holds the scripting manager with its assembly list and a game object
 // carrying script behaviours of the demo scripts, whose code the build compiles into
-// Managed/Scripts.dll.
+// Managed/Scripts.dll. When the shader classes are registered, the engine's own shaders and
+// materials go into "varav default resources" beside it, listed by name in the main data.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct PlayerDataFolderOptions
     // A second behaviour on "Demo", there only with the first; empty for none.
     std::string demoSceneScriptClass = "DemoScene";
     std::string demoScriptAssembly = "Scripts.dll";
+    // The folder of the built-in shader files; empty for the one in the source tree.
+    std::string builtinShaderFolder;
 };
 
 enum

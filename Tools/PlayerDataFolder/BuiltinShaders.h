@@ -1,0 +1,50 @@
+#pragma once
+// The engine's own shaders and materials as the data folder ships them: each shader file of the
+// Shaders folder beside this header goes into the default-resources file at a local ID (those the
+// built-in resource table names keep its IDs; the others are found by their declared name), and
+// the name table of the main data lists every one of them by that name.
+
+#include <cstdint>
+
+struct BuiltinShaderFile
+{
+    // File name in the Shaders folder.
+    const char* file;
+    // The built-in resource name, or null for a shader found only by its declared name.
+    const char* resourceName;
+    int32_t localIdentifier;
+    // Whether the shader's one pass runs through GPU programs (false: the fixed-function generator).
+    bool hasPrograms;
+};
+
+inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
+    {"Internal-ErrorShader.shader", "Internal-ErrorShader.shader", 17, true},
+    {"Internal-BlitCopy.shader", "Internal-BlitCopy.shader", 66, true},
+    {"Internal-GUITexture.shader", "Internal-GUITexture.shader", 9002, true},
+    {"Font.shader", "Font.shader", 10101, true},
+    {"Sprites-Default.shader", "Sprites-Default.shader", 10753, true},
+    {"Diffuse.shader", nullptr, 20000, false},
+    {"Gui3d-Unlit.shader", nullptr, 20001, true},
+    {"Gui3d-ClippedText.shader", nullptr, 20002, true},
+};
+
+struct BuiltinMaterial
+{
+    const char* resourceName;
+    int32_t localIdentifier;
+    // The local ID of its shader in the same file.
+    int32_t shaderLocalIdentifier;
+};
+
+inline constexpr BuiltinMaterial kBuiltinMaterials[] = {
+    {"Arial.ttf", 10100, 10101},
+    {"Sprites-Default.mat", 10754, 10753},
+};
+
+// The default-resources file in the data folder; the player maps the built-in resource path to it.
+inline constexpr const char* kDefaultResourcesFileName = "varav default resources";
+
+#ifndef VARAV_BUILTIN_SHADER_FOLDER
+#error "the build names the folder of the built-in shader files"
+#endif
+inline constexpr const char* kBuiltinShaderFolder = VARAV_BUILTIN_SHADER_FOLDER;

@@ -1,0 +1,104 @@
+// The 3D toolkit's text inside scrolling lists: glyph alpha times the vertex colour and the text
+// colour, with every fragment outside the list's rectangle (object space, left, right, bottom,
+// top) dropped.
+Shader "Gui3d/Clipped Text" {
+Properties {
+	_MainTex ("Texture", 2D) = "white" {}
+	_Color ("Color", Color) = (1,1,1,1)
+	_ClipLeft ("Clip Left", Float) = -100000
+	_ClipRight ("Clip Right", Float) = 100000
+	_ClipBottom ("Clip Bottom", Float) = -100000
+	_ClipTop ("Clip Top", Float) = 100000
+}
+SubShader {
+	Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+	Lighting Off Cull Off ZWrite Off Fog { Mode Off }
+	Blend SrcAlpha OneMinusSrcAlpha
+	Pass {
+		Program "vp" {
+			SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+varying lowp vec4 v_color;
+varying mediump vec2 v_uv;
+varying highp vec2 v_position;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_color = _glesColor;
+	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	v_position = _glesVertex.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp float _ClipLeft;
+uniform highp float _ClipRight;
+uniform highp float _ClipBottom;
+uniform highp float _ClipTop;
+varying lowp vec4 v_color;
+varying mediump vec2 v_uv;
+varying highp vec2 v_position;
+void main ()
+{
+	if (v_position.x < _ClipLeft || v_position.x > _ClipRight || v_position.y < _ClipBottom || v_position.y > _ClipTop)
+		discard;
+	lowp vec4 c = v_color * _Color;
+	c.a *= texture2D (_MainTex, v_uv).a;
+	gl_FragColor = c;
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+out lowp vec4 v_color;
+out mediump vec2 v_uv;
+out highp vec2 v_position;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_color = _glesColor;
+	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+	v_position = _glesVertex.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform highp float _ClipLeft;
+uniform highp float _ClipRight;
+uniform highp float _ClipBottom;
+uniform highp float _ClipTop;
+in lowp vec4 v_color;
+in mediump vec2 v_uv;
+in highp vec2 v_position;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	if (v_position.x < _ClipLeft || v_position.x > _ClipRight || v_position.y < _ClipBottom || v_position.y > _ClipTop)
+		discard;
+	lowp vec4 c = v_color * _Color;
+	c.a *= texture (_MainTex, v_uv).a;
+	_glesFragColor = c;
+}
+#endif
+"
+			}
+		}
+	}
+}
+Fallback Off
+}
