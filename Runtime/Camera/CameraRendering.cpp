@@ -19,6 +19,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -211,6 +212,8 @@ void Camera::Render(CullResults& results, int flags)
     m_IntermediateRenderers->Resize(0);
     m_RenderLoop->ReleaseTemporaryTextures();
     ReleaseDepthTextures();
+    // Shaders whose programs failed in this camera draw with the error shader from the next one on.
+    Shader::ReplaceFailedShaders();
 }
 
 void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
