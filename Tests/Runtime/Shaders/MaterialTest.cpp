@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
 
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -13,11 +14,6 @@ namespace
 using namespace ShaderAssetTest;
 using Varav::Material;
 
-int LinearReader()
-{
-    return kLinearColorSpace;
-}
-
 class MaterialTest : public ShaderAssetFixture
 {
 protected:
@@ -28,7 +24,21 @@ protected:
         mainTex = MakePropertyName("_MainTex");
         shininess = MakePropertyName("_Shininess");
     }
-    ~MaterialTest() override { SetActiveColorSpaceReader(nullptr); }
+    ~MaterialTest() override
+    {
+        PlayerSettings::SetLinearRenderingQuery(nullptr);
+        SetManagerAtIndex(kPlayerSettings, nullptr);
+    }
+
+    // Linear player settings on a device that renders linearly.
+    void UseLinearPlayerSettings()
+    {
+        PlayerSettings* settings =
+            static_cast<PlayerSettings*>(Object::CreateByClassID(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->m_ActiveColorSpace = kLinearColorSpace;
+        SetManagerAtIndex(kPlayerSettings, settings);
+        PlayerSettings::SetLinearRenderingQuery([] { return true; });
+    }
 
     Shader* shader;
     FastPropertyName colorName, mainTex, shininess;
@@ -69,7 +79,8 @@ TEST_F(MaterialTest, AbsentPropertiesReadAsTheirDefaults)
 
 TEST_F(MaterialTest, LinearColoursAreSavedAsSetAndConvertedInTheSheet)
 {
-    SetActiveColorSpaceReader(&LinearReader);
+    EXPECT_EQ(-1, GetActiveColorSpace()) << "no player settings";
+    UseLinearPlayerSettings();
     ASSERT_EQ(1, GetActiveColorSpace());
     Material* material = Material::CreateWithShader(shader, 0);
     const ColorRGBAf set(0.5f, 0.25f, 1.0f, 0.5f);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -72,6 +73,8 @@ protected:
         device->textureCombinersResult = &combiners;
         Object::StaticInitialize();
         RegisterShaderClasses();
+        // For the colour space the player settings answer.
+        PlayerSettings::RegisterClass();
         Object::InitializeClasses();
         InitializeManagerClassIDs();
         CreatePathNamePersistentManager();
