@@ -133,6 +133,8 @@ protected:
 
 TEST_F(BuiltinShadersDraw, EachCompilesAndDrawsItsColour)
 {
+    // Each program runs twice: on the OpenGL ES 2.0 device and, in an ES 3.0 context, on that device.
+    ASSERT_EQ(GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile, m_Device->GetRenderer());
     for (const DrawCase& c : kCases)
     {
         SCOPED_TRACE(c.file);
