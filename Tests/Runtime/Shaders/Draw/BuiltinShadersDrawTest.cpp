@@ -61,6 +61,15 @@ const DrawCase kCases[] = {
      },
      // Vertex colour x texture (32, 128, 48), half-way to red.
      {144, 64, 24}},
+    // Lit with no lights: the scene ambient times the ambient colour, doubled by the combiner, so
+    // an ambient of one half leaves the texture times the colour.
+    {"Diffuse.shader",
+     [](Varav::Material& m, GfxDevice& device) {
+         const float ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+         device.SetAmbient(ambient);
+         m.SetColor(MakePropertyName("_Color"), ColorRGBAf(0.4f, 0.8f, 0.2f, 1.0f));
+     },
+     {26, 102, 38}},
     {"Gui3d-ClippedText.shader",
      [](Varav::Material& m, GfxDevice&) {
          m.SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
@@ -172,21 +181,5 @@ TEST_F(BuiltinShadersDraw, ClippedTextDropsWhatLiesOutsideItsRectangle)
     DrawFullScreen();
     EXPECT_EQ(0, DisplayPixel(m_Width / 4, m_Height / 2)[1]) << "left of the clip rectangle";
     EXPECT_NE(0, DisplayPixel(m_Width * 3 / 4, m_Height / 2)[1]);
-}
-}
-
-namespace
-{
-// The default material's shader has no GPU programs: the device draws its lit, textured pass
-// through the fixed-function path.
-TEST_F(BuiltinShadersDraw, DiffuseIsSupportedAndAppliesItsPass)
-{
-    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-    shader->SetText(ReadShaderFile("Diffuse.shader"));
-    EXPECT_TRUE(shader->IsSupported());
-    EXPECT_STREQ("Diffuse", shader->GetName());
-    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
-    EXPECT_NE(nullptr, material->SetPass(0));
-    DrawFullScreen();
 }
 }
