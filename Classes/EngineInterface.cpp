@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Classes/MainDisplayContext.h"
 #include "Classes/SendMessageQueue.h"
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
@@ -13,7 +14,9 @@
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -114,10 +117,38 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
         screen.SetOrientationFromSetting(orientation);
 }
 
+GfxDevice* CreateGLESGfxDevice()
+{
+    const int apiLevel = CreateMainDisplayContext();
+    if (apiLevel == 0)
+        return nullptr;
+    int width = 0, height = 0;
+    GetOffscreenDisplaySize(&width, &height);
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    if (hooks.setScreenSize != nullptr)
+        hooks.setScreenSize(width, height);
+    if (hooks.setCameraWindowRect != nullptr)
+        hooks.setCameraWindowRect(width, height);
+    return CreateGfxDeviceForApiLevel(apiLevel);
+}
+
+GfxDevice* CreateGfxDeviceForApiLevel(int apiLevel)
+{
+    // The one switch between the devices: an API 3 context gets the OpenGL ES 3.0 device once its
+    // creation is installed, and until then the OpenGL ES 2.0 device, which runs on it unchanged.
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    if (apiLevel == 3 && hooks.createGfxDeviceGLES30 != nullptr)
+        return hooks.createGfxDeviceGLES30();
+    if (apiLevel == 2 || apiLevel == 3)
+        return CreateGfxDeviceGLES20();
+    return nullptr;
+}
+
 void InitPlayerGraphics()
 {
-    // The device draws offscreen into a surface of the shell's own.
+    // The device draws offscreen into the main display's context.
     InstallGLESGraphicsIntoPlayer();
+    GetGfxDeviceCreationHooks().createGLESGfxDevice = &CreateGLESGfxDevice;
     // Before the device: its surface size becomes the camera list's window rect.
     InstallCameraPlayerLoopStages();
     if (!InitializeGfxDevice())

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class GfxDevice;
+
 // Both exit the process with status 1 after a console line when a step fails.
 void InitPlayerNoGraphics(const std::string& bundlePath);
 void InitPlayerGraphics();
@@ -17,6 +19,12 @@ void FinishGfxDeviceRendering();
 int GetDisplayLinkFrameRate();
 
 bool IsGLESApiSupported(int apiLevel);
+// The engine's device creation: the main display's context (API 3 when allowed, else 2) made
+// current, its size recorded for the screen and the cameras, and the device for its API level.
+GfxDevice* CreateGLESGfxDevice();
+// 3: the OpenGL ES 3.0 device when its creation is installed, else the 2.0 one; 2: the 2.0
+// device; other levels: none.
+GfxDevice* CreateGfxDeviceForApiLevel(int apiLevel);
 bool UseDisplayBuffer32Bit();
 bool UseDepthBuffer24Bit();
 // The current quality level's anti-aliasing once quality settings are loaded, else the default; 0..4.

@@ -411,7 +411,9 @@ bool InitializeGfxDevice()
     int width = 0;
     int height = 0;
     int apiLevel = 0;
-    if (gCreationHooks.queryMainGLSurface != nullptr && gCreationHooks.queryMainGLSurface(&context, &width, &height, &apiLevel))
+    if (gCreationHooks.createGLESGfxDevice != nullptr)
+        device = gCreationHooks.createGLESGfxDevice();
+    else if (gCreationHooks.queryMainGLSurface != nullptr && gCreationHooks.queryMainGLSurface(&context, &width, &height, &apiLevel))
     {
         if (gCreationHooks.setScreenSize != nullptr)
             gCreationHooks.setScreenSize(width, height);

@@ -393,6 +393,10 @@ struct GfxDeviceCreationHooks
     GfxDevice* (*createGfxDeviceGLES30)();
     // Derives g_GraphicsCaps.supportsDeferredLighting once the device exists.
     void (*updateDeferredLightingSupport)();
+    // The shell's own creation, in place of the surface query and the two device hooks: makes
+    // its main display's context current, records the surface size and makes the device of the
+    // context's API level; null when it cannot.
+    GfxDevice* (*createGLESGfxDevice)();
 };
 GfxDeviceCreationHooks& GetGfxDeviceCreationHooks();
 // Makes the device for the API level of the shell's surface and stores it (also when none was

@@ -56,6 +56,8 @@ Surface& S()
     return s_Surface;
 }
 
+bool MakeDisplayFramebuffer(Surface& s);
+
 bool Open(Surface& s)
 {
     auto getPlatformDisplay =
@@ -96,7 +98,12 @@ bool Open(Surface& s)
         return false;
     if (s.usePbuffer)
         return true;
+    return MakeDisplayFramebuffer(s);
+}
 
+// On the current context.
+bool MakeDisplayFramebuffer(Surface& s)
+{
     GLDispatch& gl = g_GLDispatchTable;
     gl.GenFramebuffers(1, &s.framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
@@ -124,6 +131,28 @@ void SetOffscreenSurfaceApiRequest(bool tryApi3)
     Surface& s = S();
     if (!s.opened)
         s.tryApi3 = tryApi3;
+}
+
+bool AdoptMainGLContext(void* display, void* context, int apiLevel)
+{
+    Surface& s = S();
+    if (s.opened)
+        return s.ok && s.context == context;
+    s.opened = true;
+    s.usePbuffer = false;
+    s.display = static_cast<EGLDisplay>(display);
+    s.context = static_cast<EGLContext>(context);
+    s.apiLevel = apiLevel;
+    s.ok = eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context) && LoadGLDispatch(g_GLDispatchTable) &&
+           MakeDisplayFramebuffer(s);
+    return s.ok;
+}
+
+void GetOffscreenDisplaySize(int* width, int* height)
+{
+    const Surface& s = S();
+    *width = s.ok ? s.width : 0;
+    *height = s.ok ? s.height : 0;
 }
 
 void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer)

@@ -17,6 +17,13 @@ void SetOffscreenSurfaceApiRequest(bool tryApi3);
 // Before the first query: the display size (640 x 480 by default) and whether a 64 x 64 pbuffer
 // replaces the framebuffer of our own.
 void SetOffscreenSurfaceOptions(int width, int height, bool usePbuffer);
+// The shell made the main display's context (an EGL display and context of the API level on the
+// surfaceless platform): it becomes the surface's, is made current, and the display framebuffer is made on
+// it. Instead of the first query; the surface destroys both at exit. False when the framebuffer
+// cannot be made, or when another context is already in use.
+bool AdoptMainGLContext(void* display, void* context, int apiLevel);
+// The display framebuffer's size (0 x 0 before the surface is open).
+void GetOffscreenDisplaySize(int* width, int* height);
 // Registers the display framebuffer with the GLES2 device just made (nothing with a pbuffer,
 // whose framebuffer 0 the device captures by itself).
 void RegisterOffscreenDisplaySurfacesGLES2();

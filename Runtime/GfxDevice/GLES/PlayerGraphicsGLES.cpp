@@ -11,24 +11,16 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Screenshot.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
 {
-int s_SurfaceWidth = 0;
-int s_SurfaceHeight = 0;
-
 bool QuerySurface(void** context, int* width, int* height, int* apiLevel)
 {
     // The context is asked for API 3 first when the player settings allow it.
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
     const int target = settings ? settings->targetGlesGraphics : 1;
     SetOffscreenSurfaceApiRequest(target > 1 || target == -1);
-    if (!QueryMainGLSurface(context, width, height, apiLevel))
-        return false;
-    s_SurfaceWidth = *width;
-    s_SurfaceHeight = *height;
-    return true;
+    return QueryMainGLSurface(context, width, height, apiLevel);
 }
 
 // Linear rendering needs sRGB textures to sample and sRGB targets to write.
@@ -53,7 +45,9 @@ std::string InitDefaultState()
     device.ApplyStencilState(device.MakeStencilState(GfxStencilState()), 0);
     device.ApplyRasterState(device.MakeRasterState(GfxRasterState()));
     device.DisableScissor();
-    device.SetViewport(0, 0, s_SurfaceWidth, s_SurfaceHeight);
+    int width = 0, height = 0;
+    GetOffscreenDisplaySize(&width, &height);
+    device.SetViewport(0, 0, width, height);
     return std::string();
 }
 
@@ -84,8 +78,7 @@ void WindowRect(int& x, int& y, int& width, int& height)
 {
     x = 0;
     y = 0;
-    width = s_SurfaceWidth;
-    height = s_SurfaceHeight;
+    GetOffscreenDisplaySize(&width, &height);
 }
 
 bool ReadFrameBuffer(int x, int y, int width, int height, uint8_t* rgba)

@@ -41,10 +41,11 @@ std::string FileText(const std::string& path)
 
 // Arguments are fixed by the tests; paths come from a temporary folder without spaces or quotes.
 // The player's standard error goes to a file; so does its standard output when asked, and then
-// the process is waited for without reading it. With a signal, the signal is sent once a line
+// the process is waited for without reading it. The environment assignments, if any, are added to
+// the player's. With a signal, the signal is sent once a line
 // starting with the trigger has come out.
 RunResult RunPlayer(const std::string& arguments, bool outputToFile = false, int signal = 0,
-                    const std::string& trigger = std::string())
+                    const std::string& trigger = std::string(), const std::string& environment = std::string())
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     RunResult result{-1, std::string(), std::string(), -1.0};
@@ -56,7 +57,8 @@ RunResult RunPlayer(const std::string& arguments, bool outputToFile = false, int
     const std::string folder = folderTemplate;
     const std::string outPath = folder + "/out", errPath = folder + "/err";
     // exec: the shell's process becomes the player, so a signal reaches it.
-    std::string command = "exec " + std::string(build) + "/varav-player " + arguments + " 2>" + errPath;
+    std::string command = "exec " + (environment.empty() ? std::string() : "env " + environment + " ") + std::string(build) +
+                          "/varav-player " + arguments + " 2>" + errPath;
     if (outputToFile)
         command += " >" + outPath;
     int fds[2];
@@ -273,6 +275,19 @@ TEST_F(PlayerProgramTest, TheLastFrameIsKeptAndTheProcessEndsAtOnce)
     ASSERT_GT(png.size(), 20u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+}
+
+// Without a GL driver the main display gets no context, so no device: the start stops there.
+TEST_F(PlayerProgramTest, NoGraphicsDeviceExitsWithOneAfterItsLine)
+{
+    WriteData();
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"), false, 0, std::string(),
+                                    "LIBGL_DRIVERS_PATH=" + data.Path() + "/no-drivers");
+    EXPECT_EQ(run.status, 1) << run.output;
+    const size_t failed = run.output.find("   gfx device intialization failed\n");
+    EXPECT_NE(failed, std::string::npos) << run.output;
+    EXPECT_EQ(failed + std::string("   gfx device intialization failed\n").size(), run.output.size()) << "the line is the last";
+    EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerProgramTest, DataFolderWithoutMainDataExitsWithOne)
