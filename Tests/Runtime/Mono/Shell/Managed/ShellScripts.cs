@@ -133,3 +133,49 @@ namespace ShellScripts
         }
     }
 }
+
+namespace ShellScripts
+{
+    // The send-message benchmark's receiver: it only counts.
+    public class Sink : MonoBehaviour
+    {
+        public static int Received;
+        public static Sink Instance;
+        void Awake() { Instance = this; }
+        void Take(string text) { Received++; }
+    }
+
+    // The receiver's method reached from C# as a delegate and through reflection, with the same texts.
+    public static class SinkBaseline
+    {
+        static string[] texts;
+        static object[][] arguments;
+        static System.Action<string> direct;
+        static System.Reflection.MethodInfo method;
+
+        public static void Prepare(int count)
+        {
+            texts = new string[count];
+            arguments = new object[count][];
+            for (int i = 0; i < count; i++)
+            {
+                texts[i] = i.ToString();
+                arguments[i] = new object[] { texts[i] };
+            }
+            method = typeof(Sink).GetMethod("Take", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic);
+            direct = (System.Action<string>)System.Delegate.CreateDelegate(typeof(System.Action<string>), Sink.Instance, method);
+        }
+
+        public static void ByDelegate()
+        {
+            for (int i = 0; i < texts.Length; i++)
+                direct(texts[i]);
+        }
+
+        public static void ByInvoke()
+        {
+            for (int i = 0; i < arguments.Length; i++)
+                method.Invoke(Sink.Instance, arguments[i]);
+        }
+    }
+}
