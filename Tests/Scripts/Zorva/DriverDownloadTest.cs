@@ -444,6 +444,8 @@ namespace VaravTests.Zorva
                         Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, fault);
                         Assert.IsEmpty(TemporaryFiles(data), fault);
                     }
+                    // The simulator's line of the last download can still be in its pipe when the client exits.
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("download ") >= 3, 20));
                     Assert.AreEqual(3, server.CountLines("download "));
                 }
             }
