@@ -97,6 +97,8 @@ int TransformVerticesForBatch(uint8_t* destination, const StridedVertexChannels&
     }
 
     const float* m = matrix.m_Data;
+    float n[16] = {};
+    BatchNormalMatrix(m, n);
     uint8_t* out = destination;
     for (int v = 0; v < count; ++v)
     {
@@ -111,10 +113,10 @@ int TransformVerticesForBatch(uint8_t* destination, const StridedVertexChannels&
             else if (c == kShaderChannelVertex)
                 Point(m, in, out);
             else if (c == kShaderChannelNormal)
-                Direction(m, in, out);
+                Direction(n, in, out);
             else if (c == kShaderChannelTangent)
             {
-                Direction(m, in, out);
+                Direction(n, in, out);
                 std::memcpy(out + 12, in + 12, 4);
             }
             else

@@ -18,9 +18,9 @@ struct StridedVertexChannels
 StridedVertexChannels GetStridedVertexChannels(const VertexBufferData& data, uint32_t firstVertex);
 
 // Writes count vertices of the mask's channels into one interleaved stream (channel order,
-// stride = the mask's stride): positions by M * (p, 1), normals and tangent xyz by the upper 3x3,
-// tangent w, colours and texture coordinates copied; a channel the source lacks is written as
-// zeros. The kernels take the work when every channel lies in one stream with the normal right
+// stride = the mask's stride): positions by M * (p, 1), normals and tangent xyz by the upper 3x3
+// over the length of its first column (BatchNormalMatrix), tangent w, colours and texture
+// coordinates copied; a channel the source lacks is written as zeros. The kernels take the work when every channel lies in one stream with the normal right
 // behind the position and colour and texture coordinates contiguous. Returns the vertices written.
 int TransformVerticesForBatch(uint8_t* destination, const StridedVertexChannels& source, const Matrix4x4f& matrix, int count,
                               uint32_t channelMask, bool multiStream);

@@ -1,5 +1,16 @@
 #include "Runtime/GfxDevice/VectorKernels.h"
 
+#include <cmath>
+
+void BatchNormalMatrix(const float* m, float* out)
+{
+    const float length = std::sqrt((m[0] * m[0] + m[1] * m[1]) + m[2] * m[2]);
+    const float scale = length > 1e-6f ? 1.0f / length : 1.0f;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            out[4 * column + row] = m[4 * column + row] * scale;
+}
+
 void TransposeMatrix4x4f(const float* source, float* destination) { SSE2Kernels::TransposeMatrix4x4f(source, destination); }
 void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, size_t count)
 {

@@ -14,7 +14,8 @@
 // - batch transform: position (and normal right behind it in the normal forms) read at the
 //   position address, the tangent at its own address, K extra bytes (colour and texture
 //   coordinates, K = 0..20 in steps of 4) at the extra address, each advancing by the stride; the
-//   output is packed as position, normal, the K bytes, tangent.
+//   output is packed as position, normal, the K bytes, tangent. Normals and tangent xyz go
+//   through BatchNormalMatrix, not the raw 3x3.
 // - sprites: source position and texture coordinate (20 bytes); output position, colour, texture
 //   coordinate, or position, normal, colour, texture coordinate, tangent.
 // No routine writes outside its output range or reads past the last source vertex.
@@ -56,6 +57,12 @@ enum
     kTransformFormPositionNormalTangent = 2,
     kTransformVerticesKernelCount = 18
 };
+// Normals and tangents of a batch are carried by the upper 3x3 divided by the length of the first
+// column, so a uniformly scaled transform leaves unit normals unit length; a first column no
+// longer than 1e-6 leaves the 3x3 as it is. Only elements 0-2, 4-6 and 8-10 of out are written;
+// both kernel sets and the per-vertex loop take the matrix from here, so they agree bit for bit.
+void BatchNormalMatrix(const float* m, float* out);
+
 // Entry form * 6 + K / 4.
 inline int TransformVerticesKernelIndex(int form, int extraBytes)
 {

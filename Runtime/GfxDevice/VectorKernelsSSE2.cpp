@@ -130,6 +130,10 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
                        uint8_t* dst, int stride, const uint8_t* tangentSource)
 {
     const Columns m = LoadColumns(matrix->m_Data);
+    float normalMatrix[16] = {};
+    if (Form >= 1)
+        BatchNormalMatrix(matrix->m_Data, normalMatrix);
+    const Columns n = LoadColumns(normalMatrix);
     for (const uint8_t* p = positionBegin; p < positionEnd; p += stride, extraSource += stride, tangentSource += stride)
     {
         _mm_prefetch(reinterpret_cast<const char*>(p) + 512, _MM_HINT_T0);
@@ -139,7 +143,7 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
         dst += 12;
         if (Form >= 1)
         {
-            Store3Bytes(dst, Direction(m, v + 3));
+            Store3Bytes(dst, Direction(n, v + 3));
             dst += 12;
         }
         if (Extra > 0)
@@ -152,7 +156,7 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
             float t[4];
             std::memcpy(t, tangentSource, 16);
             float r[4];
-            _mm_storeu_ps(r, Direction(m, t));
+            _mm_storeu_ps(r, Direction(n, t));
             r[3] = t[3];
             std::memcpy(dst, r, 16);
             dst += 16;

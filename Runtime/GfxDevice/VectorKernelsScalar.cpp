@@ -91,6 +91,9 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
                        uint8_t* dst, int stride, const uint8_t* tangentSource)
 {
     const float* m = matrix->m_Data;
+    float n[16] = {};
+    if (Form >= 1)
+        BatchNormalMatrix(m, n);
     for (const uint8_t* p = positionBegin; p < positionEnd; p += stride, extraSource += stride, tangentSource += stride)
     {
         float v[6];
@@ -101,7 +104,7 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
         dst += 12;
         if (Form >= 1)
         {
-            TransformDirection(m, v + 3, r + 3);
+            TransformDirection(n, v + 3, r + 3);
             std::memcpy(dst, r + 3, 12);
             dst += 12;
         }
@@ -115,7 +118,7 @@ void TransformVertices(const uint8_t* positionBegin, const uint8_t* positionEnd,
             float t[4];
             std::memcpy(t, tangentSource, 16);
             float rt[4];
-            TransformDirection(m, t, rt);
+            TransformDirection(n, t, rt);
             rt[3] = t[3];
             std::memcpy(dst, rt, 16);
             dst += 16;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/GfxDevice/VectorKernels.h"
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -287,5 +288,102 @@ TEST(TransformVerticesForBatch, KernelAndGenericPathsWriteTheSameVertices)
     EXPECT_EQ(viaKernel, generic);
     // The colour of vertex 1 comes first in the extra bytes of the first output vertex.
     EXPECT_EQ(std::memcmp(viaKernel.data() + 24, data.data() + stride + 24, 4), 0);
+}
+} // namespace
+
+namespace
+{
+// Batch normals are carried by the 3x3 over the first column's length, on both kernel sets and
+// on the per-vertex loop, and all three write the same bytes.
+TEST(TransformVerticesForBatch, NormalsAreScaledByTheFirstColumnLength)
+{
+    struct Case
+    {
+        const char* name;
+        Matrix4x4f matrix;
+        float expectedScale;
+    };
+    Matrix4x4f uniform2;
+    uniform2.SetIdentity();
+    uniform2[0] = uniform2[5] = uniform2[10] = 2.0f;
+    uniform2[12] = 1.0f;
+    // A rotation of 90 degrees about z, scaled by 3 (first column (0, 3, 0)).
+    Matrix4x4f rotated;
+    rotated.SetIdentity();
+    rotated[0] = 0.0f;
+    rotated[1] = 3.0f;
+    rotated[4] = -3.0f;
+    rotated[5] = 0.0f;
+    rotated[10] = 3.0f;
+    // A first column of zeros leaves the 3x3 as it is.
+    Matrix4x4f flat;
+    flat.SetIdentity();
+    flat[0] = 0.0f;
+    flat[5] = 4.0f;
+    std::mt19937 rng(11);
+    const Case cases[] = {{"uniform 2", uniform2, 0.5f}, {"rotated 3", rotated, 1.0f / 3.0f}, {"zero column", flat, 1.0f},
+                          {"random", RandomMatrix(rng), 0.0f}};
+    // Position, normal, colour, uv0, tangent in one stream of 52 bytes.
+    const int stride = 52;
+    const int kVertices = 3;
+    std::vector<uint8_t> data(size_t(stride) * kVertices);
+    const float normal[3] = {0.6f, 0.0f, 0.8f};
+    const float tangent[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+    for (int v = 0; v < kVertices; ++v)
+    {
+        const float position[3] = {float(v), 1.0f, -2.0f};
+        std::memcpy(data.data() + v * stride, position, 12);
+        std::memcpy(data.data() + v * stride + 12, normal, 12);
+        std::memset(data.data() + v * stride + 24, 0x40 + v, 12);
+        std::memcpy(data.data() + v * stride + 36, tangent, 16);
+    }
+    VertexBufferData vd = {};
+    const uint8_t offsets[6] = {0, 12, 24, 28, 0, 36};
+    const uint8_t dims[6] = {3, 3, 1, 2, 0, 4};
+    for (int c = 0; c < 6; ++c)
+        vd.channels[c] = ChannelInfo{0, offsets[c], uint8_t(c == 2 ? kChannelFormatColor : kChannelFormatFloat), dims[c]};
+    vd.streams[0] = StreamInfo{0x2F, 0, uint8_t(stride), 0, 0};
+    vd.buffer = data.data();
+    vd.vertexCount = kVertices;
+    const StridedVertexChannels src = GetStridedVertexChannels(vd, 0);
+    const int kernel = TransformVerticesKernelIndex(kTransformFormPositionNormalTangent, 12);
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float* m = c.matrix.m_Data;
+        std::vector<uint8_t> out[4];
+        for (std::vector<uint8_t>& o : out)
+            o.assign(size_t(stride) * kVertices, 0);
+        for (int i = 0; i < 2; ++i)
+            kImplementations[i].transform[kernel](data.data(), data.data() + data.size(), data.data() + 24, &c.matrix, out[i].data(), stride,
+                                                  data.data() + 36);
+        TransformVerticesForBatch(out[2].data(), src, c.matrix, kVertices, 0x2F, false);
+        TransformVerticesForBatch(out[3].data(), src, c.matrix, kVertices, 0x2F, true);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(out[0], out[i]) << "implementation " << i;
+
+        float n[3], t[4];
+        std::memcpy(n, out[0].data() + stride + 12, 12);
+        std::memcpy(t, out[0].data() + stride + 36, 16);
+        const float length = std::sqrt((m[0] * m[0] + m[1] * m[1]) + m[2] * m[2]);
+        const float scale = c.expectedScale != 0.0f ? c.expectedScale : 1.0f / length;
+        for (int r = 0; r < 3; ++r)
+        {
+            EXPECT_FLOAT_EQ(n[r], (m[r] * normal[0] + m[4 + r] * normal[1] + m[8 + r] * normal[2]) * scale) << r;
+            EXPECT_FLOAT_EQ(t[r], (m[r] * tangent[0] + m[4 + r] * tangent[1] + m[8 + r] * tangent[2]) * scale) << r;
+        }
+        EXPECT_EQ(t[3], -1.0f);
+        if (c.expectedScale == 0.5f)
+        {
+            // Positions double, the unit normal stays unit length.
+            float p[3];
+            std::memcpy(p, out[0].data() + stride, 12);
+            EXPECT_EQ(p[0], 3.0f);
+            EXPECT_EQ(p[1], 2.0f);
+            EXPECT_EQ(p[2], -4.0f);
+            EXPECT_FLOAT_EQ(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f);
+        }
+    }
 }
 } // namespace
