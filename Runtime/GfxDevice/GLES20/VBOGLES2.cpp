@@ -170,9 +170,10 @@ void GLES2VBO::DeleteGLBuffers()
 
 void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
 {
-    const bool grew = static_cast<int>(data.vertexCount) > m_VertexCount;
+    // A wider layout grows the data as much as more vertices do; a sub-upload must fit the buffer.
+    const int previousSize = m_DataSize;
     BufferVertexData(data);
-    UploadVertices(grew || m_VertexBuffers[0] == 0);
+    UploadVertices(m_DataSize > previousSize || m_VertexBuffers[0] == 0);
 }
 
 void GLES2VBO::UploadVertices(bool recreate)
