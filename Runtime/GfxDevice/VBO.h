@@ -106,6 +106,9 @@ public:
     virtual void UnloadBuffers() {}
     virtual void UseAsSkinningTarget() {}
 
+    // A byte the owning mesh hands over when it makes the buffer.
+    void SetMeshFlag(uint8_t flag) { m_MeshFlag = flag; }
+    uint8_t GetMeshFlag() const { return m_MeshFlag; }
     int GetStreamMode(unsigned stream) const { return m_StreamModes[stream]; }
     bool AreIndicesDynamic() const { return m_IndicesDynamic; }
     const StreamInfo& GetStream(unsigned stream) const { return m_Streams[stream]; }
@@ -115,6 +118,7 @@ protected:
     uint8_t m_StreamModes[kMaxVertexStreams];
     uint8_t m_IsStreamMapped[kMaxVertexStreams];
     bool m_IndicesDynamic;
+    uint8_t m_MeshFlag = 0;
 };
 
 bool HasStreamWithMode(const VBO& buffer, int mode);

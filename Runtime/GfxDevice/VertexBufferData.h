@@ -78,4 +78,6 @@ struct IndexBufferData
     // 16-bit indices; may be null.
     const uint16_t* indices;
     int count;
+    // Bit t for every topology t a submesh uses.
+    uint32_t topologyMask = 0;
 };

@@ -58,7 +58,8 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_RootBoneNameHash(0), m_MeshCompression(0), m_StreamCompression(0), m_IsReadable(true),
       m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(kZeroBox), m_MeshUsageFlags(0), m_InternalMeshID(0),
       m_ChangedCallback(nullptr), m_ChangedUser(nullptr), m_MaxBoneIndex(-1), m_VerticesDirty(true), m_IndicesDirty(true),
-      m_HasDeviceFence(false), m_DeviceFence(0)
+      m_HasDeviceFence(false), m_DeviceFence(0), m_VBO(nullptr), m_ChannelsInVBO(0), m_IsDynamic(false), m_VBOFlag(0),
+      m_ColorsInDeviceOrder(false), m_InstanceOwnerID(0)
 {
     m_UsersHead.prev = m_UsersHead.next = &m_UsersHead;
     ResetSubMeshes();
@@ -88,6 +89,12 @@ bool Mesh::ReleaseMainThreadResources()
     NotifyObjectUsers(kOnDidModifyMeshDelete);
     SendChangedMessage(0);
     m_PhysicsCache.Release();
+    if (m_VBO)
+    {
+        if (GfxDevice* device = GetGfxDeviceUnchecked())
+            device->DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+    }
     if (m_InternalMeshID != 0)
         MeshIDs().Free(m_InternalMeshID);
     m_InternalMeshID = 0;
@@ -102,6 +109,7 @@ void Mesh::AwakeAfterLoadThreaded()
 void Mesh::AwakeAfterLoad(int awakeMode)
 {
     m_PhysicsCache.OnMeshAwake(awakeMode);
+    UploadMeshData(!m_IsReadable);
     if (m_InternalMeshID == 0)
         m_InternalMeshID = MeshIDs().Allocate();
 }
@@ -516,6 +524,7 @@ void Mesh::SetColors32(const ColorRGBA32* colors, int count)
 {
     if (!PrepareChannelSetter(kShaderChannelColor, colors, count, "colors"))
         return;
+    m_ColorsInDeviceOrder = g_GraphicsCaps.swapsVertexColorChannels;
     StrideIterator<ColorRGBA32> it = m_VertexData.GetColorBegin();
     for (int i = 0; i < count; ++i)
         it[i] = colors[i];
@@ -531,6 +540,7 @@ void Mesh::SetColors(const ColorRGBAf* colors, int count)
         v = v > 0 ? (v < 1 ? v : 1) : 0;
         return uint8_t(v * 255.0f + 0.5f);
     };
+    m_ColorsInDeviceOrder = g_GraphicsCaps.swapsVertexColorChannels;
     StrideIterator<ColorRGBA32> it = m_VertexData.GetColorBegin();
     for (int i = 0; i < count; ++i)
         it[i] = ColorRGBA32(toByte(colors[i].r), toByte(colors[i].g), toByte(colors[i].b), toByte(colors[i].a));
@@ -712,6 +722,7 @@ void Mesh::Clear(bool keepVertexLayout)
         }
     }
     m_Skin.clear();
+    m_ColorsInDeviceOrder = false;
     DropSkinningCaches();
     SetChannelsDirty(formerChannels, true);
 }
@@ -770,6 +781,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* records, int count)
         NotifyObjectUsers(kOnDidModifyMesh);
     }
     ApplyVertexLayout(GetVertexCount(), GetAvailableChannels());
+    SwizzleColorsIfNeeded();
     return true;
 }
 
@@ -815,6 +827,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     m_IndexBuffer = source.m_IndexBuffer;
     m_SubMeshes = source.m_SubMeshes;
     m_LocalAABB = source.m_LocalAABB;
+    m_ColorsInDeviceOrder = source.m_ColorsInDeviceOrder;
     SetChannelsDirty(GetAvailableChannels(), true);
     DropSkinningCaches();
 }

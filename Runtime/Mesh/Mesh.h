@@ -15,6 +15,10 @@
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Mesh/VertexData.h"
 
+class VBO;
+struct VertexBufferData;
+struct IndexBufferData;
+
 namespace Varav
 {
 class Component;
@@ -142,6 +146,29 @@ public:
     void WaitOnDeviceFence();
     void SetDeviceFence(uint32_t fence);
 
+    // Device buffers, made and refilled lazily for the channels a renderer asks for. There is no
+    // buffer while the mesh has no indices.
+    VBO* GetVBOForChannels(uint32_t channels);
+    void UpdateVBO(uint32_t channels);
+    // Fills a buffer the caller owns (skinned renderers); false when the mesh has no indices.
+    bool UploadToVBO(uint32_t channels, VBO& buffer);
+    void FillVertexBufferData(uint32_t channels, VertexBufferData& out);
+    void FillIndexBufferData(IndexBufferData& out) const;
+    void AddDefaultColorsIfNeeded(uint32_t channels);
+    void UploadMeshData(bool markNoLongerReadable);
+    void MarkDynamic() { m_IsDynamic = true; }
+    bool IsDynamic() const { return m_IsDynamic; }
+    void SwizzleColorsIfNeeded();
+    bool AreColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
+    // Handed to the buffer when it is made.
+    void SetVBOFlag(uint8_t flag) { m_VBOFlag = flag; }
+    VBO* GetSharedVBO() const { return m_VBO; }
+    uint32_t GetChannelsInVBO() const { return m_ChannelsInVBO; }
+
+    // The component a per-object instance was made for (0 for a shared mesh).
+    int32_t GetInstanceOwnerID() const { return m_InstanceOwnerID; }
+    void SetInstanceOwnerID(int32_t instanceID) { m_InstanceOwnerID = instanceID; }
+
     int GetInternalMeshID() const { return m_InternalMeshID; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
@@ -198,7 +225,21 @@ private:
     bool m_IndicesDirty;
     bool m_HasDeviceFence;
     uint32_t m_DeviceFence;
+
+    VBO* m_VBO;
+    uint32_t m_ChannelsInVBO;
+    bool m_IsDynamic;
+    uint8_t m_VBOFlag;
+    bool m_ColorsInDeviceOrder;
+    int32_t m_InstanceOwnerID;
+
+    // Between the stored and the device's colour order, in place.
+    void ConvertColorOrder();
 };
+
+// The per-object copy a mesh filter hands out: made on first use from the shared mesh (or a new
+// empty mesh) and returned unchanged afterwards.
+Mesh* CreateMeshInstance(Mesh* sharedMesh, Varav::Component& filter);
 
 template <class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
@@ -206,6 +247,11 @@ void Mesh::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (TransferFunction::IsTypeTreeTransfer())
         transfer.SetVersion(8);
+    // Files always hold the stored colour order.
+    const bool colorsInDeviceOrder = m_ColorsInDeviceOrder;
+    if (colorsInDeviceOrder)
+        ConvertColorOrder();
+    m_ColorsInDeviceOrder = false;
     transfer.Transfer(m_SubMeshes, "m_SubMeshes");
     transfer.Transfer(m_Shapes, "m_Shapes");
 
@@ -272,5 +318,10 @@ void Mesh::Transfer(TransferFunction& transfer)
         if (compressed)
             compressedMesh.Decompress(*this);
         ValidateReadData();
+    }
+    if (colorsInDeviceOrder)
+    {
+        ConvertColorOrder();
+        m_ColorsInDeviceOrder = true;
     }
 }
