@@ -1017,3 +1017,154 @@ bool BlendShapeData::IsValid(uint32_t meshVertexCount) const
             return false;
     return true;
 }
+
+// ---- Reading with a resource image
+
+namespace
+{
+// The element count and image bytes of one array, made active again for it; null (count 0) when
+// the count is negative or the range lies outside the image, which the reader reports.
+const uint8_t* ResourceImageArray(CacheBlockReader& reader, ResourceImage* image, size_t elementSize, uint32_t& count,
+                                  bool toImageEnd = false)
+{
+    int32_t stored = 0, offset = 0;
+    reader.ReadInt32(stored);
+    reader.ReadInt32(offset);
+    count = 0;
+    reader.RestoreActiveResourceImage(image);
+    if (stored < 0 || offset < 0)
+    {
+        ErrorString("Mesh array in the resource image has a negative count or offset; it is dropped.");
+        reader.RestoreActiveResourceImage(nullptr);
+        return nullptr;
+    }
+    const uint64_t bytes = toImageEnd ? (size_t(offset) <= image->GetSize() ? image->GetSize() - size_t(offset) : 1)
+                                      : uint64_t(uint32_t(stored)) * elementSize;
+    const uint8_t* data = reader.GetResourceImageData(size_t(offset), size_t(bytes));
+    if (data)
+        count = uint32_t(stored);
+    return data;
+}
+
+template <class T>
+T ReadWord(const uint8_t* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+}
+} // namespace
+
+ResourceImage* Mesh::TakeResourceImage(CacheBlockReader& reader)
+{
+    ResourceImage* image = reader.GetActiveResourceImage();
+    reader.RestoreActiveResourceImage(nullptr);
+    return image;
+}
+
+void Mesh::SkipResourceImageArray(CacheBlockReader& reader, ResourceImage* image)
+{
+    int32_t count = 0, offset = 0;
+    reader.ReadInt32(count);
+    reader.ReadInt32(offset);
+}
+
+void Mesh::ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* image, BlendShapeData& shapes)
+{
+    shapes.Clear();
+    uint32_t count = 0;
+    // Three vectors and an index: 40 bytes.
+    if (const uint8_t* p = ResourceImageArray(reader, image, 40, count))
+        for (uint32_t i = 0; i < count; ++i, p += 40)
+        {
+            BlendShapeVertex v;
+            float f[9];
+            std::memcpy(f, p, sizeof(f));
+            v.vertex = Vector3f(f[0], f[1], f[2]);
+            v.normal = Vector3f(f[3], f[4], f[5]);
+            v.tangent = Vector3f(f[6], f[7], f[8]);
+            v.index = ReadWord<uint32_t>(p + 36);
+            shapes.vertices.push_back(v);
+        }
+    // First vertex, vertex count, two flag bytes, two bytes of alignment.
+    if (const uint8_t* p = ResourceImageArray(reader, image, 12, count))
+        for (uint32_t i = 0; i < count; ++i, p += 12)
+        {
+            MeshBlendShape s;
+            s.firstVertex = ReadWord<uint32_t>(p);
+            s.vertexCount = ReadWord<uint32_t>(p + 4);
+            s.hasNormals = p[8] != 0;
+            s.hasTangents = p[9] != 0;
+            shapes.shapes.push_back(s);
+        }
+    // Channels hold their names, so their records are as long as the names make them: each is read
+    // against the bytes left in the image.
+    const uint8_t* p = ResourceImageArray(reader, image, 1, count, true);
+    if (p && count != 0)
+    {
+        const uint8_t* end = image->GetData() + image->GetSize();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (end - p < 4)
+                break;
+            const int32_t length = ReadWord<int32_t>(p);
+            const size_t padded = length < 0 ? 0 : (size_t(length) + 3) & ~size_t(3);
+            if (length < 0 || size_t(end - p) < 4 + padded + 12)
+                break;
+            MeshBlendShapeChannel channel;
+            const std::string name(reinterpret_cast<const char*>(p + 4), size_t(length));
+            channel.name.Assign(name.c_str(), kMemString);
+            p += 4 + padded;
+            channel.nameHash = ReadWord<uint32_t>(p);
+            channel.frameIndex = ReadWord<int32_t>(p + 4);
+            channel.frameCount = ReadWord<int32_t>(p + 8);
+            p += 12;
+            shapes.channels.push_back(channel);
+        }
+        if (shapes.channels.size() != count)
+        {
+            ErrorString("Mesh blend-shape channels run past the end of the resource image; the blend shapes are dropped.");
+            shapes.Clear();
+        }
+    }
+    if (const uint8_t* w = ResourceImageArray(reader, image, 4, count))
+        for (uint32_t i = 0; i < count; ++i)
+            shapes.fullWeights.push_back(ReadWord<float>(w + 4 * i));
+}
+
+void Mesh::ReadResourceImageBindPoses(CacheBlockReader& reader, ResourceImage* image, std::vector<Matrix4x4f>& out)
+{
+    out.clear();
+    uint32_t count = 0;
+    if (const uint8_t* p = ResourceImageArray(reader, image, 64, count))
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Matrix4x4f m;
+            std::memcpy(m.m_Data, p + 64 * size_t(i), 64);
+            out.push_back(m);
+        }
+}
+
+void Mesh::ReadResourceImageWords(CacheBlockReader& reader, ResourceImage* image, std::vector<uint32_t>& out)
+{
+    out.clear();
+    uint32_t count = 0;
+    if (const uint8_t* p = ResourceImageArray(reader, image, 4, count))
+        for (uint32_t i = 0; i < count; ++i)
+            out.push_back(ReadWord<uint32_t>(p + 4 * size_t(i)));
+}
+
+void Mesh::ReadResourceImageSkin(CacheBlockReader& reader, ResourceImage* image, std::vector<BoneInfluence>& out)
+{
+    out.clear();
+    uint32_t count = 0;
+    // Four weights, then four bone indices.
+    if (const uint8_t* p = ResourceImageArray(reader, image, 32, count))
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            BoneInfluence b;
+            std::memcpy(b.weight, p + 32 * size_t(i), 16);
+            std::memcpy(b.boneIndex, p + 32 * size_t(i) + 16, 16);
+            out.push_back(b);
+        }
+}

@@ -16,6 +16,8 @@
 #include "Runtime/Mesh/VertexData.h"
 
 class VBO;
+class CacheBlockReader;
+class ResourceImage;
 struct VertexBufferData;
 struct IndexBufferData;
 
@@ -235,6 +237,16 @@ private:
 
     // Between the stored and the device's colour order, in place.
     void ConvertColorOrder();
+
+    // Reading while the reader has a resource image active: each array is an element count and a
+    // byte offset into the image. Bind poses, bone name hashes, skin and blend shapes are taken
+    // from it; the submeshes and the index buffer keep what they held.
+    static ResourceImage* TakeResourceImage(CacheBlockReader& reader);
+    static void SkipResourceImageArray(CacheBlockReader& reader, ResourceImage* image);
+    static void ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* image, BlendShapeData& shapes);
+    static void ReadResourceImageBindPoses(CacheBlockReader& reader, ResourceImage* image, std::vector<Matrix4x4f>& out);
+    static void ReadResourceImageWords(CacheBlockReader& reader, ResourceImage* image, std::vector<uint32_t>& out);
+    static void ReadResourceImageSkin(CacheBlockReader& reader, ResourceImage* image, std::vector<BoneInfluence>& out);
 };
 
 // The per-object copy a mesh filter hands out: made on first use from the shared mesh (or a new
@@ -252,21 +264,37 @@ void Mesh::Transfer(TransferFunction& transfer)
     if (colorsInDeviceOrder)
         ConvertColorOrder();
     m_ColorsInDeviceOrder = false;
-    transfer.Transfer(m_SubMeshes, "m_SubMeshes");
-    transfer.Transfer(m_Shapes, "m_Shapes");
-
-    std::vector<StoredMatrix> bindPose;
-    if constexpr (!TransferFunction::IsReading())
-        for (const Matrix4x4f& m : m_BindPose)
-            bindPose.push_back(StoredMatrix{m});
-    transfer.Transfer(bindPose, "m_BindPose");
+    ResourceImage* image = nullptr;
     if constexpr (TransferFunction::IsReading())
+        image = TakeResourceImage(transfer.GetCachedReader());
+    if (image)
     {
-        m_BindPose.clear();
-        for (const StoredMatrix& m : bindPose)
-            m_BindPose.push_back(m.m);
+        if constexpr (TransferFunction::IsReading())
+        {
+            CacheBlockReader& reader = transfer.GetCachedReader();
+            SkipResourceImageArray(reader, image);
+            ReadResourceImageShapes(reader, image, m_Shapes);
+            ReadResourceImageBindPoses(reader, image, m_BindPose);
+            ReadResourceImageWords(reader, image, m_BoneNameHashes);
+        }
     }
-    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    else
+    {
+        transfer.Transfer(m_SubMeshes, "m_SubMeshes");
+        transfer.Transfer(m_Shapes, "m_Shapes");
+        std::vector<StoredMatrix> bindPose;
+        if constexpr (!TransferFunction::IsReading())
+            for (const Matrix4x4f& m : m_BindPose)
+                bindPose.push_back(StoredMatrix{m});
+        transfer.Transfer(bindPose, "m_BindPose");
+        if constexpr (TransferFunction::IsReading())
+        {
+            m_BindPose.clear();
+            for (const StoredMatrix& m : bindPose)
+                m_BindPose.push_back(m.m);
+        }
+        transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    }
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
     transfer.Transfer(m_MeshCompression, "m_MeshCompression");
     transfer.Transfer(m_StreamCompression, "m_StreamCompression");
@@ -282,16 +310,31 @@ void Mesh::Transfer(TransferFunction& transfer)
     CompressedMesh compressedMesh;
     if constexpr (TransferFunction::IsReading())
     {
-        transfer.Transfer(indexBuffer, "m_IndexBuffer");
-        transfer.Align();
-        transfer.Transfer(skin, "m_Skin");
+        std::vector<BoneInfluence> imageSkin;
+        if (image)
+        {
+            SkipResourceImageArray(transfer.GetCachedReader(), image);
+            transfer.Align();
+            ReadResourceImageSkin(transfer.GetCachedReader(), image, imageSkin);
+        }
+        else
+        {
+            transfer.Transfer(indexBuffer, "m_IndexBuffer");
+            transfer.Align();
+            transfer.Transfer(skin, "m_Skin");
+        }
         transfer.Transfer(compressed ? emptyVertices : m_VertexData, "m_VertexData");
         if (!compressed)
         {
-            m_IndexBuffer.swap(indexBuffer);
-            m_Skin.clear();
-            for (const StoredBoneInfluence& s : skin)
-                m_Skin.push_back(s.b);
+            if (image)
+                m_Skin.swap(imageSkin);
+            else
+            {
+                m_IndexBuffer.swap(indexBuffer);
+                m_Skin.clear();
+                for (const StoredBoneInfluence& s : skin)
+                    m_Skin.push_back(s.b);
+            }
         }
     }
     else

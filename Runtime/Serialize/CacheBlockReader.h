@@ -78,6 +78,10 @@ public:
     void SetResourceImageInfo(const ResourceImageGroup& group) { m_ResourceImageGroup = group; }
     // Makes one of the file's images the one the next array transfer takes its data from.
     void SetActiveResourceImage(ResourceImageKind kind) { m_ActiveResourceImage = m_ResourceImageGroup.images[kind]; }
+    // For a class whose every array lies in the image: it takes the image once and makes it active
+    // again before each array.
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    void RestoreActiveResourceImage(ResourceImage* image) { m_ActiveResourceImage = image; }
     // The active image's data at offset, after which no image is active; null with an error when no
     // image is active or the range lies outside the image.
     const uint8_t* GetResourceImageData(size_t offset, size_t size);
