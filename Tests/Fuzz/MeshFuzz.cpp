@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
+    // An input whose last byte is odd is read with a resource image active: the four bytes before
+    // that byte give the image's share of the rest, taken from its end.
+    size_t streamSize = size;
+    std::vector<uint8_t> imageBytes;
+    const bool withImage = size >= 5 && (data[size - 1] & 1) != 0;
+    if (withImage)
+    {
+        uint32_t share = 0;
+        std::memcpy(&share, data + size - 5, 4);
+        const size_t body = size - 5;
+        const size_t imageSize = share % (body + 1);
+        imageBytes.assign(data + body - imageSize, data + body);
+        streamSize = body - imageSize;
+    }
+    std::vector<uint8_t> bytes(data, data + streamSize);
     Mesh* mesh = NewMesh();
     {
+        ResourceImage image(imageBytes.data(), imageBytes.size());
+        ResourceImageGroup group;
+        group.images[kResourceImage] = &image;
         MemoryCacheReader provider(bytes);
         BinaryReadTransfer transfer(0);
         transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+        transfer.GetCachedReader().SetResourceImageInfo(group);
+        if (withImage)
+            transfer.GetCachedReader().SetActiveResourceImage(kResourceImage);
         mesh->SerializeRead(transfer);
         transfer.GetCachedReader().EndRead();
     }
