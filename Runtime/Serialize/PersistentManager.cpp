@@ -10,27 +10,13 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
 PersistentManager* gPersistentManager = nullptr;
-
-bool HasParentComponent(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 bool LiesInside(const std::string& path, std::string folder)
 {
@@ -133,7 +119,7 @@ bool PersistentManager::IsPathAllowed(const std::string& path, const std::string
                                   [](const std::pair<std::string, std::string>& p, const std::string& k) { return p.first < k; });
     if (found != m_RemapPaths.end() && found->first == key)
         return true;
-    bool allowed = !HasParentComponent(path);
+    bool allowed = !HasParentDirectoryComponent(path);
     if (allowed && IsAbsolutePath(path))
         allowed = LiesInside(absolutePath, GetBaseDirectory()) ||
                   LiesInside(absolutePath, GetTemporaryCacheDirectoryPlatform());

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/PNGWriter.h"
@@ -458,21 +459,6 @@ bool EncodeImageToJPEG(const PixelImageRef& image, std::vector<uint8_t>& output)
 
 namespace
 {
-bool HasDotDotComponent(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool IsInsideFolder(const std::string& path, const std::string& folder)
 {
     if (folder.empty())
@@ -484,7 +470,7 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
 
 std::string ResolveImageStorePath(const std::string& path)
 {
-    if (path.empty() || HasDotDotComponent(path))
+    if (path.empty() || HasParentDirectoryComponent(path))
         return std::string();
     if (path[0] != '/')
     {

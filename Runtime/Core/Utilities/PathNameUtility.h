@@ -13,5 +13,8 @@ std::string GetFileName(const std::string& path);
 const char* FindFileNameInPath(const char* characters, size_t length);
 // Prefix compared with A-Z folded, matching only up to a component boundary.
 bool PathStartsWith(const std::string& path, const std::string& prefix);
+// True when a component of the path, split at "/" or "\\", is "..": such a path can leave the folder
+// it is joined to.
+bool HasParentDirectoryComponent(const std::string& path);
 // Paths are already in their canonical form on this platform.
 inline void ConvertSeparatorsToVarav(std::string& path) { (void)path; }
