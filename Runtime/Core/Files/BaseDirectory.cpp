@@ -2,12 +2,17 @@
 
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 
+#include <new>
+
 namespace
 {
 std::string& BaseDirectoryText()
 {
-    static std::string text;
-    return text;
+    // Never destroyed: a player that exits from inside its start-up clears it from its exit handler,
+    // which runs after the destructors of statics made later than that handler was registered.
+    alignas(std::string) static unsigned char storage[sizeof(std::string)];
+    static std::string* text = new (storage) std::string;
+    return *text;
 }
 }
 
