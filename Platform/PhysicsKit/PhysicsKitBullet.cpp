@@ -1273,11 +1273,8 @@ public:
     }
     void releaseCCDSkeleton(CCDSkeleton& skeleton) override
     {
-        auto found = std::find(m_Skeletons.begin(), m_Skeletons.end(), &skeleton);
-        if (found == m_Skeletons.end())
-            return;
-        m_Skeletons.erase(found);
-        delete &skeleton;
+        if (Disown(m_Skeletons, skeleton))
+            delete &skeleton;
     }
     TriangleMesh* createTriangleMesh(const Stream& stream) override
     {
@@ -1290,11 +1287,8 @@ public:
     // A mesh that shapes still use stays until the SDK goes, rather than leave them dangling.
     void releaseTriangleMesh(TriangleMesh& mesh) override
     {
-        auto found = std::find(m_TriangleMeshes.begin(), m_TriangleMeshes.end(), &mesh);
-        if (found == m_TriangleMeshes.end() || mesh.getReferenceCount() != 0)
-            return;
-        m_TriangleMeshes.erase(found);
-        delete &mesh;
+        if (mesh.getReferenceCount() == 0 && Disown(m_TriangleMeshes, mesh))
+            delete &mesh;
     }
     ConvexMesh* createConvexMesh(const Stream& stream) override
     {
@@ -1306,17 +1300,25 @@ public:
     }
     void releaseConvexMesh(ConvexMesh& mesh) override
     {
-        auto found = std::find(m_ConvexMeshes.begin(), m_ConvexMeshes.end(), &mesh);
-        if (found == m_ConvexMeshes.end() || mesh.getReferenceCount() != 0)
-            return;
-        m_ConvexMeshes.erase(found);
-        delete &mesh;
+        if (mesh.getReferenceCount() == 0 && Disown(m_ConvexMeshes, mesh))
+            delete &mesh;
     }
     uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
     uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
     void release() override { delete this; }
 
 private:
+    // Takes `object` off the SDK's list; false when the SDK never made it, so it must not be deleted.
+    template <class Owned, class Object>
+    static bool Disown(std::vector<Owned*>& owned, Object& object)
+    {
+        auto found = std::find(owned.begin(), owned.end(), &object);
+        if (found == owned.end())
+            return false;
+        owned.erase(found);
+        return true;
+    }
+
     std::vector<BulletTriangleMesh*> m_TriangleMeshes;
     std::vector<BulletConvexMesh*> m_ConvexMeshes;
     float m_Parameters[kParamCount];
