@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "Classes/EngineInterface.h"
 #include "Classes/SendMessageQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -41,7 +42,7 @@ void RegisterNativeCalls()
     mono_add_internal_call("ShellScripts.Native::Queue", reinterpret_cast<const void*>(&Native_Queue));
     mono_add_internal_call("ShellScripts.Native::StartWorker", reinterpret_cast<const void*>(&Native_StartWorker));
     mono_add_internal_call("ShellScripts.Native::JoinWorker", reinterpret_cast<const void*>(&Native_JoinWorker));
-    InstallSendMessageQueueStage();
+    InstallShellFrameStages();
 }
 
 const auto* gRuntime = ::testing::AddGlobalTestEnvironment(
@@ -158,5 +159,26 @@ TEST(SendMessageQueue, TwoThreadsAskingFirstGetTheSameQueue)
     a.join();
     b.join();
     EXPECT_EQ(seen[0], seen[1]);
+}
+
+// Events the shell latches between frames reach scripts in the next frame, each once however often
+// it was latched, in one fixed order whatever the order they came in.
+TEST_F(SendMessageQueueTest, LatchedEventsArriveOncePerFrameInTheirOrder)
+{
+    m_World.Frame();
+    m_World.TakeTrace();
+    LatchInterstitialWasLoaded();
+    LatchBannerWasLoaded();
+    LatchBannerWasLoaded();
+    LatchBannerWasClicked();
+    UpdateDisplayListInEngine();
+    EXPECT_EQ("recreate 0", m_World.TakeTrace());
+    m_World.Frame();
+    EXPECT_EQ("displays clicked loaded interstitial", m_World.TakeTrace());
+    m_World.Frame();
+    EXPECT_EQ("", m_World.TakeTrace());
+    LatchBannerWasLoaded();
+    m_World.Frame();
+    EXPECT_EQ("loaded", m_World.TakeTrace());
 }
 }

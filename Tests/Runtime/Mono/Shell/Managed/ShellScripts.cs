@@ -179,3 +179,25 @@ namespace ShellScripts
         }
     }
 }
+
+// The engine's display and advertisement events, supplied by the fixture: the engine assembly has no
+// classes of these names yet, and the shell looks them up by name in every loaded assembly.
+namespace VaravEngine
+{
+    public static class Display
+    {
+        static void RecreateDisplayList(IntPtr[] screens) { ShellScripts.Trace.Add("recreate " + screens.Length); }
+        static void FireDisplaysUpdated() { ShellScripts.Trace.Add("displays"); }
+    }
+
+    public static class ADBannerView
+    {
+        static void FireBannerWasClicked() { ShellScripts.Trace.Add("clicked"); }
+        static void FireBannerWasLoaded() { ShellScripts.Trace.Add("loaded"); }
+    }
+
+    public static class ADInterstitialAd
+    {
+        static void FireInterstitialWasLoaded() { ShellScripts.Trace.Add("interstitial"); }
+    }
+}
