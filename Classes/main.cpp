@@ -20,9 +20,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -34,9 +37,11 @@ void RegisterEngineClassesStub()
 {
     RegisterDefaultEngineClasses();
     RegisterCameraModuleClasses();
+    RegisterMeshRendererClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
+    SetMeshFilterMeshFunction(&GetMeshFilterMesh);
     RegisterShaderClasses();
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();

@@ -51,6 +51,8 @@ public:
     virtual int GetSubsetIndex(int index) const { return index; }
     virtual int GetStaticBatchKey() const { return 0; }
     virtual void* GetRendererData() const { return nullptr; }
+    // The small integer id of the mesh drawn (0 for none), which sorting groups draws by.
+    virtual int GetMeshID() const { return 0; }
 
     // Brings the transform info up to date first when the transform or bounds moved.
     const AABB& GetWorldAABB();

@@ -121,7 +121,8 @@ public:
     const MaterialArray& GetMaterials() const { return m_Materials; }
 
     // Static batching.
-    void SetSubsetIndex(int materialIndex, int subsetIndex);
+    // A renderer that draws a scaled copy of its mesh drops it here.
+    virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
     void CheckSubsetIndices();
     void ClearSubsetIndices();
     const IndexArray& GetSubsetIndices() const { return m_SubsetIndices; }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -24,6 +25,7 @@ void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
     RegisterCameraModuleClasses();
+    RegisterMeshRendererClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     RegisterShaderClasses();
