@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -166,6 +167,8 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
     }
     parameters.prepareLighting = (cullFlags & kCullFlagNeedsLighting) != 0;
     parameters.needsPerObjectLights = parameters.renderPath != kRenderPathPrePass;
+    if (parameters.prepareLighting)
+        SetupShadowCullData(*this, GetPosition(), results, results.shadowCullData);
 
     results.replacementShader = replacementShader;
     results.replacementTagId = 0;

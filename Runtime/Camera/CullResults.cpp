@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -11,7 +12,10 @@
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Geometry/Plane.h"
 
-CullResults::CullResults() : nodes(kMemCulling), lodMasks(kMemCulling), lodFades(kMemCulling) {}
+CullResults::CullResults()
+    : nodes(kMemCulling), lodMasks(kMemCulling), lodFades(kMemCulling), perObjectLightOffsets(kMemCulling), perObjectLightIndices(kMemCulling)
+{
+}
 
 CullResults::~CullResults()
 {
@@ -74,6 +78,29 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
         scene->NotifyVisible(results.output);
     InvokeOnWillRenderObject(callbacks);
     UpdateVisibleNodeTransforms(results.nodes);
+    if (parameters.prepareLighting && results.shadowCullData.camera != nullptr)
+    {
+        results.activeLights.Clear();
+        CullLights(parameters, results.shadowCullData, results.activeLights);
+        if (parameters.needsPerObjectLights)
+            FindLightsForVisibleNodes(results);
+    }
+}
+
+void FindLightsForVisibleNodes(CullResults& results)
+{
+    results.perObjectLightOffsets.resize_uninitialized(results.nodes.size() + 1);
+    results.perObjectLightIndices.clear();
+    const bool dual = UsesDualLightmapsInForward();
+    for (uint32_t i = 0; i < results.nodes.size(); ++i)
+    {
+        const VisibleNode& node = results.nodes[i];
+        results.perObjectLightOffsets[i] = int32_t(results.perObjectLightIndices.size());
+        BaseRenderer& renderer = *node.renderer;
+        FindObjectLightIndices(results.activeLights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale, renderer.GetRendererType(),
+                               1u << renderer.GetLayer(), renderer.HasLightmap(), dual, results.perObjectLightIndices);
+    }
+    results.perObjectLightOffsets[results.nodes.size()] = int32_t(results.perObjectLightIndices.size());
 }
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)

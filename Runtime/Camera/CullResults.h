@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -147,6 +149,13 @@ struct CullResults
     dynamic_array<uint8_t> lodMasks;
     dynamic_array<float> lodFades;
     SceneCullingParameters sceneCullParameters;
+    // Filled when the cull prepares lighting.
+    ShadowCullData shadowCullData;
+    ActiveLights activeLights;
+    // Per visible node, the start of its slice of the indices (one more entry marks the end);
+    // empty unless the cull asked for per-object lights.
+    dynamic_array<int32_t> perObjectLightOffsets;
+    dynamic_array<int32_t> perObjectLightIndices;
     Shader* replacementShader = nullptr;
     int replacementTagId = 0;
     bool replacementHasTag = false;
@@ -155,7 +164,10 @@ struct CullResults
 
 // Culls the parameters' sources (by occlusion when the parameters ask for it, else by planes),
 // lists the visible nodes, marks them seen in the renderer scene, sends "OnWillRenderObject" to
-// the renderers that ask for it, then copies their transforms in.
+// the renderers that ask for it, then copies their transforms in. With lighting prepared it culls
+// the lights (the shadow culling data must be set up) and, when asked, lists each node's lights.
 void CullScene(SceneCullingParameters& parameters, CullResults& results);
+// The per-object light lists of the visible nodes, from the active lights.
+void FindLightsForVisibleNodes(CullResults& results);
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
 void UpdateVisibleNodeTransforms(dynamic_array<VisibleNode>& nodes);

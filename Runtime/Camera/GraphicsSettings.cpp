@@ -6,6 +6,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/WindZone.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -67,7 +70,8 @@ const struct
     {Camera::kClassID, &RegisterCameraClass},         {GraphicsSettings::kClassID, &RegisterGraphicsSettingsClass},
     {Pipeline::kClassID, &RegisterPipelineClass},     {Renderer::kClassID, &RegisterRendererClass},
     {SceneSettings::kClassID, &RegisterSceneSettingsClass}, {LODGroup::kClassID, &RegisterLODGroupClass},
-    {WindZone::kClassID, &RegisterWindZoneClass}};
+    {WindZone::kClassID, &RegisterWindZoneClass},     {Light::kClassID, &RegisterLightClass},
+    {RenderSettings::kClassID, &RegisterRenderSettingsClass}, {LightmapSettings::kClassID, &RegisterLightmapSettingsClass}};
 }
 
 void RegisterCameraModuleClasses()

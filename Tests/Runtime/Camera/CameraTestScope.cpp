@@ -2,6 +2,13 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -20,8 +27,19 @@ std::vector<std::string>& CameraEvents()
     return events;
 }
 
+std::vector<std::string>& ScopeLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
 namespace
 {
+void CollectLog(const char* message, const char*, LogType)
+{
+    ScopeLog().push_back(message != nullptr ? message : "");
+}
+
 void RecordMessage(Object* receiver, int messageIndex, MessageData&)
 {
     CameraScript& script = *static_cast<CameraScript*>(receiver);
@@ -41,11 +59,17 @@ CameraTestScope::CameraTestScope()
     Camera::RegisterClass();
     GraphicsSettings::RegisterClass();
     CameraScript::RegisterClass();
+    Light::RegisterClass();
+    RenderSettings::RegisterClass();
+    LightmapSettings::RegisterClass();
+    Texture2D::RegisterClass();
+    Cubemap::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 
     CreateMessageRegistry();
     Camera::InitializeClass();
+    Light::InitializeClass();
     for (const MessageIdentifier* message : {&kOnPreCull, &kOnPreRender, &kOnPostRender})
         RegisterMessageCallback(CameraScript::GetClassIDStatic(), *message, &RecordMessage, message->parameterClassID);
     GetMessageRegistry().Initialize();
@@ -56,6 +80,9 @@ CameraTestScope::CameraTestScope()
     m_Device = new RecordingGfxDevice();
     SetGfxDevice(m_Device);
     GraphicsSettings::InitializeClass();
+    CreateLightManager();
+    ScopeLog().clear();
+    SetLogMessageCallback(&CollectLog);
 }
 
 CameraTestScope::~CameraTestScope()
@@ -71,6 +98,9 @@ CameraTestScope::~CameraTestScope()
         left.push_back(it->second);
     for (Object* object : left)
         DeleteObject(object);
+    SetLogMessageCallback(nullptr);
+    DestroyLightManager();
+    RenderSettings::ForgetDefaultSpotCookie();
     GraphicsSettings::CleanupClass();
     GetCameraRenderTextureHooks() = CameraRenderTextureHooks{};
     SetGfxDevice(nullptr);
@@ -109,4 +139,32 @@ Camera& MakeCamera(const char* name, bool withScript, bool active)
 CameraScript& ScriptOf(Camera& camera)
 {
     return *static_cast<CameraScript*>(camera.GetGameObject().FindComponentExact(CameraScript::kClassID));
+}
+
+Light& MakeLight(const char* name, int type, const Vector3f& position, const Quaternionf& rotation)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(transform);
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    transform->SetPosition(position);
+    transform->SetRotation(rotation);
+    Light* light = ProduceObject<Light>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(light);
+    light->ResetToDefaults();
+    gameObject->AddComponentInternal(light);
+    gameObject->UpdateSupportedMessages();
+    light->SetType(type);
+    gameObject->Activate();
+    return *light;
+}
+
+bool ScopeLogged(const std::string& text)
+{
+    for (const std::string& line : ScopeLog())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The scene classes, Camera and GraphicsSettings registered, the message registry built, the
-// camera list made and a recording device installed; torn down with every object left behind.
+// The scene classes, Camera, GraphicsSettings, the light classes and 2D and cube textures
+// registered, the message registry built, the camera list and the light manager made, a recording
+// device installed and log messages collected; torn down with every object left behind.
 // A camera's game object can carry a CameraScript, which records the camera messages it gets.
 
 #include <functional>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
+
+class Light;
 
 class CameraScript : public Varav::Component
 {
@@ -39,3 +43,10 @@ private:
 // A reset camera on an active game object of that name, with a CameraScript when asked.
 Camera& MakeCamera(const char* name, bool withScript = true, bool active = true);
 CameraScript& ScriptOf(Camera& camera);
+
+// An enabled light of that type on an active game object at the pose (it looks down its +z).
+Light& MakeLight(const char* name, int type, const Vector3f& position = Vector3f(0, 0, 0),
+                 const Quaternionf& rotation = Quaternionf::identity());
+// Log messages since the scope was made.
+std::vector<std::string>& ScopeLog();
+bool ScopeLogged(const std::string& text);

@@ -1,0 +1,86 @@
+#include "Runtime/Camera/Shadows.h"
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTextureFormat.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace
+{
+struct ShadowKeywords
+{
+    int off, depth, screen, cube, soft, splitSpheres, native;
+};
+
+const ShadowKeywords& Keywords()
+{
+    static const ShadowKeywords k = {GetShaderKeywordIndex("SHADOWS_OFF"),    GetShaderKeywordIndex("SHADOWS_DEPTH"),
+                                     GetShaderKeywordIndex("SHADOWS_SCREEN"), GetShaderKeywordIndex("SHADOWS_CUBE"),
+                                     GetShaderKeywordIndex("SHADOWS_SOFT"),   GetShaderKeywordIndex("SHADOWS_SPLIT_SPHERES"),
+                                     GetShaderKeywordIndex("SHADOWS_NATIVE")};
+    return k;
+}
+
+void Switch(int keyword, bool on)
+{
+    if (on)
+        GlobalShaderKeywords.Enable(keyword);
+    else
+        GlobalShaderKeywords.Disable(keyword);
+}
+}
+
+bool SupportsShadowsCaps()
+{
+    const GraphicsCaps& caps = g_GraphicsCaps;
+    return caps.shaderLevel >= 20 && caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth] &&
+           caps.supportsRenderToCubemap && caps.npotRenderTextureSupport > 0;
+}
+
+bool SoftShadowsEnabled()
+{
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    if (quality == nullptr || g_GraphicsCaps.lacksSoftShadows)
+        return false;
+    return quality->GetCurrent().shadows > 1 && quality->GetCurrentShadowDistance() > 0.0f;
+}
+
+void SetNoShadowKeywords()
+{
+    const ShadowKeywords& k = Keywords();
+    GlobalShaderKeywords.Enable(k.off);
+    for (int keyword : {k.depth, k.screen, k.cube, k.soft, k.splitSpheres, k.native})
+        GlobalShaderKeywords.Disable(keyword);
+}
+
+void SetShadowKeywords(int lightType, int shadowType, bool screen, bool allowSoft)
+{
+    const ShadowKeywords& k = Keywords();
+    GlobalShaderKeywords.Disable(k.off);
+    GlobalShaderKeywords.Disable(k.native);
+    Switch(k.soft, shadowType == 2 && allowSoft);
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    Switch(k.splitSpheres, shadowType != 0 && lightType == 1 && projection == 1);
+    const GraphicsCaps& caps = g_GraphicsCaps;
+    if (screen)
+    {
+        Switch(k.screen, true);
+        Switch(k.depth, false);
+        Switch(k.cube, false);
+        Switch(k.native, caps.supportsShadowSamplers && !caps.usesShadowCollectorPass);
+    }
+    else if (lightType == 2)
+    {
+        Switch(k.cube, true);
+        Switch(k.depth, false);
+        Switch(k.screen, false);
+    }
+    else
+    {
+        Switch(k.depth, true);
+        Switch(k.cube, false);
+        Switch(k.screen, false);
+        Switch(k.native, caps.supportsShadowSamplers && !(lightType == 0 && caps.avoidsNativeShadowsForSpotLights));
+    }
+}

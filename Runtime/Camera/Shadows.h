@@ -1,0 +1,25 @@
+#pragma once
+// What the render loops use of shadows: the device test, the soft-shadow switch, the shadow
+// keywords every pass reads, the fade values of the receivers, and the rendering of one light's
+// shadow map.
+
+#include "Runtime/Core/Geometry/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4f.h"
+
+class Camera;
+class RenderTexture;
+struct ActiveLight;
+struct ShadowCullData;
+
+bool SupportsShadowsCaps();
+bool SoftShadowsEnabled();
+// "SHADOWS_OFF" on, the six others off.
+void SetNoShadowKeywords();
+void SetShadowKeywords(int lightType, int shadowType, bool screen, bool allowSoft);
+
+// The light's shadow map as a temporary render texture the caller gives back to the pool, with its
+// world-to-shadow matrices; null when none was rendered. Leaves the device's target changed.
+// excludeLightmapped is the negation of whether forward rendering uses dual lightmaps.
+RenderTexture* RenderShadowMap(ShadowCullData& cullData, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                               bool excludeLightmapped, Matrix4x4f outWorldToShadow[4]);
