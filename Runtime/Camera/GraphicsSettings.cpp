@@ -7,6 +7,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -71,7 +72,8 @@ const struct
     {Pipeline::kClassID, &RegisterPipelineClass},     {Renderer::kClassID, &RegisterRendererClass},
     {SceneSettings::kClassID, &RegisterSceneSettingsClass}, {LODGroup::kClassID, &RegisterLODGroupClass},
     {WindZone::kClassID, &RegisterWindZoneClass},     {Light::kClassID, &RegisterLightClass},
-    {RenderSettings::kClassID, &RegisterRenderSettingsClass}, {LightmapSettings::kClassID, &RegisterLightmapSettingsClass}};
+    {RenderSettings::kClassID, &RegisterRenderSettingsClass}, {LightmapSettings::kClassID, &RegisterLightmapSettingsClass},
+    {LightProbes::kClassID, &RegisterLightProbesClass}};
 }
 
 void RegisterCameraModuleClasses()

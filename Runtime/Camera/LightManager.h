@@ -11,7 +11,9 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 class GfxDevice;
 struct ActiveLight;
@@ -56,3 +58,49 @@ void CreateLightManager();
 void DestroyLightManager();
 LightManager& GetLightManager();
 LightManager* GetLightManagerPtr();
+
+// One object's forward lights, appended to a byte buffer of the loop: this header, then
+// (addLightCount + vertexLightCount) pointers, the additional (pixel) lights first.
+struct ForwardLightsBlock
+{
+    // Coefficient k of channel c (r, g, b) at 3k + c.
+    float sh[27];
+    const ActiveLight* mainLight;
+    int addLightCount;
+    int vertexLightCount;
+    // 1 is no fade.
+    float lastAddLightBlend;
+    float lastVertexLightBlend;
+
+    const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+    size_t GetSize() const { return sizeof(ForwardLightsBlock) + sizeof(ActiveLight*) * size_t(addLightCount + vertexLightCount); }
+};
+
+struct LightImportance
+{
+    int index;
+    float importance;
+};
+
+// The importance of a light for an object at the position.
+float CalculateLightImportance(const ActiveLight& light, const Vector3f& position);
+// Highest importance first; the order of equal ones is not fixed.
+void SortLightsByImportance(dynamic_array<LightImportance>& out, const int32_t* indices, int count, const ActiveLights& activeLights,
+                            const Vector3f& position);
+// Appends the count and the most important lights (at most the device's light count, and 8).
+void ComputeVertexLights(dynamic_array<uint8_t>& out, const int32_t* indices, int count, const ActiveLights& activeLights,
+                         const VisibleNode& node);
+// Appends one block; its offset in the buffer is the buffer's size before the call.
+void ComputeForwardLights(dynamic_array<uint8_t>& out, const int32_t* indices, int count, const ActiveLights& activeLights,
+                          const VisibleNode& node, bool hasLightmap, bool dualLightmaps, bool vertexLitOnly, int pixelLightCount, bool noAddPass,
+                          const ColorRGBAf& ambient);
+void AddLightToSH(const VisibleNode& node, const ActiveLight& light, float sh[27], float weight);
+void SetSHShaderConstants(const float sh[27]);
+void SetupForwardBaseLights(const ForwardLightsBlock& block);
+void SetupForwardAddLight(const ActiveLight& light, float multiplier);
+void SetupFixedFunctionLights(int count, const ActiveLight* const* lights);
+// The vertex lights a script sets up: ambient halved in r, g and b, then the lights in order.
+void SetupVertexLights(const std::vector<Light*>& lights);
+// rect in viewport units, viewRect in pixels; relative leaves out the view's origin.
+void SetLightScissorRect(const Rectf& rect, const Rectf& viewRect, bool relative, GfxDevice& device);
+void SetOrDisableScissor(int enable, const int rect[4], GfxDevice& device);

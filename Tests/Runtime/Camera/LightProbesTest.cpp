@@ -1,0 +1,159 @@
+// The light-probe asset: interpolation inside a cell and beyond the hull, the walk between cells,
+// coefficient replacement, and the refusal of assets whose indices point outside their arrays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Camera/LightProbes.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+
+namespace
+{
+typedef LightProbes::Array<LightProbePosition> Positions;
+typedef LightProbes::Array<LightProbeCoefficients> Coefficients;
+typedef LightProbes::Array<Tetrahedron> Tetrahedra;
+
+// Probes at the corners of the unit corner tetrahedron, probe i with every coefficient i + 1; one
+// inner cell, and one outer cell beyond the slanted face whose hull rays all run along its normal,
+// so the face moves out linearly (the quadratic form with A = 0).
+struct ProbeCloud
+{
+    Positions positions;
+    Coefficients coefficients;
+    Tetrahedra tetrahedra;
+    Positions rays;
+
+    ProbeCloud()
+    {
+        const Vector3f corners[4] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)};
+        const float k = 1.0f / std::sqrt(3.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            positions.push_back(LightProbePosition{corners[i]});
+            LightProbeCoefficients c;
+            for (float& v : c.sh)
+                v = float(i + 1);
+            coefficients.push_back(c);
+            rays.push_back(LightProbePosition{Vector3f(k, k, k)});
+        }
+        Tetrahedron inner = {{0, 1, 2, 3}, {1, 1, 1, 1}, {}};
+        inner.matrix[0] = inner.matrix[4] = inner.matrix[8] = 1.0f;
+        // Wound so that the face normal points out of the hull.
+        Tetrahedron outer = {{0, 2, 1, -2}, {0, 0, 0, 0}, {}};
+        // Rows (A, B, C): A = 0, B = 1, C = -(n.p - 1/sqrt 3).
+        outer.matrix[1 + 3 * 3] = 1.0f;
+        outer.matrix[2 + 3 * 0] = outer.matrix[2 + 3 * 1] = outer.matrix[2 + 3 * 2] = -k;
+        outer.matrix[2 + 3 * 3] = k;
+        tetrahedra.push_back(inner);
+        tetrahedra.push_back(outer);
+    }
+};
+
+class LightProbesTest : public ::testing::Test
+{
+protected:
+    LightProbes& NewProbes()
+    {
+        LightProbes* probes = ProduceObject<LightProbes>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(probes);
+        return *probes;
+    }
+
+    CameraTestScope m_Scope;
+};
+
+TEST_F(LightProbesTest, InsideACellTheWeightsBlendTheFourProbes)
+{
+    ProbeCloud cloud;
+    LightProbes& probes = NewProbes();
+    ASSERT_TRUE(probes.SetData(cloud.positions, cloud.coefficients, cloud.tetrahedra, cloud.rays));
+    float sh[27], weights[4], t = 0.0f;
+    int hint = -1;
+    probes.GetInterpolatedLightProbe(Vector3f(0.25f, 0.25f, 0.25f), nullptr, sh, hint, weights, t);
+    EXPECT_EQ(0, hint);
+    for (float w : weights)
+        EXPECT_NEAR(0.25f, w, 1e-6f);
+    EXPECT_NEAR(2.5f, sh[0], 1e-5f);
+    EXPECT_NEAR(2.5f, sh[26], 1e-5f);
+}
+
+TEST_F(LightProbesTest, OutsideTheHullThreeWeightsSumToOneAndTheFourthIsZero)
+{
+    ProbeCloud cloud;
+    LightProbes& probes = NewProbes();
+    ASSERT_TRUE(probes.SetData(cloud.positions, cloud.coefficients, cloud.tetrahedra, cloud.rays));
+    float sh[27], weights[4], t = 0.0f;
+    int hint = 0;
+    probes.GetInterpolatedLightProbe(Vector3f(1.0f, 1.0f, 1.0f), nullptr, sh, hint, weights, t);
+    EXPECT_EQ(1, hint) << "the walk left the inner cell across its slanted face";
+    EXPECT_NEAR(1.0f, weights[0] + weights[1] + weights[2], 1e-5f);
+    EXPECT_EQ(0.0f, weights[3]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(1.0f / 3.0f, weights[i], 1e-4f);
+    EXPECT_NEAR(2.0f / std::sqrt(3.0f), t, 1e-4f);
+    // Probes 0, 2 and 1 (coefficients 1, 3, 2) at a third each.
+    EXPECT_NEAR(2.0f, sh[5], 1e-4f);
+}
+
+TEST_F(LightProbesTest, WithoutCellsEverythingIsZeroAndTheHintIsNone)
+{
+    ProbeCloud cloud;
+    LightProbes& probes = NewProbes();
+    ASSERT_TRUE(probes.SetData(cloud.positions, cloud.coefficients, Tetrahedra(), Positions()));
+    float sh[27], weights[4] = {9, 9, 9, 9}, t = 0.0f;
+    int hint = 3;
+    probes.GetInterpolatedLightProbe(Vector3f(0.1f, 0.1f, 0.1f), nullptr, sh, hint, weights, t);
+    EXPECT_EQ(-1, hint);
+    EXPECT_EQ(0.0f, sh[0]);
+    EXPECT_EQ(0.0f, weights[2]);
+}
+
+TEST_F(LightProbesTest, CoefficientsAreReplacedOnlyForEveryProbe)
+{
+    ProbeCloud cloud;
+    LightProbes& probes = NewProbes();
+    Positions one(cloud.positions.begin(), cloud.positions.begin() + 1);
+    Coefficients oneSet(cloud.coefficients.begin(), cloud.coefficients.begin() + 1);
+    ASSERT_TRUE(probes.SetData(one, oneSet, Tetrahedra(), Positions()));
+    std::vector<float> values(27, 7.0f);
+    ScopeLog().clear();
+    probes.SetCoefficients(values.data(), 26);
+    EXPECT_TRUE(ScopeLogged("Number of coefficient sets (0) has to be equal to current light probe count (1)."));
+    EXPECT_EQ(1.0f, probes.GetCoefficients()[0].sh[0]);
+    probes.SetCoefficients(values.data(), 27);
+    EXPECT_EQ(7.0f, probes.GetCoefficients()[0].sh[26]);
+}
+
+TEST_F(LightProbesTest, AssetsWithIndicesOutsideTheirArraysAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        void (*spoil)(ProbeCloud&);
+        const char* logged;
+    } cases[] = {
+        {"a probe index past the probes", [](ProbeCloud& c) { c.tetrahedra[0].indices[2] = 4; }, "a cell names a probe that does not exist"},
+        {"a negative inner probe index", [](ProbeCloud& c) { c.tetrahedra[1].indices[0] = -1; }, "a cell names a probe that does not exist"},
+        {"a neighbour past the cells", [](ProbeCloud& c) { c.tetrahedra[1].neighbors[3] = 2; }, "a cell names a neighbour that does not exist"},
+        {"a neighbour of -1", [](ProbeCloud& c) { c.tetrahedra[0].neighbors[0] = -1; }, "a cell names a neighbour that does not exist"},
+        {"fewer coefficient sets than probes", [](ProbeCloud& c) { c.coefficients.pop_back(); }, "the coefficient sets do not match the probes"},
+        {"fewer hull rays than probes", [](ProbeCloud& c) { c.rays.pop_back(); }, "the hull rays do not match the probes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProbeCloud cloud;
+        c.spoil(cloud);
+        LightProbes& probes = NewProbes();
+        ScopeLog().clear();
+        EXPECT_FALSE(probes.SetData(cloud.positions, cloud.coefficients, cloud.tetrahedra, cloud.rays));
+        EXPECT_TRUE(ScopeLogged(c.logged));
+        EXPECT_EQ(0, probes.GetProbeCount());
+        EXPECT_EQ(0, probes.GetTetrahedronCount());
+        float sh[27], weights[4], t = 0.0f;
+        int hint = -1;
+        probes.GetInterpolatedLightProbe(Vector3f(0.25f, 0.25f, 0.25f), nullptr, sh, hint, weights, t);
+        EXPECT_EQ(0.0f, sh[0]);
+    }
+}
+}
