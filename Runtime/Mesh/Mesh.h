@@ -16,6 +16,7 @@
 #include "Runtime/Mesh/VertexData.h"
 
 class VBO;
+struct CombineInstance;
 class CacheBlockReader;
 class ResourceImage;
 struct VertexBufferData;
@@ -189,6 +190,9 @@ public:
     std::vector<uint8_t>& GetIndexBufferForWriting() { return m_IndexBuffer; }
 
 private:
+    friend bool CombineMeshVertices(const CombineInstance*, int, const char*, Mesh&, bool);
+    friend bool StaticBatchCombineIndices(const CombineInstance*, int, Mesh&);
+
     // The checks of data read from a file; bad parts are dropped with an error.
     void ValidateReadData();
     void ResetSubMeshes();
