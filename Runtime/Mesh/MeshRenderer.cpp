@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -118,13 +120,32 @@ void RegisterMeshRendererClass()
     RegisterClassCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass, nullptr, nullptr);
 }
 
+void RegisterLineRendererClass()
+{
+    RegisterClassCallbacks(LineRenderer::kClassID, &LineRenderer::RegisterClass, &LineRenderer::InitializeClass, nullptr, nullptr);
+}
+
+void RegisterTrailRendererClass()
+{
+    RegisterClassCallbacks(TrailRenderer::kClassID, &TrailRenderer::RegisterClass, &TrailRenderer::InitializeClass, nullptr, nullptr);
+}
+
+const struct
+{
+    int classID;
+    EngineClassRegistrationRecord record;
+} kRendererRecords[] = {{MeshFilter::kClassID, &RegisterMeshFilterClass},
+                        {MeshRenderer::kClassID, &RegisterMeshRendererClass},
+                        {LineRenderer::kClassID, &RegisterLineRendererClass},
+                        {TrailRenderer::kClassID, &RegisterTrailRendererClass}};
+
 // Installed while the program starts, as the core's own records are.
 struct RegisterMeshRendererRecords
 {
     RegisterMeshRendererRecords()
     {
-        SetEngineClassRegistrationRecord(MeshFilter::kClassID, &RegisterMeshFilterClass);
-        SetEngineClassRegistrationRecord(MeshRenderer::kClassID, &RegisterMeshRendererClass);
+        for (const auto& entry : kRendererRecords)
+            SetEngineClassRegistrationRecord(entry.classID, entry.record);
     }
 } g_RegisterMeshRendererRecords;
 } // namespace
@@ -451,7 +472,7 @@ void InstallMeshRendererBatching()
 
 void RegisterMeshRendererClasses()
 {
-    RegisterMeshFilterClass();
-    RegisterMeshRendererClass();
+    for (const auto& entry : kRendererRecords)
+        entry.record();
     InstallMeshRendererBatching();
 }

@@ -74,7 +74,8 @@ const SubMesh& GetSubMeshClamped(const Mesh& mesh, int index);
 // Small enough to be transformed on the CPU into a dynamic batch.
 bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, int vertexCount);
 
-// Registers MeshFilter and MeshRenderer and gives the draw batcher the mesh renderer's batch draw.
+// Registers MeshFilter, MeshRenderer, LineRenderer and TrailRenderer and gives the draw batcher
+// the mesh renderer's batch draw.
 // Their engine class records are installed when the program starts.
 void RegisterMeshRendererClasses();
 void InstallMeshRendererBatching();

@@ -31,6 +31,20 @@ struct StoredVector3
     }
 };
 
+// A Vector3f element of a stored array.
+struct StoredVector3Value
+{
+    Vector3f v;
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class T>
+    void Transfer(T& t)
+    {
+        t.Transfer(v.x, "x");
+        t.Transfer(v.y, "y");
+        t.Transfer(v.z, "z");
+    }
+};
+
 template <class TransferFunction>
 void TransferVector3(TransferFunction& transfer, Vector3f& v, const char* name)
 {

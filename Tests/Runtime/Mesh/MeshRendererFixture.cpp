@@ -3,10 +3,13 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
+#include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
+#include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 void BatchRecordingDevice::SetWorldMatrixAndType(const float matrix[16], int type)
@@ -81,6 +84,9 @@ void MeshRendererFixture::SetUp()
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
     MeshRenderer::RegisterClass();
+    LineRenderer::RegisterClass();
+    TrailRenderer::RegisterClass();
+    DelayedCallManager::RegisterClass();
     InstallMeshRendererBatching();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
@@ -88,6 +94,8 @@ void MeshRendererFixture::SetUp()
     Renderer::InitializeClass();
     MeshFilter::InitializeClass();
     MeshRenderer::InitializeClass();
+    LineRenderer::InitializeClass();
+    TrailRenderer::InitializeClass();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     InitializeComponentRules();
