@@ -412,10 +412,65 @@ struct ConvexShapeDesc : ShapeDesc
     uint32_t meshFlags = 0;
 };
 
+// A rotation as rows m[row][column].
+struct Mat33
+{
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+// Body flags (raiseBodyFlag / clearBodyFlag / readBodyFlag).
+enum BodyFlag
+{
+    kBodyDisableGravity = 1,
+    kBodyFrozenPosX = 2,
+    kBodyFrozenPosY = 4,
+    kBodyFrozenPosZ = 8,
+    kBodyFrozenRotX = 16,
+    kBodyFrozenRotY = 32,
+    kBodyFrozenRotZ = 64,
+    kBodyFrozen = 0x7e,
+    kBodyKinematic = 128
+};
+
+// Actor flags (raiseActorFlag / clearActorFlag / readActorFlag).
+enum ActorFlag
+{
+    kActorDisableCollision = 1,
+    kActorForceConeFriction = 32
+};
+
+// How addForce and its kin act: the numbers of the managed force modes.
+enum ForceMode
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeSmoothImpulse = 3,
+    kForceModeSmoothVelocityChange = 4,
+    kForceModeAcceleration = 5
+};
+
+// The dynamic part of an actor. Values of -1 for the maximum angular velocity and the sleep
+// velocities stand for the SDK's defaults.
 struct BodyDesc
 {
+    Pose massLocalPose;
+    Vec3 massSpaceInertia;
     float mass = 0;
-    uint32_t flags = 0;
+    Vec3 linearVelocity;
+    Vec3 angularVelocity;
+    float wakeUpCounter = 0.39999998f;
+    float linearDamping = 0;
+    float angularDamping = 0.05f;
+    float maxAngularVelocity = -1;
+    float CCDMotionThreshold = 0;
+    uint32_t flags = 0x900;
+    float sleepLinearVelocity = -1;
+    float sleepAngularVelocity = -1;
+    uint32_t solverIterationCount = 4;
+    float sleepEnergyThreshold = -1;
+    float sleepDamping = 0;
+    float contactReportThreshold = 3.4028235e38f;
 };
 
 struct ActorDesc
@@ -575,6 +630,65 @@ public:
     virtual void setGlobalPosition(const Vec3& position) = 0;
     virtual void setGlobalOrientationQuat(const Quat& rotation) = 0;
 
+    // The dynamic actor's body. On a static actor the setters do nothing and the getters answer
+    // zeros, identities and false.
+    virtual bool saveBodyToDesc(BodyDesc& desc) const = 0;
+    virtual void setGlobalOrientation(const Mat33& rotation) = 0;
+    virtual Vec3 getGlobalPosition() const = 0;
+    virtual Quat getGlobalOrientationQuat() const = 0;
+    // Kinematic targets: the body reaches them in the next simulation step.
+    virtual void moveGlobalPose(const Pose& pose) = 0;
+    virtual void moveGlobalPosition(const Vec3& position) = 0;
+    virtual void moveGlobalOrientation(const Mat33& rotation) = 0;
+    virtual void moveGlobalOrientationQuat(const Quat& rotation) = 0;
+    virtual void raiseBodyFlag(uint32_t flags) = 0;
+    virtual void clearBodyFlag(uint32_t flags) = 0;
+    // Whether every given bit is set.
+    virtual bool readBodyFlag(uint32_t flags) const = 0;
+    virtual void raiseActorFlag(uint32_t flags) = 0;
+    virtual void clearActorFlag(uint32_t flags) = 0;
+    virtual bool readActorFlag(uint32_t flags) const = 0;
+    virtual void setMass(float mass) = 0;
+    virtual void setCMassOffsetLocalPosition(const Vec3& position) = 0;
+    virtual void setCMassOffsetLocalOrientation(const Mat33& rotation) = 0;
+    virtual void setMassSpaceInertiaTensor(const Vec3& inertia) = 0;
+    virtual Vec3 getCMassLocalPosition() const = 0;
+    virtual Mat33 getCMassLocalOrientation() const = 0;
+    virtual Vec3 getCMassGlobalPosition() const = 0;
+    virtual Vec3 getMassSpaceInertiaTensor() const = 0;
+    virtual void setLinearDamping(float damping) = 0;
+    virtual float getLinearDamping() const = 0;
+    virtual void setAngularDamping(float damping) = 0;
+    virtual float getAngularDamping() const = 0;
+    virtual void setLinearVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 getLinearVelocity() const = 0;
+    virtual void setAngularVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 getAngularVelocity() const = 0;
+    virtual void setMaxAngularVelocity(float maximum) = 0;
+    virtual float getMaxAngularVelocity() const = 0;
+    virtual void setSolverIterationCount(uint32_t count) = 0;
+    virtual uint32_t getSolverIterationCount() const = 0;
+    virtual void setSleepLinearVelocity(float threshold) = 0;
+    virtual float getSleepLinearVelocity() const = 0;
+    virtual void setSleepAngularVelocity(float threshold) = 0;
+    virtual float getSleepAngularVelocity() const = 0;
+    virtual void setCCDMotionThreshold(float threshold) = 0;
+    virtual float getCCDMotionThreshold() const = 0;
+    virtual bool isSleeping() const = 0;
+    virtual void putToSleep() = 0;
+    // Forces in world or actor space with a ForceMode; none reach a kinematic body.
+    virtual void addForce(const Vec3& force, int mode, bool wakeUp) = 0;
+    virtual void addLocalForce(const Vec3& force, int mode, bool wakeUp) = 0;
+    virtual void addTorque(const Vec3& torque, int mode, bool wakeUp) = 0;
+    virtual void addLocalTorque(const Vec3& torque, int mode, bool wakeUp) = 0;
+    virtual void addForceAtPos(const Vec3& force, const Vec3& position, int mode, bool wakeUp) = 0;
+    virtual Vec3 getPointVelocity(const Vec3& worldPoint) const = 0;
+    virtual Vec3 getLocalPointVelocity(const Vec3& localPoint) const = 0;
+    // The actor's box, sphere and capsule shapes moved along motion through the scene (SweepFlags):
+    // with kSweepAllHits every touched shape, else the first one; at most nbShapes written.
+    virtual uint32_t linearSweep(const Vec3& motion, uint32_t flags, void* userData, uint32_t nbShapes,
+                                 SweepQueryHit* shapes) = 0;
+
     void* userData = nullptr;
 };
 
@@ -600,6 +714,12 @@ public:
     virtual Actor** getActors() = 0;
     virtual uint32_t getNbStaticShapes() const = 0;
     virtual uint32_t getNbJoints() const = 0;
+
+    // One step of the given length; the poses are there once fetchResults answers true.
+    virtual void simulate(float elapsedTime) = 0;
+    virtual void flushStream() = 0;
+    virtual void flushCaches() = 0;
+    virtual bool fetchResults(uint32_t status, bool block) = 0;
 
     // Queries. A shape takes part when its group's bit is set in activeGroups and its actor is of
     // the asked kind; ray casts also skip shapes flagged kShapeDisableRaycasting.

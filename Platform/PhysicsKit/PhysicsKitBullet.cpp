@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/CookedMeshFormat.h"
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -101,8 +102,19 @@ Pose FromBt(const btTransform& transform)
     return pose;
 }
 
+Mat33 FromBt(const btMatrix3x3& basis)
+{
+    Mat33 rotation;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rotation.m[r][c] = basis[r][c];
+    return rotation;
+}
+
 class BulletScene;
 class BulletActor;
+// Called whenever a shape of the actor changes in a way its body must see.
+void NotifyShapesChanged(BulletActor& actor);
 
 class BulletMaterial final : public Material, public KitAllocated
 {
@@ -190,12 +202,14 @@ public:
     {
         m_Core.flags = value ? (m_Core.flags | flag) : (m_Core.flags & ~flag);
         UpdateResponse();
+        NotifyShapesChanged(m_Core.actor);
     }
     bool getFlag(uint32_t flag) const override { return (m_Core.flags & flag) != 0; }
     void setLocalPose(const Pose& pose) override
     {
         m_Core.localPose = pose;
         m_Core.UpdateWorldTransform();
+        NotifyShapesChanged(m_Core.actor);
     }
     Pose getLocalPose() const override { return m_Core.localPose; }
     void setGlobalPose(const Pose& pose) override;
@@ -220,8 +234,13 @@ public:
         btSphereShape query(sphere.radius);
         return m_Core.OverlapsConvex(query, btTransform(btMatrix3x3::getIdentity(), ToBt(sphere.center)));
     }
-    void setCCDSkeleton(CCDSkeleton* skeleton) override { m_Core.skeleton = skeleton; }
+    void setCCDSkeleton(CCDSkeleton* skeleton) override
+    {
+        m_Core.skeleton = skeleton;
+        NotifyShapesChanged(m_Core.actor);
+    }
     CCDSkeleton* getCCDSkeleton() const override { return m_Core.skeleton; }
+    ShapeCore& Core() { return m_Core; }
 
 protected:
     void UpdateResponse()
@@ -401,20 +420,27 @@ private:
     uint32_t m_MeshFlags;
 };
 
+// Marks the collision object of a dynamic actor's rigid body, so that it is never taken for a
+// shape's.
+const int kBodyTag = 0x4b42;
+
+class BulletActor;
+
+struct KitBody : btRigidBody
+{
+    KitBody(const btRigidBodyConstructionInfo& info, BulletActor& a) : btRigidBody(info), actor(a) { setUserIndex(kBodyTag); }
+    BulletActor& actor;
+};
+
+// A dynamic actor simulates as one Bullet rigid body whose compound shape holds its solid
+// primitive and convex shapes, placed relative to the centre of mass; the body's origin is the
+// centre of mass. The shapes' own collision objects follow the body after every step and serve
+// the queries only.
 class BulletActor final : public Actor, public KitAllocated
 {
 public:
-    BulletActor(BulletScene& scene, const ActorDesc& desc)
-        : m_Scene(scene), m_Pose(desc.globalPose), m_Group(desc.group), m_Dynamic(desc.body != nullptr),
-          m_Mass(desc.body != nullptr ? desc.body->mass : 0)
-    {
-        userData = desc.userData;
-    }
-    ~BulletActor() override
-    {
-        while (!m_Shapes.empty())
-            releaseShape(*m_Shapes.back());
-    }
+    BulletActor(BulletScene& scene, const ActorDesc& desc);
+    ~BulletActor() override;
     Scene& getScene() const override;
     Shape* createShape(const ShapeDesc& desc) override;
     void releaseShape(Shape& shape) override
@@ -422,7 +448,10 @@ public:
         auto found = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
         if (found == m_Shapes.end())
             return;
+        m_Cores.erase(m_Cores.begin() + (found - m_Shapes.begin()));
         m_Shapes.erase(found);
+        // The compound lets go of the Bullet shape before it goes.
+        ShapesChanged();
         delete &shape;
     }
     uint32_t getNbShapes() const override { return static_cast<uint32_t>(m_Shapes.size()); }
@@ -430,24 +459,15 @@ public:
     void setGroup(uint16_t group) override { m_Group = group; }
     uint16_t getGroup() const override { return m_Group; }
     bool isDynamic() const override { return m_Dynamic; }
-    void wakeUp(float wakeCounterValue) override { m_WakeCounter = wakeCounterValue; }
-    bool updateMassFromShapes(float density, float totalMass) override
+    void wakeUp(float wakeCounterValue) override
     {
-        if (!m_Dynamic)
-            return false;
-        if (totalMass > 0)
-            m_Mass = totalMass;
-        else if (density > 0)
-            m_Mass = density;
-        return true;
+        m_WakeCounter = wakeCounterValue;
+        if (m_Body != nullptr && !IsKinematic())
+            m_Body->activate(true);
     }
+    bool updateMassFromShapes(float density, float totalMass) override;
     float getMass() const override { return m_Mass; }
-    void setGlobalPose(const Pose& pose) override
-    {
-        m_Pose = pose;
-        for (Shape* shape : m_Shapes)
-            shape->setLocalPose(shape->getLocalPose());
-    }
+    void setGlobalPose(const Pose& pose) override;
     Pose getGlobalPose() const override { return m_Pose; }
     void setGlobalPosition(const Vec3& position) override
     {
@@ -461,9 +481,213 @@ public:
         pose.t = m_Pose.t;
         setGlobalPose(pose);
     }
+
+    bool saveBodyToDesc(BodyDesc& desc) const override;
+    void setGlobalOrientation(const Mat33& rotation) override
+    {
+        Pose pose = m_Pose;
+        std::memcpy(pose.m, rotation.m, sizeof pose.m);
+        setGlobalPose(pose);
+    }
+    Vec3 getGlobalPosition() const override { return m_Pose.t; }
+    Quat getGlobalOrientationQuat() const override
+    {
+        btQuaternion q;
+        ToBt(m_Pose).getBasis().getRotation(q);
+        return Quat(q.x(), q.y(), q.z(), q.w());
+    }
+    void moveGlobalPose(const Pose& pose) override
+    {
+        if (!m_Dynamic || !IsFinitePose(pose))
+            return;
+        m_Target = pose;
+        m_HasTarget = true;
+    }
+    void moveGlobalPosition(const Vec3& position) override
+    {
+        Pose pose = m_HasTarget ? m_Target : m_Pose;
+        pose.t = position;
+        moveGlobalPose(pose);
+    }
+    void moveGlobalOrientation(const Mat33& rotation) override
+    {
+        Pose pose = m_HasTarget ? m_Target : m_Pose;
+        std::memcpy(pose.m, rotation.m, sizeof pose.m);
+        moveGlobalPose(pose);
+    }
+    void moveGlobalOrientationQuat(const Quat& rotation) override
+    {
+        Mat33 m = FromBt(btMatrix3x3(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w)));
+        moveGlobalOrientation(m);
+    }
+    void raiseBodyFlag(uint32_t flags) override { SetBodyFlags(m_BodyFlags | flags); }
+    void clearBodyFlag(uint32_t flags) override { SetBodyFlags(m_BodyFlags & ~flags); }
+    bool readBodyFlag(uint32_t flags) const override { return m_Dynamic && (m_BodyFlags & flags) == flags; }
+    void raiseActorFlag(uint32_t flags) override { SetActorFlags(m_ActorFlags | flags); }
+    void clearActorFlag(uint32_t flags) override { SetActorFlags(m_ActorFlags & ~flags); }
+    bool readActorFlag(uint32_t flags) const override { return (m_ActorFlags & flags) == flags; }
+    void setMass(float mass) override
+    {
+        if (!m_Dynamic)
+            return;
+        m_Mass = mass;
+        ApplyMassProperties();
+    }
+    void setCMassOffsetLocalPosition(const Vec3& position) override
+    {
+        if (!m_Dynamic)
+            return;
+        m_MassLocal.t = position;
+        MassFrameChanged();
+    }
+    void setCMassOffsetLocalOrientation(const Mat33& rotation) override
+    {
+        if (!m_Dynamic)
+            return;
+        std::memcpy(m_MassLocal.m, rotation.m, sizeof m_MassLocal.m);
+        MassFrameChanged();
+    }
+    void setMassSpaceInertiaTensor(const Vec3& inertia) override
+    {
+        if (!m_Dynamic)
+            return;
+        m_Inertia = inertia;
+        ApplyMassProperties();
+    }
+    Vec3 getCMassLocalPosition() const override { return m_MassLocal.t; }
+    Mat33 getCMassLocalOrientation() const override
+    {
+        Mat33 rotation;
+        std::memcpy(rotation.m, m_MassLocal.m, sizeof rotation.m);
+        return rotation;
+    }
+    Vec3 getCMassGlobalPosition() const override { return FromBt(ToBt(m_Pose) * ToBt(m_MassLocal.t)); }
+    Vec3 getMassSpaceInertiaTensor() const override { return m_Inertia; }
+    void setLinearDamping(float damping) override
+    {
+        m_LinearDamping = damping;
+        if (m_Body != nullptr)
+            m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+    }
+    float getLinearDamping() const override { return m_LinearDamping; }
+    void setAngularDamping(float damping) override
+    {
+        m_AngularDamping = damping;
+        if (m_Body != nullptr)
+            m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+    }
+    float getAngularDamping() const override { return m_AngularDamping; }
+    void setLinearVelocity(const Vec3& velocity) override
+    {
+        if (m_Body == nullptr || IsKinematic())
+            return;
+        m_Body->setLinearVelocity(ToBt(velocity));
+        m_Body->activate();
+    }
+    Vec3 getLinearVelocity() const override { return m_Body != nullptr ? FromBt(m_Body->getLinearVelocity()) : Vec3(); }
+    void setAngularVelocity(const Vec3& velocity) override
+    {
+        if (m_Body == nullptr || IsKinematic())
+            return;
+        m_Body->setAngularVelocity(ToBt(velocity));
+        m_Body->activate();
+    }
+    Vec3 getAngularVelocity() const override { return m_Body != nullptr ? FromBt(m_Body->getAngularVelocity()) : Vec3(); }
+    void setMaxAngularVelocity(float maximum) override { m_MaxAngularVelocity = maximum; }
+    float getMaxAngularVelocity() const override;
+    void setSolverIterationCount(uint32_t count) override { m_SolverIterations = count; }
+    uint32_t getSolverIterationCount() const override { return m_SolverIterations; }
+    void setSleepLinearVelocity(float threshold) override
+    {
+        m_SleepLinearVelocity = threshold;
+        ApplySleepThresholds();
+    }
+    float getSleepLinearVelocity() const override;
+    void setSleepAngularVelocity(float threshold) override
+    {
+        m_SleepAngularVelocity = threshold;
+        ApplySleepThresholds();
+    }
+    float getSleepAngularVelocity() const override;
+    void setCCDMotionThreshold(float threshold) override
+    {
+        m_CCDMotionThreshold = threshold;
+        ApplyContinuousDetection();
+    }
+    float getCCDMotionThreshold() const override { return m_CCDMotionThreshold; }
+    bool isSleeping() const override { return m_Body != nullptr && m_Body->getActivationState() == ISLAND_SLEEPING; }
+    void putToSleep() override
+    {
+        if (m_Body == nullptr || IsKinematic())
+            return;
+        m_Body->setLinearVelocity(btVector3(0, 0, 0));
+        m_Body->setAngularVelocity(btVector3(0, 0, 0));
+        m_Body->setActivationState(ISLAND_SLEEPING);
+    }
+    void addForce(const Vec3& force, int mode, bool wake) override { ApplyForce(ToBt(force), nullptr, mode, wake); }
+    void addLocalForce(const Vec3& force, int mode, bool wake) override
+    {
+        ApplyForce(ToBt(m_Pose).getBasis() * ToBt(force), nullptr, mode, wake);
+    }
+    void addTorque(const Vec3& torque, int mode, bool wake) override { ApplyTorque(ToBt(torque), mode, wake); }
+    void addLocalTorque(const Vec3& torque, int mode, bool wake) override
+    {
+        ApplyTorque(ToBt(m_Pose).getBasis() * ToBt(torque), mode, wake);
+    }
+    void addForceAtPos(const Vec3& force, const Vec3& position, int mode, bool wake) override
+    {
+        const btVector3 arm = ToBt(position) - ToBt(getCMassGlobalPosition());
+        ApplyForce(ToBt(force), &arm, mode, wake);
+    }
+    Vec3 getPointVelocity(const Vec3& worldPoint) const override
+    {
+        if (m_Body == nullptr)
+            return Vec3();
+        const btVector3 arm = ToBt(worldPoint) - ToBt(getCMassGlobalPosition());
+        return FromBt(m_Body->getLinearVelocity() + m_Body->getAngularVelocity().cross(arm));
+    }
+    Vec3 getLocalPointVelocity(const Vec3& localPoint) const override
+    {
+        return getPointVelocity(FromBt(ToBt(m_Pose) * ToBt(localPoint)));
+    }
+    uint32_t linearSweep(const Vec3& motion, uint32_t flags, void* userData, uint32_t nbShapes,
+                         SweepQueryHit* shapes) override;
+
     BulletScene& KitScene() const { return m_Scene; }
+    const std::vector<ShapeCore*>& Cores() const { return m_Cores; }
+    // The shape behind a child of the body's compound.
+    const ShapeCore* SolidCoreAt(int index) const
+    {
+        return index >= 0 && size_t(index) < m_SolidCores.size() ? m_SolidCores[size_t(index)] : nullptr;
+    }
+    bool CollidesWithShape(const ShapeCore& other) const;
+    bool CollidesWithBody(const BulletActor& other) const;
+    void ShapesChanged();
+    void BeforeStep();
+    void AfterStep();
 
 private:
+    bool IsKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
+    static bool IsSolid(const ShapeCore& core);
+    btTransform BodyTransform() const { return ToBt(m_Pose) * ToBt(m_MassLocal); }
+    void AddBodyToWorld();
+    void RemoveBodyFromWorld();
+    void RebuildCompound();
+    void MassFrameChanged();
+    void ApplyMassProperties();
+    void ApplyBodyFlags();
+    void ApplySleepThresholds();
+    void ApplyContinuousDetection();
+    void SetBodyFlags(uint32_t flags);
+    void SetActorFlags(uint32_t flags);
+    void ApplyForce(const btVector3& force, const btVector3* arm, int mode, bool wake);
+    void ApplyTorque(const btVector3& torque, int mode, bool wake);
+    void UpdateShapeObjects()
+    {
+        for (ShapeCore* core : m_Cores)
+            core->UpdateWorldTransform();
+    }
+
     BulletScene& m_Scene;
     Pose m_Pose;
     uint16_t m_Group;
@@ -471,7 +695,32 @@ private:
     float m_Mass;
     float m_WakeCounter = 0;
     std::vector<Shape*> m_Shapes;
+    std::vector<ShapeCore*> m_Cores;
+    std::vector<const ShapeCore*> m_SolidCores;
+    uint32_t m_BodyFlags = 0;
+    uint32_t m_ActorFlags = 0;
+    Pose m_MassLocal;
+    Vec3 m_Inertia{1, 1, 1};
+    float m_LinearDamping = 0;
+    float m_AngularDamping = 0.05f;
+    float m_MaxAngularVelocity = -1;
+    float m_SleepLinearVelocity = -1;
+    float m_SleepAngularVelocity = -1;
+    float m_CCDMotionThreshold = 0;
+    uint32_t m_SolverIterations = 4;
+    Pose m_Target;
+    bool m_HasTarget = false;
+    bool m_Releasing = false;
+    bool m_InWorld = false;
+    std::unique_ptr<btEmptyShape> m_Empty;
+    std::unique_ptr<btCompoundShape> m_Compound;
+    std::unique_ptr<KitBody> m_Body;
 };
+
+void NotifyShapesChanged(BulletActor& actor)
+{
+    actor.ShapesChanged();
+}
 
 float Combine(int mode, float a, float b)
 {
@@ -491,8 +740,9 @@ float Combine(int mode, float a, float b)
 class BulletScene final : public Scene, public btOverlapFilterCallback, public KitAllocated
 {
 public:
-    BulletScene()
-        : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
+    explicit BulletScene(const float* parameters)
+        : m_Parameters(parameters), m_Dispatcher(&m_Configuration),
+          m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
     {
         for (auto& row : m_GroupCollision)
             row = 0xFFFFFFFFu;
@@ -604,6 +854,21 @@ public:
     }
     uint32_t getNbJoints() const override { return 0; }
 
+    void simulate(float elapsedTime) override
+    {
+        if (!(elapsedTime > 0) || !std::isfinite(elapsedTime))
+            return;
+        for (Actor* actor : m_Actors)
+            static_cast<BulletActor*>(actor)->BeforeStep();
+        // Exactly the time handed over, in one step.
+        m_World.stepSimulation(elapsedTime, 0);
+        for (Actor* actor : m_Actors)
+            static_cast<BulletActor*>(actor)->AfterStep();
+    }
+    void flushStream() override {}
+    void flushCaches() override {}
+    bool fetchResults(uint32_t, bool) override { return true; }
+
     Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
                                float maxDistance, uint32_t hintFlags) const override
     {
@@ -643,15 +908,10 @@ public:
     uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
                                 uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const override
     {
-        if (shapes == nullptr || nbShapes == 0)
-            return 0;
-        btVector3 direction = ToBt(motion);
-        const double length = direction.length();
         const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
-        if (!(length > 0) || !std::isfinite(length) || !(capsule.radius >= 0) || !std::isfinite(capsule.radius) ||
-            !std::isfinite(p0.length2()) || !std::isfinite(p1.length2()))
+        if (!(capsule.radius >= 0) || !std::isfinite(capsule.radius) || !std::isfinite(p0.length2()) ||
+            !std::isfinite(p1.length2()))
             return 0;
-        direction /= btScalar(length);
         // Bullet's capsule lies along Y: turn Y onto the segment.
         const btVector3 axis = p1 - p0;
         const btScalar height = axis.length();
@@ -662,7 +922,28 @@ public:
             turn = shortestArcQuatNormalize2(up, along);
         }
         btCapsuleShape query(capsule.radius, height);
-        const btVector3 centre = (p0 + p1) * 0.5f;
+        uint32_t written = 0;
+        SweepConvex(query, btTransform(turn, (p0 + p1) * 0.5f), motion, flags, activeGroups, nullptr, nullptr, userData,
+                    nbShapes, shapes, written);
+        return written;
+    }
+    // The convex shape at placement moved along motion, against every shape of the kinds in flags
+    // except those of exclude; hits are added to the written ones (all of them with kSweepAllHits,
+    // else only a nearer first one).
+    void SweepConvex(const btConvexShape& query, const btTransform& placement, const Vec3& motion, uint32_t flags,
+                     uint32_t activeGroups, const BulletActor* exclude, Shape* sweepShape, void* userData,
+                     uint32_t nbShapes, SweepQueryHit* shapes, uint32_t& written) const
+    {
+        if (shapes == nullptr || nbShapes == 0)
+            return;
+        btVector3 direction = ToBt(motion);
+        const double length = direction.length();
+        const btVector3 centre = placement.getOrigin();
+        if (!(length > 0) || !std::isfinite(length) || !std::isfinite(centre.length2()))
+            return;
+        direction /= btScalar(length);
+        btQuaternion turn;
+        placement.getBasis().getRotation(turn);
         const btTransform start(turn, btVector3(0, 0, 0));
         btVector3 halfMin, halfMax;
         query.getAabb(start, halfMin, halfMax);
@@ -670,7 +951,7 @@ public:
         double enter = 0, leave = length;
         if (m_World.getNumCollisionObjects() == 0 ||
             !ClipToBox(centre, direction, halfMin, halfMax, WorldMin(), WorldMax(), enter, leave))
-            return 0;
+            return;
         const btVector3 end = centre + direction * btScalar(leave);
         btVector3 sweptMin = centre, sweptMax = centre;
         sweptMin.setMin(end);
@@ -680,15 +961,15 @@ public:
 
         const bool allHits = (flags & kSweepAllHits) != 0;
         const uint32_t shapesType = flags & kAllShapes;
-        uint32_t written = 0;
         VisitBox(sweptMin, sweptMax, [&](const ShapeCore& core) {
-            if (!core.Passes(shapesType, activeGroups))
+            if (&core.actor == exclude || !core.Passes(shapesType, activeGroups))
                 return;
             SweepQueryHit hit;
             if (!SweepAgainst(core, query, turn, centre, direction, leave, hit))
                 return;
             hit.t = float(hit.t / length);
             hit.userData = userData;
+            hit.sweepShape = sweepShape;
             if (allHits)
             {
                 if (written < nbShapes)
@@ -700,7 +981,6 @@ public:
                 written = 1;
             }
         });
-        return written;
     }
     uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
                                  UserEntityReport* report, uint32_t activeGroups, bool accurate) const override
@@ -763,16 +1043,28 @@ public:
     }
 
     // Broadphase filter: the group matrix and the ignored shape pairs.
+    // Only bodies simulate: a body meets the static shapes and the other bodies; the shapes' own
+    // objects never pair up.
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
+        const BulletActor* bodyA = BodyOf(proxy0);
+        const BulletActor* bodyB = BodyOf(proxy1);
+        if (bodyA != nullptr && bodyB != nullptr)
+            return bodyA != bodyB && bodyA->CollidesWithBody(*bodyB);
         const ShapeCore* a = CoreOf(proxy0);
         const ShapeCore* b = CoreOf(proxy1);
-        if (a == nullptr || b == nullptr)
-            return true;
-        if (&a->actor == &b->actor)
-            return false;
-        return getGroupCollisionFlag(a->group, b->group) && m_IgnoredPairs.count(PairKey(&a->owner, &b->owner)) == 0;
+        if (bodyA != nullptr && b != nullptr)
+            return bodyA->CollidesWithShape(*b);
+        if (bodyB != nullptr && a != nullptr)
+            return bodyB->CollidesWithShape(*a);
+        return false;
     }
+    bool PairAllowed(const ShapeCore& a, const ShapeCore& b) const
+    {
+        return getGroupCollisionFlag(a.group, b.group) && m_IgnoredPairs.count(PairKey(&a.owner, &b.owner)) == 0;
+    }
+    float Parameter(int parameter) const { return m_Parameters[parameter]; }
+    btDiscreteDynamicsWorld& DynamicsWorld() { return m_World; }
 
     // Friction and restitution of a touching pair from the two materials' combine modes; the
     // higher mode of the two wins.
@@ -899,7 +1191,7 @@ private:
 
     // The capsule's first contact with one shape, swept in coordinates relative to the shape and
     // only across its bounds; hit.t is the distance travelled.
-    static bool SweepAgainst(const ShapeCore& core, const btCapsuleShape& query, const btQuaternion& turn,
+    static bool SweepAgainst(const ShapeCore& core, const btConvexShape& query, const btQuaternion& turn,
                              const btVector3& centre, const btVector3& direction, double length, SweepQueryHit& hit)
     {
         if (core.shape == nullptr)
@@ -958,7 +1250,15 @@ private:
     static const ShapeCore* CoreOf(const btBroadphaseProxy* proxy)
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object != nullptr ? static_cast<const ShapeCore*>(object->getUserPointer()) : nullptr;
+        return object != nullptr && object->getUserIndex() != kBodyTag
+                   ? static_cast<const ShapeCore*>(object->getUserPointer())
+                   : nullptr;
+    }
+    static const BulletActor* BodyOf(const btBroadphaseProxy* proxy)
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != nullptr && object->getUserIndex() == kBodyTag ? &static_cast<const KitBody*>(object)->actor
+                                                                       : nullptr;
     }
     const MaterialDesc& MaterialOf(uint16_t index) const
     {
@@ -973,6 +1273,7 @@ private:
             m_GroupCollision[row] &= ~(1u << bit);
     }
 
+    const float* m_Parameters;
     btDefaultCollisionConfiguration m_Configuration;
     btCollisionDispatcher m_Dispatcher;
     btDbvtBroadphase m_Broadphase;
@@ -988,11 +1289,20 @@ private:
     uint32_t m_TimeStepMethod = 0;
 };
 
-bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
-                  const btCollisionObjectWrapper* wrap1, int, int)
+// The shape behind one side of a contact: a shape's own object, or a child of a body's compound.
+const ShapeCore* ContactCore(const btCollisionObjectWrapper* wrap, int index)
 {
-    const ShapeCore* a = static_cast<const ShapeCore*>(wrap0->getCollisionObject()->getUserPointer());
-    const ShapeCore* b = static_cast<const ShapeCore*>(wrap1->getCollisionObject()->getUserPointer());
+    const btCollisionObject* object = wrap->getCollisionObject();
+    if (object->getUserIndex() == kBodyTag)
+        return static_cast<const KitBody*>(object)->actor.SolidCoreAt(index);
+    return static_cast<const ShapeCore*>(object->getUserPointer());
+}
+
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                  const btCollisionObjectWrapper* wrap1, int, int index1)
+{
+    const ShapeCore* a = ContactCore(wrap0, index0);
+    const ShapeCore* b = ContactCore(wrap1, index1);
     if (a != nullptr && b != nullptr)
         a->actor.KitScene().CombineMaterials(*a, *b, point);
     return true;
@@ -1028,6 +1338,8 @@ void ShapeCore::UseSharedBulletShape(btCollisionShape* replacement)
     object.setCollisionShape(shape);
     UpdateWorldTransform();
     world.addCollisionObject(&object);
+    // A body's compound takes the new shape before the old one goes.
+    NotifyShapesChanged(actor);
 }
 
 void ShapeCore::UpdateWorldTransform()
@@ -1182,28 +1494,518 @@ Shape* BulletActor::createShape(const ShapeDesc& desc)
     if (!desc.isValid())
         return nullptr;
     Shape* shape = nullptr;
+    ShapeCore* core = nullptr;
+    auto make = [&](auto* concrete) {
+        shape = concrete;
+        core = &concrete->Core();
+    };
     switch (desc.type)
     {
         case kShapeBox:
-            shape = new BulletBoxShape(*this, static_cast<const BoxShapeDesc&>(desc));
+            make(new BulletBoxShape(*this, static_cast<const BoxShapeDesc&>(desc)));
             break;
         case kShapeSphere:
-            shape = new BulletSphereShape(*this, static_cast<const SphereShapeDesc&>(desc));
+            make(new BulletSphereShape(*this, static_cast<const SphereShapeDesc&>(desc)));
             break;
         case kShapeCapsule:
-            shape = new BulletCapsuleShape(*this, static_cast<const CapsuleShapeDesc&>(desc));
+            make(new BulletCapsuleShape(*this, static_cast<const CapsuleShapeDesc&>(desc)));
             break;
         case kShapeMesh:
-            shape = new BulletTriangleMeshShape(*this, static_cast<const TriangleMeshShapeDesc&>(desc));
+            make(new BulletTriangleMeshShape(*this, static_cast<const TriangleMeshShapeDesc&>(desc)));
             break;
         case kShapeConvex:
-            shape = new BulletConvexShape(*this, static_cast<const ConvexShapeDesc&>(desc));
+            make(new BulletConvexShape(*this, static_cast<const ConvexShapeDesc&>(desc)));
             break;
         default:
             return nullptr;
     }
     m_Shapes.push_back(shape);
+    m_Cores.push_back(core);
+    ShapesChanged();
     return shape;
+}
+
+BulletActor::BulletActor(BulletScene& scene, const ActorDesc& desc)
+    : m_Scene(scene), m_Pose(desc.globalPose), m_Group(desc.group), m_Dynamic(desc.body != nullptr),
+      m_Mass(desc.body != nullptr ? desc.body->mass : 0)
+{
+    userData = desc.userData;
+    if (!m_Dynamic)
+        return;
+    const BodyDesc& body = *desc.body;
+    m_MassLocal = body.massLocalPose;
+    m_Inertia = body.massSpaceInertia;
+    m_WakeCounter = body.wakeUpCounter;
+    m_LinearDamping = body.linearDamping;
+    m_AngularDamping = body.angularDamping;
+    m_MaxAngularVelocity = body.maxAngularVelocity;
+    m_SleepLinearVelocity = body.sleepLinearVelocity;
+    m_SleepAngularVelocity = body.sleepAngularVelocity;
+    m_CCDMotionThreshold = body.CCDMotionThreshold;
+    m_SolverIterations = body.solverIterationCount;
+    m_BodyFlags = body.flags;
+    m_Empty.reset(new btEmptyShape());
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, m_Empty.get());
+    m_Body.reset(new KitBody(info, *this));
+    m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    m_Body->setCenterOfMassTransform(BodyTransform());
+    m_Body->setDamping(m_LinearDamping, m_AngularDamping);
+    ApplyMassProperties();
+    ApplySleepThresholds();
+    AddBodyToWorld();
+    ApplyBodyFlags();
+    if (!IsKinematic())
+    {
+        m_Body->setLinearVelocity(ToBt(body.linearVelocity));
+        m_Body->setAngularVelocity(ToBt(body.angularVelocity));
+    }
+}
+
+BulletActor::~BulletActor()
+{
+    m_Releasing = true;
+    RemoveBodyFromWorld();
+    while (!m_Shapes.empty())
+        releaseShape(*m_Shapes.back());
+}
+
+bool BulletActor::IsSolid(const ShapeCore& core)
+{
+    return (core.flags & kShapeTriggerEnable) == 0 && core.shape != nullptr &&
+           (core.type == kShapeBox || core.type == kShapeSphere || core.type == kShapeCapsule || core.type == kShapeConvex);
+}
+
+void BulletActor::AddBodyToWorld()
+{
+    if (m_Body == nullptr || m_InWorld)
+        return;
+    m_Scene.DynamicsWorld().addRigidBody(m_Body.get());
+    m_InWorld = true;
+}
+
+void BulletActor::RemoveBodyFromWorld()
+{
+    if (m_Body == nullptr || !m_InWorld)
+        return;
+    m_Scene.DynamicsWorld().removeRigidBody(m_Body.get());
+    m_InWorld = false;
+}
+
+void BulletActor::ShapesChanged()
+{
+    if (!m_Dynamic || m_Releasing)
+        return;
+    RebuildCompound();
+}
+
+// Re-adding the body makes the broadphase pair it up anew under the current shapes and flags.
+void BulletActor::RebuildCompound()
+{
+    RemoveBodyFromWorld();
+    std::unique_ptr<btCompoundShape> compound(new btCompoundShape(false));
+    const btTransform toMassFrame = ToBt(m_MassLocal).inverse();
+    m_SolidCores.clear();
+    for (const ShapeCore* core : m_Cores)
+        if (IsSolid(*core))
+        {
+            compound->addChildShape(toMassFrame * ToBt(core->localPose), core->shape);
+            m_SolidCores.push_back(core);
+        }
+    m_Body->setCollisionShape(compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(compound.get())
+                                                                 : m_Empty.get());
+    m_Compound = std::move(compound);
+    ApplyContinuousDetection();
+    AddBodyToWorld();
+}
+
+void BulletActor::MassFrameChanged()
+{
+    const btVector3 linear = m_Body->getLinearVelocity(), angular = m_Body->getAngularVelocity();
+    m_Body->setCenterOfMassTransform(BodyTransform());
+    m_Body->setLinearVelocity(linear);
+    m_Body->setAngularVelocity(angular);
+    RebuildCompound();
+}
+
+void BulletActor::ApplyMassProperties()
+{
+    if (m_Body == nullptr)
+        return;
+    // Bullet takes an inverse mass of 0 for a kinematic body, and marks a body of mass 0 static;
+    // ours stay dynamic or kinematic whatever their mass.
+    if (IsKinematic())
+        m_Body->setMassProps(0, btVector3(0, 0, 0));
+    else
+        m_Body->setMassProps(m_Mass > 0 ? m_Mass : 0, ToBt(m_Inertia));
+    int collisionFlags = m_Body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (IsKinematic())
+        collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    m_Body->setCollisionFlags(collisionFlags);
+    m_Body->updateInertiaTensor();
+}
+
+void BulletActor::ApplyBodyFlags()
+{
+    if (m_Body == nullptr)
+        return;
+    const uint32_t f = m_BodyFlags;
+    m_Body->setLinearFactor(btVector3(f & kBodyFrozenPosX ? 0 : 1, f & kBodyFrozenPosY ? 0 : 1, f & kBodyFrozenPosZ ? 0 : 1));
+    m_Body->setAngularFactor(btVector3(f & kBodyFrozenRotX ? 0 : 1, f & kBodyFrozenRotY ? 0 : 1, f & kBodyFrozenRotZ ? 0 : 1));
+    if (f & kBodyDisableGravity)
+    {
+        m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(m_Scene.DynamicsWorld().getGravity());
+    }
+    if (IsKinematic())
+    {
+        m_Body->setLinearVelocity(btVector3(0, 0, 0));
+        m_Body->setAngularVelocity(btVector3(0, 0, 0));
+        m_Body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    else if (m_Body->getActivationState() == DISABLE_DEACTIVATION)
+        m_Body->forceActivationState(ACTIVE_TAG);
+}
+
+void BulletActor::SetBodyFlags(uint32_t flags)
+{
+    if (!m_Dynamic)
+        return;
+    const bool kinematicChanged = ((flags ^ m_BodyFlags) & kBodyKinematic) != 0;
+    m_BodyFlags = flags;
+    if (kinematicChanged)
+    {
+        RemoveBodyFromWorld();
+        m_HasTarget = false;
+        ApplyMassProperties();
+        AddBodyToWorld();
+    }
+    ApplyBodyFlags();
+}
+
+void BulletActor::SetActorFlags(uint32_t flags)
+{
+    const bool collisionChanged = ((flags ^ m_ActorFlags) & kActorDisableCollision) != 0;
+    m_ActorFlags = flags;
+    if (collisionChanged && m_InWorld)
+    {
+        RemoveBodyFromWorld();
+        AddBodyToWorld();
+    }
+}
+
+float BulletActor::getMaxAngularVelocity() const
+{
+    return m_MaxAngularVelocity >= 0 ? m_MaxAngularVelocity : m_Scene.Parameter(kParamMaxAngularVelocity);
+}
+
+float BulletActor::getSleepLinearVelocity() const
+{
+    return m_SleepLinearVelocity >= 0 ? m_SleepLinearVelocity
+                                      : std::sqrt(m_Scene.Parameter(kParamDefaultSleepLinVelSquared));
+}
+
+float BulletActor::getSleepAngularVelocity() const
+{
+    return m_SleepAngularVelocity >= 0 ? m_SleepAngularVelocity
+                                       : std::sqrt(m_Scene.Parameter(kParamDefaultSleepAngVelSquared));
+}
+
+void BulletActor::ApplySleepThresholds()
+{
+    if (m_Body != nullptr)
+        m_Body->setSleepingThresholds(getSleepLinearVelocity(), getSleepAngularVelocity());
+}
+
+// A shape with a skeleton asks for swept detection with a sphere as thick as its skeleton's
+// thinnest side, once the body moves further than that (or its own threshold) in a step.
+void BulletActor::ApplyContinuousDetection()
+{
+    if (m_Body == nullptr)
+        return;
+    float radius = 0;
+    bool any = false;
+    for (const ShapeCore* core : m_Cores)
+    {
+        if (core->skeleton == nullptr || core->skeleton->getVertices().empty())
+            continue;
+        btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
+        for (const Vec3& v : core->skeleton->getVertices())
+        {
+            min.setMin(ToBt(v));
+            max.setMax(ToBt(v));
+        }
+        const btVector3 size = max - min;
+        const float thinnest = 0.5f * std::min(size.x(), std::min(size.y(), size.z()));
+        radius = any ? std::min(radius, thinnest) : thinnest;
+        any = true;
+    }
+    if (any && radius > 0 && m_Scene.Parameter(kParamContinuousCD) != 0)
+    {
+        m_Body->setCcdSweptSphereRadius(radius);
+        m_Body->setCcdMotionThreshold(m_CCDMotionThreshold > 0 ? m_CCDMotionThreshold : radius);
+    }
+    else
+        m_Body->setCcdMotionThreshold(0);
+}
+
+namespace
+{
+double Volume(const ShapeCore& core)
+{
+    const double pi = 3.14159265358979;
+    switch (core.type)
+    {
+        case kShapeBox:
+        {
+            const Vec3 e = core.owner.isBox()->getDimensions();
+            return 8.0 * e.x * e.y * e.z;
+        }
+        case kShapeSphere:
+        {
+            const double r = core.owner.isSphere()->getRadius();
+            return 4.0 / 3.0 * pi * r * r * r;
+        }
+        case kShapeCapsule:
+        {
+            const double r = core.owner.isCapsule()->getRadius(), h = core.owner.isCapsule()->getHeight();
+            return pi * r * r * h + 4.0 / 3.0 * pi * r * r * r;
+        }
+        case kShapeConvex:
+        {
+            const ConvexMesh& mesh = core.owner.isConvexMesh()->getConvexMesh();
+            btConvexHullComputer hull;
+            if (mesh.getNbVertices() < 4 ||
+                hull.compute(&mesh.getVertices()[0].x, int(sizeof(Vec3)), int(mesh.getNbVertices()), 0, 0) <= 0)
+                return 0;
+            btVector3 origin(0, 0, 0);
+            for (int i = 0; i < hull.vertices.size(); ++i)
+                origin += hull.vertices[i];
+            origin /= btScalar(hull.vertices.size());
+            // The hull's faces as fans of triangles, each the base of a tetrahedron to the centre.
+            double volume = 0;
+            for (int f = 0; f < hull.faces.size(); ++f)
+            {
+                const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+                const int v0 = first->getSourceVertex();
+                const btVector3 a = hull.vertices[v0] - origin;
+                for (const btConvexHullComputer::Edge* e = first->getNextEdgeOfFace(); e->getTargetVertex() != v0;
+                     e = e->getNextEdgeOfFace())
+                {
+                    const btVector3 b = hull.vertices[e->getSourceVertex()] - origin;
+                    const btVector3 c = hull.vertices[e->getTargetVertex()] - origin;
+                    volume += double(a.dot(b.cross(c))) / 6.0;
+                }
+            }
+            return std::fabs(volume);
+        }
+        default:
+            return 0;
+    }
+}
+}
+
+// The mass goes to the solid shapes in proportion to their volumes (density × volume each when no
+// total is given); centre of mass and inertia come from the compound of them.
+bool BulletActor::updateMassFromShapes(float density, float totalMass)
+{
+    if (!m_Dynamic)
+        return false;
+    std::vector<const ShapeCore*> solid;
+    std::vector<double> volumes;
+    double totalVolume = 0;
+    for (const ShapeCore* core : m_Cores)
+        if (IsSolid(*core))
+        {
+            solid.push_back(core);
+            volumes.push_back(Volume(*core));
+            totalVolume += volumes.back();
+        }
+    if (solid.empty() || !(totalVolume > 0) || !(totalMass > 0 || density > 0))
+        return false;
+    btCompoundShape compound(false);
+    btAlignedObjectArray<btScalar> masses;
+    double mass = 0;
+    for (size_t i = 0; i < solid.size(); ++i)
+    {
+        const double share = totalMass > 0 ? double(totalMass) * volumes[i] / totalVolume : double(density) * volumes[i];
+        masses.push_back(btScalar(share));
+        mass += share;
+        compound.addChildShape(ToBt(solid[i]->localPose), solid[i]->shape);
+    }
+    btTransform principal;
+    btVector3 inertia;
+    compound.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
+    m_Mass = float(mass);
+    m_MassLocal = FromBt(principal);
+    m_Inertia = FromBt(inertia);
+    ApplyMassProperties();
+    MassFrameChanged();
+    return true;
+}
+
+void BulletActor::setGlobalPose(const Pose& pose)
+{
+    if (!IsFinitePose(pose))
+        return;
+    m_Pose = pose;
+    if (m_Body != nullptr)
+    {
+        m_HasTarget = false;
+        const btVector3 linear = m_Body->getLinearVelocity(), angular = m_Body->getAngularVelocity();
+        m_Body->setCenterOfMassTransform(BodyTransform());
+        m_Body->setLinearVelocity(linear);
+        m_Body->setAngularVelocity(angular);
+        if (m_InWorld)
+            m_Scene.DynamicsWorld().updateSingleAabb(m_Body.get());
+    }
+    UpdateShapeObjects();
+}
+
+bool BulletActor::saveBodyToDesc(BodyDesc& desc) const
+{
+    if (!m_Dynamic)
+        return false;
+    desc.massLocalPose = m_MassLocal;
+    desc.massSpaceInertia = m_Inertia;
+    desc.mass = m_Mass;
+    desc.linearVelocity = getLinearVelocity();
+    desc.angularVelocity = getAngularVelocity();
+    desc.wakeUpCounter = m_WakeCounter;
+    desc.linearDamping = m_LinearDamping;
+    desc.angularDamping = m_AngularDamping;
+    desc.maxAngularVelocity = m_MaxAngularVelocity;
+    desc.CCDMotionThreshold = m_CCDMotionThreshold;
+    desc.flags = m_BodyFlags;
+    desc.sleepLinearVelocity = m_SleepLinearVelocity;
+    desc.sleepAngularVelocity = m_SleepAngularVelocity;
+    desc.solverIterationCount = m_SolverIterations;
+    return true;
+}
+
+// Smooth modes spread their push over the next step in the kit they come from; one step of Bullet
+// takes it at once.
+void BulletActor::ApplyForce(const btVector3& force, const btVector3* arm, int mode, bool wake)
+{
+    if (m_Body == nullptr || IsKinematic() || !std::isfinite(force.length2()))
+        return;
+    switch (mode)
+    {
+        case kForceModeForce:
+            arm != nullptr ? m_Body->applyForce(force, *arm) : m_Body->applyCentralForce(force);
+            break;
+        case kForceModeAcceleration:
+            arm != nullptr ? m_Body->applyForce(force * m_Mass, *arm) : m_Body->applyCentralForce(force * m_Mass);
+            break;
+        case kForceModeImpulse:
+        case kForceModeSmoothImpulse:
+            arm != nullptr ? m_Body->applyImpulse(force, *arm) : m_Body->applyCentralImpulse(force);
+            break;
+        case kForceModeVelocityChange:
+        case kForceModeSmoothVelocityChange:
+            arm != nullptr ? m_Body->applyImpulse(force * m_Mass, *arm) : m_Body->applyCentralImpulse(force * m_Mass);
+            break;
+        default:
+            return;
+    }
+    if (wake)
+        m_Body->activate(true);
+}
+
+void BulletActor::ApplyTorque(const btVector3& torque, int mode, bool wake)
+{
+    if (m_Body == nullptr || IsKinematic() || !std::isfinite(torque.length2()))
+        return;
+    switch (mode)
+    {
+        case kForceModeForce:
+            m_Body->applyTorque(torque);
+            break;
+        case kForceModeAcceleration:
+        {
+            const btMatrix3x3& basis = m_Body->getWorldTransform().getBasis();
+            btVector3 local = basis.transpose() * torque;
+            local *= ToBt(m_Inertia);
+            m_Body->applyTorque(basis * local);
+            break;
+        }
+        case kForceModeImpulse:
+        case kForceModeSmoothImpulse:
+            m_Body->applyTorqueImpulse(torque);
+            break;
+        case kForceModeVelocityChange:
+        case kForceModeSmoothVelocityChange:
+            m_Body->setAngularVelocity(m_Body->getAngularVelocity() + torque * m_Body->getAngularFactor());
+            break;
+        default:
+            return;
+    }
+    if (wake)
+        m_Body->activate(true);
+}
+
+void BulletActor::BeforeStep()
+{
+    if (m_Body == nullptr || !IsKinematic() || !m_HasTarget)
+        return;
+    // Bullet derives the kinematic body's velocity from where it was and where it is now.
+    Pose target = m_Target;
+    m_HasTarget = false;
+    m_Pose = target;
+    m_Body->setWorldTransform(BodyTransform());
+}
+
+void BulletActor::AfterStep()
+{
+    if (m_Body == nullptr)
+        return;
+    const btScalar maximum = getMaxAngularVelocity();
+    const btVector3 angular = m_Body->getAngularVelocity();
+    if (!IsKinematic() && maximum >= 0 && angular.length() > maximum)
+        m_Body->setAngularVelocity(angular * (maximum / angular.length()));
+    m_Pose = FromBt(m_Body->getWorldTransform() * ToBt(m_MassLocal).inverse());
+    UpdateShapeObjects();
+}
+
+bool BulletActor::CollidesWithShape(const ShapeCore& other) const
+{
+    if ((m_ActorFlags & kActorDisableCollision) != 0 || other.actor.isDynamic() || (other.flags & kShapeTriggerEnable) != 0 ||
+        other.shape == nullptr)
+        return false;
+    for (const ShapeCore* core : m_SolidCores)
+        if (m_Scene.PairAllowed(*core, other))
+            return true;
+    return false;
+}
+
+bool BulletActor::CollidesWithBody(const BulletActor& other) const
+{
+    if ((m_ActorFlags & kActorDisableCollision) != 0 || (other.m_ActorFlags & kActorDisableCollision) != 0)
+        return false;
+    for (const ShapeCore* a : m_SolidCores)
+        for (const ShapeCore* b : other.m_SolidCores)
+            if (m_Scene.PairAllowed(*a, *b))
+                return true;
+    return false;
+}
+
+uint32_t BulletActor::linearSweep(const Vec3& motion, uint32_t flags, void* userData, uint32_t nbShapes,
+                                  SweepQueryHit* shapes)
+{
+    uint32_t written = 0;
+    for (size_t i = 0; i < m_Cores.size(); ++i)
+    {
+        const ShapeCore& core = *m_Cores[i];
+        if (core.shape == nullptr || !(core.type == kShapeBox || core.type == kShapeSphere || core.type == kShapeCapsule))
+            continue;
+        m_Scene.SweepConvex(*static_cast<const btConvexShape*>(core.shape), core.object.getWorldTransform(), motion,
+                            flags, 0xFFFFFFFFu, this, m_Shapes[i], userData, nbShapes, shapes, written);
+    }
+    return written;
 }
 
 class BulletSDK final : public PhysicsSDK, public KitAllocated
@@ -1248,7 +2050,7 @@ public:
     }
     Scene* createScene(const SceneDesc& desc) override
     {
-        BulletScene* scene = new BulletScene();
+        BulletScene* scene = new BulletScene(m_Parameters);
         scene->setGravity(desc.gravity);
         scene->setTiming(desc.maxTimestep, desc.maxIter, desc.timeStepMethod);
         m_Scenes.push_back(scene);

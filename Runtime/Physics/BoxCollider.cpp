@@ -79,6 +79,8 @@ bool BoxCollider::GetRelativePose(Transform& own, Transform& body, Matrix4x4f& o
 void BoxCollider::TransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);
+    if (m_Shape != nullptr)
+        UpdatePoseOnBody(changeMask);
     if (IsOnOwnStaticActor())
         SetGlobalPoseFromTransform();
     if (changeMask & kScaleChanged)

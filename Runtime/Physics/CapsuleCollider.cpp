@@ -127,6 +127,8 @@ bool CapsuleCollider::GetRelativePose(Transform& own, Transform& body, Matrix4x4
 void CapsuleCollider::TransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);
+    if (m_Shape != nullptr)
+        UpdatePoseOnBody(changeMask);
     if (IsOnOwnStaticActor())
         SetGlobalPoseFromTransform();
     if (changeMask & kScaleChanged)

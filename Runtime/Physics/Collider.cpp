@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using namespace PhysicsKit;
@@ -23,6 +24,9 @@ namespace
 const TransferMetaFlags kSettingMetaFlags = 0x800;
 const TransferMetaFlags kEnabledMetaFlags = 257;
 const float kEmptyBoundsMin = 3.4028235e38f;
+const int kRaycastColliderClassID = 140;
+const char* const kCouldNotCreateActor =
+    "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
 ColliderFitBoundsFunction gFitBounds = nullptr;
 
 void OnLayersChanged(Object* receiver, int, MessageData&)
@@ -177,8 +181,41 @@ void Collider::CreateShapeCommon(ShapeDesc& desc, bool useMaterial, Rigidbody* i
                           GetInstanceID());
         return;
     }
-    // Shapes join a body's actor once bodies exist; until then every collider is static.
-    (void)body;
+    if (body != nullptr)
+    {
+        if (body->GetCollisionDetectionMode() != Rigidbody::kDiscrete)
+        {
+            if (body->GetCollisionDetectionMode() == Rigidbody::kContinuousDynamic)
+                desc.shapeFlags |= kShapeFlagDynamicCCD;
+            desc.ccdSkeleton = CreateCCDSkeleton(0.5f);
+        }
+        if (!body->IsInMainScene())
+            body->Create(true);
+        Actor* actor = body->IsInMainScene() ? body->GetActor() : nullptr;
+        if (actor == nullptr)
+        {
+            ReleaseSkeleton(desc.ccdSkeleton);
+            ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
+            return;
+        }
+        Matrix4x4f relative;
+        if (!GetRelativePose(GetOwnTransform(), *body->GetGameObject().GetTransformPtr(), relative))
+        {
+            ReleaseSkeleton(desc.ccdSkeleton);
+            return;
+        }
+        desc.localPose = PoseFromMatrix(relative);
+        m_Shape = actor->createShape(desc);
+        if (m_Shape == nullptr)
+        {
+            ReleaseSkeleton(desc.ccdSkeleton);
+            return;
+        }
+        // The body keeps its total mass, spread over its shapes anew.
+        if (!m_IsTrigger && GetClassID() != kRaycastColliderClassID)
+            actor->updateMassFromShapes(0, actor->getMass());
+        return;
+    }
 
     // The pose is checked before anything reaches the kit.
     Matrix4x4f world;
@@ -194,8 +231,7 @@ void Collider::CreateShapeCommon(ShapeDesc& desc, bool useMaterial, Rigidbody* i
     {
         if (actor != nullptr)
             scene->releaseActor(*actor);
-        ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
-                          GetInstanceID());
+        ErrorStringObject(kCouldNotCreateActor, GetInstanceID());
         return;
     }
     m_Shape = actor->getShapes()[0];
@@ -205,9 +241,28 @@ void Collider::CreateShapeCommon(ShapeDesc& desc, bool useMaterial, Rigidbody* i
 
 Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignore)
 {
-    // No body class is part of the module yet: every collider gets its own static actor.
-    (void)ignore;
+    for (Transform* transform = &GetOwnTransform(); transform != nullptr; transform = transform->GetParent())
+    {
+        Varav::GameObject* gameObject = transform->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            continue;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            if (!IsDerivedFromClassID(gameObject->GetComponentClassIDAtIndex(i), Rigidbody::kClassID))
+                continue;
+            Rigidbody* body = static_cast<Rigidbody*>(gameObject->GetComponentPtrAtIndex(i));
+            if (body != nullptr && body != ignore && gameObject->IsActive())
+                return body;
+            break;
+        }
+    }
     return nullptr;
+}
+
+void Collider::ReleaseSkeleton(CCDSkeleton* skeleton)
+{
+    if (skeleton != nullptr && GetPhysicsSDK() != nullptr)
+        GetPhysicsSDK()->releaseCCDSkeleton(*skeleton);
 }
 
 Rigidbody* Collider::GetAttachedRigidbody() const
@@ -226,8 +281,7 @@ void Collider::Cleanup()
     else
         actor.getScene().releaseActor(actor);
     m_Shape = nullptr;
-    if (skeleton != nullptr && GetPhysicsSDK() != nullptr)
-        GetPhysicsSDK()->releaseCCDSkeleton(*skeleton);
+    ReleaseSkeleton(skeleton);
 }
 
 void Collider::Recreate()
@@ -294,14 +348,32 @@ uint16_t Collider::GetMaterialIndex() const
 
 void Collider::UpdateAttachedRigidbodyMass()
 {
-    // Only a body's actor spreads mass over its shapes; bodies are not part of the module yet.
+    if (Rigidbody* body = GetAttachedRigidbody())
+        body->UpdateMassDistribution();
 }
 
 void Collider::RefreshCCDSkeleton()
 {
     // Skeletons matter only to bodies with continuous collision detection.
-    if (GetAttachedRigidbody() == nullptr)
+    Rigidbody* body = GetAttachedRigidbody();
+    if (body == nullptr || body->GetCollisionDetectionMode() == Rigidbody::kDiscrete)
         return;
+    CCDSkeleton* old = m_Shape->getCCDSkeleton();
+    m_Shape->setCCDSkeleton(CreateCCDSkeleton(0.5f));
+    ReleaseSkeleton(old);
+}
+
+void Collider::UpdatePoseOnBody(int changeMask)
+{
+    Rigidbody* body = GetAttachedRigidbody();
+    if (body == nullptr)
+        return;
+    Transform& bodyTransform = *body->GetGameObject().GetTransformPtr();
+    Matrix4x4f relative;
+    if (GetRelativePose(GetOwnTransform(), bodyTransform, relative))
+        m_Shape->setLocalPose(PoseFromMatrix(relative));
+    if (&body->GetGameObject() != GetGameObjectPtr() || (uint32_t(changeMask) & 0x80000008u) != 0)
+        UpdateAttachedRigidbodyMass();
 }
 
 void Collider::UpdateLayer()

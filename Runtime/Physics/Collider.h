@@ -90,6 +90,9 @@ public:
     uint16_t GetMaterialIndex() const;
     void UpdateAttachedRigidbodyMass();
     void RefreshCCDSkeleton();
+    // On a body: the shape's pose within the body's actor from the transforms, and the body's mass
+    // spread anew when the change can have moved it.
+    void UpdatePoseOnBody(int changeMask);
     void UpdateLayer();
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance);
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit);
@@ -106,6 +109,7 @@ protected:
     PhysicsKit::Shape* m_Shape;
 
 private:
+    void ReleaseSkeleton(PhysicsKit::CCDSkeleton* skeleton);
     PPtr<PhysicMaterial> m_Material;
     bool m_IsTrigger;
     bool m_Enabled;

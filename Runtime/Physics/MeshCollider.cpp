@@ -188,7 +188,7 @@ void MeshCollider::TransformChanged(int changeMask)
             CreateShape(nullptr);
         return;
     }
-    // Shapes join a body's actor once bodies exist; until then every mesh collider is static.
+    UpdatePoseOnBody(changeMask);
     if (IsOnOwnStaticActor())
         SetGlobalPoseFromTransform();
     if (changeMask & kScaleChanged)

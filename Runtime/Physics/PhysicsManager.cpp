@@ -355,7 +355,25 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     Object::FindAllDerivedClasses(kColliderClassID, m_ColliderClasses, true);
 }
 
-PhysicsManager::~PhysicsManager() {}
+// The bodies keep their nodes; they only leave the rings.
+PhysicsManager::~PhysicsManager()
+{
+    for (PhysicsListNode& head : m_RigidbodyOrder)
+        while (head.IsLinked())
+            head.next->Unlink();
+    while (m_InterpolationList.IsLinked())
+        m_InterpolationList.next->Unlink();
+}
+
+void PhysicsManager::AddToRigidbodyOrder(int depth, PhysicsListNode& node)
+{
+    if (depth >= kRigidbodyOrderDepths - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kRigidbodyOrderDepths - 1;
+    }
+    node.InsertBefore(m_RigidbodyOrder[depth < 0 ? 0 : depth]);
+}
 
 void PhysicsManager::Reset()
 {

@@ -12,11 +12,56 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Geometry/Ray.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Collider;
 struct RaycastHit;
 class PhysicMaterial;
+class Rigidbody;
+
+// A link of an intrusive ring: a list head is a node whose owner is null. An unlinked node points
+// at itself.
+struct PhysicsListNode
+{
+    PhysicsListNode* prev = this;
+    PhysicsListNode* next = this;
+    void* owner = nullptr;
+
+    PhysicsListNode() = default;
+    explicit PhysicsListNode(void* o) : owner(o) {}
+    PhysicsListNode(const PhysicsListNode&) = delete;
+    PhysicsListNode& operator=(const PhysicsListNode&) = delete;
+    ~PhysicsListNode() { Unlink(); }
+    bool IsLinked() const { return next != this; }
+    void Unlink()
+    {
+        prev->next = next;
+        next->prev = prev;
+        prev = next = this;
+    }
+    // Links this node at the end of the ring headed by head.
+    void InsertBefore(PhysicsListNode& head)
+    {
+        Unlink();
+        prev = head.prev;
+        next = &head;
+        head.prev->next = this;
+        head.prev = this;
+    }
+};
+
+// The rendered pose of an interpolated body between fixed steps starts from here.
+struct InterpolationEntry
+{
+    explicit InterpolationEntry(Rigidbody* body) : node(this), rigidbody(body) {}
+    PhysicsListNode node;
+    Vector3f previousPosition{0, 0, 0};
+    Quaternionf previousRotation{0, 0, 0, 1};
+    Rigidbody* rigidbody;
+    // Set when the body was teleported: the next interpolation must not blend across the jump.
+    int skip = 1;
+};
 
 // The kit's memory, under the label "Physics", 16-byte aligned.
 class PhysicsAllocator final : public PhysicsKit::Allocator
@@ -84,6 +129,8 @@ public:
     void SetSolverIterationCount(int count);
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // Off while the simulation writes its poses into transforms.
+    bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessagesEnabled; }
     void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
 
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
@@ -131,6 +178,14 @@ public:
     // After a level unload: a fresh main scene when the old one is empty.
     static void RecreateSceneIfEmpty();
 
+    // Bodies are written back depth by depth, parents first: a body goes into the list of its
+    // number of ancestors, the last list taking every deeper one.
+    enum { kRigidbodyOrderDepths = 64 };
+    void AddToRigidbodyOrder(int depth, PhysicsListNode& node);
+    PhysicsListNode& GetRigidbodyOrderList(int depth) { return m_RigidbodyOrder[depth]; }
+    void AddToInterpolationList(InterpolationEntry& entry) { entry.node.InsertBefore(m_InterpolationList); }
+    PhysicsListNode& GetInterpolationList() { return m_InterpolationList; }
+
 private:
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;
@@ -142,7 +197,12 @@ private:
     float m_SmoothedFrameTime;
     std::vector<uint32_t> m_LayerCollisionMatrix;
     std::vector<Collider*> m_OverlapResults;
+    PhysicsListNode m_RigidbodyOrder[kRigidbodyOrderDepths];
+    PhysicsListNode m_InterpolationList;
 };
+
+// A kit sweep hit as a scene-query hit: the distance is the fraction t of the swept length.
+RaycastHit RaycastHitFromSweepHit(const PhysicsKit::SweepQueryHit& kit, float length);
 
 PhysicsManager& GetPhysicsManager();
 PhysicsManager* GetPhysicsManagerPtr();

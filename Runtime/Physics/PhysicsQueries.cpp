@@ -59,7 +59,9 @@ Vector3f FromKit(const Vec3& v)
     return hit;
 }
 
-::RaycastHit FromKitSweepHit(const SweepQueryHit& kit, float length)
+}
+
+::RaycastHit RaycastHitFromSweepHit(const SweepQueryHit& kit, float length)
 {
     ::RaycastHit hit;
     hit.point = FromKit(kit.point);
@@ -71,6 +73,8 @@ Vector3f FromKit(const Vec3& v)
     return hit;
 }
 
+namespace
+{
 Capsule ToKitCapsule(const Vector3f& point1, const Vector3f& point2, float radius)
 {
     Capsule capsule;
@@ -155,7 +159,7 @@ bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2,
     if (scene->linearCapsuleSweep(ToKitCapsule(point1, point2, radius), ToKitVector(direction * length),
                                   kSweepStatics | kSweepDynamics, nullptr, 1, &kitHit, layerMask) == 0)
         return false;
-    hit = FromKitSweepHit(kitHit, length);
+    hit = RaycastHitFromSweepHit(kitHit, length);
     return true;
 }
 
@@ -173,7 +177,7 @@ const std::vector<::RaycastHit>& PhysicsManager::CapsuleCastAll(const Vector3f& 
         scene->linearCapsuleSweep(ToKitCapsule(point1, point2, radius), ToKitVector(direction * length),
                                   kSweepStatics | kSweepDynamics | kSweepAllHits, nullptr, kCapsuleCastAllRoom, hits, layerMask);
     for (uint32_t i = 0; i < count && i < kCapsuleCastAllRoom; ++i)
-        gCapsuleCastAllResults.push_back(FromKitSweepHit(hits[i], length));
+        gCapsuleCastAllResults.push_back(RaycastHitFromSweepHit(hits[i], length));
     return gCapsuleCastAllResults;
 }
 

@@ -80,6 +80,8 @@ bool SphereCollider::GetRelativePose(Transform& own, Transform& body, Matrix4x4f
 void SphereCollider::TransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);
+    if (m_Shape != nullptr)
+        UpdatePoseOnBody(changeMask);
     if (IsOnOwnStaticActor())
         SetGlobalPoseFromTransform();
     if (changeMask & kScaleChanged)

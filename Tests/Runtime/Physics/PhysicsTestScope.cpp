@@ -13,7 +13,9 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
 
@@ -42,6 +44,7 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     Transform::RegisterClass();
     PhysicsManager::RegisterClass();
     PhysicMaterial::RegisterClass();
+    Rigidbody::RegisterClass();
     Collider::RegisterClass();
     BoxCollider::RegisterClass();
     SphereCollider::RegisterClass();
@@ -49,8 +52,10 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     MeshCollider::RegisterClass();
     TerrainCollider::RegisterClass();
     Mesh::RegisterClass();
+    TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
+    Rigidbody::InitializeClass();
     Collider::InitializeClass();
     MeshCollider::InitializeClass();
     GetMessageRegistry().Initialize();

@@ -43,6 +43,8 @@ uint32_t Bits(float value)
 }
 
 class FakeScene;
+// The second scene the SDK makes is the main one; the first, the inactive-actor scene.
+const Scene* gInactiveScene = nullptr;
 
 std::string RayText(const Ray& ray)
 {
@@ -115,14 +117,25 @@ private:
     CCDSkeleton* m_Skeleton;
 };
 
+std::string VecText(const Vec3& v)
+{
+    return Text("%g,%g,%g", v.x, v.y, v.z);
+}
+
+bool gRefuseBodies = false;
+uint32_t gSweepHits = 0;
+
+// Keeps what it is told and answers it back; the body's calls are recorded.
 class FakeActor final : public Actor
 {
 public:
     FakeActor(Scene& scene, const ActorDesc& desc) : m_Scene(scene), m_Dynamic(desc.body != nullptr), m_Pose(desc.globalPose)
     {
         userData = desc.userData;
+        if (desc.body != nullptr)
+            m_Body = *desc.body;
         for (const ShapeDesc* shape : desc.shapes)
-            createShape(*shape);
+            m_Shapes.push_back(new FakeShape(*this, *shape));
     }
     ~FakeActor() override
     {
@@ -132,11 +145,19 @@ public:
     Scene& getScene() const override { return m_Scene; }
     Shape* createShape(const ShapeDesc& desc) override
     {
+        if (m_Dynamic)
+        {
+            const Pose& p = desc.localPose;
+            Record(Text("createShape type=%d at=%s flags=0x%X skeleton=%d", int(desc.type), VecText(p.t).c_str(),
+                        desc.shapeFlags, int(desc.ccdSkeleton != nullptr)));
+        }
         m_Shapes.push_back(new FakeShape(*this, desc));
         return m_Shapes.back();
     }
     void releaseShape(Shape& shape) override
     {
+        if (m_Dynamic)
+            Record("releaseShape");
         m_Shapes.erase(std::find(m_Shapes.begin(), m_Shapes.end(), &shape));
         delete &shape;
     }
@@ -146,17 +167,167 @@ public:
     uint16_t getGroup() const override { return m_Group; }
     bool isDynamic() const override { return m_Dynamic; }
     void wakeUp(float value) override { Record(Text("wakeUp %.8g", value)); }
-    bool updateMassFromShapes(float, float) override { return m_Dynamic; }
-    float getMass() const override { return 1; }
-    void setGlobalPose(const Pose& pose) override { m_Pose = pose; }
+    bool updateMassFromShapes(float density, float mass) override
+    {
+        Record(Text("updateMassFromShapes %g %g", density, mass));
+        if (mass > 0)
+            m_Body.mass = mass;
+        else if (density > 0)
+            m_Body.mass = density * 2;
+        return m_Dynamic;
+    }
+    float getMass() const override { return m_Body.mass; }
+    void setGlobalPose(const Pose& pose) override
+    {
+        if (m_Dynamic)
+            Record(Text("setGlobalPose %s", VecText(pose.t).c_str()));
+        m_Pose = pose;
+    }
     Pose getGlobalPose() const override { return m_Pose; }
-    void setGlobalPosition(const Vec3& position) override { m_Pose.t = position; }
-    void setGlobalOrientationQuat(const Quat&) override {}
+    void setGlobalPosition(const Vec3& position) override
+    {
+        if (m_Dynamic)
+            Record(Text("setGlobalPosition %s", VecText(position).c_str()));
+        m_Pose.t = position;
+    }
+    void setGlobalOrientationQuat(const Quat& q) override
+    {
+        if (m_Dynamic)
+            Record(Text("setGlobalOrientationQuat %g,%g,%g,%g", q.x, q.y, q.z, q.w));
+        m_Rotation = q;
+    }
+    bool saveBodyToDesc(BodyDesc& desc) const override
+    {
+        Record("saveBodyToDesc");
+        desc = m_Body;
+        return m_Dynamic;
+    }
+    void setGlobalOrientation(const Mat33&) override { Record("setGlobalOrientation"); }
+    Vec3 getGlobalPosition() const override { return m_Pose.t; }
+    Quat getGlobalOrientationQuat() const override { return m_Rotation; }
+    void moveGlobalPose(const Pose& pose) override { Record(Text("moveGlobalPose %s", VecText(pose.t).c_str())); }
+    void moveGlobalPosition(const Vec3& p) override { Record(Text("moveGlobalPosition %s", VecText(p).c_str())); }
+    void moveGlobalOrientation(const Mat33&) override { Record("moveGlobalOrientation"); }
+    void moveGlobalOrientationQuat(const Quat& q) override
+    {
+        Record(Text("moveGlobalOrientationQuat %g,%g,%g,%g", q.x, q.y, q.z, q.w));
+    }
+    void raiseBodyFlag(uint32_t flags) override
+    {
+        Record(Text("raiseBodyFlag 0x%X", flags));
+        m_Body.flags |= flags;
+    }
+    void clearBodyFlag(uint32_t flags) override
+    {
+        Record(Text("clearBodyFlag 0x%X", flags));
+        m_Body.flags &= ~flags;
+    }
+    bool readBodyFlag(uint32_t flags) const override { return (m_Body.flags & flags) == flags; }
+    void raiseActorFlag(uint32_t flags) override { m_ActorFlags |= flags; }
+    void clearActorFlag(uint32_t flags) override { m_ActorFlags &= ~flags; }
+    bool readActorFlag(uint32_t flags) const override { return (m_ActorFlags & flags) == flags; }
+    void setMass(float mass) override
+    {
+        Record(Text("setMass %g", mass));
+        m_Body.mass = mass;
+    }
+    void setCMassOffsetLocalPosition(const Vec3& p) override
+    {
+        Record(Text("setCMassOffsetLocalPosition %s", VecText(p).c_str()));
+        m_Body.massLocalPose.t = p;
+    }
+    void setCMassOffsetLocalOrientation(const Mat33&) override { Record("setCMassOffsetLocalOrientation"); }
+    void setMassSpaceInertiaTensor(const Vec3& v) override
+    {
+        Record(Text("setMassSpaceInertiaTensor %s", VecText(v).c_str()));
+        m_Body.massSpaceInertia = v;
+    }
+    Vec3 getCMassLocalPosition() const override { return m_Body.massLocalPose.t; }
+    Mat33 getCMassLocalOrientation() const override { return Mat33(); }
+    Vec3 getCMassGlobalPosition() const override
+    {
+        const Vec3& c = m_Body.massLocalPose.t;
+        return Vec3(m_Pose.t.x + c.x, m_Pose.t.y + c.y, m_Pose.t.z + c.z);
+    }
+    Vec3 getMassSpaceInertiaTensor() const override { return m_Body.massSpaceInertia; }
+    void setLinearDamping(float d) override
+    {
+        Record(Text("setLinearDamping %g", d));
+        m_Body.linearDamping = d;
+    }
+    float getLinearDamping() const override { return m_Body.linearDamping; }
+    void setAngularDamping(float d) override
+    {
+        Record(Text("setAngularDamping %g", d));
+        m_Body.angularDamping = d;
+    }
+    float getAngularDamping() const override { return m_Body.angularDamping; }
+    void setLinearVelocity(const Vec3& v) override
+    {
+        Record(Text("setLinearVelocity %s", VecText(v).c_str()));
+        m_Body.linearVelocity = v;
+    }
+    Vec3 getLinearVelocity() const override { return m_Body.linearVelocity; }
+    void setAngularVelocity(const Vec3& v) override { m_Body.angularVelocity = v; }
+    Vec3 getAngularVelocity() const override { return m_Body.angularVelocity; }
+    void setMaxAngularVelocity(float v) override { m_Body.maxAngularVelocity = v; }
+    float getMaxAngularVelocity() const override { return m_Body.maxAngularVelocity; }
+    void setSolverIterationCount(uint32_t n) override { m_Body.solverIterationCount = n; }
+    uint32_t getSolverIterationCount() const override { return m_Body.solverIterationCount; }
+    void setSleepLinearVelocity(float v) override { m_Body.sleepLinearVelocity = v; }
+    float getSleepLinearVelocity() const override { return m_Body.sleepLinearVelocity; }
+    void setSleepAngularVelocity(float v) override { m_Body.sleepAngularVelocity = v; }
+    float getSleepAngularVelocity() const override { return m_Body.sleepAngularVelocity; }
+    void setCCDMotionThreshold(float v) override { m_Body.CCDMotionThreshold = v; }
+    float getCCDMotionThreshold() const override { return m_Body.CCDMotionThreshold; }
+    bool isSleeping() const override { return false; }
+    void putToSleep() override { Record("putToSleep"); }
+    void addForce(const Vec3& f, int mode, bool wake) override
+    {
+        Record(Text("addForce %s mode=%d wake=%d", VecText(f).c_str(), mode, int(wake)));
+    }
+    void addLocalForce(const Vec3& f, int mode, bool wake) override
+    {
+        Record(Text("addLocalForce %s mode=%d wake=%d", VecText(f).c_str(), mode, int(wake)));
+    }
+    void addTorque(const Vec3& t, int mode, bool wake) override
+    {
+        Record(Text("addTorque %s mode=%d wake=%d", VecText(t).c_str(), mode, int(wake)));
+    }
+    void addLocalTorque(const Vec3& t, int mode, bool wake) override
+    {
+        Record(Text("addLocalTorque %s mode=%d wake=%d", VecText(t).c_str(), mode, int(wake)));
+    }
+    void addForceAtPos(const Vec3& f, const Vec3& p, int mode, bool wake) override
+    {
+        Record(Text("addForceAtPos %s at %s mode=%d wake=%d", VecText(f).c_str(), VecText(p).c_str(), mode, int(wake)));
+    }
+    Vec3 getPointVelocity(const Vec3&) const override { return m_Body.linearVelocity; }
+    Vec3 getLocalPointVelocity(const Vec3&) const override { return m_Body.linearVelocity; }
+    // Reports the set number of hits on its first shape, as far as there is room, each at t 0.5.
+    uint32_t linearSweep(const Vec3& motion, uint32_t flags, void* data, uint32_t room, SweepQueryHit* hits) override
+    {
+        Record(Text("linearSweep %s flags=%u user=%d room=%u", VecText(motion).c_str(), flags, int(data != nullptr), room));
+        const uint32_t count = std::min(room, gSweepHits);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            hits[i] = SweepQueryHit();
+            hits[i].t = 0.5f;
+            hits[i].hitShape = m_Shapes.empty() ? nullptr : m_Shapes[0];
+            hits[i].faceID = i;
+            hits[i].point = Vec3(float(i), 0, 0);
+            hits[i].normal = Vec3(0, 1, 0);
+        }
+        return count;
+    }
 
 private:
     Scene& m_Scene;
     bool m_Dynamic;
     Pose m_Pose;
+    Quat m_Rotation;
+    BodyDesc m_Body;
+    uint32_t m_ActorFlags = 0;
     uint16_t m_Group = 0;
     std::vector<Shape*> m_Shapes;
 };
@@ -218,14 +389,30 @@ public:
     }
     Actor* createActor(const ActorDesc& desc) override
     {
+        if (desc.body != nullptr)
+        {
+            const BodyDesc& b = *desc.body;
+            Record(Text("createActor %s body mass=%g inertia=%s flags=0x%X damping=%g,%g iterations=%u refused=%d",
+                        this == gInactiveScene ? "inactive" : "main", b.mass, VecText(b.massSpaceInertia).c_str(), b.flags,
+                        b.linearDamping, b.angularDamping, b.solverIterationCount, int(gRefuseBodies)));
+            if (gRefuseBodies)
+                return nullptr;
+        }
+        else
+            Record(Text("createActor %s static", this == gInactiveScene ? "inactive" : "main"));
         m_Actors.push_back(new FakeActor(*this, desc));
         return m_Actors.back();
     }
     void releaseActor(Actor& actor) override
     {
+        Record(Text("releaseActor %s", actor.isDynamic() ? "body" : "static"));
         m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
         delete &actor;
     }
+    void simulate(float elapsed) override { Record(Text("simulate %g", elapsed)); }
+    void flushStream() override {}
+    void flushCaches() override {}
+    bool fetchResults(uint32_t, bool) override { return true; }
     uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
     Actor** getActors() override { return m_Actors.data(); }
     uint32_t getNbStaticShapes() const override { return 0; }
@@ -325,6 +512,8 @@ public:
                     d.workerThreadPriority, d.backgroundThreadPriority, d.solverBatchSize, d.solverSleepThreshold,
                     d.reserved, d.maxActorGroups));
         m_Scenes.push_back(new FakeScene());
+        if (m_Scenes.size() == 1)
+            gInactiveScene = m_Scenes.back();
         return m_Scenes.back();
     }
     void releaseScene(Scene& scene) override
@@ -385,8 +574,21 @@ std::vector<std::string>& Calls()
     return calls;
 }
 
+void RefuseBodies(bool refuse)
+{
+    gRefuseBodies = refuse;
+}
+
+void SetSweepHits(uint32_t count)
+{
+    gSweepHits = count;
+}
+
 void Install(bool failSDK, bool failCooking)
 {
+    gRefuseBodies = false;
+    gSweepHits = 0;
+    gInactiveScene = nullptr;
     gFailSDK = failSDK;
     gFailCooking = failCooking;
     Calls().clear();

@@ -15,6 +15,10 @@ std::vector<std::string>& Calls();
 // Installs the recording kit; with failSDK its SDK creation answers null.
 void Install(bool failSDK = false, bool failCooking = false);
 void Uninstall();
+// Dynamic actors are refused (createActor answers null) while set.
+void RefuseBodies(bool refuse);
+// The number of hits every actor's linearSweep reports, as far as there is room.
+void SetSweepHits(uint32_t count);
 // Leaves the Bullet kit in place but records what reaches its cooker: "CookTriangleMesh vertices=N
 // triangles=N flags=N" and "CookConvexMesh vertices=N flags=N".
 void InstallCookingRecorder();
