@@ -65,6 +65,11 @@ bool IsFinite(float v)
     return std::isfinite(v);
 }
 
+bool IsFiniteVector(const Vec3& v)
+{
+    return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z);
+}
+
 bool IsFinitePose(const Pose& pose)
 {
     for (const auto& row : pose.m)
@@ -535,7 +540,7 @@ public:
     }
     void setCMassOffsetLocalPosition(const Vec3& position) override
     {
-        if (!m_Dynamic)
+        if (!m_Dynamic || !IsFiniteVector(position))
             return;
         m_MassLocal.t = position;
         MassFrameChanged();
@@ -549,7 +554,7 @@ public:
     }
     void setMassSpaceInertiaTensor(const Vec3& inertia) override
     {
-        if (!m_Dynamic)
+        if (!m_Dynamic || !IsFiniteVector(inertia))
             return;
         m_Inertia = inertia;
         ApplyMassProperties();
@@ -579,7 +584,7 @@ public:
     float getAngularDamping() const override { return m_AngularDamping; }
     void setLinearVelocity(const Vec3& velocity) override
     {
-        if (m_Body == nullptr || IsKinematic())
+        if (m_Body == nullptr || IsKinematic() || !IsFiniteVector(velocity))
             return;
         m_Body->setLinearVelocity(ToBt(velocity));
         m_Body->activate();
@@ -587,7 +592,7 @@ public:
     Vec3 getLinearVelocity() const override { return m_Body != nullptr ? FromBt(m_Body->getLinearVelocity()) : Vec3(); }
     void setAngularVelocity(const Vec3& velocity) override
     {
-        if (m_Body == nullptr || IsKinematic())
+        if (m_Body == nullptr || IsKinematic() || !IsFiniteVector(velocity))
             return;
         m_Body->setAngularVelocity(ToBt(velocity));
         m_Body->activate();
