@@ -147,9 +147,15 @@ void Rigidbody::Create(bool inMainScene)
     BodyDesc body;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         body.solverIterationCount = uint32_t(manager->GetSolverIterationCount());
+    // The body state travels in the descriptor; the two actor flags a script can set would be lost
+    // with the old actor, so they travel beside it.
+    uint32_t actorFlags = 0;
     if (m_Actor != nullptr)
     {
         m_Actor->saveBodyToDesc(body);
+        for (uint32_t flag : {uint32_t(kActorDisableCollision), uint32_t(kActorForceConeFriction)})
+            if (m_Actor->readActorFlag(flag))
+                actorFlags |= flag;
         ReleaseActor(true);
     }
     else
@@ -171,6 +177,8 @@ void Rigidbody::Create(bool inMainScene)
     Scene* scene = inMainScene ? GetPhysicsScene() : GetInactiveActorScene();
     m_Actor = scene != nullptr ? scene->createActor(desc) : nullptr;
     m_InMainScene = inMainScene;
+    if (m_Actor != nullptr && actorFlags != 0)
+        m_Actor->raiseActorFlag(actorFlags);
     Varav::GameObject* gameObject = GetGameObjectPtr();
     if (m_Actor != nullptr && inMainScene && gameObject != nullptr)
         SupportedMessagesDidChange(gameObject->GetSupportedMessages());
@@ -330,6 +338,8 @@ void Rigidbody::ResetToDefaults()
         m_CollisionDetection = m_AppliedCollisionDetection = kDiscrete;
     }
     m_Interpolate = kNoInterpolation;
+    // No entry may outlive the interpolation it serves.
+    UpdateInterpolationEntry();
 }
 
 // Settings.

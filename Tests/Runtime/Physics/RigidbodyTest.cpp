@@ -733,3 +733,116 @@ TEST_F(RigidbodyTest, AKinematicBodyReachesItsTargetInOneStep)
     // Neither gravity nor forces move it.
     ExpectNear(Vector3f(0, 0, 1), body.GetPosition());
 }
+
+TEST_F(RigidbodyTest, ForceModesScaleByMassAndTime)
+{
+    const struct
+    {
+        int mode;
+        float velocity;
+    } cases[] = {{PhysicsKit::kForceModeForce, 0.02f},         {PhysicsKit::kForceModeImpulse, 1.0f},
+                 {PhysicsKit::kForceModeVelocityChange, 2.0f}, {PhysicsKit::kForceModeAcceleration, 0.04f},
+                 {PhysicsKit::kForceModeSmoothImpulse, 1.0f},  {PhysicsKit::kForceModeSmoothVelocityChange, 2.0f}};
+    for (const auto& c : cases)
+    {
+        Rigidbody& body = BodyWithBox();
+        body.SetUseGravity(false);
+        body.SetMass(2);
+        body.AddForce(Vector3f(2, 0, 0), c.mode);
+        Step(1);
+        EXPECT_NEAR(c.velocity, body.GetVelocity().x, 1e-4f) << c.mode;
+        DestroyGameObjectHierarchy(body.GetGameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, APointMovesWithTheSpinAboutTheCentreOfMass)
+{
+    BoxCollider* box = nullptr;
+    Rigidbody& body = BodyWithBox(Vector3f(5, 0, 0), &box);
+    box->SetCenter(Vector3f(1, 0, 0));
+    body.SetVelocity(Vector3f(0, 0, 3));
+    body.SetAngularVelocity(Vector3f(0, 0, 1));
+    ExpectNear(Vector3f(6, 0, 0), body.GetWorldCenterOfMass());
+    ExpectNear(Vector3f(0, 1, 3), body.GetPointVelocity(Vector3f(7, 0, 0)));
+    ExpectNear(Vector3f(0, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 0, 0)));
+    ExpectNear(Vector3f(-1, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 1, 0)));
+}
+
+TEST_F(RigidbodyTest, KitHeldSettingsReadBackAndSurviveAMoveBetweenScenes)
+{
+    Rigidbody& body = BodyWithBox();
+    body.SetDrag(0.5f);
+    body.SetAngularDrag(0.25f);
+    body.SetMaxAngularVelocity(2);
+    body.SetSolverIterationCount(9);
+    body.SetSleepVelocity(0.3f);
+    body.SetSleepAngularVelocity(0.4f);
+    body.SetUseGravity(false);
+    body.SetConstraints(0x12);
+    body.SetDetectCollisions(false);
+    body.SetUseConeFriction(false);
+    body.SetIsKinematic(true);
+    body.GetGameObject().Deactivate(0);
+    body.GetGameObject().Activate();
+    EXPECT_FLOAT_EQ(0.5f, body.GetDrag());
+    EXPECT_FLOAT_EQ(0.25f, body.GetAngularDrag());
+    EXPECT_FLOAT_EQ(2.0f, body.GetMaxAngularVelocity());
+    EXPECT_EQ(9, body.GetSolverIterationCount());
+    EXPECT_FLOAT_EQ(0.3f, body.GetSleepVelocity());
+    EXPECT_FLOAT_EQ(0.4f, body.GetSleepAngularVelocity());
+    EXPECT_FALSE(body.GetUseGravity());
+    EXPECT_EQ(0x12, body.GetConstraints());
+    EXPECT_TRUE(body.IsKinematic());
+    EXPECT_FALSE(body.GetDetectCollisions()) << "the actor flags move with the body";
+    EXPECT_FALSE(body.GetUseConeFriction());
+}
+
+TEST_F(RigidbodyTest, TheSpinStaysBelowTheMaximumAndASleepingBodyWakesOnRequest)
+{
+    Rigidbody& body = BodyWithBox(Vector3f(0, 5, 0));
+    body.SetUseGravity(false);
+    body.SetMaxAngularVelocity(2);
+    body.SetAngularVelocity(Vector3f(0, 10, 0));
+    Step(1);
+    EXPECT_NEAR(2.0f, Magnitude(body.GetAngularVelocity()), 1e-3f);
+    body.Sleep();
+    EXPECT_TRUE(body.IsSleeping());
+    ExpectNear(Vector3f(0, 0, 0), body.GetAngularVelocity());
+    body.WakeUp();
+    EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(RigidbodyTest, ABodyThatDetectsNoCollisionsFallsThroughTheFloor)
+{
+    GameObject& floor = MakePhysicsGameObject("floor");
+    AddPhysicsComponent<BoxCollider>(floor).SetSize(Vector3f(4, 1, 4));
+    Rigidbody& body = BodyWithBox(Vector3f(0, 2, 0));
+    body.SetDetectCollisions(false);
+    Step(100);
+    EXPECT_LT(body.GetPosition().y, -2.0f);
+}
+
+TEST_F(RigidbodyTest, ResettingABodyWithAnActorPutsTheKitBackToo)
+{
+    BoxCollider* box = nullptr;
+    Rigidbody& body = BodyWithBox(Vector3f(0, 0, 0), &box);
+    body.SetMass(4);
+    body.SetDrag(2);
+    body.SetAngularDrag(3);
+    body.SetConstraints(0x7e);
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    body.SetCollisionDetectionMode(Rigidbody::kContinuousDynamic);
+    body.SetInterpolation(Rigidbody::kExtrapolate);
+    body.ResetToDefaults();
+    EXPECT_FLOAT_EQ(1.0f, body.GetMass());
+    EXPECT_FLOAT_EQ(0.0f, body.GetDrag());
+    EXPECT_FLOAT_EQ(0.05f, body.GetAngularDrag());
+    EXPECT_EQ(0, body.GetConstraints());
+    EXPECT_FALSE(body.IsKinematic());
+    EXPECT_TRUE(body.GetUseGravity());
+    EXPECT_EQ(Rigidbody::kDiscrete, body.GetCollisionDetectionMode());
+    EXPECT_EQ(nullptr, box->GetShape()->getCCDSkeleton()) << "the shapes were rebuilt without skeletons";
+    EXPECT_EQ(Rigidbody::kNoInterpolation, body.GetInterpolation());
+    EXPECT_EQ(nullptr, body.GetInterpolationEntry());
+}
