@@ -191,6 +191,7 @@ void DestroyAllObjects()
     // Loading takes the persistent manager's lock and then the object map's; detaching the managers
     // below needs both, so they are taken in that order here too, or a loader still running at
     // shutdown could hold one while waiting for the other.
+    RunStage(gLevelLoadServices.releaseAllRenderTextures);
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent != nullptr)
         persistent->Lock();
@@ -327,6 +328,7 @@ void FinishLevelLoad(int levelIndex, const std::string& levelPath, LoadedObjectA
     }
 
     RunStage(gLevelLoadServices.pauseVideoTextures);
+    RunStage(gLevelLoadServices.releaseAllRenderTextures);
     UnloadPreviousScene();
 
     for (int32_t id : marked)

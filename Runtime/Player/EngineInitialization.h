@@ -48,6 +48,8 @@ struct LevelLoadServices
     void (*afterSceneUnloaded)();
     // Appends the loaded lightmap settings to the current ones (additive loads); null skips the merge.
     void (*mergeLightmapSettings)(Object& loaded, LoadedObjectAwakeQueue& queue);
+    // Destroys every temporary render texture, taken or free (single level loads and shutdown).
+    void (*releaseAllRenderTextures)();
     // The graphics device: wait for the GPU before the engine's objects go (CleanupEngine), and
     // forget the cached GL state after a level load, whose uploads changed it behind the cache.
     void (*finishGfxRendering)();

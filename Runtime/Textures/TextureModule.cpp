@@ -2,11 +2,15 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Misc/CursorManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTexturePool.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture3D.h"
 
@@ -30,6 +34,18 @@ void SetDefaultCursorFromSettings(int32_t instanceID, const Vector2f& hotspot)
     const CursorTexture record = {texture->GetInstanceID(), texture->GetTextureID()};
     CursorManager::Get().SetDefaultCursor(&record, hotspot.x, hotspot.y);
 }
+
+void ReleaseUnusedRenderTextures(int frames)
+{
+    if (RenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->ReleaseUnused(frames);
+}
+
+void ReleaseAllRenderTextures()
+{
+    if (RenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->ReleaseAll();
+}
 } // namespace
 
 void RegisterTextureClasses()
@@ -38,10 +54,13 @@ void RegisterTextureClasses()
     Cubemap::RegisterCallbacks();
     Texture3D::RegisterCallbacks();
     SparseTexture::RegisterCallbacks();
+    RenderTexture::RegisterCallbacks();
 }
 
 void InstallTexturesIntoPlayer()
 {
+    GetPlayerLoopStages().releaseUnusedRenderTextures = &ReleaseUnusedRenderTextures;
+    GetLevelLoadServices().releaseAllRenderTextures = &ReleaseAllRenderTextures;
 
     QualityReceivers receivers = QualitySettings::GetReceivers();
     receivers.setAnisotropicFilteringMode = &Texture::SetAnisotropicFilteringMode;

@@ -747,8 +747,9 @@ void GfxDeviceGLES20::SetTextureParams(int textureID, int dimension, int filter,
     if (!target)
         return;
     const GraphicsCaps& caps = g_GraphicsCaps;
+    // Level 0 means no anisotropic filtering, which GL spells 1.
     if (caps.supportsAnisotropy)
-        gl.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(std::min(anisoLevel, caps.maxAnisotropy)));
+        gl.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(std::max(1, std::min(anisoLevel, caps.maxAnisotropy))));
     const GLint wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
     gl.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);

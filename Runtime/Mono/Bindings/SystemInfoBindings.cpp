@@ -4,6 +4,7 @@
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/PlatformConstants.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureSupport.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -15,20 +16,6 @@
 
 namespace
 {
-// Render textures are usable when the device can render into textures.
-bool RenderTexturesEnabled()
-{
-    return g_GraphicsCaps.supportsRenderTextures;
-}
-
-// What shadow maps need of the device.
-bool SupportsShadowsCaps()
-{
-    const GraphicsCaps& caps = g_GraphicsCaps;
-    return caps.shaderLevel >= 20 && caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] &&
-           caps.supportsRenderToCubemap && caps.npotRenderTextureSupport > 0;
-}
-
 MonoString* SystemInfo_get_operatingSystem()
 {
     std::string text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -41,6 +42,7 @@ void TextureFixture::SetUp()
     Cubemap::RegisterClass();
     Texture3D::RegisterClass();
     SparseTexture::RegisterClass();
+    RenderTexture::RegisterClass();
     Object::InitializeClasses();
     Texture::ResetGlobalState();
     Messages().clear();

@@ -3,6 +3,7 @@
 // texture call was given, with the logged messages collected. Textures made here are deleted when
 // the test ends; the process-wide texture state starts from its initial values in every test.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,54 @@ public:
         int textureID, dimension, filter, wrap, aniso;
         bool hasMipMap;
     };
+    // A render surface the device made, with what it was made from.
+    struct Surface
+    {
+        bool color;
+        int textureID, width, height, samples, dimension, format;
+        uint32_t options;
+    };
     std::vector<Upload> uploads;
     std::vector<Params> params;
     std::vector<int> deleted;
+    std::vector<std::unique_ptr<Surface>> surfaces;
+    int liveSurfaces = 0;
+    RenderSurfaceHandle activeColor, activeDepth;
+    int viewport[4] = {0, 0, 0, 0};
+
+    static const Surface* SurfaceOf(RenderSurfaceHandle handle) { return reinterpret_cast<const Surface*>(handle.object); }
+
+    RenderSurfaceHandle MakeRenderColorSurface(int id, int width, int height, int samples, int, int dimension, int format,
+                                               uint32_t options) override
+    {
+        RecordingGfxDevice::MakeRenderColorSurface(id, width, height, samples, 1, dimension, format, options);
+        return AddSurface({true, id, width, height, samples, dimension, format, options});
+    }
+    RenderSurfaceHandle MakeRenderDepthSurface(int id, int width, int height, int samples, int dimension, int depthFormat,
+                                               uint32_t options) override
+    {
+        RecordingGfxDevice::MakeRenderDepthSurface(id, width, height, samples, dimension, depthFormat, options);
+        return AddSurface({false, id, width, height, samples, dimension, depthFormat, options});
+    }
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override
+    {
+        if (surface.IsValid())
+            --liveSurfaces;
+        RecordingGfxDevice::DestroyRenderSurface(surface);
+    }
+    void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int level, int face) override
+    {
+        activeColor = colors[0];
+        activeDepth = depth;
+        RecordingGfxDevice::SetRenderTargets(count, colors, depth, level, face);
+    }
+    RenderSurfaceHandle GetActiveRenderColorSurface(int) override { return activeColor; }
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override { return activeDepth; }
+    void SetViewport(int x, int y, int w, int h) override
+    {
+        viewport[0] = x, viewport[1] = y, viewport[2] = w, viewport[3] = h;
+        RecordingGfxDevice::SetViewport(x, y, w, h);
+    }
 
     void UploadTexture2D(int id, int dimension, const uint8_t* data, int faceBytes, int width, int height, int format, int mipCount,
                          uint32_t mode, int skip, int usage, int colorSpace) override
@@ -61,6 +107,12 @@ public:
     {
         deleted.push_back(id);
         RecordingGfxDevice::DeleteTextureGL(id);
+    }
+    RenderSurfaceHandle AddSurface(const Surface& surface)
+    {
+        surfaces.push_back(std::make_unique<Surface>(surface));
+        ++liveSurfaces;
+        return RenderSurfaceHandle(reinterpret_cast<RenderSurfaceBase*>(surfaces.back().get()));
     }
     const Upload* LastUploadOf(int textureID) const
     {
