@@ -666,6 +666,8 @@ public:
         return index >= 0 && size_t(index) < m_SolidCores.size() ? m_SolidCores[size_t(index)] : nullptr;
     }
     bool CollidesWithShape(const ShapeCore& other) const;
+    // Whether a swept body stops at the shape.
+    bool StopsAt(const ShapeCore& other) const;
     bool CollidesWithBody(const BulletActor& other) const;
     void ShapesChanged();
     void BeforeStep();
@@ -717,6 +719,10 @@ private:
     bool m_HasTarget = false;
     bool m_Releasing = false;
     bool m_InWorld = false;
+    btVector3 m_StepStart{0, 0, 0};
+    float m_SweptRadius = 0;
+    float m_SweptThreshold = 0;
+    uint32_t m_SweptFlags = 0;
     std::unique_ptr<btEmptyShape> m_Empty;
     std::unique_ptr<btCompoundShape> m_Compound;
     std::unique_ptr<KitBody> m_Body;
@@ -935,9 +941,11 @@ public:
     // The convex shape at placement moved along motion, against every shape of the kinds in flags
     // except those of exclude; hits are added to the written ones (all of them with kSweepAllHits,
     // else only a nearer first one).
+    // With stoppingBody, only the shapes that body would stop at count.
     void SweepConvex(const btConvexShape& query, const btTransform& placement, const Vec3& motion, uint32_t flags,
                      uint32_t activeGroups, const BulletActor* exclude, Shape* sweepShape, void* userData,
-                     uint32_t nbShapes, SweepQueryHit* shapes, uint32_t& written) const
+                     uint32_t nbShapes, SweepQueryHit* shapes, uint32_t& written,
+                     const BulletActor* stoppingBody = nullptr) const
     {
         if (shapes == nullptr || nbShapes == 0)
             return;
@@ -967,7 +975,8 @@ public:
         const bool allHits = (flags & kSweepAllHits) != 0;
         const uint32_t shapesType = flags & kAllShapes;
         VisitBox(sweptMin, sweptMax, [&](const ShapeCore& core) {
-            if (&core.actor == exclude || !core.Passes(shapesType, activeGroups))
+            if (&core.actor == exclude || !core.Passes(shapesType, activeGroups) ||
+                (stoppingBody != nullptr && !stoppingBody->StopsAt(core)))
                 return;
             SweepQueryHit hit;
             if (!SweepAgainst(core, query, turn, centre, direction, leave, hit))
@@ -1727,17 +1736,23 @@ void BulletActor::ApplySleepThresholds()
 }
 
 // A shape with a skeleton asks for swept detection with a sphere as thick as its skeleton's
-// thinnest side, once the body moves further than that (or its own threshold) in a step.
+// thinnest side, once the body moves further than that (or its own threshold) in a step; against
+// static shapes, and with kShapeDynamicDynamicCCD against the other bodies too. Bullet's own swept
+// detection takes convex bodies only, and ours are compounds: the sweep is ours (AfterStep).
 void BulletActor::ApplyContinuousDetection()
 {
     if (m_Body == nullptr)
         return;
+    m_Body->setCcdMotionThreshold(0);
     float radius = 0;
     bool any = false;
+    bool againstBodies = false;
     for (const ShapeCore* core : m_Cores)
     {
         if (core->skeleton == nullptr || core->skeleton->getVertices().empty())
             continue;
+        if (core->flags & kShapeDynamicDynamicCCD)
+            againstBodies = true;
         btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
         for (const Vec3& v : core->skeleton->getVertices())
         {
@@ -1749,13 +1764,20 @@ void BulletActor::ApplyContinuousDetection()
         radius = any ? std::min(radius, thinnest) : thinnest;
         any = true;
     }
-    if (any && radius > 0 && m_Scene.Parameter(kParamContinuousCD) != 0)
-    {
-        m_Body->setCcdSweptSphereRadius(radius);
-        m_Body->setCcdMotionThreshold(m_CCDMotionThreshold > 0 ? m_CCDMotionThreshold : radius);
-    }
-    else
-        m_Body->setCcdMotionThreshold(0);
+    m_SweptRadius = any && m_Scene.Parameter(kParamContinuousCD) != 0 ? radius : 0;
+    m_SweptThreshold = m_CCDMotionThreshold > 0 ? m_CCDMotionThreshold : radius;
+    m_SweptFlags = kSweepStatics | (againstBodies ? kSweepDynamics : 0);
+}
+
+bool BulletActor::StopsAt(const ShapeCore& other) const
+{
+    if ((m_ActorFlags & kActorDisableCollision) != 0 || (other.flags & kShapeTriggerEnable) != 0 || other.shape == nullptr ||
+        &other.actor == this || (other.actor.m_ActorFlags & kActorDisableCollision) != 0)
+        return false;
+    for (const ShapeCore* core : m_SolidCores)
+        if (m_Scene.PairAllowed(*core, other))
+            return true;
+    return false;
 }
 
 namespace
@@ -1955,7 +1977,10 @@ void BulletActor::ApplyTorque(const btVector3& torque, int mode, bool wake)
 
 void BulletActor::BeforeStep()
 {
-    if (m_Body == nullptr || !IsKinematic() || !m_HasTarget)
+    if (m_Body == nullptr)
+        return;
+    m_StepStart = m_Body->getWorldTransform().getOrigin();
+    if (!IsKinematic() || !m_HasTarget)
         return;
     // Bullet derives the kinematic body's velocity from where it was and where it is now.
     Pose target = m_Target;
@@ -1972,6 +1997,24 @@ void BulletActor::AfterStep()
     const btVector3 angular = m_Body->getAngularVelocity();
     if (!IsKinematic() && maximum >= 0 && angular.length() > maximum)
         m_Body->setAngularVelocity(angular * (maximum / angular.length()));
+    const btVector3 motion = m_Body->getWorldTransform().getOrigin() - m_StepStart;
+    if (m_SweptRadius > 0 && !IsKinematic() && motion.length() > m_SweptThreshold)
+    {
+        // The centre of mass goes back to where the swept sphere first touched; the contacts of
+        // the next step take it from there.
+        btSphereShape sphere(m_SweptRadius);
+        SweepQueryHit hit;
+        uint32_t written = 0;
+        m_Scene.SweepConvex(sphere, btTransform(btMatrix3x3::getIdentity(), m_StepStart), FromBt(motion), m_SweptFlags,
+                            0xFFFFFFFFu, this, nullptr, nullptr, 1, &hit, written, this);
+        if (written != 0 && hit.t < 1)
+        {
+            btTransform clamped = m_Body->getWorldTransform();
+            clamped.setOrigin(m_StepStart + motion * hit.t);
+            m_Body->setWorldTransform(clamped);
+            m_Body->setInterpolationWorldTransform(clamped);
+        }
+    }
     m_Pose = FromBt(m_Body->getWorldTransform() * ToBt(m_MassLocal).inverse());
     UpdateShapeObjects();
 }

@@ -846,3 +846,35 @@ TEST_F(RigidbodyTest, ResettingABodyWithAnActorPutsTheKitBackToo)
     EXPECT_EQ(Rigidbody::kNoInterpolation, body.GetInterpolation());
     EXPECT_EQ(nullptr, body.GetInterpolationEntry());
 }
+
+TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBodyAtAThinWall)
+{
+    const struct
+    {
+        int mode;
+        bool wallIsABody, passes;
+    } cases[] = {{Rigidbody::kDiscrete, false, true},          {Rigidbody::kContinuous, false, false},
+                 {Rigidbody::kContinuousDynamic, false, false}, {Rigidbody::kContinuous, true, true},
+                 {Rigidbody::kContinuousDynamic, true, false}};
+    for (const auto& c : cases)
+    {
+        GameObject& wall = MakePhysicsGameObject("wall");
+        TransformOf(wall).SetLocalPosition(Vector3f(0, 0, 5));
+        AddPhysicsComponent<BoxCollider>(wall).SetSize(Vector3f(4, 4, 0.2f));
+        if (c.wallIsABody)
+            AddPhysicsComponent<Rigidbody>(wall).SetIsKinematic(true);
+        GameObject& ball = MakePhysicsGameObject("ball");
+        AddPhysicsComponent<SphereCollider>(ball).SetRadius(0.1f);
+        Rigidbody& body = AddPhysicsComponent<Rigidbody>(ball);
+        body.SetUseGravity(false);
+        body.SetCollisionDetectionMode(c.mode);
+        body.SetVelocity(Vector3f(0, 0, 100));
+        Step(1);
+        EXPECT_NEAR(2.0f, body.GetPosition().z, 0.01f) << "free flight, mode " << c.mode;
+        Step(3);
+        EXPECT_EQ(c.passes, body.GetPosition().z > 5)
+            << "mode " << c.mode << (c.wallIsABody ? " against a body" : "") << " at " << body.GetPosition().z;
+        DestroyGameObjectHierarchy(ball);
+        DestroyGameObjectHierarchy(wall);
+    }
+}
