@@ -30,94 +30,6 @@ bool SendAll(int socket, const void* data, size_t size)
 }
 }
 
-LoopbackServer::LoopbackServer(int maxRequests, double seconds) : m_Listener(-1), m_Port(0), m_Requests(0), m_Stop(false)
-{
-    m_Listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(m_Listener, 8);
-    socklen_t length = sizeof(address);
-    getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_Port = ntohs(address.sin_port);
-    m_Thread = std::thread([this, maxRequests, seconds] { Run(maxRequests, seconds); });
-}
-
-LoopbackServer::~LoopbackServer()
-{
-    m_Stop = true;
-    m_Thread.join();
-    close(m_Listener);
-}
-
-void LoopbackServer::Serve(const std::string& path, const std::vector<uint8_t>& body)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Bodies[path] = body;
-}
-
-std::string LoopbackServer::URL(const std::string& path) const
-{
-    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
-}
-
-std::vector<std::string> LoopbackServer::RequestedPaths()
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Paths;
-}
-
-void LoopbackServer::Run(int maxRequests, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!m_Stop && m_Requests < maxRequests && std::chrono::steady_clock::now() < deadline)
-    {
-        pollfd waiting = {m_Listener, POLLIN, 0};
-        if (poll(&waiting, 1, 50) <= 0)
-            continue;
-        int client = accept(m_Listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 8192)
-        {
-            pollfd readable = {client, POLLIN, 0};
-            if (poll(&readable, 1, 2000) <= 0)
-                break;
-            ssize_t got = recv(client, buffer, sizeof(buffer), 0);
-            if (got <= 0)
-                break;
-            request.append(buffer, size_t(got));
-        }
-        std::string path;
-        const size_t space = request.find(' ');
-        if (space != std::string::npos)
-            path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
-        std::vector<uint8_t> body;
-        bool found = false;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Paths.push_back(path);
-            auto it = m_Bodies.find(path);
-            if (it != m_Bodies.end())
-            {
-                body = it->second;
-                found = true;
-            }
-        }
-        const std::string head = found ? "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
-                                       : std::string("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-        SendAll(client, head.data(), head.size());
-        if (!body.empty())
-            SendAll(client, body.data(), body.size());
-        close(client);
-        ++m_Requests;
-    }
-}
-
 LoopbackDownload::LoopbackDownload(const std::string& url, bool storeInCache, int32_t version, uint32_t expectedCRC)
     : WWW(storeInCache, version, expectedCRC), m_URL(url), m_Fetched(false), m_HandedOver(false)
 {
@@ -166,7 +78,7 @@ void LoopbackDownload::Fetch()
     }
     close(client);
     const size_t bodyAt = response.find("\r\n\r\n");
-    if (m_FetchError.empty() && (bodyAt == std::string::npos || response.compare(0, 12, "HTTP/1.0 200") != 0))
+    if (m_FetchError.empty() && (bodyAt == std::string::npos || response.compare(0, 5, "HTTP/") != 0 || response.compare(9, 3, "200") != 0))
         m_FetchError = response.substr(9, response.find("\r\n") - 9);
     else if (m_FetchError.empty())
         m_Body.assign(response.begin() + long(bodyAt + 4), response.end());

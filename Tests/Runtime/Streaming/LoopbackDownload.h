@@ -1,7 +1,7 @@
 #pragma once
-// Downloads for the tests over 127.0.0.1: a small HTTP/1.0 server that serves fixed bodies by
-// path and stops by itself, and a download that fetches one URL from it on a thread of its own
-// and hands the bytes to a web stream on the main thread, as the platform's transport does.
+// Downloads for the tests over 127.0.0.1 from the test server: a download that fetches one URL on
+// a thread of its own and hands the bytes to a web stream on the main thread, as the platform's
+// transport does.
 
 #include <atomic>
 #include <map>
@@ -11,31 +11,9 @@
 #include <vector>
 
 #include "Runtime/Streaming/WWW.h"
+#include "Tools/HttpTestServer/HttpTestServer.h"
 
-class LoopbackServer
-{
-public:
-    // Serves at most maxRequests requests or for at most seconds, whichever ends first.
-    explicit LoopbackServer(int maxRequests = 16, double seconds = 20.0);
-    ~LoopbackServer();
-
-    void Serve(const std::string& path, const std::vector<uint8_t>& body);
-    std::string URL(const std::string& path) const;
-    int RequestCount() const { return m_Requests.load(); }
-    std::vector<std::string> RequestedPaths();
-
-private:
-    void Run(int maxRequests, double seconds);
-
-    int m_Listener;
-    int m_Port;
-    std::atomic<int> m_Requests;
-    std::atomic<bool> m_Stop;
-    std::mutex m_Mutex;
-    std::map<std::string, std::vector<uint8_t>> m_Bodies;
-    std::vector<std::string> m_Paths;
-    std::thread m_Thread;
-};
+typedef HttpTestServer LoopbackServer;
 
 class LoopbackDownload : public WWW
 {
