@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Streaming/WWW.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ enum
     kManagedWaitForSeconds = 36,
     kManagedWaitForFixedUpdate = 37,
     kManagedWaitForEndOfFrame = 38,
+    kManagedWWW = 42,
     kManagedCoroutine = 44,
     kManagedIEnumeratorMoveNext = 74,
     kManagedIEnumeratorGetCurrent = 76,
@@ -240,6 +242,15 @@ void CoroutineRecord::HandleYield(MonoObject* yielded)
             ++refCount;
             other->waiter = this;
             waitingOn = other;
+            return;
+        }
+    }
+    if (IsOfTableClass(klass, kManagedWWW))
+    {
+        if (WWW* request = ReadFirstField<WWW*>(yielded))
+        {
+            ++refCount;
+            ScheduleCoroutineWWWWait(request, &ContinueCoroutine, behaviour, this, &ReleaseCoroutineFromCleanup);
             return;
         }
     }

@@ -1,10 +1,12 @@
 #include "Runtime/Streaming/WWW.h"
 
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Streaming/AssetBundleLoading.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/URLForLog.h"
 #include "Runtime/Streaming/VaravWebStream.h"
+#include "Runtime/Streaming/WebStreamHeader.h"
 #include "Runtime/Streaming/WWWCached.h"
 
 namespace
@@ -19,7 +21,7 @@ WWWRequestFactory gFactory = nullptr;
 
 WWW::WWW(bool storeInCache, int32_t version, uint32_t expectedCRC)
     : m_WebStream(nullptr), m_StoreInCache(storeInCache), m_Version(version), m_ExpectedCRC(expectedCRC),
-      m_ThreadPriority(kDefaultDownloadThreadPriority), m_RefCount(1)
+      m_ThreadPriority(kDefaultDownloadThreadPriority), m_HeaderExamined(false), m_BytesPassed(0), m_RefCount(1)
 {
 }
 
@@ -70,6 +72,86 @@ AssetBundle* WWW::GetAssetBundle()
     return CreateAssetBundleFromWebStream(GetWebStream(), URLForLog(GetUrl()), true);
 }
 
+void WWW::PassDataToWebStream(bool done)
+{
+    if (!m_HeaderExamined)
+    {
+        LockPartialData();
+        const uint8_t* bytes = GetPartialData();
+        const size_t size = GetPartialSize();
+        WebStreamHeader header;
+        const int result = bytes != nullptr ? ParseWebStreamHeader(header, bytes, bytes + size) : kWebStreamHeaderIncomplete;
+        UnlockPartialData();
+        if (result == kWebStreamHeaderInvalid)
+            m_HeaderExamined = true;
+        else if (result == kWebStreamHeaderParsed)
+        {
+            VaravWebStream* stream = m_StoreInCache ? new VaravWebStream(GetUrl(), m_Version, m_ExpectedCRC)
+                                                    : new VaravWebStream(std::string(), 0, m_ExpectedCRC);
+            stream->SetWorkerPriority(m_ThreadPriority);
+            stream->Retain();
+            m_WebStream = stream;
+            m_HeaderExamined = true;
+        }
+    }
+    if (m_WebStream == nullptr)
+        return;
+    LockPartialData();
+    const uint8_t* bytes = GetPartialData();
+    const size_t size = GetPartialSize();
+    const uint32_t fresh = size > m_BytesPassed ? uint32_t(size - m_BytesPassed) : 0;
+    // The last call hands over even when nothing is new, so that the stream learns the end.
+    if (fresh > 0 || done)
+        m_WebStream->FeedData(bytes != nullptr ? bytes + m_BytesPassed : nullptr, fresh,
+                              done ? kWebStreamFeedLast : kWebStreamFeedMore);
+    m_BytesPassed = uint32_t(size);
+    UnlockPartialData();
+}
+
+namespace
+{
+struct WWWWait
+{
+    WWW* request;
+    WWWWaitContinuation continuation;
+    Object* behaviour;
+    void* coroutine;
+    WWWWaitRelease release;
+};
+
+int IsThisWait(void* recordUserData, void* userData)
+{
+    return recordUserData == userData ? 1 : 0;
+}
+
+void CheckWWWWait(Object* target, void* userData)
+{
+    WWWWait* wait = static_cast<WWWWait*>(userData);
+    if (!wait->request->IsDone())
+        return;
+    wait->continuation(target, wait->coroutine);
+    GetDelayedCallManager().CancelCalls(target, &CheckWWWWait, &IsThisWait, wait);
+}
+
+void CleanupWWWWait(void* userData)
+{
+    WWWWait* wait = static_cast<WWWWait*>(userData);
+    wait->request->Release();
+    if (wait->release != nullptr && wait->coroutine != nullptr)
+        wait->release(wait->coroutine);
+    delete wait;
+}
+}
+
+void ScheduleCoroutineWWWWait(WWW* request, WWWWaitContinuation continuation, Object* behaviour, void* coroutine,
+                              WWWWaitRelease release)
+{
+    WWWWait* wait = new WWWWait{request, continuation, behaviour, coroutine, release};
+    request->Retain();
+    GetDelayedCallManager().ScheduleCall(&CheckWWWWait, behaviour, 0.0f, wait, -1.0f, &CleanupWWWWait,
+                                         DelayedCallManager::kWaitForNextFrame | DelayedCallManager::kRunDynamicFrameRate);
+}
+
 void SetWWWRequestFactory(WWWRequestFactory factory)
 {
     gFactory = factory;
@@ -80,9 +162,8 @@ WWW* CreateWWWRequest(const std::string& url, const uint8_t* postData, int postL
 {
     if (gFactory == nullptr)
         return nullptr;
-    const std::string full = NormalizeWWWURL(url);
     WWWHeaders sent = headers;
-    if (full.compare(0, 7, "http://") == 0)
+    if (url.compare(0, 4, "http") == 0)
         sent["X-Varav-Version"] = kVaravVersion;
-    return gFactory(full, postData, postLength, sent, storeInCache, version, expectedCRC);
+    return gFactory(url, postData, postLength, sent, storeInCache, version, expectedCRC);
 }

@@ -70,6 +70,10 @@ public:
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
     int GetThreadPriority() const { return m_ThreadPriority; }
 
+    // Called after every block of downloaded bytes and once at the end: the first bytes decide
+    // whether this download is a web file; only the bytes not handed over yet go to its stream.
+    void PassDataToWebStream(bool done);
+
 protected:
     VaravWebStream* m_WebStream;
     std::string m_Error;
@@ -78,6 +82,8 @@ protected:
     uint32_t m_ExpectedCRC;
     int m_ThreadPriority;
     std::string m_ResponseHeaders;
+    bool m_HeaderExamined;
+    uint32_t m_BytesPassed;
 
 private:
     std::atomic<int> m_RefCount;
@@ -89,7 +95,16 @@ typedef WWW* (*WWWRequestFactory)(const std::string& url, const uint8_t* postDat
                                   const WWWHeaders& headers, bool storeInCache, int32_t version, uint32_t expectedCRC);
 void SetWWWRequestFactory(WWWRequestFactory factory);
 
-// Adds "http://" to a URL without scheme and the "X-Varav-Version" header to http requests. Null
-// when no transport is installed.
+// Adds the "X-Varav-Version" header, over the caller's value, to every URL whose text begins with
+// "http" (https too); the URL itself is passed on unchanged. Null when no transport is installed.
 WWW* CreateWWWRequest(const std::string& url, const uint8_t* postData, int postLength, const WWWHeaders& headers,
                       bool storeInCache, int32_t version, uint32_t expectedCRC);
+
+class Object;
+// A coroutine that yielded a download: the continuation resumes it in the first frame, after the
+// frame of the yield, in which the download is done; the wait holds a reference to the download
+// and hands the coroutine to the release function when it is dropped.
+typedef void (*WWWWaitContinuation)(Object* behaviour, void* coroutine);
+typedef void (*WWWWaitRelease)(void* coroutine);
+void ScheduleCoroutineWWWWait(WWW* request, WWWWaitContinuation continuation, Object* behaviour, void* coroutine,
+                              WWWWaitRelease release);
