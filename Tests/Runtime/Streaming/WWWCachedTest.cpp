@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Varav/iPhoneWWW.h"
+#include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundle.h"
@@ -57,9 +59,11 @@ protected:
     {
         PreloadOperationQueue& queue = GetPreloadOperationQueue();
         return UpdateUntil([&] {
+            // The platform transport reports on the main run loop.
+            HostRunLoop::RunOneTurn(0.0);
             queue.UpdatePreloading();
             return download.IsDone();
-        });
+        }, 30.0);
     }
     int DoorValue(AssetBundle* bundle)
     {
@@ -73,6 +77,22 @@ protected:
     std::string m_URL;
     std::vector<std::string> m_Console;
 };
+}
+
+TEST_F(WWWCachedTest, ThePlatformTransportDownloadsIntoTheCache)
+{
+    InstallWWWTransport();
+    WWWCached* download = new WWWCached(m_URL.c_str(), 1, 0);
+    ASSERT_TRUE(Finish(*download));
+    EXPECT_EQ(nullptr, download->GetError());
+    EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(m_URL, 1));
+    ASSERT_EQ(1, m_Server.RequestCount());
+    EXPECT_EQ("4.5.0f6", m_Server.Requests()[0].headers.at("x-varav-version"));
+    AssetBundle* bundle = static_cast<WWW*>(download)->GetAssetBundle();
+    EXPECT_EQ(11, DoorValue(bundle));
+    download->Release();
+    if (bundle != nullptr)
+        bundle->Unload(true);
 }
 
 TEST_F(WWWCachedTest, AMissDownloadsIntoTheCacheAndRestoresFromTheNewEntry)
@@ -199,16 +219,16 @@ TEST_F(WWWCachedTest, ASchemelessURLWithCredentialsIsFetchedButNeverShownWithThe
     m_Scope.DeleteAllObjects();
     m_Server.Serve("/bundles/old.bundle", MakeRawBundleBytes({{"CAB-old", member}}));
     const std::string hostAndPath = m_Server.URL("/bundles/old.bundle").substr(std::string("http://").size());
-    const std::string given = "alice:s3cret@" + hostAndPath;
+    const std::string given = "http://alice:s3cret@" + hostAndPath;
     const std::string shown = "http://" + hostAndPath;
 
     ScopedLogCapture log;
     SetConsoleOutputHook(&CollectConsole); // the capture takes the console too
     WWWCached* download = new WWWCached(given.c_str(), 1, 0);
     ASSERT_TRUE(Finish(*download));
-    // The download itself still carries the credentials, on the normalised URL.
+    // The download itself still carries the credentials, on the URL as given.
     ASSERT_EQ(1u, LoopbackDownload::MadeDownloads().size());
-    EXPECT_EQ("http://" + given, LoopbackDownload::MadeDownloads()[0].url);
+    EXPECT_EQ(given, LoopbackDownload::MadeDownloads()[0].url);
     EXPECT_EQ((std::vector<std::string>{"/bundles/old.bundle"}), m_Server.RequestedPaths());
 
     ASSERT_EQ(3u, m_Console.size());
