@@ -1,0 +1,7 @@
+#include "Classes/Bindings/ShellBindings.h"
+
+void RegisterShellBindings()
+{
+    RegisterWWWBindings();
+    RegisterCachingBindings();
+}

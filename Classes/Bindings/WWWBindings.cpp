@@ -1,0 +1,442 @@
+// The internal calls of VaravEngine.WWW and VaravEngine.Caching. A managed WWW holds one reference
+// to its native request in its first field; the field is cleared before that reference goes.
+#include "Classes/Bindings/ShellBindings.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "Platform/HostKit/RunLoop.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedClassUtility.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/AssetCacheRegistry.h"
+#include "Runtime/Streaming/CacheFolder.h"
+#include "Runtime/Streaming/WWW.h"
+#include "Runtime/Streaming/WWWCached.h"
+#include "Runtime/Textures/Texture2D.h"
+
+using namespace BindingHelpers;
+
+namespace
+{
+const char* const kDisposedMessage = "WWW class has already been disposed.";
+const char* const kCachedDataMessage = "WWWCached data can only be accessed using the assetBundle property!";
+
+enum
+{
+    kTextureAwakeMode = 4,
+    kManagedCacheIndex = 91,
+    kTextureClassID = 28
+};
+
+std::atomic<int> gHandleOffset{-1};
+
+WWW** HandleSlot(MonoObject* self)
+{
+    int offset = gHandleOffset.load(std::memory_order_relaxed);
+    if (offset < 0)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+        if (field == nullptr)
+            return nullptr;
+        offset = int(mono_field_get_offset(field));
+        gHandleOffset.store(offset, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<WWW**>(reinterpret_cast<char*>(self) + offset);
+}
+
+WWW* RequestOf(MonoObject* self)
+{
+    WWW** slot = self != nullptr ? HandleSlot(self) : nullptr;
+    return slot != nullptr ? *slot : nullptr;
+}
+
+// (D): a disposed request raises.
+VARAV_RAISES_MANAGED_EXCEPTION WWW& RequestOrRaise(MonoObject* self)
+{
+    WWW* request = RequestOf(self);
+    if (request == nullptr)
+        ::RaiseNullReferenceException("%s", kDisposedMessage);
+    return *request;
+}
+
+// (C): a download through the bundle cache hands out nothing but its bundle.
+bool RefusesDataAccess(WWW& request, int line)
+{
+    if (request.GetKind() != kWWWCachedDownload)
+        return false;
+    LogMessage(kCachedDataMessage, 0, "", line, kLogModeError);
+    return true;
+}
+
+void Store(MonoObject* self, WWW* request)
+{
+    if (WWW** slot = HandleSlot(self))
+        *slot = request;
+    else if (request != nullptr)
+        request->Release();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
+{
+    WWW** slot = self != nullptr ? HandleSlot(self) : nullptr;
+    WWW* request = slot != nullptr ? *slot : nullptr;
+    if (request == nullptr)
+        return;
+    *slot = nullptr;
+    if (cancel)
+        request->Cancel();
+    // The finaliser thread only gives its reference back to the main thread, which owns the
+    // request's connection.
+    if (!CurrentThread::IsMainThread())
+    {
+        HostRunLoop::PerformOnMainThread([request] { request->Release(); });
+        return;
+    }
+    request->Release();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_InitWWW(MonoObject* self, MonoString* url, MonoArray* postData, MonoArray* headers)
+{
+    WWWHeaders table;
+    const uintptr_t count = ManagedArrayLengthOrZero(headers);
+    for (uintptr_t i = 0; i + 1 < count; i += 2)
+        table[ToUTF8(ManagedArrayGetString(headers, i))] = ToUTF8(ManagedArrayGetString(headers, i + 1));
+    const uint8_t* bytes = nullptr;
+    int length = -1;
+    if (postData != nullptr)
+    {
+        length = int(ManagedArrayLength(postData));
+        bytes = reinterpret_cast<const uint8_t*>(ManagedArrayElementAddress(postData, 0, 1));
+    }
+    Store(self, CreateWWWRequest(ToUTF8(url), bytes, length, table, false, 0, 0));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WWW_enforceWebSecurityRestrictions()
+{
+    return false;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_responseHeadersString(MonoObject* self)
+{
+    WWW& request = RequestOrRaise(self);
+    const std::string text = request.GetResponseHeaders();
+    return NewString(text.c_str());
+}
+
+MonoArray* NewByteArray(const uint8_t* bytes, size_t size)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), size);
+    if (size > 0 && bytes != nullptr)
+        std::memcpy(ManagedArrayElementAddress(array, 0, 1), bytes, size);
+    return array;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* WWW_get_bytes(MonoObject* self)
+{
+    WWW& request = RequestOrRaise(self);
+    if (RefusesDataAccess(request, 140))
+        return nullptr;
+    if (!request.CheckDone())
+        return NewByteArray(nullptr, 0);
+    const uint8_t* data = request.GetData();
+    return NewByteArray(data, data != nullptr ? request.GetSize() : 0);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int WWW_get_size(MonoObject* self)
+{
+    WWW& request = RequestOrRaise(self);
+    return request.CheckDone() ? int(request.GetSize()) : 0;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_error(MonoObject* self)
+{
+    WWW& request = RequestOrRaise(self);
+    const char* error = request.GetError();
+    return error != nullptr ? NewString(error) : nullptr;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetTexture(MonoObject* self, MonoBoolean markNonReadable)
+{
+    WWW& request = RequestOrRaise(self);
+    if (RefusesDataAccess(request, 200))
+        return nullptr;
+    Texture2D* texture = Texture2D::Allocate(kTextureAwakeMode, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    // Without finished data the texture holds the placeholder image.
+    if (request.CheckDone() && request.GetData() != nullptr)
+        texture->LoadImage(request.GetData(), request.GetSize(), false, markNonReadable);
+    else
+        texture->LoadImage(nullptr, 0, false, markNonReadable);
+    return ToMonoObject(GetOrCreateManagedWrapper(texture));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadImageIntoTexture(MonoObject* self, MonoObject* managedTexture)
+{
+    WWW& request = RequestOrRaise(self);
+    if (RefusesDataAccess(request, 278))
+        return;
+    if (!request.CheckDone())
+        return;
+    Texture2D* texture = static_cast<Texture2D*>(GetEngineObjectOfManagedObject(managedTexture, kTextureClassID));
+    if (texture == nullptr)
+        ::RaiseNullReferenceException("");
+    const int format = int(texture->GetTextureFormat());
+    const bool compress = format == 10 || format == 11 || format == 12;
+    texture->LoadImage(request.GetData(), request.GetData() != nullptr ? request.GetSize() : 0, compress, false);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WWW_get_isDone(MonoObject* self)
+{
+    return RequestOrRaise(self).IsDone();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_GetURL(MonoString* url)
+{
+    WWW* request = CreateWWWRequest(ToUTF8(url), nullptr, -1, WWWHeaders(), false, 0, 0);
+    if (request == nullptr)
+        return NewString("");
+    std::string text;
+    if (request->CheckDone() && request->GetData() != nullptr)
+        text.assign(reinterpret_cast<const char*>(request->GetData()), request->GetSize());
+    request->Release();
+    return NewString(text.c_str());
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION float WWW_get_progress(MonoObject* self)
+{
+    return RequestOrRaise(self).GetProgress();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION float WWW_get_uploadProgress(MonoObject* self)
+{
+    return RequestOrRaise(self).GetUploadProgress();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int WWW_get_bytesDownloaded(MonoObject* self)
+{
+    return int(RequestOrRaise(self).GetSize());
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadVaravWeb(MonoObject* self)
+{
+    WWW& request = RequestOrRaise(self);
+    if (!request.CheckDone())
+        return;
+    LogMessage(std::string("Requested loading varav web file ") + request.GetUrl() +
+                   ". This will only be loaded in the web player.",
+               0, "", 362, kLogModeLog);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_url(MonoObject* self)
+{
+    return NewString(RequestOrRaise(self).GetUrl());
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_get_assetBundle(MonoObject* self)
+{
+    AssetBundle* bundle = RequestOrRaise(self).GetAssetBundle();
+    return bundle != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(bundle)) : nullptr;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int WWW_get_threadPriority(MonoObject* self)
+{
+    return RequestOrRaise(self).GetThreadPriority();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_set_threadPriority(MonoObject* self, int priority)
+{
+    RequestOrRaise(self).SetThreadPriority(priority);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_ctor(MonoObject* self, MonoString* url, int version, uint32_t crc)
+{
+    const std::string text = ToUTF8(url);
+    Store(self, new WWWCached(text.c_str(), version, crc));
+}
+
+// VaravEngine.Caching over the bundle cache.
+MonoBoolean Caching_CleanCache()
+{
+    AssetCacheRegistry& registry = GetAssetCacheRegistry();
+    const bool cleaned = registry.GetCurrentCache().CleanCache();
+    registry.DiscardCacheIndex();
+    return cleaned;
+}
+
+MonoBoolean Caching_CleanNamedCache(MonoString* name)
+{
+    CacheFolder folder;
+    folder.Init(ToUTF8(name), false);
+    const bool cleaned = folder.CleanCache();
+    GetAssetCacheRegistry().DiscardCacheIndex();
+    return cleaned;
+}
+
+MonoBoolean Caching_DeleteFromCache(MonoString*)
+{
+    return false;
+}
+
+int Caching_GetVersionFromCache(MonoString*)
+{
+    return -1;
+}
+
+MonoBoolean Caching_IsVersionCached(MonoString* url, int version)
+{
+    return GetAssetCacheRegistry().IsVersionCached(ToUTF8(url), version);
+}
+
+MonoBoolean Caching_MarkAsUsed(MonoString* url, int version)
+{
+    return GetAssetCacheRegistry().MarkAsUsed(ToUTF8(url), version);
+}
+
+// The managed CacheIndex: name, bytes used, expiry time.
+struct ManagedCacheIndex
+{
+    MonoString* name;
+    int32_t bytesUsed;
+    int32_t expires;
+};
+
+MonoArray* Caching_get_index()
+{
+    const auto& folders = GetAssetCacheRegistry().GetCacheIndex();
+    MonoClass* klass = GetMonoManager().GetClassTable().GetClass(kManagedCacheIndex);
+    if (klass == nullptr)
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, folders.size());
+    const int size = mono_array_element_size(mono_array_class_get(klass, 1));
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        ManagedCacheIndex* element = reinterpret_cast<ManagedCacheIndex*>(ManagedArrayElementAddress(array, i, size));
+        mono_gc_wbarrier_generic_store(&element->name, reinterpret_cast<MonoObject*>(NewString(folders[i]->GetName().c_str())));
+        element->bytesUsed = int32_t(folders[i]->GetOccupied());
+        element->expires = folders[i]->GetExpiryTime();
+    }
+    return array;
+}
+
+int64_t Caching_get_spaceFree()
+{
+    return GetAssetCacheRegistry().GetSpaceFree();
+}
+
+int64_t Caching_get_maximumAvailableDiskSpace()
+{
+    return int64_t(GetAssetCacheRegistry().GetMaximumAvailableDiskSpace());
+}
+
+void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
+{
+    GetAssetCacheRegistry().SetMaximumAvailableDiskSpace(uint64_t(bytes < 0 ? 0 : bytes));
+}
+
+int64_t Caching_get_spaceOccupied()
+{
+    return int64_t(GetAssetCacheRegistry().GetSpaceOccupied());
+}
+
+int Caching_get_expirationDelay()
+{
+    return GetAssetCacheRegistry().GetExpirationDelay();
+}
+
+void Caching_set_expirationDelay(int seconds)
+{
+    GetAssetCacheRegistry().GetCurrentCache().SetExpirationDelay(seconds);
+}
+
+MonoBoolean Caching_get_enabled()
+{
+    return GetAssetCacheRegistry().IsEnabled();
+}
+
+void Caching_set_enabled(MonoBoolean enabled)
+{
+    GetAssetCacheRegistry().SetEnabled(enabled);
+}
+
+MonoBoolean Caching_get_ready()
+{
+    return GetAssetCacheRegistry().IsReady();
+}
+
+void Caching_SetNoBackupFlag(MonoString* url, int version)
+{
+    GetAssetCacheRegistry().SetNoBackupFlag(ToUTF8(url), version);
+}
+
+void Caching_ResetNoBackupFlag(MonoString* url, int version)
+{
+    GetAssetCacheRegistry().ResetNoBackupFlag(ToUTF8(url), version);
+}
+
+template <class F>
+const void* Fn(F* function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+}
+
+void RegisterWWWBindings()
+{
+    Register("VaravEngine.WWW::DestroyWWW", Fn(&WWW_DestroyWWW));
+    Register("VaravEngine.WWW::InitWWW", Fn(&WWW_InitWWW));
+    Register("VaravEngine.WWW::enforceWebSecurityRestrictions", Fn(&WWW_enforceWebSecurityRestrictions));
+    Register("VaravEngine.WWW::get_responseHeadersString", Fn(&WWW_get_responseHeadersString));
+    Register("VaravEngine.WWW::get_bytes", Fn(&WWW_get_bytes));
+    Register("VaravEngine.WWW::get_size", Fn(&WWW_get_size));
+    Register("VaravEngine.WWW::get_error", Fn(&WWW_get_error));
+    Register("VaravEngine.WWW::GetTexture", Fn(&WWW_GetTexture));
+    Register("VaravEngine.WWW::LoadImageIntoTexture", Fn(&WWW_LoadImageIntoTexture));
+    Register("VaravEngine.WWW::get_isDone", Fn(&WWW_get_isDone));
+    Register("VaravEngine.WWW::GetURL", Fn(&WWW_GetURL));
+    Register("VaravEngine.WWW::get_progress", Fn(&WWW_get_progress));
+    Register("VaravEngine.WWW::get_uploadProgress", Fn(&WWW_get_uploadProgress));
+    Register("VaravEngine.WWW::get_bytesDownloaded", Fn(&WWW_get_bytesDownloaded));
+    Register("VaravEngine.WWW::LoadVaravWeb", Fn(&WWW_LoadVaravWeb));
+    Register("VaravEngine.WWW::get_url", Fn(&WWW_get_url));
+    Register("VaravEngine.WWW::get_assetBundle", Fn(&WWW_get_assetBundle));
+    Register("VaravEngine.WWW::get_threadPriority", Fn(&WWW_get_threadPriority));
+    Register("VaravEngine.WWW::set_threadPriority", Fn(&WWW_set_threadPriority));
+    Register("VaravEngine.WWW::.ctor", Fn(&WWW_ctor));
+}
+
+void RegisterCachingBindings()
+{
+    Register("VaravEngine.Caching::CleanCache", Fn(&Caching_CleanCache));
+    Register("VaravEngine.Caching::CleanNamedCache", Fn(&Caching_CleanNamedCache));
+    Register("VaravEngine.Caching::DeleteFromCache", Fn(&Caching_DeleteFromCache));
+    Register("VaravEngine.Caching::GetVersionFromCache", Fn(&Caching_GetVersionFromCache));
+    Register("VaravEngine.Caching::IsVersionCached", Fn(&Caching_IsVersionCached));
+    Register("VaravEngine.Caching::MarkAsUsed", Fn(&Caching_MarkAsUsed));
+    Register("VaravEngine.Caching::get_index", Fn(&Caching_get_index));
+    Register("VaravEngine.Caching::get_spaceFree", Fn(&Caching_get_spaceFree));
+    Register("VaravEngine.Caching::get_spaceAvailable", Fn(&Caching_get_spaceFree));
+    Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", Fn(&Caching_get_maximumAvailableDiskSpace));
+    Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", Fn(&Caching_set_maximumAvailableDiskSpace));
+    Register("VaravEngine.Caching::get_spaceOccupied", Fn(&Caching_get_spaceOccupied));
+    Register("VaravEngine.Caching::get_spaceUsed", Fn(&Caching_get_spaceOccupied));
+    Register("VaravEngine.Caching::get_expirationDelay", Fn(&Caching_get_expirationDelay));
+    Register("VaravEngine.Caching::set_expirationDelay", Fn(&Caching_set_expirationDelay));
+    Register("VaravEngine.Caching::get_enabled", Fn(&Caching_get_enabled));
+    Register("VaravEngine.Caching::set_enabled", Fn(&Caching_set_enabled));
+    Register("VaravEngine.Caching::get_ready", Fn(&Caching_get_ready));
+    Register("VaravEngine.Caching::SetNoBackupFlag", Fn(&Caching_SetNoBackupFlag));
+    Register("VaravEngine.Caching::ResetNoBackupFlag", Fn(&Caching_ResetNoBackupFlag));
+}

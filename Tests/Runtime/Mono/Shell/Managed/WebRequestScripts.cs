@@ -1,0 +1,129 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using VaravEngine;
+
+namespace ShellScripts
+{
+    // Scripts over VaravEngine.WWW and VaravEngine.Caching; the native test passes the test
+    // server's URLs through Web.Base.
+    public static class Web
+    {
+        public static string Base = "";
+        public static string SetBase(string url) { Base = url; return ""; }
+        static WWW running;
+
+        // What each member of a disposed request does: "raises", or what it answered.
+        public static string DisposedMembers()
+        {
+            WWW www = new WWW(Base + "/small");
+            www.Dispose();
+            www.Dispose(); // a second dispose is silent
+            List<string> answers = new List<string>();
+            Func<object>[] members = {
+                () => www.bytes, () => www.size, () => www.error, () => www.isDone, () => www.progress,
+                () => www.uploadProgress, () => www.bytesDownloaded, () => www.url, () => www.texture,
+                () => www.responseHeaders, () => www.threadPriority, () => www.assetBundle
+            };
+            foreach (Func<object> member in members)
+            {
+                try
+                {
+                    object value = member();
+                    answers.Add("answered " + value);
+                }
+                catch (NullReferenceException e)
+                {
+                    answers.Add(e.Message == "WWW class has already been disposed." ? "raises" : "wrong message " + e.Message);
+                }
+            }
+            return string.Join(",", answers.ToArray());
+        }
+
+        // Starts a download that the test server sends slowly.
+        public static string StartRunning()
+        {
+            running = new WWW(Base + "/slow", null, new string[] { "X-First", "1", "X-Odd" });
+            return running.url;
+        }
+
+        // While running: "<isDone> <bytes length> <size> <bytesDownloaded> <error null?> <texture not null?>".
+        public static string RunningState()
+        {
+            byte[] bytes = running.bytes;
+            Texture2D texture = running.texture;
+            return running.isDone + " " + (bytes == null ? "null" : bytes.Length.ToString()) + " " + running.size + " " +
+                   running.bytesDownloaded + " " + (running.error == null) + " " + (texture != null);
+        }
+
+        public static string FinishedState()
+        {
+            return running.isDone + " " + running.bytes.Length + " " + running.size + " " + running.bytesDownloaded + " " +
+                   (running.error == null ? "no error" : running.error);
+        }
+
+        public static string DisposeRunning()
+        {
+            running.Dispose();
+            running = null;
+            return "";
+        }
+
+        public static string GetURLAnswer()
+        {
+            return "[" + WWW.GetURL(Base + "/small") + "]" + WWW.enforceWebSecurityRestrictions();
+        }
+
+        // A cached download refuses every data access but its bundle (with the cache off it goes
+        // straight to the transport).
+        public static string CachedDataAccess()
+        {
+            bool enabled = Caching.enabled;
+            Caching.enabled = false;
+            WWW www = WWW.LoadFromCacheOrDownload(Base + "/bundle", 1);
+            string answer = (www.bytes == null) + " " + (www.texture == null);
+            www.Dispose();
+            Caching.enabled = enabled;
+            return answer;
+        }
+
+        public static string CachingAnswers()
+        {
+            return Caching.GetVersionFromCache(Base + "/any") + " " + Caching.DeleteFromCache(Base + "/any") + " " +
+                   Caching.IsVersionCached(Base + "/nothing", 3) + " " + Caching.MarkAsUsed(Base + "/nothing", 3) + " " +
+                   (Caching.spaceFree == Caching.spaceAvailable) + " " + (Caching.spaceOccupied == Caching.spaceUsed) + " " +
+                   (Caching.index != null);
+        }
+    }
+
+    // Yields a download, then yields it again once it is done.
+    public class Downloader : MonoBehaviour
+    {
+        WWW www;
+        bool doneSeen;
+
+        IEnumerator Start()
+        {
+            www = new WWW(Web.Base + "/small");
+            Trace.Add("yield " + Time.frameCount);
+            yield return www;
+            Trace.Add("resume " + Time.frameCount + " " + www.isDone + " " + www.text);
+        }
+
+        void Update()
+        {
+            if (www == null || doneSeen || !www.isDone)
+                return;
+            doneSeen = true;
+            Trace.Add("done " + Time.frameCount);
+            StartCoroutine(YieldFinished());
+        }
+
+        IEnumerator YieldFinished()
+        {
+            Trace.Add("again " + Time.frameCount);
+            yield return www;
+            Trace.Add("resumed again " + Time.frameCount);
+        }
+    }
+}

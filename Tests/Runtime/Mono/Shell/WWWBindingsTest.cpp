@@ -1,0 +1,156 @@
+// Scripts use web requests and the bundle cache through VaravEngine.WWW and VaravEngine.Caching,
+// over the platform transport against the test server, in whole player-loop frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "Classes/Bindings/ShellBindings.h"
+#include "Classes/Varav/WWWConnection.h"
+#include "Classes/Varav/iPhoneWWW.h"
+#include "Platform/HostKit/RunLoop.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Textures/TextureModule.h"
+#include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+#include "Tests/Runtime/Streaming/WebFileFixture.h"
+#include "Tools/HttpTestServer/HttpTestServer.h"
+
+namespace
+{
+void RegisterClassesWithTextures()
+{
+    RegisterDefaultAndScriptingClasses();
+    RegisterTextureClasses();
+}
+
+class WWWBindingsTest : public ::testing::Test
+{
+protected:
+    WWWBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &RegisterClassesWithTextures)
+    {
+        RegisterShellBindings();
+        InstallWWWTransport();
+        m_Server.Serve("/small", std::vector<uint8_t>{'s', 'm', 'a', 'l', 'l'});
+        HttpTestResponse slow;
+        slow.body = PatternBytes(3000, 7);
+        slow.pieceSize = 300;
+        slow.pauseSeconds = 0.1;
+        m_Server.Serve("/slow", slow);
+        Call("SetBase", m_Server.URL(""));
+    }
+    ~WWWBindingsTest() override
+    {
+        TurnUntil([] { return GetRunningWWWConnectionCount() == 0; }, 10.0);
+    }
+
+    std::string Call(const char* method)
+    {
+        return CallStaticText(m_World.Script("Web"), method);
+    }
+    std::string Call(const char* method, const std::string& argument)
+    {
+        void* args[1] = {NewManagedString(argument.c_str())};
+        MonoObject* result = CallStatic(m_World.Script("Web"), method, args, 1);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "null";
+    }
+
+    static bool TurnUntil(const std::function<bool()>& condition, double seconds = 30.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            HostRunLoop::RunOneTurn(0.01);
+        }
+        return true;
+    }
+
+    ScopedRecordingGfxDevice m_Device;
+    ScriptingTestWorld m_World;
+    HttpTestServer m_Server;
+};
+
+TEST_F(WWWBindingsTest, EveryMemberOfADisposedRequestRaises)
+{
+    const std::string raises = "raises,raises,raises,raises,raises,raises,raises,raises,raises,raises,raises,raises";
+    EXPECT_EQ(raises, Call("DisposedMembers"));
+}
+
+TEST_F(WWWBindingsTest, WhileRunningTheDataIsEmptyAndTheCountGrows)
+{
+    EXPECT_EQ(m_Server.URL("/slow"), Call("StartRunning"));
+    ASSERT_TRUE(TurnUntil([&] {
+        const std::string state = Call("RunningState");
+        return state.compare(0, 5, "False") == 0 && state.find(" 0 0 0 ") == std::string::npos;
+    }));
+    // Not done, an empty array, size 0 while bytesDownloaded is above 0, no error, a placeholder texture.
+    const std::string state = Call("RunningState");
+    EXPECT_EQ(0u, state.find("False 0 0 ")) << state;
+    EXPECT_NE(std::string::npos, state.find(" True True")) << state;
+    EXPECT_NE("0", state.substr(10, 1)) << state;
+    ASSERT_TRUE(TurnUntil([&] { return Call("FinishedState").compare(0, 4, "True") == 0; }));
+    EXPECT_EQ("True 3000 3000 3000 no error", Call("FinishedState"));
+    Call("DisposeRunning");
+    // The header array's odd last element was dropped; the pair went out.
+    ASSERT_EQ(1, m_Server.RequestCount());
+    const HttpTestRequest request = m_Server.Requests()[0];
+    EXPECT_EQ("1", request.headers.at("x-first"));
+    EXPECT_EQ(0u, request.headers.count("x-odd"));
+}
+
+TEST_F(WWWBindingsTest, GetURLAnswersTheEmptyString)
+{
+    EXPECT_EQ("[]False", Call("GetURLAnswer"));
+}
+
+TEST_F(WWWBindingsTest, ACachedDownloadHandsOutOnlyItsBundle)
+{
+    ConsoleCapture console;
+    EXPECT_EQ("True True", Call("CachedDataAccess"));
+    const std::string text = console.Text();
+    size_t count = 0;
+    for (size_t at = text.find("WWWCached data can only be accessed using the assetBundle property!"); at != std::string::npos;
+         at = text.find("WWWCached data can only be accessed using the assetBundle property!", at + 1))
+        ++count;
+    EXPECT_EQ(2u, count) << text;
+}
+
+TEST_F(WWWBindingsTest, CachingAnswersForWhatIsNotCached)
+{
+    EXPECT_EQ("-1 False False False True True True", Call("CachingAnswers"));
+}
+
+TEST_F(WWWBindingsTest, AYieldingCoroutineResumesInTheFirstFrameTheRequestIsDone)
+{
+    Varav::GameObject& gameObject = NewGameObjectWithTransform("Downloader");
+    AddScriptBehaviour(gameObject, m_World.Script("Downloader"));
+    gameObject.Activate();
+    std::string trace;
+    ASSERT_TRUE(TurnUntil([&] {
+        m_World.Frame();
+        trace += " " + m_World.TakeTrace();
+        return trace.find("resumed again") != std::string::npos;
+    }));
+    // Frames: the yield, some frames later the first one in which the request is done (the
+    // coroutine resumes in it), and a yield of the finished request resumes one frame later.
+    int yieldFrame = -1, doneFrame = -1, resumeFrame = -1, againFrame = -1, resumedAgainFrame = -1;
+    std::sscanf(trace.substr(trace.find("yield ")).c_str(), "yield %d", &yieldFrame);
+    std::sscanf(trace.substr(trace.find("done ")).c_str(), "done %d", &doneFrame);
+    std::sscanf(trace.substr(trace.find("resume ")).c_str(), "resume %d", &resumeFrame);
+    std::sscanf(trace.substr(trace.find("again ")).c_str(), "again %d", &againFrame);
+    std::sscanf(trace.substr(trace.find("resumed again ")).c_str(), "resumed again %d", &resumedAgainFrame);
+    EXPECT_LT(yieldFrame, doneFrame) << trace;
+    EXPECT_EQ(doneFrame, resumeFrame) << trace;
+    EXPECT_NE(std::string::npos, trace.find("True small")) << trace;
+    EXPECT_EQ(doneFrame, againFrame) << trace;
+    EXPECT_EQ(againFrame + 1, resumedAgainFrame) << trace;
+}
+} // namespace
