@@ -4,7 +4,10 @@
 #include <string>
 #include <typeinfo>
 
+#include "Classes/Bindings/ShellBindings.h"
 #include "Classes/FoundationAccessors.h"
+#include "Classes/Varav/HardwareStats.h"
+#include "Classes/Varav/iPhoneWWW.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Plugins/iOS/BeaconPlugin.h"
@@ -96,6 +99,9 @@ int ConsoleLineToNSLog(int kind, const char* format, va_list args)
 void InitShellEnvironment()
 {
     gPreviousTerminate = std::set_terminate(&OnTerminate);
+    AddInternalCallRegistration(&RegisterShellBindings);
+    InstallWWWTransport();
+    InstallHardwareStatsReport();
     gFlags.atLeast42 = AtLeast("4.2");
     gFlags.atLeast43 = AtLeast("4.3");
     gFlags.atLeast50 = AtLeast("5.0");

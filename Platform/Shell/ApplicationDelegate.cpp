@@ -20,15 +20,31 @@ int GetAppDelegateFrameRate()
     return gFrameRate;
 }
 
+namespace
+{
+HardwareStatsSender gStatsSender = nullptr;
+HardwareStatsReleaser gStatsReleaser = nullptr;
+}
+
+void SetHardwareStatsReport(HardwareStatsSender send, HardwareStatsReleaser release)
+{
+    gStatsSender = send;
+    gStatsReleaser = release;
+}
+
 void SendHardwareStats(HardwareStatsRequest** pending)
 {
+    if (gStatsSender != nullptr)
+        gStatsSender(pending);
 }
 
 namespace HardwareStats
 {
 void ReleasePendingRequest(HardwareStatsRequest** pending)
 {
-    if (pending != nullptr)
+    if (gStatsReleaser != nullptr)
+        gStatsReleaser(pending);
+    else if (pending != nullptr)
         *pending = nullptr;
 }
 }
