@@ -9,6 +9,8 @@
 #include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -719,9 +721,10 @@ void Camera::Clear(bool colourOnly)
 
 void Camera::DoClear()
 {
-    // The skybox material joins with the render settings; until then flag 1 clears everything.
     uint32_t mask = 7;
-    if (m_ClearFlags == kClearDepthOnly)
+    if (m_ClearFlags == kClearSkybox && GetSkyboxMaterial() != nullptr)
+        mask = 6;
+    else if (m_ClearFlags == kClearDepthOnly)
         mask = 6;
     else if (m_ClearFlags == kClearNothing)
         mask = 0;
@@ -730,9 +733,23 @@ void Camera::DoClear()
     RenderSkybox();
 }
 
+Varav::Material* Camera::GetSkyboxMaterial()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    Component* component = gameObject != nullptr ? gameObject->FindComponentExact(Skybox::kClassID) : nullptr;
+    if (component != nullptr && static_cast<Skybox*>(component)->GetEnabled())
+        if (Varav::Material* material = static_cast<Skybox*>(component)->GetMaterial())
+            return material;
+    RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
+}
+
 void Camera::RenderSkybox()
 {
-    // Nothing to draw until a skybox material can be found.
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    if (Varav::Material* material = GetSkyboxMaterial())
+        ::RenderSkybox(material, *this);
 }
 
 // Conversions.

@@ -18,6 +18,10 @@ class CameraRenderLoop;
 class IntermediateRenderers;
 class Shader;
 struct CullResults;
+namespace Varav
+{
+class Material;
+}
 
 // Render flags of Camera::Render, DoRender and SetupRender.
 enum CameraRenderFlags
@@ -194,6 +198,8 @@ public:
     // Clearing.
     void Clear(bool colourOnly = false);
     void DoClear();
+    // An enabled Skybox component's material, else the level's skybox material, else null.
+    Varav::Material* GetSkyboxMaterial();
     void RenderSkybox();
 
     // Conversions between screen, viewport and world space.

@@ -11,7 +11,10 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -25,6 +28,23 @@ Camera* Resolve(int32_t instanceID)
 void RemoveAll(CameraListManager::CameraList& list, int32_t id)
 {
     list.remove(id);
+}
+
+bool WindowRectForRenderTextures(Rectf& out)
+{
+    if (gCameraListManager == nullptr)
+        return false;
+    out = gCameraListManager->GetWindowRect();
+    return true;
+}
+
+bool CurrentCameraPixelRectForRenderTextures(RectInt& out)
+{
+    Camera* camera = gCameraListManager != nullptr ? gCameraListManager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    out = RoundRectToPixels(camera->GetPixelRect(false));
+    return true;
 }
 }
 
@@ -222,11 +242,13 @@ void CreateCameraListManager()
     if (gCameraListManager == nullptr)
         gCameraListManager = VARAV_NEW(CameraListManager, kMemManager)();
     SetRenderObjectCallbackAdder(&LinkRenderObjectCallback);
+    GetRenderTextureCameraServices() = RenderTextureCameraServices{&WindowRectForRenderTextures, &CurrentCameraPixelRectForRenderTextures};
 }
 
 void DestroyCameraListManager()
 {
     SetRenderObjectCallbackAdder(nullptr);
+    GetRenderTextureCameraServices() = RenderTextureCameraServices{};
     if (gCameraListManager != nullptr)
         VARAV_DELETE(gCameraListManager, kMemManager);
     gCameraListManager = nullptr;
@@ -304,6 +326,7 @@ void InstallCameraPlayerLoopStages()
     stages.renderOffscreenCameras = &StageRenderOffscreenCameras;
     stages.clearIntermediateRenderers = &StageClearIntermediateRenderers;
     stages.renderCameras = &StageRenderCameras;
+    GetLevelLoadServices().mergeLightmapSettings = &MergeLoadedLightmapSettings;
 }
 
 void InstallCameraScreenshotServices()
@@ -326,4 +349,5 @@ void ClearCameraPlayerLoopStages()
     stages.renderOffscreenCameras = nullptr;
     stages.clearIntermediateRenderers = nullptr;
     stages.renderCameras = nullptr;
+    GetLevelLoadServices().mergeLightmapSettings = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LightProbeGroup.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
@@ -73,7 +75,8 @@ const struct
     {SceneSettings::kClassID, &RegisterSceneSettingsClass}, {LODGroup::kClassID, &RegisterLODGroupClass},
     {WindZone::kClassID, &RegisterWindZoneClass},     {Light::kClassID, &RegisterLightClass},
     {RenderSettings::kClassID, &RegisterRenderSettingsClass}, {LightmapSettings::kClassID, &RegisterLightmapSettingsClass},
-    {LightProbes::kClassID, &RegisterLightProbesClass}};
+    {LightProbes::kClassID, &RegisterLightProbesClass},
+    {Skybox::kClassID, &RegisterSkyboxClass},         {LightProbeGroup::kClassID, &RegisterLightProbeGroupClass}};
 }
 
 void RegisterCameraModuleClasses()

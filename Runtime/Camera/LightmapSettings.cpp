@@ -1,9 +1,34 @@
 #include "Runtime/Camera/LightmapSettings.h"
 
+#include <algorithm>
+
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+bool (*gIsTerrainScript)(Object&) = nullptr;
+
+const char* LightmapsModeName(int mode)
+{
+    static const char* const kNames[] = {"Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps", "RNM"};
+    return mode >= 0 && mode < 4 ? kNames[mode] : "";
+}
+
+// The queue bucket that holds components (renderers among them) and the one of script behaviours.
+enum
+{
+    kComponentBucket = 4
+};
+} // namespace
 
 template <class TransferFunction>
 void LightmapData::Transfer(TransferFunction& transfer)
@@ -28,6 +53,24 @@ void LightmapSettings::AwakeAfterLoad(int awakeMode)
 void LightmapSettings::SetLightmaps(const LightmapArray& lightmaps)
 {
     m_Lightmaps = lightmaps;
+    RebuildTextureIDs();
+}
+
+void LightmapSettings::AppendLightmaps(const LightmapArray& lightmaps)
+{
+    const int present = int(m_Lightmaps.size());
+    int count = int(lightmaps.size());
+    if (present + count > kMaxLightmaps)
+    {
+        const int allowed = std::max(kMaxLightmaps - present, 0);
+        ErrorString(FormatString("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. Appending only %i lightmaps. "
+                                 "Objects that use lightmaps past that limit won't get proper lightmaps.",
+                                 count, int(kMaxLightmaps), allowed));
+        count = allowed;
+    }
+    if (count < 1)
+        return;
+    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.begin() + count);
     RebuildTextureIDs();
 }
 
@@ -72,6 +115,47 @@ bool UsesDualLightmapsInForward()
 {
     const LightmapSettings* settings = GetLightmapSettingsPtr();
     return settings != nullptr && settings->UseDualLightmapsInForward();
+}
+
+void SetBuiltinTerrainScriptTest(bool (*test)(Object&))
+{
+    gIsTerrainScript = test;
+}
+
+void MergeLoadedLightmapSettings(Object& loadedObject, LoadedObjectAwakeQueue& queue)
+{
+    if (!loadedObject.IsDerivedFrom(LightmapSettings::kClassID))
+        return;
+    LightmapSettings& loaded = static_cast<LightmapSettings&>(loadedObject);
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    if (loaded.GetLightmaps().empty() || current == nullptr || current == &loaded)
+        return;
+    if (current->GetLightmapsMode() != loaded.GetLightmapsMode())
+        WarningString(FormatString("The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. Will use: %s.",
+                                   LightmapsModeName(current->GetLightmapsMode()), LightmapsModeName(loaded.GetLightmapsMode()),
+                                   LightmapsModeName(current->GetLightmapsMode())));
+    const int shift = int(current->GetLightmaps().size());
+    if (shift > 0)
+    {
+        for (size_t i = 0; i < queue.GetBucketSize(kComponentBucket); ++i)
+        {
+            Object* object = Object::FindLoadedObject(queue.GetItem(kComponentBucket, i).instanceID);
+            if (object == nullptr || !object->IsDerivedFrom(Renderer::kClassID))
+                continue;
+            Renderer& renderer = *static_cast<Renderer*>(object);
+            if (renderer.HasLightmap())
+                renderer.SetLightmapIndex(renderer.GetLightmapIndex() + shift);
+        }
+        for (size_t i = 0; i < queue.GetBucketSize(LoadedObjectAwakeQueue::kScriptBucket); ++i)
+        {
+            Object* object = Object::FindLoadedObject(queue.GetItem(LoadedObjectAwakeQueue::kScriptBucket, i).instanceID);
+            if (object == nullptr || gIsTerrainScript == nullptr || !gIsTerrainScript(*object))
+                continue;
+            MessageData data(kMessageParameterInt, shift);
+            SendMessageToComponent(*static_cast<Varav::Component*>(object), kShiftLightmapIndex, data);
+        }
+    }
+    current->AppendLightmaps(loaded.GetLightmaps());
 }
 
 void RegisterLightmapSettingsClass()

@@ -11,6 +11,8 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 
 class LightProbes;
+class LoadedObjectAwakeQueue;
+class Object;
 class Texture2D;
 
 struct LightmapData
@@ -42,6 +44,12 @@ enum LightmapsMode
     kDirectionalLightmapsMode = 2
 };
 
+// Lightmap indices 254 and 255 mean none, so a level holds at most this many lightmaps.
+enum
+{
+    kMaxLightmaps = 254
+};
+
 class LightmapSettings : public LevelGameManager
 {
     DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager, 157)
@@ -58,6 +66,8 @@ public:
 
     const LightmapArray& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const LightmapArray& lightmaps);
+    // Adds an additively loaded level's lightmaps after these, keeping at most kMaxLightmaps.
+    void AppendLightmaps(const LightmapArray& lightmaps);
     // Three texture IDs per lightmap (colour, indirect, a third that stays 0); 0 for a missing one.
     const int32_t* GetLightmapTextureIDs() const { return m_TextureIDs.data(); }
     int GetLightmapCount() const { return int(m_TextureIDs.size() / 3); }
@@ -65,6 +75,7 @@ public:
 
     int GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
+    int GetBakedColorSpace() const { return m_BakedColorSpace; }
     void SetUseDualLightmapsInForward(bool use) { m_UseDualLightmapsInForward = use; }
     bool UseDualLightmapsInForward() const { return m_LightmapsMode == kDualLightmapsMode && m_UseDualLightmapsInForward; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
@@ -83,5 +94,13 @@ private:
 LightmapSettings* GetLightmapSettingsPtr();
 // False without lightmap settings.
 bool UsesDualLightmapsInForward();
+
+// The additive level load's merge: warns when the modes differ (the current mode stays), moves the
+// loaded renderers' lightmap indices past the current lightmaps, tells the built-in terrain scripts
+// of the shift and appends the loaded lightmaps. The level loader destroys the loaded manager.
+void MergeLoadedLightmapSettings(Object& loaded, LoadedObjectAwakeQueue& queue);
+// Whether a script behaviour runs the built-in "Terrain" script. The scripting layer sits above
+// this module and installs the test; until then no behaviour is told of the shift.
+void SetBuiltinTerrainScriptTest(bool (*test)(Object& behaviour));
 
 void RegisterLightmapSettingsClass();

@@ -30,13 +30,6 @@ void Switch(int keyword, bool on)
 }
 }
 
-bool SupportsShadowsCaps()
-{
-    const GraphicsCaps& caps = g_GraphicsCaps;
-    return caps.shaderLevel >= 20 && caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth] &&
-           caps.supportsRenderToCubemap && caps.npotRenderTextureSupport > 0;
-}
-
 bool SoftShadowsEnabled()
 {
     const QualitySettings* quality = GetQualitySettingsIfLoaded();

@@ -6,13 +6,13 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/GfxDevice/RenderTextureSupport.h"
 
 class Camera;
 class RenderTexture;
 struct ActiveLight;
 struct ShadowCullData;
 
-bool SupportsShadowsCaps();
 bool SoftShadowsEnabled();
 // "SHADOWS_OFF" on, the six others off.
 void SetNoShadowKeywords();

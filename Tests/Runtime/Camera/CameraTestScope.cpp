@@ -5,7 +5,12 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LightProbeGroup.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -64,6 +69,11 @@ CameraTestScope::CameraTestScope()
     LightmapSettings::RegisterClass();
     Texture2D::RegisterClass();
     Cubemap::RegisterClass();
+    RenderTexture::RegisterClass();
+    Skybox::RegisterClass();
+    LightProbeGroup::RegisterClass();
+    Shader::RegisterClass();
+    Varav::Material::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 

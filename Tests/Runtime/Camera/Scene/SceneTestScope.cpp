@@ -4,10 +4,12 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -78,6 +80,8 @@ SceneTestScope::SceneTestScope()
     LODGroup::RegisterClass();
     WindZone::RegisterClass();
     RendererScript::RegisterClass();
+    LightmapSettings::RegisterClass();
+    Texture2D::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 
@@ -130,6 +134,11 @@ SceneTestScope::~SceneTestScope()
 void SceneTestScope::SetSceneSettings(Object* settings)
 {
     gTable[17] = settings;
+}
+
+void SceneTestScope::SetManager(int slot, Object* manager)
+{
+    gTable[slot] = manager;
 }
 
 TestRenderer& MakeRenderer(const char* name, const Vector3f& position, bool active)

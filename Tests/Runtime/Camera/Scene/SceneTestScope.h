@@ -49,6 +49,7 @@ public:
     RecordingGfxDevice& Device() { return *m_Device; }
     // Puts a manager in slot 17 of the table (null empties it).
     void SetSceneSettings(Object* settings);
+    void SetManager(int slot, Object* manager);
 
 private:
     RecordingGfxDevice* m_Device;
