@@ -7,6 +7,7 @@
 #include "Classes/MainDisplayContext.h"
 #include "Classes/SendMessageQueue.h"
 #include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Camera/CameraListManager.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
@@ -159,7 +161,8 @@ void InitPlayerGraphics()
     // The on-screen cameras render once per tile of a super-sized capture.
     InstallCameraScreenshotServices();
     GetBuiltinResourceTable().Initialize();
-    ResetTouchSlots();
+    InitTouchSlots();
+    StartMotionSensors();
 }
 
 void LoadFirstLevelFromShell()
@@ -171,8 +174,7 @@ void ProcessPlatformInput()
 {
     if (GetPlayerPauseState() != kPlayerRunning)
         return;
-    ProcessAccelerationEvents();
-    UpdateJoysticks();
+    DeliverPlatformInput();
 }
 
 void SetPlayerPausedFromShell(bool paused)
@@ -301,5 +303,8 @@ void InstallShellFrameStages()
     stages.deliverLatchedDisplayAndAdEvents = &DeliverLatchedDisplayAndAdEvents;
     // Game Center has no results to hand over on this host.
     stages.deliverGameCenterResults = [] {};
+    // Until the GUI reads them, the mouse events of a frame go when it ends.
+    if (stages.clearInputEventQueue == nullptr)
+        stages.clearInputEventQueue = [] { GetInputEventQueue().Clear(); };
     InstallSendMessageQueueStage();
 }

@@ -18,8 +18,7 @@ int PlayerLoopTick()
 {
     if (GetPlayerPauseState() == kPlayerRunning)
     {
-        ProcessAccelerationEvents();
-        UpdateJoysticks();
+        DeliverPlatformInput();
         PlayerLoop();
         CaptureScreenshotAfterFrame();
     }

@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
+#include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
@@ -199,6 +200,8 @@ void ShutdownPlayer()
     // A screenshot still being written must reach the disk whole.
     WaitForScreenshotStore();
     ResetTouchSlots();
+    // The sensor thread writes into the input store: it ends before the engine goes.
+    ShutdownMotionSensors();
     CleanupEngine();
     if (gServices.cleanupManagedRuntime != nullptr)
         gServices.cleanupManagedRuntime();
