@@ -30,4 +30,5 @@ void RegisterAllCoreBindings()
     RegisterResourcesBindings();
     RegisterScriptableObjectBindings();
     RegisterWeakListenerBindings();
+    RegisterInputBindings();
 }

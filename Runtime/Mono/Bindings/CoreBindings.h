@@ -31,6 +31,8 @@ void RegisterAssetBundleBindings();
 void RegisterResourcesBindings();
 void RegisterScriptableObjectBindings();
 void RegisterWeakListenerBindings();
+// Input, Gyroscope, Compass and LocationService over the input manager and the shell's input store.
+void RegisterInputBindings();
 
 void RegisterAllCoreBindings();
 

@@ -215,6 +215,8 @@ std::vector<CallbackLogEntry>& CallbackLog()
     return entries;
 }
 
+std::string& CapturedConsole() { return g_Console; }
+
 MonoDomain* GetTestDomain()
 {
     return g_Domain;

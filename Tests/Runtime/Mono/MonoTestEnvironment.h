@@ -31,3 +31,5 @@ struct CallbackLogEntry
     int type;
 };
 std::vector<CallbackLogEntry>& CallbackLog();
+// The console text recorded so far.
+std::string& CapturedConsole();
