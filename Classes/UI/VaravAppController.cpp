@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Classes/EngineInterface.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/Shell/DisplayLink.h"
@@ -115,6 +116,9 @@ void VaravAppController::createViewHierarchy()
     _rootController->wantsFullScreenLayout = true;
     _rootController->view = _rootView;
     _window->keyAndVisible = true;
+    // The launch image covers the window until the game view is shown.
+    ShowSplashScreen(_rootController->interfaceOrientation);
+    ShowActivityIndicatorOnSplash();
 }
 
 void VaravAppController::createViewHierarchyImpl()
@@ -164,6 +168,8 @@ void VaravAppController::showGameUI()
     updateOrientationFromController(_rootController);
     _window->rootView = _rootView;
     _window->rootViewController = _rootController;
+    HideActivityIndicator();
+    HideSplashScreen();
     gEngineStarted = true;
     gFirstFrameInProgress = true;
     Tick();
