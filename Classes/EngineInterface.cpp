@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "Classes/MainDisplayContext.h"
+#include "Classes/ScriptedInput.h"
 #include "Classes/SendMessageQueue.h"
+#include "Classes/UI/Keyboard.h"
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/PlayerPrefs.h"
@@ -106,6 +108,17 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
     InstallPreloadQueueIntoPlayer();
     InstallShellFrameStages();
     InstallTexturesIntoPlayer();
+    InstallKeyboardIntoPlayer();
+    if (HasCommandLineArgument("input"))
+    {
+        std::string error;
+        if (!StartScriptedInput(GetCommandLineValue("input"), error))
+        {
+            ConsolePrintf("-input %s: %s\n", GetCommandLineValue("input").c_str(), error.c_str());
+            std::fflush(stdout);
+            std::exit(1);
+        }
+    }
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");

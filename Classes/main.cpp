@@ -2,7 +2,7 @@
 // line, the registration tables, then the application with the delegate "VaravAppController",
 // which starts the engine on its data folder, runs its frames offscreen and shuts it down.
 //
-//   varav-player [-datafolder <folder>] [-frames <n>] [-nopacing] [-batchmode]
+//   varav-player [-datafolder <folder>] [-frames <n>] [-input <file>] [-nopacing] [-batchmode]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. A quit request from a script ends the process after its frame, and SIGINT or
@@ -60,6 +60,7 @@ const Switch kSwitches[] = {
     {"datafolder", true, "-datafolder <folder>   the data folder to run (default: Data beside the executable)"},
     {"appdataroot", true, "-appdataroot <folder>  the root of the Documents, Preferences and Caches folders"},
     {"frames", true, "-frames <n>            frames to run before shutting down (default 60)"},
+    {"input", true, "-input <file>          touches, sensor samples, keys and lifecycle events, tick by tick"},
     {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
     {"batchmode", false, "-batchmode             a run with no one at the screen"},
     {"automated", false, "-automated             a run driven by a test harness"},

@@ -299,3 +299,23 @@ TEST_F(PlayerProgramTest, DataFolderWithoutMainDataExitsWithOne)
                           "   engine intialization failed\n");
 }
 }
+
+namespace
+{
+// The input file comes from outside: a refused file stops the player before the engine starts.
+TEST_F(PlayerProgramTest, ARefusedInputFileExitsWithOneAndItsLine)
+{
+    WriteData();
+    const std::string input = appData.Path() + "/input.txt";
+    std::ofstream(input) << "tick 1\ntouch 0 began 5 5 1\ntick 0.5\n";
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -input " + input));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("-input " + input + ": line 3: the time stamp goes backwards\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
+
+    std::ofstream(input) << "tick 0\ntouch 0 began 5 5 1\ntouch 0 ended 5 5 1\ntick 0.1\n";
+    const RunResult played = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -input " + input));
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("Ran 2 frames"), std::string::npos) << played.output;
+}
+}

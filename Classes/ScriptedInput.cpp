@@ -1,0 +1,122 @@
+#include "Classes/ScriptedInput.h"
+
+#include "Classes/EngineInterface.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/UI/VaravAppController.h"
+#include "Platform/Shell/MotionSensors.h"
+#include "Platform/Shell/TouchInput.h"
+
+namespace
+{
+struct ScriptedState
+{
+    std::vector<ScriptedInputTick> ticks;
+    size_t next = 0;
+    PlatformTouch fingers[kScriptedFingerCount];
+    bool down[kScriptedFingerCount] = {};
+    // The game view the touches land on when the shell has set none: the screen, one point a pixel.
+    TouchView screenView;
+};
+ScriptedState gScripted;
+
+const TouchView* TargetView()
+{
+    if (const TouchView* view = GetTouchGameView())
+        return view;
+    int width = 0, height = 0;
+    GetScreenSizeForShell(&width, &height);
+    gScripted.screenView.width = static_cast<float>(width);
+    gScripted.screenView.height = static_cast<float>(height);
+    SetTouchGameView(&gScripted.screenView);
+    return &gScripted.screenView;
+}
+
+void DeliverTouch(const ScriptedInputEvent& event, double time)
+{
+    PlatformTouch& touch = gScripted.fingers[event.finger];
+    const Vector2f location(event.x, event.y);
+    touch.previousLocation = event.phase == kTouchBegan || !gScripted.down[event.finger] ? location : touch.location;
+    touch.location = location;
+    touch.view = TargetView();
+    touch.phase = event.phase;
+    touch.tapCount = event.taps;
+    touch.timestamp = time;
+    gScripted.down[event.finger] = true;
+
+    const PlatformTouch* changed[] = {&touch};
+    const PlatformTouch* all[kScriptedFingerCount];
+    size_t count = 0;
+    for (int i = 0; i < kScriptedFingerCount; ++i)
+        if (gScripted.down[i])
+            all[count++] = &gScripted.fingers[i];
+    UpdateTouchSlotsFromEvent(changed, std::span<const PlatformTouch* const>(all, count));
+    if (event.phase == kTouchEnded || event.phase == kTouchCancelled)
+        gScripted.down[event.finger] = false;
+}
+
+void DeliverLifecycle(int lifecycle)
+{
+    VaravAppController* controller = GetAppController();
+    if (controller == nullptr)
+        return;
+    switch (lifecycle)
+    {
+    case ScriptedInputEvent::kResignActive: controller->WillResignActive(); break;
+    case ScriptedInputEvent::kBecomeActive: controller->DidBecomeActive(); break;
+    case ScriptedInputEvent::kEnterBackground: controller->DidEnterBackground(); break;
+    case ScriptedInputEvent::kEnterForeground: controller->WillEnterForeground(); break;
+    default: controller->DidReceiveMemoryWarning(); break;
+    }
+}
+}
+
+bool StartScriptedInput(const std::string& path, std::string& error)
+{
+    std::vector<ScriptedInputTick> ticks;
+    if (!LoadScriptedInputFile(path, ticks, error))
+        return false;
+    StartScriptedInputTicks(ticks);
+    return true;
+}
+
+void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks)
+{
+    StopScriptedInput();
+    gScripted.ticks = ticks;
+    SetTickInputSource(&DeliverScriptedInputTick);
+}
+
+void StopScriptedInput()
+{
+    SetTickInputSource(nullptr);
+    if (GetTouchGameView() == &gScripted.screenView)
+        SetTouchGameView(nullptr);
+    gScripted = ScriptedState();
+}
+
+void DeliverScriptedInputTick()
+{
+    if (gScripted.next >= gScripted.ticks.size())
+        return;
+    const ScriptedInputTick& tick = gScripted.ticks[gScripted.next++];
+    for (const ScriptedInputEvent& event : tick.events)
+    {
+        switch (event.kind)
+        {
+        case ScriptedInputEvent::kTouch: DeliverTouch(event, tick.time); break;
+        case ScriptedInputEvent::kAcceleration:
+        {
+            const Vector3f value = CompensateSensorVector(Vector3f(event.x, event.y, event.z), GetSensorCompensationOrientation());
+            PushAccelerationEvent(value.x, value.y, value.z, tick.time);
+            break;
+        }
+        case ScriptedInputEvent::kText: KeyboardTypeText(event.text); break;
+        case ScriptedInputEvent::kDone:
+            if (KeyboardIsActive())
+                KeyboardDelegate::Instance()->textInputDone();
+            break;
+        case ScriptedInputEvent::kCancel: KeyboardPressEscape(); break;
+        case ScriptedInputEvent::kLifecycle: DeliverLifecycle(event.lifecycle); break;
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Touches, accelerometer samples, keyboard keys and lifecycle events from a scripted input file
+// ("-input PATH", format in Platform/Shell/ScriptedInputFile.h), delivered one tick of the file
+// per display-link tick, before the touch frame advances. Each touch line is one touch event of
+// the game view; a finger is one platform touch from its began to its end. Main thread.
+
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/ScriptedInputFile.h"
+
+// Loads the file and makes it the tick's input source; false with the reason when the file is
+// refused (nothing is installed then).
+bool StartScriptedInput(const std::string& path, std::string& error);
+// The same from ticks already read.
+void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks);
+void StopScriptedInput();
+// The source itself: delivers the next tick of the file, if any is left.
+void DeliverScriptedInputTick();

@@ -1,0 +1,68 @@
+#pragma once
+// The scripted input file: what a user would do at the device, tick by tick, for headless runs
+// and tests. The file comes from outside, so every line is checked: a bad line rejects the whole
+// file with its line number. The format, one item a line (blank lines and lines starting with
+// '#' are skipped):
+//
+//   tick <seconds>                              starts the next tick; its events carry this time,
+//                                               which never goes backwards
+//   touch <finger> <phase> <x> <y> <taps>       finger 0-31; phase began, moved, stationary, ended
+//                                               or cancelled; x, y in the game view's points
+//                                               (|v| <= 100000); taps 0-255
+//   accel <x> <y> <z>                           one accelerometer sample, in g (|v| <= 100)
+//   text <characters>                           typed into the open keyboard (1-256 bytes of
+//                                               printable text)
+//   done | cancel                               the open keyboard's Done or Cancel
+//   lifecycle resign|active|background|foreground|memory
+//
+// Events before the first tick line are refused.
+
+#include <string>
+#include <vector>
+
+struct ScriptedInputEvent
+{
+    enum Kind
+    {
+        kTouch,
+        kAcceleration,
+        kText,
+        kDone,
+        kCancel,
+        kLifecycle
+    };
+    enum Lifecycle
+    {
+        kResignActive,
+        kBecomeActive,
+        kEnterBackground,
+        kEnterForeground,
+        kMemoryWarning
+    };
+
+    Kind kind = kTouch;
+    int finger = 0;
+    int phase = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int taps = 0;
+    int lifecycle = kResignActive;
+    std::string text;
+};
+
+struct ScriptedInputTick
+{
+    double time = 0.0;
+    std::vector<ScriptedInputEvent> events;
+};
+
+enum
+{
+    kScriptedFingerCount = 32,
+    kScriptedTextMaxBytes = 256,
+    kScriptedLineMaxBytes = 1024
+};
+
+// False with "line <n>: <reason>" in the error.
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>& ticks, std::string& error);
+// As above from a file; files above 4 MiB are refused.
+bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::string& error);
