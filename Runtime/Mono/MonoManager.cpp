@@ -7,6 +7,7 @@
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -27,12 +28,6 @@ std::vector<std::string>& SearchPaths()
     static std::vector<std::string> paths;
     return paths;
 }
-std::vector<InternalCallRegistration>& InternalCallRegistrations()
-{
-    static std::vector<InternalCallRegistration> registrations;
-    return registrations;
-}
-
 PreloadQueueDrain gPreloadQueueDrain = nullptr;
 
 // Read by AllocateWrapperObjectForClassID without going through the manager.
@@ -457,17 +452,11 @@ void PostprocessStacktraceText(const char* text, std::string& output)
 
 void SetPreloadQueueDrainForReload(PreloadQueueDrain drain) { gPreloadQueueDrain = drain; }
 
-void AddInternalCallRegistration(InternalCallRegistration registration)
-{
-    InternalCallRegistrations().push_back(registration);
-}
-
 void RegisterAllInternalCalls()
 {
     RegisterTextAssetBindings();
     RegisterAllCoreBindings();
-    for (InternalCallRegistration registration : InternalCallRegistrations())
-        registration();
+    RegisterModuleInternalCalls();
 }
 
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)

@@ -94,10 +94,8 @@ void CleanupMonoRuntime();
 void EndMonoRuntime();
 bool IsMonoRuntimeInitialized();
 
-// InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then runs
-// every registration added here (by modules with bindings of their own) before the runtime starts.
-typedef void (*InternalCallRegistration)();
-void AddInternalCallRegistration(InternalCallRegistration registration);
+// InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then the
+// internal calls of every module of the engine module table, before the runtime starts.
 void RegisterAllInternalCalls();
 
 // The loading thread must be idle while the assemblies are replaced. The player installs the step

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Misc/CursorManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
@@ -39,6 +40,16 @@ namespace
 {
 RegisterEngineClassesFunction gRegisterEngineClasses = &RegisterDefaultEngineClasses;
 LevelLoadServices gLevelLoadServices = {};
+
+void RunLevelLoadFinishedCallbacks()
+{
+    InvokeEngineCallbacks(kLevelLoadFinishedCallbacks);
+}
+
+void RunLevelObjectsUnloadedCallbacks()
+{
+    InvokeEngineCallbacks(kLevelObjectsUnloadedCallbacks);
+}
 
 enum
 {
@@ -160,6 +171,12 @@ void RegisterDefaultEngineClasses()
 void InitializeEngine()
 {
     Thread::SetCurrentThreadAsMain();
+    // The modules add their callbacks while their classes initialise, below.
+    ClearEngineCallbackLists();
+    if (gLevelLoadServices.afterLevelLoaded == nullptr)
+        gLevelLoadServices.afterLevelLoaded = &RunLevelLoadFinishedCallbacks;
+    if (gLevelLoadServices.afterSceneUnloaded == nullptr)
+        gLevelLoadServices.afterSceneUnloaded = &RunLevelObjectsUnloadedCallbacks;
     gRegisterEngineClasses();
     Object::InitializeClasses();
     CreateMessageRegistry();
@@ -176,6 +193,7 @@ void InitializeEngineGraphics()
     CreateJobScheduler();
     Object::CallClassPostInitCallbacks();
     GetMessageRegistry().Initialize();
+    InvokeEngineCallbacks(kGraphicsInitializedCallbacks);
 }
 
 void DestroyAllObjects()

@@ -17,7 +17,7 @@ void CallbackSlots6::Remove(EngineCallback function)
             slot = nullptr;
 }
 
-void CallbackSlots6::Invoke() const
+void CallbackSlots6::InvokeAll() const
 {
     for (EngineCallback slot : slots)
         if (slot != nullptr)
@@ -28,4 +28,14 @@ EngineCallbackLists& GetEngineCallbackLists()
 {
     static EngineCallbackLists lists;
     return lists;
+}
+
+void ClearEngineCallbackLists()
+{
+    GetEngineCallbackLists() = EngineCallbackLists();
+}
+
+void InvokeEngineCallbacks(EngineCallbackGroup group)
+{
+    GetEngineCallbackLists().groups[group].InvokeAll();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Groups of six function slots through which the optional modules hook into engine events. Group 0
-// runs at the end of a level load; group 2 after a level's objects were unloaded. Main thread.
+// Eight groups of six function slots through which the optional modules hook into engine events;
+// the core runs a group at its fixed moment. Main thread.
 
 typedef void (*EngineCallback)();
 
@@ -13,14 +13,20 @@ struct CallbackSlots6
     // Clears every slot holding the function.
     void Remove(EngineCallback function);
     // The filled slots in slot order.
-    void Invoke() const;
+    void InvokeAll() const;
 };
 
 enum EngineCallbackGroup
 {
+    // After a single-level load has finished.
     kLevelLoadFinishedCallbacks = 0,
+    // Filled by the animation binding cache; run by nobody.
+    kAnimationBindingCallbacks = 1,
+    // After the previous scene's objects were unloaded.
     kLevelObjectsUnloadedCallbacks = 2,
-    kEngineCallbackGroupCount = 3
+    // Once the graphics device exists.
+    kGraphicsInitializedCallbacks = 5,
+    kEngineCallbackGroupCount = 8
 };
 
 struct EngineCallbackLists
@@ -29,3 +35,7 @@ struct EngineCallbackLists
 };
 
 EngineCallbackLists& GetEngineCallbackLists();
+// Empties every group; the engine does it as it starts.
+void ClearEngineCallbackLists();
+// The group's callbacks.
+void InvokeEngineCallbacks(EngineCallbackGroup group);

@@ -1,27 +1,74 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 
-#include <vector>
+#include <cstdlib>
 
-#include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
-std::vector<EngineModule>& Modules()
+struct ModuleTable
 {
-    static std::vector<EngineModule> modules;
-    return modules;
+    EngineModule entries[kMaxEngineModules];
+    int count;
+    bool builtinsRegistered;
+};
+
+ModuleTable gTable = {};
+EngineModule gBuiltins[kBuiltinEngineModuleCount] = {};
+
+const ModuleTable& ReadTable()
+{
+    if (gTable.count == 0 && !gTable.builtinsRegistered)
+        RegisterBuiltinEngineModules();
+    return gTable;
 }
+} // namespace
+
+void SetBuiltinEngineModule(BuiltinEngineModule which, const EngineModule& module)
+{
+    if (which >= 0 && which < kBuiltinEngineModuleCount)
+        gBuiltins[which] = module;
 }
 
 void RegisterEngineModule(EngineModuleCallback registerClasses, EngineModuleCallback registerInternalCalls)
 {
-    Modules().push_back(EngineModule{registerClasses, registerInternalCalls});
-    AddModuleClassRegistration(registerClasses);
+    if (gTable.count == kMaxEngineModules)
+    {
+        LogMessage("Too many engine modules registered", 0, "", __LINE__, kLogModeFatalError);
+        std::abort();
+    }
+    gTable.entries[gTable.count++] = EngineModule{registerClasses, registerInternalCalls};
 }
 
-void RegisterEngineModuleInternalCalls()
+void RegisterBuiltinEngineModules()
 {
-    for (const EngineModule& module : Modules())
-        if (module.registerInternalCalls != nullptr)
-            module.registerInternalCalls();
+    gTable.builtinsRegistered = true;
+    for (const EngineModule& module : gBuiltins)
+        RegisterEngineModule(module.registerClasses, module.registerInternalCalls);
+}
+
+int GetEngineModuleCount()
+{
+    return ReadTable().count;
+}
+
+const EngineModule& GetEngineModule(int index)
+{
+    return ReadTable().entries[index];
+}
+
+void RegisterModuleClasses()
+{
+    const ModuleTable& table = ReadTable();
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].registerClasses != nullptr)
+            table.entries[i].registerClasses();
+}
+
+void RegisterModuleInternalCalls()
+{
+    const ModuleTable& table = ReadTable();
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].registerInternalCalls != nullptr)
+            table.entries[i].registerInternalCalls();
 }

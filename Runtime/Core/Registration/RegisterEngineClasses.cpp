@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameCode/EditorExtension.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -57,11 +58,6 @@ std::map<int, EngineClassRegistrationRecord>& Records()
     return records;
 }
 
-std::vector<EngineClassRegistrationRecord>& ModuleCallbacks()
-{
-    static std::vector<EngineClassRegistrationRecord> callbacks;
-    return callbacks;
-}
 }
 
 const std::vector<int>& GetEngineClassIDs()
@@ -90,19 +86,6 @@ std::vector<int> GetEngineClassesWithoutRecord()
     return missing;
 }
 
-void AddModuleClassRegistration(EngineClassRegistrationRecord callback)
-{
-    if (callback != nullptr)
-        ModuleCallbacks().push_back(callback);
-}
-
-void RegisterModuleClasses()
-{
-    // The registry itself refuses a module class registered twice.
-    for (EngineClassRegistrationRecord callback : ModuleCallbacks())
-        callback();
-}
-
 void RegisterEngineClasses()
 {
     const std::map<int, EngineClassRegistrationRecord>& records = Records();
@@ -112,5 +95,6 @@ void RegisterEngineClasses()
         if (found != records.end())
             found->second();
     }
+    // The registry itself refuses a module class registered twice.
     RegisterModuleClasses();
 }

@@ -20,9 +20,7 @@ void RegisterEngineClasses();
 // does not hold.
 bool SetEngineClassRegistrationRecord(int classID, EngineClassRegistrationRecord record);
 
-// Modules register their classes through one callback each, run by RegisterModuleClasses.
-void AddModuleClassRegistration(EngineClassRegistrationRecord callback);
-void RegisterModuleClasses();
+// The modules' classes come from the engine module table (Runtime/Core/Modules/EngineModules.h).
 
 // The class IDs of the list in order, and those that have no record yet.
 const std::vector<int>& GetEngineClassIDs();

@@ -283,7 +283,7 @@ TEST(PhysicsManagerScenes, AnEmptiedSceneIsRecreatedWithItsMaterialsAndSettings)
     EXPECT_EQ(old, GetPhysicsScene()) << "a scene that still holds a static shape stays";
 
     DeleteObject(&holder);
-    GetEngineCallbackLists().groups[kLevelObjectsUnloadedCallbacks].Invoke();
+    GetEngineCallbackLists().groups[kLevelObjectsUnloadedCallbacks].InvokeAll();
     PhysicsKit::Scene* fresh = GetPhysicsScene();
     ASSERT_NE(nullptr, fresh);
     for (PhysicMaterial* material : {&ice, &rubber})

@@ -15,6 +15,7 @@
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -383,6 +384,23 @@ TEST_F(EngineInitializationTest, UnloadingThePreviousSceneLeavesAssetsAlone)
     EXPECT_TRUE(Names(Varav::GameObject::kClassID).empty());
     EXPECT_EQ(Object::FindLoadedObject(textureID), texture);
     EXPECT_EQ(GetManagerFromTable(kLightmapSettings), nullptr);
+}
+
+int gLevelsFinished = 0;
+int gScenesUnloaded = 0;
+
+TEST_F(EngineInitializationTest, TheLevelCallbackGroupsRunOnceAfterASingleLoadOnly)
+{
+    ASSERT_TRUE(running);
+    gLevelsFinished = gScenesUnloaded = 0;
+    GetEngineCallbackLists().groups[kLevelLoadFinishedCallbacks].Add([] { ++gLevelsFinished; });
+    GetEngineCallbackLists().groups[kLevelObjectsUnloadedCallbacks].Add([] { ++gScenesUnloaded; });
+    LoadLevel(kLoadLevelSingle);
+    EXPECT_EQ(gLevelsFinished, 1);
+    EXPECT_EQ(gScenesUnloaded, 1);
+    LoadLevel(kLoadLevelAdditive);
+    EXPECT_EQ(gLevelsFinished, 1);
+    EXPECT_EQ(gScenesUnloaded, 1);
 }
 
 TEST_F(EngineInitializationTest, AdditiveLoadJoinsTheSceneSilently)

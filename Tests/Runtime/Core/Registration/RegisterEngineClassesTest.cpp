@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ void RegisterTwiceAndCheck()
 {
     const std::set<int> core = {0, 1, 2, 3, 4, 6, 8, 9, 18, 78, 98, 130};
     Object::StaticInitialize();
-    AddModuleClassRegistration(&RegisterModuleClass);
+    RegisterEngineModule(&RegisterModuleClass, nullptr);
     {
         ScopedLogCapture log;
         RegisterEngineClasses();
