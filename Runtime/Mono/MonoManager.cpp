@@ -452,6 +452,15 @@ void PostprocessStacktraceText(const char* text, std::string& output)
 
 void SetPreloadQueueDrainForReload(PreloadQueueDrain drain) { gPreloadQueueDrain = drain; }
 
+void AddInternalCallRegistration(InternalCallRegistration registration)
+{
+    // A shell set up again in the same process adds its registration once.
+    for (int i = 0; i < GetEngineModuleCount(); ++i)
+        if (GetEngineModule(i).registerInternalCalls == registration)
+            return;
+    RegisterEngineModule(nullptr, registration);
+}
+
 void RegisterAllInternalCalls()
 {
     RegisterTextAssetBindings();

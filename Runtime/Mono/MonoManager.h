@@ -95,7 +95,10 @@ void EndMonoRuntime();
 bool IsMonoRuntimeInitialized();
 
 // InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then the
-// internal calls of every module of the engine module table, before the runtime starts.
+// internal calls of every module of the engine module table, before the runtime starts. A part
+// with bindings and no classes takes a module entry of its own through this.
+typedef void (*InternalCallRegistration)();
+void AddInternalCallRegistration(InternalCallRegistration registration);
 void RegisterAllInternalCalls();
 
 // The loading thread must be idle while the assemblies are replaced. The player installs the step
