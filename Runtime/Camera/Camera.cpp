@@ -11,6 +11,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -70,7 +71,28 @@ struct BitFieldRef
     }
 };
 
-CameraRenderTextureHooks gRenderTextureHooks = {};
+RenderTexture* FindRenderTexture(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? DerefInstanceID(instanceID) : nullptr;
+    return object != nullptr && object->IsDerivedFrom(RenderTexture::kClassID) ? static_cast<RenderTexture*>(object) : nullptr;
+}
+
+bool ResolveRenderTexture(int32_t instanceID, int& width, int& height)
+{
+    RenderTexture* texture = FindRenderTexture(instanceID);
+    if (texture == nullptr)
+        return false;
+    width = texture->GetWidth();
+    height = texture->GetHeight();
+    return true;
+}
+
+void BindRenderTexture(int32_t instanceID, int face)
+{
+    RenderTexture::SetActive(RenderTexture::GetActiveTarget(FindRenderTexture(instanceID)), 0, face, 0);
+}
+
+CameraRenderTextureHooks gRenderTextureHooks = DefaultCameraRenderTextureHooks();
 
 float GammaToLinear(float c)
 {
@@ -105,6 +127,11 @@ void CameraTransformChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Camera*>(receiver)->TransformChanged();
 }
+}
+
+CameraRenderTextureHooks DefaultCameraRenderTextureHooks()
+{
+    return CameraRenderTextureHooks{&ResolveRenderTexture, &BindRenderTexture, &RenderTexture::IsEnabled};
 }
 
 CameraRenderTextureHooks& GetCameraRenderTextureHooks()

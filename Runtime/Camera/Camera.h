@@ -64,8 +64,9 @@ struct RenderTextureRef
     }
 };
 
-// What the cameras use of render textures while the texture module is not part of the build.
-// Every hook may be null: no texture then resolves and rendering goes to the back buffer.
+// What the cameras use of render textures: by default the render-texture classes themselves; tests
+// may put others in. Every hook may be null: no texture then resolves and rendering goes to the
+// back buffer.
 struct CameraRenderTextureHooks
 {
     // Whether the instance ID names a loaded render texture; fills its size when it does.
@@ -76,6 +77,7 @@ struct CameraRenderTextureHooks
     bool (*isEnabled)();
 };
 CameraRenderTextureHooks& GetCameraRenderTextureHooks();
+CameraRenderTextureHooks DefaultCameraRenderTextureHooks();
 
 class Camera : public Behaviour
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
@@ -129,5 +130,40 @@ TEST_F(CameraPixelsGLES2, AFactorTwoScreenshotIsTwiceAsLargeAndSplitTheSameWay)
     EXPECT_EQ(image.width, 128u);
     EXPECT_EQ(image.height, 128u);
     EXPECT_EQ(CountSplitMismatches(rgb.data(), 128, 128, 3), 0u);
+}
+
+TEST_F(CameraPixelsGLES2, ACameraWithATargetTextureRendersIntoItBeforeTheScreenCameras)
+{
+    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
+    MakeSplitCameras();
+    RenderTexture* target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    target->SetWidth(32);
+    target->SetHeight(16);
+    target->AwakeAfterLoad(4);
+    Camera& offscreen = MakeCamera("offscreen", true, false);
+    offscreen.SetClearFlags(2);
+    offscreen.SetBackgroundColor(ColorRGBAf(0, 1, 0, 1));
+    offscreen.SetTargetTexture(target->GetInstanceID());
+    offscreen.GetGameObject().Activate();
+    EXPECT_EQ(1u, GetCameraListManager()->GetOffscreenCameras().size());
+    CameraEvents().clear();
+    RenderFrame();
+    ASSERT_FALSE(CameraEvents().empty());
+    EXPECT_EQ("offscreen:OnPreCull", CameraEvents().front());
+
+    // The display keeps the two halves; the texture holds the third camera's colour over its size.
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 64, 64, rgba.data()));
+    EXPECT_EQ(CountSplitMismatches(rgba.data(), 64, 64, 4), 0u);
+    ASSERT_TRUE(target->IsCreated());
+    RenderTexture::SetActive(target);
+    std::vector<uint8_t> texels(32 * 16 * 4);
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 32, 16, texels.data()));
+    size_t wrong = 0;
+    for (size_t i = 0; i < texels.size(); i += 4)
+        wrong += !(texels[i] == 0 && texels[i + 1] == 255 && texels[i + 2] == 0);
+    EXPECT_EQ(0u, wrong);
+    RenderTexture::SetActive(nullptr);
+    DeleteObject(target);
 }
 }

@@ -58,6 +58,8 @@ void RecordMessage(Object* receiver, int messageIndex, MessageData&)
 CameraTestScope::CameraTestScope()
 {
     CameraEvents().clear();
+    // The recording device has no surfaces: cameras draw to the back buffer unless a case says otherwise.
+    GetCameraRenderTextureHooks() = CameraRenderTextureHooks{};
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
@@ -112,7 +114,7 @@ CameraTestScope::~CameraTestScope()
     DestroyLightManager();
     RenderSettings::ForgetDefaultSpotCookie();
     GraphicsSettings::CleanupClass();
-    GetCameraRenderTextureHooks() = CameraRenderTextureHooks{};
+    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
     SetGfxDevice(nullptr);
     delete m_Device;
     DestroyEventManager();
