@@ -212,6 +212,9 @@ public:
     bool getFlag(uint32_t flag) const override { return (m_Core.flags & flag) != 0; }
     void setLocalPose(const Pose& pose) override
     {
+        // A body's children push their unchanged poses whenever the body moves.
+        if (std::memcmp(&pose, &m_Core.localPose, sizeof pose) == 0)
+            return;
         m_Core.localPose = pose;
         m_Core.UpdateWorldTransform();
         NotifyShapesChanged(m_Core.actor);
@@ -663,6 +666,8 @@ public:
     // The shape behind a child of the body's compound.
     const ShapeCore* SolidCoreAt(int index) const
     {
+        if (m_SolidCores.size() == 1)
+            return m_SolidCores[0];
         return index >= 0 && size_t(index) < m_SolidCores.size() ? m_SolidCores[size_t(index)] : nullptr;
     }
     bool CollidesWithShape(const ShapeCore& other) const;
@@ -676,6 +681,7 @@ public:
 private:
     bool IsKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
     static bool IsSolid(const ShapeCore& core);
+    static bool IsIdentity(const btTransform& transform);
     btTransform BodyTransform() const { return ToBt(m_Pose) * ToBt(m_MassLocal); }
     void AddBodyToWorld();
     void RemoveBodyFromWorld();
@@ -759,6 +765,9 @@ public:
             row = 0xFFFFFFFFu;
         std::memset(m_PairFlags, 0, sizeof m_PairFlags);
         m_World.getPairCache()->setOverlapFilterCallback(this);
+        // The shapes' objects are moved by the kit, which updates their bounds itself; the step
+        // updates the bounds of the awake bodies only.
+        m_World.setForceUpdateAllAabbs(false);
         m_Materials.push_back(new BulletMaterial(0, MaterialDesc()));
     }
     ~BulletScene() override
@@ -1352,6 +1361,7 @@ void ShapeCore::UseSharedBulletShape(btCollisionShape* replacement)
     object.setCollisionShape(shape);
     UpdateWorldTransform();
     world.addCollisionObject(&object);
+    object.forceActivationState(ISLAND_SLEEPING);
     // A body's compound takes the new shape before the old one goes.
     NotifyShapesChanged(actor);
 }
@@ -1625,11 +1635,28 @@ void BulletActor::RebuildCompound()
             compound->addChildShape(toMassFrame * ToBt(core->localPose), core->shape);
             m_SolidCores.push_back(core);
         }
-    m_Body->setCollisionShape(compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(compound.get())
-                                                                 : m_Empty.get());
+    btCollisionShape* shape = m_Empty.get();
+    if (compound->getNumChildShapes() == 1 && IsIdentity(compound->getChildTransform(0)))
+        // One shape centred on the centre of mass, the usual body: Bullet pairs it up directly,
+        // which is cheaper than through a compound.
+        shape = compound->getChildShape(0);
+    else if (compound->getNumChildShapes() > 0)
+        shape = compound.get();
+    m_Body->setCollisionShape(shape);
     m_Compound = std::move(compound);
     ApplyContinuousDetection();
     AddBodyToWorld();
+}
+
+bool BulletActor::IsIdentity(const btTransform& transform)
+{
+    const btScalar tolerance = 1e-6f;
+    const btMatrix3x3& basis = transform.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(basis[r][c] - (r == c ? 1 : 0)) > tolerance)
+                return false;
+    return transform.getOrigin().length2() <= tolerance * tolerance;
 }
 
 void BulletActor::MassFrameChanged()
@@ -1867,9 +1894,15 @@ bool BulletActor::updateMassFromShapes(float density, float totalMass)
     btTransform principal;
     btVector3 inertia;
     compound.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
+    const Pose massLocal = FromBt(principal);
+    const Vec3 massInertia = FromBt(inertia);
+    // Moving a body makes its children's colliders ask again; the same answer changes nothing.
+    if (float(mass) == m_Mass && std::memcmp(&massLocal, &m_MassLocal, sizeof massLocal) == 0 &&
+        std::memcmp(&massInertia, &m_Inertia, sizeof massInertia) == 0)
+        return true;
     m_Mass = float(mass);
-    m_MassLocal = FromBt(principal);
-    m_Inertia = FromBt(inertia);
+    m_MassLocal = massLocal;
+    m_Inertia = massInertia;
     ApplyMassProperties();
     MassFrameChanged();
     return true;
@@ -1991,7 +2024,8 @@ void BulletActor::BeforeStep()
 
 void BulletActor::AfterStep()
 {
-    if (m_Body == nullptr)
+    // A sleeping body did not move: its shapes stay where they are.
+    if (m_Body == nullptr || m_Body->getActivationState() == ISLAND_SLEEPING)
         return;
     const btScalar maximum = getMaxAngularVelocity();
     const btVector3 angular = m_Body->getAngularVelocity();

@@ -1,0 +1,131 @@
+// One simulation step of 1000 rigid bodies (spheres dropped in a grid onto a floor box), through
+// the engine's bodies and the kit, against the same bodies as plain Bullet rigid bodies in a plain
+// dynamics world. The kit's share is its per-body work around Bullet's step: kinematic targets,
+// the spin limit, the swept check, and moving every shape's query object after its body.
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Tests/Runtime/Physics/PhysicsTestScope.h"
+
+namespace
+{
+const int kSide = 10;
+const int kLayers = 10;
+const float kStep = 0.02f;
+
+Vector3f SpherePosition(int i)
+{
+    return Vector3f(float(i % kSide) * 1.5f, 2.0f + float(i / (kSide * kSide)) * 1.5f, float((i / kSide) % kSide) * 1.5f);
+}
+
+struct BulletBodies
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape floorShape{btVector3(20, 0.5f, 20)};
+    btSphereShape sphere{0.5f};
+    btCollisionObject floor;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletBodies()
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        floor.setCollisionShape(&floorShape);
+        floor.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(7, 0, 7)));
+        world.addCollisionObject(&floor);
+        btVector3 inertia;
+        sphere.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < kSide * kSide * kLayers; ++i)
+        {
+            const Vector3f p = SpherePosition(i);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            bodies.emplace_back(new btRigidBody(info));
+            world.addRigidBody(bodies.back().get());
+        }
+    }
+    ~BulletBodies()
+    {
+        for (auto& body : bodies)
+            world.removeRigidBody(body.get());
+        world.removeCollisionObject(&floor);
+    }
+};
+
+struct EngineBodies
+{
+    PhysicsTestScope scope;
+    EngineBodies()
+    {
+        Varav::GameObject& floor = MakePhysicsGameObject("floor");
+        TransformOf(floor).SetLocalPosition(Vector3f(7, 0, 7));
+        AddPhysicsComponent<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
+        for (int i = 0; i < kSide * kSide * kLayers; ++i)
+        {
+            Varav::GameObject& ball = MakePhysicsGameObject("ball");
+            TransformOf(ball).SetLocalPosition(SpherePosition(i));
+            AddPhysicsComponent<SphereCollider>(ball).SetRadius(0.5f);
+            AddPhysicsComponent<Rigidbody>(ball);
+        }
+    }
+};
+
+// The first second of the fall, step by step, then the world is set up anew.
+const int kStepsPerWorld = 50;
+
+void BM_BulletStepOf1000Bodies(benchmark::State& state)
+{
+    std::unique_ptr<BulletBodies> world;
+    int steps = kStepsPerWorld;
+    for (auto _ : state)
+    {
+        if (steps == kStepsPerWorld)
+        {
+            state.PauseTiming();
+            world.reset();
+            world.reset(new BulletBodies());
+            steps = 0;
+            state.ResumeTiming();
+        }
+        world->world.stepSimulation(kStep, 0);
+        ++steps;
+    }
+}
+BENCHMARK(BM_BulletStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+
+void BM_KitStepOf1000Bodies(benchmark::State& state)
+{
+    std::unique_ptr<EngineBodies> world;
+    int steps = kStepsPerWorld;
+    for (auto _ : state)
+    {
+        if (steps == kStepsPerWorld)
+        {
+            state.PauseTiming();
+            world.reset();
+            world.reset(new EngineBodies());
+            steps = 0;
+            state.ResumeTiming();
+        }
+        PhysicsKit::Scene* scene = GetPhysicsScene();
+        scene->simulate(kStep);
+        scene->flushStream();
+        scene->fetchResults(1, true);
+        ++steps;
+    }
+}
+BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_MAIN();
