@@ -4,4 +4,7 @@ void RegisterShellBindings()
 {
     RegisterWWWBindings();
     RegisterCachingBindings();
+    RegisterHandheldBindings();
+    RegisterIPhoneBindings();
+    RegisterCursorBindings();
 }

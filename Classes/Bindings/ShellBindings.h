@@ -4,6 +4,13 @@
 
 void RegisterWWWBindings();
 void RegisterCachingBindings();
+void RegisterHandheldBindings();
+// iPhone, iPhoneSettings and iPhoneUtils.
+void RegisterIPhoneBindings();
+void RegisterCursorBindings();
+
+// A movie's background channel as a byte: below 0 is 0, above 1 is 255, else rounded from 255 times.
+unsigned char MovieColorByte(float channel);
 
 // All of the above, in order.
 void RegisterShellBindings();

@@ -1,0 +1,151 @@
+// The internal calls of VaravEngine.Handheld, VaravEngine.iPhone, VaravEngine.iPhoneSettings and
+// VaravEngine.iPhoneUtils: each forwards to the shell or to the player settings.
+#include "Classes/Bindings/ShellBindings.h"
+
+#include <mono/metadata/object.h>
+#include <sys/utsname.h>
+
+#include "Classes/EngineInterface.h"
+#include "Classes/Varav/PlatformServices.h"
+#include "Platform/Shell/DeviceFacts.h"
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/SystemServices.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+
+using namespace BindingHelpers;
+
+namespace
+{
+enum
+{
+    kVibrationSound = 4095,
+    kOrientationPortrait = 1,
+    kOrientationLandscapeLeft = 3
+};
+
+bool PlayMovie(MonoString* path, const float* color, int controlMode, int scalingMode)
+{
+    unsigned char background[4];
+    for (int i = 0; i < 4; ++i)
+        background[i] = MovieColorByte(color[i]);
+    return PlayFullScreenMovie(ToUTF8(path), background, controlMode, scalingMode);
+}
+
+MonoBoolean Handheld_INTERNAL_CALL_PlayFullScreenMovie(MonoString* path, const float* color, int controlMode,
+                                                       int scalingMode)
+{
+    return PlayMovie(path, color, controlMode, scalingMode);
+}
+
+void Handheld_Vibrate() { PlaySystemSound(kVibrationSound); }
+
+MonoBoolean Handheld_get_use32BitDisplayBuffer() { return GetPlayerSettings().use32BitDisplayBuffer; }
+void Handheld_set_use32BitDisplayBuffer(MonoBoolean value) { GetPlayerSettings().use32BitDisplayBuffer = value; }
+void Handheld_SetActivityIndicatorStyleImpl(int style) { GetPlayerSettings().iosShowActivityIndicatorOnLoading = style; }
+int Handheld_GetActivityIndicatorStyle() { return GetPlayerSettings().iosShowActivityIndicatorOnLoading; }
+void Handheld_StartActivityIndicator() { StartActivityIndicator(); }
+void Handheld_StopActivityIndicator() { StopActivityIndicator(); }
+void Handheld_ClearShaderCache() { ClearShaderBinaryCache(); }
+
+int iPhone_get_generation() { return GetDeviceGeneration(); }
+void iPhone_SetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), true); }
+void iPhone_ResetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), false); }
+MonoString* iPhone_get_vendorIdentifier() { return NewString(GetVendorIdentifier().c_str()); }
+MonoString* iPhone_get_advertisingIdentifier() { return NewString(GetAdvertisingIdentifier().c_str()); }
+MonoBoolean iPhone_get_advertisingTrackingEnabled() { return IsAdvertisingTrackingEnabled(); }
+
+int iPhoneSettings_get_screenOrientation() { return GetScreenManager().GetScreenOrientation(); }
+void iPhoneSettings_set_screenOrientation(int orientation) { GetScreenManager().SetRequestedOrientation(orientation); }
+MonoBoolean iPhoneSettings_get_verticalOrientation()
+{
+    return GetScreenManager().GetScreenOrientation() == kOrientationPortrait;
+}
+// Never landscape right.
+void iPhoneSettings_set_verticalOrientation(MonoBoolean vertical)
+{
+    GetScreenManager().SetRequestedOrientation(vertical ? kOrientationPortrait : kOrientationLandscapeLeft);
+}
+MonoBoolean iPhoneSettings_get_screenCanDarken() { return !IsIdleTimerDisabled(); }
+void iPhoneSettings_set_screenCanDarken(MonoBoolean canDarken) { SetIdleTimerDisabled(!canDarken); }
+MonoString* iPhoneSettings_get_uniqueIdentifier() { return NewString(GetDeviceUniqueIdentifier()); }
+MonoString* iPhoneSettings_get_name() { return NewString(GetDeviceName()); }
+MonoString* iPhoneSettings_get_model() { return NewString(GetDeviceModelString()); }
+MonoString* iPhoneSettings_get_systemName()
+{
+    utsname names = {};
+    uname(&names);
+    return NewString(names.sysname);
+}
+MonoString* iPhoneSettings_get_systemVersion()
+{
+    utsname names = {};
+    uname(&names);
+    return NewString(names.release);
+}
+int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
+
+void iPhoneUtils_INTERNAL_CALL_PlayMovie(MonoString* path, const float* color, int controlMode, int scalingMode)
+{
+    PlayMovie(path, color, controlMode, scalingMode);
+}
+
+template <class F>
+const void* Fn(F* function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+}
+
+unsigned char MovieColorByte(float channel)
+{
+    float value = channel < 0.0f ? 0.0f : channel;
+    const bool above = value > 1.0f;
+    value *= 255.0f;
+    if (above)
+        value = 255.0f;
+    return static_cast<unsigned char>(value + 0.5f);
+}
+
+void RegisterHandheldBindings()
+{
+    Register("VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", Fn(&Handheld_INTERNAL_CALL_PlayFullScreenMovie));
+    Register("VaravEngine.Handheld::Vibrate", Fn(&Handheld_Vibrate));
+    Register("VaravEngine.Handheld::get_use32BitDisplayBuffer", Fn(&Handheld_get_use32BitDisplayBuffer));
+    Register("VaravEngine.Handheld::set_use32BitDisplayBuffer", Fn(&Handheld_set_use32BitDisplayBuffer));
+    Register("VaravEngine.Handheld::SetActivityIndicatorStyleImpl", Fn(&Handheld_SetActivityIndicatorStyleImpl));
+    Register("VaravEngine.Handheld::GetActivityIndicatorStyle", Fn(&Handheld_GetActivityIndicatorStyle));
+    Register("VaravEngine.Handheld::StartActivityIndicator", Fn(&Handheld_StartActivityIndicator));
+    Register("VaravEngine.Handheld::StopActivityIndicator", Fn(&Handheld_StopActivityIndicator));
+    Register("VaravEngine.Handheld::ClearShaderCache", Fn(&Handheld_ClearShaderCache));
+}
+
+void RegisterIPhoneBindings()
+{
+    Register("VaravEngine.iPhone::get_generation", Fn(&iPhone_get_generation));
+    Register("VaravEngine.iPhone::SetNoBackupFlag", Fn(&iPhone_SetNoBackupFlag));
+    Register("VaravEngine.iPhone::ResetNoBackupFlag", Fn(&iPhone_ResetNoBackupFlag));
+    Register("VaravEngine.iPhone::get_vendorIdentifier", Fn(&iPhone_get_vendorIdentifier));
+    Register("VaravEngine.iPhone::get_advertisingIdentifier", Fn(&iPhone_get_advertisingIdentifier));
+    Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", Fn(&iPhone_get_advertisingTrackingEnabled));
+
+    Register("VaravEngine.iPhoneSettings::get_generation", Fn(&iPhone_get_generation));
+    Register("VaravEngine.iPhoneSettings::get_screenOrientation", Fn(&iPhoneSettings_get_screenOrientation));
+    Register("VaravEngine.iPhoneSettings::set_screenOrientation", Fn(&iPhoneSettings_set_screenOrientation));
+    Register("VaravEngine.iPhoneSettings::get_verticalOrientation", Fn(&iPhoneSettings_get_verticalOrientation));
+    Register("VaravEngine.iPhoneSettings::set_verticalOrientation", Fn(&iPhoneSettings_set_verticalOrientation));
+    Register("VaravEngine.iPhoneSettings::get_screenCanDarken", Fn(&iPhoneSettings_get_screenCanDarken));
+    Register("VaravEngine.iPhoneSettings::set_screenCanDarken", Fn(&iPhoneSettings_set_screenCanDarken));
+    Register("VaravEngine.iPhoneSettings::get_uniqueIdentifier", Fn(&iPhoneSettings_get_uniqueIdentifier));
+    Register("VaravEngine.iPhoneSettings::get_name", Fn(&iPhoneSettings_get_name));
+    Register("VaravEngine.iPhoneSettings::get_model", Fn(&iPhoneSettings_get_model));
+    Register("VaravEngine.iPhoneSettings::get_systemName", Fn(&iPhoneSettings_get_systemName));
+    Register("VaravEngine.iPhoneSettings::get_systemVersion", Fn(&iPhoneSettings_get_systemVersion));
+    Register("VaravEngine.iPhoneSettings::get_internetReachability", Fn(&iPhoneSettings_get_internetReachability));
+
+    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", Fn(&iPhoneUtils_INTERNAL_CALL_PlayMovie));
+    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", Fn(&iPhoneUtils_INTERNAL_CALL_PlayMovie));
+    Register("VaravEngine.iPhoneUtils::Vibrate", Fn(&Handheld_Vibrate));
+}

@@ -1,0 +1,64 @@
+#include "Classes/Varav/PlatformServices.h"
+
+#include <sys/xattr.h>
+
+namespace
+{
+const char* const kBackupAttribute = "user.com.apple.MobileBackup";
+
+std::vector<int> gPlayedSounds;
+bool gIdleTimerDisabled = false;
+FullScreenMoviePlayer gMoviePlayer = nullptr;
+ActivityIndicatorCall gStartIndicator = nullptr;
+ActivityIndicatorCall gStopIndicator = nullptr;
+}
+
+void PlaySystemSound(int soundID) { gPlayedSounds.push_back(soundID); }
+const std::vector<int>& GetPlayedSystemSounds() { return gPlayedSounds; }
+void ClearPlayedSystemSounds() { gPlayedSounds.clear(); }
+
+void SetIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
+bool IsIdleTimerDisabled() { return gIdleTimerDisabled; }
+
+bool SetPathExcludedFromBackup(const std::string& path, bool excluded)
+{
+    if (!excluded)
+        return removexattr(path.c_str(), kBackupAttribute) == 0 || !IsPathExcludedFromBackup(path);
+    const unsigned char on = 1;
+    return setxattr(path.c_str(), kBackupAttribute, &on, 1, 0) == 0;
+}
+
+bool IsPathExcludedFromBackup(const std::string& path)
+{
+    unsigned char value = 0;
+    return getxattr(path.c_str(), kBackupAttribute, &value, 1) == 1 && value == 1;
+}
+
+std::string GetVendorIdentifier() { return std::string(); }
+std::string GetAdvertisingIdentifier() { return std::string(); }
+bool IsAdvertisingTrackingEnabled() { return false; }
+
+void SetFullScreenMoviePlayer(FullScreenMoviePlayer player) { gMoviePlayer = player; }
+
+bool PlayFullScreenMovie(const std::string& path, const unsigned char background[4], int controlMode, int scalingMode)
+{
+    return gMoviePlayer != nullptr && gMoviePlayer(path, background, controlMode, scalingMode);
+}
+
+void SetActivityIndicatorCalls(ActivityIndicatorCall start, ActivityIndicatorCall stop)
+{
+    gStartIndicator = start;
+    gStopIndicator = stop;
+}
+
+void StartActivityIndicator()
+{
+    if (gStartIndicator != nullptr)
+        gStartIndicator();
+}
+
+void StopActivityIndicator()
+{
+    if (gStopIndicator != nullptr)
+        gStopIndicator();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Small services of the platform that the handheld and iPhone classes reach and that have no
+// other home in the shell: system sounds, the idle timer, the backup mark of files, the vendor and
+// advertising identifiers, and the forwards to the movie player and the activity indicator,
+// which their own parts of the shell install. Main thread.
+
+#include <string>
+#include <vector>
+
+// A desktop has no vibration motor or system sounds: the sounds asked for are recorded.
+void PlaySystemSound(int soundID);
+const std::vector<int>& GetPlayedSystemSounds();
+void ClearPlayedSystemSounds();
+
+void SetIdleTimerDisabled(bool disabled);
+bool IsIdleTimerDisabled();
+
+// The do-not-backup mark of a file or folder (an extended attribute); false when it cannot be set.
+bool SetPathExcludedFromBackup(const std::string& path, bool excluded);
+bool IsPathExcludedFromBackup(const std::string& path);
+
+// No vendor or advertising framework exists here: both identifiers are empty and tracking is off.
+std::string GetVendorIdentifier();
+std::string GetAdvertisingIdentifier();
+bool IsAdvertisingTrackingEnabled();
+
+// The full-screen movie player: path, background as four bytes (r, g, b, a), control and
+// scaling modes; false when no player is installed.
+typedef bool (*FullScreenMoviePlayer)(const std::string& path, const unsigned char background[4], int controlMode,
+                                      int scalingMode);
+void SetFullScreenMoviePlayer(FullScreenMoviePlayer player);
+bool PlayFullScreenMovie(const std::string& path, const unsigned char background[4], int controlMode, int scalingMode);
+
+typedef void (*ActivityIndicatorCall)();
+void SetActivityIndicatorCalls(ActivityIndicatorCall start, ActivityIndicatorCall stop);
+void StartActivityIndicator();
+void StopActivityIndicator();

@@ -1,0 +1,150 @@
+// Scripts reach the shell through VaravEngine.Handheld, the iPhone classes and VaravEngine.Cursor:
+// movies with their background bytes, vibration, orientation requests, the idle timer and the
+// cursor manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Bindings/ShellBindings.h"
+#include "Classes/Varav/PlatformServices.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Misc/CursorManager.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureModule.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+
+namespace
+{
+struct Played
+{
+    std::string path;
+    std::vector<int> background;
+    int control, scaling;
+};
+std::vector<Played> gPlayed;
+
+bool RecordMovie(const std::string& path, const unsigned char background[4], int control, int scaling)
+{
+    gPlayed.push_back({path, {background[0], background[1], background[2], background[3]}, control, scaling});
+    return true;
+}
+
+void RegisterClassesWithTextures()
+{
+    RegisterDefaultAndScriptingClasses();
+    RegisterTextureClasses();
+}
+
+TEST(MovieBackground, ChannelsBecomeBytes)
+{
+    const std::pair<float, int> cases[] = {{-0.2f, 0}, {0.5f, 128}, {1.7f, 255}, {0.0f, 0}, {1.0f, 255}, {0.999f, 255}, {0.2f, 51}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, MovieColorByte(c.first)) << c.first;
+}
+
+class HandheldBindingsTest : public ::testing::Test
+{
+protected:
+    HandheldBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &RegisterClassesWithTextures)
+    {
+        RegisterShellBindings();
+        gPlayed.clear();
+        ClearPlayedSystemSounds();
+        SetFullScreenMoviePlayer(&RecordMovie);
+    }
+    ~HandheldBindingsTest() override { SetFullScreenMoviePlayer(nullptr); }
+
+    std::string Call(const char* method) { return CallStaticText(m_World.Script("Device"), method); }
+    void Call(const char* method, void* argument)
+    {
+        void* args[1] = {argument};
+        CallStatic(m_World.Script("Device"), method, args, 1);
+    }
+
+    ScopedRecordingGfxDevice m_Device;
+    ScriptingTestWorld m_World;
+};
+
+TEST_F(HandheldBindingsTest, MoviesGetTheirBackgroundAsBytesAndTheirModes)
+{
+    EXPECT_EQ("True", Call("PlayMovies"));
+    ASSERT_EQ(2u, gPlayed.size());
+    EXPECT_EQ("Data/Raw/intro.mp4", gPlayed[0].path);
+    EXPECT_EQ((std::vector<int>{0, 128, 255, 255}), gPlayed[0].background);
+    EXPECT_EQ(0, gPlayed[0].control);
+    EXPECT_EQ(1, gPlayed[0].scaling);
+    EXPECT_EQ("Data/Raw/old.mp4", gPlayed[1].path);
+    EXPECT_EQ((std::vector<int>{0, 255, 255, 64}), gPlayed[1].background);
+    EXPECT_EQ(2, gPlayed[1].control);
+    EXPECT_EQ(3, gPlayed[1].scaling);
+
+    SetFullScreenMoviePlayer(nullptr);
+    EXPECT_EQ("False", Call("PlayMovies"));
+}
+
+TEST_F(HandheldBindingsTest, VibrationIsSystemSound4095)
+{
+    Call("Vibrate");
+    EXPECT_EQ((std::vector<int>{4095, 4095}), GetPlayedSystemSounds());
+}
+
+TEST_F(HandheldBindingsTest, VerticalOrientationAsksForPortraitOrLandscapeLeft)
+{
+    ScreenManager& screen = GetScreenManager();
+    const int saved = screen.GetRequestedOrientation();
+    Call("AskVertical", NewManagedString("false"));
+    EXPECT_EQ(3, screen.GetRequestedOrientation());
+    Call("AskVertical", NewManagedString("true"));
+    EXPECT_EQ(1, screen.GetRequestedOrientation());
+    screen.SetRequestedOrientation(saved);
+}
+
+TEST_F(HandheldBindingsTest, IdleTimerAndIdentity)
+{
+    EXPECT_EQ("False True", Call("ScreenCanDarken"));
+    EXPECT_FALSE(IsIdleTimerDisabled());
+    EXPECT_EQ("True True [] [] False", Call("Identity"));
+}
+
+TEST_F(HandheldBindingsTest, TheCursorGetsTheTextureAndHotspotOrNone)
+{
+    Texture2D* texture = Texture2D::Allocate(4, kMemTexture);
+    ASSERT_NE(nullptr, texture);
+    Call("SetCursor", ToMonoObject(GetOrCreateManagedWrapper(texture)));
+    const CursorManager::CursorRecord& set = CursorManager::Get().GetCurrentCursor();
+    EXPECT_EQ(texture->GetInstanceID(), set.texture);
+    EXPECT_EQ(3.0f, set.hotspotX);
+    EXPECT_EQ(4.0f, set.hotspotY);
+
+    Call("ResetCursor");
+    const CursorManager::CursorRecord& reset = CursorManager::Get().GetCurrentCursor();
+    EXPECT_EQ(0, reset.texture);
+    EXPECT_EQ(0.0f, reset.hotspotX);
+    EXPECT_EQ(0.0f, reset.hotspotY);
+    DeleteObject(texture);
+}
+
+TEST(BackupMark, SetsAndClearsTheAttribute)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "cached.bin";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fclose(file);
+    if (!SetPathExcludedFromBackup(path, true))
+        GTEST_SKIP() << "the file system keeps no user attributes";
+    EXPECT_TRUE(IsPathExcludedFromBackup(path));
+    EXPECT_TRUE(SetPathExcludedFromBackup(path, false));
+    EXPECT_FALSE(IsPathExcludedFromBackup(path));
+    EXPECT_FALSE(SetPathExcludedFromBackup(folder / "missing", true));
+}
+} // namespace
