@@ -42,10 +42,27 @@ MonoBoolean Handheld_INTERNAL_CALL_PlayFullScreenMovie(MonoString* path, const f
 
 void Handheld_Vibrate() { PlaySystemSound(kVibrationSound); }
 
-MonoBoolean Handheld_get_use32BitDisplayBuffer() { return GetPlayerSettings().use32BitDisplayBuffer; }
-void Handheld_set_use32BitDisplayBuffer(MonoBoolean value) { GetPlayerSettings().use32BitDisplayBuffer = value; }
-void Handheld_SetActivityIndicatorStyleImpl(int style) { GetPlayerSettings().iosShowActivityIndicatorOnLoading = style; }
-int Handheld_GetActivityIndicatorStyle() { return GetPlayerSettings().iosShowActivityIndicatorOnLoading; }
+// Before the player settings load there is nothing to read or keep.
+MonoBoolean Handheld_get_use32BitDisplayBuffer()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    return settings != nullptr && settings->use32BitDisplayBuffer;
+}
+void Handheld_set_use32BitDisplayBuffer(MonoBoolean value)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsIfLoaded())
+        settings->use32BitDisplayBuffer = value;
+}
+void Handheld_SetActivityIndicatorStyleImpl(int style)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsIfLoaded())
+        settings->iosShowActivityIndicatorOnLoading = style;
+}
+int Handheld_GetActivityIndicatorStyle()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    return settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1;
+}
 void Handheld_StartActivityIndicator() { StartActivityIndicator(); }
 void Handheld_StopActivityIndicator() { StopActivityIndicator(); }
 void Handheld_ClearShaderCache() { ClearShaderBinaryCache(); }

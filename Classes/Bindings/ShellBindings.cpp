@@ -7,4 +7,6 @@ void RegisterShellBindings()
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
     RegisterCursorBindings();
+    RegisterKeyboardBindings();
+    RegisterEventBindings();
 }

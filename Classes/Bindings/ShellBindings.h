@@ -8,6 +8,8 @@ void RegisterHandheldBindings();
 // iPhone, iPhoneSettings and iPhoneUtils.
 void RegisterIPhoneBindings();
 void RegisterCursorBindings();
+void RegisterKeyboardBindings();
+void RegisterEventBindings();
 
 // A movie's background channel as a byte: below 0 is 0, above 1 is 255, else rounded from 255 times.
 unsigned char MovieColorByte(float channel);

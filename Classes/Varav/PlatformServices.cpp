@@ -2,6 +2,8 @@
 
 #include <sys/xattr.h>
 
+#include "Classes/UI/SplashScreen.h"
+
 namespace
 {
 const char* const kBackupAttribute = "user.com.apple.MobileBackup";
@@ -9,8 +11,16 @@ const char* const kBackupAttribute = "user.com.apple.MobileBackup";
 std::vector<int> gPlayedSounds;
 bool gIdleTimerDisabled = false;
 FullScreenMoviePlayer gMoviePlayer = nullptr;
-ActivityIndicatorCall gStartIndicator = nullptr;
-ActivityIndicatorCall gStopIndicator = nullptr;
+
+// The indicator is centred on the game view, which covers the main screen here.
+const OrientedView* GameView()
+{
+    static OrientedView view;
+    const MainScreenSettings& screen = GetMainScreenSettings();
+    view.bounds.width = screen.width;
+    view.bounds.height = screen.height;
+    return &view;
+}
 }
 
 void PlaySystemSound(int soundID) { gPlayedSounds.push_back(soundID); }
@@ -45,20 +55,12 @@ bool PlayFullScreenMovie(const std::string& path, const unsigned char background
     return gMoviePlayer != nullptr && gMoviePlayer(path, background, controlMode, scalingMode);
 }
 
-void SetActivityIndicatorCalls(ActivityIndicatorCall start, ActivityIndicatorCall stop)
-{
-    gStartIndicator = start;
-    gStopIndicator = stop;
-}
-
 void StartActivityIndicator()
 {
-    if (gStartIndicator != nullptr)
-        gStartIndicator();
+    StartActivityIndicatorOnGameView(GameView());
 }
 
 void StopActivityIndicator()
 {
-    if (gStopIndicator != nullptr)
-        gStopIndicator();
+    StopActivityIndicatorOnGameView();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Small services of the platform that the handheld and iPhone classes reach and that have no
 // other home in the shell: system sounds, the idle timer, the backup mark of files, the vendor and
-// advertising identifiers, and the forwards to the movie player and the activity indicator,
-// which their own parts of the shell install. Main thread.
+// advertising identifiers, the forward to the movie player (installed by the shell's movie
+// player) and the activity indicator over the game view with the player setting's style. Main thread.
 
 #include <string>
 #include <vector>
@@ -31,7 +31,5 @@ typedef bool (*FullScreenMoviePlayer)(const std::string& path, const unsigned ch
 void SetFullScreenMoviePlayer(FullScreenMoviePlayer player);
 bool PlayFullScreenMovie(const std::string& path, const unsigned char background[4], int controlMode, int scalingMode);
 
-typedef void (*ActivityIndicatorCall)();
-void SetActivityIndicatorCalls(ActivityIndicatorCall start, ActivityIndicatorCall stop);
 void StartActivityIndicator();
 void StopActivityIndicator();

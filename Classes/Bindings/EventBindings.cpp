@@ -1,0 +1,191 @@
+// The internal calls of VaravEngine.Event: a managed event owns (or, made from an address,
+// borrows) a native input event record in its first field.
+#include "Classes/Bindings/ShellBindings.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Player/Input/InputEvent.h"
+
+using namespace BindingHelpers;
+
+namespace
+{
+std::atomic<int> gHandleOffset{-1};
+
+InputEvent** Slot(MonoObject* self)
+{
+    if (self == nullptr)
+        return nullptr;
+    int offset = gHandleOffset.load(std::memory_order_relaxed);
+    if (offset < 0)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+        if (field == nullptr)
+            return nullptr;
+        offset = int(mono_field_get_offset(field));
+        gHandleOffset.store(offset, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + offset);
+}
+
+// (R): an event without a record raises.
+VARAV_RAISES_MANAGED_EXCEPTION InputEvent& RecordOrRaise(MonoObject* self)
+{
+    InputEvent** slot = Slot(self);
+    if (slot == nullptr || *slot == nullptr)
+        ::RaiseNullReferenceException("%s", "GetRef");
+    return **slot;
+}
+
+void Event_Init(MonoObject* self)
+{
+    if (InputEvent** slot = Slot(self))
+        *slot = VARAV_NEW(InputEvent, kMemInput)();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Event_InitCopy(MonoObject* self, MonoObject* other)
+{
+    const InputEvent& source = RecordOrRaise(other);
+    if (InputEvent** slot = Slot(self))
+        *slot = VARAV_NEW(InputEvent, kMemInput)(source);
+}
+
+void Event_InitPtr(MonoObject* self, intptr_t record)
+{
+    if (InputEvent** slot = Slot(self))
+        *slot = reinterpret_cast<InputEvent*>(record);
+}
+
+void Event_Cleanup(MonoObject* self)
+{
+    InputEvent** slot = Slot(self);
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    InputEvent* record = *slot;
+    *slot = nullptr;
+    VARAV_DELETE(record, kMemInput);
+}
+
+struct ManagedVector2
+{
+    float x, y;
+};
+
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_rawType(MonoObject* self) { return RecordOrRaise(self).type; }
+// With no GUI of its own to disable the events, the stored type passes unfiltered.
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_type(MonoObject* self) { return RecordOrRaise(self).type; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_type(MonoObject* self, int type) { RecordOrRaise(self).type = type; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_GetTypeForControl(MonoObject* self, int) { return RecordOrRaise(self).type; }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMousePosition(MonoObject* self, ManagedVector2* out)
+{
+    const InputEvent& record = RecordOrRaise(self);
+    *out = ManagedVector2{record.mousePosition.x, record.mousePosition.y};
+}
+VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMousePosition(MonoObject* self, const ManagedVector2* value)
+{
+    InputEvent& record = RecordOrRaise(self);
+    record.mousePosition.x = value->x;
+    record.mousePosition.y = value->y;
+}
+VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMouseDelta(MonoObject* self, ManagedVector2* out)
+{
+    const InputEvent& record = RecordOrRaise(self);
+    *out = ManagedVector2{record.delta.x, record.delta.y};
+}
+VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMouseDelta(MonoObject* self, const ManagedVector2* value)
+{
+    InputEvent& record = RecordOrRaise(self);
+    record.delta.x = value->x;
+    record.delta.y = value->y;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_button(MonoObject* self) { return RecordOrRaise(self).button; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_button(MonoObject* self, int value) { RecordOrRaise(self).button = value; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_modifiers(MonoObject* self) { return RecordOrRaise(self).modifiers; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_modifiers(MonoObject* self, int value) { RecordOrRaise(self).modifiers = value; }
+VARAV_RAISES_MANAGED_EXCEPTION float Event_get_pressure(MonoObject* self) { return RecordOrRaise(self).pressure; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_pressure(MonoObject* self, float value) { RecordOrRaise(self).pressure = value; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_clickCount(MonoObject* self) { return RecordOrRaise(self).clickCount; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_clickCount(MonoObject* self, int value) { RecordOrRaise(self).clickCount = value; }
+VARAV_RAISES_MANAGED_EXCEPTION uint16_t Event_get_character(MonoObject* self) { return RecordOrRaise(self).character; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_character(MonoObject* self, uint16_t value) { RecordOrRaise(self).character = value; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_keyCode(MonoObject* self) { return RecordOrRaise(self).keyCode; }
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_keyCode(MonoObject* self, int value)
+{
+    RecordOrRaise(self).keyCode = static_cast<unsigned short>(value);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* Event_get_commandName(MonoObject* self)
+{
+    const InputEvent& record = RecordOrRaise(self);
+    return NewString(record.commandName != nullptr ? record.commandName : "");
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Event_set_commandName(MonoObject* self, MonoString* name)
+{
+    InputEvent& record = RecordOrRaise(self);
+    if (record.commandName != nullptr)
+        VARAV_FREE(kMemInput, record.commandName);
+    record.commandName = nullptr;
+    if (name == nullptr)
+        return;
+    const std::string text = ToUTF8(name);
+    char* copy = static_cast<char*>(VARAV_MALLOC(kMemInput, text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    record.commandName = copy;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Event_Use(MonoObject* self) { RecordOrRaise(self).type = InputEvent::kUsed; }
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Event_PopEvent(MonoObject* outEvent)
+{
+    return GetInputEventQueue().Pop(RecordOrRaise(outEvent));
+}
+
+template <class F>
+const void* Fn(F* function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+}
+
+void RegisterEventBindings()
+{
+    Register("VaravEngine.Event::Init", Fn(&Event_Init));
+    Register("VaravEngine.Event::InitCopy", Fn(&Event_InitCopy));
+    Register("VaravEngine.Event::InitPtr", Fn(&Event_InitPtr));
+    Register("VaravEngine.Event::Cleanup", Fn(&Event_Cleanup));
+    Register("VaravEngine.Event::get_rawType", Fn(&Event_get_rawType));
+    Register("VaravEngine.Event::get_type", Fn(&Event_get_type));
+    Register("VaravEngine.Event::set_type", Fn(&Event_set_type));
+    Register("VaravEngine.Event::GetTypeForControl", Fn(&Event_GetTypeForControl));
+    Register("VaravEngine.Event::Internal_GetMousePosition", Fn(&Event_Internal_GetMousePosition));
+    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMousePosition", Fn(&Event_INTERNAL_CALL_Internal_SetMousePosition));
+    Register("VaravEngine.Event::Internal_GetMouseDelta", Fn(&Event_Internal_GetMouseDelta));
+    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", Fn(&Event_INTERNAL_CALL_Internal_SetMouseDelta));
+    Register("VaravEngine.Event::get_button", Fn(&Event_get_button));
+    Register("VaravEngine.Event::set_button", Fn(&Event_set_button));
+    Register("VaravEngine.Event::get_modifiers", Fn(&Event_get_modifiers));
+    Register("VaravEngine.Event::set_modifiers", Fn(&Event_set_modifiers));
+    Register("VaravEngine.Event::get_pressure", Fn(&Event_get_pressure));
+    Register("VaravEngine.Event::set_pressure", Fn(&Event_set_pressure));
+    Register("VaravEngine.Event::get_clickCount", Fn(&Event_get_clickCount));
+    Register("VaravEngine.Event::set_clickCount", Fn(&Event_set_clickCount));
+    Register("VaravEngine.Event::get_character", Fn(&Event_get_character));
+    Register("VaravEngine.Event::set_character", Fn(&Event_set_character));
+    Register("VaravEngine.Event::get_keyCode", Fn(&Event_get_keyCode));
+    Register("VaravEngine.Event::set_keyCode", Fn(&Event_set_keyCode));
+    Register("VaravEngine.Event::get_commandName", Fn(&Event_get_commandName));
+    Register("VaravEngine.Event::set_commandName", Fn(&Event_set_commandName));
+    Register("VaravEngine.Event::Use", Fn(&Event_Use));
+    Register("VaravEngine.Event::PopEvent", Fn(&Event_PopEvent));
+}

@@ -1,0 +1,180 @@
+// The internal calls of VaravEngine.TouchScreenKeyboard: each managed keyboard holds a native
+// record (type, start text, flags) in its first field; every record drives the shell's one
+// on-screen keyboard. A missing record reads as empty or false and ignores setters.
+#include "Classes/Bindings/ShellBindings.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <atomic>
+#include <string>
+
+#include "Classes/UI/Keyboard.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+
+using namespace BindingHelpers;
+
+namespace
+{
+struct KeyboardRecord
+{
+    int keyboardType;
+    std::string text;
+    bool autocorrection;
+    bool multiline;
+    bool secure;
+    bool alert;
+};
+
+// The managed arguments record: five 32-bit fields, non-zero is true.
+struct ConstructorArguments
+{
+    uint32_t keyboardType;
+    uint32_t autocorrection;
+    uint32_t multiline;
+    uint32_t secure;
+    uint32_t alert;
+};
+
+struct ManagedRect
+{
+    float x, y, width, height;
+};
+
+std::atomic<int> gHandleOffset{-1};
+
+KeyboardRecord** Slot(MonoObject* self)
+{
+    if (self == nullptr)
+        return nullptr;
+    int offset = gHandleOffset.load(std::memory_order_relaxed);
+    if (offset < 0)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+        if (field == nullptr)
+            return nullptr;
+        offset = int(mono_field_get_offset(field));
+        gHandleOffset.store(offset, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<KeyboardRecord**>(reinterpret_cast<char*>(self) + offset);
+}
+
+KeyboardRecord* RecordOf(MonoObject* self)
+{
+    KeyboardRecord** slot = Slot(self);
+    return slot != nullptr ? *slot : nullptr;
+}
+
+void Open(const KeyboardRecord& record, const char* placeholder)
+{
+    KeyboardShow(record.keyboardType, record.autocorrection, record.multiline, record.secure, record.alert,
+                 record.text.c_str(), placeholder);
+}
+
+void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const ConstructorArguments* arguments, MonoString* text,
+                                                   MonoString* placeholder)
+{
+    KeyboardRecord** slot = Slot(self);
+    if (slot == nullptr)
+        return;
+    KeyboardRecord* record = VARAV_NEW(KeyboardRecord, kMemInput)();
+    record->keyboardType = int(arguments->keyboardType);
+    record->text = ToUTF8(text);
+    record->autocorrection = arguments->autocorrection != 0;
+    record->multiline = arguments->multiline != 0;
+    record->secure = arguments->secure != 0;
+    record->alert = arguments->alert != 0;
+    if (*slot != nullptr)
+        VARAV_DELETE(*slot, kMemInput);
+    *slot = record;
+    Open(*record, ToUTF8(placeholder).c_str());
+}
+
+void TouchScreenKeyboard_Destroy(MonoObject* self)
+{
+    KeyboardRecord** slot = Slot(self);
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    KeyboardRecord* record = *slot;
+    *slot = nullptr;
+    VARAV_DELETE(record, kMemInput);
+}
+
+MonoString* TouchScreenKeyboard_get_text(MonoObject* self)
+{
+    if (RecordOf(self) == nullptr)
+        return NewString("");
+    std::string text;
+    KeyboardGetText(text);
+    return NewString(text.c_str());
+}
+
+void TouchScreenKeyboard_set_text(MonoObject* self, MonoString* text)
+{
+    if (RecordOf(self) != nullptr)
+        KeyboardSetText(ToUTF8(text).c_str());
+}
+
+MonoBoolean TouchScreenKeyboard_get_active(MonoObject* self)
+{
+    return RecordOf(self) != nullptr && KeyboardIsActive();
+}
+
+void TouchScreenKeyboard_set_active(MonoObject* self, MonoBoolean active)
+{
+    KeyboardRecord* record = RecordOf(self);
+    if (record == nullptr)
+        return;
+    if (active)
+        Open(*record, "");
+    else
+        KeyboardHide();
+}
+
+MonoBoolean TouchScreenKeyboard_get_done(MonoObject* self)
+{
+    return RecordOf(self) != nullptr && KeyboardIsDone();
+}
+
+MonoBoolean TouchScreenKeyboard_get_wasCanceled(MonoObject* self)
+{
+    return RecordOf(self) != nullptr && KeyboardWasCanceled();
+}
+
+MonoBoolean TouchScreenKeyboard_get_hideInput() { return KeyboardIsInputHidden(); }
+void TouchScreenKeyboard_set_hideInput(MonoBoolean hide) { KeyboardSetInputHidden(hide); }
+
+ManagedRect TouchScreenKeyboard_get_area()
+{
+    if (!KeyboardDelegate::HasInstance())
+        return ManagedRect{0, 0, 0, 0};
+    const KeyboardRect area = KeyboardDelegate::Instance()->area();
+    return ManagedRect{area.x, area.y, area.width, area.height};
+}
+
+MonoBoolean TouchScreenKeyboard_get_visible() { return KeyboardIsActive(); }
+
+template <class F>
+const void* Fn(F* function)
+{
+    return reinterpret_cast<const void*>(function);
+}
+}
+
+void RegisterKeyboardBindings()
+{
+    Register("VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+             Fn(&TouchScreenKeyboard_InternalConstructorHelper));
+    Register("VaravEngine.TouchScreenKeyboard::Destroy", Fn(&TouchScreenKeyboard_Destroy));
+    Register("VaravEngine.TouchScreenKeyboard::get_text", Fn(&TouchScreenKeyboard_get_text));
+    Register("VaravEngine.TouchScreenKeyboard::set_text", Fn(&TouchScreenKeyboard_set_text));
+    Register("VaravEngine.TouchScreenKeyboard::get_active", Fn(&TouchScreenKeyboard_get_active));
+    Register("VaravEngine.TouchScreenKeyboard::set_active", Fn(&TouchScreenKeyboard_set_active));
+    Register("VaravEngine.TouchScreenKeyboard::get_done", Fn(&TouchScreenKeyboard_get_done));
+    Register("VaravEngine.TouchScreenKeyboard::get_wasCanceled", Fn(&TouchScreenKeyboard_get_wasCanceled));
+    Register("VaravEngine.TouchScreenKeyboard::get_hideInput", Fn(&TouchScreenKeyboard_get_hideInput));
+    Register("VaravEngine.TouchScreenKeyboard::set_hideInput", Fn(&TouchScreenKeyboard_set_hideInput));
+    Register("VaravEngine.TouchScreenKeyboard::get_area", Fn(&TouchScreenKeyboard_get_area));
+    Register("VaravEngine.TouchScreenKeyboard::get_visible", Fn(&TouchScreenKeyboard_get_visible));
+}
