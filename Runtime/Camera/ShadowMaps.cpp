@@ -172,6 +172,19 @@ bool FitShadowMapToBudget(int& width, int& height, int format, bool cube, int64_
     return width >= 5 && height >= 5;
 }
 
+void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCascades], const float splitDistances[kMaxShadowCascades + 1],
+                                   const Vector4f splitSpheres[kMaxShadowCascades])
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (int i = 1; i < kMaxShadowCascades; ++i)
+        values.SetMatrixParam(kShaderMatWorld2Shadow + i, worldToShadow[i]);
+    values.SetVectorParam(kShaderVecLightSplitsNear, Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));
+    values.SetVectorParam(kShaderVecLightSplitsFar, Vector4f(splitDistances[1], splitDistances[2], splitDistances[3], splitDistances[4]));
+    for (int i = 0; i < kMaxShadowCascades; ++i)
+        values.SetVectorParam(kShaderVecShadowSplitSpheres0 + i, splitSpheres[i]);
+    values.SetVectorParam(kShaderVecShadowSplitSqRadii, Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+}
+
 RenderTexture* RenderShadowMap(ShadowCullData& cullData, const ActiveLight& activeLight, const MinMaxAABB& receiverBounds,
                                bool excludeLightmapped, Matrix4x4f outWorldToShadow[4])
 {

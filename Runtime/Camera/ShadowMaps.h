@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Camera;
+class Matrix4x4f;
 
 enum
 {
@@ -39,4 +40,8 @@ int CalculateShadowMapSize(int lightType, int viewportWidth, int viewportHeight,
 int ChooseShadowMapFormat(int lightType);
 // Halves the size while it does not fit 30% of the video memory still free; false when it ends
 // below 5 texels.
+// Matrices 1-3 to "_World2Shadow1" .. "_World2Shadow3", distances 0-3 as the split near planes and
+// 1-4 as the far ones, the four spheres (centre, squared radius) and their squared radii.
+void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCascades], const float splitDistances[kMaxShadowCascades + 1],
+                                   const Vector4f splitSpheres[kMaxShadowCascades]);
 bool FitShadowMapToBudget(int& width, int& height, int format, bool cube, int64_t usedBytes, float videoMemoryMB);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTextureFormat.h"
@@ -208,4 +209,26 @@ TEST_F(ShadowMapsTest, FadeSphereAndLightShadowDataFollowTheProjection)
     EXPECT_TRUE(std::isinf(data.y));
     EXPECT_EQ(0.0f, data.z);
     EXPECT_EQ(1.0f, data.w);
+}
+
+TEST_F(ShadowMapsTest, CascadeParametersReachTheBuiltinValues)
+{
+    Matrix4x4f matrices[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        matrices[i] = Matrix4x4f::identity;
+        matrices[i].Get(0, 3) = float(i);
+    }
+    const float distances[5] = {0.3f, 2.0f, 6.0f, 14.0f, 30.0f};
+    const Vector4f spheres[4] = {Vector4f(1, 0, 0, 4), Vector4f(2, 0, 0, 9), Vector4f(3, 0, 0, 16), Vector4f(4, 0, 0, 25)};
+    SetCascadedShadowShaderParams(matrices, distances, spheres);
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(float(i), values.GetMatrixParam(kShaderMatWorld2Shadow + i).Get(0, 3)) << i;
+    EXPECT_EQ(0.3f, values.GetVectorParam(kShaderVecLightSplitsNear).x);
+    EXPECT_EQ(14.0f, values.GetVectorParam(kShaderVecLightSplitsNear).w);
+    EXPECT_EQ(2.0f, values.GetVectorParam(kShaderVecLightSplitsFar).x);
+    EXPECT_EQ(30.0f, values.GetVectorParam(kShaderVecLightSplitsFar).w);
+    EXPECT_EQ(3.0f, values.GetVectorParam(kShaderVecShadowSplitSpheres2).x);
+    EXPECT_EQ(9.0f, values.GetVectorParam(kShaderVecShadowSplitSqRadii).y);
 }
