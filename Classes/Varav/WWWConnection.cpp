@@ -129,6 +129,8 @@ enum EventKind
 
 struct Event
 {
+    explicit Event(EventKind what) : kind(what) {}
+
     EventKind kind;
     VaravURLResponse response;
     std::vector<uint8_t> bytes;
