@@ -1,4 +1,5 @@
-// The internal calls of VaravEngine.TouchScreenKeyboard: each managed keyboard holds a native
+// The internal calls of VaravEngine.TouchScreenKeyboard and of the older VaravEngine.iPhoneKeyboard,
+// which are the same calls under older names: each managed keyboard holds a native
 // record (type, start text, flags) in its first field; every record drives the shell's one
 // on-screen keyboard. A missing record reads as empty or false and ignores setters.
 #include "Classes/Bindings/ShellBindings.h"
@@ -51,7 +52,11 @@ KeyboardRecord** Slot(MonoObject* self)
     int offset = gHandleOffset.load(std::memory_order_relaxed);
     if (offset < 0)
     {
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+        // Both keyboard classes keep the record in their one field, right after the header.
+        MonoClass* klass = mono_object_get_class(self);
+        MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
+        if (field == nullptr)
+            field = mono_class_get_field_from_name(klass, "nativeKeyboard");
         if (field == nullptr)
             return nullptr;
         offset = int(mono_field_get_offset(field));
@@ -89,6 +94,19 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const Const
         VARAV_DELETE(*slot, kMemInput);
     *slot = record;
     Open(*record, ToUTF8(placeholder).c_str());
+}
+
+// The older keyboard's record comes by value with its texts.
+struct OlderConstructorArguments
+{
+    MonoString* text;
+    MonoString* placeholder;
+    ConstructorArguments options;
+};
+
+void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, OlderConstructorArguments arguments)
+{
+    TouchScreenKeyboard_InternalConstructorHelper(self, &arguments.options, arguments.text, arguments.placeholder);
 }
 
 void TouchScreenKeyboard_Destroy(MonoObject* self)
@@ -177,4 +195,16 @@ void RegisterKeyboardBindings()
     Register("VaravEngine.TouchScreenKeyboard::set_hideInput", Fn(&TouchScreenKeyboard_set_hideInput));
     Register("VaravEngine.TouchScreenKeyboard::get_area", Fn(&TouchScreenKeyboard_get_area));
     Register("VaravEngine.TouchScreenKeyboard::get_visible", Fn(&TouchScreenKeyboard_get_visible));
+
+    Register("VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", Fn(&iPhoneKeyboard_InternalConstructorHelper));
+    Register("VaravEngine.iPhoneKeyboard::Destroy", Fn(&TouchScreenKeyboard_Destroy));
+    Register("VaravEngine.iPhoneKeyboard::get_text", Fn(&TouchScreenKeyboard_get_text));
+    Register("VaravEngine.iPhoneKeyboard::set_text", Fn(&TouchScreenKeyboard_set_text));
+    Register("VaravEngine.iPhoneKeyboard::get_hideInput", Fn(&TouchScreenKeyboard_get_hideInput));
+    Register("VaravEngine.iPhoneKeyboard::set_hideInput", Fn(&TouchScreenKeyboard_set_hideInput));
+    Register("VaravEngine.iPhoneKeyboard::get_active", Fn(&TouchScreenKeyboard_get_active));
+    Register("VaravEngine.iPhoneKeyboard::set_active", Fn(&TouchScreenKeyboard_set_active));
+    Register("VaravEngine.iPhoneKeyboard::get_done", Fn(&TouchScreenKeyboard_get_done));
+    Register("VaravEngine.iPhoneKeyboard::get_area", Fn(&TouchScreenKeyboard_get_area));
+    Register("VaravEngine.iPhoneKeyboard::get_visible", Fn(&TouchScreenKeyboard_get_visible));
 }

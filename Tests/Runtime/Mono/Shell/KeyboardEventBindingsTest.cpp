@@ -69,6 +69,18 @@ TEST_F(KeyboardEventBindingsTest, AKeyboardOpensWithItsOptionsAndIsPolled)
     EXPECT_EQ("False False True True [camera.local]", Call("Keys", "Close"));
 }
 
+TEST_F(KeyboardEventBindingsTest, TheOlderKeyboardTakesItsTextsFromItsRecord)
+{
+    EXPECT_EQ("True True [1234]", Call("OlderKeys", "Open", "1234"));
+    HostRunLoop::RunOneTurn(0.0);
+    const KeyboardInput& field = KeyboardDelegate::Instance()->textField();
+    EXPECT_EQ(4, field.keyboardType);
+    EXPECT_EQ("code", field.placeholder);
+    KeyboardTypeText("5");
+    KeyboardPressReturn();
+    EXPECT_EQ("False True [12345]", Call("OlderKeys", "State"));
+}
+
 TEST_F(KeyboardEventBindingsTest, ADestroyedKeyboardReadsEmpty)
 {
     EXPECT_EQ("[] False False False", Call("Keys", "Destroyed"));

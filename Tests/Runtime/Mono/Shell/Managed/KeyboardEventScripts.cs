@@ -44,6 +44,22 @@ namespace ShellScripts
         }
     }
 
+    public static class OlderKeys
+    {
+        static iPhoneKeyboard keyboard;
+
+        public static string Open(string text)
+        {
+            keyboard = iPhoneKeyboard.Open(text, iPhoneKeyboardType.NumberPad, true, false, false, false, "code");
+            return keyboard.active + " " + iPhoneKeyboard.visible + " [" + keyboard.text + "]";
+        }
+
+        public static string State()
+        {
+            return keyboard.active + " " + keyboard.done + " [" + keyboard.text + "]";
+        }
+    }
+
     public static class Events
     {
         public static string Fresh()
