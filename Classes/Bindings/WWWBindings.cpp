@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
@@ -235,8 +236,8 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadVaravWeb(MonoObject* self)
     WWW& request = RequestOrRaise(self);
     if (!request.CheckDone())
         return;
-    LogMessage(std::string("Requested loading varav web file ") + request.GetUrl() +
-                   ". This will only be loaded in the web player.",
+    LogMessage(FormatString("Requested loading varav web file %s. This will only be loaded in the web player.",
+                            request.GetUrl()),
                0, "", 362, kLogModeLog);
 }
 
