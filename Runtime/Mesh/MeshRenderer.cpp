@@ -7,7 +7,9 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Misc/Primitives.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(MeshRenderer)
@@ -108,6 +111,39 @@ bool DynamicBatchingEnabled()
 {
     const BuildSettings* settings = GetBuildSettingsIfLoaded();
     return settings == nullptr || settings->enableDynamicBatching;
+}
+
+// The references the serialized walks of the two classes would find, without running them.
+void MarkMeshRendererReferences(Object& object, UnusedAssetMarkFunction mark, void* collector)
+{
+    MeshRenderer& renderer = static_cast<MeshRenderer&>(object);
+    mark(renderer.GetGameObjectLink().GetInstanceID(), collector);
+    for (const MaterialRef& material : renderer.GetMaterials())
+        mark(material.instanceID, collector);
+    mark(renderer.GetStaticBatchRoot(), collector);
+    mark(renderer.GetLightProbeAnchor(), collector);
+}
+
+void MarkMeshFilterReferences(Object& object, UnusedAssetMarkFunction mark, void* collector)
+{
+    MeshFilter& filter = static_cast<MeshFilter&>(object);
+    mark(filter.GetGameObjectLink().GetInstanceID(), collector);
+    mark(filter.GetSharedMesh().GetInstanceID(), collector);
+}
+
+void SetSharedMeshOfPrimitive(Varav::Component& filter, int32_t meshInstanceID)
+{
+    static_cast<MeshFilter&>(filter).SetSharedMesh(PPtr<Mesh>(meshInstanceID));
+}
+
+void SetMaterialOfPrimitive(Varav::Component& component, int index, int32_t materialInstanceID)
+{
+    Renderer& renderer = static_cast<Renderer&>(component);
+    if (index < 0)
+        return;
+    if (index >= renderer.GetMaterialCount())
+        renderer.ResizeMaterialList(index + 1);
+    renderer.SetMaterial(materialInstanceID, index);
 }
 
 void RegisterMeshFilterClass()
@@ -470,9 +506,19 @@ void InstallMeshRendererBatching()
         callbacks.renderSubset = &RenderSubset;
 }
 
+void InstallMeshRendererServices()
+{
+    SetUnusedAssetFastPath(MeshRenderer::kClassID, &MarkMeshRendererReferences);
+    SetUnusedAssetFastPath(MeshFilter::kClassID, &MarkMeshFilterReferences);
+    PrimitiveServices& primitives = GetPrimitiveServices();
+    primitives.setSharedMesh = &SetSharedMeshOfPrimitive;
+    primitives.setMaterial = &SetMaterialOfPrimitive;
+}
+
 void RegisterMeshRendererClasses()
 {
     for (const auto& entry : kRendererRecords)
         entry.record();
     InstallMeshRendererBatching();
+    InstallMeshRendererServices();
 }

@@ -79,3 +79,5 @@ bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, int vertexCount
 // Their engine class records are installed when the program starts.
 void RegisterMeshRendererClasses();
 void InstallMeshRendererBatching();
+// The unused-asset sweep's walks of filters and renderers, and the primitives' mesh and material.
+void InstallMeshRendererServices();

@@ -29,6 +29,8 @@ enum
     kGameObjectClassID = 1,
     kComponentClassID = 2,
     kTransformClassIDValue = 4,
+    kMeshRendererClassID = 23,
+    kMeshFilterClassID = 33,
     kBehaviourScriptClassID = 114,
     kAssetBundleClassID = 142,
     kDontSaveHideFlag = 4
@@ -47,6 +49,8 @@ enum : uint32_t
 constexpr uint32_t kRemapTransferFlags = 0x2002000;
 
 UnusedAssetScriptingHooks gHooks = {};
+UnusedAssetFastPath gMeshRendererPath = nullptr;
+UnusedAssetFastPath gMeshFilterPath = nullptr;
 
 uint64_t Ticks()
 {
@@ -232,6 +236,11 @@ struct UnusedAssetCollector
             MarkIndex(index);
     }
 
+    static void MarkFromFastPath(int32_t instanceID, void* collector)
+    {
+        static_cast<UnusedAssetCollector*>(collector)->Mark(instanceID);
+    }
+
     void Mark(Object* object)
     {
         if (object != nullptr)
@@ -376,9 +385,16 @@ struct UnusedAssetCollector
             }
             ProcessGeneric(object);
             return;
+        case kMeshRendererClassID:
+        case kMeshFilterClassID:
+            if (UnusedAssetFastPath path = classID == kMeshRendererClassID ? gMeshRendererPath : gMeshFilterPath)
+            {
+                path(object, &MarkFromFastPath, this);
+                return;
+            }
+            ProcessGeneric(object);
+            return;
         default:
-            // Renderers, mesh filters and colliders take this path too until they exist as engine
-            // classes; their serialized references are the ones the fast paths would follow.
             ProcessGeneric(object);
             return;
         }
@@ -413,6 +429,14 @@ void OnManagedObjectsReached(void** objects, int count, void* userData)
         state.Mark(gHooks.instanceIDOfManagedObject(objects[i]));
     }
 }
+}
+
+void SetUnusedAssetFastPath(int classID, UnusedAssetFastPath path)
+{
+    if (classID == kMeshRendererClassID)
+        gMeshRendererPath = path;
+    else if (classID == kMeshFilterClassID)
+        gMeshFilterPath = path;
 }
 
 void SetUnusedAssetScriptingHooks(const UnusedAssetScriptingHooks& hooks)

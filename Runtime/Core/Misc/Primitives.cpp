@@ -53,6 +53,11 @@ void SetPrimitiveServices(const PrimitiveServices& services)
     gServices = services;
 }
 
+PrimitiveServices& GetPrimitiveServices()
+{
+    return gServices;
+}
+
 void ClearPrimitiveServices()
 {
     gServices = PrimitiveServices{};

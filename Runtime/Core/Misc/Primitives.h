@@ -40,6 +40,8 @@ struct PrimitiveServices
 };
 
 void SetPrimitiveServices(const PrimitiveServices& services);
+// For a module that fills its own entries and leaves the others as they are.
+PrimitiveServices& GetPrimitiveServices();
 void ClearPrimitiveServices();
 
 // Null, creating nothing, for a type outside 0 to 5 (negative ones included).

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
@@ -253,5 +254,28 @@ TEST_F(MeshRendererTest, AnotherMeshTakesTheRendererOutOfItsStaticBatch)
     FilterOf(renderer).SetMesh(NewMesh(3, {kTriangle}));
     EXPECT_TRUE(renderer.GetSubsetIndices().empty());
     EXPECT_EQ(renderer.GetStaticBatchKey(), 0);
+}
+}
+
+namespace
+{
+TEST_F(MeshRendererTest, TheSweepKeepsTheMeshesAndMaterialsOfFiltersAndRenderers)
+{
+    InstallMeshRendererServices();
+    Mesh* shown = NewMesh(3, {kTriangle});
+    Mesh* loose = NewMesh(3, {kTriangle});
+    Mesh* material = NewMesh(3, {kTriangle});
+    MeshRenderer& renderer = NewRenderer(shown);
+    renderer.ResizeMaterialList(1);
+    // Any object stands in for a material: the walk follows the reference, not its class.
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    const int32_t looseID = loose->GetInstanceID();
+    InitializeUnloadUnusedAssets();
+    UnloadUnusedAssets(false);
+    CleanupUnloadUnusedAssets();
+    EXPECT_EQ(Object::FindLoadedObject(looseID), nullptr);
+    EXPECT_EQ(Object::FindLoadedObject(shown->GetInstanceID()), shown);
+    EXPECT_EQ(Object::FindLoadedObject(material->GetInstanceID()), material);
+    EXPECT_EQ(renderer.GetCachedMesh(), shown);
 }
 }
