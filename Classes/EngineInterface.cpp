@@ -209,7 +209,12 @@ void FinishGfxDeviceRendering()
         GetGfxDevice().FinishRendering();
 }
 
-int GetDisplayLinkFrameRate() { return GetAppDelegateFrameRate(); }
+int GetDisplayLinkFrameRate()
+{
+    // The link's own rule at its start: no target (0 or less) runs at 30, and it cannot go above 60.
+    const int rate = GetTargetFrameRate();
+    return rate <= 0 ? 30 : rate > 60 ? 60 : rate;
+}
 
 bool IsGLESApiSupported(int apiLevel)
 {

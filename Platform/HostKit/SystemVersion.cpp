@@ -2,15 +2,16 @@
 
 #include <cctype>
 
+#include "Platform/Shell/DeviceFacts.h"
+
 namespace
 {
-std::string gVersion = "7.0";
-
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 }
 
-const std::string& GetHostSystemVersion() { return gVersion; }
-void SetHostSystemVersion(const std::string& version) { gVersion = version; }
+// One setting for the host and the device facts the graphics start-up reads.
+const std::string& GetHostSystemVersion() { return GetSystemVersion(); }
+void SetHostSystemVersion(const std::string& version) { SetSystemVersion(version); }
 
 int CompareVersionTexts(const std::string& a, const std::string& b)
 {

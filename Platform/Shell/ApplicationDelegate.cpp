@@ -2,22 +2,18 @@
 
 namespace
 {
-int gFrameRate = 30;
-bool gStarted = false;
+void (*gFramerateChangeHandler)(int) = nullptr;
 }
 
 void NotifyAppDelegateFramerateChange(int targetFrameRate)
 {
-    if (targetFrameRate <= 0)
-        gFrameRate = gStarted ? 60 : 30;
-    else
-        gFrameRate = targetFrameRate > 60 ? 60 : targetFrameRate;
-    gStarted = true;
+    if (gFramerateChangeHandler != nullptr)
+        gFramerateChangeHandler(targetFrameRate);
 }
 
-int GetAppDelegateFrameRate()
+void SetAppDelegateFramerateChangeHandler(void (*handler)(int targetFrameRate))
 {
-    return gFrameRate;
+    gFramerateChangeHandler = handler;
 }
 
 namespace

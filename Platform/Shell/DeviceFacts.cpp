@@ -7,7 +7,6 @@
 
 namespace
 {
-int gGenerationOverride = -1;
 std::string gVersionOverride;
 int gDisplayCountOverride = -1;
 
@@ -37,22 +36,45 @@ int DeviceGenerationFromModel(const char* model)
 {
     if (model == nullptr)
         return kDeviceGenerationUnknown;
-    const char kPrefix[] = "iPad2,";
-    if (std::strncmp(model, kPrefix, sizeof(kPrefix) - 1) == 0)
+    static const struct
     {
-        const char* number = model + sizeof(kPrefix) - 1;
-        if (*number >= '0' && *number <= '9' && std::strtol(number, nullptr, 10) < 5)
-            return kDeviceGenerationiPad2Gen;
+        const char* name;
+        int generation;
+    } kExact[] = {{"iPhone2,1", 3}, {"iPod1,1", 4}, {"iPod2,1", 5}, {"iPod3,1", 6}, {"iPod4,1", 9}, {"iPad1,1", 7}};
+    for (const auto& entry : kExact)
+        if (std::strcmp(model, entry.name) == 0)
+            return entry.generation;
+    // A family splits at the number after its comma; a family without a split has one code.
+    static const struct
+    {
+        const char* prefix;
+        int below;
+        int lower;
+        int upper;
+    } kFamilies[] = {{"iPhone3,", 0, 8, 8},    {"iPhone4,", 0, 11, 11}, {"iPhone5,", 3, 13, 17}, {"iPhone6,", 0, 18, 18},
+                     {"iPod5,", 0, 14, 14},    {"iPad2,", 5, 10, 15},   {"iPad3,", 4, 12, 16},   {"iPad4,", 4, 19, 20}};
+    for (const auto& family : kFamilies)
+    {
+        const size_t length = std::strlen(family.prefix);
+        if (std::strncmp(model, family.prefix, length) != 0)
+            continue;
+        if (family.below == 0)
+            return family.lower;
+        const long number = std::strtol(model + length, nullptr, 10);
+        return number < family.below ? family.lower : family.upper;
     }
+    if (std::strncmp(model, "iPhone", 6) == 0)
+        return kDeviceGenerationiPhoneUnknown;
+    if (std::strncmp(model, "iPad", 4) == 0)
+        return kDeviceGenerationiPadUnknown;
+    if (std::strncmp(model, "iPod", 4) == 0)
+        return kDeviceGenerationiPodTouchUnknown;
     return kDeviceGenerationUnknown;
 }
 
 int GetDeviceGeneration()
 {
-    if (gGenerationOverride >= 0)
-        return gGenerationOverride;
-    static const int generation = DeviceGenerationFromModel(GetDeviceModelString());
-    return generation;
+    return DeviceGenerationFromModel(GetDeviceModelString());
 }
 
 int CompareVersionStrings(const char* a, const char* b)
@@ -83,17 +105,12 @@ int GetDisplayCount()
     return gDisplayCountOverride >= 1 ? gDisplayCountOverride : 1;
 }
 
-void SetDeviceGenerationForTests(int generation)
-{
-    gGenerationOverride = generation;
-}
-
-void SetSystemVersionForTests(const std::string& version)
+void SetSystemVersion(const std::string& version)
 {
     gVersionOverride = version;
 }
 
-void SetDisplayCountForTests(int count)
+void SetDisplayCount(int count)
 {
     gDisplayCountOverride = count;
 }

@@ -11,8 +11,13 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 
+#include "Platform/Shell/DeviceFacts.h"
+
 namespace
 {
+std::string gModelString;
+float (*gMainScreenScale)() = nullptr;
+
 const utsname& SystemNames()
 {
     static utsname names = [] {
@@ -87,7 +92,12 @@ std::string LoadOrMakeIdentifier()
 
 const char* GetDeviceModelString()
 {
-    return SystemNames().machine;
+    return gModelString.empty() ? SystemNames().machine : gModelString.c_str();
+}
+
+void SetDeviceModelString(const std::string& model)
+{
+    gModelString = model;
 }
 
 const char* GetDeviceName()
@@ -99,6 +109,58 @@ const char* GetDeviceUniqueIdentifier()
 {
     static const std::string identifier = LoadOrMakeIdentifier();
     return identifier.c_str();
+}
+
+const char* GetVendorIdentifier()
+{
+    return GetDeviceUniqueIdentifier();
+}
+
+const char* GetAdvertisingIdentifier()
+{
+    return nullptr;
+}
+
+bool IsAdvertisingTrackingEnabled()
+{
+    return false;
+}
+
+void SetMainScreenScaleQuery(float (*scale)())
+{
+    gMainScreenScale = scale;
+}
+
+float GetDeviceDPI()
+{
+    float dpi = 160.0f;
+    if (StrNCmpPrefix(GetDeviceModelString(), "iPad"))
+        dpi = GetDeviceGeneration() == kDeviceGenerationiPadMini1Gen ? 163.0f : 130.0f;
+    return gMainScreenScale != nullptr ? dpi * gMainScreenScale() : dpi;
+}
+
+void TargetRenderingSizeFor(int setting, int generation, int systemWidth, int systemHeight, int* width, int* height)
+{
+    const struct
+    {
+        int setting;
+        int width;
+        int height;
+    } kFixed[] = {{5, 320, 480}, {6, 640, 960}, {7, 768, 1024}};
+    for (const auto& fixed : kFixed)
+        if (setting == fixed.setting)
+        {
+            *width = fixed.width;
+            *height = fixed.height;
+            return;
+        }
+    float factor = 1.0f;
+    if (setting == 3)
+        factor = generation == kDeviceGenerationiPhone4 ? 0.6f : generation == 7 ? 0.5f : 0.75f;
+    else if (setting == 4)
+        factor = generation == kDeviceGenerationiPhone4 ? 0.8f : generation == 7 ? 0.75f : 1.0f;
+    *width = static_cast<int>(static_cast<float>(systemWidth) * factor);
+    *height = static_cast<int>(static_cast<float>(systemHeight) * factor);
 }
 
 void GetOperatingSystemString(std::string& out)

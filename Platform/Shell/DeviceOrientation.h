@@ -1,6 +1,8 @@
 #pragma once
-// The shell's side of device orientation. Without a view controller there is nothing to rotate:
-// the request is only counted, so hosts and tests can see that it was made.
+// The shell's side of device orientation: the screen manager asks the device to rotate towards an
+// orientation that became allowed. The request is counted, so hosts and tests can see that it was
+// made, and handed to the root view controller's rotation once the shell installed it.
 
 void AttemptDeviceOrientationRotation();
 int GetDeviceOrientationRotationAttempts();
+void SetDeviceOrientationRotationHandler(void (*attemptRotation)());

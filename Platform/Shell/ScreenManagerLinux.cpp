@@ -2,7 +2,20 @@
 
 #include <algorithm>
 
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/DeviceOrientation.h"
+#include "Platform/Shell/SystemServices.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+ScreenManagerLinuxServices gServices = {};
+}
+
+void SetScreenManagerLinuxServices(const ScreenManagerLinuxServices& services)
+{
+    gServices = services;
+}
 
 void InstallLinuxScreenPlatform()
 {
@@ -10,16 +23,34 @@ void InstallLinuxScreenPlatform()
                                      &AttemptDeviceOrientationRotation});
 }
 
+void SetNativeScreenSize(int width, int height)
+{
+    if (auto* screen = dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()))
+        screen->SetNativeScreenSize(width, height);
+}
+
 ScreenManagerLinux::ScreenManagerLinux(int nativeWidth, int nativeHeight)
-    : m_NativeWidth(nativeWidth), m_NativeHeight(nativeHeight), m_SleepTimeout(-1)
+    : m_NativeWidth(nativeWidth), m_NativeHeight(nativeHeight)
 {
     m_Width = nativeWidth;
     m_Height = nativeHeight;
     m_IsFullscreen = true;
 }
 
+void ScreenManagerLinux::SetNativeScreenSize(int width, int height)
+{
+    m_NativeWidth = m_Width = width;
+    m_NativeHeight = m_Height = height;
+}
+
 bool ScreenManagerLinux::SetResolution(int width, int height, bool fullscreen, int refreshRate)
 {
+    const bool native = width == m_NativeWidth && height == m_NativeHeight;
+    if (!native && gServices.canRenderToNonPowerOfTwoTextures != nullptr && !gServices.canRenderToNonPowerOfTwoTextures())
+    {
+        ConsolePrintf("NPOT RTs are not supported: ignoring SetResolution\n");
+        return false;
+    }
     const int orientation = GetScreenOrientation();
     if (orientation == 3 || orientation == 4)
     {
@@ -31,19 +62,32 @@ bool ScreenManagerLinux::SetResolution(int width, int height, bool fullscreen, i
         m_Width = std::min(width, height);
         m_Height = std::max(width, height);
     }
-    else
-    {
-        m_Width = width;
-        m_Height = height;
-    }
     m_IsFullscreen = fullscreen;
+    if (gServices.setWindowRect != nullptr)
+        gServices.setWindowRect(0, 0, m_Width, m_Height);
     return true;
+}
+
+int ScreenManagerLinux::GetSleepTimeout() const
+{
+    return IsIdleTimerDisabled() ? -1 : 15;
+}
+
+void ScreenManagerLinux::SetSleepTimeout(int timeout)
+{
+    SetIdleTimerDisabled(timeout == -1);
+}
+
+float ScreenManagerLinux::GetDPI() const
+{
+    return GetDeviceDPI();
 }
 
 void ScreenManagerLinux::SetScreenOrientation(int orientation)
 {
-    if (orientation > 5)
+    if (orientation == GetScreenOrientation() || orientation > 5)
         return;
     ScreenManager::SetScreenOrientation(orientation);
-    SetResolution(GetWidth(), GetHeight(), GetIsFullscreen(), 60);
+    const bool requested = m_RequestedWidth != -1 && m_RequestedHeight != -1;
+    SetResolution(requested ? m_RequestedWidth : GetWidth(), requested ? m_RequestedHeight : GetHeight(), true, 60);
 }

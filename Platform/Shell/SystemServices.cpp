@@ -1,6 +1,10 @@
 #include "Platform/Shell/SystemServices.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -58,24 +62,71 @@ int GetSystemLanguageForCode(const std::string& code)
     return kUnknownLanguage;
 }
 
+int GetSystemLanguageFromEnvironment()
+{
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == '\0' || std::strcmp(value, "C") == 0 || std::strcmp(value, "POSIX") == 0 ||
+            std::strncmp(value, "C.", 2) == 0)
+            continue;
+        return GetSystemLanguageForCode(value);
+    }
+    return kUnknownLanguage;
+}
+
 int GetSystemLanguage()
 {
-    static const int language = [] {
-        for (const char* name : {"LANGUAGE", "LANG"})
-        {
-            const char* value = std::getenv(name);
-            if (value != nullptr && value[0] != '\0')
-                return GetSystemLanguageForCode(value);
-        }
-        return kUnknownLanguage;
-    }();
+    static const int language = GetSystemLanguageFromEnvironment();
     return language;
+}
+
+namespace
+{
+std::vector<NetworkInterfaceState> ReadHostInterfaces()
+{
+    std::vector<NetworkInterfaceState> interfaces;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return interfaces;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
+    {
+        const unsigned flags = entry->ifa_flags;
+        interfaces.push_back(NetworkInterfaceState{(flags & IFF_UP) != 0, (flags & IFF_RUNNING) != 0, (flags & IFF_LOOPBACK) != 0,
+                                                   entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET});
+    }
+    freeifaddrs(list);
+    return interfaces;
+}
+
+NetworkInterfaceProvider gInterfaceProvider = &ReadHostInterfaces;
+bool gIdleTimerDisabled = false;
+int gVibrations = 0;
+void RecordVibration() { ++gVibrations; }
+void (*gVibrationSink)() = &RecordVibration;
+}
+
+void SetNetworkInterfaceProvider(NetworkInterfaceProvider provider)
+{
+    gInterfaceProvider = provider != nullptr ? provider : &ReadHostInterfaces;
 }
 
 int GetInternetReachability()
 {
-    return kReachableViaLocalAreaNetwork;
+    for (const NetworkInterfaceState& state : gInterfaceProvider())
+        if (state.up && state.running && !state.loopback && state.ipv4)
+            return kReachableViaLocalAreaNetwork;
+    return kNotReachable;
 }
+
+bool IsIdleTimerDisabled() { return gIdleTimerDisabled; }
+void SetIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
+bool GetScreenCanDarken() { return !gIdleTimerDisabled; }
+void SetScreenCanDarken(bool canDarken) { gIdleTimerDisabled = !canDarken; }
+
+void Vibrate() { gVibrationSink(); }
+void SetVibrationSink(void (*sink)()) { gVibrationSink = sink != nullptr ? sink : &RecordVibration; }
+int GetRecordedVibrationCount() { return gVibrations; }
 
 namespace
 {

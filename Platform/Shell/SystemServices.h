@@ -1,7 +1,7 @@
 #pragma once
 // Platform services the scripts reach through the application bindings that keep no state of
-// their own: the system language, network reachability and opening a URL with the desktop's
-// opener. Main thread.
+// their own: the system language, network reachability, the screen's idle dimming, vibration and
+// opening a URL with the desktop's opener. Main thread.
 
 #include <string>
 #include <vector>
@@ -9,7 +9,10 @@
 // The engine's language code of a language tag ("pt_BR.UTF-8", "en"): its first two letters
 // looked up in the shell's language table; 40 when none matches.
 int GetSystemLanguageForCode(const std::string& code);
-// The first of LANGUAGE (its first entry) and LANG that is set, worked out once; 40 when neither.
+// The language of the first of LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and LANG that names
+// one, as the C library reads them; "C" and "POSIX" name none. 40 when none does.
+int GetSystemLanguageFromEnvironment();
+// The same, worked out on the first call and kept.
 int GetSystemLanguage();
 
 enum NetworkReachability
@@ -18,8 +21,31 @@ enum NetworkReachability
     kReachableViaCarrierDataNetwork = 1,
     kReachableViaLocalAreaNetwork = 2
 };
-// A desktop has no carrier network; it is taken to be on a local network.
+// What the reachability test sees of one network interface.
+struct NetworkInterfaceState
+{
+    bool up;
+    bool running;
+    bool loopback;
+    bool ipv4;
+};
+// The host's interfaces; the default provider reads them from getifaddrs.
+typedef std::vector<NetworkInterfaceState> (*NetworkInterfaceProvider)();
+void SetNetworkInterfaceProvider(NetworkInterfaceProvider provider);
+// A desktop has no carrier network: an IPv4 interface that is up and running and is not the
+// loopback makes the local network reachable (2); without one nothing is (0).
 int GetInternetReachability();
+
+// The application's idle timer: while it is disabled the screen does not darken.
+bool IsIdleTimerDisabled();
+void SetIdleTimerDisabled(bool disabled);
+bool GetScreenCanDarken();
+void SetScreenCanDarken(bool canDarken);
+
+// The host has no vibration motor: each request goes to the sink, which counts it unless replaced.
+void Vibrate();
+void SetVibrationSink(void (*sink)());
+int GetRecordedVibrationCount();
 
 // Hands the URL to "xdg-open" as its one argument, never through a shell. A text that is empty
 // or starts with '-' (which the opener would read as an option) is not opened. Only http and

@@ -45,4 +45,64 @@ TEST(DeviceInfoTest, UniqueIdentifierIsKeptBesideThePreferences)
     // Kept for the process.
     EXPECT_EQ(std::string(GetDeviceUniqueIdentifier()), identifier);
 }
+
+float g_ScreenScale = 2.0f;
+
+TEST(DeviceInfoTest, ModelStringDecidesDPIAndVibration)
+{
+    struct Case
+    {
+        const char* model;
+        float dpi;
+        bool vibrates;
+    };
+    // 163 only for generation 15; other tablets 130; everything else 160.
+    const Case cases[] = {{"iPad2,5", 163.0f, false}, {"iPad2,4", 130.0f, false}, {"iPad1,1", 130.0f, false},
+                          {"iPhone3,1", 160.0f, true}, {"iPod5,1", 160.0f, false}, {"x86_64", 160.0f, false}};
+    for (const Case& c : cases)
+    {
+        SetDeviceModelString(c.model);
+        EXPECT_STREQ(GetDeviceModelString(), c.model);
+        EXPECT_EQ(GetDeviceDPI(), c.dpi) << c.model;
+        SetMainScreenScaleQuery([] { return g_ScreenScale; });
+        EXPECT_EQ(GetDeviceDPI(), c.dpi * 2.0f) << c.model;
+        SetMainScreenScaleQuery(nullptr);
+        EXPECT_EQ(SupportsVibration(), c.vibrates) << c.model;
+    }
+    SetDeviceModelString("");
+    utsname names;
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_STREQ(GetDeviceModelString(), names.machine);
+}
+
+TEST(DeviceInfoTest, TargetRenderingSizeFollowsTheSettingAndGeneration)
+{
+    struct Case
+    {
+        int setting;
+        int generation;
+        int systemWidth, systemHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {3, 8, 640, 960, 384, 576},  {3, 7, 768, 1024, 384, 512}, {3, 0, 640, 960, 480, 720},
+        {4, 8, 640, 960, 512, 768},  {4, 7, 768, 1024, 576, 768}, {4, 10, 640, 960, 640, 960},
+        {5, 8, 640, 960, 320, 480},  {6, 0, 100, 100, 640, 960},  {7, 0, 100, 100, 768, 1024},
+        {0, 8, 640, 960, 640, 960},  {2, 8, 641, 961, 641, 961},  {3, 0, 641, 961, 480, 720},
+    };
+    for (const Case& c : cases)
+    {
+        int width = -1, height = -1;
+        TargetRenderingSizeFor(c.setting, c.generation, c.systemWidth, c.systemHeight, &width, &height);
+        EXPECT_EQ(width, c.width) << c.setting << " on " << c.generation;
+        EXPECT_EQ(height, c.height) << c.setting << " on " << c.generation;
+    }
+}
+
+TEST(DeviceInfoTest, NoAdvertisingIdentifierAndTheVendorsIsTheStoredOne)
+{
+    EXPECT_EQ(GetAdvertisingIdentifier(), nullptr);
+    EXPECT_FALSE(IsAdvertisingTrackingEnabled());
+    EXPECT_STREQ(GetVendorIdentifier(), GetDeviceUniqueIdentifier());
+}
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,110 @@ TEST(SystemServices, LanguageCodesMapThroughTheTable)
     };
     for (const auto& [code, value] : cases)
         EXPECT_EQ(GetSystemLanguageForCode(code), value) << code;
+}
+
+// Sets the locale variables for one case and puts them back.
+class LocaleEnvironment
+{
+public:
+    LocaleEnvironment()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const char* value = std::getenv(kNames[i]);
+            m_Saved[i] = value != nullptr ? std::make_optional(std::string(value)) : std::nullopt;
+        }
+    }
+    ~LocaleEnvironment() { Set({m_Saved[0], m_Saved[1], m_Saved[2], m_Saved[3]}); }
+
+    void Set(std::initializer_list<std::optional<std::string>> values)
+    {
+        int i = 0;
+        for (const auto& value : values)
+        {
+            if (value)
+                setenv(kNames[i], value->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+            ++i;
+        }
+    }
+
+    static constexpr const char* kNames[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+
+private:
+    std::optional<std::string> m_Saved[4];
+};
+
+TEST(SystemServices, LanguageComesFromTheFirstLocaleVariableThatNamesOne)
+{
+    const auto none = std::nullopt;
+    struct Case
+    {
+        std::optional<std::string> language, all, messages, lang;
+        int value;
+    };
+    const Case cases[] = {
+        {none, "C", "pt_BR.UTF-8", "en_US.UTF-8", 28},
+        {"de:en", "fr_FR", "pt_BR", "en_US", 15},
+        {"", "POSIX", none, "ja_JP.UTF-8", 22},
+        {none, none, "C.UTF-8", "sv_SE", 35},
+        {none, "xx_YY", "pt_BR", none, 40},
+        {none, none, none, "C", 40},
+        {none, none, none, none, 40},
+    };
+    LocaleEnvironment environment;
+    for (const Case& c : cases)
+    {
+        environment.Set({c.language, c.all, c.messages, c.lang});
+        EXPECT_EQ(GetSystemLanguageFromEnvironment(), c.value) << c.all.value_or("-") << " " << c.messages.value_or("-");
+    }
+}
+
+std::vector<NetworkInterfaceState> g_Interfaces;
+
+TEST(SystemServices, ReachableThroughARunningNonLoopbackIPv4Interface)
+{
+    struct Case
+    {
+        std::vector<NetworkInterfaceState> interfaces;
+        int reachability;
+    };
+    const NetworkInterfaceState loopback{true, true, true, true};
+    const NetworkInterfaceState ethernet{true, true, false, true};
+    const NetworkInterfaceState ethernetV6{true, true, false, false};
+    const NetworkInterfaceState down{false, false, false, true};
+    const NetworkInterfaceState noCarrier{true, false, false, true};
+    const Case cases[] = {
+        {{loopback, ethernet}, kReachableViaLocalAreaNetwork},
+        {{loopback}, kNotReachable},
+        {{loopback, down, noCarrier, ethernetV6}, kNotReachable},
+        {{}, kNotReachable},
+    };
+    for (const Case& c : cases)
+    {
+        g_Interfaces = c.interfaces;
+        SetNetworkInterfaceProvider([] { return g_Interfaces; });
+        EXPECT_EQ(GetInternetReachability(), c.reachability) << c.interfaces.size();
+    }
+    SetNetworkInterfaceProvider(nullptr);
+    // The host's own list always answers one of the two.
+    const int host = GetInternetReachability();
+    EXPECT_TRUE(host == kNotReachable || host == kReachableViaLocalAreaNetwork);
+}
+
+int g_SinkCalls = 0;
+
+TEST(SystemServices, VibrationGoesToTheSink)
+{
+    const int before = GetRecordedVibrationCount();
+    Vibrate();
+    EXPECT_EQ(GetRecordedVibrationCount(), before + 1);
+    SetVibrationSink([] { ++g_SinkCalls; });
+    Vibrate();
+    SetVibrationSink(nullptr);
+    EXPECT_EQ(g_SinkCalls, 1);
+    EXPECT_EQ(GetRecordedVibrationCount(), before + 1);
 }
 
 // Puts a fake opener first on the search path that writes each argument it gets on a line.

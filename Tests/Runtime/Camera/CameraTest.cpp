@@ -71,7 +71,7 @@ TEST_F(CameraTest, CheckConsistencyRaisesTheClipPlanes)
 
 TEST_F(CameraTest, ACameraOnATargetDisplayPastTheLastDisablesItself)
 {
-    SetDisplayCountForTests(1);
+    SetDisplayCount(1);
     Camera& shown = MakeCamera("shown", false, false);
     Camera& hidden = MakeCamera("hidden", false, false);
     hidden.SetTargetDisplay(1);
@@ -81,7 +81,7 @@ TEST_F(CameraTest, ACameraOnATargetDisplayPastTheLastDisablesItself)
     EXPECT_FALSE(hidden.GetEnabled());
     EXPECT_FALSE(hidden.IsAddedToManager());
     EXPECT_EQ(1u, GetCameraListManager()->GetCameras().size());
-    SetDisplayCountForTests(-1);
+    SetDisplayCount(-1);
 }
 
 TEST_F(CameraTest, IsValidToRenderRefusesDegenerateSettings)

@@ -1,6 +1,7 @@
 // The capability initialisation on llvmpipe's real context, and the vendor paths llvmpipe lacks
 // on injected extension lists and entry points.
 #include "Platform/Shell/DeviceFacts.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
@@ -34,8 +35,8 @@ protected:
         SetGLProcAddressResolverForTests(nullptr);
         s_MissingFunctions.clear();
         SetPhysicalMemoryMBForTests(-1);
-        SetDeviceGenerationForTests(-1);
-        SetSystemVersionForTests("");
+        SetDeviceModelString("");
+        SetSystemVersion("");
         GLTestFixture::TearDown();
     }
 };
@@ -247,23 +248,24 @@ TEST_F(GraphicsCapsGLES2, ColorMaskWorkaroundOnlyOnIPad2WithSystem43)
 {
     struct Case
     {
-        int generation;
+        const char* model;
         const char* system;
         bool expected;
     };
     const Case cases[] = {
-        {kDeviceGenerationiPad2Gen, "4.3.5", true},
-        {kDeviceGenerationiPad2Gen, "5.0", false},
-        {kDeviceGenerationiPad2Gen, "4.2", false},
-        {kDeviceGenerationUnknown, "4.3.5", false},
+        {"iPad2,1", "4.3.5", true},
+        {"iPad2,1", "5.0", false},
+        {"iPad2,4", "4.2", false},
+        {"iPad2,5", "4.3.5", false},
+        {"x86_64", "4.3.5", false},
     };
     for (const Case& c : cases)
     {
-        SetDeviceGenerationForTests(c.generation);
-        SetSystemVersionForTests(c.system);
+        SetDeviceModelString(c.model);
+        SetSystemVersion(c.system);
         GraphicsCaps caps;
         InitGLES2Caps(caps);
-        EXPECT_EQ(caps.needsColorMaskWorkaround, c.expected) << c.generation << " " << c.system;
+        EXPECT_EQ(caps.needsColorMaskWorkaround, c.expected) << c.model << " " << c.system;
     }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Platform/Shell/DeviceOrientation.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
+#include "Platform/Shell/SystemServices.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"
@@ -166,6 +168,76 @@ TEST(ScreenManagerTest, LinuxScreenSwapsSidesForTheOrientation)
     ScreenManagerLinux screen;
     screen.SetScreenOrientation(6);
     EXPECT_EQ(screen.GetScreenOrientation(), 1);
+}
+
+bool g_NPOTRenderTextures = false;
+std::vector<std::vector<int>> g_WindowRects;
+
+class LinuxScreenWithServices : public ::testing::Test
+{
+protected:
+    LinuxScreenWithServices()
+    {
+        g_NPOTRenderTextures = false;
+        g_WindowRects.clear();
+        SetScreenManagerLinuxServices(ScreenManagerLinuxServices{
+            [] { return g_NPOTRenderTextures; },
+            [](int x, int y, int width, int height) { g_WindowRects.push_back({x, y, width, height}); }});
+    }
+    ~LinuxScreenWithServices() override { SetScreenManagerLinuxServices(ScreenManagerLinuxServices{}); }
+};
+
+TEST_F(LinuxScreenWithServices, OtherSizesThanTheNativeNeedNonPowerOfTwoRenderTextures)
+{
+    ScreenManagerLinux screen;
+    screen.SetNativeScreenSize(640, 960);
+    EXPECT_EQ(screen.GetWidth(), 640);
+    EXPECT_EQ(screen.GetHeight(), 960);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(screen.SetResolution(320, 480, true, 60));
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "NPOT RTs are not supported: ignoring SetResolution\n");
+    EXPECT_EQ(screen.GetWidth(), 640);
+    EXPECT_TRUE(g_WindowRects.empty());
+    // The native size is always taken.
+    EXPECT_TRUE(screen.SetResolution(640, 960, true, 60));
+    g_NPOTRenderTextures = true;
+    EXPECT_TRUE(screen.SetResolution(320, 480, true, 60));
+    EXPECT_EQ(g_WindowRects, (std::vector<std::vector<int>>{{0, 0, 640, 960}, {0, 0, 320, 480}}));
+}
+
+TEST_F(LinuxScreenWithServices, RotationSwapsToTheNewOrientation)
+{
+    ScreenManagerLinux screen;
+    screen.SetNativeScreenSize(640, 960);
+    screen.SetScreenOrientation(3);
+    EXPECT_EQ(screen.GetWidth(), 960);
+    EXPECT_EQ(screen.GetHeight(), 640);
+    // The same orientation again does nothing.
+    g_WindowRects.clear();
+    screen.SetScreenOrientation(3);
+    EXPECT_TRUE(g_WindowRects.empty());
+    // A pending request is the size that rotates.
+    g_NPOTRenderTextures = true;
+    screen.RequestResolution(300, 200, 1, -1);
+    screen.SetScreenOrientation(1);
+    EXPECT_EQ(screen.GetWidth(), 200);
+    EXPECT_EQ(screen.GetHeight(), 300);
+}
+
+TEST(ScreenManagerTest, SleepTimeoutIsTheIdleTimer)
+{
+    ScreenManagerLinux screen;
+    screen.SetSleepTimeout(-1);
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    EXPECT_TRUE(IsIdleTimerDisabled());
+    EXPECT_FALSE(GetScreenCanDarken());
+    for (int timeout : {0, 30, -2})
+    {
+        screen.SetSleepTimeout(timeout);
+        EXPECT_EQ(screen.GetSleepTimeout(), 15) << timeout;
+        EXPECT_TRUE(GetScreenCanDarken());
+    }
 }
 
 // The engine makes the manager the shell installed, and the base one, which asks the device
