@@ -6,13 +6,17 @@
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <EGL/egl.h>
+
 #include <cctype>
 #include <cstring>
 
 namespace
 {
 bool s_ExtensionsRead = false;
-const char* s_DriverExtensions = nullptr;
+// A copy: the driver's text belongs to the context it was read from, which may be gone since.
+std::string s_DriverExtensions;
+void* s_ExtensionsContext = nullptr;
 bool s_ExtensionsOverridden = false;
 std::string s_ExtensionsOverride;
 int s_PhysicalMemoryOverride = -1;
@@ -40,12 +44,16 @@ const char* GetGLExtensionString()
 {
     if (s_ExtensionsOverridden)
         return s_ExtensionsOverride.c_str();
-    if (!s_ExtensionsRead && g_GL->GetString)
+    // Another context may answer another list; it is read again for it.
+    void* context = eglGetCurrentContext();
+    if ((!s_ExtensionsRead || context != s_ExtensionsContext) && g_GL->GetString)
     {
-        s_DriverExtensions = GLString(GL_EXTENSIONS);
-        s_ExtensionsRead = s_DriverExtensions != nullptr;
+        const char* extensions = GLString(GL_EXTENSIONS);
+        s_ExtensionsRead = extensions != nullptr;
+        s_DriverExtensions = extensions != nullptr ? extensions : "";
+        s_ExtensionsContext = context;
     }
-    return s_DriverExtensions;
+    return s_ExtensionsRead ? s_DriverExtensions.c_str() : nullptr;
 }
 
 void SetGLExtensionStringForTests(const char* list)
