@@ -1,0 +1,101 @@
+#include "Runtime/Camera/ImageFilters.h"
+
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture.h"
+
+using Varav::Material;
+
+namespace
+{
+const int kHideAndDontSave = 13;
+PPtr<Material> gBlitMaterial;
+
+void BindBlitTarget(RenderTexture* destination)
+{
+    if (destination != nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle color = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), 0, 0);
+}
+}
+
+namespace Graphics
+{
+Material* GetBlitCopyMaterial()
+{
+    if (Material* material = gBlitMaterial)
+        return material;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateWithShader(shader, kHideAndDontSave);
+    gBlitMaterial = PPtr<Material>(material);
+    return material;
+}
+
+void Blit(Texture* source, RenderTexture* destination)
+{
+    if (Material* material = GetBlitCopyMaterial())
+        BlitMaterial(source, destination, material, -1, true);
+}
+
+void BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget)
+{
+    if (material == nullptr || !IsGfxDevicePresent())
+        return;
+    if (setTarget)
+        BindBlitTarget(destination);
+    bool flip = false;
+    static const FastPropertyName mainTexture = MakePropertyName("_MainTex");
+    if (source != nullptr)
+    {
+        if (material->HasProperty(mainTexture))
+            material->SetTexture(mainTexture, source);
+        flip = source->GetTexelSizeY() < 0.0f;
+    }
+    DeviceMatricesState savedMatrices;
+    LoadOrthoMatrix(-1.0f, 100.0f, false);
+    const int passCount = material->GetPassCount();
+    if (pass == -1)
+    {
+        for (int i = 0; i < passCount; ++i)
+        {
+            material->SetPass(i);
+            DrawBlitQuad(flip);
+        }
+    }
+    else if (pass >= 0 && pass < passCount)
+    {
+        material->SetPass(pass);
+        DrawBlitQuad(flip);
+    }
+    else
+        ErrorString("Invalid pass number for Graphics.Blit");
+}
+
+void DrawBlitQuad(bool flip)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float vBottom = flip ? 1.0f : 0.0f;
+    const float vTop = flip ? 0.0f : 1.0f;
+    device.ImmBegin(2);
+    device.ImmColor(1.0f, 1.0f, 1.0f, 1.0f);
+    device.ImmTexCoordAll(0.0f, vBottom, 0.0f);
+    device.ImmVertex(0.0f, 0.0f, 0.1f);
+    device.ImmTexCoordAll(0.0f, vTop, 0.0f);
+    device.ImmVertex(0.0f, 1.0f, 0.1f);
+    device.ImmTexCoordAll(1.0f, vTop, 0.0f);
+    device.ImmVertex(1.0f, 1.0f, 0.1f);
+    device.ImmTexCoordAll(1.0f, vBottom, 0.0f);
+    device.ImmVertex(1.0f, 0.0f, 0.1f);
+    device.ImmEnd();
+}
+}
