@@ -6,6 +6,13 @@
 
 #include "Classes/MainDisplayContext.h"
 #include "Classes/ScriptedInput.h"
+#include "Classes/UI/VaravAppController.h"
+#include "Classes/Varav/DisplayManager.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/HostKit/Screen.h"
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Classes/SendMessageQueue.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/Shell/ApplicationDelegate.h"
@@ -17,7 +24,6 @@
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -134,17 +140,22 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
 
 GfxDevice* CreateGLESGfxDevice()
 {
-    const int apiLevel = CreateMainDisplayContext();
-    if (apiLevel == 0)
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr)
+        return nullptr;
+    if (main->view == nullptr)
+        main->createView(true, false);
+    main->createContext(nullptr);
+    EAGLContext* context = main->surface.context;
+    if (context == nullptr || !EAGLContext::SetCurrentContext(context))
         return nullptr;
     int width = 0, height = 0;
-    GetOffscreenDisplaySize(&width, &height);
+    GetTargetRenderingSize(&width, &height);
+    SetNativeScreenSize(width, height);
     GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-    if (hooks.setScreenSize != nullptr)
-        hooks.setScreenSize(width, height);
     if (hooks.setCameraWindowRect != nullptr)
         hooks.setCameraWindowRect(width, height);
-    return CreateGfxDeviceForApiLevel(apiLevel);
+    return CreateGfxDeviceForApiLevel(context->API());
 }
 
 GfxDevice* CreateGfxDeviceForApiLevel(int apiLevel)
@@ -161,13 +172,21 @@ GfxDevice* CreateGfxDeviceForApiLevel(int apiLevel)
 
 void InitPlayerGraphics()
 {
-    // The device draws offscreen into the main display's context.
     InstallGLESGraphicsIntoPlayer();
+    SetScreenManagerLinuxServices(ScreenManagerLinuxServices{
+        [] { return g_GraphicsCaps.npotRenderTextureSupport > 0; },
+        [](int x, int y, int width, int height) {
+            if (CameraListManager* cameras = GetCameraListManager())
+                cameras->SetWindowRect(Rectf(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)));
+        }});
+    SetMainScreenScaleQuery([] { return GetMainScreen()->scale; });
     GetGfxDeviceCreationHooks().createGLESGfxDevice = &CreateGLESGfxDevice;
     // Before the device: its surface size becomes the camera list's window rect.
     InstallCameraPlayerLoopStages();
     if (!InitializeGfxDevice())
         FailStart("gfx device intialization failed");
+    if (VaravAppController* controller = GetAppController())
+        controller->callbackGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
     InitializeTexturesForGraphics();

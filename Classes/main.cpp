@@ -2,10 +2,11 @@
 // line, the registration tables, then the application with the delegate "VaravAppController",
 // which starts the engine on its data folder, runs its frames offscreen and shuts it down.
 //
-//   varav-player [-datafolder <folder>] [-frames <n>] [-input <file>] [-nopacing] [-batchmode]
+//   varav-player [-datafolder <folder>] [-frames <n>] [-input <file>] [-nopacing] [-batchmode] [-headless]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
-// it runs 60 frames. A quit request from a script ends the process after its frame, and SIGINT or
+// it runs 60 frames. When DISPLAY names an X11 display that opens, the main display shows in a
+// window of the screen's size; without one, or with -headless, everything stays offscreen. A quit request from a script ends the process after its frame, and SIGINT or
 // SIGTERM after the application resigned active and terminated, each with status 0.
 // -help prints the switches; a switch the player does not know ends it with status 2.
 
@@ -14,6 +15,9 @@
 
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
+#include "Classes/Varav/DisplayManager.h"
+#include "Platform/EAGL/HostWindow.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
@@ -63,6 +67,7 @@ const Switch kSwitches[] = {
     {"input", true, "-input <file>          touches, sensor samples, keys and lifecycle events, tick by tick"},
     {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
     {"batchmode", false, "-batchmode             a run with no one at the screen"},
+    {"headless", false, "-headless              stay offscreen even when an X11 display is there"},
     {"automated", false, "-automated             a run driven by a test harness"},
     {"help", false, "-help, --help          print this and exit"},
 };
@@ -124,6 +129,9 @@ int main(int argc, char** argv)
     SetRegisterEngineClassesHook(&RegisterEngineClassesStub);
     RegisterAotModules();
     HostLog("-> registered mono modules %p\n", static_cast<void*>(&etext));
+    const bool windowed = HostWindow::OpenDisplay(HasCommandLineArgument("headless"));
+    SetDisplayWindowMode(windowed);
+    HostLog("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
     RegisterVaravAppControllerClass();
     ShellApplicationMain(argc, argv, "VaravAppController");
     return 0;

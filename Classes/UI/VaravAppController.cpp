@@ -1,14 +1,26 @@
 #include "Classes/UI/VaravAppController.h"
 
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
 #include "Classes/EngineInterface.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/VaravView.h"
+#include "Classes/UI/VaravViewController.h"
+#include "Classes/Varav/DisplayManager.h"
+#include "Classes/Varav/GlesHelper.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/HostKit/DisplayLink.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/NotificationCenter.h"
+#include "Platform/HostKit/Screen.h"
+#include "Platform/HostKit/SystemVersion.h"
+#include "Platform/Shell/ApplicationDelegate.h"
+#include "Platform/Shell/DeviceOrientation.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -21,6 +33,8 @@ const int kDefaultFrameCount = 60;
 bool gEngineStarted = false;
 bool gApplicationInactive = false;
 bool gFirstFrameInProgress = false;
+bool gGraphicsInitialized = false;
+VaravAppController* gController = nullptr;
 
 const char* const kViewHandlingSource = "Classes/UI/VaravAppController+ViewHandling";
 
@@ -39,11 +53,28 @@ void Say(const char* line)
     std::fflush(stdout);
 }
 
-int ClampedOrientation(int orientation) { return orientation >= 1 && orientation <= 4 ? orientation : 1; }
-
-double NowSeconds()
+UIView* MakeMainViewOfController()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    gController->initVaravView();
+    return gController->varavView();
+}
+
+void FramerateChanged(int rate)
+{
+    if (gController != nullptr)
+        gController->callbackFramerateChange(rate);
+}
+
+void PresentToShell()
+{
+    if (gController != nullptr)
+        gController->callbackPresent(nullptr);
+}
+
+void AttemptRotation()
+{
+    if (gController != nullptr && gController->rootViewController() != nullptr)
+        gController->rootViewController()->attemptRotationToDeviceOrientation();
 }
 
 void RealShutdown() { ShutdownPlayerFromShell(); }
@@ -59,26 +90,61 @@ VaravAppControllerEngine& GetVaravAppControllerEngine() { return gEngine; }
 bool IsEngineStarted() { return gEngineStarted; }
 bool IsApplicationInactive() { return gApplicationInactive; }
 bool IsFirstFrameInProgress() { return gFirstFrameInProgress; }
+void SetFirstFrameInProgress(bool inProgress) { gFirstFrameInProgress = inProgress; }
+bool IsGraphicsInitialized() { return gGraphicsInitialized; }
 
 void ResetShellLifecycleState()
 {
     gEngineStarted = false;
     gApplicationInactive = false;
     gFirstFrameInProgress = false;
+    gGraphicsInitialized = false;
 }
 
-VaravAppController::VaravAppController() = default;
+int DisplayLinkIntervalAtStart(int targetFrameRate)
+{
+    int rate = targetFrameRate;
+    if (rate <= 0)
+        rate = 30;
+    if (rate > 60)
+        rate = 60;
+    return static_cast<int>(60.0 / static_cast<double>(static_cast<float>(rate)));
+}
+
+int DisplayLinkIntervalForRateChange(int framesPerSecond)
+{
+    if (framesPerSecond <= 0)
+        return 1;
+    const int interval = static_cast<int>(60.0f / static_cast<float>(framesPerSecond));
+    return interval < 1 ? 1 : interval;
+}
+
+VaravAppController::VaravAppController()
+{
+    gController = this;
+    SetAppDelegateFramerateChangeHandler(&FramerateChanged);
+    SetShellPresentHandler(&PresentToShell);
+    SetDeviceOrientationRotationHandler(&AttemptRotation);
+}
 
 VaravAppController::~VaravAppController()
 {
     releaseViewHierarchy();
-    HostRunLoop::RemoveTimer(_displayLink);
+    _displayLink.reset();
+    // The display connections use the views and the contexts; they go first.
+    if (_mainDisplay != nullptr)
+        DisplayManager::Destroy();
     delete _rootController;
     if (_rootView != _varavView)
         delete _rootView;
     delete _varavView;
-    delete _window;
-    delete _mainDisplay;
+    if (gController == this)
+    {
+        gController = nullptr;
+        SetAppDelegateFramerateChangeHandler(nullptr);
+        SetShellPresentHandler(nullptr);
+        SetDeviceOrientationRotationHandler(nullptr);
+    }
 }
 
 bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions)
@@ -93,11 +159,13 @@ bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions
     else
         m_FrameLimit = kDefaultFrameCount;
     m_Paced = !HasCommandLineArgument("nopacing");
-    // The main display: its connection, its window, and the game view it asks for.
-    _mainDisplay = new DisplayConnection();
-    _mainDisplay->window = new ShellWindow();
-    initVaravView();
-    _window = _mainDisplay->window;
+    // The main display: its connection, its window, and the game view it asks this controller for.
+    gController = this;
+    DisplayManager::SetMainViewFactory(&MakeMainViewOfController);
+    DisplayManager::Initialize();
+    _mainDisplay = DisplayManager::Instance().mainDisplay();
+    _mainDisplay->createView(true, false);
+    _window = _mainDisplay->window.get();
     createViewHierarchy();
     preStartVarav();
     gEngine.initPlayerNoGraphics(GetBundlePath());
@@ -106,19 +174,24 @@ bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions
 
 void VaravAppController::createViewHierarchy()
 {
+    ShellClass& controllerClass = GetVaravDefaultViewControllerClass();
+    AddViewControllerRotationHandling(controllerClass, GetHostSystemVersion());
+    AddStatusBarSupport(controllerClass);
     ShellAssert(_varavView != nullptr, "_varavView should be inited at this point");
     ShellAssert(_window != nullptr, "_window should be inited at this point");
     createViewHierarchyImpl();
     ShellAssert(_rootView != nullptr, "createViewHierarchyImpl must assign _rootView");
     ShellAssert(_rootController != nullptr, "createViewHierarchyImpl must assign _rootController");
-    _rootView->contentScaleFactor = 1.0f;
+    _rootView->SetContentScaleFactor(GetMainScreen()->scale);
     _rootView->autoresizingMask = 18;
     _rootController->wantsFullScreenLayout = true;
     _rootController->view = _rootView;
+    _rootController->assignVaravView(_varavView);
     _window->keyAndVisible = true;
     // The launch image covers the window until the game view is shown.
     ShowSplashScreen(_rootController->interfaceOrientation);
     ShowActivityIndicatorOnSplash();
+    SetViewAnimationsEnabled(false);
 }
 
 void VaravAppController::createViewHierarchyImpl()
@@ -133,8 +206,9 @@ void VaravAppController::initVaravView() { _varavView = initVaravViewImpl(); }
 
 VaravView* VaravAppController::initVaravViewImpl()
 {
-    VaravView* view = new VaravView();
-    view->contentScaleFactor = 1.0f;
+    const HostScreen* screen = GetMainScreen();
+    VaravView* view = new VaravView(screen->boundsWidth, screen->boundsHeight);
+    view->SetContentScaleFactor(screen->scale);
     view->autoresizingMask = 18;
     return view;
 }
@@ -154,8 +228,10 @@ void VaravAppController::startVarav()
     // A second activation before the first start ran schedules it once more.
     if (gEngineStarted)
         return;
+    // The graphics start tells this controller that graphics are ready.
     gEngine.initPlayerGraphics();
-    callbackGfxInited();
+    if (!gGraphicsInitialized)
+        callbackGfxInited();
     gEngine.updateDisplayList();
     updateOrientationFromController(_rootController);
     gEngine.loadFirstLevel();
@@ -166,21 +242,26 @@ void VaravAppController::startVarav()
 void VaravAppController::showGameUI()
 {
     updateOrientationFromController(_rootController);
+    _varavView->recreateGLESSurface();
     _window->rootView = _rootView;
     _window->rootViewController = _rootController;
     HideActivityIndicator();
     HideSplashScreen();
     gEngineStarted = true;
     gFirstFrameInProgress = true;
-    Tick();
+    RunEngineFrame();
     gFirstFrameInProgress = false;
     repaint();
+    SetViewAnimationsEnabled(true);
 }
 
 void VaravAppController::updateOrientationFromController(const VaravDefaultViewController* controller)
 {
-    const int orientation = ClampedOrientation(controller != nullptr ? controller->interfaceOrientation : 1);
+    const int orientation = ConvertToVaravScreenOrientation(controller != nullptr ? controller->interfaceOrientation : 1);
     SetCurrentOrientationFromShell(orientation);
+    RenderPluginDelegate* delegate = GetShellRenderDelegate();
+    if (delegate != nullptr && delegate->RespondsTo(kOnOrientationChange))
+        delegate->onOrientationChange(orientation);
     orientVarav(orientation);
 }
 
@@ -193,8 +274,14 @@ void VaravAppController::orientVarav(int orientation)
 
 void VaravAppController::onForcedOrientation(int orientation)
 {
+    if (_varavView != nullptr)
+        _varavView->willRotateTo(orientation);
     if (_rootController != nullptr)
-        _rootController->interfaceOrientation = ClampedOrientation(orientation);
+        _rootController->interfaceOrientation = ConvertToIosScreenOrientation(orientation);
+    if (_rootView != nullptr)
+        _rootView->layoutSubviews();
+    if (_varavView != nullptr)
+        _varavView->didRotate();
 }
 
 void VaravAppController::SetFrameLimit(int frames, bool paced)
@@ -205,41 +292,61 @@ void VaravAppController::SetFrameLimit(int frames, bool paced)
 
 void VaravAppController::createDisplayLink()
 {
-    m_NextFrameSeconds = NowSeconds();
-    ScheduleNextFrame();
+    const int interval = DisplayLinkIntervalAtStart(gEngine.frameRate());
+    if (interval < 1)
+    {
+        HostLog("*** Assertion failure in -[VaravAppController createDisplayLink], Classes/VaravAppController+Rendering");
+        throw std::logic_error("animationFrameInterval >= 1");
+    }
+    _displayLink = std::make_unique<HostDisplayLink>([this] { repaintDisplayLink(); });
+    _displayLink->SetFrameInterval(interval);
+    if (m_Paced)
+        _displayLink->AddToRunLoop();
+    else
+        ScheduleUnpacedRefresh();
 }
 
-void VaravAppController::ScheduleNextFrame()
+void VaravAppController::ScheduleUnpacedRefresh()
 {
-    if (m_FrameScheduled)
+    if (m_RefreshScheduled)
         return;
-    // Frames come from the run loop at the delegate's frame rate, read anew for every frame so a
-    // script's change of the target rate takes effect at once.
-    double delay = 0.0;
-    if (m_Paced)
-    {
-        const int rate = gEngine.frameRate();
-        m_NextFrameSeconds += 1.0 / (rate > 0 ? rate : 60);
-        delay = m_NextFrameSeconds - NowSeconds();
-    }
-    m_FrameScheduled = true;
+    m_RefreshScheduled = true;
     HostRunLoop::PerformAfterDelay([this] {
-        m_FrameScheduled = false;
-        repaintDisplayLink();
-    }, delay);
+        m_RefreshScheduled = false;
+        if (_displayLink == nullptr || (m_FrameLimit > 0 && m_FramesRun >= m_FrameLimit))
+            return;
+        _displayLink->Refresh();
+        ScheduleUnpacedRefresh();
+    }, 0.0);
 }
 
 void VaravAppController::repaintDisplayLink()
 {
     // While inactive the ticks do nothing.
-    if (!gApplicationInactive && gEngineStarted)
-        Tick();
-    if (!gEngineStarted || m_FrameLimit == 0 || m_FramesRun >= m_FrameLimit)
+    if (gApplicationInactive || !gEngineStarted)
         return;
-    ScheduleNextFrame();
+    repaint();
+    DisplayManager::Instance().presentAllButMain();
+    if (_mainDisplay != nullptr && _mainDisplay->surface.context != nullptr)
+        SetRenderTargetToVaravBuffers(&_mainDisplay->surface);
 }
 
-void VaravAppController::Tick()
+void VaravAppController::repaint()
+{
+    EAGLContext* context = _mainDisplay != nullptr ? _mainDisplay->surface.context : nullptr;
+    // The previous context comes back when the frame ends, also when it ends by an exception.
+    EAGLCurrentContextScope scope(context != nullptr ? context : EAGLContext::CurrentContext());
+    if (context != nullptr)
+        SetRenderTargetToVaravBuffers(&_mainDisplay->surface);
+    const int requested = GetRequestedOrientationForShell();
+    if (requested != 5 && _varavView != nullptr && requested != _varavView->contentOrientation() && requested >= 1 && requested <= 4)
+        orientVarav(requested);
+    if (_varavView != nullptr)
+        _varavView->recreateGLESSurfaceIfNeeded();
+    RunEngineFrame();
+}
+
+void VaravAppController::RunEngineFrame()
 {
     if (m_NoFrames)
     {
@@ -260,12 +367,37 @@ void VaravAppController::Tick()
     }
 }
 
-// Presentation: the offscreen main display has nothing to show.
-void VaravAppController::repaint() {}
+void VaravAppController::callbackGfxInited()
+{
+    DisplayConnection* main = _mainDisplay;
+    EAGLContext* context = main != nullptr ? main->surface.context : nullptr;
+    if (context != nullptr)
+        SetShellGfxCapabilitiesForApi(context->API());
+    gGraphicsInitialized = true;
+    shouldAttachRenderDelegate();
+    if (RenderPluginDelegate* delegate = GetShellRenderDelegate(); delegate != nullptr && main != nullptr)
+        delegate->mainDisplayInited(&main->surface);
+    if (_varavView != nullptr)
+        _varavView->recreateGLESSurface();
+    if (context == nullptr)
+        return;
+    main->surface.allowScreenshot = true;
+    SetRenderTargetToVaravBuffers(&main->surface);
+    g_GL->Viewport(0, 0, static_cast<GLsizei>(main->surface.targetW), static_cast<GLsizei>(main->surface.targetH));
+}
 
-void VaravAppController::callbackGfxInited() { shouldAttachRenderDelegate(); }
-void VaravAppController::callbackPresent(const void* frameStats) {}
-void VaravAppController::callbackFramerateChange(int rate) {}
+void VaravAppController::callbackPresent(const void*)
+{
+    if (gFirstFrameInProgress || gApplicationInactive || _mainDisplay == nullptr)
+        return;
+    _mainDisplay->present();
+}
+
+void VaravAppController::callbackFramerateChange(int rate)
+{
+    if (_displayLink != nullptr)
+        _displayLink->SetFrameInterval(DisplayLinkIntervalForRateChange(rate));
+}
 
 void VaravAppController::WillResignActive()
 {
@@ -276,7 +408,12 @@ void VaravAppController::WillResignActive()
 }
 
 void VaravAppController::DidEnterBackground() { Say("-> applicationDidEnterBackground()"); }
-void VaravAppController::WillEnterForeground() { Say("-> applicationWillEnterForeground()"); }
+void VaravAppController::WillEnterForeground()
+{
+    Say("-> applicationWillEnterForeground()");
+    if (_varavView != nullptr)
+        _varavView->recreateGLESSurfaceIfNeeded();
+}
 void VaravAppController::DidReceiveMemoryWarning() { Say("WARNING -> applicationDidReceiveMemoryWarning()"); }
 
 void VaravAppController::WillTerminate()
@@ -320,7 +457,7 @@ void VaravAppController::DidFailToRegisterForRemoteNotifications(const std::stri
                                  ShellDictionary{{"error", error}});
 }
 
-VaravAppController* GetAppController() { return dynamic_cast<VaravAppController*>(GetShellApplicationDelegate()); }
+VaravAppController* GetAppController() { return gController; }
 
 VaravView* GetVaravViewForShell() { return GetAppController() != nullptr ? GetAppController()->varavView() : nullptr; }
 

@@ -5,38 +5,18 @@
 // engine as the application resigns and regains activity, and shuts it down at termination.
 // Main thread.
 
+#include <memory>
 #include <string>
 
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/RunLoop.h"
 
-struct VaravView
-{
-    int width = 0;
-    int height = 0;
-    float contentScaleFactor = 1.0f;
-    int autoresizingMask = 0;
-};
-
-struct VaravDefaultViewController
-{
-    VaravView* view = nullptr;
-    bool wantsFullScreenLayout = false;
-    // The system's interface orientation, 1-4.
-    int interfaceOrientation = 1;
-};
-
-struct ShellWindow
-{
-    VaravView* rootView = nullptr;
-    VaravDefaultViewController* rootViewController = nullptr;
-    bool keyAndVisible = false;
-};
-
-struct DisplayConnection
-{
-    ShellWindow* window = nullptr;
-};
+class DisplayConnection;
+class HostDisplayLink;
+class UIView;
+class VaravDefaultViewController;
+class VaravView;
+struct ShellWindow;
 
 // The engine steps the controller takes; the real ones unless a test puts others in their place.
 struct VaravAppControllerEngine
@@ -93,9 +73,10 @@ public:
 
     ShellWindow* window() const { return _window; }
     VaravView* varavView() const { return _varavView; }
-    VaravView* rootView() const { return _rootView; }
+    UIView* rootView() const { return _rootView; }
     VaravDefaultViewController* rootViewController() const { return _rootController; }
     DisplayConnection* mainDisplay() const { return _mainDisplay; }
+    HostDisplayLink* varavDisplayLink() const { return _displayLink.get(); }
 
     // How many frames the process runs before it terminates; 0 for no limit.
     void SetFrameLimit(int frames, bool paced);
@@ -103,34 +84,42 @@ public:
 
 protected:
     VaravView* _varavView = nullptr;
-    HostRunLoop::TimerId _displayLink = 0;
+    std::unique_ptr<HostDisplayLink> _displayLink;
     ShellWindow* _window = nullptr;
-    VaravView* _rootView = nullptr;
+    UIView* _rootView = nullptr;
     VaravDefaultViewController* _rootController = nullptr;
     DisplayConnection* _mainDisplay = nullptr;
-    void* _renderDelegate = nullptr;
-    HostRunLoop::TimerId _varavDisplayLink = 0;
 
 private:
-    void Tick();
-    void ScheduleNextFrame();
+    // One engine frame, counted against the frame limit; the process terminates after the last.
+    void RunEngineFrame();
+    // Without pacing the link is refreshed on every run-loop turn instead of by its timer.
+    void ScheduleUnpacedRefresh();
 
     int m_FrameLimit = 0;
     bool m_NoFrames = false;
     bool m_Paced = true;
     int m_FramesRun = 0;
-    bool m_FrameScheduled = false;
-    double m_NextFrameSeconds = 0.0;
+    bool m_RefreshScheduled = false;
 };
+
+// The link's interval from the engine's target frame rate when the link is made: no target (0 or
+// less) runs at 30 frames a second, above 60 at 60; and when a script changes it later: 0 or less
+// runs at 60. Both truncate 60 / rate.
+int DisplayLinkIntervalAtStart(int targetFrameRate);
+int DisplayLinkIntervalForRateChange(int framesPerSecond);
 
 // Shell-wide state the controller keeps.
 bool IsEngineStarted();
 bool IsApplicationInactive();
 bool IsFirstFrameInProgress();
+void SetFirstFrameInProgress(bool inProgress);
+// Set once the graphics device exists and the controller was told.
+bool IsGraphicsInitialized();
 // Between tests: back to not started, active.
 void ResetShellLifecycleState();
 
-// Through the running application's delegate; null when it is no VaravAppController.
+// The controller that runs (the last one made and not yet destroyed); null without one.
 VaravAppController* GetAppController();
 VaravView* GetVaravViewForShell();
 VaravDefaultViewController* GetRootViewControllerForShell();

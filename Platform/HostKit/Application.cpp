@@ -1,6 +1,7 @@
 #include "Platform/HostKit/Application.h"
 
 #include "Platform/HostKit/Log.h"
+#include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/RunLoop.h"
 
 namespace
@@ -34,8 +35,10 @@ void ShellApplicationTerminate()
     {
         gActive = false;
         gDelegate->WillResignActive();
+        HostNotificationCenter::Post("UIApplicationWillResignActiveNotification", gDelegate);
     }
     gDelegate->WillTerminate();
+    HostNotificationCenter::Post("UIApplicationWillTerminateNotification", gDelegate);
     HostRunLoop::Stop();
 }
 
@@ -57,8 +60,10 @@ int ShellApplicationMain(int argc, char** argv, const char* delegateClassName)
         status = 1;
     else
     {
+        HostNotificationCenter::Post("UIApplicationDidFinishLaunchingNotification", gDelegate);
         gActive = true;
         gDelegate->DidBecomeActive();
+        HostNotificationCenter::Post("UIApplicationDidBecomeActiveNotification", gDelegate);
         if (!gTerminating)
             HostRunLoop::Run();
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The application object of the host: it makes the delegate named at start, tells it that the
 // application launched and became active, runs the main run loop, and on SIGINT or SIGTERM tells
-// it that the application resigns active and then terminates. Main thread.
+// it that the application resigns active and then terminates. After each of these calls the
+// default notification centre posts the matching "UIApplication...Notification" (did finish
+// launching, did become active, will resign active, will terminate). Main thread.
 
 #include <functional>
 #include <map>

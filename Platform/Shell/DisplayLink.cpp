@@ -6,13 +6,6 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Screenshot.h"
-
-void CaptureScreenshotAfterFrame()
-{
-    if (HasPendingScreenshot())
-        CapturePendingScreenshot();
-}
 
 int PlayerLoopTick()
 {
@@ -20,7 +13,6 @@ int PlayerLoopTick()
     {
         DeliverPlatformInput();
         PlayerLoop();
-        CaptureScreenshotAfterFrame();
     }
     const InputManager* input = GetInputManagerPtr();
     if (input != nullptr && input->ShouldQuit())

@@ -225,12 +225,24 @@ unsigned int GetOffscreenDisplayFramebuffer()
     return S().framebuffer;
 }
 
+namespace
+{
+void (*gShellPresent)() = nullptr;
+}
+
+void SetShellPresentHandler(void (*present)())
+{
+    gShellPresent = present;
+}
+
 void GfxDevicePresentToShell()
 {
     Surface& s = S();
     ++s.presented;
     if (IsGfxDevicePresent())
         s.stats = GetGfxDevice().GetFrameStats().GetDrawStats();
+    if (gShellPresent != nullptr)
+        gShellPresent();
 }
 
 int GetPresentedFrameCount()

@@ -32,7 +32,9 @@ void RegisterOffscreenDisplaySurfacesGLES3();
 // The display framebuffer's GL name (0 with a pbuffer or before the first query).
 unsigned int GetOffscreenDisplayFramebuffer();
 
-// The device hands each finished frame to the shell.
+// The device hands each finished frame to the shell: it is counted, and passed on to the shell's
+// handler once the shell installed one.
 void GfxDevicePresentToShell();
+void SetShellPresentHandler(void (*present)());
 int GetPresentedFrameCount();
 const GfxDeviceStats::DrawStats& GetPresentedFrameStats();

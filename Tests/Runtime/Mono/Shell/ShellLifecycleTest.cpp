@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Classes/UI/VaravAppController.h"
+#include "Classes/UI/VaravView.h"
+#include "Classes/Varav/DisplayManager.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/Objects.h"
@@ -69,7 +71,7 @@ TEST_F(ShellLifecycleTest, TheEngineStartsOnTheTurnAfterTheFirstActivation)
     ASSERT_TRUE(m_Controller.DidFinishLaunching(ShellDictionary()));
     EXPECT_EQ("init", Take());
     ASSERT_NE(nullptr, m_Controller.window());
-    EXPECT_EQ(m_Controller.varavView(), m_Controller.rootView());
+    EXPECT_EQ(static_cast<UIView*>(m_Controller.varavView()), m_Controller.rootView());
     ASSERT_NE(nullptr, m_Controller.rootViewController());
 
     m_Controller.DidBecomeActive();
@@ -77,7 +79,8 @@ TEST_F(ShellLifecycleTest, TheEngineStartsOnTheTurnAfterTheFirstActivation)
     EXPECT_FALSE(IsEngineStarted());
 
     HostRunLoop::RunOneTurn(0.0);
-    EXPECT_EQ("graphics displays level frame", Take());
+    // The game view's first frame, and the first one it shows.
+    EXPECT_EQ("graphics displays level frame frame", Take());
     EXPECT_TRUE(IsEngineStarted());
     EXPECT_EQ(m_Controller.rootView(), m_Controller.window()->rootView);
     EXPECT_TRUE(m_Controller.window()->keyAndVisible);
@@ -93,7 +96,7 @@ TEST_F(ShellLifecycleTest, ResigningBeforeTheStartPausesNothingAndTheNextActivat
     EXPECT_FALSE(IsApplicationInactive());
     EXPECT_EQ("", Take());
     HostRunLoop::RunOneTurn(0.0);
-    EXPECT_EQ("graphics displays level frame", Take());
+    EXPECT_EQ("graphics displays level frame frame", Take());
 }
 
 TEST_F(ShellLifecycleTest, AfterTheStartResignAndActivatePauseAndResumeOnce)

@@ -1,0 +1,194 @@
+#include "Platform/EAGL/EAGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "Platform/EAGL/HostWindow.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+
+struct EAGLSharegroup
+{
+    // Which layer each renderbuffer of the group takes its storage from.
+    std::map<unsigned, EAGLLayer*> storage;
+};
+
+namespace
+{
+EGLDisplay gDisplay = EGL_NO_DISPLAY;
+bool gDisplayTried = false;
+bool gDispatchLoaded = false;
+EAGLContext* gCurrent = nullptr;
+
+bool OpenDisplay()
+{
+    if (gDisplayTried)
+        return gDisplay != EGL_NO_DISPLAY;
+    gDisplayTried = true;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (getPlatformDisplay == nullptr || extensions == nullptr || std::strstr(extensions, "EGL_MESA_platform_surfaceless") == nullptr)
+        return false;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return false;
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+    {
+        eglTerminate(display);
+        return false;
+    }
+    gDisplay = display;
+    return true;
+}
+
+GLuint BoundRenderbuffer()
+{
+    GLint name = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &name);
+    return static_cast<GLuint>(name);
+}
+}
+
+int EAGLLayer::PixelWidth() const
+{
+    return static_cast<int>(std::lround(boundsWidth) * contentsScale);
+}
+
+int EAGLLayer::PixelHeight() const
+{
+    return static_cast<int>(std::lround(boundsHeight) * contentsScale);
+}
+
+uint32_t EAGLLayer::LastFramePixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= frameWidth || y >= frameHeight)
+        return 0;
+    const uint8_t* p = &lastFrame[(static_cast<size_t>(y) * frameWidth + x) * 4];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool EAGLIsAvailable()
+{
+    return OpenDisplay();
+}
+
+std::unique_ptr<EAGLContext> EAGLContext::Create(int api, EAGLContext* shareWith)
+{
+    if ((api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3) || !OpenDisplay())
+        return nullptr;
+    if (shareWith != nullptr && shareWith->m_Api != api)
+        return nullptr;
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
+    EGLContext context = eglCreateContext(gDisplay, EGL_NO_CONFIG_KHR,
+                                          shareWith != nullptr ? static_cast<EGLContext>(shareWith->m_Context) : EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    std::unique_ptr<EAGLContext> made(new EAGLContext());
+    made->m_Context = context;
+    made->m_Api = api;
+    made->m_Sharegroup = shareWith != nullptr ? shareWith->m_Sharegroup : std::make_shared<EAGLSharegroup>();
+    return made;
+}
+
+EAGLContext::~EAGLContext()
+{
+    if (gCurrent == this)
+        SetCurrentContext(nullptr);
+    if (m_ReadFramebuffer != 0 && SetCurrentContext(this))
+    {
+        glDeleteFramebuffers(1, &m_ReadFramebuffer);
+        SetCurrentContext(nullptr);
+    }
+    eglDestroyContext(gDisplay, static_cast<EGLContext>(m_Context));
+}
+
+bool EAGLContext::SetCurrentContext(EAGLContext* context)
+{
+    if (context == gCurrent)
+        return true;
+    if (!OpenDisplay())
+        return context == nullptr;
+    const EGLContext egl = context != nullptr ? static_cast<EGLContext>(context->m_Context) : EGL_NO_CONTEXT;
+    if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, egl))
+        return false;
+    gCurrent = context;
+    // The devices call GL through one table; it is filled once a context exists to answer.
+    if (context != nullptr && !gDispatchLoaded)
+        gDispatchLoaded = LoadGLDispatch(g_GLDispatchTable);
+    return true;
+}
+
+EAGLContext* EAGLContext::CurrentContext()
+{
+    return gCurrent;
+}
+
+bool EAGLContext::RenderbufferStorageFromDrawable(unsigned target, EAGLLayer* layer)
+{
+    if (gCurrent != this || target != GL_RENDERBUFFER)
+        return false;
+    const GLuint renderbuffer = BoundRenderbuffer();
+    if (renderbuffer == 0)
+        return false;
+    if (layer == nullptr)
+    {
+        m_Sharegroup->storage.erase(renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 0, 0);
+        return true;
+    }
+    const GLenum format = layer->colorFormat == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+    glRenderbufferStorage(GL_RENDERBUFFER, format, layer->PixelWidth(), layer->PixelHeight());
+    m_Sharegroup->storage[renderbuffer] = layer;
+    return true;
+}
+
+bool EAGLContext::PresentRenderbuffer(unsigned target)
+{
+    if (gCurrent != this || target != GL_RENDERBUFFER)
+        return false;
+    const GLuint renderbuffer = BoundRenderbuffer();
+    auto found = m_Sharegroup->storage.find(renderbuffer);
+    if (found == m_Sharegroup->storage.end())
+        return false;
+    EAGLLayer& layer = *found->second;
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    // The frame is read through a framebuffer of the platform's own, so the engine's bindings stay.
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    if (m_ReadFramebuffer == 0)
+        glGenFramebuffers(1, &m_ReadFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ReadFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    layer.lastFrame.resize(static_cast<size_t>(width) * height * 4);
+    layer.frameWidth = width;
+    layer.frameHeight = height;
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (width > 0 && height > 0)
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, layer.lastFrame.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    ++layer.presentedFrames;
+    if (layer.window != nullptr)
+        layer.window->Show(layer.lastFrame.data(), width, height);
+    return true;
+}
+
+EAGLCurrentContextScope::EAGLCurrentContextScope(EAGLContext* context) : m_Previous(EAGLContext::CurrentContext())
+{
+    EAGLContext::SetCurrentContext(context);
+}
+
+EAGLCurrentContextScope::~EAGLCurrentContextScope()
+{
+    EAGLContext::SetCurrentContext(m_Previous);
+}

@@ -1,0 +1,149 @@
+#include "Platform/EAGL/HostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+Display* gDisplay = nullptr;
+
+int ShiftOf(unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// The window's pixels need the display's default visual to be 24-bit true colour.
+bool HasTrueColorVisual(Display* display)
+{
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    return visual != nullptr && visual->c_class == TrueColor && DefaultDepth(display, DefaultScreen(display)) >= 24;
+}
+}
+
+bool HostWindow::OpenDisplay(bool headless)
+{
+    if (gDisplay != nullptr)
+        return true;
+    if (headless)
+        return false;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr)
+        return false;
+    if (!HasTrueColorVisual(display))
+    {
+        XCloseDisplay(display);
+        return false;
+    }
+    gDisplay = display;
+    return true;
+}
+
+bool HostWindow::IsDisplayOpen()
+{
+    return gDisplay != nullptr;
+}
+
+void HostWindow::CloseDisplay()
+{
+    if (gDisplay != nullptr)
+        XCloseDisplay(gDisplay);
+    gDisplay = nullptr;
+}
+
+std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char* title)
+{
+    if (gDisplay == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    const int screen = DefaultScreen(gDisplay);
+    std::unique_ptr<HostWindow> window(new HostWindow());
+    window->m_Width = width;
+    window->m_Height = height;
+    window->m_Window = XCreateSimpleWindow(gDisplay, RootWindow(gDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, BlackPixel(gDisplay, screen), BlackPixel(gDisplay, screen));
+    XStoreName(gDisplay, window->m_Window, title != nullptr ? title : "");
+    // A fixed size: the display's surface does not follow the window manager.
+    XSizeHints hints = {};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(gDisplay, window->m_Window, &hints);
+    XSelectInput(gDisplay, window->m_Window, StructureNotifyMask);
+    XMapWindow(gDisplay, window->m_Window);
+    window->m_Gc = XCreateGC(gDisplay, window->m_Window, 0, nullptr);
+    char* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+    window->m_Image = XCreateImage(gDisplay, DefaultVisual(gDisplay, screen), static_cast<unsigned>(DefaultDepth(gDisplay, screen)),
+                                   ZPixmap, 0, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    // Mapping is asynchronous; a frame shown before it would be lost.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool mapped = false;
+    while (!mapped && std::chrono::steady_clock::now() < deadline)
+    {
+        XEvent event;
+        while (XCheckTypedWindowEvent(gDisplay, window->m_Window, MapNotify, &event))
+            mapped = true;
+        if (!mapped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return window;
+}
+
+HostWindow::~HostWindow()
+{
+    if (gDisplay == nullptr)
+        return;
+    if (m_Image != nullptr)
+        XDestroyImage(static_cast<XImage*>(m_Image));
+    if (m_Gc != nullptr)
+        XFreeGC(gDisplay, static_cast<GC>(m_Gc));
+    XDestroyWindow(gDisplay, m_Window);
+    XFlush(gDisplay);
+}
+
+void HostWindow::Show(const uint8_t* rgba, int width, int height)
+{
+    XImage* image = static_cast<XImage*>(m_Image);
+    if (gDisplay == nullptr || image == nullptr || rgba == nullptr)
+        return;
+    const int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
+    const int rows = height < m_Height ? height : m_Height;
+    const int columns = width < m_Width ? width : m_Width;
+    for (int y = 0; y < rows; ++y)
+    {
+        // GL's rows come bottom first; the window's top first.
+        const uint8_t* source = rgba + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint32_t* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+        for (int x = 0; x < columns; ++x, source += 4)
+            row[x] = static_cast<uint32_t>(source[0]) << rs | static_cast<uint32_t>(source[1]) << gs | static_cast<uint32_t>(source[2]) << bs;
+    }
+    XPutImage(gDisplay, m_Window, static_cast<GC>(m_Gc), image, 0, 0, 0, 0, static_cast<unsigned>(m_Width), static_cast<unsigned>(m_Height));
+    XSync(gDisplay, False);
+    ++m_Shown;
+}
+
+uint32_t HostWindow::ReadPixel(int x, int y) const
+{
+    if (gDisplay == nullptr || x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+        return 0;
+    XImage* image = XGetImage(gDisplay, m_Window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const uint32_t r = static_cast<uint32_t>((pixel & image->red_mask) >> ShiftOf(image->red_mask));
+    const uint32_t g = static_cast<uint32_t>((pixel & image->green_mask) >> ShiftOf(image->green_mask));
+    const uint32_t b = static_cast<uint32_t>((pixel & image->blue_mask) >> ShiftOf(image->blue_mask));
+    XDestroyImage(image);
+    return r << 24 | g << 16 | b << 8 | 0xFF;
+}
