@@ -12,6 +12,8 @@
 #include "Platform/HostKit/Screen.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
+#include "Platform/Shell/SystemServices.h"
+#include "Runtime/Streaming/AssetCacheRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Classes/SendMessageQueue.h"
 #include "Classes/UI/Keyboard.h"
@@ -125,6 +127,9 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
             std::exit(1);
         }
     }
+    // Cached downloads are marked not to be backed up.
+    SetCacheBackupAttributeFunctions([](const std::string& path) { SetDoNotBackupAttribute(path); },
+                                     [](const std::string& path) { ClearDoNotBackupAttribute(path); });
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");

@@ -55,6 +55,8 @@ void Say(const char* line)
 
 UIView* MakeMainViewOfController()
 {
+    if (gController == nullptr)
+        return nullptr;
     gController->initVaravView();
     return gController->varavView();
 }
@@ -144,6 +146,7 @@ VaravAppController::~VaravAppController()
         SetAppDelegateFramerateChangeHandler(nullptr);
         SetShellPresentHandler(nullptr);
         SetDeviceOrientationRotationHandler(nullptr);
+        DisplayManager::SetMainViewFactory(nullptr);
     }
 }
 

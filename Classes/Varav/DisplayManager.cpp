@@ -89,7 +89,7 @@ void DisplayConnection::createView(bool useGL, bool showRightAway)
     if (screen == GetMainScreen())
     {
         view = gMakeMainView != nullptr ? gMakeMainView() : nullptr;
-        m_OwnsView = gMakeMainView == nullptr;
+        m_OwnsView = view == nullptr;
         if (view == nullptr)
             view = new VaravView(screen->boundsWidth, screen->boundsHeight);
         DisplayAssert(dynamic_cast<VaravView*>(view) != nullptr, "-[DisplayConnection createView:showRightAway:]",

@@ -11,13 +11,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Classes/Varav/GlesHelper.h"
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/EAGL/HostWindow.h"
 #include "Platform/HostKit/NotificationCenter.h"
 
 struct HostScreen;
-class HostWindow;
 class UIView;
 class VaravDefaultViewController;
 
@@ -30,6 +31,8 @@ struct ShellWindow
     VaravDefaultViewController* rootViewController = nullptr;
     bool keyAndVisible = false;
     bool hidden = false;
+    // Views shown over the root view, in order.
+    std::vector<UIView*> subviews;
     // The X11 window that shows it, in window mode.
     std::unique_ptr<HostWindow> hostWindow;
 };

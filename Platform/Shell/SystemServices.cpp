@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -123,6 +124,22 @@ bool IsIdleTimerDisabled() { return gIdleTimerDisabled; }
 void SetIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
 bool GetScreenCanDarken() { return !gIdleTimerDisabled; }
 void SetScreenCanDarken(bool canDarken) { gIdleTimerDisabled = !canDarken; }
+
+namespace
+{
+const char* const kDoNotBackupAttribute = "user.com.apple.MobileBackup";
+}
+
+int SetDoNotBackupAttribute(const std::string& path)
+{
+    const unsigned char value = 1;
+    return setxattr(path.c_str(), kDoNotBackupAttribute, &value, 1, 0);
+}
+
+int ClearDoNotBackupAttribute(const std::string& path)
+{
+    return removexattr(path.c_str(), kDoNotBackupAttribute);
+}
 
 void Vibrate() { gVibrationSink(); }
 void SetVibrationSink(void (*sink)()) { gVibrationSink = sink != nullptr ? sink : &RecordVibration; }

@@ -42,6 +42,13 @@ void SetIdleTimerDisabled(bool disabled);
 bool GetScreenCanDarken();
 void SetScreenCanDarken(bool canDarken);
 
+// The do-not-back-up mark of a file or folder: the extended attribute "user.com.apple.MobileBackup"
+// (user attributes are the ones an application may set) holding the single byte 1. Both answer
+// the system call's result: 0 on success, -1 with errno set (ENOTSUP where the file system keeps
+// no user attributes).
+int SetDoNotBackupAttribute(const std::string& path);
+int ClearDoNotBackupAttribute(const std::string& path);
+
 // The host has no vibration motor: each request goes to the sink, which counts it unless replaced.
 void Vibrate();
 void SetVibrationSink(void (*sink)());

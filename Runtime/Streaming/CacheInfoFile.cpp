@@ -1,5 +1,7 @@
 #include "Runtime/Streaming/CacheInfoFile.h"
 
+#include "Runtime/Core/Startup/ShellServices.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -56,10 +58,10 @@ int32_t GetUnixTime()
 
 std::string CacheRootPath()
 {
-    std::string caches = GetTemporaryCachePath();
-    if (caches.empty())
+    const std::string library = GetLibraryDirectoryPath();
+    if (library.empty())
         return std::string();
-    return JoinPath(caches, kCacheRootFolderName);
+    return JoinPath(library, kCacheRootFolderName);
 }
 
 std::string CachePath(const std::string& subPath, bool create)

@@ -21,7 +21,7 @@ enum
 
 int32_t GetUnixTime();
 
-// The application's caches folder joined with "VaravCache"; empty without a caches folder.
+// The application's library folder joined with "VaravCache"; empty without a library folder.
 std::string CacheRootPath();
 // The root joined with the sub-path. With create, the folders are made and the empty path is
 // answered when that fails.

@@ -97,6 +97,11 @@ std::string GetTemporaryCacheDirectoryPlatform()
     return ApplicationFolder("Caches", "XDG_CACHE_HOME", ".cache");
 }
 
+std::string GetLibraryDirectoryPath()
+{
+    return ApplicationFolder("Library", "XDG_STATE_HOME", ".local/state");
+}
+
 double MachElapsedSeconds()
 {
     static const double origin = MonotonicSeconds();

@@ -1,10 +1,10 @@
 #pragma once
 // What the engine asks of the application shell: processor count, the application's folders and
 // a monotonic clock. On Linux the application's bundle is the folder of the executable; the
-// documents and caches folders lie under one root that the "-appdataroot" switch or the
-// VARAV_APP_DATA_ROOT environment variable chooses (as <root>/Documents and <root>/Caches), and
-// otherwise under the user's XDG data and cache homes (as <home>/varav). Nothing here creates
-// a folder.
+// documents, library and caches folders lie under one root that the "-appdataroot" switch or the
+// VARAV_APP_DATA_ROOT environment variable chooses (as <root>/Documents, <root>/Library and
+// <root>/Caches), and otherwise under the user's XDG data, state and cache homes (as
+// <home>/varav). Nothing here creates a folder.
 
 #include <string>
 
@@ -14,6 +14,8 @@ const std::string& GetBundlePath();
 // Empty when no folder can be named (no root, no usable XDG home and no HOME).
 std::string GetDocumentsDirectoryPath();
 std::string GetTemporaryCacheDirectoryPlatform();
+// The library folder, where the download cache lives; empty like the others.
+std::string GetLibraryDirectoryPath();
 // Seconds since the first call, from the monotonic clock; the first call answers 0.
 double MachElapsedSeconds();
 

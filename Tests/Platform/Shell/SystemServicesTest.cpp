@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +132,28 @@ TEST(SystemServices, VibrationGoesToTheSink)
     SetVibrationSink(nullptr);
     EXPECT_EQ(g_SinkCalls, 1);
     EXPECT_EQ(GetRecordedVibrationCount(), before + 1);
+}
+
+TEST(SystemServices, TheDoNotBackupMarkIsOneByteInTheUserAttribute)
+{
+    TemporaryFolder folder;
+    const std::string file = folder / "download";
+    std::ofstream(file) << "data";
+    if (SetDoNotBackupAttribute(file) != 0)
+    {
+        if (errno == ENOTSUP)
+            GTEST_SKIP() << "the file system keeps no user attributes";
+        FAIL() << std::strerror(errno);
+    }
+    unsigned char value[4] = {};
+    ASSERT_EQ(getxattr(file.c_str(), "user.com.apple.MobileBackup", value, sizeof(value)), 1);
+    EXPECT_EQ(value[0], 1);
+    EXPECT_EQ(ClearDoNotBackupAttribute(file), 0);
+    EXPECT_LT(getxattr(file.c_str(), "user.com.apple.MobileBackup", value, sizeof(value)), 0);
+    // Clearing what is not there, or marking what does not exist, reports the failure.
+    EXPECT_NE(ClearDoNotBackupAttribute(file), 0);
+    EXPECT_NE(SetDoNotBackupAttribute(folder / "absent"), 0);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // Puts a fake opener first on the search path that writes each argument it gets on a line.

@@ -231,11 +231,13 @@ TEST_F(PlayerProgramTest, ATerminationSignalPausesShutsDownAndExitsWithZero)
 TEST_F(PlayerProgramTest, RunsTheFramesAskedAndExitsWithZero)
 {
     WriteData();
-    const RunResult run =
-        RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 12 -nopacing -batchmode");
+    // No X11 display: the main display stays offscreen.
+    const RunResult run = RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 12 -nopacing -batchmode",
+                                    false, 0, std::string(), "DISPLAY=");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Initialize engine version: 4.5.0f6 (fd4616464986)\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Ran 12 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("-> main display: offscreen"), std::string::npos) << run.errors;
     // Shutdown wrote the preferences under the application's folders.
     EXPECT_EQ(std::system(("test -f " + appData.Path() + "/Preferences/PlayerPrefs").c_str()), 0);
 }

@@ -100,9 +100,9 @@ TEST(CacheInfoFileTest, WrittenInfoReadsBack)
     EXPECT_EQ(0, WriteCacheInfoFile(folder / "absent", names, 1, std::string()));
 }
 
-TEST_F(DownloadCacheTest, PathsLieUnderTheApplicationCaches)
+TEST_F(DownloadCacheTest, PathsLieUnderTheApplicationLibrary)
 {
-    EXPECT_EQ(JoinPath(JoinPath(CacheTestAppDataRoot(), "Caches"), "VaravCache"), CacheRootPath());
+    EXPECT_EQ(JoinPath(JoinPath(CacheTestAppDataRoot(), "Library"), "VaravCache"), CacheRootPath());
     EXPECT_EQ(JoinPath(CacheRootPath(), "Shared/abc"), Folder().EntryPath("abc", false));
     std::string temp = GetCacheTempFolderPath();
     EXPECT_EQ(JoinPath(CacheRootPath(), "Temp"), GetParentPath(temp));

@@ -61,7 +61,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     };
     const Case cases[] = {
         {"varav-player", dir + "/varav-player",
-         {"-datafolder", "-appdataroot", "-frames", "-nopacing", "-batchmode", "-automated", "-help"}},
+         {"-datafolder", "-appdataroot", "-frames", "-nopacing", "-batchmode", "-headless", "-automated", "-help"}},
         {"varav-home-server", dir + "/varav-home-server",
          {"--help", "--port", "--max-seconds", "--user", "--password", "--fault ", "--fault-count", "--mute",
           "--pieces", "--config-file", "--download-fault ", "--camera-port", "--quiet", "--exit-with-stdin"}},

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kVariables[] = {"VARAV_APP_DATA_ROOT", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"};
+const char* const kVariables[] = {"VARAV_APP_DATA_ROOT", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME", "XDG_STATE_HOME"};
 
 // Puts the environment variables and the command line back as they were.
 class ApplicationFoldersTest : public ::testing::Test
@@ -42,10 +42,10 @@ protected:
         }
         SetCommandLine(0, nullptr);
     }
-    void SetVariables(const char* root, const char* dataHome, const char* cacheHome, const char* home)
+    void SetVariables(const char* root, const char* dataHome, const char* cacheHome, const char* home, const char* stateHome = nullptr)
     {
-        const char* values[] = {root, dataHome, cacheHome, home};
-        for (int i = 0; i < 4; ++i)
+        const char* values[] = {root, dataHome, cacheHome, home, stateHome};
+        for (int i = 0; i < 5; ++i)
         {
             if (values[i] != nullptr)
                 setenv(kVariables[i], values[i], 1);
@@ -69,17 +69,18 @@ TEST_F(ApplicationFoldersTest, ShellFoldersComeFromTheRootOrTheXdgHomes)
         const char* home;
         const char* documents;
         const char* caches;
+        const char* library;
     };
     const Case cases[] = {
-        {"/sw", "/env", "/xd", "/xc", "/h", "/sw/Documents", "/sw/Caches"},
-        {nullptr, "/env", "/xd", "/xc", "/h", "/env/Documents", "/env/Caches"},
-        {nullptr, "/env/", nullptr, nullptr, nullptr, "/env/Documents", "/env/Caches"},
-        {nullptr, nullptr, "/xd", "/xc", "/h", "/xd/varav", "/xc/varav"},
-        {nullptr, nullptr, nullptr, nullptr, "/h", "/h/.local/share/varav", "/h/.cache/varav"},
-        {nullptr, "", "relative", "", "/h", "/h/.local/share/varav", "/h/.cache/varav"},
-        {nullptr, nullptr, nullptr, "/xc", nullptr, "", "/xc/varav"},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, "", ""},
-        {nullptr, nullptr, nullptr, nullptr, "relative", "", ""},
+        {"/sw", "/env", "/xd", "/xc", "/h", "/sw/Documents", "/sw/Caches", "/sw/Library"},
+        {nullptr, "/env", "/xd", "/xc", "/h", "/env/Documents", "/env/Caches", "/env/Library"},
+        {nullptr, "/env/", nullptr, nullptr, nullptr, "/env/Documents", "/env/Caches", "/env/Library"},
+        {nullptr, nullptr, "/xd", "/xc", "/h", "/xd/varav", "/xc/varav", "/h/.local/state/varav"},
+        {nullptr, nullptr, nullptr, nullptr, "/h", "/h/.local/share/varav", "/h/.cache/varav", "/h/.local/state/varav"},
+        {nullptr, "", "relative", "", "/h", "/h/.local/share/varav", "/h/.cache/varav", "/h/.local/state/varav"},
+        {nullptr, nullptr, nullptr, "/xc", nullptr, "", "/xc/varav", ""},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, "", "", ""},
+        {nullptr, nullptr, nullptr, nullptr, "relative", "", "", ""},
     };
     for (const Case& c : cases)
     {
@@ -93,7 +94,13 @@ TEST_F(ApplicationFoldersTest, ShellFoldersComeFromTheRootOrTheXdgHomes)
         SetCommandLine(int(arguments.size()), arguments.data());
         EXPECT_EQ(c.documents, GetDocumentsDirectoryPath()) << c.documents;
         EXPECT_EQ(c.caches, GetTemporaryCacheDirectoryPlatform()) << c.caches;
+        EXPECT_EQ(c.library, GetLibraryDirectoryPath()) << c.library;
     }
+    // The state home names the library when there is no root.
+    SetVariables(nullptr, nullptr, nullptr, "/h", "/xs");
+    const char* const program[] = {"program"};
+    SetCommandLine(1, program);
+    EXPECT_EQ("/xs/varav", GetLibraryDirectoryPath());
 }
 
 TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersAreCreatedOnFirstRequest)

@@ -37,6 +37,8 @@
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shell/XvfbServer.h"
+#include "Platform/EAGL/HostWindow.h"
 
 namespace
 {
@@ -308,6 +310,66 @@ TEST_F(DisplaySurface, AScreenshotIsTakenAtTheNextPresentOfTheFrameJustDrawn)
     ASSERT_EQ(g_Captured.size(), 1u);
     EXPECT_EQ(g_Captured[0], Rgba(0, 0, 255));
     EXPECT_FALSE(HasPendingScreenshot());
+}
+
+// The same display in window mode, on an X server of the test's own.
+class DisplayWindow : public DisplaySurface
+{
+protected:
+    void SetUp() override
+    {
+        m_Server = std::make_unique<XvfbServer>();
+        ASSERT_TRUE(m_Server->Started()) << "Xvfb did not start";
+        ASSERT_TRUE(HostWindow::OpenDisplay(false)) << m_Server->Display();
+        SetDisplayWindowMode(true);
+        DisplaySurface::SetUp();
+    }
+    void TearDown() override
+    {
+        DisplaySurface::TearDown();
+        SetDisplayWindowMode(false);
+        HostWindow::CloseDisplay();
+        m_Server.reset();
+    }
+
+    std::unique_ptr<XvfbServer> m_Server;
+};
+
+TEST_F(DisplayWindow, TheWindowOfTheScreensSizeShowsThePresentedFrame)
+{
+    HostWindow* window = main->window->hostWindow.get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Width(), 64);
+    EXPECT_EQ(window->Height(), 48);
+    EXPECT_EQ(main->surface.layer->window, window);
+    Recreate(0, 32, 24, true, true);
+    DrawFrame(1.0f, 1.0f, 0.0f);
+    main->present();
+    EXPECT_EQ(window->ShownFrames(), 1);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{20, 30}})
+        EXPECT_EQ(window->ReadPixel(x, y), Rgba(255, 255, 0)) << x << "," << y;
+}
+
+TEST(DisplayWindowMode, WithoutADisplayOrWhenHeadlessTheRunStaysOffscreen)
+{
+    ASSERT_FALSE(HostWindow::IsDisplayOpen());
+    const char* saved = std::getenv("DISPLAY");
+    const std::string savedDisplay = saved != nullptr ? saved : "";
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(HostWindow::OpenDisplay(false));
+    setenv("DISPLAY", "", 1);
+    EXPECT_FALSE(HostWindow::OpenDisplay(false));
+    {
+        XvfbServer server;
+        ASSERT_TRUE(server.Started());
+        EXPECT_FALSE(HostWindow::OpenDisplay(true)) << "-headless";
+        EXPECT_FALSE(HostWindow::IsDisplayOpen());
+    }
+    if (saved != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_EQ(HostWindow::Create(64, 48, "none"), nullptr);
 }
 
 // The controller over a real device: its engine steps make the device and draw a colour per frame.

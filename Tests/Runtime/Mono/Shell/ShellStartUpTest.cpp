@@ -7,6 +7,9 @@
 
 #include "Classes/EngineInterface.h"
 #include "Classes/MainDisplayContext.h"
+#include "Classes/Varav/DisplayManager.h"
+#include "Platform/HostKit/Screen.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -119,6 +122,36 @@ TEST(ShellDeviceChoice, OnlyLevels2And3GetADeviceAndLevel3TheES3OneOnceItIsInsta
     for (int level : {0, 1, 4})
         EXPECT_EQ(CreateGfxDeviceForApiLevel(level), nullptr) << level;
     hooks = saved;
+}
+
+TEST_F(ShellStartUp, TheTargetResolutionSettingScalesTheMainDisplaysSizeByTheDevice)
+{
+    ScopedManager settings(kPlayerSettings);
+    SetMainScreenBounds(320.0f, 480.0f);
+    SetMainScreenScale(2.0f);
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    main->createView(true, false);
+    struct Case
+    {
+        const char* model;
+        int setting;
+        int width, height;
+    };
+    const Case cases[] = {{"iPhone3,1", 3, 384, 576}, {"iPad2,5", 3, 480, 720}, {"iPhone3,1", 4, 512, 768},
+                          {"iPhone3,1", 5, 320, 480}, {"iPhone3,1", 0, 640, 960}};
+    for (const Case& c : cases)
+    {
+        SetDeviceModelString(c.model);
+        settings.As<PlayerSettings>().targetResolution = c.setting;
+        int width = 0, height = 0;
+        GetTargetRenderingSize(&width, &height);
+        EXPECT_EQ(width, c.width) << c.model << " " << c.setting;
+        EXPECT_EQ(height, c.height) << c.model << " " << c.setting;
+    }
+    DisplayManager::Destroy();
+    SetDeviceModelString("");
+    SetMainScreenBounds(640.0f, 480.0f);
+    SetMainScreenScale(1.0f);
 }
 
 TEST_F(ShellStartUp, AntiAliasingAsksForAtMostFourSamples)

@@ -9,6 +9,8 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/UI/VaravViewController.h"
+#include "Classes/UI/WebViewController.h"
+#include "Classes/Varav/DisplayManager.h"
 #include "Platform/HostKit/BundleInfo.h"
 #include "Platform/HostKit/DisplayLink.h"
 #include "Platform/HostKit/NotificationCenter.h"
@@ -300,5 +302,25 @@ TEST(RenderPluginDelegates, AnElementThatIsNoRenderDelegateFailsTheAssertion)
     {
         EXPECT_STREQ(error.what(), "only render delegates can be added to RenderPluginArrayDelegate");
     }
+}
+}
+
+namespace
+{
+TEST(WebViewControllerTest, ClosingTakesBothViewsAwayHidesTheStatusBarAndResumesThePlayer)
+{
+    ShellWindow window;
+    WebViewController controller;
+    SetPlayerPause(kPlayerPaused);
+    controller.load("http://example.invalid/help", &window);
+    EXPECT_EQ(window.subviews, (std::vector<UIView*>{controller.webView(), controller.closeButton()}));
+    EXPECT_FALSE(IsStatusBarHidden());
+    EXPECT_EQ(controller.loadedURL(), "http://example.invalid/help");
+    controller.webViewDidFailLoadWithError("offline");
+    EXPECT_EQ(controller.shownHTML(), "<html><center><font size=+5 color='red'>An error occurred:<br>offline</font></center></html>");
+    controller.action();
+    EXPECT_TRUE(window.subviews.empty());
+    EXPECT_TRUE(IsStatusBarHidden());
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
 }
 }
