@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "Classes/MainDisplayContext.h"
 #include "Classes/ScriptedInput.h"
@@ -300,13 +301,19 @@ void RequestMainDisplayResolution(unsigned width, unsigned height)
 void UpdateDisplayListInEngine()
 {
     gLatched[kDisplaysUpdated] = 1;
-    // The host knows only the main display, which has no screen object of its own to list.
     if (GetMonoManagerIfExists() == nullptr)
         return;
     MonoMethod* method = FindEngineMethod("Display", "RecreateDisplayList");
     if (method == nullptr)
         return;
-    MonoArray* screens = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 0);
+    // The screens the display manager has a connection for, in the host's order.
+    std::vector<HostScreen*> known;
+    for (HostScreen* screen : GetScreens())
+        if (IsDisplayAvailable(screen))
+            known.push_back(screen);
+    MonoArray* screens = mono_array_new(mono_domain_get(), mono_get_intptr_class(), known.size());
+    for (size_t i = 0; i < known.size(); ++i)
+        mono_array_set(screens, void*, i, known[i]);
     void* arguments[] = {screens};
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, nullptr, arguments, &exception);

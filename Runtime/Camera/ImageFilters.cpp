@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 using Varav::Material;
@@ -16,13 +17,24 @@ namespace
 const int kHideAndDontSave = 13;
 PPtr<Material> gBlitMaterial;
 
-void BindBlitTarget(RenderTexture* destination)
+// A render texture is bound with its own surfaces (made first when it has none) and its viewport;
+// the screen keeps the viewport its caller set, since the window rectangle belongs to the caller.
+void SetBlitRenderTarget(RenderTexture* destination, int flags)
 {
-    if (destination != nullptr)
-        return;
     GfxDevice& device = GetGfxDevice();
-    RenderSurfaceHandle color = device.GetBackBufferColorSurface();
-    device.SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), 0, 0);
+    destination = RenderTexture::GetActiveTarget(destination);
+    if (destination == nullptr)
+    {
+        RenderSurfaceHandle color = device.GetBackBufferColorSurface();
+        RenderTexture::SetActiveBuffers(1, &color, device.GetBackBufferDepthSurface(), nullptr, 0, -1, flags | kRTFlagKeepViewport);
+        RenderTexture::SetSRGBWriteForTarget(nullptr);
+        return;
+    }
+    if (!destination->IsCreated())
+        destination->Create();
+    RenderSurfaceHandle color = destination->GetColorSurfaceHandle();
+    RenderTexture::SetActiveBuffers(1, &color, destination->GetDepthSurfaceHandle(), destination, 0, -1, flags);
+    RenderTexture::SetSRGBWriteForTarget(destination);
 }
 }
 
@@ -51,8 +63,10 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Material* materia
 {
     if (material == nullptr || !IsGfxDevicePresent())
         return;
-    if (setTarget)
-        BindBlitTarget(destination);
+    const RenderTexture* active = RenderTexture::GetActive();
+    const bool activeMultisampled = active != nullptr && active->GetAntiAliasing() > 1;
+    if (activeMultisampled || setTarget)
+        SetBlitRenderTarget(destination, activeMultisampled ? kRTFlagResolvePrevious : 0);
     bool flip = false;
     static const FastPropertyName mainTexture = MakePropertyName("_MainTex");
     if (source != nullptr)

@@ -5,8 +5,7 @@
 // quad over the whole target under an orthographic unit-square projection; the device's world,
 // view and projection matrices are restored afterwards. Main thread.
 //
-// Until render textures exist the only destination is the screen (no destination): the device's
-// back buffer is bound when the target is to be set.
+// No destination means the screen: the device's back buffer, on the viewport the caller set.
 
 namespace Varav
 {

@@ -34,7 +34,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shell/XvfbServer.h"
@@ -310,6 +312,43 @@ TEST_F(DisplaySurface, AScreenshotIsTakenAtTheNextPresentOfTheFrameJustDrawn)
     ASSERT_EQ(g_Captured.size(), 1u);
     EXPECT_EQ(g_Captured[0], Rgba(0, 0, 255));
     EXPECT_FALSE(HasPendingScreenshot());
+}
+
+RenderTexture* NewRenderTexture(int width, int height)
+{
+    auto* texture = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    texture->SetDepthFormat(0);
+    texture->AwakeAfterLoad(0);
+    return texture;
+}
+
+// The copy the shadow blur and the image filters use, from one render texture into another.
+TEST_F(DisplaySurface, BlitCopiesARenderTextureIntoAnother)
+{
+    Recreate(0, -1, -1, true, true);
+    RenderTexture* source = NewRenderTexture(8, 8);
+    RenderTexture* destination = NewRenderTexture(4, 4);
+    ASSERT_TRUE(source->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(source));
+    const float magenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(1, magenta, 1.0f, 0);
+    Graphics::Blit(source, destination);
+    EXPECT_TRUE(destination->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), destination);
+    uint8_t pixels[4 * 4 * 4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 4, 4, pixels));
+    for (int i : {0, 5, 15})
+        EXPECT_EQ(Rgba(pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]), Rgba(255, 0, 255)) << i;
+    // A pass the material does not have draws nothing.
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(1, black, 1.0f, 0);
+    Graphics::BlitMaterial(source, destination, Graphics::GetBlitCopyMaterial(), 3, true);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 4, 4, pixels));
+    EXPECT_EQ(Rgba(pixels[0], pixels[1], pixels[2], pixels[3]), Rgba(0, 0, 0));
+    RenderTexture::SetActive(nullptr);
 }
 
 // The same display in window mode, on an X server of the test's own.
