@@ -17,8 +17,9 @@ void LowerResBlitTexture::Wrap(unsigned glTexture, int width, int height)
 LowerResBlitTexture* LowerResBlitTexture::Get()
 {
     static PPtr<Texture> texture;
-    if (Texture* found = texture)
-        return static_cast<LowerResBlitTexture*>(found);
+    // Exactly this class: after an engine restart the ID may name another texture.
+    if (auto* found = dynamic_cast<LowerResBlitTexture*>(static_cast<Texture*>(texture)))
+        return found;
     LowerResBlitTexture* made = ProduceObject<LowerResBlitTexture>(kMemTexture, kCreateObjectDefault);
     Object::AssignNewInstanceID(made);
     made->ResetToDefaults();

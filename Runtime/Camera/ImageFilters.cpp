@@ -68,7 +68,8 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Material* materia
     if (activeMultisampled || setTarget)
         SetBlitRenderTarget(destination, activeMultisampled ? kRTFlagResolvePrevious : 0);
     bool flip = false;
-    static const FastPropertyName mainTexture = MakePropertyName("_MainTex");
+    // Interned on each blit: the name table starts again with each engine.
+    const FastPropertyName mainTexture = MakePropertyName("_MainTex");
     if (source != nullptr)
     {
         if (material->HasProperty(mainTexture))

@@ -28,6 +28,7 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIDToNameMap.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -112,6 +113,9 @@ protected:
         DisplayManager::Destroy();
         EAGLContext::SetCurrentContext(nullptr);
         ReleaseTestEngine();
+        // Each case's device numbers its textures from the start again; the names of the last
+        // context's textures must not stand for them.
+        TextureIDToNameMap().Swap(GetTextureIDToNameMap());
         SetScreenPlatform(ScreenPlatform{});
         SetMainScreenBounds(640.0f, 480.0f);
         SetMainScreenScale(1.0f);
@@ -465,6 +469,7 @@ protected:
         m_Controller.reset();
         EAGLContext::SetCurrentContext(nullptr);
         ReleaseTestEngine();
+        TextureIDToNameMap().Swap(GetTextureIDToNameMap());
         SetScreenPlatform(ScreenPlatform{});
         SetMainScreenBounds(640.0f, 480.0f);
         SetMainScreenScale(1.0f);
