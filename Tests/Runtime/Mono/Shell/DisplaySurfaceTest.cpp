@@ -21,6 +21,7 @@
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/Screen.h"
+#include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
@@ -29,6 +30,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
@@ -355,6 +357,42 @@ TEST_F(DisplaySurface, BlitCopiesARenderTextureIntoAnother)
     RenderTexture::SetActive(nullptr);
 }
 
+TEST_F(DisplaySurface, AnExternalScreenGetsItsSurfaceWhenTheEngineFirstAsksAndGoesWhenItDisconnects)
+{
+    Recreate(0, -1, -1, true, true);
+    EXPECT_EQ(GetDisplayCount(), 1);
+    HostScreen* external = ConnectExternalScreen(40.0f, 30.0f, 1.0f);
+    EXPECT_EQ(DisplayManager::Instance().displayCount(), 2);
+    EXPECT_EQ(GetDisplayCount(), 2);
+    ASSERT_TRUE(IsDisplayAvailable(external));
+    DisplayConnection* connection = DisplayManager::Instance().display(external);
+    EXPECT_EQ(connection->view, nullptr) << "nothing is made before the engine asks";
+    int width = 0, height = 0;
+    GetDisplaySystemSize(external, &width, &height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    ASSERT_NE(connection->surface.context, nullptr);
+    EXPECT_TRUE(connection->surface.context->SharesObjectsWith(*main->surface.context));
+    void* color = nullptr;
+    void* depth = nullptr;
+    GetDisplayRenderBuffers(external, &color, &depth);
+    EXPECT_EQ(color, connection->surface.varavColorBuffer);
+    EXPECT_NE(depth, nullptr);
+    // Asking left the main display's context current, with its buffers the target.
+    EXPECT_EQ(EAGLContext::CurrentContext(), main->surface.context);
+    // A resolution asked for another screen takes effect after its next present.
+    SetDisplayRenderingResolution(external, 20, 15);
+    EXPECT_EQ(connection->surface.targetW, 40u);
+    DisplayManager::Instance().presentAllButMain();
+    EXPECT_EQ(connection->surface.targetW, 20u);
+    EXPECT_EQ(connection->surface.targetH, 15u);
+    EXPECT_EQ(connection->surface.layer->presentedFrames, 1);
+    EXPECT_EQ(main->surface.layer->presentedFrames, 0);
+    DisconnectExternalScreen(external);
+    EXPECT_EQ(DisplayManager::Instance().displayCount(), 1);
+    EXPECT_EQ(GetDisplayCount(), 1);
+}
+
 // The same display in window mode, on an X server of the test's own.
 class DisplayWindow : public DisplaySurface
 {
@@ -522,5 +560,31 @@ TEST_F(ShellFrames, TheFirstFrameOfTheGameViewIsNotShownAndTheNextIs)
     // the game view is shown, before the frames; only the shown frame was resolved.
     EXPECT_EQ(delegate->log, "inited before(64x48) after before(64x48) after resolved ");
     EXPECT_EQ(delegate->mainDisplaySurface(), &display->surface);
+}
+
+TEST_F(ShellFrames, AResolutionChangeRecreatesTheSurfaceAtTheNextRepaintWithOneFrameNotShown)
+{
+    m_Controller->DidFinishLaunching(ShellDictionary());
+    m_Controller->DidBecomeActive();
+    HostRunLoop::RunOneTurn(0.0);
+    DisplayConnection* display = m_Controller->mainDisplay();
+    ASSERT_EQ(display->surface.targetW, 64u);
+    const int shown = display->surface.layer->presentedFrames;
+    // What the engine does at the end of a frame with a script's request.
+    g_GraphicsCaps.npotRenderTextureSupport = 2;
+    // In portrait the smaller side is the width.
+    GetScreenManager().RequestResolution(32, 24, 1, -1);
+    GetScreenManager().ApplyRequests();
+    const int framesBefore = s_Frame;
+    m_Controller->repaint();
+    EXPECT_EQ(display->surface.targetW, 24u);
+    EXPECT_EQ(display->surface.targetH, 32u);
+    EXPECT_NE(display->surface.targetFB, 0u);
+    // The recreation's own frame and the repaint's: only the second is shown.
+    EXPECT_EQ(s_Frame, framesBefore + 2);
+    EXPECT_EQ(display->surface.layer->presentedFrames, shown + 1);
+    // A layout at the same size asks for nothing.
+    m_Controller->varavView()->layoutSubviews();
+    EXPECT_FALSE(m_Controller->varavView()->NeedsRecreation());
 }
 }
