@@ -391,6 +391,8 @@ TEST_F(DisplaySurface, AnExternalScreenGetsItsSurfaceWhenTheEngineFirstAsksAndGo
     DisconnectExternalScreen(external);
     EXPECT_EQ(DisplayManager::Instance().displayCount(), 1);
     EXPECT_EQ(GetDisplayCount(), 1);
+    // Both changes latched the displays-updated event for the engine's next frame; it goes here.
+    DeliverLatchedDisplayAndAdEvents();
 }
 
 // The same display in window mode, on an X server of the test's own.
