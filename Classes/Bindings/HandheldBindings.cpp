@@ -70,8 +70,8 @@ void Handheld_ClearShaderCache() { ClearShaderBinaryCache(); }
 int iPhone_get_generation() { return GetDeviceGeneration(); }
 void iPhone_SetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), true); }
 void iPhone_ResetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), false); }
-MonoString* iPhone_get_vendorIdentifier() { return NewString(GetVendorIdentifier().c_str()); }
-MonoString* iPhone_get_advertisingIdentifier() { return NewString(GetAdvertisingIdentifier().c_str()); }
+MonoString* iPhone_get_vendorIdentifier() { return NewString(GetVendorIdentifier()); }
+MonoString* iPhone_get_advertisingIdentifier() { return NewString(GetAdvertisingIdentifier()); }
 MonoBoolean iPhone_get_advertisingTrackingEnabled() { return IsAdvertisingTrackingEnabled(); }
 
 int iPhoneSettings_get_screenOrientation() { return GetScreenManager().GetScreenOrientation(); }

@@ -9,7 +9,6 @@ namespace
 const char* const kBackupAttribute = "user.com.apple.MobileBackup";
 
 std::vector<int> gPlayedSounds;
-bool gIdleTimerDisabled = false;
 FullScreenMoviePlayer gMoviePlayer = nullptr;
 
 // The indicator is centred on the game view, which covers the main screen here.
@@ -27,9 +26,6 @@ void PlaySystemSound(int soundID) { gPlayedSounds.push_back(soundID); }
 const std::vector<int>& GetPlayedSystemSounds() { return gPlayedSounds; }
 void ClearPlayedSystemSounds() { gPlayedSounds.clear(); }
 
-void SetIdleTimerDisabled(bool disabled) { gIdleTimerDisabled = disabled; }
-bool IsIdleTimerDisabled() { return gIdleTimerDisabled; }
-
 bool SetPathExcludedFromBackup(const std::string& path, bool excluded)
 {
     if (!excluded)
@@ -43,10 +39,6 @@ bool IsPathExcludedFromBackup(const std::string& path)
     unsigned char value = 0;
     return getxattr(path.c_str(), kBackupAttribute, &value, 1) == 1 && value == 1;
 }
-
-std::string GetVendorIdentifier() { return std::string(); }
-std::string GetAdvertisingIdentifier() { return std::string(); }
-bool IsAdvertisingTrackingEnabled() { return false; }
 
 void SetFullScreenMoviePlayer(FullScreenMoviePlayer player) { gMoviePlayer = player; }
 

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/SystemServices.h"
+
 // A desktop has no vibration motor or system sounds: the sounds asked for are recorded.
 void PlaySystemSound(int soundID);
 const std::vector<int>& GetPlayedSystemSounds();
 void ClearPlayedSystemSounds();
 
-void SetIdleTimerDisabled(bool disabled);
-bool IsIdleTimerDisabled();
+// The idle timer is the shell's system services' (Platform/Shell/SystemServices).
 
 // The do-not-backup mark of a file or folder (an extended attribute); false when it cannot be set.
 bool SetPathExcludedFromBackup(const std::string& path, bool excluded);
 bool IsPathExcludedFromBackup(const std::string& path);
 
-// No vendor or advertising framework exists here: both identifiers are empty and tracking is off.
-std::string GetVendorIdentifier();
-std::string GetAdvertisingIdentifier();
-bool IsAdvertisingTrackingEnabled();
+// The vendor and advertising identifiers are the device information's (Platform/Shell/DeviceInfo):
+// the stored identifier, and no advertising identifier with tracking off.
 
 // The full-screen movie player: path, background as four bytes (r, g, b, a), control and
 // scaling modes; false when no player is installed.

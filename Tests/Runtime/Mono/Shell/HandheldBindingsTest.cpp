@@ -3,6 +3,8 @@
 // cursor manager.
 #include <gtest/gtest.h>
 
+#include "Platform/Shell/DeviceInfo.h"
+
 #include <string>
 #include <vector>
 
@@ -112,7 +114,8 @@ TEST_F(HandheldBindingsTest, IdleTimerAndIdentity)
 {
     EXPECT_EQ("False True", Call("ScreenCanDarken"));
     EXPECT_FALSE(IsIdleTimerDisabled());
-    EXPECT_EQ("True True [] [] False", Call("Identity"));
+    // The vendor's identifier is the stored one; there is no advertising identifier.
+    EXPECT_EQ("True True [" + std::string(GetVendorIdentifier()) + "] [] False", Call("Identity"));
 }
 
 TEST_F(HandheldBindingsTest, TheCursorGetsTheTextureAndHotspotOrNone)
