@@ -73,6 +73,10 @@ public:
     void UpdateCustomPropertiesHash();
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    bool GetCastShadows() const { return m_CastShadows != 0; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
+
     uint8_t GetRendererType() const { return m_RendererType; }
     bool IsVisible() const { return m_Visible != 0; }
     bool IsTransformDirty() const { return m_TransformDirty != 0 || m_BoundsDirty != 0; }

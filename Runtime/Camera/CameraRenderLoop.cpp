@@ -8,13 +8,21 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
-CameraRenderLoopHooks gLoopHooks = {};
+CameraRenderLoopHooks DefaultLoopHooks()
+{
+    CameraRenderLoopHooks hooks = {};
+    InstallForwardRenderLoop(hooks);
+    return hooks;
+}
+
+CameraRenderLoopHooks gLoopHooks = DefaultLoopHooks();
 }
 
 CameraRenderLoopHooks& GetCameraRenderLoopHooks()

@@ -1,8 +1,7 @@
 #pragma once
 // The render-loop data every camera owns: the frame's matrices and target rect, the sort mode,
-// and the run of the rendering path's loop. The vertex-lit, forward and deferred loops plug in
-// through CameraRenderLoopHooks; without them a render clears the camera's target, which is
-// all a camera draws until the scene has renderers.
+// and the run of the rendering path's loop. The loops plug in through CameraRenderLoopHooks; the
+// forward loop is installed from the start, and a path without a loop clears the camera's target.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +47,7 @@ struct RenderQueueEntry
 };
 
 // The opaque and transparent passes of a rendering path (opaque true for the first), and what the
-// queues read of materials while the shader module is not part of the build.
+// queues read of materials.
 struct CameraRenderLoopHooks
 {
     void (*vertexLit)(CameraRenderLoop& loop, bool opaque, bool clear);

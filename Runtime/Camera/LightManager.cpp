@@ -200,9 +200,10 @@ void ComputeForwardLights(dynamic_array<uint8_t>& out, const int32_t* indices, i
     BaseRenderer& renderer = *node.renderer;
     const int layer = renderer.GetLayer();
     const uint32_t layerBit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
-    Renderer* component = renderer.GetRendererType() != kRendererIntermediate ? static_cast<Renderer*>(&renderer) : nullptr;
-    LightProbes* probes = component != nullptr && component->GetUseLightProbes() ? GetLevelLightProbes() : nullptr;
-    const bool useProbes = probes != nullptr && probes->GetTetrahedronCount() > 0;
+    // Only a renderer component carries the probe fields; one-frame renderers never use probes.
+    LightProbes* probes = renderer.GetRendererType() != kRendererIntermediate ? GetLevelLightProbes() : nullptr;
+    Renderer* component = probes != nullptr && probes->GetTetrahedronCount() > 0 ? dynamic_cast<Renderer*>(&renderer) : nullptr;
+    const bool useProbes = component != nullptr && component->GetUseLightProbes();
 
     int n = count;
     if (!vertexLitOnly)

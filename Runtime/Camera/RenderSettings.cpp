@@ -172,6 +172,12 @@ void RenderSettings::AwakeAfterLoad(int awakeMode)
         ApplyFlareHaloGlobals();
 }
 
+ColorRGBAf RenderSettings::GetCurrentAmbientLight()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f);
+}
+
 int RenderSettings::GetCurrentFogMode()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();

@@ -43,6 +43,8 @@ public:
     // The spot cookie of the level's settings, or the built-in one without settings.
     static Texture2D* GetSpotCookieOfCurrent();
     float GetFogDensityFactor(float distance) const;
+    // The level's ambient light, or the reset value without settings.
+    static ColorRGBAf GetCurrentAmbientLight();
     // 0 when fog is off, else the fog mode.
     static int GetCurrentFogMode();
 

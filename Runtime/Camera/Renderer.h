@@ -136,11 +136,8 @@ public:
 
     // Lighting and sorting.
     void SetLightmapTilingOffset(const Vector4f& value);
-    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetCastShadows(bool cast) { m_CastShadows = cast ? 1 : 0; }
-    bool GetCastShadows() const { return m_CastShadows != 0; }
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive ? 1 : 0; }
-    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetLightProbeAnchor(int32_t transformID) { m_LightProbeAnchor = transformID; }

@@ -12,6 +12,18 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/RefCountedNameString.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -55,7 +67,7 @@ void RecordMessage(Object* receiver, int messageIndex, MessageData&)
 }
 }
 
-CameraTestScope::CameraTestScope()
+CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(features)
 {
     CameraEvents().clear();
     // The recording device has no surfaces: cameras draw to the back buffer unless a case says otherwise.
@@ -76,12 +88,31 @@ CameraTestScope::CameraTestScope()
     LightProbeGroup::RegisterClass();
     Shader::RegisterClass();
     Varav::Material::RegisterClass();
+    if (features & kScopeShaders)
+    {
+        ScriptMapper::RegisterClass();
+        CGProgram::RegisterClass();
+        QualitySettings::RegisterClass();
+    }
+    if (features & kScopeMeshes)
+    {
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
+        MeshRenderer::RegisterClass();
+        InstallMeshRendererBatching();
+    }
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
 
     CreateMessageRegistry();
     Camera::InitializeClass();
     Light::InitializeClass();
+    if (features & kScopeMeshes)
+    {
+        Renderer::InitializeClass();
+        MeshFilter::InitializeClass();
+        MeshRenderer::InitializeClass();
+    }
     for (const MessageIdentifier* message : {&kOnPreCull, &kOnPreRender, &kOnPostRender})
         RegisterMessageCallback(CameraScript::GetClassIDStatic(), *message, &RecordMessage, message->parameterClassID);
     GetMessageRegistry().Initialize();
@@ -89,8 +120,30 @@ CameraTestScope::CameraTestScope()
     Varav::GameObject::InitializeClass();
     Behaviour::InitializeClass();
     CreateEventManager();
-    m_Device = new RecordingGfxDevice();
-    SetGfxDevice(m_Device);
+    if ((features & kScopeNoDevice) == 0)
+    {
+        m_Device = new RecordingGfxDevice();
+        static int combiners;
+        m_Device->textureCombinersResult = &combiners;
+        SetGfxDevice(m_Device);
+    }
+    if (features & kScopeMeshes)
+    {
+        InitializeComponentRules();
+        Renderer::PostInitializeClass();
+        CommonNameStrings::StaticInitialize();
+    }
+    if (features & kScopeShaders)
+    {
+        InitializeManagerClassIDs();
+        CreatePathNamePersistentManager();
+        GetBuiltinResourceTable().Initialize();
+        InitShaderLang();
+        // The error shader in memory, as if the resource file had been read.
+        const BuiltinResourceTable::Entry* entry = GetBuiltinResourceTable().FindEntry(Shader::kClassID, "Internal-ErrorShader.shader");
+        Shader* error = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, entry->instanceID, kMemShader, kCreateObjectDefault));
+        error->SetText("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Color (1,0,1,1) } } }");
+    }
     GraphicsSettings::InitializeClass();
     CreateLightManager();
     ScopeLog().clear();
@@ -105,18 +158,38 @@ CameraTestScope::~CameraTestScope()
     for (Object* object : left)
         if (object->IsDerivedFrom(Varav::GameObject::kClassID))
             DeleteObject(object);
-    left.clear();
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    // Materials go before the shaders whose sheets they hold.
+    for (bool materials : {true, false})
+    {
+        left.clear();
+        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+            if (!materials || ((m_Features & kScopeShaders) && it->second->IsDerivedFrom(Varav::Material::kClassID)))
+                left.push_back(it->second);
+        for (Object* object : left)
+            DeleteObject(object);
+    }
+    if (m_Features & kScopeShaders)
+    {
+        Object::CallClassCleanupCallbacks();
+        GetBuiltinResourceTable().Cleanup();
+        DestroyPersistentManager();
+    }
+    if (m_Features & kScopeMeshes)
+    {
+        Renderer::CleanupClass();
+        CommonNameStrings::StaticDestroy();
+        GetRenderBatcherCallbacks() = RenderBatcherCallbacks{};
+    }
     SetLogMessageCallback(nullptr);
     DestroyLightManager();
     RenderSettings::ForgetDefaultSpotCookie();
     GraphicsSettings::CleanupClass();
     GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-    SetGfxDevice(nullptr);
-    delete m_Device;
+    if (m_Device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        delete m_Device;
+    }
     DestroyEventManager();
     Behaviour::CleanupClass();
     Varav::GameObject::CleanupClass();

@@ -28,16 +28,27 @@ public:
 // "name:message" in delivery order.
 std::vector<std::string>& CameraEvents();
 
+enum CameraTestScopeFeatures
+{
+    // The shader classes with a path-name persistent manager behind the built-in resource table.
+    kScopeShaders = 1,
+    // Meshes, mesh filters and mesh renderers, with the mesh renderer's batching installed.
+    kScopeMeshes = 2,
+    // The caller installs its own device; none is made.
+    kScopeNoDevice = 4
+};
+
 class CameraTestScope
 {
 public:
-    CameraTestScope();
+    explicit CameraTestScope(int features = 0);
     ~CameraTestScope();
 
     RecordingGfxDevice& Device() { return *m_Device; }
 
 private:
     RecordingGfxDevice* m_Device;
+    int m_Features;
 };
 
 // A reset camera on an active game object of that name, with a CameraScript when asked.

@@ -40,12 +40,12 @@ int32_t InternalMaterial() { return kInternalMaterial; }
 class RenderQueueTest : public testing::Test
 {
 protected:
-    RenderQueueTest()
+    RenderQueueTest() : m_SavedHooks(GetCameraRenderLoopHooks())
     {
         GetCameraRenderLoopHooks().getRenderQueue = &QueueOf;
         GetCameraRenderLoopHooks().getHiddenInternalMaterial = &InternalMaterial;
     }
-    ~RenderQueueTest() override { GetCameraRenderLoopHooks() = CameraRenderLoopHooks{}; }
+    ~RenderQueueTest() override { GetCameraRenderLoopHooks() = m_SavedHooks; }
 
     void AddNode(CullResults& results, BaseRenderer& renderer, const Vector3f& centre, float invScale = 1.0f)
     {
@@ -55,6 +55,7 @@ protected:
         node.worldAABB = AABB(centre, Vector3f(1, 1, 1));
         node.invScale = invScale;
     }
+    CameraRenderLoopHooks m_SavedHooks;
     CameraTestScope m_Scope;
 };
 

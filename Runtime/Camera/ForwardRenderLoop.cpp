@@ -1,0 +1,574 @@
+#include "Runtime/Camera/ForwardRenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererSetup.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+enum
+{
+    kSlotVertexLit = 0,
+    kSlotVertexLitLightmapped = 1,
+    kSlotForward = 2
+};
+
+void Grow(MinMaxAABB& box, float amount)
+{
+    box.m_Min -= Vector3f(amount, amount, amount);
+    box.m_Max += Vector3f(amount, amount, amount);
+}
+
+void Encapsulate(MinMaxAABB& box, const MinMaxAABB& other)
+{
+    box.Encapsulate(other.m_Min);
+    box.Encapsulate(other.m_Max);
+}
+
+int ShaderID(const RenderQueueEntry& e)
+{
+    return e.shader != nullptr ? static_cast<const Shader*>(e.shader)->GetInstanceID() : 0;
+}
+
+// -1, 0 or 1 for a < b, equal, a > b.
+template <class T>
+int Compare(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareCommonHead(const RenderQueueEntry& a, const RenderQueueEntry& b)
+{
+    if (int c = Compare(a.sortingLayer, b.sortingLayer))
+        return c;
+    if (int c = Compare(a.sortingOrder, b.sortingOrder))
+        return c;
+    return Compare(a.queueIndex, b.queueIndex);
+}
+
+int CompareFirstPass(const ForwardPassItem& a, const ForwardPassItem& b)
+{
+    // The first drawn pass of an object goes first.
+    return Compare((b.passWord & kForwardPassFirst) != 0, (a.passWord & kForwardPassFirst) != 0);
+}
+
+int CompareBatchKeys(const RenderQueueEntry& a, const RenderQueueEntry& b)
+{
+    if (int c = Compare(a.lightmapIndex, b.lightmapIndex))
+        return c;
+    if (int c = Compare(b.staticBatchIndex, a.staticBatchIndex))
+        return c;
+    if (a.staticBatchIndex == 0 && b.staticBatchIndex == 0)
+        if (int c = Compare(a.sourceMaterialIndex, b.sourceMaterialIndex))
+            return c;
+    if (int c = Compare(ShaderID(a), ShaderID(b)))
+        return c;
+    return Compare(a.material, b.material);
+}
+
+struct ForwardRenderLoop
+{
+    CameraRenderLoop& renderLoop;
+    dynamic_array<RenderQueueEntry>& queue;
+    const ActiveLights& activeLights;
+    dynamic_array<ForwardObjectData> objectData{kMemTempAlloc};
+    dynamic_array<uint8_t> lightBlocks{kMemTempAlloc};
+    dynamic_array<ForwardPassItem> passes{kMemTempAlloc};
+    MinMaxAABB mainReceiverBounds;
+    dynamic_array<ShadowedLight> shadowedLocalLights{kMemTempAlloc};
+    dynamic_array<int32_t> collectorObjects{kMemTempAlloc};
+    RenderBatcher batcher;
+
+    ForwardRenderLoop(CameraRenderLoop& loop, dynamic_array<RenderQueueEntry>& q, const ActiveLights& lights)
+        : renderLoop(loop), queue(q), activeLights(lights)
+    {
+    }
+
+    const ForwardLightsBlock& Block(const ForwardObjectData& data) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(lightBlocks.data() + data.lightBlockOffset);
+    }
+    ShadowedLight* FindShadowedLight(const ActiveLight* light)
+    {
+        for (ShadowedLight& s : shadowedLocalLights)
+            if (s.light == light)
+                return &s;
+        return nullptr;
+    }
+
+    void RenderLightShadowMap(ShadowedLight& light, ShadowCullData& cullData, bool softShadows, bool dual);
+    void RenderSortedPasses(const ActiveLight* mainShadowLight, RenderTexture* externalShadowTexture, ShadowCullData* cullData,
+                            bool disableDynamicBatching, bool sRGBWrite, bool clearCamera);
+};
+
+void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCullData& cullData, bool softShadows, bool dual)
+{
+    const ActiveLight& active = *shadowed.light;
+    SetShadowKeywords(active.lightType, active.light->GetShadows(), false, softShadows);
+    GetGfxDevice().SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+    Matrix4x4f worldToShadow[4];
+    shadowed.shadowMap = RenderShadowMap(cullData, active, shadowed.receiverBounds, !dual, worldToShadow);
+    shadowed.worldToShadow = worldToShadow[0];
+    // Collecting the main light's shadows in screen space needs the render-texture pool; until
+    // shadow maps exist the light is drawn unshadowed.
+    SetNoShadowKeywords();
+}
+
+void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, RenderTexture* externalShadowTexture, ShadowCullData* cullData,
+                                           bool disableDynamicBatching, bool sRGBWrite, bool clearCamera)
+{
+    GfxDevice& device = GetGfxDevice();
+    SetNoShadowKeywords();
+    int savedScissor[4];
+    device.GetScissorRect(savedScissor);
+    const int savedScissorEnabled = device.IsScissorEnabled() ? 1 : 0;
+    const bool softShadows = SoftShadowsEnabled();
+    const bool dual = UsesDualLightmapsInForward();
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    Camera& camera = *renderLoop.camera;
+
+    bool shadowWork = false;
+    RenderTexture* mainShadowTexture = nullptr;
+    if (mainShadowLight != nullptr && cullData != nullptr)
+    {
+        if (g_GraphicsCaps.usesShadowCollectorPass && externalShadowTexture != nullptr)
+            mainShadowTexture = externalShadowTexture;
+        else
+        {
+            ShadowedLight main = {mainShadowLight, nullptr, Matrix4x4f::identity, mainReceiverBounds};
+            Grow(main.receiverBounds, 0.01f);
+            RenderLightShadowMap(main, *cullData, softShadows, dual);
+            mainShadowTexture = main.shadowMap;
+            shadowWork = true;
+        }
+        if (mainShadowTexture == nullptr)
+            mainShadowLight = nullptr;
+    }
+    if (cullData != nullptr)
+        for (ShadowedLight& local : shadowedLocalLights)
+        {
+            Grow(local.receiverBounds, 0.01f);
+            RenderLightShadowMap(local, *cullData, softShadows, false);
+            shadowWork = true;
+        }
+    if (shadowWork)
+    {
+        camera.SetupRender(kRenderFlagSetRenderTarget);
+        SetNoShadowKeywords();
+    }
+
+    device.SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+    device.SetSRGBWrite(sRGBWrite);
+    if (clearCamera)
+        camera.Clear(false);
+    else
+        device.BeginDeferredPass();
+
+    CullResults& results = *renderLoop.cullResults;
+    RenderQueueCallbackWalker callbacks(renderLoop.firstQueue, renderLoop.lastQueue, renderLoop.skipQueueCallbacks, results);
+    int currentQueue = renderLoop.firstQueue;
+    ForwardObjectState previous;
+    bool hasPrevious = false;
+    const VertexChannelBindings* channels = nullptr;
+    static const float kZeroSH[27] = {};
+
+    for (const ForwardPassItem& item : passes)
+    {
+        const RenderQueueEntry& entry = queue[uint32_t(item.entryIndex)];
+        if (entry.queueIndex > currentQueue)
+        {
+            batcher.Flush();
+            callbacks.Advance(entry.queueIndex);
+            currentQueue = entry.queueIndex;
+        }
+        const ForwardObjectData& data = objectData[uint32_t(item.entryIndex)];
+        const VisibleNode& node = *entry.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        Varav::Material* material = PPtr<Varav::Material>(entry.material).Deref();
+        Shader* shader = const_cast<Shader*>(static_cast<const Shader*>(entry.shader));
+        const ForwardLightsBlock& block = Block(data);
+        const bool staticBatched = renderer.GetStaticBatchKey() != 0;
+
+        ForwardObjectState state;
+        state.rendererType = renderer.GetRendererType();
+        state.transformType = node.transformType;
+        state.inverseScale = data.inverseScale;
+        state.lodFade = data.lodFade;
+        state.material = material;
+        state.shader = shader;
+        state.subShaderIndex = data.subShaderIndex;
+        state.passType = item.PassType();
+        state.passIndex = item.PassIndex();
+        state.lightBlock = &block;
+        state.receivesShadows = shadowWork && renderer.GetReceiveShadows() && cullData != nullptr && IsInShadowRange(*cullData, node.worldAABB);
+        state.lightmapIndex = entry.lightmapIndex;
+        state.lightmapTilingOffset = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+
+        bool setup;
+        if (state.passType == ShaderLang::kLightModeForwardAdd || !hasPrevious || !ForwardObjectState::Equals(state, previous))
+        {
+            batcher.Flush();
+            previous = state;
+            hasPrevious = true;
+            setup = true;
+        }
+        else
+        {
+            setup = false;
+            if (!staticBatched && (disableDynamicBatching || (item.passWord & kForwardPassMany) != 0 ||
+                                   (mainShadowTexture != nullptr && renderer.GetCastShadows())))
+                batcher.Flush();
+        }
+
+        if (const RenderSettings* settings = GetRenderSettingsPtr())
+            settings->SetupAmbient();
+        SetupObjectLODFade(device, data.lodFade, data.inverseScale);
+
+        const int passIndex = item.PassIndex();
+        if (state.passType == ShaderLang::kLightModeForwardAdd)
+        {
+            const ActiveLight* const* lights = block.GetLights();
+            for (int k = 0; k < block.addLightCount; ++k)
+            {
+                const ActiveLight& light = *lights[k];
+                const float fade = k == block.addLightCount - 1 ? block.lastAddLightBlend : 1.0f;
+                SetupForwardAddLight(light, fade);
+                const bool local = light.lightType != kLightDirectionalType;
+                if (local)
+                    SetLightScissorRect(light.screenRect, renderLoop.targetRect, false, device);
+                bool shadowKeywords = false;
+                if (state.receivesShadows && light.light->GetShadows() != 0)
+                    if (ShadowedLight* s = FindShadowedLight(&light); s != nullptr && s->shadowMap != nullptr)
+                    {
+                        SetShadowKeywords(light.lightType, light.light->GetShadows(), light.lightType == kLightDirectionalType, softShadows);
+                        shadowKeywords = true;
+                    }
+                if (material != nullptr)
+                    if (const VertexChannelBindings* bound = material->SetPassWithShader(passIndex, shader, data.subShaderIndex))
+                    {
+                        SetDeviceWorldMatrixAndType(node.worldMatrix, node.transformType);
+                        renderer.Render(entry.subsetIndex, *bound);
+                    }
+                if (shadowKeywords)
+                    SetNoShadowKeywords();
+                if (local)
+                    SetOrDisableScissor(savedScissorEnabled, savedScissor, device);
+            }
+            channels = nullptr;
+            continue;
+        }
+        if (setup)
+        {
+            const int type = state.passType;
+            if (type >= ShaderLang::kLightModeVertex && type <= ShaderLang::kLightModeVertexLMRGBM)
+            {
+                device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+                SetupLightmapForRenderer(lightmaps, entry.lightmapIndex, state.lightmapTilingOffset, true);
+                SetupFixedFunctionLights(block.vertexLightCount, block.GetLights() + block.addLightCount);
+            }
+            else if (type == ShaderLang::kLightModeForwardBase)
+            {
+                device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+                SetupForwardBaseLights(block);
+                SetupLightmapForRenderer(lightmaps, entry.lightmapIndex, state.lightmapTilingOffset, false);
+                if (state.receivesShadows && mainShadowTexture != nullptr && block.mainLight == mainShadowLight && mainShadowLight != nullptr)
+                    SetShadowKeywords(mainShadowLight->lightType, mainShadowLight->light->GetShadows(), true, softShadows);
+            }
+            else
+            {
+                device.DisableLights(0);
+                SetSHShaderConstants(kZeroSH);
+                SetupLightmapForRenderer(lightmaps, entry.lightmapIndex, state.lightmapTilingOffset, false);
+            }
+            channels = material != nullptr ? material->SetPassWithShader(passIndex, shader, data.subShaderIndex) : nullptr;
+        }
+        if (channels != nullptr)
+            batcher.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
+        if (state.passType == ShaderLang::kLightModeForwardBase)
+            SetNoShadowKeywords();
+    }
+
+    batcher.Flush();
+    SetNoShadowKeywords();
+    SetOrDisableScissor(savedScissorEnabled, savedScissor, device);
+    callbacks.Finish();
+    device.SetSRGBWrite(false);
+    device.SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+}
+
+int ResolveSubShader(const RenderQueueEntry& entry, bool lightmapped, bool& vertexMode)
+{
+    vertexMode = false;
+    if (entry.subShaderIndex != -1)
+        return entry.subShaderIndex;
+    const Shader* shader = static_cast<const Shader*>(entry.shader);
+    const ShaderLang::Shader* compiled = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (compiled == nullptr)
+        return -1;
+    if (compiled->bestSubShader[kSlotForward] != -1)
+        return compiled->bestSubShader[kSlotForward];
+    vertexMode = true;
+    return compiled->bestSubShader[lightmapped ? kSlotVertexLitLightmapped : kSlotVertexLit];
+}
+
+int MaterialRenderQueue(int32_t materialID, const void** shader)
+{
+    Varav::Material* material = PPtr<Varav::Material>(materialID).Deref();
+    *shader = material != nullptr ? material->GetShader() : nullptr;
+    return material != nullptr ? material->GetRenderQueue() : ShaderLang::kQueueGeometry;
+}
+
+int32_t HiddenInternalMaterialID()
+{
+    Varav::Material* material = GetHiddenInternalMaterial();
+    return material != nullptr ? material->GetInstanceID() : 0;
+}
+
+void ForwardHook(CameraRenderLoop& loop, bool opaque, bool clear)
+{
+    CullResults& results = *loop.cullResults;
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    DoForwardRenderLoop(loop, loop.queues[opaque ? kQueueIndexOpaque : kQueueIndexTransparent], opaque, false, nullptr, results.activeLights,
+                        linear, clear);
+}
+}
+
+bool ForwardObjectState::Equals(const ForwardObjectState& a, const ForwardObjectState& b)
+{
+    if (&a == &b)
+        return true;
+    if (a.rendererType != b.rendererType || a.transformType != b.transformType || a.material != b.material || a.shader != b.shader)
+        return false;
+    const ForwardLightsBlock* la = a.lightBlock;
+    const ForwardLightsBlock* lb = b.lightBlock;
+    if (la == nullptr || lb == nullptr)
+        return false;
+    if (la != lb)
+    {
+        if (la->mainLight != lb->mainLight || la->addLightCount != lb->addLightCount || la->vertexLightCount != lb->vertexLightCount)
+            return false;
+        const int count = la->addLightCount + la->vertexLightCount;
+        if (std::memcmp(la->GetLights(), lb->GetLights(), sizeof(ActiveLight*) * size_t(count)) != 0)
+            return false;
+        if (std::memcmp(la->sh, lb->sh, sizeof(la->sh)) != 0)
+            return false;
+        if (std::fabs(la->lastAddLightBlend - lb->lastAddLightBlend) > 1e-6f ||
+            std::fabs(la->lastVertexLightBlend - lb->lastVertexLightBlend) > 1e-6f)
+            return false;
+    }
+    if (a.subShaderIndex != b.subShaderIndex || a.passType != b.passType || a.passIndex != b.passIndex)
+        return false;
+    if (std::fabs(a.inverseScale - b.inverseScale) > 1e-6f || std::fabs(a.lodFade - b.lodFade) > 0.0625f)
+        return false;
+    return a.receivesShadows == b.receivesShadows && a.lightmapIndex == b.lightmapIndex &&
+           std::memcmp(&a.lightmapTilingOffset, &b.lightmapTilingOffset, sizeof(Vector4f)) == 0 &&
+           a.customPropertiesHash == b.customPropertiesHash;
+}
+
+bool ShouldRenderForwardPass(int availableOptions, int requiredOptions, int type, bool lightmapped, bool threeUnitPath, bool vertexMode,
+                             bool hasAdditiveLights)
+{
+    if ((requiredOptions & ~availableOptions) != 0)
+        return false;
+    if (vertexMode)
+    {
+        switch (type)
+        {
+        case ShaderLang::kLightModeAlways: return true;
+        case ShaderLang::kLightModeVertex: return !lightmapped;
+        case ShaderLang::kLightModeVertexLM: return lightmapped && !threeUnitPath;
+        case ShaderLang::kLightModeVertexLMRGBM: return lightmapped && threeUnitPath;
+        default: return false;
+        }
+    }
+    if (type == ShaderLang::kLightModeForwardAdd)
+        return hasAdditiveLights;
+    return type == ShaderLang::kLightModeAlways || type == ShaderLang::kLightModeForwardBase;
+}
+
+bool ForwardOpaqueLess::operator()(const ForwardPassItem& a, const ForwardPassItem& b) const
+{
+    const RenderQueueEntry& ea = queue[a.entryIndex];
+    const RenderQueueEntry& eb = queue[b.entryIndex];
+    if (int c = CompareCommonHead(ea, eb))
+        return c < 0;
+    if (int c = CompareFirstPass(a, b))
+        return c < 0;
+    if (int c = CompareBatchKeys(ea, eb))
+        return c < 0;
+    if (int c = Compare(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    if (int c = Compare(eb.distance, ea.distance))
+        return c < 0;
+    return a.entryIndex < b.entryIndex;
+}
+
+bool ForwardTransparentLess::operator()(const ForwardPassItem& a, const ForwardPassItem& b) const
+{
+    const RenderQueueEntry& ea = queue[a.entryIndex];
+    const RenderQueueEntry& eb = queue[b.entryIndex];
+    if (int c = CompareCommonHead(ea, eb))
+        return c < 0;
+    if (int c = Compare(ea.distance, eb.distance))
+        return c < 0;
+    if (int c = CompareFirstPass(a, b))
+        return c < 0;
+    if (int c = CompareBatchKeys(ea, eb))
+        return c < 0;
+    if (int c = Compare(a.PassIndex(), b.PassIndex()))
+        return c < 0;
+    return a.entryIndex < b.entryIndex;
+}
+
+void DoForwardRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueueEntry>& queue, bool opaque, bool disableDynamicBatching,
+                         RenderTexture* externalShadowTexture, const ActiveLights& activeLights, bool linear, bool clearCamera)
+{
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    const QualitySetting* level = quality != nullptr ? &quality->GetCurrent() : nullptr;
+    const float shadowDistance = quality != nullptr ? quality->GetCurrentShadowDistance() : 0.0f;
+    CullResults& results = *renderLoop.cullResults;
+    ShadowCullData* cullData = results.shadowCullData.camera != nullptr ? &results.shadowCullData : nullptr;
+    const bool shadows = opaque && SupportsShadowsCaps() && level != nullptr && level->shadows != 0 && shadowDistance > 0.0f && cullData != nullptr;
+    const bool threeUnitPath = g_GraphicsCaps.maxTextureImageUnits >= 3 && g_GraphicsCaps.enablesThreeUnitForwardPath;
+    const int availableOptions = GetAvailablePassOptions();
+
+    ForwardRenderLoop loop(renderLoop, queue, activeLights);
+    const uint32_t count = queue.size();
+    loop.objectData.reserve(count);
+    loop.lightBlocks.reserve(count * 160);
+    loop.passes.reserve(count * 2);
+    const int pixelLightCount = level != nullptr ? level->pixelLightCount : 0;
+    ColorRGBAf ambient = RenderSettings::GetCurrentAmbientLight();
+    if (linear)
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
+    const bool dual = UsesDualLightmapsInForward();
+    const bool hasPerObjectLights = !results.perObjectLightOffsets.empty();
+    const ActiveLight* mainShadowLight = nullptr;
+    const Matrix4x4f& worldToCamera = renderLoop.worldToCamera;
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderQueueEntry& entry = queue[i];
+        ForwardObjectData& data = loop.objectData.push_back_uninitialized();
+        data = ForwardObjectData{1.0f, 0.0f, int32_t(loop.lightBlocks.size()), -1};
+        const VisibleNode& node = *entry.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const bool lightmapped = renderer.HasLightmap();
+        bool vertexMode = false;
+        const int subShader = ResolveSubShader(entry, lightmapped, vertexMode);
+        const Shader* shader = static_cast<const Shader*>(entry.shader);
+        const ShaderLang::Shader* compiled = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (subShader < 0 || compiled == nullptr || subShader >= compiled->GetSubShaderCount() ||
+            PPtr<Varav::Material>(entry.material).Deref() == nullptr)
+            continue;
+        ShaderLang::SubShader& sub = compiled->GetSubShader(subShader);
+        data = ForwardObjectData{node.invScale, node.lodFade, int32_t(loop.lightBlocks.size()), subShader};
+
+        const int32_t* indices = nullptr;
+        int lightCount = 0;
+        if (hasPerObjectLights)
+        {
+            const uint32_t nodeIndex = uint32_t(entry.visibleNode - results.nodes.data());
+            indices = results.perObjectLightIndices.data() + results.perObjectLightOffsets[nodeIndex];
+            lightCount = results.perObjectLightOffsets[nodeIndex + 1] - results.perObjectLightOffsets[nodeIndex];
+        }
+        ComputeForwardLights(loop.lightBlocks, indices, lightCount, activeLights, node, lightmapped, dual, vertexMode, pixelLightCount,
+                             !vertexMode && !sub.hasForwardAdd, ambient);
+        const ForwardLightsBlock& block = loop.Block(data);
+
+        if (shadows && IsInShadowRange(*cullData, node.worldAABB))
+        {
+            loop.collectorObjects.push_back(int32_t(i));
+            if (renderer.GetReceiveShadows())
+            {
+                const MinMaxAABB box(node.worldAABB);
+                if (block.mainLight != nullptr && block.mainLight->light->GetShadows() != 0)
+                {
+                    if (mainShadowLight == nullptr)
+                        mainShadowLight = block.mainLight;
+                    if (block.mainLight == mainShadowLight)
+                        Encapsulate(loop.mainReceiverBounds, box);
+                }
+                if (sub.forwardAddNeedsShadows)
+                    for (int k = 0; k < block.addLightCount; ++k)
+                    {
+                        const ActiveLight* light = block.GetLights()[k];
+                        if (light->light->GetShadows() == 0)
+                            continue;
+                        if (ShadowedLight* known = loop.FindShadowedLight(light))
+                        {
+                            Encapsulate(known->receiverBounds, box);
+                            continue;
+                        }
+                        if (light->lightType != kLightDirectionalType)
+                        {
+                            const Vector3f p = light->light->GetWorldPosition();
+                            const float depth = -(worldToCamera.Get(2, 0) * p.x + worldToCamera.Get(2, 1) * p.y + worldToCamera.Get(2, 2) * p.z +
+                                                  worldToCamera.Get(2, 3));
+                            if (depth - light->light->GetRange() > shadowDistance)
+                                continue;
+                        }
+                        loop.shadowedLocalLights.push_back(ShadowedLight{light, nullptr, Matrix4x4f::identity, box});
+                    }
+            }
+        }
+
+        const bool hasAdditive = block.addLightCount != 0;
+        int drawn = 0;
+        for (size_t p = 0; p < sub.passes.size() && drawn < 2; ++p)
+        {
+            const int word = sub.passes[p]->GetLightModeAndRequirements();
+            drawn += ShouldRenderForwardPass(availableOptions, word & 0xFFFF, word >> 16, lightmapped, threeUnitPath, vertexMode, hasAdditive);
+        }
+        bool first = true;
+        for (size_t p = 0; p < sub.passes.size(); ++p)
+        {
+            const int word = sub.passes[p]->GetLightModeAndRequirements();
+            const int type = word >> 16;
+            if (!ShouldRenderForwardPass(availableOptions, word & 0xFFFF, type, lightmapped, threeUnitPath, vertexMode, hasAdditive))
+                continue;
+            ForwardPassItem& pass = loop.passes.push_back_uninitialized();
+            pass.entryIndex = int32_t(i);
+            pass.passWord = uint32_t(p & 0xFF) | uint32_t(type & 0xFF) << 8 | (first ? kForwardPassFirst : 0u) | (drawn >= 2 ? kForwardPassMany : 0u);
+            first = false;
+        }
+    }
+
+    if (opaque)
+        std::sort(loop.passes.begin(), loop.passes.end(), ForwardOpaqueLess{queue.data()});
+    else
+        std::sort(loop.passes.begin(), loop.passes.end(), ForwardTransparentLess{queue.data()});
+
+    const bool sRGBWrite = linear && renderLoop.camera->GetCurrentTargetTexture() == 0;
+    loop.RenderSortedPasses(mainShadowLight, externalShadowTexture, cullData, disableDynamicBatching, sRGBWrite, clearCamera);
+}
+
+void InstallForwardRenderLoop(CameraRenderLoopHooks& hooks)
+{
+    hooks.forward = &ForwardHook;
+    hooks.getRenderQueue = &MaterialRenderQueue;
+    hooks.getHiddenInternalMaterial = &HiddenInternalMaterialID;
+}

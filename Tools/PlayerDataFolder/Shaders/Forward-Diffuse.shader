@@ -1,0 +1,188 @@
+// Per-pixel diffuse lighting on the forward path: the base pass lights with the main directional
+// light and the ambient and probe light of the spherical harmonics; the additive pass adds one
+// light (directional, or a point or spot light with the attenuation ramp's falloff) per draw.
+Shader "Forward/Diffuse" {
+Properties {
+	_Color ("Main Color", Color) = (1,1,1,1)
+}
+SubShader {
+	Tags { "RenderType"="Opaque" }
+	Pass {
+		Tags { "LightMode"="ForwardBase" }
+		Program "vp" {
+			SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	gl_FragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out mediump vec3 v_normal;
+out highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+in mediump vec3 v_normal;
+in highp vec3 v_world;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	_glesFragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"
+			}
+		}
+	}
+	Pass {
+		Tags { "LightMode"="ForwardAdd" }
+		Blend One One
+		ZWrite Off
+		Program "vp" {
+			SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	highp vec3 toLight = _WorldSpaceLightPos0.xyz - v_world * _WorldSpaceLightPos0.w;
+	highp vec3 lc = (_LightMatrix0 * vec4 (v_world, 1.0)).xyz;
+	highp float x = dot (lc, lc);
+	// The falloff of the attenuation ramp: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	highp float falloff = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	mediump float atten = mix (1.0, falloff, _WorldSpaceLightPos0.w);
+	mediump float diffuse = max (0.0, dot (n, normalize (toLight)));
+	gl_FragColor = vec4 (_Color.rgb * _LightColor0.rgb * (diffuse * atten * 2.0), 0.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out mediump vec3 v_normal;
+out highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+in mediump vec3 v_normal;
+in highp vec3 v_world;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	highp vec3 toLight = _WorldSpaceLightPos0.xyz - v_world * _WorldSpaceLightPos0.w;
+	highp vec3 lc = (_LightMatrix0 * vec4 (v_world, 1.0)).xyz;
+	highp float x = dot (lc, lc);
+	// The falloff of the attenuation ramp: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	highp float falloff = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	mediump float atten = mix (1.0, falloff, _WorldSpaceLightPos0.w);
+	mediump float diffuse = max (0.0, dot (n, normalize (toLight)));
+	_glesFragColor = vec4 (_Color.rgb * _LightColor0.rgb * (diffuse * atten * 2.0), 0.0);
+}
+#endif
+"
+			}
+		}
+	}
+}
+Fallback Off
+}
