@@ -41,6 +41,10 @@ inline constexpr BuiltinMaterial kBuiltinMaterials[] = {
     {"Sprites-Default.mat", 10754, 10753},
 };
 
+// The default spot-light cookie "Soft.psd", a Texture2D in the default-resources file.
+inline constexpr int32_t kSoftSpotCookieLocalIdentifier = 10001;
+inline constexpr int kTexture2DClassID = 28;
+
 // The default-resources file in the data folder; the player maps the built-in resource path to it.
 inline constexpr const char* kDefaultResourcesFileName = "varav default resources";
 

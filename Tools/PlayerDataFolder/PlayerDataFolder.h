@@ -6,7 +6,8 @@
 // registered it also holds the scripting manager with its assembly list and a game object
 // carrying script behaviours of the demo scripts, whose code the build compiles into
 // Managed/Scripts.dll. When the shader classes are registered, the engine's own shaders and
-// materials go into "varav default resources" beside it, listed by name in the main data.
+// materials go into "varav default resources" beside it, listed by name in the main data; the
+// default spot-light cookie "Soft.psd" goes there in every case.
 
 #include <string>
 #include <vector>

@@ -2,7 +2,15 @@
 // consistency clamps of stored values, and the built-in spot cookie.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
@@ -101,5 +109,24 @@ TEST_F(RenderSettingsTest, FogDensityFactorGrowsWithDistanceOnlyWithFog)
     EXPECT_EQ(0.0f, settings.GetFogDensityFactor(10.0f));
     settings.SetFog(true);
     EXPECT_NEAR(1.0f - std::exp(-1.0f), settings.GetFogDensityFactor(10.0f), 1e-6f);
+}
+
+TEST(RenderSettingsDataTest, SpotLightsTakeTheSoftCookieOfTheDefaultResources)
+{
+    // The data folder the build writes beside the player.
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(nullptr, build);
+    const std::string data = std::string(build) + "/Data";
+    CameraTestScope scope(kScopeShaders);
+    SetBaseDirectory(data.c_str());
+    GetPersistentManager().RemapPath("library/varav default resources", data + "/varav default resources");
+    Texture2D* cookie = RenderSettings::GetSpotCookieOfCurrent();
+    ASSERT_NE(nullptr, cookie);
+    EXPECT_EQ(32, cookie->GetDataWidth());
+    EXPECT_EQ(32, cookie->GetDataHeight());
+    Light& spot = MakeLight("spot", kLightSpot);
+    EXPECT_EQ(cookie->GetInstanceID(), spot.GetLightTextureID());
+    EXPECT_EQ(kLightTextureSpot, spot.GetTextureKind());
+    ClearBaseDirectory();
 }
 }

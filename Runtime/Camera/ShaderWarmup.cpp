@@ -1,0 +1,78 @@
+#include "Runtime/Camera/ShaderWarmup.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/Program.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+void WarmupAllShaders()
+{
+    const double start = MachElapsedSeconds();
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    // All six channels: 60 bytes a vertex.
+    if (!vbo.GetChunk(0x3F, 3, 0, kPrimitiveTriangles, &vertices, &indices))
+        return;
+    std::memset(vertices, 0, 3 * 60);
+    vbo.ReleaseChunk(3, 0);
+
+    DeviceMatricesState savedMatrices;
+    LoadOrthoMatrix(-1.0f, 100.0f, false);
+
+    std::vector<int32_t> ids;
+    Object::FindAllDerivedObjects(Shader::kClassID, &ids, false);
+    std::set<const ShaderLang::Pass*> passesDone;
+    std::set<const ShaderLang::Program*> programsDone;
+    int shaderCount = 0, combinations = 0;
+    for (int32_t id : ids)
+    {
+        Shader* shader = PPtr<Shader>(id).Deref();
+        ShaderLang::Shader* compiled = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (compiled == nullptr)
+            continue;
+        const ShaderKeywordSet savedKeywords = GlobalShaderKeywords;
+        const ShaderLang::PropertySheet* sheet = compiled->defaultProperties;
+        for (int s = 0; s < compiled->GetSubShaderCount(); ++s)
+            for (ShaderLang::Pass* pass : compiled->GetSubShader(s).passes)
+            {
+                if (pass->GetKind() != ShaderLang::kPassNormal || !passesDone.insert(pass).second)
+                    continue;
+                ShaderLang::Program* first = pass->GetState().GetProgram(ShaderLang::kProgramSlotVertex);
+                ShaderLang::Program* second = pass->GetState().GetProgram(ShaderLang::kProgramSlotFragment);
+                ShaderLang::Program* program = second;
+                if (first != nullptr && (second == nullptr || first->GetSubProgramCount() > second->GetSubProgramCount()))
+                    program = first;
+                if (program == nullptr)
+                {
+                    if (const VertexChannelBindings* channels = pass->Apply(0, sheet, nullptr))
+                        vbo.DrawChunk(*channels);
+                    ++combinations;
+                    continue;
+                }
+                if (!programsDone.insert(program).second)
+                    continue;
+                for (int k = 0; k < program->GetSubProgramCount(); ++k)
+                {
+                    GlobalShaderKeywords = program->GetKeywords(k);
+                    if (const VertexChannelBindings* channels = pass->Apply(0, sheet, nullptr))
+                        vbo.DrawChunk(*channels);
+                    ++combinations;
+                }
+            }
+        GlobalShaderKeywords = savedKeywords;
+        ++shaderCount;
+    }
+    ConsolePrintf("Shader warmup: %i shaders %i combinations %.3fs\n", shaderCount, combinations, MachElapsedSeconds() - start);
+}

@@ -1,0 +1,234 @@
+// The forward path on the real devices: a grey cube lit by a directional and a point light,
+// rendered through the camera's cull and forward loop with the forward diffuse shader, read back
+// and compared with the golden image kept beside this test. The program runs once on the OpenGL
+// ES 2.0 device and, in a context of its own, on the OpenGL ES 3.0 device, against one image.
+// VARAV_WRITE_GOLDEN=1 writes the image instead of comparing (on the ES 2.0 device).
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
+
+namespace
+{
+const int kSize = 64;
+
+std::string SourceRoot()
+{
+    // The shader folder is <source>/Tools/PlayerDataFolder/Shaders.
+    std::string folder = VARAV_BUILTIN_SHADER_FOLDER;
+    for (int i = 0; i < 3; ++i)
+        folder = folder.substr(0, folder.find_last_of('/'));
+    return folder;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A unit cube: four vertices a face with the face's normal.
+Mesh* NewCube()
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> indices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f})
+        {
+            Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+            n[axis] = side;
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            const uint32_t base = uint32_t(positions.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float a = corner == 1 || corner == 2 ? 1.0f : -1.0f, b = corner >= 2 ? 1.0f : -1.0f;
+                positions.push_back(n * 0.5f + u * a + v * b);
+                normals.push_back(n);
+            }
+            // Clockwise seen from outside: the engine's front faces.
+            for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+                indices.push_back(base + i);
+        }
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetVertices(positions.data(), int(positions.size()));
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    mesh->SetSubMeshCount(1);
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0));
+    return mesh;
+}
+
+class ForwardPixels : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        m_SavedHooks = GetGfxDeviceCreationHooks();
+        m_SavedServices = GetPlayerServices();
+        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes);
+        m_Recording = GetGfxDeviceUnchecked();
+        SetGfxDevice(nullptr);
+        InstallGLESGraphicsIntoPlayer();
+        ASSERT_TRUE(InitializeGfxDevice());
+        GetPlayerServices().initDefaultGfxDeviceState();
+        CreateRendererScene();
+        // The image is the bottom-left square of the offscreen surface.
+        QueryMainGLSurface(nullptr, &m_SurfaceWidth, &m_SurfaceHeight, nullptr);
+        GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(m_SurfaceWidth), float(m_SurfaceHeight)));
+    }
+    void TearDown() override
+    {
+        delete m_Scope;
+        DestroyRendererScene();
+        if (GfxDevice* device = GetGfxDeviceUnchecked())
+        {
+            SetGfxDevice(nullptr);
+            VARAV_DELETE(device, kMemGfxDevice);
+        }
+        SetGfxDevice(m_Recording);
+        GetGfxDeviceCreationHooks() = m_SavedHooks;
+        GetPlayerServices() = m_SavedServices;
+        g_GraphicsCaps = GraphicsCaps();
+        GLTestFixture::TearDown();
+    }
+
+    void BuildScene()
+    {
+        Camera& camera = MakeCamera("camera", false);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
+        camera.SetRenderingPath(kRenderPathForward);
+        camera.SetFieldOfView(40.0f);
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        m_Camera = &camera;
+
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/Forward-Diffuse.shader"));
+        ASSERT_TRUE(shader->IsSupported());
+        Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+        material->SetColor(MakePropertyName("_Color"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+
+        Varav::GameObject* cube = NewGameObjectWithComponents("cube", "MeshFilter", "MeshRenderer", nullptr);
+        Transform& transform = *cube->GetTransformPtr();
+        transform.SetLocalPosition(Vector3f(0, 0, 3));
+        // Turned so that three faces show, each lit differently.
+        const float yaw = 0.6f, pitch = 0.45f;
+        const Quaternionf qy(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f));
+        const Quaternionf qx(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f));
+        transform.SetLocalRotation(qx * qy);
+        static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewCube());
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
+        renderer.ResizeMaterialList(1);
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+
+        // The sun from the upper left, behind the camera.
+        const float sunPitch = 0.7f, sunYaw = 0.5f;
+        const Quaternionf sy(0, std::sin(sunYaw * 0.5f), 0, std::cos(sunYaw * 0.5f));
+        const Quaternionf sx(std::sin(sunPitch * 0.5f), 0, 0, std::cos(sunPitch * 0.5f));
+        Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 0, 0), sy * sx);
+        sun.SetColor(ColorRGBAf(1.0f, 0.9f, 0.8f, 1.0f));
+        sun.SetIntensity(0.6f);
+        // A warm point light to the lower right, drawn in the additive pass.
+        Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(1.2f, -0.8f, 1.8f));
+        lamp.SetColor(ColorRGBAf(1.0f, 0.5f, 0.2f, 1.0f));
+        lamp.SetRange(4.0f);
+        lamp.SetIntensity(1.5f);
+        lamp.SetRenderMode(kLightRenderImportant);
+    }
+
+    std::vector<uint8_t> Render()
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
+        m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        // Top row first, as the image file keeps it.
+        std::vector<uint8_t> rgba(bottomUp.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&bottomUp[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &rgba[size_t(y) * kSize * 4]);
+        device.EndFrame();
+        return rgba;
+    }
+
+    CameraTestScope* m_Scope = nullptr;
+    GfxDevice* m_Recording = nullptr;
+    GfxDeviceCreationHooks m_SavedHooks;
+    PlayerServices m_SavedServices;
+    Camera* m_Camera = nullptr;
+    int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
+};
+
+bool ReadGolden(const std::string& path, std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) && image.width == kSize && image.height == kSize;
+}
+
+TEST_F(ForwardPixels, ALitGreyCubeMatchesTheGoldenImage)
+{
+    ASSERT_EQ(GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer());
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint8_t> rgba = Render();
+    const std::string golden = SourceRoot() + "/Tests/Runtime/Camera/Golden/ForwardLitCube.png";
+    if (std::getenv("VARAV_WRITE_GOLDEN") != nullptr && GLTestContext::RequestedApiLevel() == 2)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = image.height = kSize;
+        image.format = PNG_FORMAT_RGBA;
+        ASSERT_TRUE(png_image_write_to_file(&image, golden.c_str(), 0, rgba.data(), 0, nullptr));
+        return;
+    }
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(ReadGolden(golden, expected)) << golden;
+    // Rasterisation may differ by a pixel on the silhouette; shading must agree everywhere else.
+    int far = 0, worst = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(rgba[i + c]) - int(expected[i + c])));
+        worst = std::max(worst, d);
+        far += d > 6;
+    }
+    EXPECT_LE(far, 8) << "pixels off by more than 6; the worst is off by " << worst;
+    // The three faces, the sun's and the lamp's sides and the background are told apart.
+    std::set<uint32_t> shades;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        shades.insert(uint32_t(rgba[i] / 16) << 8 | uint32_t(rgba[i + 1] / 16) << 4 | uint32_t(rgba[i + 2] / 16));
+    EXPECT_GE(shades.size(), 4u);
+}
+}
