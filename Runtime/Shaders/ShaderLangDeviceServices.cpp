@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLangDeviceServices.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
@@ -13,6 +14,10 @@ int s_DefaultTextureIDs[kDimensionCount] = {};
 
 BuiltinShaderParamValues& GetShaderBuiltinParamValues()
 {
+    // One block for the device and the passes: what the loops set on the device (lights, fog,
+    // ambient, matrices) is what the programs read. Without a device a block of our own stands in.
+    if (GfxDevice* device = GetGfxDeviceUnchecked())
+        return device->GetBuiltinParamValues();
     static BuiltinShaderParamValues values;
     return values;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The device and texture services the shader runtime reads: the block of built-in parameter
-// values and the engine's default texture of each dimension. The device and the default
-// textures fill them; until the device class embeds the block, the shader runtime holds it.
+// values and the engine's default texture of each dimension. The block is the current device's;
+// before a device exists the shader runtime holds one of its own.
 
 class BuiltinShaderParamValues;
 
