@@ -1,5 +1,5 @@
 // The forward loop on the recording device: which passes each object draws, in which order, what
-// the batcher merges, and when shadow maps are asked for.
+// the batcher merges, and when shadow maps are rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,14 +20,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
-
-// The stand-in's place in this program: it counts what the loop asks for and renders nothing.
-int gShadowMapRequests = 0;
-RenderTexture* RenderShadowMap(ShadowCullData&, const ActiveLight&, const MinMaxAABB&, bool, Matrix4x4f[4])
-{
-    ++gShadowMapRequests;
-    return nullptr;
-}
 
 namespace
 {
@@ -65,7 +57,6 @@ protected:
     ForwardRenderLoopTest() : m_Scope(kScopeShaders)
     {
         Draws().clear();
-        gShadowMapRequests = 0;
         GetCameraListManager()->SetWindowRect(Rectf(0, 0, 64, 64));
         m_Camera = &MakeCamera("camera", false);
         m_Loop = CreateCameraRenderLoop(*m_Camera);
@@ -232,7 +223,7 @@ TEST_F(ForwardRenderLoopTest, AShaderWithOnlyABasePassDrawsOnePassAndTakesNoAddi
     EXPECT_EQ((std::vector<std::string>{"base/direct"}), Draws());
 }
 
-TEST_F(ForwardRenderLoopTest, ShadowMapsAreAskedForOnlyWithShadowsOnInTheQualityLevel)
+TEST_F(ForwardRenderLoopTest, ShadowMapsAreRenderedOnlyWithShadowsOnInTheQualityLevel)
 {
     GraphicsCaps saved = g_GraphicsCaps;
     g_GraphicsCaps.shaderLevel = 30;
@@ -246,15 +237,17 @@ TEST_F(ForwardRenderLoopTest, ShadowMapsAreAskedForOnlyWithShadowsOnInTheQuality
     for (int shadows : {0, 1})
     {
         SCOPED_TRACE(shadows);
-        gShadowMapRequests = 0;
         UseQuality(shadows, 4);
         m_Results.activeLights.Clear();
         m_Camera->CalculateCullingParameters(m_Results.sceneCullParameters);
         SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), m_Results, m_Results.shadowCullData);
         CullLights(m_Results.sceneCullParameters, m_Results.shadowCullData, m_Results.activeLights);
         FindLightsForVisibleNodes(m_Results);
+        // Shadow work ends by binding the camera's target again, which sets its viewport; the loop
+        // alone sets none.
+        const int viewportsBefore = m_Scope.Device().CountCalls("SetViewport");
         m_Loop->Render(kRenderPathForward, m_Results, false);
-        EXPECT_EQ(shadows, gShadowMapRequests);
+        EXPECT_EQ(shadows != 0, m_Scope.Device().CountCalls("SetViewport") > viewportsBefore);
     }
     g_GraphicsCaps = saved;
 }
