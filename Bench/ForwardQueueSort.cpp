@@ -17,7 +17,7 @@ namespace
 {
 std::vector<RenderQueueEntry> MakeQueue(int count)
 {
-    std::vector<RenderQueueEntry> queue(size_t(count));
+    std::vector<RenderQueueEntry> queue(static_cast<size_t>(count));
     uint32_t seed = 2024;
     auto next = [&seed]() {
         seed = seed * 1664525u + 1013904223u;
