@@ -1,4 +1,5 @@
-// Cameras rendering on the real OpenGL ES 2.0 device: pixels read back from its frame.
+// Cameras rendering on the real OpenGL ES devices (3.0 when the program asks for it): pixels read
+// back from the frame.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -18,7 +19,7 @@
 
 namespace
 {
-class CameraPixelsGLES2 : public GLTestFixture
+class CameraPixels : public GLTestFixture
 {
 protected:
     void SetUp() override
@@ -37,7 +38,7 @@ protected:
         InstallGLESGraphicsIntoPlayer();
         InstallCameraPlayerLoopStages();
         ASSERT_TRUE(InitializeGfxDevice());
-        ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES20Mobile);
+        ASSERT_EQ(GetGfxDevice().GetRenderer(), GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile);
         GetPlayerServices().initDefaultGfxDeviceState();
         InstallCameraScreenshotServices();
         GetCameraListManager()->SetWindowRect(Rectf(0, 0, 64, 64));
@@ -104,7 +105,7 @@ protected:
     GfxDevice* m_Recording = nullptr;
 };
 
-TEST_F(CameraPixelsGLES2, TwoCamerasClearTheirHalvesOfTheFrame)
+TEST_F(CameraPixels, TwoCamerasClearTheirHalvesOfTheFrame)
 {
     MakeSplitCameras();
     RenderFrame();
@@ -113,7 +114,7 @@ TEST_F(CameraPixelsGLES2, TwoCamerasClearTheirHalvesOfTheFrame)
     EXPECT_EQ(CountSplitMismatches(rgba.data(), 64, 64, 4), 0u);
 }
 
-TEST_F(CameraPixelsGLES2, AFactorTwoScreenshotIsTwiceAsLargeAndSplitTheSameWay)
+TEST_F(CameraPixels, AFactorTwoScreenshotIsTwiceAsLargeAndSplitTheSameWay)
 {
     MakeSplitCameras();
     RenderFrame();
@@ -132,7 +133,7 @@ TEST_F(CameraPixelsGLES2, AFactorTwoScreenshotIsTwiceAsLargeAndSplitTheSameWay)
     EXPECT_EQ(CountSplitMismatches(rgb.data(), 128, 128, 3), 0u);
 }
 
-TEST_F(CameraPixelsGLES2, ACameraWithATargetTextureRendersIntoItBeforeTheScreenCameras)
+TEST_F(CameraPixels, ACameraWithATargetTextureRendersIntoItBeforeTheScreenCameras)
 {
     GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
     MakeSplitCameras();
