@@ -5,7 +5,7 @@
 // Report names come from scripts: a name that could reach outside the folder (empty, ".", "..",
 // containing a path separator, "..", or a NUL) is refused by every operation.
 //
-// This platform has no crash-report recorder, so no stored file decodes as a report. Main thread.
+// Reports are in the stored form of Platform/CrashReporter, read as crash-log text. Main thread.
 
 #include <string>
 #include <vector>
@@ -16,7 +16,8 @@ bool IsAcceptableCrashReportName(const std::string& name);
 // The names of the files in the folder in the order the file system lists them; none when the
 // folder is missing.
 void GetCrashReportNames(std::vector<std::string>& names);
-// False when the name is refused or the file is not a report that can be decoded; the outputs
-// are then left unchanged.
+// The report's time in whole seconds since 1970 (the fraction dropped; 0 without a timestamp) and
+// its crash-log text. False when the name is refused or the file is not a report that can be
+// decoded; the outputs are then left unchanged.
 bool ReadCrashReport(const std::string& name, double& secondsSince1970, std::string& text);
 bool RemoveCrashReport(const std::string& name);

@@ -1,5 +1,7 @@
 #include "Platform/Shell/CrashReportFolder.h"
 
+#include "Platform/CrashReporter/CrashReporter.h"
+
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 
@@ -108,13 +110,47 @@ TEST_F(CrashReportFolderTest, RemoveAnswersWhetherTheFileWent)
     EXPECT_FALSE(RemoveCrashReport("r1"));
 }
 
-TEST_F(CrashReportFolderTest, StoredFilesDoNotDecodeWithoutARecorder)
+TEST_F(CrashReportFolderTest, RecordsReadAsTextAndWholeSeconds)
+{
+    CrashReportRecord record;
+    record.processName = "VaravPlayer";
+    record.signalName = "SIGABRT";
+    record.signal = 6;
+    const struct
+    {
+        bool hasTimestamp;
+        double timestamp;
+        double seconds;
+    } cases[] = {{true, 1.5, 1.0}, {true, 1355270400.999, 1355270400.0}, {true, -1.5, -1.0}, {false, 99.0, 0.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.timestamp);
+        record.hasTimestamp = c.hasTimestamp;
+        record.timestamp = c.timestamp;
+        const std::vector<uint8_t> bytes = EncodeCrashReport(record);
+        std::filesystem::create_directories(root / "Caches/CrashReports");
+        std::ofstream(root / "Caches/CrashReports/r1", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        double time = 7.0;
+        std::string text;
+        ASSERT_TRUE(ReadCrashReport("r1", time, text));
+        EXPECT_EQ(time, c.seconds);
+        EXPECT_EQ(text, FormatCrashReportText(record));
+    }
+}
+
+TEST_F(CrashReportFolderTest, FilesThatAreNotRecordsLeaveTheOutputs)
 {
     Write(root / "Caches/CrashReports/r2");
-    double time = 3.0;
-    std::string text = "unchanged";
-    EXPECT_FALSE(ReadCrashReport("r2", time, text));
-    EXPECT_EQ(time, 3.0);
-    EXPECT_EQ(text, "unchanged");
+    std::filesystem::create_directories(root / "Caches/CrashReports/folder");
+    for (const char* name : {"r2", "missing", "folder"})
+    {
+        SCOPED_TRACE(name);
+        double time = 3.0;
+        std::string text = "unchanged";
+        EXPECT_FALSE(ReadCrashReport(name, time, text));
+        EXPECT_EQ(time, 3.0);
+        EXPECT_EQ(text, "unchanged");
+    }
 }
 } // namespace

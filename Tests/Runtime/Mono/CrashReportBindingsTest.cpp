@@ -1,5 +1,6 @@
 // Crash reports as scripts see them, over a report folder made for the test under its own
 // application-data root.
+#include "Platform/CrashReporter/CrashReporter.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -74,6 +75,33 @@ protected:
         std::ofstream(root / relative) << "not a report";
     }
 
+    void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::create_directories(root / "Caches/CrashReports");
+        std::ofstream(root / ("Caches/CrashReports/" + name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void WriteRecord(const std::string& name, const CrashReportRecord& record) { WriteBytes(name, EncodeCrashReport(record)); }
+
+    MonoObject* FieldObject(MonoObject* object, const char* name)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(crashReport, name);
+        EXPECT_NE(field, nullptr) << name;
+        return field != nullptr ? mono_field_get_value_object(GetTestDomain(), field, object) : nullptr;
+    }
+    int64_t Ticks(MonoObject* report)
+    {
+        MonoObject* time = FieldObject(report, "time");
+        if (time == nullptr)
+            return 0;
+        MonoClass* dateTime = mono_object_get_class(time);
+        MonoMethod* getTicks = mono_class_get_method_from_name(dateTime, "get_Ticks", 0);
+        EXPECT_NE(getTicks, nullptr);
+        MonoObject* ticks = mono_runtime_invoke(getTicks, mono_object_unbox(time), nullptr, nullptr);
+        return *static_cast<int64_t*>(mono_object_unbox(ticks));
+    }
+    static constexpr int64_t kTicksAt1970 = 621355968000000000;
+
     TemporaryFolder root;
     MonoClass* crashReport = nullptr;
     MonoClass* console = nullptr;
@@ -124,14 +152,46 @@ TEST_F(CrashReportBindingsTest, UnreadableReportLeavesTheOutputsAndSaysSo)
     EXPECT_EQ(Text(reinterpret_cast<MonoString*>(Invoke(console, "Text", 0))), "CrashReporter: failed to init crash report\n");
 }
 // The managed list is read once per run, so this is the only test that reaches it.
-TEST_F(CrashReportBindingsTest, ScriptListHoldsEveryReportUntilRemoved)
+TEST_F(CrashReportBindingsTest, ScriptListHoldsEveryReportOldestFirstUntilRemoved)
 {
-    Write("Caches/CrashReports/a.crash");
-    Write("Caches/CrashReports/b.crash");
+    CrashReportRecord record;
+    record.processName = "VaravPlayer";
+    record.signalName = "SIGSEGV";
+    record.signal = 11;
+    record.hasTimestamp = true;
+    record.timestamp = 1.5;
+    WriteRecord("z.crash", record);
+    CrashReportRecord later = record;
+    later.timestamp = 1000.25;
+    WriteRecord("a.crash", later);
+    std::vector<uint8_t> truncated = EncodeCrashReport(later);
+    truncated.pop_back();
+    WriteBytes("t.crash", truncated);
+
+    Invoke(console, "Clear", 0);
     MonoArray* reports = reinterpret_cast<MonoArray*>(Invoke(crashReport, "get_reports", 0));
     ASSERT_NE(reports, nullptr);
-    EXPECT_EQ(mono_array_length(reports), 2u);
-    EXPECT_NE(Invoke(crashReport, "get_lastReport", 0), nullptr);
+    EXPECT_EQ(Text(reinterpret_cast<MonoString*>(Invoke(console, "Text", 0))), "CrashReporter: failed to init crash report\n");
+    ASSERT_EQ(mono_array_length(reports), 3u);
+    // The record that does not decode keeps the time and text the call left: the start of 1970
+    // and none, so it sorts first.
+    const struct
+    {
+        const char* id;
+        int64_t seconds;
+        std::string text;
+    } expected[] = {{"t.crash", 0, "<null>"},
+                    {"z.crash", 1, FormatCrashReportText(record)},
+                    {"a.crash", 1000, FormatCrashReportText(later)}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(expected[i].id);
+        MonoObject* report = mono_array_get(reports, MonoObject*, i);
+        EXPECT_EQ(Text(reinterpret_cast<MonoString*>(FieldObject(report, "id"))), expected[i].id);
+        EXPECT_EQ(Text(reinterpret_cast<MonoString*>(FieldObject(report, "text"))), expected[i].text);
+        EXPECT_EQ(Ticks(report) - kTicksAt1970, expected[i].seconds * 10000000);
+    }
+    EXPECT_EQ(Invoke(crashReport, "get_lastReport", 0), mono_array_get(reports, MonoObject*, 2));
 
     Invoke(crashReport, "RemoveAll", 0);
     reports = reinterpret_cast<MonoArray*>(Invoke(crashReport, "get_reports", 0));
