@@ -237,6 +237,7 @@ void DestroyAllObjects()
 void CleanupEngine()
 {
     RunStage(gLevelLoadServices.finishGfxRendering);
+    RunStage(gLevelLoadServices.clearTextLayoutCache);
     DestroyAllObjects();
     Object::CallClassCleanupCallbacks();
     DestroyMessageRegistry();
@@ -302,7 +303,7 @@ void PostLevelLoadCleanup()
     RunStage(gLevelLoadServices.invalidateGfxState);
     RunUnloadUnusedAssets();
     PlayerLoopStages& stages = GetPlayerLoopStages();
-    RunStage(stages.releaseUnusedTextLayouts);
+    RunStage(gLevelLoadServices.clearTextLayoutCache);
     RunStage(stages.releaseUnusedRenderTextures, 0);
     RunStage(gLevelLoadServices.collectManagedGarbage);
     RunStage(stages.particlesStartUpdateJobs);

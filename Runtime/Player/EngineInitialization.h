@@ -54,5 +54,7 @@ struct LevelLoadServices
     // forget the cached GL state after a level load, whose uploads changed it behind the cache.
     void (*finishGfxRendering)();
     void (*invalidateGfxState)();
+    // Drops every cached text layout (after a level load and at shut-down).
+    void (*clearTextLayoutCache)();
 };
 LevelLoadServices& GetLevelLoadServices();

@@ -73,6 +73,11 @@ uint32_t GetGlobalFrameCounter()
     return gGlobalFrameCounter;
 }
 
+void SetGlobalFrameCounterForTests(uint32_t frame)
+{
+    gGlobalFrameCounter = frame;
+}
+
 bool IsInsidePlayerLoop()
 {
     return gInsideLoop;

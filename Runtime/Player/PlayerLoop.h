@@ -57,4 +57,6 @@ void RunDelayedCallPass(int mask);
 
 // Incremented at the end of every frame; read by caches that age their entries by frames.
 uint32_t GetGlobalFrameCounter();
+// Tests of frame-aged caches step the counter without running frames.
+void SetGlobalFrameCounterForTests(uint32_t frame);
 bool IsInsidePlayerLoop();
