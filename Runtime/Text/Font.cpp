@@ -13,6 +13,7 @@
 #include "Runtime/Text/TextFormatChange.h"
 #include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 IMPLEMENT_OBJECT_CLASS(Font)
 IMPLEMENT_OBJECT_SERIALIZE(Font)
@@ -61,7 +62,7 @@ void Font::RegisterCallbacks()
 Font::Font(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_AsciiStartOffset(0), m_Kerning(1.0f), m_LineSpacing(0.1f), m_CharacterSpacing(1), m_CharacterPadding(0),
       m_ConvertCase(0), m_PixelScale(0.1f), m_FontSize(0), m_Ascent(0), m_DefaultStyle(0), m_FontRenderingMode(0), m_TexWidth(256),
-      m_TexHeight(256), m_BlockSize(1), m_BlockIndex(0), m_TextureChanged(false)
+      m_TexHeight(256), m_BlockSize(1), m_BlockIndex(0), m_TextureChanged(false), m_OwnsTexture(false)
 {
     ResetPacking();
 }
@@ -69,6 +70,9 @@ Font::Font(MemoryLabel label, ObjectCreationMode mode)
 Font::~Font()
 {
     CloseFaces();
+    if (m_OwnsTexture)
+        if (Texture* texture = GetTexture())
+            DeleteObject(texture);
     if (gBuiltinFont == this)
         gBuiltinFont = nullptr;
 }
@@ -271,6 +275,16 @@ void Font::AwakeAfterLoad(int awakeMode)
             m_FontNames.push_back("Arial");
         }
         LoadFontDataFace();
+        // Fonts written without a texture (the built-in one, fonts made by scripts) get a
+        // run-time one that lives and dies with the font.
+        if (GetTexture() == nullptr)
+            if (Texture2D* texture = Texture2D::Allocate(4, kMemFont))
+            {
+                texture->SetHideFlags(13);
+                texture->SetName(GetName());
+                m_Texture = texture;
+                m_OwnsTexture = true;
+            }
         RebuildDynamicTexture();
     }
     if ((awakeMode & 1) == 0)

@@ -149,6 +149,8 @@ public:
     unsigned int m_DefaultStyle;
     std::vector<PPtr<Font>> m_FallbackFonts;
     int m_FontRenderingMode;
+    // Set through SetFontNames, which rebuilds the texture; tools writing a font set it directly.
+    std::vector<std::string> m_FontNames;
 
     enum { kDynamicFont = -2 };
 
@@ -185,7 +187,6 @@ private:
 
     PPtr<Varav::Material> m_DefaultMaterial;
     PPtr<Texture> m_Texture;
-    std::vector<std::string> m_FontNames;
 
     CharacterInfo m_AsciiTable[256];
     std::vector<CharacterInfo> m_SortedCharacters;
@@ -200,6 +201,7 @@ private:
     std::set<PackPoint, PackPointLess> m_FreePositions;
     std::set<PackPoint, PackPointLess>::iterator m_ResumePoint;
     bool m_TextureChanged;
+    bool m_OwnsTexture;
 };
 
 template <class TransferFunction>

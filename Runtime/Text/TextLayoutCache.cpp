@@ -271,8 +271,10 @@ TextMeshGenerator& GetCachedTextLayout(const std::u16string& text, Font* font, i
     void* memory = VARAV_MALLOC_ALIGNED(kMemFont, sizeof(TextMeshGenerator), alignof(TextMeshGenerator));
     TextMeshGenerator* entry = new (memory) TextMeshGenerator(text, font, anchor == kDontCareAnchor ? 0 : anchor, alignment, wrapWidth, tabSize,
                                                               lineSpacing, richText, pixelCorrect, color, fontSize, fontStyle);
-    Entries().push_back(entry);
+    // Generating may rebuild a font texture, which clears the cache and regenerates every text
+    // mesh: the entry joins the list only once it is complete, so that clear cannot free it.
     entry->Generate();
+    Entries().push_back(entry);
     return *entry;
 }
 
