@@ -31,6 +31,7 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
@@ -49,6 +50,7 @@ void RegisterEngineClassesStub()
     RegisterShaderClasses();
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
+    RegisterTextClasses();
 }
 
 namespace

@@ -29,6 +29,8 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/PlayerFonts.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cmath>
@@ -227,6 +229,10 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         add(mapper);
     }
     resources.GetFile(kDefaultResourcesFileName).AddObjectData(kSoftSpotCookieLocalIdentifier, kTexture2DClassID, SoftSpotCookieBytes());
+    // The built-in font, drawn with the font material written above, and the OS font folder.
+    if (Object::FindClassInfo(Font::kClassID) != nullptr)
+        AddBuiltinFont(made, resources, kDefaultResourcesFileName);
+    CopyOSFontFiles(folder);
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
     // class before a behaviour builds its instance from it.

@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Text/TextModule.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -29,6 +30,7 @@ void RegisterClassesWithScripting()
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     RegisterShaderClasses();
+    RegisterTextClasses();
 }
 
 const char* const kUsage = "usage: varav-make-player-data <data folder>\n"

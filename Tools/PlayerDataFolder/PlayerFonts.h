@@ -1,0 +1,18 @@
+#pragma once
+// The data folder's fonts: the distribution's font files copied into its "Fonts" folder under the
+// device's system file names, and the built-in dynamic "Arial.ttf" font with its texture.
+
+#include <string>
+#include <vector>
+
+class Object;
+class DataFolderWriter;
+
+// Copies what the distribution has; the names it could not fill are left out. False only when the
+// folder cannot be made.
+bool CopyOSFontFiles(const std::string& dataFolder);
+
+// Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font
+// material. Its glyph texture is made when the font awakes in the player: writing a texture here
+// would need a graphics device. Objects made go into `made`. False when no font file is found.
+bool AddBuiltinFont(std::vector<Object*>& made, DataFolderWriter& resources, const char* resourcesFileName);
