@@ -31,6 +31,7 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -51,6 +52,7 @@ void RegisterEngineClassesStub()
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
     RegisterTextClasses();
+    InstallFontScriptCallbacks();
 }
 
 namespace
