@@ -232,7 +232,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     // The built-in font, drawn with the font material written above, and the OS font folder.
     if (Object::FindClassInfo(Font::kClassID) != nullptr)
         AddBuiltinFont(made, resources, kDefaultResourcesFileName);
-    CopyOSFontFiles(folder);
+    LinkOSFontFiles(folder);
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
     // class before a behaviour builds its instance from it.

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -81,7 +82,7 @@ bool MeasureFace(const std::vector<char>& data, int size, float& ascent, float& 
 }
 } // namespace
 
-bool CopyOSFontFiles(const std::string& dataFolder)
+bool LinkOSFontFiles(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Fonts";
     if (!CreateDirectoryRecursive(folder) && !IsDirectoryCreated(folder))
@@ -91,9 +92,11 @@ bool CopyOSFontFiles(const std::string& dataFolder)
         const std::string source = FindSource(file);
         if (source.empty())
             continue;
-        const std::vector<char> bytes = ReadWhole(source);
-        std::ofstream out((folder + "/" + file.deviceName).c_str(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
+        // Linked, not copied: every data folder a test writes would otherwise carry megabytes of fonts.
+        const std::string target = folder + "/" + file.deviceName;
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        std::filesystem::create_symlink(source, target, ignored);
     }
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The data folder's fonts: the distribution's font files copied into its "Fonts" folder under the
+// The data folder's fonts: the distribution's font files linked into its "Fonts" folder under the
 // device's system file names, and the built-in dynamic "Arial.ttf" font with its texture.
 
 #include <string>
@@ -8,9 +8,9 @@
 class Object;
 class DataFolderWriter;
 
-// Copies what the distribution has; the names it could not fill are left out. False only when the
+// Links what the distribution has; the names it could not fill are left out. False only when the
 // folder cannot be made.
-bool CopyOSFontFiles(const std::string& dataFolder);
+bool LinkOSFontFiles(const std::string& dataFolder);
 
 // Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font
 // material. Its glyph texture is made when the font awakes in the player: writing a texture here
