@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/ColorSerializeTraits.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -26,21 +27,6 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
-
-template <>
-struct SerializeTraits<ColorRGBAf>
-{
-    static constexpr bool kIsBasicType = false;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction>
-    static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.r, "r");
-        transfer.Transfer(data.g, "g");
-        transfer.Transfer(data.b, "b");
-        transfer.Transfer(data.a, "a");
-    }
-};
 
 template <>
 struct SerializeTraits<Rectf>
