@@ -150,42 +150,36 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Event_PopEvent(MonoObject* outEvent)
 {
     return GetInputEventQueue().Pop(RecordOrRaise(outEvent));
 }
-
-template <class F>
-const void* Fn(F* function)
-{
-    return reinterpret_cast<const void*>(function);
-}
 }
 
 void RegisterEventBindings()
 {
-    Register("VaravEngine.Event::Init", Fn(&Event_Init));
-    Register("VaravEngine.Event::InitCopy", Fn(&Event_InitCopy));
-    Register("VaravEngine.Event::InitPtr", Fn(&Event_InitPtr));
-    Register("VaravEngine.Event::Cleanup", Fn(&Event_Cleanup));
-    Register("VaravEngine.Event::get_rawType", Fn(&Event_get_rawType));
-    Register("VaravEngine.Event::get_type", Fn(&Event_get_type));
-    Register("VaravEngine.Event::set_type", Fn(&Event_set_type));
-    Register("VaravEngine.Event::GetTypeForControl", Fn(&Event_GetTypeForControl));
-    Register("VaravEngine.Event::Internal_GetMousePosition", Fn(&Event_Internal_GetMousePosition));
-    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMousePosition", Fn(&Event_INTERNAL_CALL_Internal_SetMousePosition));
-    Register("VaravEngine.Event::Internal_GetMouseDelta", Fn(&Event_Internal_GetMouseDelta));
-    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", Fn(&Event_INTERNAL_CALL_Internal_SetMouseDelta));
-    Register("VaravEngine.Event::get_button", Fn(&Event_get_button));
-    Register("VaravEngine.Event::set_button", Fn(&Event_set_button));
-    Register("VaravEngine.Event::get_modifiers", Fn(&Event_get_modifiers));
-    Register("VaravEngine.Event::set_modifiers", Fn(&Event_set_modifiers));
-    Register("VaravEngine.Event::get_pressure", Fn(&Event_get_pressure));
-    Register("VaravEngine.Event::set_pressure", Fn(&Event_set_pressure));
-    Register("VaravEngine.Event::get_clickCount", Fn(&Event_get_clickCount));
-    Register("VaravEngine.Event::set_clickCount", Fn(&Event_set_clickCount));
-    Register("VaravEngine.Event::get_character", Fn(&Event_get_character));
-    Register("VaravEngine.Event::set_character", Fn(&Event_set_character));
-    Register("VaravEngine.Event::get_keyCode", Fn(&Event_get_keyCode));
-    Register("VaravEngine.Event::set_keyCode", Fn(&Event_set_keyCode));
-    Register("VaravEngine.Event::get_commandName", Fn(&Event_get_commandName));
-    Register("VaravEngine.Event::set_commandName", Fn(&Event_set_commandName));
-    Register("VaravEngine.Event::Use", Fn(&Event_Use));
-    Register("VaravEngine.Event::PopEvent", Fn(&Event_PopEvent));
+    Register("VaravEngine.Event::Init", &Event_Init);
+    Register("VaravEngine.Event::InitCopy", &Event_InitCopy);
+    Register("VaravEngine.Event::InitPtr", &Event_InitPtr);
+    Register("VaravEngine.Event::Cleanup", &Event_Cleanup);
+    Register("VaravEngine.Event::get_rawType", &Event_get_rawType);
+    Register("VaravEngine.Event::get_type", &Event_get_type);
+    Register("VaravEngine.Event::set_type", &Event_set_type);
+    Register("VaravEngine.Event::GetTypeForControl", &Event_GetTypeForControl);
+    Register("VaravEngine.Event::Internal_GetMousePosition", &Event_Internal_GetMousePosition);
+    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMousePosition", &Event_INTERNAL_CALL_Internal_SetMousePosition);
+    Register("VaravEngine.Event::Internal_GetMouseDelta", &Event_Internal_GetMouseDelta);
+    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", &Event_INTERNAL_CALL_Internal_SetMouseDelta);
+    Register("VaravEngine.Event::get_button", &Event_get_button);
+    Register("VaravEngine.Event::set_button", &Event_set_button);
+    Register("VaravEngine.Event::get_modifiers", &Event_get_modifiers);
+    Register("VaravEngine.Event::set_modifiers", &Event_set_modifiers);
+    Register("VaravEngine.Event::get_pressure", &Event_get_pressure);
+    Register("VaravEngine.Event::set_pressure", &Event_set_pressure);
+    Register("VaravEngine.Event::get_clickCount", &Event_get_clickCount);
+    Register("VaravEngine.Event::set_clickCount", &Event_set_clickCount);
+    Register("VaravEngine.Event::get_character", &Event_get_character);
+    Register("VaravEngine.Event::set_character", &Event_set_character);
+    Register("VaravEngine.Event::get_keyCode", &Event_get_keyCode);
+    Register("VaravEngine.Event::set_keyCode", &Event_set_keyCode);
+    Register("VaravEngine.Event::get_commandName", &Event_get_commandName);
+    Register("VaravEngine.Event::set_commandName", &Event_set_commandName);
+    Register("VaravEngine.Event::Use", &Event_Use);
+    Register("VaravEngine.Event::PopEvent", &Event_PopEvent);
 }

@@ -109,11 +109,6 @@ void iPhoneUtils_INTERNAL_CALL_PlayMovie(MonoString* path, const float* color, i
     PlayMovie(path, color, controlMode, scalingMode);
 }
 
-template <class F>
-const void* Fn(F* function)
-{
-    return reinterpret_cast<const void*>(function);
-}
 }
 
 unsigned char MovieColorByte(float channel)
@@ -128,41 +123,41 @@ unsigned char MovieColorByte(float channel)
 
 void RegisterHandheldBindings()
 {
-    Register("VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", Fn(&Handheld_INTERNAL_CALL_PlayFullScreenMovie));
-    Register("VaravEngine.Handheld::Vibrate", Fn(&Handheld_Vibrate));
-    Register("VaravEngine.Handheld::get_use32BitDisplayBuffer", Fn(&Handheld_get_use32BitDisplayBuffer));
-    Register("VaravEngine.Handheld::set_use32BitDisplayBuffer", Fn(&Handheld_set_use32BitDisplayBuffer));
-    Register("VaravEngine.Handheld::SetActivityIndicatorStyleImpl", Fn(&Handheld_SetActivityIndicatorStyleImpl));
-    Register("VaravEngine.Handheld::GetActivityIndicatorStyle", Fn(&Handheld_GetActivityIndicatorStyle));
-    Register("VaravEngine.Handheld::StartActivityIndicator", Fn(&Handheld_StartActivityIndicator));
-    Register("VaravEngine.Handheld::StopActivityIndicator", Fn(&Handheld_StopActivityIndicator));
-    Register("VaravEngine.Handheld::ClearShaderCache", Fn(&Handheld_ClearShaderCache));
+    Register("VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", &Handheld_INTERNAL_CALL_PlayFullScreenMovie);
+    Register("VaravEngine.Handheld::Vibrate", &Handheld_Vibrate);
+    Register("VaravEngine.Handheld::get_use32BitDisplayBuffer", &Handheld_get_use32BitDisplayBuffer);
+    Register("VaravEngine.Handheld::set_use32BitDisplayBuffer", &Handheld_set_use32BitDisplayBuffer);
+    Register("VaravEngine.Handheld::SetActivityIndicatorStyleImpl", &Handheld_SetActivityIndicatorStyleImpl);
+    Register("VaravEngine.Handheld::GetActivityIndicatorStyle", &Handheld_GetActivityIndicatorStyle);
+    Register("VaravEngine.Handheld::StartActivityIndicator", &Handheld_StartActivityIndicator);
+    Register("VaravEngine.Handheld::StopActivityIndicator", &Handheld_StopActivityIndicator);
+    Register("VaravEngine.Handheld::ClearShaderCache", &Handheld_ClearShaderCache);
 }
 
 void RegisterIPhoneBindings()
 {
-    Register("VaravEngine.iPhone::get_generation", Fn(&iPhone_get_generation));
-    Register("VaravEngine.iPhone::SetNoBackupFlag", Fn(&iPhone_SetNoBackupFlag));
-    Register("VaravEngine.iPhone::ResetNoBackupFlag", Fn(&iPhone_ResetNoBackupFlag));
-    Register("VaravEngine.iPhone::get_vendorIdentifier", Fn(&iPhone_get_vendorIdentifier));
-    Register("VaravEngine.iPhone::get_advertisingIdentifier", Fn(&iPhone_get_advertisingIdentifier));
-    Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", Fn(&iPhone_get_advertisingTrackingEnabled));
+    Register("VaravEngine.iPhone::get_generation", &iPhone_get_generation);
+    Register("VaravEngine.iPhone::SetNoBackupFlag", &iPhone_SetNoBackupFlag);
+    Register("VaravEngine.iPhone::ResetNoBackupFlag", &iPhone_ResetNoBackupFlag);
+    Register("VaravEngine.iPhone::get_vendorIdentifier", &iPhone_get_vendorIdentifier);
+    Register("VaravEngine.iPhone::get_advertisingIdentifier", &iPhone_get_advertisingIdentifier);
+    Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", &iPhone_get_advertisingTrackingEnabled);
 
-    Register("VaravEngine.iPhoneSettings::get_generation", Fn(&iPhone_get_generation));
-    Register("VaravEngine.iPhoneSettings::get_screenOrientation", Fn(&iPhoneSettings_get_screenOrientation));
-    Register("VaravEngine.iPhoneSettings::set_screenOrientation", Fn(&iPhoneSettings_set_screenOrientation));
-    Register("VaravEngine.iPhoneSettings::get_verticalOrientation", Fn(&iPhoneSettings_get_verticalOrientation));
-    Register("VaravEngine.iPhoneSettings::set_verticalOrientation", Fn(&iPhoneSettings_set_verticalOrientation));
-    Register("VaravEngine.iPhoneSettings::get_screenCanDarken", Fn(&iPhoneSettings_get_screenCanDarken));
-    Register("VaravEngine.iPhoneSettings::set_screenCanDarken", Fn(&iPhoneSettings_set_screenCanDarken));
-    Register("VaravEngine.iPhoneSettings::get_uniqueIdentifier", Fn(&iPhoneSettings_get_uniqueIdentifier));
-    Register("VaravEngine.iPhoneSettings::get_name", Fn(&iPhoneSettings_get_name));
-    Register("VaravEngine.iPhoneSettings::get_model", Fn(&iPhoneSettings_get_model));
-    Register("VaravEngine.iPhoneSettings::get_systemName", Fn(&iPhoneSettings_get_systemName));
-    Register("VaravEngine.iPhoneSettings::get_systemVersion", Fn(&iPhoneSettings_get_systemVersion));
-    Register("VaravEngine.iPhoneSettings::get_internetReachability", Fn(&iPhoneSettings_get_internetReachability));
+    Register("VaravEngine.iPhoneSettings::get_generation", &iPhone_get_generation);
+    Register("VaravEngine.iPhoneSettings::get_screenOrientation", &iPhoneSettings_get_screenOrientation);
+    Register("VaravEngine.iPhoneSettings::set_screenOrientation", &iPhoneSettings_set_screenOrientation);
+    Register("VaravEngine.iPhoneSettings::get_verticalOrientation", &iPhoneSettings_get_verticalOrientation);
+    Register("VaravEngine.iPhoneSettings::set_verticalOrientation", &iPhoneSettings_set_verticalOrientation);
+    Register("VaravEngine.iPhoneSettings::get_screenCanDarken", &iPhoneSettings_get_screenCanDarken);
+    Register("VaravEngine.iPhoneSettings::set_screenCanDarken", &iPhoneSettings_set_screenCanDarken);
+    Register("VaravEngine.iPhoneSettings::get_uniqueIdentifier", &iPhoneSettings_get_uniqueIdentifier);
+    Register("VaravEngine.iPhoneSettings::get_name", &iPhoneSettings_get_name);
+    Register("VaravEngine.iPhoneSettings::get_model", &iPhoneSettings_get_model);
+    Register("VaravEngine.iPhoneSettings::get_systemName", &iPhoneSettings_get_systemName);
+    Register("VaravEngine.iPhoneSettings::get_systemVersion", &iPhoneSettings_get_systemVersion);
+    Register("VaravEngine.iPhoneSettings::get_internetReachability", &iPhoneSettings_get_internetReachability);
 
-    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", Fn(&iPhoneUtils_INTERNAL_CALL_PlayMovie));
-    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", Fn(&iPhoneUtils_INTERNAL_CALL_PlayMovie));
-    Register("VaravEngine.iPhoneUtils::Vibrate", Fn(&Handheld_Vibrate));
+    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
+    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
+    Register("VaravEngine.iPhoneUtils::Vibrate", &Handheld_Vibrate);
 }

@@ -172,39 +172,33 @@ ManagedRect TouchScreenKeyboard_get_area()
 }
 
 MonoBoolean TouchScreenKeyboard_get_visible() { return KeyboardIsActive(); }
-
-template <class F>
-const void* Fn(F* function)
-{
-    return reinterpret_cast<const void*>(function);
-}
 }
 
 void RegisterKeyboardBindings()
 {
     Register("VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
-             Fn(&TouchScreenKeyboard_InternalConstructorHelper));
-    Register("VaravEngine.TouchScreenKeyboard::Destroy", Fn(&TouchScreenKeyboard_Destroy));
-    Register("VaravEngine.TouchScreenKeyboard::get_text", Fn(&TouchScreenKeyboard_get_text));
-    Register("VaravEngine.TouchScreenKeyboard::set_text", Fn(&TouchScreenKeyboard_set_text));
-    Register("VaravEngine.TouchScreenKeyboard::get_active", Fn(&TouchScreenKeyboard_get_active));
-    Register("VaravEngine.TouchScreenKeyboard::set_active", Fn(&TouchScreenKeyboard_set_active));
-    Register("VaravEngine.TouchScreenKeyboard::get_done", Fn(&TouchScreenKeyboard_get_done));
-    Register("VaravEngine.TouchScreenKeyboard::get_wasCanceled", Fn(&TouchScreenKeyboard_get_wasCanceled));
-    Register("VaravEngine.TouchScreenKeyboard::get_hideInput", Fn(&TouchScreenKeyboard_get_hideInput));
-    Register("VaravEngine.TouchScreenKeyboard::set_hideInput", Fn(&TouchScreenKeyboard_set_hideInput));
-    Register("VaravEngine.TouchScreenKeyboard::get_area", Fn(&TouchScreenKeyboard_get_area));
-    Register("VaravEngine.TouchScreenKeyboard::get_visible", Fn(&TouchScreenKeyboard_get_visible));
+             &TouchScreenKeyboard_InternalConstructorHelper);
+    Register("VaravEngine.TouchScreenKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
+    Register("VaravEngine.TouchScreenKeyboard::get_text", &TouchScreenKeyboard_get_text);
+    Register("VaravEngine.TouchScreenKeyboard::set_text", &TouchScreenKeyboard_set_text);
+    Register("VaravEngine.TouchScreenKeyboard::get_active", &TouchScreenKeyboard_get_active);
+    Register("VaravEngine.TouchScreenKeyboard::set_active", &TouchScreenKeyboard_set_active);
+    Register("VaravEngine.TouchScreenKeyboard::get_done", &TouchScreenKeyboard_get_done);
+    Register("VaravEngine.TouchScreenKeyboard::get_wasCanceled", &TouchScreenKeyboard_get_wasCanceled);
+    Register("VaravEngine.TouchScreenKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
+    Register("VaravEngine.TouchScreenKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
+    Register("VaravEngine.TouchScreenKeyboard::get_area", &TouchScreenKeyboard_get_area);
+    Register("VaravEngine.TouchScreenKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
 
-    Register("VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", Fn(&iPhoneKeyboard_InternalConstructorHelper));
-    Register("VaravEngine.iPhoneKeyboard::Destroy", Fn(&TouchScreenKeyboard_Destroy));
-    Register("VaravEngine.iPhoneKeyboard::get_text", Fn(&TouchScreenKeyboard_get_text));
-    Register("VaravEngine.iPhoneKeyboard::set_text", Fn(&TouchScreenKeyboard_set_text));
-    Register("VaravEngine.iPhoneKeyboard::get_hideInput", Fn(&TouchScreenKeyboard_get_hideInput));
-    Register("VaravEngine.iPhoneKeyboard::set_hideInput", Fn(&TouchScreenKeyboard_set_hideInput));
-    Register("VaravEngine.iPhoneKeyboard::get_active", Fn(&TouchScreenKeyboard_get_active));
-    Register("VaravEngine.iPhoneKeyboard::set_active", Fn(&TouchScreenKeyboard_set_active));
-    Register("VaravEngine.iPhoneKeyboard::get_done", Fn(&TouchScreenKeyboard_get_done));
-    Register("VaravEngine.iPhoneKeyboard::get_area", Fn(&TouchScreenKeyboard_get_area));
-    Register("VaravEngine.iPhoneKeyboard::get_visible", Fn(&TouchScreenKeyboard_get_visible));
+    Register("VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", &iPhoneKeyboard_InternalConstructorHelper);
+    Register("VaravEngine.iPhoneKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
+    Register("VaravEngine.iPhoneKeyboard::get_text", &TouchScreenKeyboard_get_text);
+    Register("VaravEngine.iPhoneKeyboard::set_text", &TouchScreenKeyboard_set_text);
+    Register("VaravEngine.iPhoneKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
+    Register("VaravEngine.iPhoneKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
+    Register("VaravEngine.iPhoneKeyboard::get_active", &TouchScreenKeyboard_get_active);
+    Register("VaravEngine.iPhoneKeyboard::set_active", &TouchScreenKeyboard_set_active);
+    Register("VaravEngine.iPhoneKeyboard::get_done", &TouchScreenKeyboard_get_done);
+    Register("VaravEngine.iPhoneKeyboard::get_area", &TouchScreenKeyboard_get_area);
+    Register("VaravEngine.iPhoneKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
 }

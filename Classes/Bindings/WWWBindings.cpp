@@ -386,58 +386,52 @@ void Caching_ResetNoBackupFlag(MonoString* url, int version)
 {
     GetAssetCacheRegistry().ResetNoBackupFlag(ToUTF8(url), version);
 }
-
-template <class F>
-const void* Fn(F* function)
-{
-    return reinterpret_cast<const void*>(function);
-}
 }
 
 void RegisterWWWBindings()
 {
-    Register("VaravEngine.WWW::DestroyWWW", Fn(&WWW_DestroyWWW));
-    Register("VaravEngine.WWW::InitWWW", Fn(&WWW_InitWWW));
-    Register("VaravEngine.WWW::enforceWebSecurityRestrictions", Fn(&WWW_enforceWebSecurityRestrictions));
-    Register("VaravEngine.WWW::get_responseHeadersString", Fn(&WWW_get_responseHeadersString));
-    Register("VaravEngine.WWW::get_bytes", Fn(&WWW_get_bytes));
-    Register("VaravEngine.WWW::get_size", Fn(&WWW_get_size));
-    Register("VaravEngine.WWW::get_error", Fn(&WWW_get_error));
-    Register("VaravEngine.WWW::GetTexture", Fn(&WWW_GetTexture));
-    Register("VaravEngine.WWW::LoadImageIntoTexture", Fn(&WWW_LoadImageIntoTexture));
-    Register("VaravEngine.WWW::get_isDone", Fn(&WWW_get_isDone));
-    Register("VaravEngine.WWW::GetURL", Fn(&WWW_GetURL));
-    Register("VaravEngine.WWW::get_progress", Fn(&WWW_get_progress));
-    Register("VaravEngine.WWW::get_uploadProgress", Fn(&WWW_get_uploadProgress));
-    Register("VaravEngine.WWW::get_bytesDownloaded", Fn(&WWW_get_bytesDownloaded));
-    Register("VaravEngine.WWW::LoadVaravWeb", Fn(&WWW_LoadVaravWeb));
-    Register("VaravEngine.WWW::get_url", Fn(&WWW_get_url));
-    Register("VaravEngine.WWW::get_assetBundle", Fn(&WWW_get_assetBundle));
-    Register("VaravEngine.WWW::get_threadPriority", Fn(&WWW_get_threadPriority));
-    Register("VaravEngine.WWW::set_threadPriority", Fn(&WWW_set_threadPriority));
-    Register("VaravEngine.WWW::.ctor", Fn(&WWW_ctor));
+    Register("VaravEngine.WWW::DestroyWWW", &WWW_DestroyWWW);
+    Register("VaravEngine.WWW::InitWWW", &WWW_InitWWW);
+    Register("VaravEngine.WWW::enforceWebSecurityRestrictions", &WWW_enforceWebSecurityRestrictions);
+    Register("VaravEngine.WWW::get_responseHeadersString", &WWW_get_responseHeadersString);
+    Register("VaravEngine.WWW::get_bytes", &WWW_get_bytes);
+    Register("VaravEngine.WWW::get_size", &WWW_get_size);
+    Register("VaravEngine.WWW::get_error", &WWW_get_error);
+    Register("VaravEngine.WWW::GetTexture", &WWW_GetTexture);
+    Register("VaravEngine.WWW::LoadImageIntoTexture", &WWW_LoadImageIntoTexture);
+    Register("VaravEngine.WWW::get_isDone", &WWW_get_isDone);
+    Register("VaravEngine.WWW::GetURL", &WWW_GetURL);
+    Register("VaravEngine.WWW::get_progress", &WWW_get_progress);
+    Register("VaravEngine.WWW::get_uploadProgress", &WWW_get_uploadProgress);
+    Register("VaravEngine.WWW::get_bytesDownloaded", &WWW_get_bytesDownloaded);
+    Register("VaravEngine.WWW::LoadVaravWeb", &WWW_LoadVaravWeb);
+    Register("VaravEngine.WWW::get_url", &WWW_get_url);
+    Register("VaravEngine.WWW::get_assetBundle", &WWW_get_assetBundle);
+    Register("VaravEngine.WWW::get_threadPriority", &WWW_get_threadPriority);
+    Register("VaravEngine.WWW::set_threadPriority", &WWW_set_threadPriority);
+    Register("VaravEngine.WWW::.ctor", &WWW_ctor);
 }
 
 void RegisterCachingBindings()
 {
-    Register("VaravEngine.Caching::CleanCache", Fn(&Caching_CleanCache));
-    Register("VaravEngine.Caching::CleanNamedCache", Fn(&Caching_CleanNamedCache));
-    Register("VaravEngine.Caching::DeleteFromCache", Fn(&Caching_DeleteFromCache));
-    Register("VaravEngine.Caching::GetVersionFromCache", Fn(&Caching_GetVersionFromCache));
-    Register("VaravEngine.Caching::IsVersionCached", Fn(&Caching_IsVersionCached));
-    Register("VaravEngine.Caching::MarkAsUsed", Fn(&Caching_MarkAsUsed));
-    Register("VaravEngine.Caching::get_index", Fn(&Caching_get_index));
-    Register("VaravEngine.Caching::get_spaceFree", Fn(&Caching_get_spaceFree));
-    Register("VaravEngine.Caching::get_spaceAvailable", Fn(&Caching_get_spaceFree));
-    Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", Fn(&Caching_get_maximumAvailableDiskSpace));
-    Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", Fn(&Caching_set_maximumAvailableDiskSpace));
-    Register("VaravEngine.Caching::get_spaceOccupied", Fn(&Caching_get_spaceOccupied));
-    Register("VaravEngine.Caching::get_spaceUsed", Fn(&Caching_get_spaceOccupied));
-    Register("VaravEngine.Caching::get_expirationDelay", Fn(&Caching_get_expirationDelay));
-    Register("VaravEngine.Caching::set_expirationDelay", Fn(&Caching_set_expirationDelay));
-    Register("VaravEngine.Caching::get_enabled", Fn(&Caching_get_enabled));
-    Register("VaravEngine.Caching::set_enabled", Fn(&Caching_set_enabled));
-    Register("VaravEngine.Caching::get_ready", Fn(&Caching_get_ready));
-    Register("VaravEngine.Caching::SetNoBackupFlag", Fn(&Caching_SetNoBackupFlag));
-    Register("VaravEngine.Caching::ResetNoBackupFlag", Fn(&Caching_ResetNoBackupFlag));
+    Register("VaravEngine.Caching::CleanCache", &Caching_CleanCache);
+    Register("VaravEngine.Caching::CleanNamedCache", &Caching_CleanNamedCache);
+    Register("VaravEngine.Caching::DeleteFromCache", &Caching_DeleteFromCache);
+    Register("VaravEngine.Caching::GetVersionFromCache", &Caching_GetVersionFromCache);
+    Register("VaravEngine.Caching::IsVersionCached", &Caching_IsVersionCached);
+    Register("VaravEngine.Caching::MarkAsUsed", &Caching_MarkAsUsed);
+    Register("VaravEngine.Caching::get_index", &Caching_get_index);
+    Register("VaravEngine.Caching::get_spaceFree", &Caching_get_spaceFree);
+    Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceFree);
+    Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", &Caching_get_maximumAvailableDiskSpace);
+    Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", &Caching_set_maximumAvailableDiskSpace);
+    Register("VaravEngine.Caching::get_spaceOccupied", &Caching_get_spaceOccupied);
+    Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceOccupied);
+    Register("VaravEngine.Caching::get_expirationDelay", &Caching_get_expirationDelay);
+    Register("VaravEngine.Caching::set_expirationDelay", &Caching_set_expirationDelay);
+    Register("VaravEngine.Caching::get_enabled", &Caching_get_enabled);
+    Register("VaravEngine.Caching::set_enabled", &Caching_set_enabled);
+    Register("VaravEngine.Caching::get_ready", &Caching_get_ready);
+    Register("VaravEngine.Caching::SetNoBackupFlag", &Caching_SetNoBackupFlag);
+    Register("VaravEngine.Caching::ResetNoBackupFlag", &Caching_ResetNoBackupFlag);
 }

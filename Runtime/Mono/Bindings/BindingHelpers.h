@@ -20,4 +20,11 @@ inline void Register(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
 }
+
+// Any native function: the runtime calls it with the managed declaration's signature.
+template <class Result, class... Arguments>
+void Register(const char* name, Result (*function)(Arguments...))
+{
+    mono_add_internal_call(name, reinterpret_cast<const void*>(function));
+}
 } // namespace BindingHelpers
