@@ -61,11 +61,11 @@ function(varav_test name)
 endfunction()
 
 # varav_managed_assembly(<target> OUTPUT <file.dll> DIRS <dir>... [REFS <dll or target>...]
-#                        [TARGET_KIND library|exe] [DEFINES <sym>...])
-# Compiles every .cs under the folders with Debian's mcs. REFS are either plain assembly names
+#                        [TARGET_KIND library|exe] [DEFINES <sym>...] [EXCLUDE <regex>...])
+# Compiles every .cs under the folders with Debian's mcs, less the paths an EXCLUDE matches. REFS are either plain assembly names
 # resolved by mcs (System.Data) or other targets made by this function.
 function(varav_managed_assembly target)
-  cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS;EXCLUDE" ${ARGN})
   if(NOT A_TARGET_KIND)
     set(A_TARGET_KIND library)
   endif()
@@ -73,6 +73,9 @@ function(varav_managed_assembly target)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cs)
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${x}")
   endforeach()
   list(SORT srcs)
   set(refargs "")

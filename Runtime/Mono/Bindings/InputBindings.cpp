@@ -87,11 +87,13 @@ int Input_get_touchCount() { return GetTouchCount(); }
 mono_bool Input_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
 void Input_set_multiTouchEnabled(mono_bool enabled) { SetMultiTouchEnabled(enabled != 0); }
 
-// Mouse buttons are key codes 323 and up; a button beyond the key table is never held.
+// Mouse buttons are key codes 323 and up; a button beyond the key table is never held. The range
+// is checked on the button, before the sum, which would overflow for the largest buttons.
 mono_bool MouseButton(int button, KeyTest test)
 {
-    const int code = kFirstMouseButtonKeyCode + button;
-    return IsValidKeyCode(code) && button >= 0 && TestKey(code, test);
+    if (button < 0 || button >= kKeyCodeCount - kFirstMouseButtonKeyCode)
+        return false;
+    return TestKey(kFirstMouseButtonKeyCode + button, test);
 }
 mono_bool Input_GetMouseButton(int button) { return MouseButton(button, kHeld); }
 mono_bool Input_GetMouseButtonDown(int button) { return MouseButton(button, kDown); }

@@ -180,9 +180,9 @@ TEST_F(InputBindingsTest, AccelerationEventsOfTheFrame)
 
 TEST_F(InputBindingsTest, TheGyroscopeStaysOffAndReadsRest)
 {
-    MonoObject* gyro = Sensor("get_gyro");
+    MonoObject* gyro = Sensor("get_gyroscope");
     ASSERT_NE(gyro, nullptr);
-    EXPECT_EQ(Sensor("get_gyro"), gyro) << "made once";
+    EXPECT_EQ(Sensor("get_gyroscope"), gyro) << "made once";
     mono_bool on = 1;
     void* args[] = {&on};
     CallOn(gyro, "set_enabled", args, 1);
@@ -203,7 +203,7 @@ TEST_F(InputBindingsTest, TheGyroscopeStaysOffAndReadsRest)
 TEST_F(InputBindingsTest, LocationBeforeAFixAfterAFailureAndTheCompass)
 {
     CapturedConsole().clear();
-    MonoObject* location = Sensor("get_location");
+    MonoObject* location = Sensor("get_locationService");
     const LocationRecord before = Unbox<LocationRecord>(CallOn(location, "get_lastData"));
     EXPECT_EQ(before.timestamp, 0.0);
     EXPECT_EQ(before.latitude, 0.0f);

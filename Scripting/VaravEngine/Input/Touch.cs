@@ -2,15 +2,6 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    public enum TouchPhase
-    {
-        Began = 0,
-        Moved = 1,
-        Stationary = 2,
-        Ended = 3,
-        Canceled = 4
-    }
-
     // The 40 bytes of one shell touch slot's record, copied as they stand.
     [StructLayout(LayoutKind.Sequential)]
     public struct Touch

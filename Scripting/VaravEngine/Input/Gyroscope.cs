@@ -2,14 +2,15 @@ using System.Runtime.CompilerServices;
 
 namespace VaravEngine
 {
-    // The device's gyroscope; its index is ignored on this platform, which has one.
+    // The device's gyroscope. Every call passes the index, which the shell ignores: it keeps one
+    // set of motion values.
     public sealed class Gyroscope
     {
-        int m_GyroIndex;
+        int gyroIndex;
 
-        internal Gyroscope(int index)
+        public Gyroscope(int index)
         {
-            m_GyroIndex = index;
+            gyroIndex = index;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -39,22 +40,22 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void setUpdateInterval_Internal(int idx, float interval);
 
-        public Vector3 rotationRate { get { return rotationRate_Internal(m_GyroIndex); } }
-        public Vector3 rotationRateUnbiased { get { return rotationRateUnbiased_Internal(m_GyroIndex); } }
-        public Vector3 gravity { get { return gravity_Internal(m_GyroIndex); } }
-        public Vector3 userAcceleration { get { return userAcceleration_Internal(m_GyroIndex); } }
-        public Quaternion attitude { get { return attitude_Internal(m_GyroIndex); } }
+        public Vector3 rotationRate { get { return rotationRate_Internal(gyroIndex); } }
+        public Vector3 rotationRateUnbiased { get { return rotationRateUnbiased_Internal(gyroIndex); } }
+        public Vector3 gravity { get { return gravity_Internal(gyroIndex); } }
+        public Vector3 userAcceleration { get { return userAcceleration_Internal(gyroIndex); } }
+        public Quaternion attitude { get { return attitude_Internal(gyroIndex); } }
 
         public bool enabled
         {
-            get { return getEnabled_Internal(m_GyroIndex); }
-            set { setEnabled_Internal(m_GyroIndex, value); }
+            get { return getEnabled_Internal(gyroIndex); }
+            set { setEnabled_Internal(gyroIndex, value); }
         }
 
         public float updateInterval
         {
-            get { return getUpdateInterval_Internal(m_GyroIndex); }
-            set { setUpdateInterval_Internal(m_GyroIndex, value); }
+            get { return getUpdateInterval_Internal(gyroIndex); }
+            set { setUpdateInterval_Internal(gyroIndex, value); }
         }
     }
 }

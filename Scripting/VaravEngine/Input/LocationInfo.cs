@@ -1,4 +1,3 @@
-using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VaravEngine
@@ -20,22 +19,5 @@ namespace VaravEngine
         public float horizontalAccuracy { get { return m_HorizontalAccuracy; } }
         public float verticalAccuracy { get { return m_VerticalAccuracy; } }
         public double timestamp { get { return m_Timestamp; } }
-    }
-
-    public sealed class LocationService
-    {
-        public extern bool isEnabledByUser { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern LocationServiceStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern LocationInfo lastData { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Start(float desiredAccuracyInMeters, float updateDistanceInMeters);
-
-        public void Start(float desiredAccuracyInMeters) { Start(desiredAccuracyInMeters, 10f); }
-
-        public void Start() { Start(10f, 10f); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Stop();
     }
 }

@@ -49,7 +49,7 @@ namespace VaravEngine
 
         public static extern bool isGyroAvailable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public static Gyroscope gyro
+        public static Gyroscope gyroscope
         {
             get
             {
@@ -155,7 +155,7 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public static LocationService location
+        public static LocationService locationService
         {
             get
             {
@@ -177,9 +177,9 @@ namespace VaravEngine
 
         public static extern DeviceOrientation deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public static Quaternion GetDeviceRotation(int deviceId) { return new Quaternion(0f, 0f, 0f, 1f); }
+        public static Quaternion GetDeviceRotation(int deviceId) { return Quaternion.Identity; }
 
-        public static Vector3 GetDevicePosition(int deviceId) { return new Vector3(0f, 0f, 0f); }
+        public static Vector3 GetDevicePosition(int deviceId) { return Vector3.Zero; }
 
         public static extern IMECompositionMode imeCompositionMode
         {
