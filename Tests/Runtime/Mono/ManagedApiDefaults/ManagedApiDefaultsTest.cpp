@@ -1,0 +1,250 @@
+// What the managed overloads of every family hand to their internal call: the engine assembly
+// runs over recording fakes registered under the real names, in a runtime of its own that no
+// real call was ever registered in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Tests/Runtime/Mono/ManagedApiDefaults/RecordingFakes.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
+
+namespace
+{
+MonoDomain* gDomain = nullptr;
+MonoImage* gEngine = nullptr;
+
+class DefaultsRuntime : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gDomain = StartTestRootDomain(true);
+        ASSERT_NE(gDomain, nullptr);
+        RegisterRecordingFakes();
+        const char* build = std::getenv("VARAV_BUILD_DIR");
+        gEngine = OpenTestAssemblyImage(gDomain, std::string(build != nullptr ? build : ".") + "/Data/Managed/VaravEngine.dll");
+        ASSERT_NE(gEngine, nullptr);
+    }
+    void TearDown() override { mono_runtime_set_shutting_down(); }
+};
+
+const auto* gRuntime = ::testing::AddGlobalTestEnvironment(new DefaultsRuntime);
+
+MonoClass* EngineClass(const char* name)
+{
+    MonoClass* klass = mono_class_from_name(gEngine, "VaravEngine", name);
+    EXPECT_NE(klass, nullptr) << name;
+    return klass;
+}
+
+// The method a description such as "Input:GetKey(VaravEngine.KeyCode)" names, run on the target
+// (null for a static one); the managed exception's type name, or empty.
+std::string Invoke(const char* description, MonoObject* target, void** args, MonoObject** result = nullptr)
+{
+    const std::string text = std::string("VaravEngine.") + description;
+    MonoMethodDesc* desc = mono_method_desc_new(text.c_str(), true);
+    MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_image(desc, gEngine) : nullptr;
+    if (desc != nullptr)
+        mono_method_desc_free(desc);
+    if (method == nullptr)
+        return "no method " + text;
+    MonoObject* exception = nullptr;
+    MonoObject* returned = mono_runtime_invoke(method, target, args, &exception);
+    if (result != nullptr)
+        *result = returned;
+    return exception != nullptr ? mono_class_get_name(mono_object_get_class(exception)) : "";
+}
+
+MonoObject* NewEngineObject(const char* className)
+{
+    MonoObject* object = mono_object_new(gDomain, EngineClass(className));
+    mono_runtime_object_init(object);
+    return object;
+}
+
+class ManagedApiDefaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RecordedCalls().clear();
+        Scripted() = ScriptedResults();
+    }
+};
+
+TEST_F(ManagedApiDefaults, LocationStartFillsTenMetresForWhatIsLeftOut)
+{
+    MonoObject* service = NewEngineObject("LocationService");
+    float accuracy = 100.0f;
+    float both[] = {25.5f, 0.0f};
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        uint64_t accuracyBits, distanceBits;
+    } cases[] = {
+        {"LocationService:Start()", {}, 0x41200000, 0x41200000},
+        {"LocationService:Start(single)", {&accuracy}, 0x42C80000, 0x41200000},
+        {"LocationService:Start(single,single)", {&both[0], &both[1]}, FloatBits(25.5f), 0},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        EXPECT_EQ(Invoke(c.method, service, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.LocationService::Start");
+        EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{c.accuracyBits, c.distanceBits})) << c.method;
+    }
+}
+
+// Each key-code overload hands its code on as the int, unchecked (the range check is native), and
+// answers what the call answered; the name overloads hand the name on unchanged.
+TEST_F(ManagedApiDefaults, KeyOverloadsPassTheirCodeOrNameToTheirFamilysCall)
+{
+    const struct
+    {
+        const char* method;
+        const char* call;
+    } families[] = {
+        {"Input:GetKey(VaravEngine.KeyCode)", "VaravEngine.Input::GetKeyInt"},
+        {"Input:GetKeyDown(VaravEngine.KeyCode)", "VaravEngine.Input::GetKeyDownInt"},
+        {"Input:GetKeyUp(VaravEngine.KeyCode)", "VaravEngine.Input::GetKeyUpInt"},
+    };
+    for (const auto& family : families)
+        for (int code : {0, 97, 323, 569, 570, -1})
+            for (bool answer : {true, false})
+            {
+                RecordedCalls().clear();
+                Scripted().boolean = answer;
+                void* args[] = {&code};
+                MonoObject* result = nullptr;
+                ASSERT_EQ(Invoke(family.method, nullptr, args, &result), "") << family.method;
+                ASSERT_EQ(RecordedCalls().size(), 1u) << family.method;
+                EXPECT_EQ(RecordedCalls()[0].name, family.call);
+                EXPECT_EQ(RecordedCalls()[0].arguments, std::vector<uint64_t>{static_cast<uint32_t>(code)}) << family.method;
+                EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << family.method << " " << code;
+            }
+
+    const struct
+    {
+        const char* method;
+        const char* call;
+    } named[] = {
+        {"Input:GetKey(string)", "VaravEngine.Input::GetKeyString"},
+        {"Input:GetKeyDown(string)", "VaravEngine.Input::GetKeyDownString"},
+        {"Input:GetKeyUp(string)", "VaravEngine.Input::GetKeyUpString"},
+    };
+    for (const auto& family : named)
+    {
+        RecordedCalls().clear();
+        void* args[] = {mono_string_new(gDomain, "left shift")};
+        ASSERT_EQ(Invoke(family.method, nullptr, args), "") << family.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << family.method;
+        EXPECT_EQ(RecordedCalls()[0].name, family.call);
+        EXPECT_EQ(RecordedCalls()[0].text, "left shift");
+    }
+}
+
+// The cached gyroscope asks for the main index once and passes it to every call; any other
+// gyroscope passes its own.
+TEST_F(ManagedApiDefaults, GyroscopesPassTheirIndexToEveryCall)
+{
+    Scripted().integer = 5;
+    Scripted().single = 0.25f;
+    MonoObject* cached = nullptr;
+    ASSERT_EQ(Invoke("Input:get_gyroscope()", nullptr, nullptr, &cached), "");
+    ASSERT_NE(cached, nullptr);
+    MonoObject* again = nullptr;
+    ASSERT_EQ(Invoke("Input:get_gyroscope()", nullptr, nullptr, &again), "");
+    EXPECT_EQ(again, cached);
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Input::mainGyroIndex_Internal");
+
+    MonoObject* other = mono_object_new(gDomain, EngineClass("Gyroscope"));
+    int index = 7;
+    void* ctorArgs[] = {&index};
+    ASSERT_EQ(Invoke("Gyroscope:.ctor(int)", other, ctorArgs), "");
+
+    MonoBoolean on = 1;
+    float interval = 0.5f;
+    void* enabledArgs[] = {&on};
+    void* intervalArgs[] = {&interval};
+    const struct
+    {
+        const char* method;
+        void** args;
+        const char* call;
+        std::vector<uint64_t> passed; // after the index
+    } members[] = {
+        {"Gyroscope:get_rotationRate()", nullptr, "VaravEngine.Gyroscope::rotationRate_Internal", {}},
+        {"Gyroscope:get_rotationRateUnbiased()", nullptr, "VaravEngine.Gyroscope::rotationRateUnbiased_Internal", {}},
+        {"Gyroscope:get_gravity()", nullptr, "VaravEngine.Gyroscope::gravity_Internal", {}},
+        {"Gyroscope:get_userAcceleration()", nullptr, "VaravEngine.Gyroscope::userAcceleration_Internal", {}},
+        {"Gyroscope:get_attitude()", nullptr, "VaravEngine.Gyroscope::attitude_Internal", {}},
+        {"Gyroscope:get_enabled()", nullptr, "VaravEngine.Gyroscope::getEnabled_Internal", {}},
+        {"Gyroscope:set_enabled(bool)", enabledArgs, "VaravEngine.Gyroscope::setEnabled_Internal", {1}},
+        {"Gyroscope:get_updateInterval()", nullptr, "VaravEngine.Gyroscope::getUpdateInterval_Internal", {}},
+        {"Gyroscope:set_updateInterval(single)", intervalArgs, "VaravEngine.Gyroscope::setUpdateInterval_Internal", {0x3F000000}},
+    };
+    for (const auto& [gyroscope, expectedIndex] : {std::pair{cached, 5u}, std::pair{other, 7u}})
+        for (const auto& member : members)
+        {
+            RecordedCalls().clear();
+            MonoObject* result = nullptr;
+            ASSERT_EQ(Invoke(member.method, gyroscope, member.args, &result), "") << member.method;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << member.method;
+            EXPECT_EQ(RecordedCalls()[0].name, member.call);
+            std::vector<uint64_t> expected{expectedIndex};
+            expected.insert(expected.end(), member.passed.begin(), member.passed.end());
+            EXPECT_EQ(RecordedCalls()[0].arguments, expected) << member.method;
+        }
+
+    // Struct results come back whole through the call's result buffer.
+    MonoObject* attitude = nullptr;
+    ASSERT_EQ(Invoke("Gyroscope:get_attitude()", other, nullptr, &attitude), "");
+    float components[4];
+    std::memcpy(components, mono_object_unbox(attitude), sizeof(components));
+    for (float c : components)
+        EXPECT_EQ(c, 0.25f);
+}
+
+// The dictionary exists from the class's start: a control asking for state before any GUI pass
+// gets an entry, and asking again with the same type gets the same object.
+TEST_F(ManagedApiDefaults, TheControlStateCacheHoldsItsDictionaryFromStart)
+{
+    MonoClass* cache = EngineClass("GUIControlStateCache");
+    ASSERT_NE(cache, nullptr);
+    MonoReflectionType* objectType = mono_type_get_object(gDomain, mono_class_get_type(mono_get_object_class()));
+    int id = 41;
+    void* args[] = {objectType, &id};
+    MonoObject* first = nullptr;
+    ASSERT_EQ(Invoke("GUIControlStateCache:GetOrCreateStateObject(System.Type,int)", nullptr, args, &first), "");
+    ASSERT_NE(first, nullptr);
+
+    MonoClassField* field = mono_class_get_field_from_name(cache, "stateObjects");
+    ASSERT_NE(field, nullptr);
+    MonoObject* dictionary = nullptr;
+    mono_field_static_get_value(mono_class_vtable(gDomain, cache), field, &dictionary);
+    ASSERT_NE(dictionary, nullptr);
+    MonoProperty* count = mono_class_get_property_from_name(mono_object_get_class(dictionary), "Count");
+    MonoObject* entries = mono_property_get_value(count, dictionary, nullptr, nullptr);
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(entries)), 1);
+
+    MonoObject* second = nullptr;
+    ASSERT_EQ(Invoke("GUIControlStateCache:GetOrCreateStateObject(System.Type,int)", nullptr, args, &second), "");
+    EXPECT_EQ(second, first);
+    MonoObject* queried = nullptr;
+    ASSERT_EQ(Invoke("GUIControlStateCache:QueryStateObject(System.Type,int)", nullptr, args, &queried), "");
+    EXPECT_EQ(queried, first);
+}
+} // namespace

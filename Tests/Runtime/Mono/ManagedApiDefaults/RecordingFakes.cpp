@@ -1,0 +1,122 @@
+#include "Tests/Runtime/Mono/ManagedApiDefaults/RecordingFakes.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+namespace
+{
+struct Vector3Value
+{
+    float x, y, z;
+};
+struct QuaternionValue
+{
+    float x, y, z, w;
+};
+
+uint64_t Int(int32_t value) { return static_cast<uint32_t>(value); }
+
+std::string Utf8(MonoString* text)
+{
+    if (text == nullptr)
+        return "<null>";
+    char* utf8 = mono_string_to_utf8(text);
+    std::string result = utf8;
+    mono_free(utf8);
+    return result;
+}
+
+void Record(const char* name, std::vector<uint64_t> arguments, std::string text = std::string())
+{
+    RecordedCalls().push_back(RecordedCall{name, std::move(arguments), std::move(text)});
+}
+
+// The registration names of each shape.
+constexpr std::array kBoolOfInt = {"VaravEngine.Input::GetKeyInt", "VaravEngine.Input::GetKeyDownInt",
+                                   "VaravEngine.Input::GetKeyUpInt", "VaravEngine.Gyroscope::getEnabled_Internal"};
+constexpr std::array kBoolOfString = {"VaravEngine.Input::GetKeyString", "VaravEngine.Input::GetKeyDownString",
+                                      "VaravEngine.Input::GetKeyUpString"};
+constexpr std::array kIntOfNothing = {"VaravEngine.Input::mainGyroIndex_Internal"};
+constexpr std::array kFloatOfInt = {"VaravEngine.Gyroscope::getUpdateInterval_Internal"};
+constexpr std::array kVector3OfInt = {"VaravEngine.Gyroscope::rotationRate_Internal", "VaravEngine.Gyroscope::rotationRateUnbiased_Internal",
+                                      "VaravEngine.Gyroscope::gravity_Internal", "VaravEngine.Gyroscope::userAcceleration_Internal"};
+constexpr std::array kQuaternionOfInt = {"VaravEngine.Gyroscope::attitude_Internal"};
+constexpr std::array kVoidOfIntBool = {"VaravEngine.Gyroscope::setEnabled_Internal"};
+constexpr std::array kVoidOfIntFloat = {"VaravEngine.Gyroscope::setUpdateInterval_Internal"};
+constexpr std::array kVoidOfSelfFloatFloat = {"VaravEngine.LocationService::Start"};
+
+template <size_t I> MonoBoolean BoolOfInt(int32_t a)
+{
+    Record(kBoolOfInt[I], {Int(a)});
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfString(MonoString* a)
+{
+    Record(kBoolOfString[I], {}, Utf8(a));
+    return Scripted().boolean;
+}
+template <size_t I> int32_t IntOfNothing()
+{
+    Record(kIntOfNothing[I], {});
+    return Scripted().integer;
+}
+template <size_t I> float FloatOfInt(int32_t a)
+{
+    Record(kFloatOfInt[I], {Int(a)});
+    return Scripted().single;
+}
+template <size_t I> Vector3Value Vector3OfInt(int32_t a)
+{
+    Record(kVector3OfInt[I], {Int(a)});
+    const float v = Scripted().single;
+    return Vector3Value{v, v, v};
+}
+template <size_t I> QuaternionValue QuaternionOfInt(int32_t a)
+{
+    Record(kQuaternionOfInt[I], {Int(a)});
+    const float v = Scripted().single;
+    return QuaternionValue{v, v, v, v};
+}
+// The runtime passes a managed bool as one byte.
+template <size_t I> void VoidOfIntBool(int32_t a, MonoBoolean b) { Record(kVoidOfIntBool[I], {Int(a), static_cast<uint64_t>(b)}); }
+template <size_t I> void VoidOfIntFloat(int32_t a, float b) { Record(kVoidOfIntFloat[I], {Int(a), FloatBits(b)}); }
+template <size_t I> void VoidOfSelfFloatFloat(MonoObject*, float a, float b)
+{
+    Record(kVoidOfSelfFloatFloat[I], {FloatBits(a), FloatBits(b)});
+}
+
+// The fake of each name of a shape's table, registered under that name.
+#define REGISTER_SHAPE(table, fake)                                                                                   \
+    [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
+        (mono_add_internal_call(table[I], reinterpret_cast<const void*>(&fake<I>)), ...);                             \
+    }(std::make_index_sequence<table.size()>())
+} // namespace
+
+std::vector<RecordedCall>& RecordedCalls()
+{
+    static std::vector<RecordedCall> calls;
+    return calls;
+}
+
+ScriptedResults& Scripted()
+{
+    static ScriptedResults results;
+    return results;
+}
+
+void RegisterRecordingFakes()
+{
+    REGISTER_SHAPE(kBoolOfInt, BoolOfInt);
+    REGISTER_SHAPE(kBoolOfString, BoolOfString);
+    REGISTER_SHAPE(kIntOfNothing, IntOfNothing);
+    REGISTER_SHAPE(kFloatOfInt, FloatOfInt);
+    REGISTER_SHAPE(kVector3OfInt, Vector3OfInt);
+    REGISTER_SHAPE(kQuaternionOfInt, QuaternionOfInt);
+    REGISTER_SHAPE(kVoidOfIntBool, VoidOfIntBool);
+    REGISTER_SHAPE(kVoidOfIntFloat, VoidOfIntFloat);
+    REGISTER_SHAPE(kVoidOfSelfFloatFloat, VoidOfSelfFloatFloat);
+}

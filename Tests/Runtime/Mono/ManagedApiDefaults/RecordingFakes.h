@@ -1,0 +1,40 @@
+#pragma once
+// Recording fakes for the engine's internal calls, for tests of what managed overloads pass on.
+// Each signature shape has one table of registration names; every name of a table gets its own
+// instance of the shape's fake, so a record carries the name it was called under. A fake keeps
+// its arguments as values (floats as their bits, strings as UTF-8) and answers the scripted
+// result. The fakes are registered under the real names before any managed call resolves, so a
+// process that uses them never sees the engine's own calls.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RecordedCall
+{
+    std::string name;
+    std::vector<uint64_t> arguments;
+    std::string text;
+};
+
+// Every call since the last clear, in order.
+std::vector<RecordedCall>& RecordedCalls();
+
+// What the fakes answer: booleans, integers, floats (and each vector or quaternion component).
+struct ScriptedResults
+{
+    bool boolean = false;
+    int32_t integer = 0;
+    float single = 0.0f;
+};
+ScriptedResults& Scripted();
+
+void RegisterRecordingFakes();
+
+inline uint64_t FloatBits(float value)
+{
+    uint32_t bits;
+    static_assert(sizeof(bits) == sizeof(value));
+    __builtin_memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
