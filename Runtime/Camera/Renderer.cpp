@@ -250,9 +250,19 @@ void Renderer::UnlinkFromPendingList()
 
 void Renderer::UpdatePendingRendererNodes()
 {
-    while (gPendingList.next != &gPendingList)
+    // The list is taken whole first: a renderer that queues itself again while it is refreshed
+    // (bounds that follow its bones every frame) waits for the next pass instead of looping here.
+    if (gPendingList.next == &gPendingList)
+        return;
+    RendererListNode batch;
+    batch.next = gPendingList.next;
+    batch.prev = gPendingList.prev;
+    batch.next->prev = &batch;
+    batch.prev->next = &batch;
+    gPendingList.next = gPendingList.prev = &gPendingList;
+    while (batch.next != &batch)
     {
-        Renderer* renderer = gPendingList.next->owner;
+        Renderer* renderer = batch.next->owner;
         renderer->UnlinkFromPendingList();
         renderer->RefreshSceneRegistration();
     }

@@ -790,6 +790,14 @@ void Mesh::SetBindposes(const Matrix4x4f* matrices, int count)
     m_BindPose.assign(matrices, matrices + std::max(count, 0));
 }
 
+void Mesh::CopyIndicesAndSubMeshes(const Mesh& source)
+{
+    WaitOnDeviceFence();
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_SubMeshes = source.m_SubMeshes;
+    m_ColorsInDeviceOrder = source.m_ColorsInDeviceOrder;
+}
+
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     WaitOnDeviceFence();

@@ -138,7 +138,11 @@ public:
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     int FindBlendShapeIndex(const char* name) const { return m_Shapes.FindChannelIndex(name); }
+    const std::vector<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    std::vector<uint32_t>& GetBoneNameHashesForWriting() { return m_BoneNameHashes; }
     void DropSkinningCaches();
+    // The source's index buffer, submeshes and colour order (a baked copy of a skinned mesh).
+    void CopyIndicesAndSubMeshes(const Mesh& source);
 
     // Physics.
     MeshPhysicsCache& GetPhysicsCache() { return m_PhysicsCache; }

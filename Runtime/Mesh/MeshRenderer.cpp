@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
@@ -519,6 +520,7 @@ void RegisterMeshRendererClasses()
 {
     for (const auto& entry : kRendererRecords)
         entry.record();
+    RegisterSkinnedMeshRendererClass();
     InstallMeshRendererBatching();
     InstallMeshRendererServices();
 }

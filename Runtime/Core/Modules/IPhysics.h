@@ -23,6 +23,8 @@ public:
     virtual void* CreateMeshFromCookedData(int cookType, const uint8_t* data, size_t size) { return nullptr; }
     virtual void ReleaseTriangleMesh(void* mesh) {}
     virtual void ReleaseConvexMesh(void* mesh) {}
+    // A skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
+    virtual void SetClothSkinnedInput(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride) {}
 };
 
 IPhysics* GetIPhysics();

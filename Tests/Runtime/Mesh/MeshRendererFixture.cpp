@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -86,6 +87,7 @@ void MeshRendererFixture::SetUp()
     MeshRenderer::RegisterClass();
     LineRenderer::RegisterClass();
     TrailRenderer::RegisterClass();
+    SkinnedMeshRenderer::RegisterClass();
     DelayedCallManager::RegisterClass();
     InstallMeshRendererBatching();
     Object::InitializeClasses();
@@ -96,6 +98,7 @@ void MeshRendererFixture::SetUp()
     MeshRenderer::InitializeClass();
     LineRenderer::InitializeClass();
     TrailRenderer::InitializeClass();
+    SkinnedMeshRenderer::InitializeClass();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     InitializeComponentRules();
@@ -118,6 +121,7 @@ void MeshRendererFixture::TearDown()
             left.push_back(it->second);
         for (Object* object : left)
             DeleteObject(object);
+        SkinnedMeshRenderer::CleanupClass();
         Renderer::CleanupClass();
         Varav::GameObject::CleanupClass();
         CommonNameStrings::StaticDestroy();

@@ -1,0 +1,571 @@
+// The skinned mesh renderer on the OpenGL ES 2.0 device: its bones and animator binding, bounds,
+// blend-shape weights, the per-frame skinning pass with its skin list, baking, and the drawn
+// pixels of a skinned triangle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Modules/IAnimation.h"
+#include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/GfxDevice/SkinningJob.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Mesh/TransferBytes.h"
+#include "Tests/Runtime/Mesh/LogCapture.h"
+#include "Tests/Runtime/Mesh/MeshRendererFixture.h"
+
+// An animator stand-in: the renderer finds it in its parents by class id alone.
+class FakeAnimator : public Varav::Component
+{
+    DECLARE_OBJECT_CLASS(FakeAnimator, Varav::Component, 95)
+public:
+    FakeAnimator(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};
+IMPLEMENT_OBJECT_CLASS(FakeAnimator)
+IMPLEMENT_OBJECT_SERIALIZE(FakeAnimator)
+
+namespace
+{
+const std::vector<uint32_t> kTriangle = {0, 1, 2};
+
+BoneInfluence Influence(float w0, int i0, float w1 = 0, int i1 = 0, float w2 = 0, int i2 = 0, float w3 = 0, int i3 = 0)
+{
+    BoneInfluence b{};
+    b.weight[0] = w0;
+    b.weight[1] = w1;
+    b.weight[2] = w2;
+    b.weight[3] = w3;
+    b.boneIndex[0] = i0;
+    b.boneIndex[1] = i1;
+    b.boneIndex[2] = i2;
+    b.boneIndex[3] = i3;
+    return b;
+}
+
+// The skeleton of every case: bone i of the animator is at position offset[i].
+class RecordingAnimation : public IAnimation
+{
+public:
+    void* GetSkeletonPose(Object&) override { return pose ? this : nullptr; }
+    bool GetSkeletonBoneWorldMatrices(Object&, const uint16_t* mapping, int count, Matrix4x4f* out) override
+    {
+        for (int i = 0; i < count; ++i)
+            out[i].SetTranslate(offsets[mapping[i]]);
+        return true;
+    }
+    SkinMatricesJobFunction GetSkinMatricesJobFunction() override { return &SkinMatrices; }
+    bool BindSkeletonBones(Object&, const uint32_t* hashes, int count, uint16_t* mapping) override
+    {
+        ++binds;
+        // Skeleton node n answers to hash 100 + n.
+        for (int i = 0; i < count; ++i)
+        {
+            if (hashes[i] < 100 || hashes[i] >= 100 + offsets.size())
+                return false;
+            mapping[i] = uint16_t(hashes[i] - 100);
+        }
+        return true;
+    }
+    static int32_t SkinMatrices(void* data)
+    {
+        AnimatorSkinJob& job = *static_cast<AnimatorSkinJob*>(data);
+        RecordingAnimation& self = *static_cast<RecordingAnimation*>(job.skeletonPose);
+        ++self.jobsRun;
+        for (int i = 0; i < job.boneCount; ++i)
+        {
+            Matrix4x4f world;
+            world.SetTranslate(self.offsets[job.mapping[i]]);
+            job.output[i] = job.rootPose * world * job.bindPoses[i];
+        }
+        return 0;
+    }
+
+    std::vector<Vector3f> offsets;
+    bool pose = false;
+    int binds = 0;
+    int jobsRun = 0;
+};
+
+class ClothPhysics : public IPhysics
+{
+public:
+    void SetClothSkinnedInput(void* cloth, const void* v, const void* n, const void*, int s) override
+    {
+        ++calls;
+        lastCloth = cloth;
+        vertices = static_cast<const float*>(v);
+        normals = n;
+        stride = s;
+    }
+    int calls = 0;
+    void* lastCloth = nullptr;
+    const float* vertices = nullptr;
+    const void* normals = nullptr;
+    int stride = 0;
+};
+
+class SkinnedMeshRendererTest : public MeshRendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        MeshRendererFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        FakeAnimator::RegisterClass();
+        // Rebuilds the derivation table with the stand-in.
+        Object::InitializeClasses();
+        CreateEventManager();
+    }
+    void TearDown() override
+    {
+        SetIAnimation(nullptr);
+        SetIPhysics(nullptr);
+        MeshRendererFixture::TearDown();
+        DestroyEventManager();
+    }
+
+    // A triangle skinned by bones with identity bind poses, one influence record per vertex.
+    Mesh* NewSkinnedMesh(const std::vector<Vector3f>& positions, const std::vector<BoneInfluence>& skin, int boneCount)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(positions.data(), int(positions.size()));
+        mesh->SetSubMeshCount(1);
+        std::vector<uint32_t> indices;
+        for (size_t i = 0; i + 2 < positions.size() || indices.size() < 3; ++i)
+            indices.push_back(uint32_t(i % positions.size()));
+        indices.resize(3);
+        EXPECT_TRUE(mesh->SetTriangles(indices.data(), 3, 0, kPrimitiveTriangles, 0));
+        std::vector<Matrix4x4f> poses(size_t(boneCount), Matrix4x4f::identity);
+        mesh->SetBindposes(poses.data(), boneCount);
+        if (!skin.empty())
+        {
+            EXPECT_TRUE(mesh->SetBoneWeights(skin.data(), int(skin.size())));
+        }
+        return mesh;
+    }
+
+    // Blend-shape channels named "c0".."cn-1" with hash 1000 + i, each one frame moving vertex 0
+    // by the channel's delta at full weight 100.
+    static void AddChannels(Mesh& mesh, const std::vector<Vector3f>& deltas)
+    {
+        BlendShapeData& data = mesh.GetBlendShapeData();
+        for (size_t i = 0; i < deltas.size(); ++i)
+        {
+            BlendShapeVertex v;
+            v.vertex = deltas[i];
+            v.index = 0;
+            data.vertices.push_back(v);
+            MeshBlendShape frame;
+            frame.firstVertex = uint32_t(i);
+            frame.vertexCount = 1;
+            data.shapes.push_back(frame);
+            MeshBlendShapeChannel channel;
+            const std::string name = "c" + std::to_string(i);
+            channel.name.Assign(name.c_str(), kMemString);
+            channel.nameHash = 1000 + uint32_t(i);
+            channel.frameIndex = int32_t(i);
+            channel.frameCount = 1;
+            data.channels.push_back(channel);
+            data.fullWeights.push_back(100.0f);
+        }
+    }
+
+    SkinnedMeshRenderer& NewSkinnedRenderer(Mesh* mesh, Varav::GameObject** out = nullptr)
+    {
+        Varav::GameObject* gameObject = NewGameObjectWithComponents("Skinned", "SkinnedMeshRenderer", nullptr);
+        SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(gameObject->FindComponentExact(SkinnedMeshRenderer::kClassID));
+        renderer.SetSharedMesh(mesh);
+        if (out != nullptr)
+            *out = gameObject;
+        return renderer;
+    }
+
+    Transform* NewBone(const Vector3f& position)
+    {
+        Varav::GameObject* bone = NewGameObjectWithComponents("Bone", "Transform", nullptr);
+        bone->GetTransformPtr()->SetLocalPosition(position);
+        return bone->GetTransformPtr();
+    }
+
+    void SetBones(SkinnedMeshRenderer& renderer, const std::vector<Transform*>& bones)
+    {
+        SkinnedMeshRenderer::BoneArray array;
+        for (Transform* t : bones)
+            array.push_back(PPtr<Transform>(t));
+        renderer.SetBones(array);
+    }
+
+    // The first vertex of a baked copy of the renderer's mesh.
+    Vector3f BakedFirstVertex(SkinnedMeshRenderer& renderer)
+    {
+        Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        renderer.BakeMesh(*baked);
+        const Vector3f v = baked->GetVertexCount() > 0 ? baked->GetVertexData().GetVertexBegin()[0] : Vector3f(-99, -99, -99);
+        DeleteObject(baked);
+        return v;
+    }
+};
+
+void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-5f) << what;
+    EXPECT_NEAR(expected.y, actual.y, 1e-5f) << what;
+    EXPECT_NEAR(expected.z, actual.z, 1e-5f) << what;
+}
+
+TEST_F(SkinnedMeshRendererTest, BonesPerVertexChooseTheInfluencesAndTheNormalisingTransformType)
+{
+    // A vertex at the origin under three bones placed at the unit axes: the baked vertex is the
+    // blend of their translations.
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+                                std::vector<BoneInfluence>(3, Influence(0.6f, 0, 0.2f, 1, 0.2f, 2)), 3);
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    SetBones(renderer, {NewBone(Vector3f(1, 0, 0)), NewBone(Vector3f(0, 1, 0)), NewBone(Vector3f(0, 0, 1))});
+    const struct
+    {
+        int quality;
+        Vector3f vertex;
+        bool normalise;
+    } cases[] = {
+        {4, Vector3f(0.6f, 0.2f, 0.2f), true},
+        // Two bones renormalise 0.6 and 0.2.
+        {2, Vector3f(0.75f, 0.25f, 0), true},
+        {1, Vector3f(1, 0, 0), false},
+    };
+    for (const auto& c : cases)
+    {
+        renderer.SetQuality(c.quality);
+        ExpectNear(c.vertex, BakedFirstVertex(renderer), ("quality " + std::to_string(c.quality)).c_str());
+        renderer.UpdateTransformInfo();
+        EXPECT_EQ(c.normalise, (renderer.GetTransformInfo().transformType & kNonUniformScaleTransformType) != 0) << c.quality;
+    }
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeFramesAreWeightedBetweenTheirFullWeights)
+{
+    // One position-only vertex; channel 0 has frames at 50 (+x) and 100 (+y), channel 1 one frame
+    // at 100 (+z).
+    BlendShapeData data;
+    const Vector3f deltas[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (int i = 0; i < 3; ++i)
+    {
+        BlendShapeVertex v;
+        v.vertex = deltas[i];
+        data.vertices.push_back(v);
+        MeshBlendShape frame;
+        frame.firstVertex = uint32_t(i);
+        frame.vertexCount = 1;
+        data.shapes.push_back(frame);
+    }
+    data.fullWeights = {50.0f, 100.0f, 100.0f};
+    MeshBlendShapeChannel two, one;
+    two.frameIndex = 0;
+    two.frameCount = 2;
+    one.frameIndex = 2;
+    one.frameCount = 1;
+    data.channels = {two, one};
+
+    const struct
+    {
+        float twoFrames, oneFrame;
+        Vector3f expected;
+    } cases[] = {
+        {75, 0, Vector3f(0.5f, 0.5f, 0)},
+        {25, 0, Vector3f(0.5f, 0, 0)},
+        {100, 0, Vector3f(0, 1, 0)},
+        // Past the last frame the shape stays at the last frame.
+        {150, 0, Vector3f(0, 1, 0)},
+        {0, 50, Vector3f(0, 0, 0.5f)},
+        // One frame past its full weight is capped at 1.
+        {0, 150, Vector3f(0, 0, 1)},
+        // Weights of 0.0001 or less count for nothing.
+        {0.0001f, 0.0001f, Vector3f(0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        float weights[2] = {c.twoFrames, c.oneFrame};
+        const float input[3] = {0, 0, 0};
+        float output[3] = {9, 9, 9};
+        SkinningJob job;
+        job.Clear();
+        job.inVertices = input;
+        job.inStride = job.outStride = 12;
+        job.vertexCount = 1;
+        job.blendCount = 2;
+        job.blendWeights = weights;
+        job.blendShapes = &data;
+        SkinBlendShapes(job, output);
+        ExpectNear(c.expected, Vector3f(output[0], output[1], output[2]),
+                   ("weights " + std::to_string(c.twoFrames) + " " + std::to_string(c.oneFrame)).c_str());
+    }
+}
+
+TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsGrowToTheChannelsAndRefuseIndicesBeyondThem)
+{
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
+    AddChannels(*mesh, std::vector<Vector3f>(5, Vector3f(1, 0, 0)));
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    ASSERT_EQ(5, renderer.GetBlendShapeChannelCount());
+    ASSERT_TRUE(renderer.GetBlendShapeWeights().empty());
+
+    renderer.SetBlendShapeWeight(3, 40.0f);
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 40.0f, 0}), std::vector<float>(renderer.GetBlendShapeWeights().begin(),
+                                                                         renderer.GetBlendShapeWeights().end()));
+    EXPECT_EQ(40.0f, renderer.GetBlendShapeWeight(3));
+    EXPECT_EQ(0.0f, renderer.GetBlendShapeWeight(7));
+
+    LogCapture log;
+    renderer.SetBlendShapeWeight(5, 1.0f);
+    renderer.SetBlendShapeWeight(-1, 1.0f);
+    EXPECT_EQ(1, log.Count("Array index (5) is out of bounds (size=5)"));
+    EXPECT_EQ(1, log.Count("Array index (-1) is out of bounds (size=5)"));
+    EXPECT_EQ(5u, renderer.GetBlendShapeWeights().size());
+
+    // A blend-shape-only mesh is deformed by its shapes alone, in mesh space: 40 of 100 moves the
+    // first vertex by 0.4 of channel 3's delta; trailing zero weights add nothing.
+    ExpectNear(Vector3f(0.4f, 0, 0), BakedFirstVertex(renderer), "baked");
+    renderer.UpdateTransformInfo();
+    ExpectNear(mesh->GetBounds().m_Center, renderer.GetStoredAABB().m_Center, "mesh-space bounds");
+}
+
+TEST_F(SkinnedMeshRendererTest, BadMeshesAreReportedWithTheirMessages)
+{
+    LogCapture log;
+    // A bone index beyond the bind poses: nothing is skinned or drawn.
+    Mesh* outOfRange = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                      std::vector<BoneInfluence>(3, Influence(1, 2)), 2);
+    SkinnedMeshRenderer& first = NewSkinnedRenderer(outOfRange);
+    SetBones(first, {NewBone(Vector3f(0, 0, 0)), NewBone(Vector3f(0, 0, 0))});
+    m_Device->BeginFrame();
+    first.Render(0, Bindings(kShaderChannelMaskVertex));
+    m_Device->EndFrame();
+    EXPECT_EQ(1, log.Count("Bone influences do not match bones."));
+
+    // A mesh with neither skin nor shapes logs at each draw.
+    Mesh* plain = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
+    SkinnedMeshRenderer& second = NewSkinnedRenderer(plain);
+    second.Render(0, Bindings(kShaderChannelMaskVertex));
+    second.Render(0, Bindings(kShaderChannelMaskVertex));
+    EXPECT_EQ(2, log.Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."));
+
+    // Colours in stream 0 are reported with the stream's mask, and the skinning still happens.
+    Mesh* coloured = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                    std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    coloured->ResizeVertices(3, kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor, kVertexStreamsSingle,
+                             kVertexChannelsFullPrecision);
+    SkinnedMeshRenderer& third = NewSkinnedRenderer(coloured);
+    SetBones(third, {NewBone(Vector3f(2, 0, 0))});
+    ExpectNear(Vector3f(2, 0, 0), BakedFirstVertex(third), "coloured");
+    EXPECT_EQ(1, log.Count("Skinned mesh stream should contain only positions, normals and tangents. channelMask was 7"));
+}
+
+TEST_F(SkinnedMeshRendererTest, TheSkinListHoldsVisibleEnabledActiveRenderersAndThePhysicsPathKeepsClothOutputOnTheCPU)
+{
+    ClothPhysics physics;
+    SetIPhysics(&physics);
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    Varav::GameObject* gameObject = nullptr;
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh, &gameObject);
+    gameObject->GetTransformPtr()->SetLocalPosition(Vector3f(10, 0, 0));
+    SetBones(renderer, {NewBone(Vector3f(13, 0, 0))});
+
+    EXPECT_FALSE(renderer.IsInSkinList());
+    renderer.OnBecameVisible();
+    EXPECT_TRUE(renderer.IsInSkinList());
+    EXPECT_TRUE(renderer.GetNeedsSkinning());
+    renderer.SetEnabled(false);
+    renderer.OnBecameVisible();
+    EXPECT_FALSE(renderer.IsInSkinList());
+    renderer.SetEnabled(true);
+    renderer.OnBecameVisible();
+    renderer.OnBecameInvisible();
+    EXPECT_FALSE(renderer.IsInSkinList());
+    renderer.OnBecameVisible();
+    ASSERT_EQ(1, SkinnedMeshRenderer::GetSkinListCount());
+
+    // A cloth renderer is skinned only by the physics step, into its CPU buffer, with the root
+    // pose a translation by minus the root position.
+    int cloth = 0;
+    renderer.SetAttachedCloth(&cloth);
+    std::vector<SkinnedMeshRenderer*> skinned;
+    SkinnedMeshRenderer::UpdateAllSkinning(1, &skinned);
+    EXPECT_TRUE(skinned.empty());
+    EXPECT_TRUE(renderer.GetCPUSkinBuffer().empty());
+    SkinnedMeshRenderer::UpdateAllSkinning(0, &skinned);
+    ASSERT_EQ(1u, skinned.size());
+    EXPECT_EQ(&renderer, skinned[0]);
+    ASSERT_EQ(1, physics.calls);
+    EXPECT_EQ(&cloth, physics.lastCloth);
+    const int stride = mesh->GetVertexData().GetStream(0).stride;
+    EXPECT_EQ(stride, physics.stride);
+    ASSERT_EQ(size_t(stride) * 3, renderer.GetCPUSkinBuffer().size());
+    const float* out = reinterpret_cast<const float*>(renderer.GetCPUSkinBuffer().data());
+    EXPECT_EQ(static_cast<const void*>(out), static_cast<const void*>(physics.vertices));
+    ExpectNear(Vector3f(4, 0, 0), Vector3f(out[stride / 4], out[stride / 4 + 1], out[stride / 4 + 2]), "second vertex");
+
+    gameObject->Deactivate(0);
+    EXPECT_FALSE(renderer.IsInSkinList());
+}
+
+TEST_F(SkinnedMeshRendererTest, AnEmptyBoneListBindsToTheAnimatorInTheParents)
+{
+    RecordingAnimation animation;
+    animation.offsets = {Vector3f(0, 0, 0), Vector3f(5, 0, 0), Vector3f(0, 7, 0)};
+    SetIAnimation(&animation);
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(0.5f, 0, 0.5f, 1)), 2);
+    // Bone 0 is skeleton node 2, bone 1 node 1.
+    mesh->GetBoneNameHashesForWriting() = {102, 101};
+    Varav::GameObject* parent = NewGameObjectWithComponents("Rig", "Transform", "FakeAnimator", nullptr);
+    Varav::GameObject* child = nullptr;
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh, &child);
+    child->GetTransformPtr()->SetParent(parent->GetTransformPtr());
+    renderer.SetQuality(4);
+
+    // Computed on the main thread while the animator has no pose.
+    ExpectNear(Vector3f(2.5f, 3.5f, 0), BakedFirstVertex(renderer), "baked");
+    EXPECT_EQ(parent->FindComponentExact(95), renderer.GetBoundAnimator());
+    EXPECT_EQ((std::vector<uint16_t>{2, 1}), std::vector<uint16_t>(renderer.GetSkeletonMapping().begin(), renderer.GetSkeletonMapping().end()));
+
+    // With a pose the module's job computes the matrices during the pass.
+    animation.pose = true;
+    renderer.OnBecameVisible();
+    int cloth = 0;
+    renderer.SetAttachedCloth(&cloth);
+    SkinnedMeshRenderer::UpdateAllSkinning(0, nullptr);
+    EXPECT_EQ(1, animation.jobsRun);
+    const float* out = reinterpret_cast<const float*>(renderer.GetCPUSkinBuffer().data());
+    ASSERT_NE(nullptr, out);
+    ExpectNear(Vector3f(2.5f, 3.5f, 0), Vector3f(out[0], out[1], out[2]), "pass");
+
+    // The animator's clear event drops the binding; the next skin binds again.
+    InvokeEvent(*parent->FindComponentExact(95), kAnimatorClearEvent);
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+    const int binds = animation.binds;
+    BakedFirstVertex(renderer);
+    EXPECT_EQ(binds + 1, animation.binds);
+
+    // Hashes that do not pair with the bind poses refuse the binding.
+    LogCapture log;
+    mesh->GetBoneNameHashesForWriting() = {102};
+    renderer.BindAnimator();
+    EXPECT_EQ(1, log.Count("Bones do not match bindpose."));
+    EXPECT_EQ(nullptr, renderer.GetBoundAnimator());
+}
+
+TEST_F(SkinnedMeshRendererTest, BoundsFollowTheBonesWhenAskedAndTheBakedMeshKeepsSubmeshesWithoutWeights)
+{
+    Mesh* mesh = NewSkinnedMesh({Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    Transform* bone = NewBone(Vector3f(0, 0, 0));
+    SetBones(renderer, {bone});
+
+    // Without per-frame bounds the stored box is computed once from the bones.
+    renderer.UpdateTransformInfo();
+    EXPECT_FALSE(renderer.IsAABBDirty());
+    ExpectNear(Vector3f(0, 0.5f, 0), renderer.GetStoredAABB().m_Center, "first");
+    bone->SetLocalPosition(Vector3f(5, 0, 0));
+    renderer.SetTransformInfoDirty();
+    ExpectNear(Vector3f(0, 0.5f, 0), renderer.GetLocalBounds().m_Center, "stored");
+
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.SetTransformInfoDirty();
+    const AABB bounds = renderer.GetLocalBounds();
+    ExpectNear(Vector3f(5, 0.5f, 0), bounds.m_Center, "per frame");
+    ExpectNear(Vector3f(1, 0.5f, 0), bounds.m_Extent, "per frame extent");
+
+    Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer.BakeMesh(*baked);
+    EXPECT_TRUE(baked->GetSkin().empty());
+    ASSERT_EQ(1, baked->GetSubMeshCount());
+    EXPECT_EQ(3u, baked->GetSubMesh(0).indexCount);
+    ExpectNear(Vector3f(4, 0, 0), baked->GetVertexData().GetVertexBegin()[0], "baked vertex");
+    ExpectNear(Vector3f(5, 0.5f, 0), baked->GetBounds().m_Center, "baked bounds");
+    DeleteObject(baked);
+}
+
+TEST_F(SkinnedMeshRendererTest, ARendererSkinsBeforeItsFirstDrawAndThenOncePerPass)
+{
+    // A triangle over the left half of the viewport, moved by its bone.
+    Mesh* mesh = NewSkinnedMesh({Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(0, -1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    Transform* bone = NewBone(Vector3f(0, 0, 0));
+    SetBones(renderer, {bone});
+    auto draw = [&]() {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->BeginFrame();
+        m_Device->Clear(7, black, 1.0f, 0);
+        TextureCombinersHandle none = m_Device->MakeTextureCombiners(0, nullptr);
+        m_Device->ApplyTextureCombinersPrepared(none, nullptr, nullptr);
+        m_Device->FreeTextureCombiners(none);
+        const float white[4] = {1, 1, 1, 1};
+        m_Device->SetColor(white);
+        m_Device->SetFixedFunctionLightingFlags(0, 0, 0);
+        m_Device->SetWorldMatrixAndType(Matrix4x4f::identity.GetPtr(), 0);
+        renderer.Render(0, Bindings(kShaderChannelMaskVertex));
+        // Which part of the bottom row is lit: the left eighth (1) or the one right of the middle (2).
+        const bool left = DisplayPixel(m_Width / 8, m_Height / 8)[0] > 128;
+        const bool right = DisplayPixel(m_Width * 5 / 8, m_Height / 8)[0] > 128;
+        m_Device->EndFrame();
+        return (left ? 1 : 0) | (right ? 2 : 0);
+    };
+
+    bone->SetLocalPosition(Vector3f(1, 0, 0));
+    renderer.OnBecameVisible();
+    EXPECT_EQ(2, draw());
+    // Without a pass the drawn vertices stay where the last skin left them.
+    bone->SetLocalPosition(Vector3f(0, 0, 0));
+    EXPECT_EQ(2, draw());
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_EQ(1, draw());
+    // An invisible renderer is left out of the pass.
+    renderer.OnBecameInvisible();
+    bone->SetLocalPosition(Vector3f(1, 0, 0));
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_EQ(1, draw());
+}
+
+TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTrip)
+{
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    Transform* bone = NewBone(Vector3f(0, 0, 0));
+    SetBones(renderer, {bone});
+    renderer.SetRootBone(PPtr<Transform>(bone));
+    renderer.SetQuality(2);
+    renderer.SetLocalBounds(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    renderer.SerializeWrite(write);
+    write.GetCachedWriter().EndWrite();
+    SkinnedMeshRenderer& copy = NewSkinnedRenderer(nullptr);
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer read(0);
+    read.GetCachedReader().InitRead(provider, 0, bytes.size());
+    copy.SerializeRead(read);
+    read.GetCachedReader().EndRead();
+    EXPECT_EQ(mesh, copy.GetMesh());
+    EXPECT_EQ(2, copy.GetQuality());
+    ASSERT_EQ(1u, copy.GetBones().size());
+    EXPECT_EQ(bone, copy.GetBones()[0].Deref());
+    EXPECT_EQ(bone, copy.GetRootBone().Deref());
+    ExpectNear(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent, "extent");
+    EXPECT_FALSE(copy.IsAABBDirty());
+}
+} // namespace
