@@ -123,6 +123,10 @@ void InputStore_Heading(double magnetic, double trueHeading, double accuracy, do
     DeliverHeading(CLHeading{magnetic, trueHeading, accuracy, 0.0, 0.0, 0.0, timestamp});
 }
 
+void InputStore_Typed(MonoString* text) { GetInputManager().SetInputString(ManagedStringToEngineString(text)); }
+
+void InputStore_Orientation(int orientation) { SetDeviceOrientationForShell(orientation); }
+
 // What the engine printed to its console since Begin.
 MonoString* InputStore_ConsoleText() { return NewManagedStringFromStdString(gConsole); }
 void InputStore_ClearConsole() { gConsole.clear(); }
@@ -151,6 +155,8 @@ void RegisterInputStoreCalls()
     INPUT_STORE_CALL(Heading);
     INPUT_STORE_CALL(Motion);
     INPUT_STORE_CALL(ConsoleText);
+    INPUT_STORE_CALL(Typed);
+    INPUT_STORE_CALL(Orientation);
     INPUT_STORE_CALL(ClearConsole);
 #undef INPUT_STORE_CALL
 }

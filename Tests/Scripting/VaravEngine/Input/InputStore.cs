@@ -16,6 +16,8 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mouse(float x, float y);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Fix(double timestamp, double latitude, double longitude, double altitude, double horizontal, double vertical);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Heading(double magnetic, double trueHeading, double accuracy, double timestamp);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Typed(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Orientation(int orientation);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string ConsoleText();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ClearConsole();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Motion(float rate, float gravity, float user, float attitudeZ);

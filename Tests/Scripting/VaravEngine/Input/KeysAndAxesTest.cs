@@ -106,6 +106,40 @@ namespace VaravTests.Platform
             Assert.IsTrue(Input.mousePresent);
         }
 
+        // Each property reaches its own call: a getter bound to another switch reads the wrong one.
+        [Test]
+        public void SwitchesKeepWhatWasSetAndAnyKeyFollowsTheKeys()
+        {
+            foreach (bool on in new[] { true, false })
+            {
+                Input.multiTouchEnabled = on;
+                Input.simulateMouseWithTouches = !on;
+                Input.eatKeyPressOnTextFieldFocus = on;
+                Input.compensateSensors = !on;
+                Assert.AreEqual(on, Input.multiTouchEnabled);
+                Assert.AreEqual(!on, Input.simulateMouseWithTouches);
+                Assert.AreEqual(on, Input.eatKeyPressOnTextFieldFocus);
+                Assert.AreEqual(!on, Input.compensateSensors);
+            }
+            Input.imeCompositionMode = IMECompositionMode.Off;
+            Assert.AreEqual(IMECompositionMode.Off, Input.imeCompositionMode);
+            Input.imeCompositionMode = (IMECompositionMode)7;
+            Assert.AreEqual((IMECompositionMode)7, Input.imeCompositionMode, "stored unchanged");
+
+            Assert.IsFalse(Input.anyKey);
+            Assert.IsFalse(Input.anyKeyDown);
+            InputStore.Key((int)KeyCode.Escape, true);
+            Assert.IsTrue(Input.anyKey);
+            Assert.IsTrue(Input.anyKeyDown);
+
+            Assert.AreEqual("", Input.inputString);
+            InputStore.Typed("hé");
+            Assert.AreEqual("hé", Input.inputString);
+            InputStore.Orientation(4);
+            Assert.AreEqual(DeviceOrientation.LandscapeRight, Input.deviceOrientation);
+            Assert.IsNotNull(Input.GetJoystickNames());
+        }
+
         [Test]
         public void TheCompositionCursorGoesThroughItsTwoCalls()
         {
