@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RendererAnimationBinding.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -109,6 +110,7 @@ void Renderer::InitializeClass()
 {
     RegisterMessageCallback(kClassID, kOnTransformChanged, &OnTransformChanged, kMessageParameterInt);
     RegisterMessageCallback(kClassID, kOnLayersChanged, &OnLayersChanged, 0);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::PostInitializeClass()
@@ -124,6 +126,7 @@ void Renderer::PostInitializeClass()
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     gIdentityRoot = nullptr;
     // Whatever is still queued at exit is forgotten, not refreshed.
     while (gPendingList.next != &gPendingList)

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/SkinningJob.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/VertexBufferData.h"
+#include "Runtime/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -160,10 +161,12 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_LodMesh", "m_Mesh");
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_Animation", "m_DisableAnimationWhenOffscreen");
     SetSkinBlendShapesFunction(&SkinBlendShapes);
+    InitializeBlendshapePropertyBinding();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    CleanupBlendshapePropertyBinding();
     // Emptied at exit: the renderers are gone by now.
     gSkinList.prev = gSkinList.next = &gSkinList;
 }

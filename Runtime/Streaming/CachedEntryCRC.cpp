@@ -5,7 +5,7 @@
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Streaming/WebStreamHeader.h"
 
 const char* const kCantReadDirectoryError = "Invalid Varav Web File (Can't read Directory).";

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Modules/IAnimation.h"
+#include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Core/Modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Modules/IPhysics.h"
@@ -22,6 +23,7 @@ IAnimation* gAnimation = nullptr;
 ITerrainManager* gTerrainManager = nullptr;
 IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
 int (*gColorSpaceReader)() = nullptr;
+GenericBindingCache::RegisterFunction gRegisterBinding = nullptr;
 }
 
 IPhysics* GetIPhysics() { return gPhysics; }
@@ -31,6 +33,12 @@ IRaycast* GetIRaycast() { return gRaycast; }
 void SetIRaycast(IRaycast* implementation) { gRaycast = implementation; }
 IAudio* GetIAudio() { return gAudio; }
 void SetIAudio(IAudio* implementation) { gAudio = implementation; }
+void GenericBindingCache::SetRegisterFunction(RegisterFunction function) { gRegisterBinding = function; }
+void GenericBindingCache::RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding)
+{
+    if (gRegisterBinding != nullptr)
+        gRegisterBinding(classID, customBindingType, binding);
+}
 IAnimation* GetIAnimation() { return gAnimation; }
 void SetIAnimation(IAnimation* implementation) { gAnimation = implementation; }
 ITerrainManager* GetITerrainManager() { return gTerrainManager; }

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Modules/IPhysics.h"
@@ -153,7 +155,7 @@ protected:
         return mesh;
     }
 
-    // Blend-shape channels named "c0".."cn-1" with hash 1000 + i, each one frame moving vertex 0
+    // Blend-shape channels named "c0".."cn-1" with the CRC-32 of the name, each one frame moving vertex 0
     // by the channel's delta at full weight 100.
     static void AddChannels(Mesh& mesh, const std::vector<Vector3f>& deltas)
     {
@@ -171,7 +173,7 @@ protected:
             MeshBlendShapeChannel channel;
             const std::string name = "c" + std::to_string(i);
             channel.name.Assign(name.c_str(), kMemString);
-            channel.nameHash = 1000 + uint32_t(i);
+            channel.nameHash = CRC32Finish(CRC32Update(CRC32Begin(), name.data(), name.size()));
             channel.frameIndex = int32_t(i);
             channel.frameCount = 1;
             data.channels.push_back(channel);
@@ -480,6 +482,9 @@ TEST_F(SkinnedMeshRendererTest, BoundsFollowTheBonesWhenAskedAndTheBakedMeshKeep
     ExpectNear(Vector3f(0, 0.5f, 0), renderer.GetLocalBounds().m_Center, "stored");
 
     renderer.SetUpdateWhenOffscreen(true);
+    // Such a renderer queues itself again each time the pending list is processed: once per pass.
+    Renderer::UpdatePendingRendererNodes();
+    EXPECT_TRUE(renderer.IsInRendererList());
     renderer.SetTransformInfoDirty();
     const AABB bounds = renderer.GetLocalBounds();
     ExpectNear(Vector3f(5, 0.5f, 0), bounds.m_Center, "per frame");
@@ -567,5 +572,66 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTrip)
     EXPECT_EQ(bone, copy.GetRootBone().Deref());
     ExpectNear(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent, "extent");
     EXPECT_FALSE(copy.IsAABBDirty());
+}
+TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesHashAndConvertSerializedPaths)
+{
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
+    AddChannels(*mesh, std::vector<Vector3f>(3, Vector3f(1, 0, 0)));
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    BlendshapePropertyBinding binding;
+
+    const struct
+    {
+        const char* path;
+        bool reference;
+        bool generated;
+        int bound;
+    } cases[] = {
+        {"blendShape.c2", false, true, 2},
+        {"blendShape.c0", false, true, 0},
+        {"blendShape.missing", false, true, -1},
+        {"blendShape.c1", true, false, -1},
+        {"BlendShape.c1", false, false, -1},
+        {"m_BlendShapeWeights.Array.data[1]", false, false, -1},
+    };
+    for (const auto& c : cases)
+    {
+        uint32_t attribute = 0;
+        ASSERT_EQ(c.generated, binding.GenerateBinding(c.path, c.reference, attribute)) << c.path;
+        if (!c.generated)
+            continue;
+        uint32_t bound = 99;
+        const int tag = binding.BindValue(renderer, attribute, bound);
+        EXPECT_EQ(c.bound < 0 ? kBindFailed : kBindFloatValue, tag) << c.path;
+        if (c.bound >= 0)
+            EXPECT_EQ(uint32_t(c.bound), bound) << c.path;
+    }
+    uint32_t empty = 7;
+    EXPECT_TRUE(binding.GenerateBinding("blendShape.", false, empty));
+    EXPECT_EQ(0u, empty);
+
+    // Weights go through the renderer; an index beyond the channels is the renderer's error.
+    BoundCurve curve;
+    curve.attribute = 1;
+    curve.targetObject = &renderer;
+    binding.SetFloatValue(curve, 30.0f);
+    EXPECT_EQ(30.0f, binding.GetFloatValue(curve));
+    LogCapture log;
+    curve.attribute = 3;
+    binding.SetFloatValue(curve, 1.0f);
+    EXPECT_EQ(1, log.Count("Array index (3) is out of bounds (size=3)"));
+
+    EXPECT_EQ("blendShape.c2", binding.SerializedPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"));
+    curve.attribute = 2;
+    EXPECT_EQ("m_BlendShapeWeights.Array.data[2]", binding.CurveAttributeToSerializedPath(curve));
+    EXPECT_EQ("", binding.SerializedPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[7]"));
+    EXPECT_EQ("", binding.SerializedPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"));
+    EXPECT_EQ("", binding.SerializedPathToCurveAttribute(*mesh, "m_BlendShapeWeights.Array.data[0]"));
+
+    // Without a mesh nothing binds.
+    renderer.SetSharedMesh(nullptr);
+    uint32_t attribute = 0, bound = 0;
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.c0", false, attribute));
+    EXPECT_EQ(kBindFailed, binding.BindValue(renderer, attribute, bound));
 }
 } // namespace

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundle.h"
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Tests/Runtime/Streaming/BundleTestSupport.h"
 #include "Tests/Runtime/Streaming/CacheTestRoot.h"
 #include "Tests/Runtime/Streaming/WebStreamTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 
 #include <gtest/gtest.h>
 

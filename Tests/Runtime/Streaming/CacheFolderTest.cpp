@@ -7,7 +7,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Streaming/CachedEntryCRC.h"
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Streaming/CacheTestRoot.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Streaming/UncompressedFileStream.h"
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Streaming/WebFileFixture.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Runtime/Streaming/CRC32.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Streaming/WebFileFixture.h"
 #include "Tests/Runtime/Streaming/WebStreamTestSupport.h"

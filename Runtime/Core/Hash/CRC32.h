@@ -1,6 +1,6 @@
 #pragma once
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320, initial value 0xFFFFFFFF, final
-// complement), used to check downloaded and cached bundles.
+// complement), used to check downloaded and cached bundles and to name blend-shape channels.
 
 #include <cstddef>
 #include <cstdint>
