@@ -12,6 +12,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Runtime/Textures/SparseTexture.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture3D.h"
 
 namespace
@@ -55,6 +56,7 @@ void RegisterTextureClasses()
     Texture3D::RegisterCallbacks();
     SparseTexture::RegisterCallbacks();
     RenderTexture::RegisterCallbacks();
+    RegisterSpriteClass();
 }
 
 void InstallTexturesIntoPlayer()

@@ -6,6 +6,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture3D.h"
 
 namespace
@@ -43,6 +44,7 @@ void TextureFixture::SetUp()
     Texture3D::RegisterClass();
     SparseTexture::RegisterClass();
     RenderTexture::RegisterClass();
+    Sprite::RegisterClass();
     Object::InitializeClasses();
     Texture::ResetGlobalState();
     Messages().clear();
