@@ -3,6 +3,7 @@
 #include "Classes/EngineInterface.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/VaravAppController.h"
+#include "Classes/UI/VaravView.h"
 #include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/TouchInput.h"
 
@@ -49,7 +50,11 @@ void DeliverTouch(const ScriptedInputEvent& event, double time)
     for (int i = 0; i < kScriptedFingerCount; ++i)
         if (gScripted.down[i])
             all[count++] = &gScripted.fingers[i];
-    UpdateTouchSlotsFromEvent(changed, std::span<const PlatformTouch* const>(all, count));
+    const std::span<const PlatformTouch* const> allTouches(all, count);
+    if (VaravView* view = GetVaravViewForShell())
+        SendTouchesToView(*view, event.phase, changed, allTouches);
+    else
+        UpdateTouchSlotsFromEvent(changed, allTouches);
     if (event.phase == kTouchEnded || event.phase == kTouchCancelled)
         gScripted.down[event.finger] = false;
 }

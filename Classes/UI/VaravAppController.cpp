@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "Classes/EngineInterface.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/WindowInput.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/VaravView.h"
 #include "Classes/UI/VaravViewController.h"
@@ -131,6 +133,9 @@ VaravAppController::VaravAppController()
 
 VaravAppController::~VaravAppController()
 {
+    StopWindowInput();
+    if (m_MadeKeyboard)
+        KeyboardDelegate::Destroy();
     releaseViewHierarchy();
     _displayLink.reset();
     // The display connections use the views and the contexts; they go first.
@@ -169,6 +174,10 @@ bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions
     _mainDisplay = DisplayManager::Instance().mainDisplay();
     _mainDisplay->createView(true, false);
     _window = _mainDisplay->window.get();
+    if (_window->hostWindow != nullptr)
+        StartWindowInput();
+    KeyboardDelegate::Initialize();
+    m_MadeKeyboard = true;
     createViewHierarchy();
     preStartVarav();
     gEngine.initPlayerNoGraphics(GetBundlePath());
@@ -205,7 +214,12 @@ void VaravAppController::createViewHierarchyImpl()
 
 void VaravAppController::releaseViewHierarchy() {}
 
-void VaravAppController::initVaravView() { _varavView = initVaravViewImpl(); }
+void VaravAppController::initVaravView()
+{
+    _varavView = initVaravViewImpl();
+    // Touches of every source are measured in the game view.
+    SetTouchGameView(_varavView->touchView());
+}
 
 VaravView* VaravAppController::initVaravViewImpl()
 {
@@ -272,7 +286,9 @@ void VaravAppController::orientVarav(int orientation)
 {
     if (gEngineStarted)
         FinishGfxDeviceRendering();
+    KeyboardDelegate::StartReorientation();
     onForcedOrientation(orientation);
+    KeyboardDelegate::FinishReorientation();
 }
 
 void VaravAppController::onForcedOrientation(int orientation)

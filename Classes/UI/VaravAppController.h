@@ -101,6 +101,8 @@ private:
     bool m_Paced = true;
     int m_FramesRun = 0;
     bool m_RefreshScheduled = false;
+    // The launch made the keyboard's instance; it goes with this controller.
+    bool m_MadeKeyboard = false;
 };
 
 // The link's interval from the engine's target frame rate when the link is made: no target (0 or

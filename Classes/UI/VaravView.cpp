@@ -36,6 +36,55 @@ VaravView::VaravView(float width, float height) : GLView(width, height), _surfac
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
+    m_TouchView.width = width;
+    m_TouchView.height = height;
+}
+
+VaravView::~VaravView()
+{
+    // The touch slots would otherwise measure touches in a view that is gone.
+    if (GetTouchGameView() == &m_TouchView)
+        SetTouchGameView(nullptr);
+}
+
+void VaravView::SetBounds(float width, float height)
+{
+    GLView::SetBounds(width, height);
+    m_TouchView.width = width;
+    m_TouchView.height = height;
+}
+
+void VaravView::touchesBegan(std::span<const PlatformTouch* const> touches, const UIEvent& event)
+{
+    UpdateTouchSlotsFromEvent(touches, event.allTouches);
+}
+
+void VaravView::touchesMoved(std::span<const PlatformTouch* const> touches, const UIEvent& event)
+{
+    UpdateTouchSlotsFromEvent(touches, event.allTouches);
+}
+
+void VaravView::touchesEnded(std::span<const PlatformTouch* const> touches, const UIEvent& event)
+{
+    UpdateTouchSlotsFromEvent(touches, event.allTouches);
+}
+
+void VaravView::touchesCancelled(std::span<const PlatformTouch* const> touches, const UIEvent& event)
+{
+    UpdateTouchSlotsFromEvent(touches, event.allTouches);
+}
+
+void SendTouchesToView(VaravView& view, int phase, std::span<const PlatformTouch* const> touches,
+                       std::span<const PlatformTouch* const> all)
+{
+    const UIEvent event{all};
+    switch (phase)
+    {
+    case kTouchBegan: view.touchesBegan(touches, event); break;
+    case kTouchEnded: view.touchesEnded(touches, event); break;
+    case kTouchCancelled: view.touchesCancelled(touches, event); break;
+    default: view.touchesMoved(touches, event); break;
+    }
 }
 
 void VaravView::layoutSubviews()

@@ -4,9 +4,18 @@
 // surface was made for and the engine orientation of its content, recreates the main display's
 // rendering surface when the screen size, the colour or depth format or the anti-aliasing no
 // longer match it, and posts "kVaravViewWillRotate" and "kVaravViewDidRotate" around a rotation.
-// Main thread.
+// Its four touch methods hand each touch event to the touch slots. Main thread.
+
+#include <span>
 
 #include "Platform/EAGL/EAGL.h"
+#include "Platform/Shell/TouchInput.h"
+
+// A touch event of the platform: every touch it holds, changed or not.
+struct UIEvent
+{
+    std::span<const PlatformTouch* const> allTouches;
+};
 
 class UIView
 {
@@ -50,7 +59,9 @@ class VaravView : public GLView
 public:
     // initWithFrame: multiple and exclusive touch on, the surface size the frame's.
     VaravView(float width, float height);
+    ~VaravView() override;
 
+    void SetBounds(float width, float height) override;
     void layoutSubviews() override;
     void willRotateTo(int orientation);
     void didRotate();
@@ -60,9 +71,22 @@ public:
 
     bool NeedsRecreation() const { return _recreateView; }
 
+    void touchesBegan(std::span<const PlatformTouch* const> touches, const UIEvent& event);
+    void touchesMoved(std::span<const PlatformTouch* const> touches, const UIEvent& event);
+    void touchesEnded(std::span<const PlatformTouch* const> touches, const UIEvent& event);
+    void touchesCancelled(std::span<const PlatformTouch* const> touches, const UIEvent& event);
+    // The view as the touch slots know it: its frame in the window's points. A touch source's
+    // touches name it as their view.
+    const TouchView* touchView() const { return &m_TouchView; }
+
 private:
+    TouchView m_TouchView;
     float _surfaceWidth;
     float _surfaceHeight;
     int _curOrientation = 0;
     bool _recreateView = false;
 };
+
+// The game view's touch method for a touch phase; stationary touches come with the moved ones.
+void SendTouchesToView(VaravView& view, int phase, std::span<const PlatformTouch* const> touches,
+                       std::span<const PlatformTouch* const> all);

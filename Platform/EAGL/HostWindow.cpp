@@ -2,14 +2,132 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace
 {
 Display* gDisplay = nullptr;
+std::vector<HostWindow*> gWindows;
+// Event times count from the display's first input event.
+bool gHaveTimeBase = false;
+Time gTimeBase = 0;
+double gLastSeconds = 0.0;
+
+const long kEventMask = StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | LeaveWindowMask;
+
+double EventSeconds(Time time)
+{
+    if (!gHaveTimeBase)
+    {
+        gHaveTimeBase = true;
+        gTimeBase = time;
+    }
+    // The server's clock is 32 bits of milliseconds and wraps; the difference stays right across it.
+    gLastSeconds = static_cast<double>(static_cast<uint32_t>(time - gTimeBase)) / 1000.0;
+    return gLastSeconds;
+}
+
+// The character a key stands for, 0 for none (function keys, modifiers, control characters).
+uint32_t KeyCharacter(KeySym keysym, const char* latin, int latinLength)
+{
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return static_cast<uint32_t>(keysym);
+    if (keysym >= 0x01000000 && keysym <= 0x0110FFFF)
+    {
+        const uint32_t code = static_cast<uint32_t>(keysym - 0x01000000);
+        return code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0) && !(code >= 0xD800 && code <= 0xDFFF) ? code : 0;
+    }
+    // Keypad digits and operators come as their own keysyms but look up to plain characters.
+    if (latinLength == 1 && latin[0] >= 0x20 && latin[0] <= 0x7E)
+        return static_cast<uint32_t>(latin[0]);
+    return 0;
+}
+
+void EncodeUtf8(uint32_t code, char* out)
+{
+    if (code < 0x80)
+        out[0] = static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out[0] = static_cast<char>(0xC0 | code >> 6);
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out[0] = static_cast<char>(0xE0 | code >> 12);
+        out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out[0] = static_cast<char>(0xF0 | code >> 18);
+        out[1] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The input event an X event stands for; false for the others.
+bool Translate(XEvent& event, HostWindowEvent& out)
+{
+    switch (event.type)
+    {
+    case ButtonPress:
+    case ButtonRelease:
+        if (event.xbutton.button != Button1)
+            return false;
+        out.kind = event.type == ButtonPress ? HostWindowEvent::kPointerPressed : HostWindowEvent::kPointerReleased;
+        out.x = static_cast<float>(event.xbutton.x);
+        out.y = static_cast<float>(event.xbutton.y);
+        out.time = EventSeconds(event.xbutton.time);
+        return true;
+    case MotionNotify:
+        out.kind = HostWindowEvent::kPointerMoved;
+        out.x = static_cast<float>(event.xmotion.x);
+        out.y = static_cast<float>(event.xmotion.y);
+        out.time = EventSeconds(event.xmotion.time);
+        return true;
+    case LeaveNotify:
+        // Dragging out of the window keeps the pointer (the press grabbed it); a grab of another
+        // client takes it away.
+        if (event.xcrossing.mode != NotifyGrab)
+            return false;
+        out.kind = HostWindowEvent::kPointerCancelled;
+        out.time = EventSeconds(event.xcrossing.time);
+        return true;
+    case UnmapNotify:
+        out.kind = HostWindowEvent::kPointerCancelled;
+        // An unmap carries no time: the touch ends when the last event was.
+        out.time = gLastSeconds;
+        return true;
+    case KeyPress:
+    {
+        char latin[16] = {};
+        KeySym keysym = NoSymbol;
+        const int length = XLookupString(&event.xkey, latin, sizeof(latin), &keysym, nullptr);
+        out.time = EventSeconds(event.xkey.time);
+        if (keysym == XK_Return || keysym == XK_KP_Enter)
+            out.kind = HostWindowEvent::kReturn;
+        else if (keysym == XK_Escape)
+            out.kind = HostWindowEvent::kEscape;
+        else if (const uint32_t code = KeyCharacter(keysym, latin, length); code != 0)
+        {
+            out.kind = HostWindowEvent::kText;
+            EncodeUtf8(code, out.text);
+        }
+        else
+            return false;
+        return true;
+    }
+    default: return false;
+    }
+}
 
 int ShiftOf(unsigned long mask)
 {
@@ -61,6 +179,36 @@ void HostWindow::CloseDisplay()
     if (gDisplay != nullptr)
         XCloseDisplay(gDisplay);
     gDisplay = nullptr;
+    gHaveTimeBase = false;
+    gLastSeconds = 0.0;
+}
+
+int HostWindow::ConnectionFd() { return gDisplay != nullptr ? ConnectionNumber(gDisplay) : -1; }
+
+bool HostWindow::HasBufferedEvents() { return gDisplay != nullptr && XEventsQueued(gDisplay, QueuedAlready) > 0; }
+
+bool HostWindow::NextEvent(HostWindowEvent& out)
+{
+    if (gDisplay == nullptr)
+        return false;
+    while (XPending(gDisplay) > 0)
+    {
+        XEvent event;
+        XNextEvent(gDisplay, &event);
+        HostWindow* window = nullptr;
+        for (HostWindow* candidate : gWindows)
+            if (candidate->m_Window == event.xany.window)
+                window = candidate;
+        if (window == nullptr)
+            continue;
+        HostWindowEvent translated;
+        if (!Translate(event, translated))
+            continue;
+        translated.window = window;
+        out = translated;
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char* title)
@@ -80,7 +228,7 @@ std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
     XSetWMNormalHints(gDisplay, window->m_Window, &hints);
-    XSelectInput(gDisplay, window->m_Window, StructureNotifyMask);
+    XSelectInput(gDisplay, window->m_Window, kEventMask);
     XMapWindow(gDisplay, window->m_Window);
     window->m_Gc = XCreateGC(gDisplay, window->m_Window, 0, nullptr);
     char* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
@@ -97,11 +245,13 @@ std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char
         if (!mapped)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    gWindows.push_back(window.get());
     return window;
 }
 
 HostWindow::~HostWindow()
 {
+    gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
     if (gDisplay == nullptr)
         return;
     if (m_Image != nullptr)

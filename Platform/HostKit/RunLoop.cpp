@@ -31,6 +31,16 @@ TimerId gNextTimer = 1;
 bool gStopped = false;
 Work gTerminationHandler;
 
+struct Source
+{
+    SourceId id;
+    int fd;
+    Work drain;
+    std::function<bool()> buffered;
+};
+std::vector<Source> gSources;
+SourceId gNextSource = 1;
+
 std::mutex gIncomingMutex;
 std::vector<Work> gIncoming;
 
@@ -94,6 +104,46 @@ void TakeIncoming()
         Add(Clock::now(), 0, Clock::duration::zero(), std::move(work));
 }
 
+bool AnySourceBuffered()
+{
+    for (const Source& source : gSources)
+        if (source.buffered && source.buffered())
+            return true;
+    return false;
+}
+
+// Waits at most the timeout for the wake pipe or a source; then drains the sources that have
+// input. A drain may add or remove sources, so each is looked up again by its id.
+void WaitAndDrainSources(int timeoutMilliseconds)
+{
+    std::vector<pollfd> fds;
+    fds.reserve(gSources.size() + 1);
+    fds.push_back(pollfd{gWakePipe[0], POLLIN, 0});
+    std::vector<SourceId> ids;
+    ids.reserve(gSources.size());
+    for (const Source& source : gSources)
+    {
+        fds.push_back(pollfd{source.fd, POLLIN, 0});
+        ids.push_back(source.id);
+    }
+    if (AnySourceBuffered())
+        timeoutMilliseconds = 0;
+    if (gSignalled != 0)
+        timeoutMilliseconds = 0;
+    poll(fds.data(), fds.size(), timeoutMilliseconds);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        auto it = std::find_if(gSources.begin(), gSources.end(), [&](const Source& source) { return source.id == ids[i]; });
+        if (it == gSources.end())
+            continue;
+        const bool readable = (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        if (!readable && !(it->buffered && it->buffered()))
+            continue;
+        Work drain = it->drain;
+        drain();
+    }
+}
+
 void DeliverTermination()
 {
     if (gSignalled == 0 || gTerminationDelivered.exchange(true))
@@ -130,6 +180,21 @@ TimerId AddRepeatingTimer(double intervalSeconds, Work work)
     return timer;
 }
 
+SourceId AddInputSource(int fd, Work drain, std::function<bool()> buffered)
+{
+    if (fd < 0 || !drain)
+        return 0;
+    const SourceId id = gNextSource++;
+    gSources.push_back(Source{id, fd, std::move(drain), std::move(buffered)});
+    return id;
+}
+
+void RemoveInputSource(SourceId source)
+{
+    gSources.erase(std::remove_if(gSources.begin(), gSources.end(), [source](const Source& item) { return item.id == source; }),
+                   gSources.end());
+}
+
 void RemoveTimer(TimerId timer)
 {
     if (timer == 0)
@@ -155,16 +220,14 @@ void RunOneTurn(double timeoutSeconds)
         for (const Item& item : gItems)
             wakeAt = std::min(wakeAt, item.due);
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
-        if (gSignalled == 0)
-        {
-            pollfd fd{gWakePipe[0], POLLIN, 0};
-            poll(&fd, gWakePipe[0] >= 0 ? 1 : 0, static_cast<int>(std::max<long long>(0, wait)));
-        }
+        WaitAndDrainSources(static_cast<int>(std::max<long long>(0, wait)));
         DrainWakePipe();
         DeliverTermination();
         return;
     }
     DrainWakePipe();
+    if (!gSources.empty())
+        WaitAndDrainSources(0);
     std::sort(due.begin(), due.end(), &Earlier);
     for (const Item& item : due)
     {
@@ -217,6 +280,7 @@ bool TerminationRequested() { return gSignalled != 0; }
 void Reset()
 {
     gItems.clear();
+    gSources.clear();
     std::lock_guard<std::mutex> lock(gIncomingMutex);
     gIncoming.clear();
     gStopped = false;

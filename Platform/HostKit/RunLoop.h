@@ -1,7 +1,7 @@
 #pragma once
 // The main thread's run loop: work performed after a delay ("after delay 0" runs on the next
-// turn, never inside the caller), repeating timers, and work other threads hand to the main
-// thread. SIGINT and SIGTERM reach the loop as a termination request, which the application
+// turn, never inside the caller), repeating timers, work other threads hand to the main thread,
+// and input sources (a descriptor the loop waits on, such as a window system's connection). SIGINT and SIGTERM reach the loop as a termination request, which the application
 // layer turns into resign-active and terminate. Main thread, except PerformOnMainThread.
 
 #include <cstdint>
@@ -20,6 +20,13 @@ void PerformOnMainThread(Work work);
 TimerId AddRepeatingTimer(double intervalSeconds, Work work);
 void RemoveTimer(TimerId timer);
 
+// The drain runs on a turn in which the descriptor is readable or the buffered check answers
+// true: a client library that reads ahead keeps input the descriptor no longer shows. A turn
+// drains its sources before it runs its due work, so input reaches a frame the same turn.
+typedef uint64_t SourceId;
+SourceId AddInputSource(int fd, Work drain, std::function<bool()> buffered = {});
+void RemoveInputSource(SourceId source);
+
 // Turns until Stop; returns whether it stopped for a termination signal.
 bool Run();
 // One turn: everything due now runs, waiting at most the timeout for the first item when none is.
@@ -31,6 +38,6 @@ void InstallTerminationSignals();
 void SetTerminationHandler(Work handler);
 bool TerminationRequested();
 
-// Drops every queued item and timer (between tests).
+// Drops every queued item, timer and input source (between tests).
 void Reset();
 }

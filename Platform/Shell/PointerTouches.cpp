@@ -19,6 +19,7 @@ struct PointerState
     int taps = 0;
 };
 PointerState gPointer;
+PointerTouchSink gSink = nullptr;
 
 void Deliver(int phase, const Vector2f& location, double time)
 {
@@ -29,8 +30,12 @@ void Deliver(int phase, const Vector2f& location, double time)
     touch.phase = phase;
     touch.tapCount = gPointer.taps;
     touch.timestamp = time;
-    const PlatformTouch* changed[] = {&touch};
-    UpdateTouchSlotsFromEvent(changed, changed);
+    const PlatformTouch* one[] = {&touch};
+    const std::span<const PlatformTouch* const> changed(one);
+    if (gSink != nullptr)
+        gSink(phase, changed, changed);
+    else
+        UpdateTouchSlotsFromEvent(changed, changed);
 }
 }
 
@@ -75,3 +80,4 @@ void PointerCancelled(double time)
 
 bool IsPointerDown() { return gPointer.down; }
 void ResetPointerTouches() { gPointer = PointerState(); }
+void SetPointerTouchSink(PointerTouchSink sink) { gSink = sink; }

@@ -5,6 +5,10 @@
 // loop calls these as its pointer events arrive; each is one touch event of the game view.
 // Main thread.
 
+#include <span>
+
+struct PlatformTouch;
+
 void PointerPressed(float x, float y, double time);
 void PointerMoved(float x, float y, double time);
 void PointerReleased(float x, float y, double time);
@@ -13,3 +17,8 @@ void PointerCancelled(double time);
 bool IsPointerDown();
 // Between tests.
 void ResetPointerTouches();
+
+// Where the pointer's touch events go: the game view's touch method for the event's phase. Without
+// a sink they go straight to the touch slots.
+typedef void (*PointerTouchSink)(int phase, std::span<const PlatformTouch* const> changed, std::span<const PlatformTouch* const> all);
+void SetPointerTouchSink(PointerTouchSink sink);

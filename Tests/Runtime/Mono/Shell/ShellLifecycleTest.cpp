@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/UI/VaravView.h"
 #include "Classes/Varav/DisplayManager.h"
@@ -68,8 +69,11 @@ protected:
 
 TEST_F(ShellLifecycleTest, TheEngineStartsOnTheTurnAfterTheFirstActivation)
 {
+    ASSERT_FALSE(KeyboardDelegate::HasInstance());
     ASSERT_TRUE(m_Controller.DidFinishLaunching(ShellDictionary()));
     EXPECT_EQ("init", Take());
+    // The launch makes the keyboard's one instance, before any script can ask for it.
+    EXPECT_TRUE(KeyboardDelegate::HasInstance());
     ASSERT_NE(nullptr, m_Controller.window());
     EXPECT_EQ(static_cast<UIView*>(m_Controller.varavView()), m_Controller.rootView());
     ASSERT_NE(nullptr, m_Controller.rootViewController());

@@ -1,7 +1,7 @@
 #pragma once
 // A virtual X server of the test's own: Xvfb picks a free display number and says it through a
-// pipe; DISPLAY names it while the server runs. Every wait is bounded; the server is ended by its
-// process id.
+// pipe; DISPLAY names it while the server runs, which keeps accepting clients when its last one
+// goes (no reset). Every wait is bounded; the server is ended by its process id.
 
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +27,7 @@ public:
         {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
