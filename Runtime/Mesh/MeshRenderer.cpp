@@ -19,6 +19,7 @@
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
@@ -521,6 +522,7 @@ void RegisterMeshRendererClasses()
     for (const auto& entry : kRendererRecords)
         entry.record();
     RegisterSkinnedMeshRendererClass();
+    RegisterSpriteRendererClass();
     InstallMeshRendererBatching();
     InstallMeshRendererServices();
 }

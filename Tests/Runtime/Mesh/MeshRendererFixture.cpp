@@ -10,6 +10,7 @@
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -88,6 +89,8 @@ void MeshRendererFixture::SetUp()
     LineRenderer::RegisterClass();
     TrailRenderer::RegisterClass();
     SkinnedMeshRenderer::RegisterClass();
+    Sprite::RegisterClass();
+    SpriteRenderer::RegisterClass();
     DelayedCallManager::RegisterClass();
     InstallMeshRendererBatching();
     Object::InitializeClasses();
@@ -99,6 +102,7 @@ void MeshRendererFixture::SetUp()
     LineRenderer::InitializeClass();
     TrailRenderer::InitializeClass();
     SkinnedMeshRenderer::InitializeClass();
+    SpriteRenderer::InitializeClass();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     InitializeComponentRules();
@@ -122,6 +126,7 @@ void MeshRendererFixture::TearDown()
         for (Object* object : left)
             DeleteObject(object);
         SkinnedMeshRenderer::CleanupClass();
+        SpriteRenderer::CleanupClass();
         Renderer::CleanupClass();
         Varav::GameObject::CleanupClass();
         CommonNameStrings::StaticDestroy();
