@@ -27,6 +27,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
@@ -62,6 +63,15 @@ std::string ReadBlitShader()
     return text.str();
 }
 
+// The copy shader the target blit draws with; made with the device that draws it, since a shader
+// keeps what it made on the device that was there.
+void AddBlitShader()
+{
+    Shader* blit = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    ASSERT_TRUE(blit->SetText(ReadBlitShader()));
+    GetScriptMapper()->AddShader(blit, "Hidden/BlitCopy");
+}
+
 uint32_t Rgba(int r, int g, int b, int a = 255)
 {
     return static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(a);
@@ -95,9 +105,7 @@ protected:
         SetShellGfxCapabilitiesForApi(3);
         m_Mapper = CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kScriptMapper]);
         SetManagerAtIndex(kScriptMapper, m_Mapper);
-        Shader* blit = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        ASSERT_TRUE(blit->SetText(ReadBlitShader()));
-        static_cast<ScriptMapper*>(m_Mapper)->AddShader(blit, "Hidden/BlitCopy");
+        AddBlitShader();
     }
 
     void TearDown() override
@@ -474,7 +482,10 @@ protected:
         m_Saved = GetVaravAppControllerEngine();
         VaravAppControllerEngine& engine = GetVaravAppControllerEngine();
         engine.initPlayerNoGraphics = [](const std::string&) {};
-        engine.initPlayerGraphics = [] { SetGfxDevice(CreateGLESGfxDevice()); };
+        engine.initPlayerGraphics = [] {
+            SetGfxDevice(CreateGLESGfxDevice());
+            AddBlitShader();
+        };
         engine.updateDisplayList = [] {};
         engine.loadFirstLevel = [] {};
         engine.playerLoopTick = [] {
@@ -588,5 +599,34 @@ TEST_F(ShellFrames, AResolutionChangeRecreatesTheSurfaceAtTheNextRepaintWithOneF
     // A layout at the same size asks for nothing.
     m_Controller->varavView()->layoutSubviews();
     EXPECT_FALSE(m_Controller->varavView()->NeedsRecreation());
+}
+
+// The player's path on an API-3 context: the OpenGL ES 3.0 device draws the frames the display
+// connection shows, straight and through a smaller target's blit.
+TEST_F(ShellFrames, OnAnAPI3ContextTheES3DeviceDrawsWhatTheDisplayShows)
+{
+    struct RestoreHooks
+    {
+        GfxDeviceCreationHooks saved = GetGfxDeviceCreationHooks();
+        ~RestoreHooks() { GetGfxDeviceCreationHooks() = saved; }
+    } restore;
+    GetGfxDeviceCreationHooks().createGfxDeviceGLES30 = &CreateGfxDeviceGLES30;
+    m_Controller->DidFinishLaunching(ShellDictionary());
+    m_Controller->DidBecomeActive();
+    HostRunLoop::RunOneTurn(0.0);
+    DisplayConnection* display = m_Controller->mainDisplay();
+    ASSERT_EQ(display->surface.context->API(), 3);
+    ASSERT_NE(dynamic_cast<GfxDeviceGLES30*>(&GetGfxDevice()), nullptr);
+    EXPECT_EQ(display->surface.layer->presentedFrames, 1);
+    EXPECT_EQ(display->surface.layer->LastFramePixel(30, 20), Rgba(0, 255, 0)) << "the second frame";
+
+    g_GraphicsCaps.npotRenderTextureSupport = 2;
+    GetScreenManager().RequestResolution(32, 24, 1, -1);
+    GetScreenManager().ApplyRequests();
+    m_Controller->repaint();
+    ASSERT_NE(display->surface.targetFB, 0u);
+    EXPECT_EQ(display->surface.layer->presentedFrames, 2);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 24}})
+        EXPECT_EQ(display->surface.layer->LastFramePixel(x, y), Rgba(0, 0, 255)) << x << "," << y;
 }
 }
