@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Classes/EngineInterface.h"
+#include "Platform/HostKit/Screen.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -13,7 +14,7 @@ const char* const kLaunchImageType = "png";
 
 namespace
 {
-MainScreenSettings gScreen;
+bool gIPad = false;
 SplashBundleSettings gBundle;
 bool gSplashPrepared = false;
 SplashScreenController* gController = nullptr;
@@ -38,11 +39,21 @@ SupportedOrientations ReadSupported()
     return supported;
 }
 
+struct ScreenFacts
+{
+    float width, height, scale;
+};
+ScreenFacts MainScreenFacts()
+{
+    const HostScreen* screen = GetMainScreen();
+    return ScreenFacts{screen->boundsWidth, screen->boundsHeight, screen->scale};
+}
+
 bool AtLeastSystem(const char* version) { return CompareVersionTexts(GetHostSystemVersion(), version) >= 0; }
 }
 
-void SetMainScreenSettings(const MainScreenSettings& settings) { gScreen = settings; }
-const MainScreenSettings& GetMainScreenSettings() { return gScreen; }
+void SetDeviceIsIPad(bool iPad) { gIPad = iPad; }
+bool IsDeviceIPad() { return gIPad; }
 void SetSplashBundleSettings(const SplashBundleSettings& settings) { gBundle = settings; }
 
 int ConvertToEngineOrientation(int interfaceOrientation, int* mask)
@@ -67,7 +78,8 @@ float OrientationTransform(int orientation)
 
 ShellRect OrientationBounds(int orientation)
 {
-    ShellRect bounds{0.0f, 0.0f, gScreen.width, gScreen.height};
+    const ScreenFacts screen = MainScreenFacts();
+    ShellRect bounds{0.0f, 0.0f, screen.width, screen.height};
     if (orientation == 3 || orientation == 4)
     {
         std::swap(bounds.x, bounds.y);
@@ -86,7 +98,8 @@ std::string LaunchImageName(int orientation)
 {
     const char* system = AtLeastSystem("7.0") ? "-700" : "";
     const char* shape = "";
-    if (gScreen.iPad)
+    const ScreenFacts screen = MainScreenFacts();
+    if (gIPad)
     {
         const SupportedOrientations supported = ReadSupported();
         const bool anyPortrait = supported.portrait || supported.portraitUpsideDown;
@@ -94,10 +107,10 @@ std::string LaunchImageName(int orientation)
         const bool landscapeRequest = orientation == 3 || orientation == 4;
         shape = anyPortrait && (!landscapeRequest || !anyLandscape) ? "-Portrait" : "-Landscape";
     }
-    else if (gScreen.height == 568.0f)
+    else if (screen.height == 568.0f)
         shape = "-568h";
-    const char* scale = gScreen.scale > 1.0f ? "@2x" : "";
-    const char* idiom = gScreen.iPad ? "~ipad" : "";
+    const char* scale = screen.scale > 1.0f ? "@2x" : "";
+    const char* idiom = gIPad ? "~ipad" : "";
     char name[128];
     std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", system, shape, scale, idiom);
     return name;
@@ -120,25 +133,26 @@ SplashScreenController* SplashScreenController::Instance() { return gController;
 void SplashScreenController::create(int interfaceOrientation)
 {
     view = new SplashScreen();
-    view->bounds = ShellRect{0.0f, 0.0f, gScreen.width, gScreen.height};
-    view->contentScaleFactor = gScreen.scale;
-    if (gScreen.iPad)
+    const ScreenFacts screen = MainScreenFacts();
+    view->bounds = ShellRect{0.0f, 0.0f, screen.width, screen.height};
+    view->contentScaleFactor = screen.scale;
+    if (gIPad)
         view->autoresizingMask = 18;
     const int orientation = ConvertToEngineOrientation(interfaceOrientation);
     view->updateOrientation(orientation);
-    OrientView(*view, gScreen.iPad ? orientation : 1);
+    OrientView(*view, gIPad ? orientation : 1);
 }
 
 void SplashScreenController::willRotateToInterfaceOrientation(int interfaceOrientation)
 {
-    if (gScreen.iPad && view != nullptr)
+    if (gIPad && view != nullptr)
         view->updateOrientation(ConvertToEngineOrientation(interfaceOrientation));
 }
 
 void SplashScreenController::didRotateFromInterfaceOrientation(int)
 {
     // On a phone the splash stays in portrait.
-    if (!gScreen.iPad && view != nullptr)
+    if (!gIPad && view != nullptr)
         OrientView(*view, 1);
 }
 
@@ -194,7 +208,7 @@ void ShowActivityIndicator(const OrientedView* parent, int style)
         return;
     gIndicator = new ActivityIndicator();
     gIndicator->style = style;
-    gIndicator->contentScaleFactor = gScreen.scale;
+    gIndicator->contentScaleFactor = MainScreenFacts().scale;
     gIndicator->show(parent);
 }
 
@@ -225,6 +239,6 @@ void ResetSplashScreenState()
     HideActivityIndicator();
     HideSplashScreen();
     gSplashPrepared = false;
-    gScreen = MainScreenSettings();
+    gIPad = false;
     gBundle = SplashBundleSettings();
 }

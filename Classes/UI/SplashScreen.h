@@ -22,16 +22,10 @@ struct OrientedView
     ShellRect bounds;
 };
 
-// The device the shell runs on: phone or iPad, and the main screen in points with its scale.
-struct MainScreenSettings
-{
-    bool iPad = false;
-    float width = 320.0f;
-    float height = 480.0f;
-    float scale = 1.0f;
-};
-void SetMainScreenSettings(const MainScreenSettings& settings);
-const MainScreenSettings& GetMainScreenSettings();
+// The device the shell runs on, phone (the default) or iPad. The screen's size in points and its
+// scale are the host's main screen (Platform/HostKit/Screen), which the game view covers too.
+void SetDeviceIsIPad(bool iPad);
+bool IsDeviceIPad();
 
 // The bundle's property-list entries the splash screen reads: the "UISupportedInterfaceOrientations"
 // list and "Varav_LoadingActivityIndicatorStyle" (none when absent, or with hasIndicatorStyle off).

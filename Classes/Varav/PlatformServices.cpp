@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/HostKit/Screen.h"
 
 namespace
 {
@@ -15,9 +16,9 @@ FullScreenMoviePlayer gMoviePlayer = nullptr;
 const OrientedView* GameView()
 {
     static OrientedView view;
-    const MainScreenSettings& screen = GetMainScreenSettings();
-    view.bounds.width = screen.width;
-    view.bounds.height = screen.height;
+    const HostScreen* screen = GetMainScreen();
+    view.bounds.width = screen->boundsWidth;
+    view.bounds.height = screen->boundsHeight;
     return &view;
 }
 }

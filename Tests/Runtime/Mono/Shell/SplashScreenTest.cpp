@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/HostKit/Screen.h"
 #include "Platform/HostKit/SystemVersion.h"
 
 namespace
@@ -18,6 +19,15 @@ protected:
     {
         ResetSplashScreenState();
         SetHostSystemVersion(m_Version);
+        SetMainScreenBounds(640.0f, 480.0f);
+        SetMainScreenScale(1.0f);
+    }
+    // The device and the host's main screen, in points.
+    static void UseDevice(bool iPad, float width, float height, float scale)
+    {
+        SetDeviceIsIPad(iPad);
+        SetMainScreenBounds(width, height);
+        SetMainScreenScale(scale);
     }
 
 private:
@@ -49,7 +59,7 @@ TEST_F(SplashScreenTest, TheLaunchImageNameFollowsTheDevice)
     };
     for (const auto& c : cases)
     {
-        SetMainScreenSettings(MainScreenSettings{c.iPad, c.iPad ? 768.0f : 320.0f, c.height, c.scale});
+        UseDevice(c.iPad, c.iPad ? 768.0f : 320.0f, c.height, c.scale);
         SetHostSystemVersion(c.system);
         SplashBundleSettings bundle;
         bundle.supportedInterfaceOrientations = c.supported;
@@ -65,7 +75,7 @@ TEST_F(SplashScreenTest, TheSplashLoadsItsImageFromTheBundleAndRotatesOnlyOnIPad
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "LaunchImage-700-Landscape~ipad.png") << "png";
     SetHostSystemVersion("7.0");
-    SetMainScreenSettings(MainScreenSettings{true, 768, 1024, 1});
+    UseDevice(true, 768, 1024, 1);
     SplashBundleSettings bundle;
     bundle.supportedInterfaceOrientations = kBoth;
     bundle.bundleFolder = folder.string();
@@ -98,6 +108,24 @@ TEST_F(SplashScreenTest, TheSplashLoadsItsImageFromTheBundleAndRotatesOnlyOnIPad
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(SplashScreenTest, ThePhoneSplashCoversTheHostsMainScreenAndKeepsItsOrientation)
+{
+    UseDevice(false, 640, 480, 2);
+    SplashBundleSettings bundle;
+    bundle.hasIndicatorStyle = true;
+    SetSplashBundleSettings(bundle);
+    ShowSplashScreen(3);
+    SplashScreen* splash = SplashScreen::Instance();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->bounds.width, 640.0f);
+    EXPECT_EQ(splash->bounds.height, 480.0f);
+    EXPECT_EQ(splash->contentScaleFactor, 2.0f);
+    ShowActivityIndicatorOnSplash();
+    ASSERT_NE(ActivityIndicator::Instance(), nullptr);
+    EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
+    EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
+}
+
 TEST_F(SplashScreenTest, OneIndicatorAtATimeAndNoneForANegativeStyle)
 {
     OrientedView view;
@@ -126,7 +154,7 @@ TEST_F(SplashScreenTest, OneIndicatorAtATimeAndNoneForANegativeStyle)
         EXPECT_EQ(ConvertToEngineOrientation(c.interface, &mask), c.engine) << c.interface;
         EXPECT_EQ(mask, c.mask) << c.interface;
     }
-    SetMainScreenSettings(MainScreenSettings{false, 320, 480, 2});
+    UseDevice(false, 320, 480, 2);
     OrientedView turned;
     OrientView(turned, 4);
     EXPECT_FLOAT_EQ(turned.rotation, -3.14159265f / 2.0f);
