@@ -9,4 +9,5 @@ void RegisterShellBindings()
     RegisterCursorBindings();
     RegisterKeyboardBindings();
     RegisterEventBindings();
+    RegisterNotificationBindings();
 }

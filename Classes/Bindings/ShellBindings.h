@@ -10,6 +10,8 @@ void RegisterIPhoneBindings();
 void RegisterCursorBindings();
 void RegisterKeyboardBindings();
 void RegisterEventBindings();
+// LocalNotification, RemoteNotification and NotificationServices.
+void RegisterNotificationBindings();
 
 // A movie's background channel as a byte: below 0 is 0, above 1 is 255, else rounded from 255 times.
 unsigned char MovieColorByte(float channel);

@@ -21,6 +21,7 @@
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/DeviceOrientation.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/TouchInput.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -454,26 +455,28 @@ bool VaravAppController::OpenURL(const std::string* url, const std::string* sour
     return true;
 }
 
-void VaravAppController::DidReceiveLocalNotification(const ShellDictionary& notification)
+void VaravAppController::DidReceiveLocalNotification(LocalNotificationHandle notification)
 {
-    HostNotificationCenter::Post("kVaravDidReceiveLocalNotification", this, notification);
+    HostNotificationCenter::PostItem("kVaravDidReceiveLocalNotification", this, notification);
+    AddLocalNotification(notification);
 }
 
-void VaravAppController::DidReceiveRemoteNotification(const ShellDictionary& userInfo)
+void VaravAppController::DidReceiveRemoteNotification(const PlatformValue& userInfo)
 {
-    HostNotificationCenter::Post("kVaravDidReceiveRemoteNotification", this, userInfo);
+    HostNotificationCenter::PostItem("kVaravDidReceiveRemoteNotification", this, &userInfo);
+    AddRemoteNotification(userInfo);
 }
 
-void VaravAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
+void VaravAppController::DidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
-    HostNotificationCenter::Post("kVaravDidRegisterForRemoteNotificationsWithDeviceToken", this,
-                                 ShellDictionary{{"deviceToken", deviceToken}});
+    HostNotificationCenter::PostItem("kVaravDidRegisterForRemoteNotificationsWithDeviceToken", this, &deviceToken);
+    SetRemoteNotificationDeviceToken(deviceToken);
 }
 
-void VaravAppController::DidFailToRegisterForRemoteNotifications(const std::string& error)
+void VaravAppController::DidFailToRegisterForRemoteNotifications(const std::optional<std::string>& error)
 {
-    HostNotificationCenter::Post("kVaravDidFailToRegisterForRemoteNotificationsWithError", this,
-                                 ShellDictionary{{"error", error}});
+    HostNotificationCenter::PostItem("kVaravDidFailToRegisterForRemoteNotificationsWithError", this, &error);
+    SetRemoteNotificationRegistrationError(error);
 }
 
 VaravAppController* GetAppController() { return gController; }

@@ -5,11 +5,16 @@
 // engine as the application resigns and regains activity, and shuts it down at termination.
 // Main thread.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/RunLoop.h"
+#include "Platform/Notifications/LocalNotification.h"
+#include "Platform/Notifications/PlatformValue.h"
 
 class DisplayConnection;
 class HostDisplayLink;
@@ -46,10 +51,13 @@ public:
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
     bool OpenURL(const std::string* url, const std::string* sourceApplication, const std::string* annotation) override;
-    void DidReceiveLocalNotification(const ShellDictionary& notification);
-    void DidReceiveRemoteNotification(const ShellDictionary& userInfo);
-    void DidRegisterForRemoteNotifications(const std::string& deviceToken);
-    void DidFailToRegisterForRemoteNotifications(const std::string& error);
+    // The system's notification events: each posts its notification (carrying the notification,
+    // dictionary, token or error as its item), then hands a copy to the engine.
+    void DidReceiveLocalNotification(LocalNotificationHandle notification);
+    void DidReceiveRemoteNotification(const PlatformValue& userInfo);
+    void DidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+    // The error's localized description; none when it has none.
+    void DidFailToRegisterForRemoteNotifications(const std::optional<std::string>& error);
     int SupportedInterfaceOrientationsForWindow(const ShellWindow* window) const { return 30; }
 
     void startVarav();

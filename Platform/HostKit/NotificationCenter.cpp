@@ -39,9 +39,11 @@ void RemoveObserver(ObserverId observer)
         }
 }
 
-void Post(const std::string& name, const void* object, const ShellDictionary& userInfo)
+namespace
 {
-    HostNotification* notification = new HostNotification(name, object, userInfo);
+void Deliver(HostNotification* notification)
+{
+    const std::string& name = notification->Name();
     std::vector<Observer> receivers;
     {
         std::lock_guard<std::mutex> lock(gMutex);
@@ -54,4 +56,16 @@ void Post(const std::string& name, const void* object, const ShellDictionary& us
         observer(*notification);
     notification->Release();
 }
+} // namespace
+
+void Post(const std::string& name, const void* object, const ShellDictionary& userInfo)
+{
+    Deliver(new HostNotification(name, object, userInfo));
+}
+
+void PostItem(const std::string& name, const void* object, const void* item)
+{
+    Deliver(new HostNotification(name, object, ShellDictionary(), item));
+}
+
 }

@@ -18,4 +18,6 @@ typedef uint64_t ObserverId;
 ObserverId AddObserver(const std::string& name, Observer observer);
 void RemoveObserver(ObserverId observer);
 void Post(const std::string& name, const void* object, const ShellDictionary& userInfo = ShellDictionary());
+// Posts a notification that carries an item other than a text dictionary (see HostNotification::Item).
+void PostItem(const std::string& name, const void* object, const void* item);
 }

@@ -54,16 +54,20 @@ private:
 class HostNotification : public HostObject
 {
 public:
-    HostNotification(std::string name, const void* object, ShellDictionary userInfo)
-        : m_Name(std::move(name)), m_Object(object), m_UserInfo(std::move(userInfo))
+    HostNotification(std::string name, const void* object, ShellDictionary userInfo, const void* item = nullptr)
+        : m_Name(std::move(name)), m_Object(object), m_UserInfo(std::move(userInfo)), m_Item(item)
     {
     }
     const std::string& Name() const { return m_Name; }
     const void* PostingObject() const { return m_Object; }
     const ShellDictionary& UserInfo() const { return m_UserInfo; }
+    // What the notification carries when that is no text dictionary (a received notification, a
+    // device token, an error), valid while observers run; null otherwise. The name says its type.
+    const void* Item() const { return m_Item; }
 
 private:
     std::string m_Name;
     const void* m_Object;
     ShellDictionary m_UserInfo;
+    const void* m_Item;
 };

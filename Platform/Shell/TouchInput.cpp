@@ -41,8 +41,8 @@ struct TouchStore
     Quaternionf attitude;
     LocationRecord location = {};
     HeadingRecord heading = {};
-    std::vector<NotificationRecord> localNotifications;
-    std::vector<NotificationRecord> remoteNotifications;
+    std::vector<PlatformLocalNotification> localNotifications;
+    std::vector<RemoteNotificationRecord> remoteNotifications;
     TickInputSource tickSource = nullptr;
 };
 TouchStore gStore;
@@ -416,24 +416,34 @@ LocationRecord GetLocationRecord() { return gStore.location; }
 void SetHeadingRecord(const HeadingRecord& record) { gStore.heading = record; }
 const HeadingRecord& GetHeadingRecord() { return gStore.heading; }
 
-void AddLocalNotification(const NotificationRecord& notification) { gStore.localNotifications.push_back(notification); }
+void AddLocalNotification(LocalNotificationHandle notification)
+{
+    if (notification != nullptr)
+        gStore.localNotifications.push_back(*notification);
+}
+
 int GetLocalNotificationCount() { return static_cast<int>(gStore.localNotifications.size()); }
 
-NotificationRecord GetLocalNotification(int index)
+LocalNotificationHandle GetLocalNotification(int index)
 {
     if (index < 0 || index >= GetLocalNotificationCount())
-        return NotificationRecord();
-    return gStore.localNotifications[static_cast<size_t>(index)];
+        return nullptr;
+    return LocalNotificationCopy(&gStore.localNotifications[static_cast<size_t>(index)]);
 }
 
 void ClearLocalNotifications() { gStore.localNotifications.clear(); }
-void AddRemoteNotification(const NotificationRecord& dictionary) { gStore.remoteNotifications.push_back(dictionary); }
+
+void AddRemoteNotification(const PlatformValue& dictionary)
+{
+    gStore.remoteNotifications.push_back(RemoteNotificationFromPayload(dictionary));
+}
+
 int GetRemoteNotificationCount() { return static_cast<int>(gStore.remoteNotifications.size()); }
 
-NotificationRecord GetRemoteNotification(int index)
+RemoteNotificationRecord GetRemoteNotification(int index)
 {
     if (index < 0 || index >= GetRemoteNotificationCount())
-        return NotificationRecord();
+        return RemoteNotificationRecord();
     return gStore.remoteNotifications[static_cast<size_t>(index)];
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Notifications/LocalNotification.h"
+#include "Platform/Notifications/RemoteNotification.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -158,15 +160,16 @@ LocationRecord GetLocationRecord();
 void SetHeadingRecord(const HeadingRecord& record);
 const HeadingRecord& GetHeadingRecord();
 
-// Received notifications, in arrival order. A notification is carried as its key-value text pairs.
-typedef std::vector<std::pair<std::string, std::string>> NotificationRecord;
-void AddLocalNotification(const NotificationRecord& notification);
+// Received notifications, in arrival order. The store keeps its own copies; the getters hand out
+// new copies (null or an empty record outside the list) that the caller owns.
+void AddLocalNotification(LocalNotificationHandle notification);
 int GetLocalNotificationCount();
-NotificationRecord GetLocalNotification(int index);
+LocalNotificationHandle GetLocalNotification(int index);
 void ClearLocalNotifications();
-void AddRemoteNotification(const NotificationRecord& dictionary);
+// The record is made from the received dictionary.
+void AddRemoteNotification(const PlatformValue& dictionary);
 int GetRemoteNotificationCount();
-NotificationRecord GetRemoteNotification(int index);
+RemoteNotificationRecord GetRemoteNotification(int index);
 void ClearRemoteNotifications();
 
 // Joystick and key state for the joystick code.

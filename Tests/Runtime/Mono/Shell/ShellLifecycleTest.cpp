@@ -14,6 +14,8 @@
 #include "Platform/HostKit/Objects.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
+#include "Platform/Notifications/RemoteNotification.h"
+#include "Platform/Shell/TouchInput.h"
 
 namespace
 {
@@ -159,6 +161,50 @@ TEST_F(ShellLifecycleTest, OpeningAURLPostsOnlyTheArgumentsGiven)
     HostNotificationCenter::RemoveObserver(observer);
     EXPECT_EQ((ShellDictionary{{"url", url}}), posted);
     EXPECT_EQ(&m_Controller, poster);
+}
+
+// Each system notification event is posted first (carrying what it is about), then reaches the
+// engine: the received lists and the registration state the notification services read.
+TEST_F(ShellLifecycleTest, NotificationEventsArePostedThenHandedToTheEngine)
+{
+    ResetInputStoreState();
+    ResetRemoteNotificationState();
+    std::string order;
+    const void* item = nullptr;
+    const auto observer = HostNotificationCenter::AddObserver("", [&](const HostNotification& note) {
+        if (note.Name().rfind("kVaravDid", 0) != 0)
+            return;
+        item = note.Item();
+        // Observers see the event before the engine has it.
+        order += note.Name() + ":" + std::to_string(GetLocalNotificationCount()) +
+                 std::to_string(GetRemoteNotificationCount()) + std::to_string(HasDeviceToken()) + " ";
+    });
+    PlatformLocalNotification local;
+    local.alertBody = "Door open";
+    m_Controller.DidReceiveLocalNotification(&local);
+    EXPECT_EQ(&local, item);
+    const PlatformValue payload = PlatformDictionary{{"aps", PlatformDictionary{{"alert", "Alarm"}}}, {"room", "hall"}};
+    m_Controller.DidReceiveRemoteNotification(payload);
+    EXPECT_EQ(&payload, item);
+    const std::vector<uint8_t> token = {0xde, 0xad};
+    m_Controller.DidRegisterForRemoteNotifications(token);
+    m_Controller.DidFailToRegisterForRemoteNotifications(std::nullopt);
+    HostNotificationCenter::RemoveObserver(observer);
+
+    EXPECT_EQ("kVaravDidReceiveLocalNotification:000 kVaravDidReceiveRemoteNotification:100 "
+              "kVaravDidRegisterForRemoteNotificationsWithDeviceToken:110 "
+              "kVaravDidFailToRegisterForRemoteNotificationsWithError:111 ",
+              order);
+    LocalNotificationHandle received = GetLocalNotification(0);
+    ASSERT_NE(nullptr, received);
+    EXPECT_STREQ("Door open", LocalNotificationGetAlertBody(received));
+    LocalNotificationRelease(received);
+    EXPECT_EQ("Alarm", GetRemoteNotification(0).alertBody);
+    ASSERT_EQ(2, GetDeviceTokenLength());
+    EXPECT_EQ(0xad, GetDeviceTokenBytes()[1]);
+    EXPECT_STREQ("unknown error", GetRemoteNotificationRegistrationError());
+    ResetInputStoreState();
+    ResetRemoteNotificationState();
 }
 
 TEST(HostSystemVersion, ComparesByDigitRuns)
