@@ -8,6 +8,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Textures/SpriteOutline.h"
 
 IMPLEMENT_OBJECT_CLASS(Sprite)
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)
@@ -370,4 +371,5 @@ void SetSpriteMeshGenerator(SpriteMeshGenerator generator)
 void RegisterSpriteClass()
 {
     RegisterClassRecord();
+    InstallSpriteOutlineGenerator();
 }

@@ -4,6 +4,8 @@
 
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Textures/Sprite.h"
+#include "Runtime/GfxDevice/Polygon2D.h"
+#include "Runtime/Textures/SpriteOutline.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 #include "Tests/Runtime/Textures/TextureFixture.h"
 
@@ -182,5 +184,139 @@ TEST_F(SpriteTest, UsersAreToldAndUnlinkedWhenTheSpriteGoesAway)
     EXPECT_EQ(2, told);
     EXPECT_FALSE(first.IsInList());
     EXPECT_FALSE(second.IsInList());
+}
+class SpriteOutlineTest : public SpriteTest
+{
+protected:
+    Texture2D* NewOutlineTexture(int size, const std::vector<RectInt>& opaque, const std::vector<RectInt>& holes = {})
+    {
+        Texture2D* texture = NewTexture(size, size, kTexFormatRGBA32, false);
+        std::vector<ColorRGBA32> pixels(size_t(size) * size_t(size), ColorRGBA32(0, 0, 0, 0));
+        auto fill = [&](const RectInt& r, uint8_t alpha) {
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    pixels[size_t(x + y * size)] = ColorRGBA32(255, 255, 255, alpha);
+        };
+        for (const RectInt& r : opaque)
+            fill(r, 255);
+        for (const RectInt& r : holes)
+            fill(r, 0);
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        return texture;
+    }
+    // Outlines of the whole texture in pixel coordinates (one pixel per unit, pivot at the corner).
+    SpriteOutlinePaths Paths(Texture2D* texture, unsigned extrude, float detail = -1.0f, bool holes = true)
+    {
+        const float size = float(texture->GetDataWidth());
+        SpriteOutlinePaths paths;
+        GenerateSpriteOutline(texture, 1.0f, Rectf(0, 0, size, size), Vector2f(-size / 2, -size / 2), detail, 0, holes, extrude, &paths,
+                              nullptr, nullptr, nullptr, nullptr);
+        return paths;
+    }
+};
+
+TEST_F(SpriteOutlineTest, AnOpaqueSquareGivesAMeshCoveringExactlyTheSquare)
+{
+    Texture2D* texture = NewOutlineTexture(32, {RectInt(0, 0, 32, 32)});
+    SpriteRenderData::VertexArray vertices;
+    SpriteRenderData::IndexArray indices;
+    Rectf bounds;
+    Vector4f uv;
+    GenerateSpriteOutline(texture, 1.0f, Rectf(0, 0, 32, 32), Vector2f(-16, -16), -1.0f, 0, true, 0, nullptr, &vertices, &indices, &bounds,
+                          &uv);
+    ASSERT_FALSE(indices.empty());
+    ASSERT_EQ(0u, indices.size() % 3);
+    double area = 0;
+    for (size_t t = 0; t < indices.size(); t += 3)
+    {
+        const SpriteVertex& a = vertices[indices[t]];
+        const SpriteVertex& b = vertices[indices[t + 1]];
+        const SpriteVertex& c = vertices[indices[t + 2]];
+        area += std::fabs((b.pos[0] - a.pos[0]) * (c.pos[1] - a.pos[1]) - (b.pos[1] - a.pos[1]) * (c.pos[0] - a.pos[0])) / 2;
+    }
+    EXPECT_DOUBLE_EQ(1024.0, area);
+    for (const SpriteVertex& v : vertices)
+    {
+        EXPECT_TRUE(v.pos[0] == 0 || v.pos[0] == 32) << v.pos[0];
+        EXPECT_TRUE(v.pos[1] == 0 || v.pos[1] == 32) << v.pos[1];
+    }
+    EXPECT_EQ(Rectf(0, 0, 32, 32), bounds);
+    EXPECT_EQ(Vector4f(1, 0, 1, 0), uv);
+
+    // The stored triangles are the tessellator's with the index list reversed.
+    const std::vector<ColorRGBA32> pixels(32 * 32, ColorRGBA32(255, 255, 255, 255));
+    std::vector<Vector2f> raw;
+    std::vector<int> rawIndices;
+    TriangulateOutlines(TraceSpriteOutlines(pixels.data(), 32, 32, -1.0f, 0, true, 1), raw, rawIndices);
+    ASSERT_EQ(rawIndices.size(), indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        EXPECT_EQ(rawIndices[rawIndices.size() - 1 - i], int(indices[i]));
+
+    // Sprite::Create builds that tight mesh from 32 pixels up.
+    InstallSpriteOutlineGenerator();
+    Sprite* tight = NewSprite(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), kSpriteMeshTight);
+    // The polygon collider's outline of the same sprite, in sprite space around its centre.
+    Polygon2D polygon;
+    polygon.GenerateFromSprite(tight, Vector2f(0, 0), 0.0f, 0, true);
+    ASSERT_EQ(1, polygon.GetPathCount());
+    for (const Vector2f& p : polygon.GetPath(0))
+    {
+        EXPECT_NEAR(0.16f, std::fabs(p.x), 1e-6f);
+        EXPECT_NEAR(0.16f, std::fabs(p.y), 1e-6f);
+    }
+    SetSpriteMeshGenerator(nullptr);
+    SetSpriteOutlineGenerator(nullptr);
+    EXPECT_NE(0u, tight->GetRenderData().settingsRaw & kSpriteTightMesh);
+    EXPECT_EQ(indices.size(), tight->GetRenderData().indices.size());
+    EXPECT_EQ(Rectf(0, 0, 32, 32), tight->GetRenderData().textureRect);
+}
+
+TEST_F(SpriteOutlineTest, TheExtrudeIsAtLeastOneAndAtMostThirtyTwoPixels)
+{
+    Texture2D* texture = NewOutlineTexture(128, {RectInt(64, 64, 1, 1)});
+    const SpriteOutlinePaths one = Paths(texture, 1);
+    ASSERT_EQ(1u, one.size());
+    EXPECT_EQ(one, Paths(texture, 0));
+    EXPECT_NE(one, Paths(texture, 2));
+    EXPECT_EQ(Paths(texture, 32), Paths(texture, 100));
+    EXPECT_NE(Paths(texture, 31), Paths(texture, 32));
+}
+
+TEST_F(SpriteOutlineTest, SmallHolesGoInAutomaticModeAndStayClockwiseWhenKept)
+{
+    Texture2D* texture = NewOutlineTexture(64, {RectInt(0, 0, 64, 64)}, {RectInt(24, 24, 8, 8)});
+    EXPECT_EQ(1u, Paths(texture, 0).size());
+    EXPECT_EQ(1u, Paths(texture, 0, 1.0f, false).size());
+    const SpriteOutlinePaths kept = Paths(texture, 0, 1.0f, true);
+    ASSERT_EQ(2u, kept.size());
+    double area = 0;
+    const std::vector<Vector2f>& hole = kept[1];
+    for (size_t i = 0; i < hole.size(); ++i)
+    {
+        const Vector2f& a = hole[i];
+        const Vector2f& b = hole[(i + 1) % hole.size()];
+        area += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    EXPECT_LT(area, 0.0);
+}
+
+TEST_F(SpriteOutlineTest, PixelsThatMayNotBeReadAreRefusedAndTheMeshIsLeftAlone)
+{
+    for (int refusal = 0; refusal < 2; ++refusal)
+    {
+        Texture2D* texture = NewOutlineTexture(32, {RectInt(0, 0, 32, 32)});
+        if (refusal == 0)
+            texture->SetIsReadable(false);
+        else
+            texture->SetReadAllowed(false);
+        SpriteRenderData::VertexArray vertices(2);
+        SpriteRenderData::IndexArray indices;
+        GenerateSpriteOutline(texture, 1.0f, Rectf(0, 0, 32, 32), Vector2f(0, 0), -1.0f, 0, true, 0, nullptr, &vertices, &indices,
+                              nullptr, nullptr);
+        EXPECT_EQ(2u, vertices.size());
+        EXPECT_TRUE(indices.empty());
+        EXPECT_EQ(refusal + 1, CountLogged("Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
+                                           "the texture readable?"));
+    }
 }
 } // namespace

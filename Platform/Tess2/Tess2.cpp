@@ -1,0 +1,154 @@
+#include "Platform/Tess2/Tess2.h"
+
+#include <GL/glu.h>
+
+#include <vector>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+struct TESStesselator
+{
+    // Contour vertices, three doubles each as GLU wants: GLU keeps pointers into it.
+    std::vector<double> input;
+    // The vertices the combine callback made, numbered after the contour vertices.
+    std::vector<double> combined;
+    std::vector<int> contourStarts;
+    std::vector<float> vertices;
+    std::vector<int> elements;
+    std::vector<int> pending;
+    bool failed = false;
+};
+
+namespace
+{
+void OnBegin(GLenum, void*) {}
+
+void OnEdgeFlag(GLboolean, void*) {}
+
+void OnVertex(void* vertex, void* data)
+{
+    TESStesselator& tess = *static_cast<TESStesselator*>(data);
+    tess.pending.push_back(int(reinterpret_cast<intptr_t>(vertex)));
+    if (tess.pending.size() == 3)
+    {
+        tess.elements.insert(tess.elements.end(), tess.pending.begin(), tess.pending.end());
+        tess.pending.clear();
+    }
+}
+
+void OnEnd(void* data)
+{
+    static_cast<TESStesselator*>(data)->pending.clear();
+}
+
+void OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data)
+{
+    TESStesselator& tess = *static_cast<TESStesselator*>(data);
+    const intptr_t index = intptr_t((tess.input.size() + tess.combined.size()) / 3);
+    tess.combined.insert(tess.combined.end(), {coords[0], coords[1], 0.0});
+    *out = reinterpret_cast<void*>(index);
+}
+
+void OnError(GLenum, void* data)
+{
+    static_cast<TESStesselator*>(data)->failed = true;
+}
+} // namespace
+
+TESStesselator* tessNewTess(TESSalloc*)
+{
+    return VARAV_NEW(TESStesselator, kMemSprites)();
+}
+
+void tessDeleteTess(TESStesselator* tess)
+{
+    if (tess != nullptr)
+        VARAV_DELETE(tess, kMemSprites);
+}
+
+void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count)
+{
+    if (tess == nullptr || pointer == nullptr || count <= 0 || size < 2)
+        return;
+    tess->contourStarts.push_back(int(tess->input.size() / 3));
+    const unsigned char* p = static_cast<const unsigned char*>(pointer);
+    for (int i = 0; i < count; ++i, p += stride)
+    {
+        const float* v = reinterpret_cast<const float*>(p);
+        tess->input.insert(tess->input.end(), {double(v[0]), double(v[1]), 0.0});
+    }
+}
+
+int tessTesselate(TESStesselator* tess, int windingRule, int, int polySize, int vertexSize, const float*)
+{
+    if (tess == nullptr || polySize != 3 || vertexSize != 2)
+        return 0;
+    static const GLenum kRules[] = {GLU_TESS_WINDING_ODD, GLU_TESS_WINDING_NONZERO, GLU_TESS_WINDING_POSITIVE, GLU_TESS_WINDING_NEGATIVE,
+                                    GLU_TESS_WINDING_ABS_GEQ_TWO};
+    if (windingRule < 0 || windingRule > 4)
+        return 0;
+    tess->elements.clear();
+    tess->vertices.clear();
+    tess->failed = false;
+    GLUtesselator* glu = gluNewTess();
+    if (glu == nullptr)
+        return 0;
+    gluTessCallback(glu, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));
+    gluTessCallback(glu, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&OnEdgeFlag));
+    gluTessCallback(glu, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&OnVertex));
+    gluTessCallback(glu, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(&OnEnd));
+    gluTessCallback(glu, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&OnCombine));
+    gluTessCallback(glu, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&OnError));
+    gluTessProperty(glu, GLU_TESS_WINDING_RULE, kRules[windingRule]);
+    gluTessNormal(glu, 0.0, 0.0, 1.0);
+    tess->combined.clear();
+    const size_t contourVertices = tess->input.size() / 3;
+    gluTessBeginPolygon(glu, tess);
+    for (size_t c = 0; c < tess->contourStarts.size(); ++c)
+    {
+        const int begin = tess->contourStarts[c];
+        const int end = c + 1 < tess->contourStarts.size() ? tess->contourStarts[c + 1] : int(contourVertices);
+        gluTessBeginContour(glu);
+        for (int i = begin; i < end; ++i)
+            gluTessVertex(glu, &tess->input[size_t(i) * 3], reinterpret_cast<void*>(intptr_t(i)));
+        gluTessEndContour(glu);
+    }
+    gluTessEndPolygon(glu);
+    gluDeleteTess(glu);
+    if (tess->failed)
+    {
+        tess->elements.clear();
+        return 0;
+    }
+    tess->input.insert(tess->input.end(), tess->combined.begin(), tess->combined.end());
+    tess->combined.clear();
+    const size_t n = tess->input.size() / 3;
+    tess->vertices.resize(n * 2);
+    for (size_t i = 0; i < n; ++i)
+    {
+        tess->vertices[i * 2] = float(tess->input[i * 3]);
+        tess->vertices[i * 2 + 1] = float(tess->input[i * 3 + 1]);
+    }
+    tess->input.resize(contourVertices * 3);
+    return 1;
+}
+
+int tessGetVertexCount(TESStesselator* tess)
+{
+    return tess != nullptr ? int(tess->vertices.size() / 2) : 0;
+}
+
+const float* tessGetVertices(TESStesselator* tess)
+{
+    return tess != nullptr ? tess->vertices.data() : nullptr;
+}
+
+int tessGetElementCount(TESStesselator* tess)
+{
+    return tess != nullptr ? int(tess->elements.size() / 3) : 0;
+}
+
+const int* tessGetElements(TESStesselator* tess)
+{
+    return tess != nullptr ? tess->elements.data() : nullptr;
+}
