@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Bindings/ShellBindings.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/Varav/PlatformServices.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Misc/CursorManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
@@ -63,13 +65,18 @@ protected:
         ClearPlayedSystemSounds();
         SetFullScreenMoviePlayer(&RecordMovie);
     }
-    ~HandheldBindingsTest() override { SetFullScreenMoviePlayer(nullptr); }
+    ~HandheldBindingsTest() override
+    {
+        SetFullScreenMoviePlayer(nullptr);
+        HideActivityIndicator();
+    }
 
     std::string Call(const char* method) { return CallStaticText(m_World.Script("Device"), method); }
-    void Call(const char* method, void* argument)
+    std::string Call(const char* method, void* argument)
     {
         void* args[1] = {argument};
-        CallStatic(m_World.Script("Device"), method, args, 1);
+        MonoObject* result = CallStatic(m_World.Script("Device"), method, args, 1);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "";
     }
 
     ScopedRecordingGfxDevice m_Device;
@@ -97,6 +104,27 @@ TEST_F(HandheldBindingsTest, VibrationIsSystemSound4095)
 {
     Call("Vibrate");
     EXPECT_EQ((std::vector<int>{4095, 4095}), GetPlayedSystemSounds());
+}
+
+TEST_F(HandheldBindingsTest, TheLoadingIndicatorShowsOnTheGameViewInTheScriptsStyle)
+{
+    // The style is a player setting.
+    struct Settings
+    {
+        Settings() { SetManagerAtIndex(kPlayerSettings, CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kPlayerSettings])); }
+        ~Settings() { SetManagerAtIndex(kPlayerSettings, nullptr); }
+    } settings;
+    ASSERT_EQ("2", Call("StartIndicator", NewManagedString("2")));
+    ASSERT_NE(ActivityIndicator::Instance(), nullptr);
+    EXPECT_EQ(ActivityIndicator::Instance()->style, 2);
+    EXPECT_TRUE(ActivityIndicator::Instance()->animating);
+    // Centred on the game view, which covers the host's main screen (640 x 480 points).
+    EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
+    EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
+    Call("StopIndicator");
+    EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
+    EXPECT_EQ("-1", Call("StartIndicator", NewManagedString("-1")));
+    EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no style, no indicator";
 }
 
 TEST_F(HandheldBindingsTest, VerticalOrientationAsksForPortraitOrLandscapeLeft)

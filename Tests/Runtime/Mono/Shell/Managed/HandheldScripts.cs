@@ -12,6 +12,20 @@ namespace ShellScripts
             return played.ToString();
         }
 
+        // Starts the loading indicator in the given style; answers the style read back.
+        public static string StartIndicator(string style)
+        {
+            Handheld.SetActivityIndicatorStyle(int.Parse(style));
+            Handheld.StartActivityIndicator();
+            return Handheld.GetActivityIndicatorStyle().ToString();
+        }
+
+        public static string StopIndicator()
+        {
+            Handheld.StopActivityIndicator();
+            return "";
+        }
+
         public static string Vibrate()
         {
             Handheld.Vibrate();
