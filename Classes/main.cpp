@@ -34,6 +34,7 @@
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
@@ -46,6 +47,7 @@ void RegisterEngineClassesStub()
     RegisterMeshRendererClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
+    InstallPhysicsScripting();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     SetMeshFilterMeshFunction(&GetMeshFilterMesh);
     RegisterShaderClasses();

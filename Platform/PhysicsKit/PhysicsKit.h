@@ -327,6 +327,12 @@ struct SphereShapeDesc : ShapeDesc
     float radius = 1;
 };
 
+// Capsule flag: a swept shape, a probe along the capsule's axis rather than a solid.
+enum CapsuleFlag
+{
+    kCapsuleSweptShape = 1
+};
+
 struct CapsuleShapeDesc : ShapeDesc
 {
     CapsuleShapeDesc() : ShapeDesc(kShapeCapsule) {}
@@ -692,6 +698,151 @@ public:
     void* userData = nullptr;
 };
 
+// Trigger status bits, as the trigger shapes' flags ask for them (kShapeTriggerOnEnter and its kin).
+enum TriggerFlag
+{
+    kTriggerOnEnter = 1,
+    kTriggerOnLeave = 2,
+    kTriggerOnStay = 4
+};
+
+// A trigger shape that another shape entered, stays in or left during the step.
+class UserTriggerReport
+{
+public:
+    virtual ~UserTriggerReport() {}
+    virtual void onTrigger(Shape& triggerShape, Shape& otherShape, uint32_t status) = 0;
+};
+
+// Pair events of touching actors; an actor group pair reports the events of its pair flags.
+enum ContactPairFlag
+{
+    kNotifyOnStartTouch = 2,
+    kNotifyOnEndTouch = 4,
+    kNotifyOnTouch = 8
+};
+
+// A pair's contact stream: its shape pairs, each followed by its patches, each by its points.
+struct ContactStreamPoint
+{
+    Vec3 point;
+    float separation = 0;
+};
+
+struct ContactStreamPatch
+{
+    Vec3 normal;
+    uint32_t pointCount = 0;
+};
+
+struct ContactStreamShapePair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    // Bit i set: shape i was released during the step and the pointer must not be used.
+    uint32_t deletedShapes = 0;
+    uint32_t patchCount = 0;
+};
+
+struct ContactPair
+{
+    Actor* actors[2] = {nullptr, nullptr};
+    // The sums over the step of the forces at the pair's contacts.
+    Vec3 sumNormalForce;
+    Vec3 sumFrictionForce;
+    const ContactStreamShapePair* shapePairs = nullptr;
+    uint32_t shapePairCount = 0;
+    const ContactStreamPatch* patches = nullptr;
+    const ContactStreamPoint* points = nullptr;
+};
+
+// Walks a pair's stream: goNextPair, then within it goNextPatch, then within that goNextPoint.
+class ContactStreamIterator
+{
+public:
+    explicit ContactStreamIterator(const ContactPair& pair) : m_Pair(pair) {}
+    bool goNextPair()
+    {
+        if (m_ShapePair + 1 >= int(m_Pair.shapePairCount))
+            return false;
+        if (m_ShapePair >= 0)
+            SkipRestOfPair();
+        ++m_ShapePair;
+        m_PatchesLeft = m_Pair.shapePairs[m_ShapePair].patchCount;
+        return true;
+    }
+    bool goNextPatch()
+    {
+        if (m_PatchesLeft == 0)
+            return false;
+        SkipRestOfPatch();
+        --m_PatchesLeft;
+        ++m_Patch;
+        m_PointsLeft = m_Pair.patches[m_Patch].pointCount;
+        return true;
+    }
+    bool goNextPoint()
+    {
+        if (m_PointsLeft == 0)
+            return false;
+        --m_PointsLeft;
+        ++m_Point;
+        return true;
+    }
+    Shape* getShape(int index) const { return m_Pair.shapePairs[m_ShapePair].shapes[index]; }
+    bool isDeletedShape(int index) const { return (m_Pair.shapePairs[m_ShapePair].deletedShapes >> index) & 1u; }
+    const Vec3& getPatchNormal() const { return m_Pair.patches[m_Patch].normal; }
+    const Vec3& getPoint() const { return m_Pair.points[m_Point].point; }
+    float getSeparation() const { return m_Pair.points[m_Point].separation; }
+
+private:
+    void SkipRestOfPatch()
+    {
+        m_Point += int(m_PointsLeft);
+        m_PointsLeft = 0;
+    }
+    void SkipRestOfPair()
+    {
+        SkipRestOfPatch();
+        while (m_PatchesLeft > 0)
+        {
+            --m_PatchesLeft;
+            ++m_Patch;
+            m_Point += int(m_Pair.patches[m_Patch].pointCount);
+        }
+    }
+    const ContactPair& m_Pair;
+    int m_ShapePair = -1;
+    int m_Patch = -1;
+    int m_Point = -1;
+    uint32_t m_PatchesLeft = 0;
+    uint32_t m_PointsLeft = 0;
+};
+
+class UserContactReport
+{
+public:
+    virtual ~UserContactReport() {}
+    virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
+};
+
+// A kit joint; the joints themselves come with the joint components.
+class Joint
+{
+public:
+    virtual ~Joint() {}
+    void* userData = nullptr;
+};
+
+class UserNotify
+{
+public:
+    virtual ~UserNotify() {}
+    // True lets the kit release the broken joint itself.
+    virtual bool onJointBreak(float breakingImpulse, Joint& brokenJoint) = 0;
+    virtual void onWake(Actor** actors, uint32_t count) = 0;
+    virtual void onSleep(Actor** actors, uint32_t count) = 0;
+};
+
 class Scene
 {
 public:
@@ -715,7 +866,16 @@ public:
     virtual uint32_t getNbStaticShapes() const = 0;
     virtual uint32_t getNbJoints() const = 0;
 
-    // One step of the given length; the poses are there once fetchResults answers true.
+    // The reports of a step reach these from inside fetchResults; null reports nothing.
+    virtual void setUserTriggerReport(UserTriggerReport* report) = 0;
+    virtual UserTriggerReport* getUserTriggerReport() const = 0;
+    virtual void setUserContactReport(UserContactReport* report) = 0;
+    virtual UserContactReport* getUserContactReport() const = 0;
+    virtual void setUserNotify(UserNotify* notify) = 0;
+    virtual UserNotify* getUserNotify() const = 0;
+
+    // One step of the given length; the poses and reports are there once fetchResults answers
+    // true. A step of length 0 moves nothing but still finds the contacts and triggers.
     virtual void simulate(float elapsedTime) = 0;
     virtual void flushStream() = 0;
     virtual void flushCaches() = 0;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -118,8 +119,11 @@ Mat33 FromBt(const btMatrix3x3& basis)
 
 class BulletScene;
 class BulletActor;
+class ShapeCore;
 // Called whenever a shape of the actor changes in a way its body must see.
 void NotifyShapesChanged(BulletActor& actor);
+// A shape that goes leaves the scene's trigger pairs and pending reports.
+void ForgetShape(BulletScene& scene, const ShapeCore& core);
 
 class BulletMaterial final : public Material, public KitAllocated
 {
@@ -456,6 +460,7 @@ public:
         auto found = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
         if (found == m_Shapes.end())
             return;
+        ForgetShape(m_Scene, *m_Cores[size_t(found - m_Shapes.begin())]);
         m_Cores.erase(m_Cores.begin() + (found - m_Shapes.begin()));
         m_Shapes.erase(found);
         // The compound lets go of the Bullet shape before it goes.
@@ -860,6 +865,7 @@ public:
         if (found == m_Actors.end())
             return;
         m_Actors.erase(found);
+        ForgetActor(static_cast<BulletActor&>(actor));
         delete &actor;
     }
     uint32_t getNbActors() const override { return static_cast<uint32_t>(m_Actors.size()); }
@@ -874,20 +880,41 @@ public:
     }
     uint32_t getNbJoints() const override { return 0; }
 
+    void setUserTriggerReport(UserTriggerReport* report) override { m_TriggerReport = report; }
+    UserTriggerReport* getUserTriggerReport() const override { return m_TriggerReport; }
+    void setUserContactReport(UserContactReport* report) override { m_ContactReport = report; }
+    UserContactReport* getUserContactReport() const override { return m_ContactReport; }
+    void setUserNotify(UserNotify* notify) override { m_Notify = notify; }
+    UserNotify* getUserNotify() const override { return m_Notify; }
+
     void simulate(float elapsedTime) override
     {
-        if (!(elapsedTime > 0) || !std::isfinite(elapsedTime))
+        if (!(elapsedTime >= 0) || !std::isfinite(elapsedTime))
             return;
-        for (Actor* actor : m_Actors)
-            static_cast<BulletActor*>(actor)->BeforeStep();
-        // Exactly the time handed over, in one step.
-        m_World.stepSimulation(elapsedTime, 0);
-        for (Actor* actor : m_Actors)
-            static_cast<BulletActor*>(actor)->AfterStep();
+        if (elapsedTime > 0)
+        {
+            for (Actor* actor : m_Actors)
+                static_cast<BulletActor*>(actor)->BeforeStep();
+            // Exactly the time handed over, in one step.
+            m_World.stepSimulation(elapsedTime, 0);
+            for (Actor* actor : m_Actors)
+                static_cast<BulletActor*>(actor)->AfterStep();
+        }
+        else
+            // Nothing moves, but what touches is found anew.
+            m_World.performDiscreteCollisionDetection();
+        ++m_StepNumber;
+        GatherContacts(elapsedTime);
+        GatherTriggers();
     }
     void flushStream() override {}
     void flushCaches() override {}
-    bool fetchResults(uint32_t, bool) override { return true; }
+    bool fetchResults(uint32_t, bool) override
+    {
+        DeliverReports();
+        return true;
+    }
+    void ForgetShapeCore(const ShapeCore& core);
 
     Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
                                float maxDistance, uint32_t hintFlags) const override
@@ -1105,6 +1132,47 @@ public:
 
 private:
     static constexpr int kActorGroups = 32;
+
+    typedef std::pair<const void*, const void*> PairKeyType;
+    struct TouchState
+    {
+        BulletActor* first;
+        BulletActor* second;
+        uint64_t seenStep;
+    };
+    struct PendingContact
+    {
+        ContactPair pair;
+        uint32_t events;
+        size_t firstShapePair, firstPatch, firstPoint;
+    };
+    struct PendingTrigger
+    {
+        const ShapeCore* trigger;
+        const ShapeCore* other;
+        uint32_t status;
+    };
+
+    static BulletActor* ActorOfObject(const btCollisionObject* object);
+    static const ShapeCore* CoreOfContact(const btCollisionObject* object, int index);
+    void GatherContacts(float elapsedTime);
+    void AppendManifold(const btPersistentManifold& manifold, bool swapped, float inverseTime, PendingContact& pending);
+    void GatherTriggers();
+    bool TriggerTouches(const ShapeCore& trigger, const ShapeCore& other) const;
+    void DeliverReports();
+    void ForgetActor(BulletActor& actor);
+
+    UserTriggerReport* m_TriggerReport = nullptr;
+    UserContactReport* m_ContactReport = nullptr;
+    UserNotify* m_Notify = nullptr;
+    uint64_t m_StepNumber = 0;
+    std::map<PairKeyType, TouchState> m_Touching;
+    std::map<std::pair<const ShapeCore*, const ShapeCore*>, uint64_t> m_TriggerPairs;
+    std::vector<PendingContact> m_PendingContacts;
+    std::vector<PendingTrigger> m_PendingTriggers;
+    std::vector<ContactStreamShapePair> m_StreamPairs;
+    std::vector<ContactStreamPatch> m_StreamPatches;
+    std::vector<ContactStreamPoint> m_StreamPoints;
 
     btVector3 WorldMin() const
     {
@@ -1331,6 +1399,273 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
     return true;
 }
 
+struct TouchCallback : btCollisionWorld::ContactResultCallback
+{
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override
+    {
+        if (point.getDistance() <= 0)
+            touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+
+BulletActor* BulletScene::ActorOfObject(const btCollisionObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->getUserIndex() == kBodyTag)
+        return &static_cast<const KitBody*>(object)->actor;
+    const ShapeCore* core = static_cast<const ShapeCore*>(object->getUserPointer());
+    return core != nullptr ? &core->actor : nullptr;
+}
+
+const ShapeCore* BulletScene::CoreOfContact(const btCollisionObject* object, int index)
+{
+    if (object->getUserIndex() == kBodyTag)
+        return static_cast<const KitBody*>(object)->actor.SolidCoreAt(index);
+    return static_cast<const ShapeCore*>(object->getUserPointer());
+}
+
+// Every manifold with points is a touching pair of actors; pairs are diffed against the last step
+// and reported as their actor groups' pair flags ask. A pair keeps the actor order of the step in
+// which it started touching.
+void BulletScene::GatherContacts(float elapsedTime)
+{
+    m_PendingContacts.clear();
+    m_StreamPairs.clear();
+    m_StreamPatches.clear();
+    m_StreamPoints.clear();
+    const float inverseTime = elapsedTime > 0 ? 1.0f / elapsedTime : 0.0f;
+    struct Touching
+    {
+        TouchState* state;
+        bool started;
+        std::vector<const btPersistentManifold*> manifolds;
+    };
+    std::vector<Touching> touching;
+    std::map<PairKeyType, size_t> indexOf;
+    const int manifolds = m_Dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = m_Dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        BulletActor* a = ActorOfObject(manifold->getBody0());
+        BulletActor* b = ActorOfObject(manifold->getBody1());
+        if (a == nullptr || b == nullptr || a == b)
+            continue;
+        const PairKeyType key = PairKey(a, b);
+        auto known = indexOf.find(key);
+        if (known == indexOf.end())
+        {
+            auto state = m_Touching.find(key);
+            const bool started = state == m_Touching.end();
+            if (started)
+                state = m_Touching.emplace(key, TouchState{a, b, 0}).first;
+            state->second.seenStep = m_StepNumber;
+            known = indexOf.emplace(key, touching.size()).first;
+            touching.push_back(Touching{&state->second, started, {}});
+        }
+        touching[known->second].manifolds.push_back(manifold);
+    }
+    for (const Touching& pair : touching)
+    {
+        BulletActor& first = *pair.state->first;
+        BulletActor& second = *pair.state->second;
+        const uint32_t flags = getActorGroupPairFlags(first.getGroup(), second.getGroup());
+        // A pair at rest on both sides goes on touching without saying so.
+        const bool resting = (!first.isDynamic() || first.isSleeping()) && (!second.isDynamic() || second.isSleeping());
+        const uint32_t events = pair.started ? (flags & kNotifyOnStartTouch) : resting ? 0 : (flags & kNotifyOnTouch);
+        if (events == 0)
+            continue;
+        PendingContact pending{};
+        pending.pair.actors[0] = &first;
+        pending.pair.actors[1] = &second;
+        pending.events = events;
+        pending.firstShapePair = m_StreamPairs.size();
+        pending.firstPatch = m_StreamPatches.size();
+        pending.firstPoint = m_StreamPoints.size();
+        for (const btPersistentManifold* manifold : pair.manifolds)
+            AppendManifold(*manifold, ActorOfObject(manifold->getBody0()) != &first, inverseTime, pending);
+        m_PendingContacts.push_back(pending);
+    }
+    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    {
+        if (it->second.seenStep == m_StepNumber)
+        {
+            ++it;
+            continue;
+        }
+        const uint32_t flags = getActorGroupPairFlags(it->second.first->getGroup(), it->second.second->getGroup());
+        if (flags & kNotifyOnEndTouch)
+        {
+            PendingContact pending{};
+            pending.pair.actors[0] = it->second.first;
+            pending.pair.actors[1] = it->second.second;
+            pending.events = kNotifyOnEndTouch;
+            pending.firstShapePair = m_StreamPairs.size();
+            pending.firstPatch = m_StreamPatches.size();
+            pending.firstPoint = m_StreamPoints.size();
+            m_PendingContacts.push_back(pending);
+        }
+        it = m_Touching.erase(it);
+    }
+}
+
+// One manifold is one shape pair; its points go into patches of equal normals. Normals point from
+// the second actor's shape towards the first's; forces are the points' impulses over the step.
+void BulletScene::AppendManifold(const btPersistentManifold& manifold, bool swapped, float inverseTime,
+                                 PendingContact& pending)
+{
+    const int count = manifold.getNumContacts();
+    const btManifoldPoint& head = manifold.getContactPoint(0);
+    const ShapeCore* core0 = CoreOfContact(manifold.getBody0(), head.m_index0);
+    const ShapeCore* core1 = CoreOfContact(manifold.getBody1(), head.m_index1);
+    ContactStreamShapePair shapePair;
+    shapePair.shapes[0] = swapped ? (core1 != nullptr ? &core1->owner : nullptr) : (core0 != nullptr ? &core0->owner : nullptr);
+    shapePair.shapes[1] = swapped ? (core0 != nullptr ? &core0->owner : nullptr) : (core1 != nullptr ? &core1->owner : nullptr);
+    const btScalar sign = swapped ? -1 : 1;
+    btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
+    for (int i = 0; i < count; ++i)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        const btVector3 normal = point.m_normalWorldOnB * sign;
+        if (shapePair.patchCount == 0 || !(ToBt(m_StreamPatches.back().normal) == normal))
+        {
+            ContactStreamPatch patch;
+            patch.normal = FromBt(normal);
+            m_StreamPatches.push_back(patch);
+            ++shapePair.patchCount;
+        }
+        ContactStreamPoint streamPoint;
+        streamPoint.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+        streamPoint.separation = point.getDistance();
+        m_StreamPoints.push_back(streamPoint);
+        ++m_StreamPatches.back().pointCount;
+        normalForce += normal * point.m_appliedImpulse;
+        frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                          point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
+                         sign;
+    }
+    m_StreamPairs.push_back(shapePair);
+    ++pending.pair.shapePairCount;
+    pending.pair.sumNormalForce = FromBt(ToBt(pending.pair.sumNormalForce) + normalForce * inverseTime);
+    pending.pair.sumFrictionForce = FromBt(ToBt(pending.pair.sumFrictionForce) + frictionForce * inverseTime);
+}
+
+// A trigger shape meets the solid shapes whose bounds it touches, as long as one of the two
+// actors is a body; two triggers never meet.
+bool BulletScene::TriggerTouches(const ShapeCore& trigger, const ShapeCore& other) const
+{
+    if (&other.actor == &trigger.actor || (other.flags & kShapeTriggerEnable) != 0 || other.shape == nullptr ||
+        (!trigger.actor.isDynamic() && !other.actor.isDynamic()) || !PairAllowed(trigger, other) ||
+        trigger.actor.readActorFlag(kActorDisableCollision) || other.actor.readActorFlag(kActorDisableCollision))
+        return false;
+    TouchCallback touch;
+    const_cast<btDiscreteDynamicsWorld&>(m_World).contactPairTest(const_cast<btCollisionObject*>(&trigger.object),
+                                                                  const_cast<btCollisionObject*>(&other.object), touch);
+    return touch.touching;
+}
+
+void BulletScene::GatherTriggers()
+{
+    m_PendingTriggers.clear();
+    for (Actor* actor : m_Actors)
+        for (const ShapeCore* trigger : static_cast<BulletActor*>(actor)->Cores())
+        {
+            if ((trigger->flags & kShapeTriggerEnable) == 0 || trigger->shape == nullptr)
+                continue;
+            btVector3 min, max;
+            trigger->shape->getAabb(trigger->object.getWorldTransform(), min, max);
+            VisitBox(min, max, [&](const ShapeCore& other) {
+                if (!TriggerTouches(*trigger, other))
+                    return;
+                auto found = m_TriggerPairs.find({trigger, &other});
+                const bool entered = found == m_TriggerPairs.end();
+                if (entered)
+                    found = m_TriggerPairs.emplace(std::make_pair(trigger, &other), 0).first;
+                else if (found->second == m_StepNumber)
+                    return;
+                found->second = m_StepNumber;
+                const uint32_t status = entered ? kTriggerOnEnter : kTriggerOnStay;
+                if (trigger->flags & status)
+                    m_PendingTriggers.push_back(PendingTrigger{trigger, &other, status});
+            });
+        }
+    for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)
+    {
+        if (it->second == m_StepNumber)
+        {
+            ++it;
+            continue;
+        }
+        if (it->first.first->flags & kTriggerOnLeave)
+            m_PendingTriggers.push_back(PendingTrigger{it->first.first, it->first.second, kTriggerOnLeave});
+        it = m_TriggerPairs.erase(it);
+    }
+}
+
+// The reports of the last step, once: the receivers may change the scene, so each list is taken
+// out of the scene before it is walked.
+void BulletScene::DeliverReports()
+{
+    std::vector<PendingTrigger> triggers;
+    triggers.swap(m_PendingTriggers);
+    std::vector<PendingContact> contacts;
+    contacts.swap(m_PendingContacts);
+    std::vector<ContactStreamShapePair> pairs;
+    pairs.swap(m_StreamPairs);
+    std::vector<ContactStreamPatch> patches;
+    patches.swap(m_StreamPatches);
+    std::vector<ContactStreamPoint> points;
+    points.swap(m_StreamPoints);
+    if (m_TriggerReport != nullptr)
+        for (const PendingTrigger& trigger : triggers)
+            m_TriggerReport->onTrigger(trigger.trigger->owner, trigger.other->owner, trigger.status);
+    if (m_ContactReport != nullptr)
+        for (PendingContact& contact : contacts)
+        {
+            contact.pair.shapePairs = pairs.data() + contact.firstShapePair;
+            contact.pair.patches = patches.data() + contact.firstPatch;
+            contact.pair.points = points.data() + contact.firstPoint;
+            m_ContactReport->onContactNotify(contact.pair, contact.events);
+        }
+}
+
+void BulletScene::ForgetShapeCore(const ShapeCore& core)
+{
+    for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)
+        it = it->first.first == &core || it->first.second == &core ? m_TriggerPairs.erase(it) : std::next(it);
+    m_PendingTriggers.erase(std::remove_if(m_PendingTriggers.begin(), m_PendingTriggers.end(),
+                                           [&](const PendingTrigger& t) { return t.trigger == &core || t.other == &core; }),
+                            m_PendingTriggers.end());
+    for (ContactStreamShapePair& pair : m_StreamPairs)
+        for (int i = 0; i < 2; ++i)
+            if (pair.shapes[i] == &core.owner)
+            {
+                pair.shapes[i] = nullptr;
+                pair.deletedShapes |= 1u << i;
+            }
+}
+
+void BulletScene::ForgetActor(BulletActor& actor)
+{
+    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+        it = it->second.first == &actor || it->second.second == &actor ? m_Touching.erase(it) : std::next(it);
+    m_PendingContacts.erase(std::remove_if(m_PendingContacts.begin(), m_PendingContacts.end(),
+                                           [&](const PendingContact& c) {
+                                               return c.pair.actors[0] == &actor || c.pair.actors[1] == &actor;
+                                           }),
+                            m_PendingContacts.end());
+}
+
+void ForgetShape(BulletScene& scene, const ShapeCore& core)
+{
+    scene.ForgetShapeCore(core);
+}
+
 ShapeCore::ShapeCore(BulletActor& a, const ShapeDesc& desc, Shape& o)
     : actor(a), owner(o), type(desc.type), localPose(desc.localPose), flags(desc.shapeFlags), group(desc.group),
       material(desc.materialIndex), skeleton(desc.ccdSkeleton)
@@ -1471,18 +1806,6 @@ bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) con
     }
     return true;
 }
-
-struct TouchCallback : btCollisionWorld::ContactResultCallback
-{
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                             int, int) override
-    {
-        if (point.getDistance() <= 0)
-            touching = true;
-        return 0;
-    }
-    bool touching = false;
-};
 
 bool ShapeCore::OverlapsConvex(const btConvexShape& query, const btTransform& placement) const
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -754,8 +755,14 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Mess
         break;
     }
     case kMessageParameterCollision:
+    {
+        // The physics module makes the managed collision object; without one the script gets null.
+        IPhysics* physics = GetIPhysics();
+        invocation.arguments.PushObject(
+            physics != nullptr ? physics->ConvertCollisionToManaged(*reinterpret_cast<CollisionRecord*>(data.data)) : nullptr);
+        break;
+    }
     case kMessageParameterCollision2D:
-        // The physics modules make the managed collision objects; without one the script gets null.
         invocation.arguments.PushObject(nullptr);
         break;
     default:

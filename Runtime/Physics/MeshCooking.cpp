@@ -1,4 +1,5 @@
 #include "Runtime/Physics/MeshCooking.h"
+#include "Runtime/Physics/PhysicsReports.h"
 
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     {
         if (PhysicsSDK* sdk = GetPhysicsSDK())
             sdk->releaseConvexMesh(*static_cast<ConvexMesh*>(mesh));
+    }
+    _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) override
+    {
+        CollisionConverter converter = GetCollisionConverter();
+        return converter != nullptr ? converter(record) : nullptr;
     }
 };
 

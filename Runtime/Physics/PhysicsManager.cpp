@@ -358,6 +358,8 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
 // The bodies keep their nodes; they only leave the rings.
 PhysicsManager::~PhysicsManager()
 {
+    if (OwnsSceneReports())
+        RemoveSceneReports();
     for (PhysicsListNode& head : m_RigidbodyOrder)
         while (head.IsLinked())
             head.next->Unlink();
@@ -588,11 +590,6 @@ void PhysicsManager::ApplyDefaultMaterial()
     LoadDefaultDescriptorIntoMaterialZero();
 }
 
-void PhysicsManager::FixedUpdate() {}
-void PhysicsManager::Interpolate() {}
-void PhysicsManager::SimulatePaused() {}
-void PhysicsManager::UpdateSkinnedCloth() {}
-void PhysicsManager::ResetInterpolatedTransforms() {}
 
 void PhysicsManager::RecreateSceneIfEmpty()
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Physics/PhysicsReports.h"
 
 class Collider;
 struct RaycastHit;
@@ -145,9 +146,17 @@ public:
     PhysicMaterial* GetDefaultMaterial() const { return m_DefaultMaterialPtr; }
     void ApplyDefaultMaterial();
 
-    // The contact, trigger and notify reports of the main scene come with the reports.
-    void InstallSceneReports() {}
-    void RemoveSceneReports() {}
+    // The main scene's trigger, contact and joint-break report objects, bound to this manager's
+    // queues; installing replaces (and frees) whatever the scene had.
+    void InstallSceneReports();
+    void RemoveSceneReports();
+    bool OwnsSceneReports() const;
+    // Sends the queued reports of the last step as messages, with immediate destruction forbidden
+    // (broken joints excepted), and empties the queues.
+    void ProcessReports();
+    PhysicsReportQueues& GetReportQueues() { return m_Reports; }
+    // Mutes or restores "OnTransformChanged" for every collider class.
+    void SetColliderTransformMessagesEnabled(bool enabled);
 
     const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
 
@@ -168,12 +177,16 @@ public:
     bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask);
     bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t layerMask);
 
-    // Player-loop entries; the simulation step fills them in.
+    // Player-loop entries, for the manager in the manager table; nothing without a kit.
     static void FixedUpdate();
     static void Interpolate();
     static void SimulatePaused();
     static void UpdateSkinnedCloth();
     static void ResetInterpolatedTransforms();
+    // FixedUpdate with a step of the given length.
+    void StepFixed(float fixedDeltaTime);
+    // Interpolate for the given clock: the frame's time and the last fixed step's time.
+    void InterpolateAt(double time, double fixedTime, float fixedDeltaTime);
 
     // After a level unload: a fresh main scene when the old one is empty.
     static void RecreateSceneIfEmpty();
@@ -199,6 +212,9 @@ private:
     std::vector<Collider*> m_OverlapResults;
     PhysicsListNode m_RigidbodyOrder[kRigidbodyOrderDepths];
     PhysicsListNode m_InterpolationList;
+    PhysicsReportQueues m_Reports;
+
+    void WriteBackBodies();
 };
 
 // A kit sweep hit as a scene-query hit: the distance is the fraction t of the swept length.

@@ -42,6 +42,20 @@ public:
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
 
+    // One class's support of one message, set or cleared in place; a message can be muted for a
+    // class for a while and given back.
+    void SetMessageCallbackSupported(int classID, int messageIndex, bool supported)
+    {
+        if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+            static_cast<unsigned>(messageIndex) >= static_cast<unsigned>(m_MessageCount))
+            return;
+        const uint32_t bit = static_cast<uint32_t>(classID) + static_cast<uint32_t>(messageIndex) * m_ClassCount;
+        if (supported)
+            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
+
     // Only used after a successful support test.
     static void Dispatch(const MessageCallbackTable& table, Object* receiver, int messageIndex, MessageData& data)
     {

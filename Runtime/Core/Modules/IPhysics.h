@@ -9,6 +9,8 @@
 
 class Matrix4x4f;
 class Mesh;
+struct CollisionRecord;
+struct _MonoObject;
 
 class IPhysics
 {
@@ -25,6 +27,10 @@ public:
     virtual void ReleaseConvexMesh(void* mesh) {}
     // A skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
     virtual void SetClothSkinnedInput(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride) {}
+
+    // The managed Collision for a collision record as the side being delivered to sees it; null
+    // without the module's scripting side.
+    virtual _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) { return nullptr; }
 };
 
 IPhysics* GetIPhysics();

@@ -9,6 +9,8 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
@@ -21,6 +23,9 @@
 
 namespace
 {
+void (*gExtraClasses)() = nullptr;
+void (*gExtraMessages)() = nullptr;
+
 std::vector<std::string>& LogLines()
 {
     static std::vector<std::string> lines;
@@ -51,13 +56,19 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     CapsuleCollider::RegisterClass();
     MeshCollider::RegisterClass();
     TerrainCollider::RegisterClass();
+    ConstantForce::RegisterClass();
+    RaycastCollider::RegisterClass();
     Mesh::RegisterClass();
+    if (gExtraClasses != nullptr)
+        gExtraClasses();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
     MeshCollider::InitializeClass();
+    if (gExtraMessages != nullptr)
+        gExtraMessages();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     PhysicMaterial::InitializeClass();
@@ -69,6 +80,12 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
         SetManagerAtIndex(kPhysicsManager, m_Manager);
         m_Manager->AwakeAfterLoad(0);
     }
+}
+
+void PhysicsTestScope::SetExtraRegistration(void (*classes)(), void (*messages)())
+{
+    gExtraClasses = classes;
+    gExtraMessages = messages;
 }
 
 PhysicsTestScope::~PhysicsTestScope()

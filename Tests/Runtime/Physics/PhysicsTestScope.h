@@ -24,6 +24,9 @@ public:
     explicit PhysicsTestScope(TestKit kit = TestKit::Bullet, bool createManager = true);
     ~PhysicsTestScope();
 
+    // Test classes and their message handlers, registered by every scope from then on (null for none).
+    static void SetExtraRegistration(void (*classes)(), void (*messages)());
+
     PhysicsManager& Manager() { return *m_Manager; }
     // Error and log lines since the scope began (or since ClearLog).
     const std::vector<std::string>& Log() const;

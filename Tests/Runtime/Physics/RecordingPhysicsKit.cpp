@@ -125,6 +125,21 @@ std::string VecText(const Vec3& v)
 bool gRefuseBodies = false;
 uint32_t gSweepHits = 0;
 
+struct InjectedTrigger
+{
+    Shape* trigger;
+    Shape* other;
+    uint32_t status;
+};
+struct InjectedBreak
+{
+    float impulse;
+    Joint* joint;
+};
+std::vector<InjectedTrigger> gTriggers;
+std::vector<InjectedContact> gContacts;
+std::vector<InjectedBreak> gBreaks;
+
 // Keeps what it is told and answers it back; the body's calls are recorded.
 class FakeActor final : public Actor
 {
@@ -280,7 +295,8 @@ public:
     float getSleepAngularVelocity() const override { return m_Body.sleepAngularVelocity; }
     void setCCDMotionThreshold(float v) override { m_Body.CCDMotionThreshold = v; }
     float getCCDMotionThreshold() const override { return m_Body.CCDMotionThreshold; }
-    bool isSleeping() const override { return false; }
+    bool isSleeping() const override { return m_Sleeping; }
+    bool m_Sleeping = false;
     void putToSleep() override { Record("putToSleep"); }
     void addForce(const Vec3& f, int mode, bool wake) override
     {
@@ -409,10 +425,48 @@ public:
         m_Actors.erase(std::find(m_Actors.begin(), m_Actors.end(), &actor));
         delete &actor;
     }
-    void simulate(float elapsed) override { Record(Text("simulate %g", elapsed)); }
-    void flushStream() override {}
-    void flushCaches() override {}
-    bool fetchResults(uint32_t, bool) override { return true; }
+    void setUserTriggerReport(UserTriggerReport* report) override { m_TriggerReport = report; }
+    UserTriggerReport* getUserTriggerReport() const override { return m_TriggerReport; }
+    void setUserContactReport(UserContactReport* report) override { m_ContactReport = report; }
+    UserContactReport* getUserContactReport() const override { return m_ContactReport; }
+    void setUserNotify(UserNotify* notify) override { m_Notify = notify; }
+    UserNotify* getUserNotify() const override { return m_Notify; }
+    void simulate(float elapsed) override { Record(Text("simulate %g%s", elapsed, Which())); }
+    void flushStream() override { Record(Text("flushStream%s", Which())); }
+    void flushCaches() override { Record(Text("flushCaches%s", Which())); }
+    bool fetchResults(uint32_t status, bool block) override
+    {
+        Record(Text("fetchResults %u %d%s", status, int(block), Which()));
+        if (this == gInactiveScene)
+            return true;
+        std::vector<InjectedTrigger> triggers;
+        triggers.swap(gTriggers);
+        std::vector<InjectedContact> contacts;
+        contacts.swap(gContacts);
+        std::vector<InjectedBreak> breaks;
+        breaks.swap(gBreaks);
+        if (m_TriggerReport != nullptr)
+            for (const InjectedTrigger& t : triggers)
+                m_TriggerReport->onTrigger(*t.trigger, *t.other, t.status);
+        if (m_ContactReport != nullptr)
+            for (const InjectedContact& c : contacts)
+            {
+                ContactPair pair;
+                pair.actors[0] = c.actors[0];
+                pair.actors[1] = c.actors[1];
+                pair.sumNormalForce = c.normalForce;
+                pair.sumFrictionForce = c.frictionForce;
+                pair.shapePairs = c.shapePairs.data();
+                pair.shapePairCount = uint32_t(c.shapePairs.size());
+                pair.patches = c.patches.data();
+                pair.points = c.points.data();
+                m_ContactReport->onContactNotify(pair, c.events);
+            }
+        for (const InjectedBreak& b : breaks)
+            if (m_Notify != nullptr && m_Notify->onJointBreak(b.impulse, *b.joint))
+                delete b.joint;
+        return true;
+    }
     uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
     Actor** getActors() override { return m_Actors.data(); }
     uint32_t getNbStaticShapes() const override { return 0; }
@@ -477,6 +531,10 @@ public:
     }
 
 private:
+    const char* Which() const { return this == gInactiveScene ? " inactive" : ""; }
+    UserTriggerReport* m_TriggerReport = nullptr;
+    UserContactReport* m_ContactReport = nullptr;
+    UserNotify* m_Notify = nullptr;
     Vec3 m_Gravity;
     std::set<std::pair<uint16_t, uint16_t>> m_Disabled;
     std::vector<std::unique_ptr<FakeMaterial>> m_Materials;
@@ -584,8 +642,33 @@ void SetSweepHits(uint32_t count)
     gSweepHits = count;
 }
 
+void InjectTrigger(Shape& trigger, Shape& other, uint32_t status)
+{
+    gTriggers.push_back(InjectedTrigger{&trigger, &other, status});
+}
+
+void InjectContact(const InjectedContact& contact)
+{
+    gContacts.push_back(contact);
+}
+
+void InjectJointBreak(float impulse, Joint* joint)
+{
+    gBreaks.push_back(InjectedBreak{impulse, joint});
+}
+
+void SetSleeping(Actor& actor, bool sleeping)
+{
+    static_cast<FakeActor&>(actor).m_Sleeping = sleeping;
+}
+
 void Install(bool failSDK, bool failCooking)
 {
+    gTriggers.clear();
+    gContacts.clear();
+    for (const InjectedBreak& b : gBreaks)
+        delete b.joint;
+    gBreaks.clear();
     gRefuseBodies = false;
     gSweepHits = 0;
     gInactiveScene = nullptr;

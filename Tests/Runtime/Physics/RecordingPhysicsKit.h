@@ -22,6 +22,23 @@ void SetSweepHits(uint32_t count);
 // Leaves the Bullet kit in place but records what reaches its cooker: "CookTriangleMesh vertices=N
 // triangles=N flags=N" and "CookConvexMesh vertices=N flags=N".
 void InstallCookingRecorder();
+// Reports that the main scene's next fetchResults hands to the installed report objects, in the
+// order injected (triggers, then contacts, then joint breaks), and then forgets.
+struct InjectedContact
+{
+    PhysicsKit::Actor* actors[2] = {nullptr, nullptr};
+    PhysicsKit::Vec3 normalForce, frictionForce;
+    uint32_t events = 0;
+    std::vector<PhysicsKit::ContactStreamShapePair> shapePairs;
+    std::vector<PhysicsKit::ContactStreamPatch> patches;
+    std::vector<PhysicsKit::ContactStreamPoint> points;
+};
+void InjectTrigger(PhysicsKit::Shape& trigger, PhysicsKit::Shape& other, uint32_t status);
+void InjectContact(const InjectedContact& contact);
+// The joint broke; when the notify answers true the joint is deleted, as the kit releases it.
+void InjectJointBreak(float impulse, PhysicsKit::Joint* joint);
+// What the recording actor answers to isSleeping.
+void SetSleeping(PhysicsKit::Actor& actor, bool sleeping);
 // Calls whose text starts with the prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 }
