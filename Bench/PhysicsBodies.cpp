@@ -1,6 +1,6 @@
 // One simulation step of 1000 rigid bodies (spheres dropped in a grid onto a floor box), through
 // the engine's bodies and the kit, against the same bodies as plain Bullet rigid bodies in a plain
-// dynamics world. The kit's share is its per-body work around Bullet's step: kinematic targets,
+// dynamics world; and the engine's whole fixed step against Bullet's step with the poses copied out. The kit's share is its per-body work around Bullet's step: kinematic targets,
 // the spin limit, the swept check, and moving every shape's query object after its body.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
@@ -126,6 +127,54 @@ void BM_KitStepOf1000Bodies(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+
+// The baseline of the fixed step: Bullet's step, then every body's pose copied out as a
+// transform write-back would take it.
+void BM_BulletStepAndCopyOf1000Bodies(benchmark::State& state)
+{
+    std::unique_ptr<BulletBodies> world;
+    std::vector<btTransform> poses(size_t(kSide * kSide * kLayers));
+    int steps = kStepsPerWorld;
+    for (auto _ : state)
+    {
+        if (steps == kStepsPerWorld)
+        {
+            state.PauseTiming();
+            world.reset();
+            world.reset(new BulletBodies());
+            steps = 0;
+            state.ResumeTiming();
+        }
+        world->world.stepSimulation(kStep, 0);
+        for (size_t i = 0; i < poses.size(); ++i)
+            poses[i] = world->bodies[i]->getWorldTransform();
+        benchmark::DoNotOptimize(poses.data());
+        ++steps;
+    }
+}
+BENCHMARK(BM_BulletStepAndCopyOf1000Bodies)->Unit(benchmark::kMicrosecond);
+
+// The engine's fixed step: the kit step, the write-back into the transforms parent first, and
+// the report dispatch.
+void BM_FixedUpdateOf1000Bodies(benchmark::State& state)
+{
+    std::unique_ptr<EngineBodies> world;
+    int steps = kStepsPerWorld;
+    for (auto _ : state)
+    {
+        if (steps == kStepsPerWorld)
+        {
+            state.PauseTiming();
+            world.reset();
+            world.reset(new EngineBodies());
+            steps = 0;
+            state.ResumeTiming();
+        }
+        world->scope.Manager().StepFixed(kStep);
+        ++steps;
+    }
+}
+BENCHMARK(BM_FixedUpdateOf1000Bodies)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

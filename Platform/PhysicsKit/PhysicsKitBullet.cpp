@@ -1139,6 +1139,14 @@ private:
         BulletActor* first;
         BulletActor* second;
         uint64_t seenStep;
+        size_t stepIndex;
+    };
+    struct StepPair
+    {
+        TouchState* state;
+        bool started;
+        size_t manifoldCount;
+        size_t firstManifold;
     };
     struct PendingContact
     {
@@ -1173,6 +1181,14 @@ private:
     std::vector<ContactStreamShapePair> m_StreamPairs;
     std::vector<ContactStreamPatch> m_StreamPatches;
     std::vector<ContactStreamPoint> m_StreamPoints;
+    std::vector<StepPair> m_StepPairs;
+    std::vector<std::pair<size_t, const btPersistentManifold*>> m_StepManifolds;
+    std::vector<const btPersistentManifold*> m_GroupedManifolds;
+    std::vector<PendingContact> m_DeliveredContacts;
+    std::vector<PendingTrigger> m_DeliveredTriggers;
+    std::vector<ContactStreamShapePair> m_DeliveredPairs;
+    std::vector<ContactStreamPatch> m_DeliveredPatches;
+    std::vector<ContactStreamPoint> m_DeliveredPoints;
 
     btVector3 WorldMin() const
     {
@@ -1438,14 +1454,10 @@ void BulletScene::GatherContacts(float elapsedTime)
     m_StreamPatches.clear();
     m_StreamPoints.clear();
     const float inverseTime = elapsedTime > 0 ? 1.0f / elapsedTime : 0.0f;
-    struct Touching
-    {
-        TouchState* state;
-        bool started;
-        std::vector<const btPersistentManifold*> manifolds;
-    };
-    std::vector<Touching> touching;
-    std::map<PairKeyType, size_t> indexOf;
+    // The touching pairs of this step, and their manifolds grouped by pair; every list keeps its
+    // memory from step to step.
+    m_StepPairs.clear();
+    m_StepManifolds.clear();
     const int manifolds = m_Dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -1457,20 +1469,35 @@ void BulletScene::GatherContacts(float elapsedTime)
         if (a == nullptr || b == nullptr || a == b)
             continue;
         const PairKeyType key = PairKey(a, b);
-        auto known = indexOf.find(key);
-        if (known == indexOf.end())
+        auto state = m_Touching.find(key);
+        const bool started = state == m_Touching.end();
+        if (started)
+            state = m_Touching.emplace(key, TouchState{a, b, 0, 0}).first;
+        TouchState& touch = state->second;
+        if (started || touch.seenStep != m_StepNumber)
         {
-            auto state = m_Touching.find(key);
-            const bool started = state == m_Touching.end();
-            if (started)
-                state = m_Touching.emplace(key, TouchState{a, b, 0}).first;
-            state->second.seenStep = m_StepNumber;
-            known = indexOf.emplace(key, touching.size()).first;
-            touching.push_back(Touching{&state->second, started, {}});
+            touch.seenStep = m_StepNumber;
+            touch.stepIndex = m_StepPairs.size();
+            m_StepPairs.push_back(StepPair{&touch, started, 0, 0});
         }
-        touching[known->second].manifolds.push_back(manifold);
+        ++m_StepPairs[touch.stepIndex].manifoldCount;
+        m_StepManifolds.push_back(std::make_pair(touch.stepIndex, manifold));
     }
-    for (const Touching& pair : touching)
+    size_t offset = 0;
+    for (StepPair& pair : m_StepPairs)
+    {
+        pair.firstManifold = offset;
+        offset += pair.manifoldCount;
+    }
+    m_GroupedManifolds.resize(offset);
+    for (StepPair& pair : m_StepPairs)
+        pair.manifoldCount = 0;
+    for (const auto& entry : m_StepManifolds)
+    {
+        StepPair& pair = m_StepPairs[entry.first];
+        m_GroupedManifolds[pair.firstManifold + pair.manifoldCount++] = entry.second;
+    }
+    for (const StepPair& pair : m_StepPairs)
     {
         BulletActor& first = *pair.state->first;
         BulletActor& second = *pair.state->second;
@@ -1487,8 +1514,11 @@ void BulletScene::GatherContacts(float elapsedTime)
         pending.firstShapePair = m_StreamPairs.size();
         pending.firstPatch = m_StreamPatches.size();
         pending.firstPoint = m_StreamPoints.size();
-        for (const btPersistentManifold* manifold : pair.manifolds)
-            AppendManifold(*manifold, ActorOfObject(manifold->getBody0()) != &first, inverseTime, pending);
+        for (size_t i = 0; i < pair.manifoldCount; ++i)
+        {
+            const btPersistentManifold& manifold = *m_GroupedManifolds[pair.firstManifold + i];
+            AppendManifold(manifold, ActorOfObject(manifold.getBody0()) != &first, inverseTime, pending);
+        }
         m_PendingContacts.push_back(pending);
     }
     for (auto it = m_Touching.begin(); it != m_Touching.end();)
@@ -1607,31 +1637,32 @@ void BulletScene::GatherTriggers()
     }
 }
 
-// The reports of the last step, once: the receivers may change the scene, so each list is taken
-// out of the scene before it is walked.
+// The reports of the last step, once, from lists apart from the ones a step fills.
 void BulletScene::DeliverReports()
 {
-    std::vector<PendingTrigger> triggers;
-    triggers.swap(m_PendingTriggers);
-    std::vector<PendingContact> contacts;
-    contacts.swap(m_PendingContacts);
-    std::vector<ContactStreamShapePair> pairs;
-    pairs.swap(m_StreamPairs);
-    std::vector<ContactStreamPatch> patches;
-    patches.swap(m_StreamPatches);
-    std::vector<ContactStreamPoint> points;
-    points.swap(m_StreamPoints);
+    m_DeliveredTriggers.swap(m_PendingTriggers);
+    m_DeliveredContacts.swap(m_PendingContacts);
+    m_DeliveredPairs.swap(m_StreamPairs);
+    m_DeliveredPatches.swap(m_StreamPatches);
+    m_DeliveredPoints.swap(m_StreamPoints);
+    m_PendingTriggers.clear();
+    m_PendingContacts.clear();
+    m_StreamPairs.clear();
+    m_StreamPatches.clear();
+    m_StreamPoints.clear();
     if (m_TriggerReport != nullptr)
-        for (const PendingTrigger& trigger : triggers)
+        for (const PendingTrigger& trigger : m_DeliveredTriggers)
             m_TriggerReport->onTrigger(trigger.trigger->owner, trigger.other->owner, trigger.status);
     if (m_ContactReport != nullptr)
-        for (PendingContact& contact : contacts)
+        for (PendingContact& contact : m_DeliveredContacts)
         {
-            contact.pair.shapePairs = pairs.data() + contact.firstShapePair;
-            contact.pair.patches = patches.data() + contact.firstPatch;
-            contact.pair.points = points.data() + contact.firstPoint;
+            contact.pair.shapePairs = m_DeliveredPairs.data() + contact.firstShapePair;
+            contact.pair.patches = m_DeliveredPatches.data() + contact.firstPatch;
+            contact.pair.points = m_DeliveredPoints.data() + contact.firstPoint;
             m_ContactReport->onContactNotify(contact.pair, contact.events);
         }
+    m_DeliveredTriggers.clear();
+    m_DeliveredContacts.clear();
 }
 
 void BulletScene::ForgetShapeCore(const ShapeCore& core)
