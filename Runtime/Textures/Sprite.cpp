@@ -332,6 +332,63 @@ AABB Sprite::GetBounds(const Vector2f& offset) const
     return AABB(Vector3f((minX + maxX) / 2, (minY + maxY) / 2, 0), Vector3f((maxX - minX) / 2, (maxY - minY) / 2, 0.1f));
 }
 
+bool Sprite::GetTextureRectChecked(Rectf& rect, const char*& refusal) const
+{
+    if (m_RD.IsPacked() && !m_RD.IsRectanglePacked())
+    {
+        refusal = "Sprite is not rectangle-packed. TextureRect is invalid.";
+        return false;
+    }
+    rect = m_RD.textureRect;
+    return true;
+}
+
+bool Sprite::GetTextureRectOffsetChecked(Vector2f& offset, const char*& refusal) const
+{
+    if (m_RD.IsPacked() && !m_RD.IsRectanglePacked())
+    {
+        refusal = "Sprite is not rectangle-packed. TextureRectOffset is invalid.";
+        return false;
+    }
+    offset = m_RD.textureRectOffset;
+    return true;
+}
+
+bool Sprite::GetPackingModeChecked(int& mode, const char*& refusal) const
+{
+    if (!m_RD.IsPacked())
+    {
+        refusal = "Sprite is not packed.";
+        return false;
+    }
+    mode = m_RD.IsRectanglePacked() ? 1 : 0;
+    return true;
+}
+
+bool Sprite::GetPackingRotationChecked(int& rotation, const char*& refusal) const
+{
+    if (!m_RD.IsPacked())
+    {
+        refusal = "Sprite is not packed.";
+        return false;
+    }
+    rotation = m_RD.GetPackingRotation();
+    return true;
+}
+
+Sprite* CreateSpriteForScript(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits, unsigned extrude,
+                              int meshType, const Vector4f& border)
+{
+    Sprite* sprite = static_cast<Sprite*>(Object::CreateByClassID(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->ResetToDefaults();
+    sprite->AwakeAfterLoad(4);
+    sprite->Create(texture, rect, pivot, pixelsToUnits, extrude, meshType, border);
+    sprite->AwakeAfterLoad(4);
+    return sprite;
+}
+
 Vector4f Sprite::GetPadding() const
 {
     const Rectf& t = m_RD.textureRect;

@@ -93,6 +93,12 @@ public:
     // The transparent margin packing trimmed: left, bottom, right, top.
     Vector4f GetPadding() const;
     Vector2f GetMinSize() const { return Vector2f(m_Border.x + m_Border.z, m_Border.y + m_Border.w); }
+    // The script API's packing queries: false, with the refusal its exception carries, when the
+    // query does not apply to how the sprite is packed.
+    bool GetTextureRectChecked(Rectf& rect, const char*& refusal) const;
+    bool GetTextureRectOffsetChecked(Vector2f& offset, const char*& refusal) const;
+    bool GetPackingModeChecked(int& mode, const char*& refusal) const;
+    bool GetPackingRotationChecked(int& rotation, const char*& refusal) const;
     const Rectf& GetRect() const { return m_Rect; }
     const Vector2f& GetOffset() const { return m_Offset; }
     const Vector4f& GetBorder() const { return m_Border; }
@@ -154,5 +160,9 @@ struct SpriteMeshOutput
 typedef void (*SpriteMeshGenerator)(Texture2D& texture, float pixelsToUnits, const Rectf& rect, const Vector2f& offset, unsigned extrude,
                                     const SpriteMeshOutput& output);
 void SetSpriteMeshGenerator(SpriteMeshGenerator generator);
+
+// A new sprite as the script API makes one: registered, reset, awoken, filled, awoken again.
+Sprite* CreateSpriteForScript(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits, unsigned extrude,
+                              int meshType, const Vector4f& border);
 
 void RegisterSpriteClass();

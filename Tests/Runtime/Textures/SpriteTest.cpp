@@ -108,6 +108,49 @@ TEST_F(SpriteTest, UVRectanglesPaddingAndMinimumSizeFollowTheTextureRectAndBorde
     EXPECT_EQ(Vector4f(0, 0, 1, 1), SpriteDataUtility::GetOuterUV(*bare));
 }
 
+TEST_F(SpriteTest, PackingQueriesAreRefusedWhereThePackingMakesThemMeaningless)
+{
+    Sprite* sprite = CreateSpriteForScript(nullptr, Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 100.0f, 0, kSpriteMeshFullRect,
+                                           Vector4f(0, 0, 0, 0));
+    ASSERT_NE(nullptr, sprite);
+    const char* kRectRefusal = "Sprite is not rectangle-packed. TextureRect is invalid.";
+    const char* kOffsetRefusal = "Sprite is not rectangle-packed. TextureRectOffset is invalid.";
+    const char* kNotPacked = "Sprite is not packed.";
+    const struct
+    {
+        uint32_t settings;
+        const char* rect;
+        const char* offset;
+        const char* mode;
+        int rotation;
+    } cases[] = {
+        {0, nullptr, nullptr, kNotPacked, -1},
+        {kSpritePacked, kRectRefusal, kOffsetRefusal, nullptr, 0},
+        {kSpritePacked | kSpritePackingModeRectangle | (5u << kSpritePackingRotationShift), nullptr, nullptr, nullptr, 5},
+    };
+    for (const auto& c : cases)
+    {
+        sprite->GetRenderDataForWriting().settingsRaw = c.settings;
+        const char* refusal = nullptr;
+        Rectf rect;
+        Vector2f offset;
+        int mode = -1, rotation = -1;
+        EXPECT_EQ(c.rect == nullptr, sprite->GetTextureRectChecked(rect, refusal)) << c.settings;
+        EXPECT_STREQ(c.rect, c.rect != nullptr ? refusal : nullptr);
+        refusal = nullptr;
+        EXPECT_EQ(c.offset == nullptr, sprite->GetTextureRectOffsetChecked(offset, refusal)) << c.settings;
+        EXPECT_STREQ(c.offset, c.offset != nullptr ? refusal : nullptr);
+        refusal = nullptr;
+        EXPECT_EQ(c.mode == nullptr, sprite->GetPackingModeChecked(mode, refusal)) << c.settings;
+        EXPECT_STREQ(c.mode, c.mode != nullptr ? refusal : nullptr);
+        refusal = nullptr;
+        EXPECT_EQ(c.rotation >= 0, sprite->GetPackingRotationChecked(rotation, refusal)) << c.settings;
+        if (c.rotation >= 0)
+            EXPECT_EQ(c.rotation, rotation);
+    }
+    Delete(sprite);
+}
+
 TEST_F(SpriteTest, TheStoredFormKeepsPositionsAndAFileMeshWithABadIndexLoadsEmpty)
 {
     Texture2D* texture = NewTexture(64, 64, kTexFormatRGBA32, false);
