@@ -24,6 +24,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Material.h"
 
 IMPLEMENT_OBJECT_CLASS(MeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
@@ -508,6 +509,11 @@ void InstallMeshRendererBatching()
         callbacks.renderSubset = &RenderSubset;
 }
 
+namespace
+{
+Object* DefaultDiffuseMaterialOfPrimitive() { return GetDefaultDiffuseMaterial(); }
+} // namespace
+
 void InstallMeshRendererServices()
 {
     SetUnusedAssetFastPath(MeshRenderer::kClassID, &MarkMeshRendererReferences);
@@ -515,10 +521,13 @@ void InstallMeshRendererServices()
     PrimitiveServices& primitives = GetPrimitiveServices();
     primitives.setSharedMesh = &SetSharedMeshOfPrimitive;
     primitives.setMaterial = &SetMaterialOfPrimitive;
+    primitives.getDefaultDiffuseMaterial = &DefaultDiffuseMaterialOfPrimitive;
 }
 
 void RegisterMeshRendererClasses()
 {
+    // The meshes they draw: without the class no mesh of a data file loads.
+    Mesh::RegisterCallbacks();
     for (const auto& entry : kRendererRecords)
         entry.record();
     RegisterSkinnedMeshRendererClass();

@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -232,6 +233,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     // The built-in font, drawn with the font material written above, and the OS font folder.
     if (Object::FindClassInfo(Font::kClassID) != nullptr)
         AddBuiltinFont(made, resources, kDefaultResourcesFileName);
+    // The primitives' meshes, under the built-in names scripts create primitives with.
+    AddBuiltinMeshes(made, resources, kDefaultResourcesFileName);
     LinkOSFontFiles(folder);
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's

@@ -16,9 +16,13 @@
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -112,14 +116,27 @@ void RegisterClassesWithScripting()
     RegisterScriptingClasses();
 }
 
+// With what draws: the camera, the shaders and materials, and the meshes of the default resources.
+void RegisterClassesWithRendering()
+{
+    RegisterDefaultEngineClasses();
+    RegisterCameraModuleClasses();
+    RegisterMeshRendererClasses();
+    RegisterScriptingClasses();
+    RegisterShaderClasses();
+}
+
 std::string FileBytes(const std::string& path) { return FileText(path); }
 
 class PlayerProgramTest : public ::testing::Test
 {
 protected:
-    void WriteData(const PlayerDataFolderOptions& options = PlayerDataFolderOptions(), bool scripting = false)
+    void WriteData(const PlayerDataFolderOptions& options = PlayerDataFolderOptions(), bool scripting = false,
+                   bool rendering = false)
     {
-        if (scripting)
+        if (rendering)
+            SetRegisterEngineClassesHook(&RegisterClassesWithRendering);
+        else if (scripting)
             SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
         Object::StaticInitialize();
         InitializeEngine();
@@ -132,12 +149,12 @@ protected:
     }
 
     // A data folder whose "Demo" object runs the fixture script of that class.
-    void WriteScriptedData(const char* scriptClass)
+    void WriteScriptedData(const char* scriptClass, bool rendering = false)
     {
         PlayerDataFolderOptions options;
         options.demoScriptClass = scriptClass;
         options.demoSceneScriptClass.clear();
-        WriteData(options, true);
+        WriteData(options, true, rendering);
         const std::string build = std::getenv("VARAV_BUILD_DIR");
         const std::filesystem::path managed = data / "Managed";
         std::filesystem::create_directories(managed);
@@ -277,6 +294,26 @@ TEST_F(PlayerProgramTest, TheLastFrameIsKeptAndTheProcessEndsAtOnce)
     ASSERT_GT(png.size(), 20u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+}
+
+// A primitive cube made by script takes its mesh from the default resources and the default
+// diffuse material, survives an unused-asset sweep right after, and shows in front of the camera:
+// the middle of the screenshot is the cube, a corner the camera's background.
+TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
+{
+    WriteScriptedData("PrimitiveCubeShot", true);
+    const RunResult run = RunPlayer(Arguments("-frames 5 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const ReadImage image = ReadPng(appData / "Documents/cube.png");
+    ASSERT_TRUE(image.ok) << run.output;
+    const uint8_t* corner = image.At(2, 2);
+    const uint8_t* middle = image.At(image.width / 2, image.height / 2);
+    // The default background, (0.192, 0.302, 0.475).
+    EXPECT_NEAR(49, corner[0], 2);
+    EXPECT_NEAR(77, corner[1], 2);
+    EXPECT_NEAR(121, corner[2], 2);
+    const int difference = std::abs(middle[0] - corner[0]) + std::abs(middle[1] - corner[1]) + std::abs(middle[2] - corner[2]);
+    EXPECT_GT(difference, 30) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]) << "\n" << run.output;
 }
 
 // Without a GL driver the main display gets no context, so no device: the start stops there.
