@@ -17,9 +17,12 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Player/PngFiles.h"
@@ -145,6 +148,14 @@ protected:
         CleanupEngine();
         Object::StaticDestroy();
         SetRegisterEngineClassesHook(nullptr);
+        if (rendering)
+        {
+            // The mesh module's services outlive the engine; the program's other cases stand in
+            // renderers of their own.
+            SetUnusedAssetFastPath(MeshRenderer::kClassID, nullptr);
+            SetUnusedAssetFastPath(MeshFilter::kClassID, nullptr);
+            ClearPrimitiveServices();
+        }
         ASSERT_TRUE(written);
     }
 
