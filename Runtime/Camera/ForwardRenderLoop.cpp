@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexturePool.h"
 
 namespace
 {
@@ -131,8 +132,6 @@ void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCull
     Matrix4x4f worldToShadow[4];
     shadowed.shadowMap = RenderShadowMap(cullData, active, shadowed.receiverBounds, !dual, worldToShadow);
     shadowed.worldToShadow = worldToShadow[0];
-    // Collecting the main light's shadows in screen space needs the render-texture pool; until
-    // shadow maps exist the light is drawn unshadowed.
     SetNoShadowKeywords();
 }
 
@@ -151,6 +150,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
 
     bool shadowWork = false;
     RenderTexture* mainShadowTexture = nullptr;
+    Matrix4x4f mainWorldToShadow = Matrix4x4f::identity;
     if (mainShadowLight != nullptr && cullData != nullptr)
     {
         if (g_GraphicsCaps.usesShadowCollectorPass && externalShadowTexture != nullptr)
@@ -161,6 +161,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
             Grow(main.receiverBounds, 0.01f);
             RenderLightShadowMap(main, *cullData, softShadows, dual);
             mainShadowTexture = main.shadowMap;
+            mainWorldToShadow = main.worldToShadow;
             shadowWork = true;
         }
         if (mainShadowTexture == nullptr)
@@ -263,6 +264,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
                 if (state.receivesShadows && light.light->GetShadows() != 0)
                     if (ShadowedLight* s = FindShadowedLight(&light); s != nullptr && s->shadowMap != nullptr)
                     {
+                        SetupShadowReceiverParameters(camera, *light.light, s->shadowMap, s->worldToShadow, false);
                         SetShadowKeywords(light.lightType, light.light->GetShadows(), light.lightType == kLightDirectionalType, softShadows);
                         shadowKeywords = true;
                     }
@@ -295,7 +297,10 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
                 SetupForwardBaseLights(block);
                 SetupLightmapForRenderer(lightmaps, entry.lightmapIndex, state.lightmapTilingOffset, false);
                 if (state.receivesShadows && mainShadowTexture != nullptr && block.mainLight == mainShadowLight && mainShadowLight != nullptr)
+                {
+                    SetupShadowReceiverParameters(camera, *mainShadowLight->light, mainShadowTexture, mainWorldToShadow, false);
                     SetShadowKeywords(mainShadowLight->lightType, mainShadowLight->light->GetShadows(), true, softShadows);
+                }
             }
             else
             {
@@ -314,6 +319,17 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
     batcher.Flush();
     SetNoShadowKeywords();
     SetOrDisableScissor(savedScissorEnabled, savedScissor, device);
+    if (RenderTexturePool* pool = GetTemporaryRenderTexturePool())
+    {
+        if (mainShadowTexture != nullptr && mainShadowTexture != externalShadowTexture)
+            pool->ReleaseTemporary(mainShadowTexture);
+        for (ShadowedLight& local : shadowedLocalLights)
+            if (local.shadowMap != nullptr)
+            {
+                pool->ReleaseTemporary(local.shadowMap);
+                local.shadowMap = nullptr;
+            }
+    }
     callbacks.Finish();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(renderLoop.worldToCamera.GetPtr());

@@ -1,9 +1,17 @@
 #include "Runtime/Camera/Shadows.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTextureFormat.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -75,5 +83,33 @@ void SetShadowKeywords(int lightType, int shadowType, bool screen, bool allowSof
         Switch(k.cube, false);
         Switch(k.screen, false);
         Switch(k.native, caps.supportsShadowSamplers && !(lightType == 0 && caps.avoidsNativeShadowsForSpotLights));
+    }
+}
+
+void SetupShadowReceiverParameters(Camera& camera, const Light& light, RenderTexture* shadowMap, const Matrix4x4f& worldToShadow,
+                                   bool zeroFadeRange)
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    values.SetMatrixParam(kShaderMatWorld2Shadow, worldToShadow);
+    static const FastPropertyName shadowMapName = MakePropertyName("_ShadowMapTexture");
+    if (GlobalPropertySheet != nullptr && shadowMap != nullptr)
+        GlobalPropertySheet->SetTexture(shadowMapName, shadowMap);
+    if (light.GetType() == kLightPoint)
+    {
+        const Vector3f p = light.GetWorldPosition();
+        values.SetVectorParam(kShaderVecLightPositionRange, Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
+    }
+    Vector4f fade, centerAndType;
+    CalculateLightShadowData(camera, light.GetShadowStrength(), fade, centerAndType);
+    values.SetVectorParam(kShaderVecLightmapFade, fade);
+    values.SetVectorParam(kShaderVecLightShadowData, zeroFadeRange ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
+    values.SetVectorParam(kShaderVecShadowFadeCenterAndType, centerAndType);
+    if (shadowMap != nullptr)
+    {
+        const float x = 0.5f / float(shadowMap->GetWidth()), y = 0.5f / float(shadowMap->GetHeight());
+        values.SetVectorParam(kShaderVecShadowOffsets0, Vector4f(-x, -y, 0.0f, 0.0f));
+        values.SetVectorParam(kShaderVecShadowOffsets1, Vector4f(x, -y, 0.0f, 0.0f));
+        values.SetVectorParam(kShaderVecShadowOffsets2, Vector4f(-x, y, 0.0f, 0.0f));
+        values.SetVectorParam(kShaderVecShadowOffsets3, Vector4f(x, y, 0.0f, 0.0f));
     }
 }

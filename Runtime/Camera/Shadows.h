@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/RenderTextureSupport.h"
 
 class Camera;
+class Light;
 class RenderTexture;
 struct ActiveLight;
 struct ShadowCullData;
@@ -17,6 +18,12 @@ bool SoftShadowsEnabled();
 // "SHADOWS_OFF" on, the six others off.
 void SetNoShadowKeywords();
 void SetShadowKeywords(int lightType, int shadowType, bool screen, bool allowSoft);
+
+// What a receiving pass reads of a light's shadow map: "_World2Shadow", the global
+// "_ShadowMapTexture", a point light's "_LightPositionRange", the fade values (the fade range left
+// out of "_LightShadowData" when zeroFadeRange) and the four "_ShadowOffsets" of the map's texels.
+void SetupShadowReceiverParameters(Camera& camera, const Light& light, RenderTexture* shadowMap, const Matrix4x4f& worldToShadow,
+                                   bool zeroFadeRange);
 
 // The light's shadow map as a temporary render texture the caller gives back to the pool, with its
 // world-to-shadow matrices; null when none was rendered. Leaves the device's target changed.

@@ -1,6 +1,8 @@
 // Per-pixel diffuse lighting on the forward path: the base pass lights with the main directional
 // light and the ambient and probe light of the spherical harmonics; the additive pass adds one
-// light (directional, or a point or spot light with the attenuation ramp's falloff) per draw.
+// light (directional, or a point or spot light with the attenuation ramp's falloff) per draw. The
+// base pass takes the main directional light's shadows from its shadow map; the caster pass draws
+// into shadow maps.
 Shader "Forward/Diffuse" {
 Properties {
 	_Color ("Main Color", Color) = (1,1,1,1)
@@ -97,6 +99,226 @@ void main ()
 #endif
 "
 			}
+			SubProgram "gles " {
+				Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_EXT_shadow_samplers
+#extension GL_EXT_shadow_samplers : enable
+#define VARAV_SHADOW_SAMPLERS 1
+#endif
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 varav_ShadowFadeCenterAndType;
+#ifdef VARAV_SHADOW_SAMPLERS
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define VARAV_SHADOW_LIT(sc) shadow2DEXT (_ShadowMapTexture, sc.xyz)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define VARAV_SHADOW_LIT(sc) (sc.z <= texture2D (_ShadowMapTexture, sc.xy).r ? 1.0 : 0.0)
+#endif
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	highp vec4 sc = _World2Shadow * vec4 (v_world, 1.0);
+	mediump float shadow = _LightShadowData.x + VARAV_SHADOW_LIT (sc) * (1.0 - _LightShadowData.x);
+	// Shadows fade out over the last part of the shadow distance.
+	highp float fade = clamp (length (v_world - varav_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+	diffuse *= mix (shadow, 1.0, fade);
+	gl_FragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"			}
+			SubProgram "gles3" {
+				Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out mediump vec3 v_normal;
+out highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2DShadow _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 varav_ShadowFadeCenterAndType;
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+in mediump vec3 v_normal;
+in highp vec3 v_world;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	highp vec4 sc = _World2Shadow * vec4 (v_world, 1.0);
+	mediump float shadow = _LightShadowData.x + texture (_ShadowMapTexture, sc.xyz) * (1.0 - _LightShadowData.x);
+	// Shadows fade out over the last part of the shadow distance.
+	highp float fade = clamp (length (v_world - varav_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+	diffuse *= mix (shadow, 1.0, fade);
+	_glesFragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"			}
+			SubProgram "gles " {
+				Keywords { "SHADOWS_SCREEN" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 varav_ShadowFadeCenterAndType;
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+varying mediump vec3 v_normal;
+varying highp vec3 v_world;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	highp vec4 sc = _World2Shadow * vec4 (v_world, 1.0);
+	mediump float shadow = _LightShadowData.x + (sc.z <= texture2D (_ShadowMapTexture, sc.xy).r ? 1.0 : 0.0) * (1.0 - _LightShadowData.x);
+	// Shadows fade out over the last part of the shadow distance.
+	highp float fade = clamp (length (v_world - varav_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+	diffuse *= mix (shadow, 1.0, fade);
+	gl_FragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"			}
+			SubProgram "gles3" {
+				Keywords { "SHADOWS_SCREEN" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out mediump vec3 v_normal;
+out highp vec3 v_world;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz;
+	v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 varav_ShadowFadeCenterAndType;
+uniform lowp vec4 _Color;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform mediump vec4 varav_SHAr;
+uniform mediump vec4 varav_SHAg;
+uniform mediump vec4 varav_SHAb;
+uniform mediump vec4 varav_SHBr;
+uniform mediump vec4 varav_SHBg;
+uniform mediump vec4 varav_SHBb;
+uniform mediump vec4 varav_SHC;
+in mediump vec3 v_normal;
+in highp vec3 v_world;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	mediump vec3 n = normalize (v_normal);
+	mediump vec4 n1 = vec4 (n, 1.0);
+	mediump vec3 ambient = vec3 (dot (varav_SHAr, n1), dot (varav_SHAg, n1), dot (varav_SHAb, n1));
+	mediump vec4 q = n.xyzz * n.yzzx;
+	ambient += vec3 (dot (varav_SHBr, q), dot (varav_SHBg, q), dot (varav_SHBb, q));
+	ambient += varav_SHC.rgb * (n.x * n.x - n.y * n.y);
+	mediump float diffuse = max (0.0, dot (n, normalize (_WorldSpaceLightPos0.xyz)));
+	highp vec4 sc = _World2Shadow * vec4 (v_world, 1.0);
+	mediump float shadow = _LightShadowData.x + (sc.z <= texture (_ShadowMapTexture, sc.xy).r ? 1.0 : 0.0) * (1.0 - _LightShadowData.x);
+	// Shadows fade out over the last part of the shadow distance.
+	highp float fade = clamp (length (v_world - varav_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+	diffuse *= mix (shadow, 1.0, fade);
+	_glesFragColor = vec4 (_Color.rgb * (ambient + _LightColor0.rgb * (diffuse * 2.0)), _Color.a);
+}
+#endif
+"			}
 		}
 	}
 	Pass {
@@ -177,6 +399,112 @@ void main ()
 	mediump float atten = mix (1.0, falloff, _WorldSpaceLightPos0.w);
 	mediump float diffuse = max (0.0, dot (n, normalize (toLight)));
 	_glesFragColor = vec4 (_Color.rgb * _LightColor0.rgb * (diffuse * atten * 2.0), 0.0);
+}
+#endif
+"
+			}
+		}
+	}
+	// Depth from the light for its shadow map; a point light's cube map keeps the distance to the
+	// light over its range, packed into the four channels.
+	Pass {
+		Name "ShadowCaster"
+		Tags { "LightMode"="ShadowCaster" }
+		Fog { Mode Off }
+		ZWrite On ZTest LEqual
+		Program "vp" {
+			SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 varav_LightShadowBias;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	gl_Position.z += varav_LightShadowBias.x * gl_Position.w;
+}
+#endif
+#ifdef FRAGMENT
+void main ()
+{
+	gl_FragColor = vec4 (0.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 varav_LightShadowBias;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	gl_Position.z += varav_LightShadowBias.x * gl_Position.w;
+}
+#endif
+#ifdef FRAGMENT
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	_glesFragColor = vec4 (0.0);
+}
+#endif
+"
+			}
+			SubProgram "gles " {
+				Keywords { "SHADOWS_CUBE" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_toLight;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_toLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_toLight;
+void main ()
+{
+	highp float d = min (length (v_toLight) * _LightPositionRange.w, 0.999);
+	highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * d);
+	gl_FragColor = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+				Keywords { "SHADOWS_CUBE" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _LightPositionRange;
+out highp vec3 v_toLight;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_toLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_toLight;
+out highp vec4 _glesFragColor;
+void main ()
+{
+	highp float d = min (length (v_toLight) * _LightPositionRange.w, 0.999);
+	highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * d);
+	_glesFragColor = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
 "
