@@ -175,6 +175,14 @@ public:
     {
         SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face);
     }
+    // With the surface flags of the render-texture binding (8: the previous target was resolved
+    // first; bits 0-1 the caller's); the OpenGL ES devices have no use for them.
+    virtual void SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                                           int face, uint32_t surfaceFlags)
+    {
+        (void)surfaceFlags;
+        SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face);
+    }
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void DiscardContents(RenderSurfaceHandle& surface) = 0;
     virtual void BeginDeferredPass() {}

@@ -662,7 +662,8 @@ bool RenderTexture::SetActiveBuffers(int count, RenderSurfaceHandle* colors, Ren
     if (!(colors[0] == previousColor) || (flags & kRTFlagResolvePrevious) != 0)
         if (RenderTexture* previous = device.GetActiveRenderTexture())
             previous->ResolveAntiAliasedSurface();
-    device.SetRenderTargets(count, colors, depth, mipLevel, face);
+    const uint32_t surfaceFlags = ((flags & kRTFlagResolvePrevious) != 0 ? 8u : 0u) | (uint32_t(flags) >> 2 & 3u);
+    device.SetRenderTargetsWithFlags(count, colors, depth, mipLevel, face, surfaceFlags);
     if (colors[0] == previousColor && depth == previousDepth && texture != nullptr && device.GetActiveRenderTexture() == texture)
         return false;
 

@@ -315,6 +315,29 @@ TEST_F(RenderTextureTest, BindingCreatesOnDemandAndFallsBackToTheBackBuffer)
     EXPECT_EQ(texture, RenderTexture::GetActiveTarget(texture));
 }
 
+TEST_F(RenderTextureTest, BindingFlagsReachTheDeviceAsSurfaceFlags)
+{
+    m_Device->SetBackBufferColorSurface(m_Device->AddSurface({true, 0, 1, 1, 1, 2, 0, 0}));
+    RenderTexture* texture = NewRT(128, 64);
+    const struct
+    {
+        int flags;
+        uint32_t surfaceFlags;
+        bool keepsViewport;
+    } cases[] = {
+        {0, 0u, false}, {kRTFlagKeepViewport, 0u, true}, {kRTFlagResolvePrevious, 8u, false}, {4, 1u, false}, {8, 2u, false}, {12 | 2 | 1, 11u, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        RenderTexture::SetActive(nullptr);
+        m_Device->SetViewport(1, 2, 3, 4);
+        RenderTexture::SetActive(texture, 0, -1, c.flags);
+        EXPECT_EQ(c.surfaceFlags, m_Device->lastSurfaceFlags);
+        EXPECT_EQ(c.keepsViewport ? 3 : 128, m_Device->viewport[2]);
+    }
+}
+
 TEST_F(RenderTextureTest, GrabPixelsClipsToTheTexture)
 {
     RenderTexture* texture = NewRT(64, 32);

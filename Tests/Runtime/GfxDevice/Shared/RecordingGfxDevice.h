@@ -144,6 +144,14 @@ public:
     RenderSurfaceHandle MakeRenderDepthSurface(int, int, int, int, int, int, uint32_t) override;
     void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void SetRenderTargets(int, RenderSurfaceHandle*, RenderSurfaceHandle, int, int) override;
+    // Remembers the flags, then binds as SetRenderTargets.
+    void SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel, int face,
+                                   uint32_t surfaceFlags) override
+    {
+        lastSurfaceFlags = surfaceFlags;
+        SetRenderTargets(count, colors, depth, mipLevel, face);
+    }
+    uint32_t lastSurfaceFlags = 0;
     void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override;
     void DiscardContents(RenderSurfaceHandle&) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int) override;
