@@ -37,6 +37,8 @@
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Player.h"
+#include "Classes/Varav/FullScreenVideoPlayer.h"
+#include "Classes/Varav/PlatformServices.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -118,6 +120,7 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
     InstallShellFrameStages();
     InstallTexturesIntoPlayer();
     InstallKeyboardIntoPlayer();
+    SetFullScreenMoviePlayer(&PlayMovieAutoDetect);
     if (HasCommandLineArgument("input"))
     {
         std::string error;

@@ -7,6 +7,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/WindowInput.h"
+#include "Classes/Varav/FullScreenVideoPlayer.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/VaravView.h"
 #include "Classes/UI/VaravViewController.h"
@@ -422,6 +423,7 @@ void VaravAppController::callbackFramerateChange(int rate)
 void VaravAppController::WillResignActive()
 {
     Say("-> applicationWillResignActive()");
+    StopFullScreenMovie();
     if (gEngineStarted)
         gEngine.setPlayerPaused(true);
     gApplicationInactive = true;
