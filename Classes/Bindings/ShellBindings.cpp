@@ -10,4 +10,7 @@ void RegisterShellBindings()
     RegisterKeyboardBindings();
     RegisterEventBindings();
     RegisterNotificationBindings();
+    RegisterDisplayBindings();
+    RegisterADBannerViewBindings();
+    RegisterADInterstitialAdBindings();
 }

@@ -12,6 +12,9 @@ void RegisterKeyboardBindings();
 void RegisterEventBindings();
 // LocalNotification, RemoteNotification and NotificationServices.
 void RegisterNotificationBindings();
+void RegisterDisplayBindings();
+void RegisterADBannerViewBindings();
+void RegisterADInterstitialAdBindings();
 
 // A movie's background channel as a byte: below 0 is 0, above 1 is 255, else rounded from 255 times.
 unsigned char MovieColorByte(float channel);

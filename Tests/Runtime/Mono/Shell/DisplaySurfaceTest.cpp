@@ -46,6 +46,10 @@
 #include "Tests/Runtime/Mono/Shell/XvfbServer.h"
 #include "Platform/EAGL/HostWindow.h"
 
+// The display internal calls scripts reach.
+void Display_GetRenderingExtImpl(void* display, int* width, int* height);
+void Display_SetRenderingResolutionImpl(void* display, int width, int height);
+
 namespace
 {
 void RegisterClassesForDisplays()
@@ -389,11 +393,15 @@ TEST_F(DisplaySurface, AnExternalScreenGetsItsSurfaceWhenTheEngineFirstAsksAndGo
     // Asking left the main display's context current, with its buffers the target.
     EXPECT_EQ(EAGLContext::CurrentContext(), main->surface.context);
     // A resolution asked for another screen takes effect after its next present.
-    SetDisplayRenderingResolution(external, 20, 15);
+    Display_SetRenderingResolutionImpl(external, 20, 15);
     EXPECT_EQ(connection->surface.targetW, 40u);
     DisplayManager::Instance().presentAllButMain();
     EXPECT_EQ(connection->surface.targetW, 20u);
     EXPECT_EQ(connection->surface.targetH, 15u);
+    // Scripts asking for the rendering size still get the system size.
+    Display_GetRenderingExtImpl(external, &width, &height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
     EXPECT_EQ(connection->surface.layer->presentedFrames, 1);
     EXPECT_EQ(main->surface.layer->presentedFrames, 0);
     DisconnectExternalScreen(external);

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
@@ -165,6 +166,7 @@ TEST(SendMessageQueue, TwoThreadsAskingFirstGetTheSameQueue)
 // it was latched, in one fixed order whatever the order they came in.
 TEST_F(SendMessageQueueTest, LatchedEventsArriveOncePerFrameInTheirOrder)
 {
+    CallStatic(m_World.Script("PlatformEvents"), "Subscribe");
     m_World.Frame();
     m_World.TakeTrace();
     LatchInterstitialWasLoaded();
@@ -172,7 +174,7 @@ TEST_F(SendMessageQueueTest, LatchedEventsArriveOncePerFrameInTheirOrder)
     LatchBannerWasLoaded();
     LatchBannerWasClicked();
     UpdateDisplayListInEngine();
-    EXPECT_EQ("recreate 0", m_World.TakeTrace());
+    EXPECT_EQ("", m_World.TakeTrace());
     m_World.Frame();
     EXPECT_EQ("displays clicked loaded interstitial", m_World.TakeTrace());
     m_World.Frame();

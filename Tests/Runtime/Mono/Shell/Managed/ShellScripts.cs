@@ -180,24 +180,44 @@ namespace ShellScripts
     }
 }
 
-// The engine's display and advertisement events, supplied by the fixture: the engine assembly has no
-// classes of these names yet, and the shell looks them up by name in every loaded assembly.
-namespace VaravEngine
+namespace ShellScripts
 {
-    public static class Display
+    // Subscribes to the engine's display and advertisement events and traces them.
+    public static class PlatformEvents
     {
-        static void RecreateDisplayList(IntPtr[] screens) { ShellScripts.Trace.Add("recreate " + screens.Length); }
-        static void FireDisplaysUpdated() { ShellScripts.Trace.Add("displays"); }
+        static bool subscribed;
+
+        public static void Subscribe()
+        {
+            if (subscribed)
+                return;
+            subscribed = true;
+            Display.displaysUpdated += () => Trace.Add("displays");
+            ADBannerView.BannerWasClicked += () => Trace.Add("clicked");
+            ADBannerView.BannerWasLoaded += () => Trace.Add("loaded");
+            ADInterstitialAd.InterstitialWasLoaded += () => Trace.Add("interstitial");
+        }
     }
 
-    public static class ADBannerView
+    // The advertising calls as a script makes them; each answers a text of what it saw.
+    public static class Ads
     {
-        static void FireBannerWasClicked() { ShellScripts.Trace.Add("clicked"); }
-        static void FireBannerWasLoaded() { ShellScripts.Trace.Add("loaded"); }
-    }
+        public static string Interstitial()
+        {
+            ADInterstitialAd ad = new ADInterstitialAd(true);
+            ad.Show();
+            ad.ReloadAd();
+            return ADInterstitialAd.isAvailable + " " + ad.loaded;
+        }
 
-    public static class ADInterstitialAd
-    {
-        static void FireInterstitialWasLoaded() { ShellScripts.Trace.Add("interstitial"); }
+        public static string BannerTypes()
+        {
+            return ADBannerView.IsAvailable(0) + " " + ADBannerView.IsAvailable(1) + " " + ADBannerView.IsAvailable(2);
+        }
+
+        public static string DisplayHandle()
+        {
+            return Display.main.renderingWidth + "x" + Display.main.renderingHeight;
+        }
     }
 }
