@@ -9,7 +9,7 @@
 #include "Platform/HostKit/Objects.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Platform/HostKit/Screen.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Player/Player.h"
 
@@ -127,9 +127,9 @@ void MoviePlayerContext::actuallyStartTheMovie(const MediaURL& url)
     if (cancelOnTouch)
     {
         ShellWindow* window = GetMainDisplayWindowForShell();
-        const MainScreenSettings& screen = GetMainScreenSettings();
+        const HostScreen* screen = GetMainScreen();
         auxView = window != nullptr ? new CancelMovieView(window->width, window->height)
-                                    : new CancelMovieView(float(screen.width), float(screen.height));
+                                    : new CancelMovieView(screen->boundsWidth, screen->boundsHeight);
         auxView->moviePlayerContext = this;
         auxView->movieStartTime = float(MachElapsedSeconds());
         if (window != nullptr)

@@ -5,6 +5,7 @@
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/UI/VaravView.h"
 #include "Platform/HostKit/Objects.h"
+#include "Platform/HostKit/Screen.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -31,7 +32,7 @@ bool IsBannerTypeAvailable(int type)
 bool IsInterstitialAvailable()
 {
     return AreADInterstitialsOffered() && CompareVersionTexts(GetHostSystemVersion(), "4.3") >= 0 &&
-           GetMainScreenSettings().iPad;
+           IsDeviceIPad();
 }
 
 // ---- VaravADBanner
@@ -39,7 +40,7 @@ bool IsInterstitialAvailable()
 VaravADBanner::VaravADBanner(UIView* parent, int layout, int type)
     : _view(AreADTypedBannersOffered() ? type : kADAdTypeBanner), _parent(parent)
 {
-    _view.contentScaleFactor = GetMainScreenSettings().scale;
+    _view.contentScaleFactor = GetMainScreen()->scale;
     if (_parent != nullptr)
     {
         _view.width = _parent->BoundsWidth();

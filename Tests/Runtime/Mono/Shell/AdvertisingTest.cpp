@@ -31,12 +31,12 @@ protected:
         SetPlayerPause(kPlayerRunning);
         RegisterShellBindings();
         m_Version = GetHostSystemVersion();
-        m_Screen = GetMainScreenSettings();
+        m_IPad = IsDeviceIPad();
     }
     ~AdvertisingTest() override
     {
         SetHostSystemVersion(m_Version);
-        SetMainScreenSettings(m_Screen);
+        SetDeviceIsIPad(m_IPad);
         SetADTypedBannersOffered(true);
         SetADInterstitialsOffered(true);
     }
@@ -46,7 +46,7 @@ protected:
     ScriptingTestWorld m_World;
     UIView m_Parent;
     std::string m_Version;
-    MainScreenSettings m_Screen;
+    bool m_IPad = false;
 };
 
 TEST_F(AdvertisingTest, BannersSitWhereTheirLayoutCodesPutThem)
@@ -158,7 +158,7 @@ TEST_F(AdvertisingTest, ActionsInsideTheApplicationPauseThePlayerAndTheirEndIsLa
     m_World.Frame();
     EXPECT_EQ("", m_World.TakeTrace());
 
-    SetMainScreenSettings({.iPad = true});
+    SetDeviceIsIPad(true);
     VaravInterstitialAd ad(&m_Parent, false);
     ad.view()->FireLoad();
     m_World.Frame();
@@ -207,11 +207,11 @@ TEST_F(AdvertisingTest, ScriptsSeeTheBannerTypesAndNoInterstitialOnAPhone)
     }
 
     SetHostSystemVersion("7.0");
-    SetMainScreenSettings({.iPad = false});
+    SetDeviceIsIPad(false);
     ConsoleCapture console;
     EXPECT_EQ("False False", CallStaticText(m_World.Script("Ads"), "Interstitial"));
     EXPECT_EQ("ADInterstitialAd is not available.\n", console.Text());
-    SetMainScreenSettings({.iPad = true});
+    SetDeviceIsIPad(true);
     EXPECT_TRUE(IsInterstitialAvailable());
     SetHostSystemVersion("4.2");
     EXPECT_FALSE(IsInterstitialAvailable());
