@@ -38,6 +38,7 @@
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Player.h"
 #include "Classes/Varav/FullScreenVideoPlayer.h"
+#include "Classes/Varav/GameCenter.h"
 #include "Classes/Varav/PlatformServices.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
@@ -353,8 +354,7 @@ void InstallShellFrameStages()
 {
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.deliverLatchedDisplayAndAdEvents = &DeliverLatchedDisplayAndAdEvents;
-    // Game Center has no results to hand over on this host.
-    stages.deliverGameCenterResults = [] {};
+    stages.deliverGameCenterResults = &DeliverGameCenterResults;
     // Until the GUI reads them, the mouse events of a frame go when it ends.
     if (stages.clearInputEventQueue == nullptr)
         stages.clearInputEventQueue = [] { GetInputEventQueue().Clear(); };

@@ -13,4 +13,5 @@ void RegisterShellBindings()
     RegisterDisplayBindings();
     RegisterADBannerViewBindings();
     RegisterADInterstitialAdBindings();
+    RegisterGameCenterBindings();
 }

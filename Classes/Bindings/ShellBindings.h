@@ -15,6 +15,7 @@ void RegisterNotificationBindings();
 void RegisterDisplayBindings();
 void RegisterADBannerViewBindings();
 void RegisterADInterstitialAdBindings();
+void RegisterGameCenterBindings();
 
 // A movie's background channel as a byte: below 0 is 0, above 1 is 255, else rounded from 255 times.
 unsigned char MovieColorByte(float channel);

@@ -221,3 +221,91 @@ namespace ShellScripts
         }
     }
 }
+
+// The Game Center platform's methods that the shell calls by name, standing in for the managed
+// platform class until the engine assembly has it: each traces what it was handed.
+namespace VaravEngine.SocialPlatforms.GameCenter
+{
+    using System.Runtime.InteropServices;
+    using ShellScripts;
+
+    [StructLayout(LayoutKind.Sequential)]
+    public struct GcUserProfileData
+    {
+        public string userName;
+        public string userID;
+        public int isFriend;
+        public Texture2D image;
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public struct GcAchievementData
+    {
+        public string m_Identifier;
+        public double m_PercentCompleted;
+        public int m_Completed;
+        public int m_Hidden;
+        public int m_LastReportedDate;
+    }
+
+    public static class GameCenterPlatform
+    {
+        static readonly object traceLock = new object();
+        public static int imagesSet;
+
+        static void Add(string entry) { lock (traceLock) Trace.Add(entry); }
+
+        static void AuthenticateCallbackWrapper(int success) { Add("auth " + success); }
+        static void FriendsCallbackWrapper(int success) { Add("friends-callback " + success); }
+        static void ClearFriends(int count) { Add("clear-friends " + count); }
+        static void ClearUsers(int count) { Add("clear-users " + count); }
+        static void SetFriends(GcUserProfileData data, int index) { Add("friend " + index + " " + data.userName + " " + data.userID + " " + data.isFriend); }
+        static void SetUser(GcUserProfileData data, int index) { Add("user " + index + " " + data.userName); }
+        static void SetFriendImage(Texture2D image, int index) { imagesSet++; }
+        static void SetUserImage(Texture2D image, int index) { Add("user-image " + index + " " + image.width + "x" + image.height); }
+        static void TriggerFriendsCallbackWrapper(int value) { Add("friends-done " + value); }
+        static void TriggerUsersCallbackWrapper() { Add("users-done"); }
+        static void ProgressCallbackWrapper(int success) { Add("progress " + success); }
+        static void AchievementCallbackWrapper(GcAchievementData[] achievements)
+        {
+            string text = "achievements";
+            foreach (GcAchievementData a in achievements)
+                text += " " + a.m_Identifier + ":" + a.m_PercentCompleted + ":" + a.m_Completed;
+            Add(text);
+        }
+        static void Numbered(int n) { Add("result " + n); }
+        static void ScoreCallbackWrapper(int success) { Add("score " + success); }
+        static void TriggerResetAchievementCallback(int success) { Add("reset " + success); }
+
+        public static string TakeImages() { int n = imagesSet; imagesSet = 0; return n.ToString(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_Authenticate();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Internal_UserName();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Internal_Authenticated();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D Internal_UserImage();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadFriends();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadUsers(string[] userIds);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadAchievements();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_ReportProgress(string id, double progress);
+    }
+}
+
+namespace ShellScripts
+{
+    using VaravEngine.SocialPlatforms.GameCenter;
+
+    public static class GameCenterCalls
+    {
+        public static string Unsupported()
+        {
+            GameCenterPlatform.Internal_Authenticate();
+            Texture2D image = GameCenterPlatform.Internal_UserImage();
+            return "'" + GameCenterPlatform.Internal_UserName() + "' " + GameCenterPlatform.Internal_Authenticated() + " " + image.width + "x" + image.height;
+        }
+        public static void Authenticate() { GameCenterPlatform.Internal_Authenticate(); }
+        public static void LoadFriends() { GameCenterPlatform.Internal_LoadFriends(); }
+        public static void LoadUsers() { GameCenterPlatform.Internal_LoadUsers(new string[] { "G:2", "G:1" }); }
+        public static void LoadAchievements() { GameCenterPlatform.Internal_LoadAchievements(); }
+        public static void Report50() { GameCenterPlatform.Internal_ReportProgress("door", 50.0); }
+    }
+}

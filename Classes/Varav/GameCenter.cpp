@@ -1,0 +1,502 @@
+#include "Classes/Varav/GameCenter.h"
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Platform/GameKit/GameKit.h"
+#include "Platform/HostKit/RunLoop.h"
+#include "Platform/HostKit/SystemVersion.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+const char kNamespace[] = "VaravEngine.SocialPlatforms.GameCenter";
+const char kClass[] = "GameCenterPlatform";
+
+struct GameCenterState
+{
+    bool supported = false;
+    MonoObject* userImage = nullptr;
+    uint32_t userImageHandle = 0;
+    MonoDomain* domain = nullptr;
+    std::thread::id mainThread;
+};
+std::unique_ptr<GameCenterState> gState;
+
+struct QueuedResult
+{
+    const char* method;
+    int argument;
+};
+std::mutex gQueueMutex;
+std::deque<QueuedResult> gQueue;
+
+// The achievement cache is touched by completions on other threads and by the main thread.
+std::mutex gCacheMutex;
+std::unique_ptr<std::map<std::string, GKAchievement>> gAchievementCache;
+std::atomic<bool> gShowCompletionBanner{false};
+
+// Managed value type of a profile; the layout Mono gives the sequential struct on this platform.
+struct GcUserProfileData
+{
+    MonoString* userName;
+    MonoString* userID;
+    int32_t isFriend;
+    MonoObject* image;
+};
+
+struct GcAchievementData
+{
+    MonoString* identifier;
+    double percentCompleted;
+    int32_t completed;
+    int32_t hidden;
+    int32_t lastReportedDate;
+};
+
+GameCenterState& State()
+{
+    if (gState == nullptr)
+    {
+        gState = std::make_unique<GameCenterState>();
+        gState->supported = IsGKLocalPlayerClassPresent() && CompareVersionTexts(GetHostSystemVersion(), "4.1") >= 0;
+        gState->domain = mono_domain_get();
+        gState->mainThread = std::this_thread::get_id();
+        if (!gState->supported)
+            ConsolePrintf("Warning, GameCenter is not supported on this device\n");
+    }
+    return *gState;
+}
+
+bool AtLeast5() { return CompareVersionTexts(GetHostSystemVersion(), "5.0") >= 0; }
+
+MonoMethod* FindMethod(const char* name)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    if (manager == nullptr)
+        return nullptr;
+    MonoClass* klass = manager->FindClassInAssemblies(kClass, kNamespace);
+    if (klass == nullptr)
+        return nullptr;
+    MonoMethod* method = mono_class_get_method_from_name(klass, name, -1);
+    if (method == nullptr)
+        ConsolePrintf("GameCenterPlatform has no method %s\n", name);
+    return method;
+}
+
+// Runs the call on this thread, attached when it is not the main thread; a thread that finds no
+// free attachment slot hands the call to the main thread instead of losing it (so the call must
+// own what it uses).
+template <class Call>
+void OnManagedThread(Call call)
+{
+    GameCenterState& state = State();
+    if (std::this_thread::get_id() == state.mainThread)
+    {
+        call();
+        return;
+    }
+    if (AttachThreadToScripting(state.domain) == 0)
+    {
+        HostRunLoop::PerformOnMainThread(call);
+        return;
+    }
+    call();
+    DetachThreadFromScripting();
+}
+
+void Invoke(const char* name, void** arguments)
+{
+    MonoMethod* method = FindMethod(name);
+    if (method == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, arguments, &exception);
+}
+
+void InvokeWithValue(const char* name, void* value, int index)
+{
+    void* arguments[] = {value, &index};
+    Invoke(name, arguments);
+}
+
+void InvokeWithObject(const char* name, MonoObject* object, int index)
+{
+    void* arguments[] = {object, &index};
+    Invoke(name, arguments);
+}
+
+MonoObject* TextureFromPNG(const std::vector<unsigned char>& png)
+{
+    Texture2D* texture = Texture2D::Allocate(4, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    // The image's own size comes with its PNG, which the load takes over.
+    if (texture->InitTexture(76, 76, kTexFormatARGB32, 0))
+        texture->LoadImage(png.data(), png.size(), false, false);
+    return ToMonoObject(GetOrCreateManagedWrapper(texture));
+}
+
+// Main thread: the texture of a photo result, or the placeholder.
+MonoObject* PhotoResult(const std::vector<unsigned char>* png, const std::optional<GKError>& error)
+{
+    if (error)
+    {
+        ConsolePrintf("Failed to download image: %s\n", error->description.c_str());
+        if (error->domain == kGKErrorDomain && error->code == 3)
+            ConsolePrintf("The user probably does not have a profile photo set up\n");
+        if (png == nullptr)
+            return CreateGameCenterPlaceholderImage();
+        ConsolePrintf("Using cached image\n");
+    }
+    return png != nullptr ? TextureFromPNG(*png) : CreateGameCenterPlaceholderImage();
+}
+
+void TriggerPlayersEnd(int condition)
+{
+    if (condition == 1)
+        QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
+    else
+        QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+}
+
+// One batch of players whose photos come back one by one.
+struct PhotoBatch
+{
+    int condition;
+    int count;
+    int done = 0;
+};
+
+void ProcessPlayers(const std::vector<GKPlayer>& players, int condition)
+{
+    const int count = int(players.size());
+    OnManagedThread([players, condition, count] {
+        InvokeGameCenterNow(condition == 1 ? "ClearFriends" : "ClearUsers", count);
+        for (int i = 0; i < count; ++i)
+        {
+            GcUserProfileData data = {};
+            data.userName = mono_string_new(mono_domain_get(), players[i].alias.c_str());
+            data.userID = mono_string_new(mono_domain_get(), players[i].playerID.c_str());
+            data.isFriend = players[i].isFriend ? 1 : 0;
+            data.image = AtLeast5() ? nullptr : CreateGameCenterPlaceholderImage();
+            InvokeWithValue(condition == 1 ? "SetFriends" : "SetUser", &data, i);
+        }
+    });
+    if (count == 0 || !AtLeast5())
+    {
+        TriggerPlayersEnd(condition);
+        return;
+    }
+    auto batch = std::make_shared<PhotoBatch>(PhotoBatch{condition, count});
+    for (int i = 0; i < count; ++i)
+        GKLoadPhoto(players[i], [batch, i](const std::vector<unsigned char>* png, const std::optional<GKError>& error) {
+            std::optional<std::vector<unsigned char>> photo;
+            if (png != nullptr)
+                photo = *png;
+            // Textures and the batch's count belong to the main thread.
+            HostRunLoop::PerformOnMainThread([batch, i, photo, error] {
+                MonoObject* image = PhotoResult(photo ? &*photo : nullptr, error);
+                InvokeWithObject(batch->condition == 1 ? "SetFriendImage" : "SetUserImage", image, i);
+                if (++batch->done == batch->count)
+                    TriggerPlayersEnd(batch->condition);
+            });
+        });
+}
+
+void LoadPlayers(const std::vector<std::string>* ids, int condition)
+{
+    if (ids == nullptr)
+    {
+        TriggerPlayersEnd(condition);
+        return;
+    }
+    GKLoadPlayers(*ids, [condition](const std::vector<GKPlayer>* players, const std::optional<GKError>& error) {
+        if (error || players == nullptr)
+        {
+            ConsolePrintf("Error while loading user list\n");
+            TriggerPlayersEnd(condition);
+            return;
+        }
+        ProcessPlayers(*players, condition);
+    });
+}
+
+void ReportCachedAchievement(const std::string& identifier, double progress)
+{
+    GKAchievement achievement;
+    {
+        std::lock_guard<std::mutex> lock(gCacheMutex);
+        ConsolePrintf("Looking for %s, cache count is %d\n", identifier.c_str(), int(gAchievementCache->size()));
+        auto found = gAchievementCache->find(identifier);
+        if (found != gAchievementCache->end())
+        {
+            if (found->second.percentComplete >= 100.0 || found->second.percentComplete >= progress)
+            {
+                ConsolePrintf("Already reported %s\n", identifier.c_str());
+                QueueGameCenterResult("ProgressCallbackWrapper", 0);
+                return;
+            }
+            found->second.percentComplete = progress;
+        }
+        else
+        {
+            GKAchievement created;
+            created.identifier = identifier;
+            created.percentComplete = progress;
+            if (AtLeast5())
+                created.showsCompletionBanner = gShowCompletionBanner.load();
+            found = gAchievementCache->emplace(identifier, created).first;
+        }
+        achievement = found->second;
+    }
+    ConsolePrintf("Reporting achievement %s, with %f\n", identifier.c_str(), progress);
+    GKReportAchievement(achievement, [](const std::optional<GKError>& error) {
+        QueueGameCenterResult("ProgressCallbackWrapper", error ? 0 : 1);
+    });
+}
+}
+
+bool IsGameCenterSupported() { return State().supported; }
+
+void ResetGameCenterState()
+{
+    gState.reset();
+    std::lock_guard<std::mutex> lock(gQueueMutex);
+    gQueue.clear();
+    std::lock_guard<std::mutex> cacheLock(gCacheMutex);
+    gAchievementCache.reset();
+    gShowCompletionBanner = false;
+}
+
+void InvokeGameCenterNow(const char* method, int argument)
+{
+    OnManagedThread([method, argument] {
+        void* arguments[] = {const_cast<int*>(&argument)};
+        Invoke(method, argument == kGameCenterNoArgument ? nullptr : arguments);
+    });
+}
+
+void QueueGameCenterResult(const char* method, int argument)
+{
+    std::lock_guard<std::mutex> lock(gQueueMutex);
+    gQueue.push_back({method, argument});
+}
+
+void QueueGameCenterResultNoArgument(const char* method) { QueueGameCenterResult(method, kGameCenterNoArgument); }
+
+size_t GetQueuedGameCenterResultCount()
+{
+    std::lock_guard<std::mutex> lock(gQueueMutex);
+    return gQueue.size();
+}
+
+void DeliverGameCenterResults()
+{
+    // Taken out under the lock and delivered outside it: a managed method that reports again
+    // queues without waiting on itself.
+    QueuedResult result;
+    {
+        std::lock_guard<std::mutex> lock(gQueueMutex);
+        if (gQueue.empty())
+            return;
+        result = gQueue.front();
+        gQueue.pop_front();
+    }
+    if (result.method != nullptr)
+        InvokeGameCenterNow(result.method, result.argument);
+}
+
+MonoObject* CreateGameCenterPlaceholderImage()
+{
+    Texture2D* texture = Texture2D::Allocate(4, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    texture->InitTexture(76, 76, kTexFormatARGB32, 0);
+    return ToMonoObject(GetOrCreateManagedWrapper(texture));
+}
+
+void GameCenterAuthenticate()
+{
+    if (!State().supported)
+    {
+        InvokeGameCenterNow("AuthenticateCallbackWrapper", 0);
+        return;
+    }
+    if (GetGameKitService().authenticated)
+    {
+        InvokeGameCenterNow("AuthenticateCallbackWrapper", 1);
+        return;
+    }
+    GKAuthenticateLocalPlayer([](const std::optional<GKError>& error) {
+        if (!GetGameKitService().authenticated)
+        {
+            ConsolePrintf("Failed to authenticate local user %s\n", error ? error->description.c_str() : "");
+            QueueGameCenterResult("AuthenticateCallbackWrapper", 0);
+            return;
+        }
+        if (AtLeast5())
+        {
+            ConsolePrintf("User authenticated (>iOS5)\n");
+            GKPlayer local;
+            local.playerID = GetGameKitService().playerID;
+            for (const GKPlayer& player : GetGameKitService().players)
+                if (player.playerID == local.playerID)
+                    local = player;
+            GKLoadPhoto(local, [](const std::vector<unsigned char>* png, const std::optional<GKError>& photoError) {
+                std::optional<std::vector<unsigned char>> photo;
+                if (png != nullptr)
+                    photo = *png;
+                HostRunLoop::PerformOnMainThread([photo, photoError] {
+                    GameCenterState& state = State();
+                    if (state.userImageHandle != 0)
+                        mono_gchandle_free(state.userImageHandle);
+                    state.userImage = PhotoResult(photo ? &*photo : nullptr, photoError);
+                    state.userImageHandle = state.userImage != nullptr ? mono_gchandle_new(state.userImage, false) : 0;
+                    QueueGameCenterResult("AuthenticateCallbackWrapper", 1);
+                });
+            });
+            return;
+        }
+        ConsolePrintf("User authenticated\n");
+        HostRunLoop::PerformOnMainThread([] {
+            GameCenterState& state = State();
+            state.userImage = CreateGameCenterPlaceholderImage();
+            state.userImageHandle = state.userImage != nullptr ? mono_gchandle_new(state.userImage, false) : 0;
+            QueueGameCenterResult("AuthenticateCallbackWrapper", 1);
+        });
+    });
+}
+
+bool GameCenterAuthenticated() { return State().supported && GetGameKitService().authenticated; }
+
+std::string GameCenterUserName() { return State().supported ? GetGameKitService().alias : std::string(); }
+std::string GameCenterUserID() { return State().supported ? GetGameKitService().playerID : std::string(); }
+bool GameCenterUnderage() { return State().supported && GetGameKitService().underage; }
+
+MonoObject* GameCenterUserImage()
+{
+    GameCenterState& state = State();
+    if (state.supported && GetGameKitService().authenticated && state.userImage != nullptr)
+        return state.userImage;
+    state.userImage = CreateGameCenterPlaceholderImage();
+    if (state.userImageHandle != 0)
+        mono_gchandle_free(state.userImageHandle);
+    state.userImageHandle = state.userImage != nullptr ? mono_gchandle_new(state.userImage, false) : 0;
+    return state.userImage;
+}
+
+void GameCenterLoadFriends()
+{
+    if (!GameCenterAuthenticated())
+    {
+        ConsolePrintf("Must authenticate first\n");
+        InvokeGameCenterNow("FriendsCallbackWrapper", 0);
+        return;
+    }
+    GKLoadFriendIDs([](const std::vector<std::string>* ids, const std::optional<GKError>&) { LoadPlayers(ids, 1); });
+}
+
+void GameCenterLoadUsers(const std::vector<std::string>& ids) { LoadPlayers(&ids, 0); }
+
+void GameCenterLoadAchievements()
+{
+    GKLoadAchievements([](const std::vector<GKAchievement>* achievements, const std::optional<GKError>& error) {
+        if (error || achievements == nullptr)
+            ConsolePrintf("Failed to load achievements %s\n", error ? error->description.c_str() : "");
+        else
+        {
+            ConsolePrintf("Achievements loaded %d\n", int(achievements->size()));
+            std::lock_guard<std::mutex> lock(gCacheMutex);
+            gAchievementCache = std::make_unique<std::map<std::string, GKAchievement>>();
+            for (size_t i = 0; i < achievements->size(); ++i)
+            {
+                const GKAchievement& a = (*achievements)[i];
+                ConsolePrintf("Nr %d: %s - %d - %d\n", int(i), a.identifier.c_str(), int(a.completed), a.lastReportedDate);
+                (*gAchievementCache)[a.identifier] = a;
+            }
+        }
+        const bool loaded = !error && achievements != nullptr;
+        const std::vector<GKAchievement> none;
+        const std::vector<GKAchievement>& list = loaded ? *achievements : none;
+        OnManagedThread([list = std::vector<GKAchievement>(list)] {
+            MonoManager* manager = GetMonoManagerIfExists();
+            MonoClass* klass = manager != nullptr ? manager->FindClassInAssemblies("GcAchievementData", kNamespace) : nullptr;
+            if (klass == nullptr)
+                return;
+            MonoArray* array = mono_array_new(mono_domain_get(), klass, list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+            {
+                GcAchievementData* data = reinterpret_cast<GcAchievementData*>(
+                    mono_array_addr_with_size(array, mono_class_array_element_size(klass), i));
+                mono_gc_wbarrier_generic_store(&data->identifier,
+                                               reinterpret_cast<MonoObject*>(mono_string_new(mono_domain_get(), list[i].identifier.c_str())));
+                data->percentCompleted = list[i].percentComplete;
+                data->completed = list[i].completed ? 1 : 0;
+                data->hidden = list[i].hidden ? 1 : 0;
+                data->lastReportedDate = list[i].lastReportedDate;
+            }
+            void* arguments[] = {array};
+            Invoke("AchievementCallbackWrapper", arguments);
+        });
+    });
+}
+
+void GameCenterReportProgress(const std::string& identifier, double progress)
+{
+    bool cached;
+    {
+        std::lock_guard<std::mutex> lock(gCacheMutex);
+        cached = gAchievementCache != nullptr;
+    }
+    if (cached)
+    {
+        ReportCachedAchievement(identifier, progress);
+        return;
+    }
+    GKLoadAchievements([identifier, progress](const std::vector<GKAchievement>* achievements, const std::optional<GKError>& error) {
+        if (error || achievements == nullptr)
+        {
+            ConsolePrintf("Failed to populate achievement cache\n");
+            // Scripts waiting for the report hear of its failure.
+            QueueGameCenterResult("ProgressCallbackWrapper", 0);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(gCacheMutex);
+            gAchievementCache = std::make_unique<std::map<std::string, GKAchievement>>();
+            for (const GKAchievement& a : *achievements)
+            {
+                ConsolePrintf("Adding to cache %s - %f\n", a.identifier.c_str(), a.percentComplete);
+                (*gAchievementCache)[a.identifier] = a;
+            }
+        }
+        ReportCachedAchievement(identifier, progress);
+    });
+}
+
+void GameCenterReportScore(long long score, const std::string& category)
+{
+    GKReportScore(category, score, [](const std::optional<GKError>& error) {
+        QueueGameCenterResult("ScoreCallbackWrapper", error ? 0 : 1);
+    });
+}
+
+void GameCenterResetAllAchievements()
+{
+    GKResetAchievements([](const std::optional<GKError>& error) {
+        QueueGameCenterResult("TriggerResetAchievementCallback", error ? 0 : 1);
+    });
+}
+
+void GameCenterShowDefaultAchievementBanner(bool show) { gShowCompletionBanner = show; }

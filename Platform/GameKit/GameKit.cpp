@@ -1,0 +1,153 @@
+#include "Platform/GameKit/GameKit.h"
+
+#include <mutex>
+#include <thread>
+
+const char* const kGKErrorDomain = "GKErrorDomain";
+
+namespace
+{
+std::mutex gThreadsMutex;
+std::vector<std::thread> gThreads;
+std::mutex gServiceMutex;
+
+void OnCompletionThread(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> lock(gThreadsMutex);
+    gThreads.emplace_back(std::move(work));
+}
+}
+
+GameKitService& GetGameKitService()
+{
+    static GameKitService service;
+    return service;
+}
+
+void ResetGameKitService()
+{
+    WaitForGameKitCompletions();
+    GetGameKitService() = GameKitService();
+}
+
+bool IsGKLocalPlayerClassPresent() { return GetGameKitService().present; }
+
+void WaitForGameKitCompletions()
+{
+    for (;;)
+    {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard<std::mutex> lock(gThreadsMutex);
+            running.swap(gThreads);
+        }
+        if (running.empty())
+            return;
+        for (std::thread& thread : running)
+            thread.join();
+    }
+}
+
+void GKAuthenticateLocalPlayer(std::function<void(const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([completion] {
+        GameKitService& service = GetGameKitService();
+        std::optional<GKError> error;
+        {
+            std::lock_guard<std::mutex> lock(gServiceMutex);
+            if (service.authenticationSucceeds)
+                service.authenticated = true;
+            else
+                error = GKError{kGKErrorDomain, 2, "The requested operation has been cancelled."};
+        }
+        completion(error);
+    });
+}
+
+void GKLoadFriendIDs(std::function<void(const std::vector<std::string>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([completion] {
+        const auto& ids = GetGameKitService().friendIDs;
+        completion(ids ? &*ids : nullptr, std::nullopt);
+    });
+}
+
+void GKLoadPlayers(const std::vector<std::string>& ids,
+                   std::function<void(const std::vector<GKPlayer>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([ids, completion] {
+        const GameKitService& service = GetGameKitService();
+        if (service.playersError)
+        {
+            completion(nullptr, service.playersError);
+            return;
+        }
+        std::vector<GKPlayer> found;
+        for (const std::string& id : ids)
+            for (const GKPlayer& player : service.players)
+                if (player.playerID == id)
+                    found.push_back(player);
+        completion(&found, std::nullopt);
+    });
+}
+
+void GKLoadPhoto(const GKPlayer& player,
+                 std::function<void(const std::vector<unsigned char>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([player, completion] {
+        completion(player.photoPNG.empty() ? nullptr : &player.photoPNG, player.photoError);
+    });
+}
+
+void GKLoadAchievements(std::function<void(const std::vector<GKAchievement>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([completion] {
+        GameKitService& service = GetGameKitService();
+        std::vector<GKAchievement> achievements;
+        {
+            std::lock_guard<std::mutex> lock(gServiceMutex);
+            ++service.achievementLoads;
+            achievements = service.achievements;
+        }
+        if (service.achievementsError)
+            completion(nullptr, service.achievementsError);
+        else
+            completion(&achievements, std::nullopt);
+    });
+}
+
+void GKReportAchievement(const GKAchievement& achievement, std::function<void(const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([achievement, completion] {
+        GameKitService& service = GetGameKitService();
+        {
+            std::lock_guard<std::mutex> lock(gServiceMutex);
+            service.reportedAchievements.push_back(achievement);
+        }
+        completion(service.reportError);
+    });
+}
+
+void GKReportScore(const std::string& category, long long value, std::function<void(const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([category, value, completion] {
+        GameKitService& service = GetGameKitService();
+        {
+            std::lock_guard<std::mutex> lock(gServiceMutex);
+            service.reportedScores.emplace_back(category, value);
+        }
+        completion(service.scoreError);
+    });
+}
+
+void GKResetAchievements(std::function<void(const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([completion] {
+        GameKitService& service = GetGameKitService();
+        {
+            std::lock_guard<std::mutex> lock(gServiceMutex);
+            ++service.achievementResets;
+        }
+        completion(service.resetError);
+    });
+}
