@@ -11,6 +11,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -29,7 +30,6 @@ struct GameCenterState
     MonoObject* userImage = nullptr;
     uint32_t userImageHandle = 0;
     MonoDomain* domain = nullptr;
-    std::thread::id mainThread;
 };
 std::unique_ptr<GameCenterState> gState;
 
@@ -70,8 +70,8 @@ GameCenterState& State()
     {
         gState = std::make_unique<GameCenterState>();
         gState->supported = IsGKLocalPlayerClassPresent() && CompareVersionTexts(GetHostSystemVersion(), "4.1") >= 0;
-        gState->domain = mono_domain_get();
-        gState->mainThread = std::this_thread::get_id();
+        // A completion thread may be the first to ask: the domain is the runtime's own then.
+        gState->domain = mono_domain_get() != nullptr ? mono_domain_get() : mono_get_root_domain();
         if (!gState->supported)
             ConsolePrintf("Warning, GameCenter is not supported on this device\n");
     }
@@ -101,7 +101,7 @@ template <class Call>
 void OnManagedThread(Call call)
 {
     GameCenterState& state = State();
-    if (std::this_thread::get_id() == state.mainThread)
+    if (CurrentThread::IsMainThread())
     {
         call();
         return;

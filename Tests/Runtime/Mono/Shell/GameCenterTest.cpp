@@ -9,6 +9,8 @@
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
@@ -77,13 +79,22 @@ TEST_F(GameCenterTest, WithoutGameCenterEveryCallAnswersAtOnceAndTheWarningComes
         GetGameKitService().present = device.present;
         SetHostSystemVersion(device.version);
         ConsoleCapture console;
-        EXPECT_EQ("'' False 76x76", CallStaticText(m_World.Script("GameCenterCalls"), "Unsupported")) << device.version;
+        EXPECT_EQ("'' False image", CallStaticText(m_World.Script("GameCenterCalls"), "Unsupported")) << device.version;
         EXPECT_EQ("auth 0", m_World.TakeTrace());
         Call("LoadFriends");
         EXPECT_EQ("friends-callback 0", m_World.TakeTrace());
         EXPECT_EQ("Warning, GameCenter is not supported on this device\nMust authenticate first\n", console.Text());
         EXPECT_EQ(0u, GetQueuedGameCenterResultCount());
     }
+}
+
+TEST_F(GameCenterTest, ThePlaceholderIs76By76OfFormat5WithoutPixels)
+{
+    auto* texture = static_cast<Texture2D*>(GetEngineObjectOfManagedObject(CreateGameCenterPlaceholderImage(), 28));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(76, texture->GetDataWidth());
+    EXPECT_EQ(76, texture->GetDataHeight());
+    EXPECT_EQ(5, int(texture->GetTextureFormat()));
 }
 
 TEST_F(GameCenterTest, QueuedResultsArriveOnePerFrameInTheirOrder)
@@ -186,7 +197,7 @@ TEST_F(GameCenterTest, AnEmptyFriendsListClearsThenEndsWithoutPhotos)
     EXPECT_EQ("clear-friends 0", m_World.TakeTrace());
     m_World.Frame();
     EXPECT_EQ("friends-done 1", m_World.TakeTrace());
-    EXPECT_EQ("0", CallStaticText(m_World.Script("GameCenterPlatform"), "TakeImages"));
+    EXPECT_EQ("0", CallStaticText(m_World.Script("GameCenterCalls"), "TakeImages"));
 }
 
 TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
@@ -207,7 +218,7 @@ TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
     Settle();
     const std::string trace = m_World.TakeTrace();
     EXPECT_EQ(0u, trace.find("clear-friends 100 friend 0 friend0 F:0 1 friend 1 friend1 F:1 1")) << trace.substr(0, 80);
-    EXPECT_EQ("100", CallStaticText(m_World.Script("GameCenterPlatform"), "TakeImages"));
+    EXPECT_EQ("100", CallStaticText(m_World.Script("GameCenterCalls"), "TakeImages"));
     EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
     m_World.Frame();
     EXPECT_EQ("friends-done 1", m_World.TakeTrace());
@@ -225,8 +236,8 @@ TEST_F(GameCenterTest, UsersWithoutPhotosGetThePlaceholderAndEndWithoutArgument)
     // The photos come back in any order.
     const std::string trace = m_World.TakeTrace();
     EXPECT_EQ(0u, trace.find("clear-users 2 user 0 Bo user 1 Ada user-image ")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("user-image 0 76x76")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("user-image 1 76x76")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("user-image 0 set")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("user-image 1 set")) << trace;
     m_World.Frame();
     EXPECT_EQ("users-done", m_World.TakeTrace());
     // Below 5.0 nobody's photo is asked for.

@@ -262,7 +262,7 @@ namespace VaravEngine.SocialPlatforms.GameCenter
         static void SetFriends(GcUserProfileData data, int index) { Add("friend " + index + " " + data.userName + " " + data.userID + " " + data.isFriend); }
         static void SetUser(GcUserProfileData data, int index) { Add("user " + index + " " + data.userName); }
         static void SetFriendImage(Texture2D image, int index) { imagesSet++; }
-        static void SetUserImage(Texture2D image, int index) { Add("user-image " + index + " " + image.width + "x" + image.height); }
+        static void SetUserImage(Texture2D image, int index) { Add("user-image " + index + (image != null ? " set" : " null")); }
         static void TriggerFriendsCallbackWrapper(int value) { Add("friends-done " + value); }
         static void TriggerUsersCallbackWrapper() { Add("users-done"); }
         static void ProgressCallbackWrapper(int success) { Add("progress " + success); }
@@ -300,12 +300,13 @@ namespace ShellScripts
         {
             GameCenterPlatform.Internal_Authenticate();
             Texture2D image = GameCenterPlatform.Internal_UserImage();
-            return "'" + GameCenterPlatform.Internal_UserName() + "' " + GameCenterPlatform.Internal_Authenticated() + " " + image.width + "x" + image.height;
+            return "'" + GameCenterPlatform.Internal_UserName() + "' " + GameCenterPlatform.Internal_Authenticated() + " " + (image != null ? "image" : "null");
         }
         public static void Authenticate() { GameCenterPlatform.Internal_Authenticate(); }
         public static void LoadFriends() { GameCenterPlatform.Internal_LoadFriends(); }
         public static void LoadUsers() { GameCenterPlatform.Internal_LoadUsers(new string[] { "G:2", "G:1" }); }
         public static void LoadAchievements() { GameCenterPlatform.Internal_LoadAchievements(); }
         public static void Report50() { GameCenterPlatform.Internal_ReportProgress("door", 50.0); }
+        public static string TakeImages() { return GameCenterPlatform.TakeImages(); }
     }
 }
