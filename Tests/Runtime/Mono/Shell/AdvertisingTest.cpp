@@ -39,6 +39,9 @@ protected:
         SetDeviceIsIPad(m_IPad);
         SetADTypedBannersOffered(true);
         SetADInterstitialsOffered(true);
+        // Events a case latched and left are not the next case's.
+        DeliverLatchedDisplayAndAdEvents();
+        m_World.TakeTrace();
     }
 
     static std::pair<float, float> Centre(VaravADBanner& banner) { return {banner.view()->centerX, banner.view()->centerY}; }
