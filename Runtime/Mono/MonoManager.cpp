@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/Files/BaseDirectory.h"
@@ -452,13 +453,30 @@ void PostprocessStacktraceText(const char* text, std::string& output)
 
 void SetPreloadQueueDrainForReload(PreloadQueueDrain drain) { gPreloadQueueDrain = drain; }
 
+namespace
+{
+// Binding families without classes of their own: more of them than the module table has room for,
+// so they keep a list apart, run after the modules'.
+enum
+{
+    kMaxInternalCallRegistrations = 32
+};
+InternalCallRegistration gInternalCallRegistrations[kMaxInternalCallRegistrations];
+int gInternalCallRegistrationCount = 0;
+} // namespace
+
 void AddInternalCallRegistration(InternalCallRegistration registration)
 {
     // A shell set up again in the same process adds its registration once.
-    for (int i = 0; i < GetEngineModuleCount(); ++i)
-        if (GetEngineModule(i).registerInternalCalls == registration)
+    for (int i = 0; i < gInternalCallRegistrationCount; ++i)
+        if (gInternalCallRegistrations[i] == registration)
             return;
-    RegisterEngineModule(nullptr, registration);
+    if (gInternalCallRegistrationCount == kMaxInternalCallRegistrations)
+    {
+        LogMessage("Too many internal call registrations", 0, "", __LINE__, kLogModeFatalError);
+        std::abort();
+    }
+    gInternalCallRegistrations[gInternalCallRegistrationCount++] = registration;
 }
 
 void RegisterAllInternalCalls()
@@ -466,6 +484,8 @@ void RegisterAllInternalCalls()
     RegisterTextAssetBindings();
     RegisterAllCoreBindings();
     RegisterModuleInternalCalls();
+    for (int i = 0; i < gInternalCallRegistrationCount; ++i)
+        gInternalCallRegistrations[i]();
 }
 
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)

@@ -95,8 +95,9 @@ void EndMonoRuntime();
 bool IsMonoRuntimeInitialized();
 
 // InitializeMonoRuntime registers the bridge's own internal calls and the core bindings, then the
-// internal calls of every module of the engine module table, before the runtime starts. A part
-// with bindings and no classes takes a module entry of its own through this.
+// internal calls of every module of the engine module table, then the binding families added here
+// (each once, in the order added), before the runtime starts. Families of bindings without classes
+// of their own come in through this rather than through the module table.
 typedef void (*InternalCallRegistration)();
 void AddInternalCallRegistration(InternalCallRegistration registration);
 void RegisterAllInternalCalls();

@@ -1,0 +1,157 @@
+#pragma once
+// A real OpenGL ES 2.0 device drawing into a Mesa EGL pbuffer of the size a case asks for, set as
+// the engine's device for the case, with its pixels read back through glReadPixels. The display
+// and context (on the surfaceless platform, as the player's offscreen surface) are made once per
+// process; each case gets a pbuffer of its own, whose framebuffer 0 the device takes as the screen.
+//
+// Only the programs that draw include this (they link EGL and GLES), so it lives in a header: the
+// shared folder's sources go into every scripting test program.
+//
+//   PbufferGfxDevice device;
+//   ASSERT_TRUE(device.Open(32, 32));
+//   ... draw ...
+//   EXPECT_EQ(expected, device.Pixel(16, 16));
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+class PbufferGfxDevice
+{
+public:
+    PbufferGfxDevice() = default;
+    ~PbufferGfxDevice() { Close(); }
+    PbufferGfxDevice(const PbufferGfxDevice&) = delete;
+    PbufferGfxDevice& operator=(const PbufferGfxDevice&) = delete;
+
+    // False when Mesa gives no surfaceless display, pbuffer or context.
+    bool Open(int width, int height)
+    {
+        Close();
+        Display& d = SharedDisplay();
+        if (!d.ok)
+            return false;
+        const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        m_Surface = eglCreatePbufferSurface(d.display, d.config, surfaceAttribs);
+        if (m_Surface == EGL_NO_SURFACE || !eglMakeCurrent(d.display, m_Surface, m_Surface, d.context))
+            return false;
+        m_Width = width;
+        m_Height = height;
+        m_Device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+        if (m_Device == nullptr)
+            return false;
+        SetGfxDevice(m_Device);
+        m_Device->SetViewport(0, 0, width, height);
+        // The context outlives the cases: an earlier one leaves its state behind.
+        m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
+        m_Device->ApplyDepthState(m_Device->MakeDepthState(GfxDepthState()));
+        m_Device->ApplyStencilState(m_Device->MakeStencilState(GfxStencilState()), 0);
+        m_Device->ApplyRasterState(m_Device->MakeRasterState(GfxRasterState()));
+        m_Device->DisableScissor();
+        return true;
+    }
+
+    void Close()
+    {
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(nullptr);
+            VARAV_DELETE(m_Device, kMemGfxDevice);
+            m_Device = nullptr;
+            g_GraphicsCaps = GraphicsCaps();
+        }
+        if (m_Surface != EGL_NO_SURFACE)
+        {
+            Display& d = SharedDisplay();
+            eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroySurface(d.display, m_Surface);
+            m_Surface = EGL_NO_SURFACE;
+        }
+    }
+
+    GfxDeviceGLES20& Device() { return *m_Device; }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+
+    void Clear(float r, float g, float b, float a)
+    {
+        const float color[4] = {r, g, b, a};
+        m_Device->Clear(kGfxClearAll, color, 1.0f, 0);
+    }
+
+    // The pixel at (x, y), bottom-up, from framebuffer 0 of the pbuffer.
+    std::array<int, 4> Pixel(int x, int y)
+    {
+        std::array<int, 4> result = {};
+        const std::vector<uint8_t> rgba = ReadPixels(x, y, 1, 1);
+        for (int i = 0; i < 4; ++i)
+            result[size_t(i)] = rgba[size_t(i)];
+        return result;
+    }
+    std::vector<uint8_t> ReadPixels(int x, int y, int width, int height)
+    {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        GLDispatch& gl = g_GLDispatchTable;
+        GLint previous = 0;
+        gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        return rgba;
+    }
+
+private:
+    struct Display
+    {
+        bool ok = false;
+        EGLDisplay display = EGL_NO_DISPLAY;
+        EGLConfig config = nullptr;
+        EGLContext context = EGL_NO_CONTEXT;
+    };
+
+    static Display& SharedDisplay()
+    {
+        static Display s_Display = OpenDisplay();
+        return s_Display;
+    }
+
+    static Display OpenDisplay()
+    {
+        Display d;
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (getPlatformDisplay == nullptr || extensions == nullptr || std::strstr(extensions, "EGL_MESA_platform_surfaceless") == nullptr)
+            return d;
+        d.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
+            return d;
+        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
+                                        EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
+                                        EGL_STENCIL_SIZE, 8, EGL_NONE};
+        EGLint count = 0;
+        if (!eglChooseConfig(d.display, configAttribs, &d.config, 1, &count) || count != 1)
+            return d;
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_NONE};
+        d.context = eglCreateContext(d.display, d.config, EGL_NO_CONTEXT, contextAttribs);
+        if (d.context == EGL_NO_CONTEXT || !eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, d.context))
+            return d;
+        d.ok = LoadGLDispatch(g_GLDispatchTable);
+        return d;
+    }
+
+    EGLSurface m_Surface = EGL_NO_SURFACE;
+    GfxDeviceGLES20* m_Device = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+};
