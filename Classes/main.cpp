@@ -28,10 +28,15 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
+#include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
@@ -129,6 +134,10 @@ int main(int argc, char** argv)
     if (const int status = CheckCommandLine(argc, argv))
         return status < 0 ? 0 : status;
     InitShellEnvironment();
+    AddInternalCallRegistration(&RegisterMeshFamilyBindings);
+    AddInternalCallRegistration(&RegisterRendererBindings);
+    AddInternalCallRegistration(&RegisterTextMeshBindings);
+    AddInternalCallRegistration(&RegisterShaderFamilyBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

@@ -15,6 +15,7 @@
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 namespace
 {
@@ -93,7 +94,7 @@ Renderer::Renderer(uint8_t rendererType, MemoryLabel label, ObjectCreationMode m
       m_LightProbeAnchor(0),
       m_SortingLayerID(0),
       m_LastLightProbeTetIndex(-1),
-      m_PropertyValues(nullptr)
+      m_PropertyBlock(nullptr)
 {
     m_PendingLink.owner = this;
 }
@@ -501,32 +502,33 @@ void Renderer::UpdateSortingKey()
                                         static_cast<uint16_t>(m_SortingLayerIndex));
 }
 
-void Renderer::SetPropertyBlock(const RendererPropertyBlock& block)
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
 {
-    ClearPropertyBlock();
-    typedef std::vector<float, stl_allocator<float, kMemDynamicArray>> Values;
-    m_PropertyValues = VARAV_NEW(Values, kMemRenderer)(block.values, block.values + (block.values != nullptr ? block.valueCount : 0));
-    m_PropertyBlockView.values = m_PropertyValues->data();
-    m_PropertyBlockView.valueCount = static_cast<int>(m_PropertyValues->size());
+    if (m_PropertyBlock == nullptr)
+        m_PropertyBlock = VARAV_NEW(MaterialPropertyBlock, kMemRenderer)(kMemRenderer);
+    m_PropertyBlock->CopyFrom(block);
+    m_PropertyBlockView.values = m_PropertyBlock->GetValues();
+    m_PropertyBlockView.valueCount = m_PropertyBlock->GetValueCount();
     SetCustomProperties(&m_PropertyBlockView);
     UpdateCustomPropertiesHash();
 }
 
 void Renderer::ClearPropertyBlock()
 {
-    if (m_PropertyValues != nullptr)
-        VARAV_DELETE(m_PropertyValues, kMemRenderer);
-    m_PropertyValues = nullptr;
+    if (m_PropertyBlock != nullptr)
+        VARAV_DELETE(m_PropertyBlock, kMemRenderer);
+    m_PropertyBlock = nullptr;
     m_PropertyBlockView = RendererPropertyBlock();
     SetCustomProperties(nullptr);
     UpdateCustomPropertiesHash();
 }
 
-void Renderer::GetPropertyBlock(std::vector<float>& destination) const
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& destination) const
 {
-    destination.clear();
-    if (m_PropertyValues != nullptr)
-        destination.assign(m_PropertyValues->begin(), m_PropertyValues->end());
+    if (m_PropertyBlock != nullptr)
+        destination.CopyFrom(*m_PropertyBlock);
+    else
+        destination.Clear();
 }
 
 template <class TransferFunction>

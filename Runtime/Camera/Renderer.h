@@ -14,6 +14,7 @@
 #include "Runtime/Core/Scene/Component.h"
 
 class LODGroup;
+class MaterialPropertyBlock;
 class Renderer;
 class Transform;
 
@@ -154,10 +155,11 @@ public:
     void SetSortingOrder(int16_t order);
     int16_t GetSortingLayerIndex() const { return m_SortingLayerIndex; }
 
-    // Custom properties: the renderer keeps its own copy of the block.
-    void SetPropertyBlock(const RendererPropertyBlock& block);
+    // Custom properties: the renderer keeps its own copy of the block; without one the
+    // destination of GetPropertyBlock is emptied.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
     void ClearPropertyBlock();
-    void GetPropertyBlock(std::vector<float>& destination) const;
+    void GetPropertyBlock(MaterialPropertyBlock& destination) const;
 
     LODGroup* GetLODGroup() const { return m_LODGroup; }
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
@@ -186,7 +188,7 @@ private:
     int32_t m_LightProbeAnchor;
     uint32_t m_SortingLayerID;
     int m_LastLightProbeTetIndex;
-    std::vector<float, stl_allocator<float, kMemDynamicArray>>* m_PropertyValues;
+    MaterialPropertyBlock* m_PropertyBlock;
     RendererPropertyBlock m_PropertyBlockView;
 };
 

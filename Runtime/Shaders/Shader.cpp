@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -349,6 +350,9 @@ void Shader::SetShaderBeingApplied(Shader* shader)
 
 void Shader::ReplaceFailedShaders()
 {
+    // A script's last pass may have come from one of the forms about to go.
+    if (!gFailedShaders.empty())
+        ClearLastSetPass();
     for (int32_t id : gFailedShaders)
     {
         Object* object = Object::FindLoadedObject(id);
@@ -365,6 +369,7 @@ void Shader::ReplaceFailedShaders()
 
 void Shader::RecompileAllShaders()
 {
+    ClearLastSetPass();
     std::vector<int32_t> ids;
     Object::FindAllDerivedObjects(kClassID, &ids, false);
 

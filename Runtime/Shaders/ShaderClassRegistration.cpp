@@ -3,6 +3,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -12,6 +13,7 @@ void RegisterShaderClasses()
     Shader::RegisterCallbacks();
     ScriptMapper::RegisterCallbacks();
     CGProgram::RegisterCallbacks();
+    InstallMaterialPropertyBlockReader();
 }
 
 void InstallShaderClassRecords()

@@ -62,6 +62,12 @@ public:
     float GetMipBias() const { return m_MipBias; }
     const Matrix4x4f& GetMatrix() const { return m_Matrix; }
     int GetMatrixProperty() const { return m_MatrixProperty; }
+    // The texture matrix is read from this matrix property from now on.
+    void SetMatrixProperty(int matrixName)
+    {
+        m_MatrixProperty = matrixName;
+        m_MatrixIsIdentity = false;
+    }
     float GetScaleX() const { return m_Scale[0]; }
     float GetScaleY() const { return m_Scale[1]; }
     float GetOffsetX() const { return m_Offset[0]; }

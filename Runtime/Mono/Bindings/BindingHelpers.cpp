@@ -7,6 +7,13 @@
 
 namespace BindingHelpers
 {
+RegistrationObserver gRegistrationObserver = nullptr;
+
+void SetRegistrationObserver(RegistrationObserver observer)
+{
+    gRegistrationObserver = observer;
+}
+
 std::string ToUTF8(MonoString* text)
 {
     if (text == nullptr)

@@ -16,8 +16,15 @@ MonoString* NewString(const char* utf8);
 [[noreturn]] void RaiseNullReferenceException(const char* message = "");
 [[noreturn]] void RaiseException(const char* nameSpace, const char* name, const char* message);
 
+// Tests see every name registered, in order.
+typedef void (*RegistrationObserver)(const char* name);
+void SetRegistrationObserver(RegistrationObserver observer);
+extern RegistrationObserver gRegistrationObserver;
+
 inline void Register(const char* name, const void* function)
 {
+    if (gRegistrationObserver != nullptr)
+        gRegistrationObserver(name);
     mono_add_internal_call(name, function);
 }
 
@@ -25,6 +32,6 @@ inline void Register(const char* name, const void* function)
 template <class Result, class... Arguments>
 void Register(const char* name, Result (*function)(Arguments...))
 {
-    mono_add_internal_call(name, reinterpret_cast<const void*>(function));
+    Register(name, reinterpret_cast<const void*>(function));
 }
 } // namespace BindingHelpers

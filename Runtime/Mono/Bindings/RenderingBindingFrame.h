@@ -97,3 +97,23 @@ inline const void* ManagedArrayFirstElement(MonoArray* array, size_t elementSize
 {
     return ManagedArrayLengthOrZero(array) != 0 ? ManagedArrayElementAddress(array, 0, int(elementSize)) : nullptr;
 }
+
+// Records from a managed array of objects: emptied first, a null array leaves it empty; otherwise
+// one zeroed record per element, each element required (System.NullReferenceException "(null)")
+// and its first two 32-bit fields handed to the conversion with the record.
+template <class Record>
+VARAV_RAISES_MANAGED_EXCEPTION void ManagedObjectArrayToRecords(MonoArray* array, std::vector<Record>& records,
+                                                                void (*convert)(const int32_t fields[2], Record& record))
+{
+    records.clear();
+    const uintptr_t count = ManagedArrayLengthOrZero(array);
+    records.resize(size_t(count), Record());
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        MonoObject* element = ManagedArrayGetObject(array, i);
+        RaiseIfNull(element);
+        int32_t fields[2];
+        std::memcpy(fields, reinterpret_cast<const char*>(element) + sizeof(MonoObject), sizeof(fields));
+        convert(fields, records[size_t(i)]);
+    }
+}

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
@@ -332,18 +333,24 @@ TEST_F(RendererTest, APropertyBlockIsCopiedAndHashed)
 {
     TestRenderer& r = MakeRenderer("r");
     EXPECT_EQ(0u, r.GetCustomPropertiesHash());
-    std::vector<float> values = {1.0f, 2.0f, 3.0f};
-    r.SetPropertyBlock(RendererPropertyBlock{values.data(), 3});
+    MaterialPropertyBlock block;
+    block.AddFloat(1, 1.0f);
+    block.AddFloat(2, 2.0f);
+    block.AddFloat(3, 3.0f);
+    r.SetPropertyBlock(block);
     const uint32_t hash = r.GetCustomPropertiesHash();
     EXPECT_NE(0u, hash);
-    values[0] = 9.0f;
-    std::vector<float> copy;
+    block.Clear();
+    block.AddFloat(1, 9.0f);
+    MaterialPropertyBlock copy;
     r.GetPropertyBlock(copy);
-    EXPECT_EQ((std::vector<float>{1.0f, 2.0f, 3.0f}), copy);
+    ASSERT_EQ(3, copy.GetValueCount());
+    EXPECT_EQ(1.0f, *copy.GetFloat(1));
+    EXPECT_EQ(3.0f, *copy.GetFloat(3));
     EXPECT_EQ(hash, r.GetCustomPropertiesHash());
     r.ClearPropertyBlock();
     EXPECT_EQ(0u, r.GetCustomPropertiesHash());
     r.GetPropertyBlock(copy);
-    EXPECT_TRUE(copy.empty());
+    EXPECT_TRUE(copy.IsEmpty());
 }
 }

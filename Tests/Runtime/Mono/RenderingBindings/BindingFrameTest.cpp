@@ -12,7 +12,8 @@
 
 namespace
 {
-const auto* gRuntime = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "rendering-bindings"}));
+const auto* gRuntime = ::testing::AddGlobalTestEnvironment(
+    new ScriptingTestRuntime({.name = "rendering-bindings", .afterStart = &RegisterRenderingBindingsForTests}));
 
 TEST(BindingFrame, ABoolArgumentIsTrueOnlyWhenItsLow16BitsAreNotZero)
 {

@@ -1,31 +1,134 @@
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 
+#include <vector>
+
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/LastSetPass.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Scripting/ShaderBindings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Text/Scripting/TextMeshBindings.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+
+namespace
+{
+const char kErrorShaderText[] = "Shader \"Hidden/InternalErrorShader\" { SubShader { Pass { Color (1,0,1,1) } } }";
+
+struct ProbeRecord
+{
+    int32_t first;
+    int32_t second;
+};
+
+void CopyFields(const int32_t fields[2], ProbeRecord& record)
+{
+    record.first = fields[0];
+    record.second = fields[1];
+}
+
+// The records of an array of objects whose first two fields are ints: their sum, or the raise.
+VARAV_RAISES_MANAGED_EXCEPTION int FrameProbe_SumOfRecords(MonoArray* elements)
+{
+    std::vector<ProbeRecord> records;
+    ManagedObjectArrayToRecords<ProbeRecord>(elements, records, &CopyFields);
+    int sum = 0;
+    for (const ProbeRecord& record : records)
+        sum += record.first + record.second;
+    return sum;
+}
+} // namespace
 
 void RegisterRenderingTestClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterCameraModuleClasses();
+    // The core list's records are the player's to run; the mesh is the one core class needed.
+    Mesh::RegisterClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();
     RegisterTextureClasses();
     RegisterTextClasses();
+    TextMesh::RegisterClass();
+    Font::RegisterClass();
 }
 
-RenderingBindingsWorld::RenderingBindingsWorld()
-    : ScriptingTestWorld("VARAV_RENDERING_BINDINGS_MANAGED_DIR", "RenderingScripts", true, &RegisterRenderingTestClasses)
+void RegisterRenderingBindingsForTests()
 {
+    RegisterMeshFamilyBindings();
+    RegisterRendererBindings();
+    RegisterTextMeshBindings();
+    RegisterShaderFamilyBindings();
+    BindingHelpers::Register("RenderingScripts.FrameProbe::SumOfRecords", &FrameProbe_SumOfRecords);
+}
+
+RenderingBindingsWorld::RenderingBindingsWorld(const char* scriptsNamespace)
+    : ScriptingTestWorld("VARAV_RENDERING_BINDINGS_MANAGED_DIR", scriptsNamespace, true, &RegisterRenderingTestClasses)
+{
+    ClearLastSetPass();
+    Device().MakeCurrent();
+    GetBuiltinResourceTable().Initialize();
+    // The error shader in memory, as if the resource file had been read.
+    const BuiltinResourceTable::Entry* entry = GetBuiltinResourceTable().FindEntry(Shader::kClassID, "Internal-ErrorShader.shader");
+    m_ErrorShader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, entry->instanceID, kMemShader, kCreateObjectDefault));
+    m_ErrorShader->SetText(kErrorShaderText);
+    m_Mapper = static_cast<ScriptMapper*>(Object::CreateByClassID(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerAtIndex(kScriptMapper, m_Mapper);
+}
+
+RenderingBindingsWorld::~RenderingBindingsWorld()
+{
+    SetManagerAtIndex(kScriptMapper, nullptr);
+    ClearLastSetPass();
+    GetBuiltinResourceTable().Cleanup();
+}
+
+PbufferGfxDevice& RenderingBindingsWorld::Device()
+{
+    static PbufferGfxDevice* device = nullptr;
+    if (device == nullptr)
+    {
+        device = new PbufferGfxDevice();
+        device->Open(32, 32);
+    }
+    return *device;
+}
+
+Shader* RenderingBindingsWorld::NewListedShader(const char* text)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(text);
+    m_Mapper->AddShader(shader, shader->GetName());
+    return shader;
+}
+
+MonoObject* RenderingBindingsWorld::CallObject(const char* className, const char* method, void** args, int argCount)
+{
+    return CallStatic(Script(className), method, args, argCount);
 }
 
 std::string RenderingBindingsWorld::Call(const char* className, const char* method, void** args, int argCount)
 {
-    MonoObject* result = CallStatic(Script(className), method, args, argCount);
+    MonoObject* result = CallObject(className, method, args, argCount);
     return result != nullptr ? ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(result)) : std::string();
+}
+
+Object* EngineObjectOf(MonoObject* wrapper)
+{
+    return GetEngineObjectOfManagedObject(wrapper, 0);
 }

@@ -51,13 +51,7 @@ public:
         if (m_Device == nullptr)
             return false;
         SetGfxDevice(m_Device);
-        m_Device->SetViewport(0, 0, width, height);
-        // The context outlives the cases: an earlier one leaves its state behind.
-        m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
-        m_Device->ApplyDepthState(m_Device->MakeDepthState(GfxDepthState()));
-        m_Device->ApplyStencilState(m_Device->MakeStencilState(GfxStencilState()), 0);
-        m_Device->ApplyRasterState(m_Device->MakeRasterState(GfxRasterState()));
-        m_Device->DisableScissor();
+        ResetState();
         return true;
     }
 
@@ -68,7 +62,6 @@ public:
             SetGfxDevice(nullptr);
             VARAV_DELETE(m_Device, kMemGfxDevice);
             m_Device = nullptr;
-            g_GraphicsCaps = GraphicsCaps();
         }
         if (m_Surface != EGL_NO_SURFACE)
         {
@@ -77,6 +70,17 @@ public:
             eglDestroySurface(d.display, m_Surface);
             m_Surface = EGL_NO_SURFACE;
         }
+    }
+
+    // The pbuffer current again and the device the engine's, after another device was used.
+    bool MakeCurrent()
+    {
+        Display& d = SharedDisplay();
+        if (m_Device == nullptr || !eglMakeCurrent(d.display, m_Surface, m_Surface, d.context))
+            return false;
+        SetGfxDevice(m_Device);
+        ResetState();
+        return true;
     }
 
     GfxDeviceGLES20& Device() { return *m_Device; }
@@ -112,6 +116,19 @@ public:
     }
 
 private:
+    // The context outlives the devices and the cases: another one leaves its state behind, the
+    // viewport included, which the device's own cache may believe unchanged.
+    void ResetState()
+    {
+        g_GLDispatchTable.Viewport(0, 0, m_Width, m_Height);
+        m_Device->SetViewport(0, 0, m_Width, m_Height);
+        m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
+        m_Device->ApplyDepthState(m_Device->MakeDepthState(GfxDepthState()));
+        m_Device->ApplyStencilState(m_Device->MakeStencilState(GfxStencilState()), 0);
+        m_Device->ApplyRasterState(m_Device->MakeRasterState(GfxRasterState()));
+        m_Device->DisableScissor();
+    }
+
     struct Display
     {
         bool ok = false;

@@ -23,3 +23,32 @@ namespace RenderingScripts
         }
     }
 }
+
+namespace RenderingScripts
+{
+    // Two ints after the object header, as the frame's record conversion reads them.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
+    public class ProbeElement
+    {
+        public int first;
+        public int second;
+
+        public ProbeElement(int first, int second)
+        {
+            this.first = first;
+            this.second = second;
+        }
+    }
+
+    public static class FrameProbe
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern int SumOfRecords(object[] elements);
+
+        public static string Records()
+        {
+            return SumOfRecords(new object[] { new ProbeElement(1, 2), new ProbeElement(30, 40) }) + " " + SumOfRecords(null) + " " +
+                   Trace.Raises(() => SumOfRecords(new object[] { new ProbeElement(1, 2), null }));
+        }
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The internal calls of VaravEngine.Renderer, in member order.
+
+void RegisterRendererBindings();

@@ -1,0 +1,4 @@
+#pragma once
+// The internal calls of VaravEngine.TextMesh, in member order.
+
+void RegisterTextMeshBindings();
