@@ -38,6 +38,7 @@
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -59,6 +60,7 @@ void RegisterEngineClassesStub()
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
     RegisterTextClasses();
+    RegisterLegacyEffectClasses();
     InstallFontScriptCallbacks();
 }
 

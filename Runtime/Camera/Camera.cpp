@@ -125,6 +125,12 @@ CameraRenderTextureHooks& GetCameraRenderTextureHooks()
     return gRenderTextureHooks;
 }
 
+CameraLayerHooks& GetCameraLayerHooks()
+{
+    static CameraLayerHooks hooks = {};
+    return hooks;
+}
+
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode),
       m_WorldToCameraMatrix(Matrix4x4f::identity),

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class Camera;
 class CameraRenderLoop;
 class IntermediateRenderers;
 class Shader;
@@ -78,6 +79,17 @@ struct CameraRenderTextureHooks
 };
 CameraRenderTextureHooks& GetCameraRenderTextureHooks();
 CameraRenderTextureHooks DefaultCameraRenderTextureHooks();
+
+// The flare layer and the GUI layer of a camera's game object live with the legacy effects, a
+// library above this one, which installs these at start-up. Either may be null: nothing is drawn.
+struct CameraLayerHooks
+{
+    // The flares, when an enabled flare layer is on the camera's game object.
+    void (*renderFlares)(Camera& camera);
+    // The GUI elements, when an enabled GUI layer is on the camera's game object.
+    void (*renderGUILayer)(Camera& camera);
+};
+CameraLayerHooks& GetCameraLayerHooks();
 
 class Camera : public Behaviour
 {

@@ -203,15 +203,20 @@ void Camera::Render(CullResults& results, int flags)
 
     if ((flags & kRenderFlagStandalone) != 0 || GetEnabled())
     {
-        // Flares join with their layer component; the render-object callbacks run here.
         if (results.replacementShader == nullptr)
+        {
+            if (GetCameraLayerHooks().renderFlares != nullptr)
+                GetCameraLayerHooks().renderFlares(*this);
             if (CameraListManager* list = GetCameraListManager())
                 list->InvokeOnRenderObjectCallbacks();
+        }
         m_RenderLoop->RenderImageFilters(m_TargetTexture.instanceID, false);
     }
     m_CurrentTargetTexture = m_TargetTexture.instanceID;
     m_IsRendering = false;
-    // The GUI layer joins with its component.
+    if ((flags & kRenderFlagExplicitShaderReplace) == 0 && ((flags & kRenderFlagStandalone) != 0 || GetEnabled()) &&
+        GetCameraLayerHooks().renderGUILayer != nullptr)
+        GetCameraLayerHooks().renderGUILayer(*this);
     m_IntermediateRenderers->Resize(0);
     m_RenderLoop->ReleaseTemporaryTextures();
     ReleaseDepthTextures();
