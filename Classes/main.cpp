@@ -39,6 +39,7 @@
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
+#include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -61,6 +62,7 @@ void RegisterEngineClassesStub()
     RegisterTextureClasses();
     RegisterTextClasses();
     RegisterLegacyEffectClasses();
+    InstallLegacyEffectBindings();
     InstallFontScriptCallbacks();
 }
 

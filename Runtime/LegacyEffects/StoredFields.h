@@ -1,6 +1,7 @@
 #pragma once
 // The stored forms of the small value types the legacy effects serialize: a packed colour (one
-// field "rgba", the four bytes as one word with red lowest), "Vector2f", "Vector3f" and "Rectf".
+// field "rgba", the four bytes as one word with red lowest), "Vector2f", "Vector3f", "Rectf" and
+// layer masks ("BitField").
 // Float colours take the camera module's one form (Runtime/Camera/ColorSerializeTraits.h).
 
 #include <cstdint>
@@ -20,6 +21,18 @@ struct PackedColor
     void Transfer(T& transfer)
     {
         transfer.Transfer(rgba, "rgba");
+    }
+};
+
+// A layer mask.
+struct BitField
+{
+    uint32_t* bits;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(*bits, "m_Bits");
     }
 };
 
@@ -68,6 +81,13 @@ void TransferPackedColor(TransferFunction& transfer, ColorRGBA32& color, const c
     transfer.Transfer(field, name);
     if constexpr (TransferFunction::IsReading())
         color = ColorRGBA32(uint8_t(field.rgba), uint8_t(field.rgba >> 8), uint8_t(field.rgba >> 16), uint8_t(field.rgba >> 24));
+}
+
+template <class TransferFunction>
+void TransferBitField(TransferFunction& transfer, uint32_t& bits, const char* name)
+{
+    BitField field{&bits};
+    transfer.Transfer(field, name);
 }
 
 template <class TransferFunction>

@@ -20,6 +20,8 @@ struct BuiltinShaderFile
 inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", "Internal-ErrorShader.shader", 17, true},
     {"Internal-BlitCopy.shader", "Internal-BlitCopy.shader", 66, true},
+    {"Internal-Flare.shader", "Internal-Flare.shader", 102, true},
+    {"Internal-Halo.shader", "Internal-Halo.shader", 105, true},
     {"Internal-GUITexture.shader", "Internal-GUITexture.shader", 9002, true},
     {"Font.shader", "Font.shader", 10101, true},
     {"Sprites-Default.shader", "Sprites-Default.shader", 10753, true},
