@@ -7,6 +7,9 @@
 //
 // The file is "<root>/Preferences/PlayerPrefs" beside the documents folder of the shell's root
 // layout, or "<documents>/Preferences/PlayerPrefs" otherwise, unless a path was set. Main thread.
+//
+// The file is plain text: no credential may pass through this store, the home server's login
+// among them; secrets belong in a secure store of their own.
 
 #include <string>
 

@@ -58,6 +58,34 @@ TEST_F(PlayerPrefsTest, AtSignsInKeysAreStoredAsUnderscores)
     EXPECT_FALSE(PlayerPrefs::HasKey("user@home"));
 }
 
+TEST_F(PlayerPrefsTest, ReadsNeverConvertBetweenKinds)
+{
+    PlayerPrefs::SetInt("five", 5);
+    PlayerPrefs::SetFloat("half", 2.5f);
+    PlayerPrefs::SetString("seven", "7");
+    PlayerPrefs::SetString("quarter", "0.25");
+    EXPECT_EQ(PlayerPrefs::GetFloat("five", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("half", 4), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("seven", 3), 3);
+    EXPECT_EQ(PlayerPrefs::GetFloat("quarter", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("five", "d"), "d");
+}
+
+TEST_F(PlayerPrefsTest, DeleteAllRemovesEveryKeyOfEveryKind)
+{
+    const char* keys[] = {"int", "float", "text", "empty", "with@at"};
+    PlayerPrefs::SetInt(keys[0], 1);
+    PlayerPrefs::SetFloat(keys[1], 1.0f);
+    PlayerPrefs::SetString(keys[2], "x");
+    PlayerPrefs::SetString(keys[3], "");
+    PlayerPrefs::SetInt(keys[4], 2);
+    for (const char* key : keys)
+        EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
+    PlayerPrefs::DeleteAll();
+    for (const char* key : keys)
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+}
+
 TEST_F(PlayerPrefsTest, SynchronizeWritesAFileOnlyTheOwnerReads)
 {
     PlayerPrefs::SetInt("a", -12);

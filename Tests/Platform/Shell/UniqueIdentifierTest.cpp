@@ -20,6 +20,8 @@ TEST(UniqueIdentifierTest, HexReadsFourWordsInMemoryOrder)
     EXPECT_EQ(hex.substr(0, 8), expected);
     // On this little-endian host the last byte of each word comes first.
     EXPECT_EQ(hex, "030201ab070605040b0a09080f0e0d0c");
+    bytes[0] = 0;
+    EXPECT_EQ(UniqueIdentifierToHex(bytes), "03020100070605040b0a09080f0e0d0c");
 }
 
 TEST(UniqueIdentifierTest, NewIdentifiersAreRandomVersionFour)

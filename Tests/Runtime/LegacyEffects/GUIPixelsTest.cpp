@@ -1,5 +1,5 @@
-// A GUI texture and a GUI text drawn by a camera's GUI layer over its cleared frame on the real
-// OpenGL ES device, read back.
+// A GUI texture and a GUI text drawn by a camera's GUI layer over its cleared frame, and a lens
+// flare and a halo drawn with the shipped shaders, on the real OpenGL ES device, read back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,9 +10,14 @@
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/LegacyEffects/Flare.h"
 #include "Runtime/LegacyEffects/GUILayer.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/LegacyEffects/Halo.h"
+#include "Runtime/LegacyEffects/LensFlare.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -173,5 +178,75 @@ TEST_F(GUIPixels, AGUITextureAndAGUITextShowOverTheClearedFrame)
         }
     EXPECT_EQ(0, outside);
     EXPECT_GT(inside, 300);
+}
+
+// The flare and halo passes, each shader found by its name as the data folder ships it.
+class EffectPixels : public GUIPixels
+{
+protected:
+    void SetUp() override
+    {
+        GUIPixels::SetUp();
+        m_Mapper = ProduceObject<ScriptMapper>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(m_Mapper);
+        SetManagerAtIndex(kScriptMapper, m_Mapper);
+        for (const char* file : {"Internal-Flare.shader", "Internal-Halo.shader"})
+        {
+            Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+            shader->SetText(ReadShaderFile(file));
+            ASSERT_TRUE(shader->IsSupported()) << file;
+            m_Mapper->AddShader(shader, shader->GetDeclaredName());
+        }
+    }
+    void TearDown() override
+    {
+        SetManagerAtIndex(kScriptMapper, nullptr);
+        SetManagerAtIndex(kHaloManager, nullptr);
+        GUIPixels::TearDown();
+    }
+    Camera& MakeBlackCamera()
+    {
+        Camera& camera = MakeCamera("camera", false, false);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        return camera;
+    }
+    static int Brightness(const ColorRGBA32& c) { return int(c.r) + c.g + c.b; }
+
+    ScriptMapper* m_Mapper = nullptr;
+};
+
+TEST_F(EffectPixels, ALensFlareShowsAroundTheViewCentre)
+{
+    Camera& camera = MakeBlackCamera();
+    AddComponentTo<FlareLayer>(camera.GetGameObject());
+    camera.GetGameObject().Activate();
+    Flare* flare = static_cast<Flare*>(Object::CreateByClassID(Flare::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    flare->ResetToDefaults();
+    flare->SetTexture(NewSolidTexture(ColorRGBA32(255, 255, 255, 255)));
+    // Ten units across at ten units away: about half the picture.
+    flare->GetElements()[0].m_Size = 50;
+    MakeComponentObject<LensFlare>("flare", Vector3f(0, 0, 10), 0, true, [&](LensFlare& lens) { lens.SetFlare(flare); });
+    const std::vector<uint8_t> pixels = Render(camera);
+    EXPECT_GT(Brightness(At(pixels, kSize / 2, kSize / 2)), 600);
+    EXPECT_EQ(0, Brightness(At(pixels, 1, 1)));
+    EXPECT_EQ(0, Brightness(At(pixels, kSize - 2, kSize - 2)));
+}
+
+TEST_F(EffectPixels, AHaloGlowsAtItsPositionAtQueue3000)
+{
+    HaloManager* manager = ProduceObject<HaloManager>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(manager);
+    manager->AwakeAfterLoad(0);
+    SetManagerAtIndex(kHaloManager, manager);
+    Camera& camera = MakeBlackCamera();
+    camera.GetGameObject().Activate();
+    const int handle = manager->AddHalo();
+    manager->UpdateHalo(handle, Vector3f(0, 0, 10), ColorRGBA32(255, 255, 255, 255), 2, 1);
+    const std::vector<uint8_t> pixels = Render(camera);
+    EXPECT_GT(Brightness(At(pixels, kSize / 2, kSize / 2)), 300);
+    EXPECT_EQ(0, Brightness(At(pixels, 1, 1)));
+    EXPECT_EQ(0, Brightness(At(pixels, kSize / 2, kSize - 2)));
 }
 } // namespace
