@@ -34,7 +34,6 @@ ScreenManagerLinux::ScreenManagerLinux(int nativeWidth, int nativeHeight)
 {
     m_Width = nativeWidth;
     m_Height = nativeHeight;
-    m_IsFullscreen = true;
 }
 
 void ScreenManagerLinux::SetNativeScreenSize(int width, int height)
@@ -62,7 +61,8 @@ bool ScreenManagerLinux::SetResolution(int width, int height, bool fullscreen, i
         m_Width = std::min(width, height);
         m_Height = std::max(width, height);
     }
-    m_IsFullscreen = fullscreen;
+    // The full-screen request is taken and not kept: the display is the whole screen, and scripts
+    // keep reading the flag as it started.
     if (gServices.setWindowRect != nullptr)
         gServices.setWindowRect(0, 0, m_Width, m_Height);
     return true;

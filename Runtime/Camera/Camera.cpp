@@ -613,6 +613,81 @@ void Camera::SetTargetTexture(int32_t renderTextureID)
     }
 }
 
+void Camera::SetTargetBuffers(int count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer& depth)
+{
+    if (count < 1 || count > 4)
+        return;
+    const bool colorFromTexture = colors[0].renderTextureID != 0;
+    for (int i = 1; i < count; ++i)
+        if ((colors[i].renderTextureID != 0) != colorFromTexture)
+        {
+            ErrorString("You're trying to mix color buffers from RenderTexture and from screen.");
+            return;
+        }
+    if ((depth.renderTextureID != 0) != colorFromTexture)
+    {
+        ErrorString("You're trying to mix color and depth buffers from RenderTexture and from screen.");
+        return;
+    }
+    RenderSurfaceHandle handles[4];
+    if (!colorFromTexture)
+    {
+        GfxDevice& device = GetGfxDevice();
+        for (int i = 0; i < count; ++i)
+            handles[i] = colors[i].surface != nullptr ? RenderSurfaceHandle(colors[i].surface) : device.GetBackBufferColorSurface();
+        const RenderSurfaceHandle depthHandle =
+            depth.surface != nullptr ? RenderSurfaceHandle(depth.surface) : device.GetBackBufferDepthSurface();
+        SetTargetBuffersImpl(0, count, handles, depthHandle, 0);
+        return;
+    }
+    // Surfaces of one render texture share its size, so the owners' sizes decide.
+    int width = 0, height = 0;
+    const bool resolved = gRenderTextureHooks.resolve != nullptr && gRenderTextureHooks.resolve(colors[0].renderTextureID, width, height);
+    for (int i = 0; i <= count; ++i)
+    {
+        const int32_t owner = i < count ? colors[i].renderTextureID : depth.renderTextureID;
+        int w = 0, h = 0;
+        if (!resolved || !gRenderTextureHooks.resolve(owner, w, h) || w != width || h != height)
+        {
+            ErrorString("Camera.SetTargetBuffers can only accept RenderBuffers with same size.");
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        handles[i] = RenderSurfaceHandle(colors[i].surface);
+    SetTargetBuffersImpl(0, count, handles, RenderSurfaceHandle(depth.surface), colors[0].renderTextureID);
+}
+
+void Camera::SetTargetBuffersImpl(int32_t targetTexture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                  int32_t buffersTexture)
+{
+    bool same = m_TargetTexture.instanceID == targetTexture && m_TargetBuffersTexture == buffersTexture;
+    if (same && targetTexture == 0)
+    {
+        same = m_TargetColorBufferCount == count && m_TargetDepthBuffer == depth;
+        for (int i = 0; same && i < count; ++i)
+            same = m_TargetColorBuffers[i] == colors[i];
+    }
+    if (same)
+        return;
+    CameraListManager* list = GetCameraListManager();
+    const bool wasCurrent = list != nullptr && list->GetCurrentCamera() == this;
+    const bool hadTexture = m_TargetTexture.instanceID != 0 || m_TargetBuffersTexture != 0;
+    m_TargetTexture.instanceID = targetTexture;
+    for (int i = 0; i < 4; ++i)
+        m_TargetColorBuffers[i] = i < count ? colors[i] : RenderSurfaceHandle();
+    m_TargetColorBufferCount = count;
+    m_TargetDepthBuffer = depth;
+    m_TargetBuffersTexture = buffersTexture;
+    if (IsAddedToManager() && list != nullptr)
+    {
+        list->RemoveCamera(*this);
+        list->AddCamera(*this);
+        if (wasCurrent && hadTexture && (targetTexture != 0 || buffersTexture != 0))
+            list->SetCurrentCamera(this);
+    }
+}
+
 // Validation, paths and HDR.
 
 bool Camera::IsValidToRender() const

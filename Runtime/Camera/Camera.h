@@ -151,7 +151,11 @@ public:
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
+    void SetStereoSeparation(float value) { m_StereoSeparation = value; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float value) { m_StereoConvergence = value; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool value) { m_ClearStencilAfterLightingPass = value; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[32]);
@@ -197,6 +201,13 @@ public:
     // Whether the target texture reference resolves to a loaded render texture.
     bool HasResolvedTargetTexture() const;
     void SetTargetTexture(int32_t renderTextureID);
+    // Scripts' target buffers: 1 to 4 colour buffers and a depth buffer, all of the screen or all of
+    // render textures of one size. Refusals are logged and change nothing.
+    void SetTargetBuffers(int count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer& depth);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    int32_t GetTargetBuffersTexture() const { return m_TargetBuffersTexture; }
     int32_t GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
 
     // Validation, paths and HDR.
@@ -244,11 +255,16 @@ public:
     void SetCameraShaderProps();
     void SetupCurrent();
     void ReleaseDepthTextures();
+    // Renders the faces of faceMask (bit i for face i) into a cube-map render texture.
+    bool RenderToCubemap(int32_t renderTextureID, int faceMask);
 
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
 private:
+    void SetTargetBuffersImpl(int32_t targetTexture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                              int32_t buffersTexture);
+
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;
     Matrix4x4f m_WorldToClipMatrix;

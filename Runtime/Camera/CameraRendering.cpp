@@ -21,6 +21,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -390,4 +392,92 @@ void Camera::ReleaseDepthTextures()
     // Depth textures come from the temporary pool, which joins with the texture module.
     m_DepthTexture = 0;
     m_DepthNormalsTexture = 0;
+}
+
+namespace
+{
+// Rows of the view rotation of each cube face: the camera's x, y and z axes (it looks along -z).
+const float kCubeFaceBases[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+} // namespace
+
+bool Camera::RenderToCubemap(int32_t renderTextureID, int faceMask)
+{
+    RenderTexture* target = dynamic_cast<RenderTexture*>(DerefInstanceID(renderTextureID));
+    if (target == nullptr || target->GetDimension() != kTexDimensionCube)
+    {
+        ErrorString("Render texture must be a cubemap");
+        return false;
+    }
+    if (!g_GraphicsCaps.supportsRenderTextures || !g_GraphicsCaps.supportsRenderToCubemap || g_GraphicsCaps.disablesCameraRenderToCubemap)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    CameraListManager* list = GetCameraListManager();
+    Camera* savedCamera = list != nullptr ? list->GetCurrentCamera() : nullptr;
+    int savedViewport[4];
+    device.GetViewport(savedViewport);
+    const Matrix4x4f savedWorld(device.GetWorldMatrix()), savedView(device.GetViewMatrix()), savedProjection(device.GetProjectionMatrix());
+    if (list != nullptr)
+        list->SetCurrentCamera(this);
+    const int32_t savedTarget = m_TargetTexture.instanceID;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+    const int savedPath = m_RenderingPath;
+    const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
+    m_TargetTexture.instanceID = renderTextureID;
+    m_FieldOfView = 90.0f;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = false;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    if (CalculateRenderingPath() == kRenderPathPrePass)
+        m_RenderingPath = kRenderPathForward;
+    const bool beganFrame = !device.IsInsideFrame();
+    bool ok = true;
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        ok = device.IsValidState();
+    }
+    if (ok)
+    {
+        Matrix4x4f translation;
+        translation.SetTranslate(-GetPosition());
+        for (int face = 0; face < 6; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            m_CurrentCubeFace = face;
+            RenderTexture::SetActive(target, 0, face, 0);
+            device.SetRevertBackfacing(true);
+            Matrix4x4f basis = Matrix4x4f::identity;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    basis.Get(row, column) = kCubeFaceBases[face][row][column];
+            m_WorldToCameraMatrix = basis * translation;
+            m_ImplicitWorldToCameraMatrix = false;
+            m_DirtyWorldToClipMatrix = true;
+            CullResults results;
+            StandaloneCull(nullptr, std::string(), results);
+            Render(results, kRenderFlagStandalone);
+        }
+        m_CurrentCubeFace = -1;
+    }
+    m_ImplicitWorldToCameraMatrix = m_DirtyWorldToCameraMatrix = true;
+    m_RenderingPath = savedPath;
+    m_FieldOfView = savedFieldOfView;
+    m_Aspect = savedAspect;
+    m_ImplicitAspect = savedImplicitAspect;
+    m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
+    m_TargetTexture.instanceID = savedTarget;
+    if (list != nullptr)
+        list->SetCurrentCamera(savedCamera);
+    device.SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    device.SetViewMatrix(savedView.GetPtr());
+    device.SetWorldMatrix(savedWorld.GetPtr());
+    device.LoadProjectionMatrix(savedProjection.GetPtr());
+    device.SetRevertBackfacing(false);
+    if (beganFrame)
+        device.EndFrame();
+    return ok;
 }

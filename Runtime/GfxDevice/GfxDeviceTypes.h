@@ -289,6 +289,14 @@ struct RenderSurfaceHandle
     RenderSurfaceBase* object;
 };
 
+// A surface as scripts hold it: the instance id of the render texture that owns it (0 for the
+// screen) and the device surface, null for the screen's buffer. Scripts' RenderBuffer has this layout.
+struct ScriptingRenderBuffer
+{
+    int32_t renderTextureID;
+    RenderSurfaceBase* surface;
+};
+
 struct TextureCombinersHandle
 {
     TextureCombinersHandle() : object(nullptr) {}

@@ -21,18 +21,19 @@ void MatrixStack::Push(const Matrix4x4f& matrix)
         ErrorString("Matrix stack full depth reached");
         return;
     }
-    m_Matrices[m_Depth - 1] = matrix;
+    m_Matrices[m_Depth] = matrix;
     ++m_Depth;
 }
 
-void MatrixStack::Pop()
+const Matrix4x4f& MatrixStack::Pop()
 {
     if (m_Depth <= 1)
     {
         ErrorString("Matrix stack empty");
-        return;
+        return m_Matrices[0];
     }
     --m_Depth;
+    return m_Matrices[m_Depth];
 }
 
 void PushDeviceMatrices()
@@ -45,14 +46,14 @@ void PushDeviceMatrices()
 
 void PopDeviceMatrices()
 {
-    gWorldStack.Pop();
-    gViewStack.Pop();
-    gProjectionStack.Pop();
+    const Matrix4x4f& world = gWorldStack.Pop();
+    const Matrix4x4f& view = gViewStack.Pop();
+    const Matrix4x4f& projection = gProjectionStack.Pop();
     // The view first: setting it resets the world matrix.
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(gViewStack.GetMatrix().GetPtr());
-    device.SetWorldMatrix(gWorldStack.GetMatrix().GetPtr());
-    device.LoadProjectionMatrix(gProjectionStack.GetMatrix().GetPtr());
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
+    device.LoadProjectionMatrix(projection.GetPtr());
 }
 
 void ResetDeviceMatrixStacks()

@@ -1,6 +1,7 @@
 #pragma once
-// A fixed-depth stack of matrices behind the scripts' push and pop of the device matrices. A push
-// stores into the entry the matching pop makes current again, so fifteen nested pushes fit.
+// A fixed-depth stack of matrices behind the scripts' push and pop of the device matrices. The
+// bottom entry is the identity and is never overwritten, so fifteen nested pushes fit; a pop
+// hands back what the matching push stored, and a pop with nothing pushed the identity.
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
@@ -13,8 +14,9 @@ public:
     void Reset();
     // Logs "Matrix stack full depth reached" and keeps everything once full.
     void Push(const Matrix4x4f& matrix);
-    // Logs "Matrix stack empty" at the bottom.
-    void Pop();
+    // The matrix the matching push stored; at the bottom, logs "Matrix stack empty" and gives the
+    // identity.
+    const Matrix4x4f& Pop();
     const Matrix4x4f& GetMatrix() const { return m_Matrices[m_Depth - 1]; }
     int GetDepth() const { return m_Depth; }
 

@@ -244,6 +244,14 @@ int Texture2D::GetLevelOffset(int mipLevel) const
     return CalculateMipChainSize(m_Width, m_Height, m_TextureFormat, mipLevel);
 }
 
+namespace
+{
+bool gScreenReadAllowed = true;
+}
+
+bool IsScreenReadAllowed() { return gScreenReadAllowed; }
+void SetScreenReadAllowed(bool allowed) { gScreenReadAllowed = allowed; }
+
 bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, intptr_t nativeTexture)
 {
     if (uint32_t(width) > 10000 || uint32_t(height) > 10000)

@@ -169,6 +169,11 @@ protected:
 
 // The size the device receives for a side: block alignment, then a power of two where the device
 // needs one.
+// Whether scripts may read the screen into a texture: true at start, cleared for the rest of the
+// run once a downloaded texture came without authorization to be read. Main thread.
+bool IsScreenReadAllowed();
+void SetScreenReadAllowed(bool allowed);
+
 int CalculateDeviceTextureSize(int size, bool mipMaps, TextureFormat format);
 bool HasNonPowerOfTwoSupport(bool mipMaps);
 // The larger over both axes of floor(log2 size) - floor(log2 target), at least 0.
