@@ -21,6 +21,7 @@
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
+#include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Physics/Collider.h"
@@ -45,6 +46,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Textures/TextureBindings.h"
 #include "Runtime/Textures/TextureModule.h"
 
 void RegisterEngineClassesStub()
@@ -142,6 +144,8 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterRendererBindings);
     AddInternalCallRegistration(&RegisterTextMeshBindings);
     AddInternalCallRegistration(&RegisterShaderFamilyBindings);
+    AddInternalCallRegistration(&RegisterCameraModuleBindings);
+    AddInternalCallRegistration(&RegisterTextureBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

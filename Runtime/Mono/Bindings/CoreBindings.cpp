@@ -31,4 +31,5 @@ void RegisterAllCoreBindings()
     RegisterScriptableObjectBindings();
     RegisterWeakListenerBindings();
     RegisterInputBindings();
+    RegisterScreenBindings();
 }

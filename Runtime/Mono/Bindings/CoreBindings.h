@@ -33,6 +33,7 @@ void RegisterScriptableObjectBindings();
 void RegisterWeakListenerBindings();
 // Input, Gyroscope, Compass and LocationService over the input manager and the shell's input store.
 void RegisterInputBindings();
+void RegisterScreenBindings();
 
 void RegisterAllCoreBindings();
 

@@ -1,0 +1,158 @@
+// The internal calls of VaravEngine.Graphics: blits, procedural draws, the render-target and
+// random-write bindings. Each converts its arguments and forwards to one engine operation; none
+// keeps state of its own.
+
+#include "Runtime/Camera/CameraBindings.h"
+
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+using BindingHelpers::Register;
+
+namespace
+{
+const char* const kMixedDepthFromScreen =
+    "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set depth buffer from the screen.";
+const char* const kMixedColorFromScreen =
+    "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set color buffer from the screen.";
+
+void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    Graphics::DrawProcedural(topology, vertexCount, instanceCount);
+}
+
+void Graphics_Blit(MonoObject* source, MonoObject* destination)
+{
+    Graphics::Blit(ResolveManagedObjectWrapper<Texture>(source), ResolveManagedObjectWrapper<RenderTexture>(destination));
+}
+
+void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* destination, MonoObject* material, int pass, uint32_t setTarget)
+{
+    Varav::Material* resolved = ResolveManagedObjectWrapper<Varav::Material>(material);
+    if (resolved == nullptr)
+    {
+        ErrorString("Graphics.Blit: material is null");
+        return;
+    }
+    Graphics::BlitMaterial(ResolveManagedObjectWrapper<Texture>(source), ResolveManagedObjectWrapper<RenderTexture>(destination), resolved,
+                           pass, BoolFromManaged(setTarget));
+}
+
+void Graphics_Internal_SetRT(MonoObject* texture, int mipLevel, int face)
+{
+    RenderTexture::SetActive(ResolveManagedObjectWrapper<RenderTexture>(texture), mipLevel, face, 0);
+}
+
+// Both buffers of render textures, or both of the screen; a mix is refused with its message.
+bool CheckBufferOwners(RenderTexture* color, RenderTexture* depth)
+{
+    if (color != nullptr && depth == nullptr)
+    {
+        ErrorString(kMixedDepthFromScreen);
+        return false;
+    }
+    if (color == nullptr && depth != nullptr)
+    {
+        ErrorString(kMixedColorFromScreen);
+        return false;
+    }
+    return true;
+}
+
+void Graphics_Internal_SetRTBuffer(const ScriptingRenderBuffer* color, const ScriptingRenderBuffer* depth)
+{
+    RenderTexture* colorTexture = PPtr<RenderTexture>(color->renderTextureID).Deref();
+    RenderTexture* depthTexture = PPtr<RenderTexture>(depth->renderTextureID).Deref();
+    if (!CheckBufferOwners(colorTexture, depthTexture))
+        return;
+    if (colorTexture == nullptr)
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return;
+    }
+    RenderSurfaceHandle colorHandle(color->surface);
+    RenderTexture::SetActiveBuffers(1, &colorHandle, RenderSurfaceHandle(depth->surface), colorTexture, 0, -1, 0);
+}
+
+void Graphics_Internal_SetRTBuffers(MonoArray* colors, const ScriptingRenderBuffer* depth)
+{
+    const uintptr_t count = ManagedArrayLengthOrZero(colors);
+    if (count < 1 || count > 4)
+    {
+        ErrorString("Invalid color buffer count for SetRenderTarget");
+        return;
+    }
+    const ScriptingRenderBuffer* buffers =
+        reinterpret_cast<const ScriptingRenderBuffer*>(ManagedArrayElementAddress(colors, 0, sizeof(ScriptingRenderBuffer)));
+    RenderTexture* colorTexture = PPtr<RenderTexture>(buffers[0].renderTextureID).Deref();
+    RenderTexture* depthTexture = PPtr<RenderTexture>(depth->renderTextureID).Deref();
+    if (!CheckBufferOwners(colorTexture, depthTexture))
+        return;
+    if (colorTexture == nullptr)
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return;
+    }
+    RenderSurfaceHandle handles[4];
+    for (uintptr_t i = 0; i < count; ++i)
+        handles[i] = RenderSurfaceHandle(buffers[i].surface);
+    RenderTexture::SetActiveBuffers(int(count), handles, RenderSurfaceHandle(depth->surface), colorTexture, 0, -1, 0);
+}
+
+void Graphics_GetActiveColorBuffer(ScriptingRenderBuffer* result)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* active = device.GetActiveRenderTexture();
+    result->renderTextureID = active != nullptr ? active->GetInstanceID() : 0;
+    result->surface = active != nullptr ? device.GetActiveRenderColorSurface(0).object : nullptr;
+}
+
+void Graphics_GetActiveDepthBuffer(ScriptingRenderBuffer* result)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* active = device.GetActiveRenderTexture();
+    result->renderTextureID = active != nullptr ? active->GetInstanceID() : 0;
+    result->surface = active != nullptr ? device.GetActiveRenderDepthSurface().object : nullptr;
+}
+
+void Graphics_ClearRandomWriteTargets() { GetGfxDevice().ClearRandomWriteTargets(); }
+
+void Graphics_Internal_SetRandomWriteTargetRT(int index, MonoObject* texture)
+{
+    RenderTexture* resolved = ResolveManagedObjectWrapper<RenderTexture>(texture);
+    GetGfxDevice().SetRandomWriteTargetTexture(index, resolved != nullptr ? resolved->GetTextureID() : 0);
+}
+
+#define GRAPHICS_CALL(member) {"VaravEngine.Graphics::" #member, reinterpret_cast<const void*>(&Graphics_##member)}
+
+struct Entry
+{
+    const char* name;
+    const void* function;
+};
+
+const Entry kGraphicsCalls[] = {
+    GRAPHICS_CALL(DrawProcedural),
+    GRAPHICS_CALL(Blit),
+    GRAPHICS_CALL(Internal_BlitMaterial),
+    GRAPHICS_CALL(Internal_SetRT),
+    GRAPHICS_CALL(Internal_SetRTBuffer),
+    GRAPHICS_CALL(Internal_SetRTBuffers),
+    GRAPHICS_CALL(GetActiveColorBuffer),
+    GRAPHICS_CALL(GetActiveDepthBuffer),
+    GRAPHICS_CALL(ClearRandomWriteTargets),
+    GRAPHICS_CALL(Internal_SetRandomWriteTargetRT),
+};
+} // namespace
+
+void RegisterGraphicsBindings()
+{
+    for (const Entry& entry : kGraphicsCalls)
+        Register(entry.name, entry.function);
+}

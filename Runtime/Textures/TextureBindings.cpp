@@ -1,0 +1,576 @@
+// The internal calls of VaravEngine.Texture, Texture2D and RenderTexture. The calls that touch a
+// 2D texture's pixel memory refuse a texture that is not readable with one exception; the render
+// texture's configuration setters only forward, the native texture refusing changes once its
+// surfaces exist.
+
+#include "Runtime/Textures/TextureBindings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTexturePool.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+
+using BindingHelpers::Register;
+
+namespace
+{
+struct Entry
+{
+    const char* name;
+    const void* function;
+};
+
+// Texture.
+
+VARAV_RAISES_MANAGED_EXCEPTION Texture& TextureSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<Texture>(self);
+}
+
+int Texture_get_masterTextureLimit() { return GetMasterTextureLimit(); }
+void Texture_set_masterTextureLimit(int limit) { Texture::SetMasterTextureLimit(limit, true); }
+int Texture_get_anisotropicFiltering() { return Texture::GetAnisotropicFiltering(); }
+void Texture_set_anisotropicFiltering(int mode) { Texture::SetAnisotropicFilteringMode(mode); }
+void Texture_SetGlobalAnisotropicFilteringLimits(int forcedMinimum, int globalMaximum)
+{
+    Texture::SetGlobalAnisotropicFilteringLimits(forcedMinimum, globalMaximum);
+}
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_Internal_GetWidth(MonoObject* texture) { return TextureSelf(texture).GetDataWidth(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_Internal_GetHeight(MonoObject* texture) { return TextureSelf(texture).GetDataHeight(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_get_filterMode(MonoObject* self) { return TextureSelf(self).GetFilterMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Texture_set_filterMode(MonoObject* self, int value) { TextureSelf(self).SetFilterMode(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_get_anisoLevel(MonoObject* self) { return TextureSelf(self).GetAnisoLevel(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Texture_set_anisoLevel(MonoObject* self, int value) { TextureSelf(self).SetAnisoLevel(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_get_wrapMode(MonoObject* self) { return TextureSelf(self).GetWrapMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Texture_set_wrapMode(MonoObject* self, int value) { TextureSelf(self).SetWrapMode(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Texture_get_mipMapBias(MonoObject* self) { return TextureSelf(self).GetMipMapBias(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Texture_set_mipMapBias(MonoObject* self, float value) { TextureSelf(self).SetMipMapBias(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Texture_Internal_GetTexelSize(MonoObject* texture, Vector2f* result)
+{
+    const Texture& resolved = TextureSelf(texture);
+    *result = Vector2f(resolved.GetTexelSizeX(), resolved.GetTexelSizeY());
+}
+VARAV_RAISES_MANAGED_EXCEPTION intptr_t Texture_GetNativeTexturePtr(MonoObject* self)
+{
+    return GetGfxDevice().GetNativeTexturePointer(TextureSelf(self).GetTextureID());
+}
+VARAV_RAISES_MANAGED_EXCEPTION int Texture_GetNativeTextureID(MonoObject* self)
+{
+    return int(GetGfxDevice().GetNativeTextureID(TextureSelf(self).GetTextureID()));
+}
+
+#define TEXTURE_CALL(member) {"VaravEngine.Texture::" #member, reinterpret_cast<const void*>(&Texture_##member)}
+
+const Entry kTextureCalls[] = {
+    TEXTURE_CALL(get_masterTextureLimit),
+    TEXTURE_CALL(set_masterTextureLimit),
+    TEXTURE_CALL(get_anisotropicFiltering),
+    TEXTURE_CALL(set_anisotropicFiltering),
+    TEXTURE_CALL(SetGlobalAnisotropicFilteringLimits),
+    TEXTURE_CALL(Internal_GetWidth),
+    TEXTURE_CALL(Internal_GetHeight),
+    TEXTURE_CALL(get_filterMode),
+    TEXTURE_CALL(set_filterMode),
+    TEXTURE_CALL(get_anisoLevel),
+    TEXTURE_CALL(set_anisoLevel),
+    TEXTURE_CALL(get_wrapMode),
+    TEXTURE_CALL(set_wrapMode),
+    TEXTURE_CALL(get_mipMapBias),
+    TEXTURE_CALL(set_mipMapBias),
+    TEXTURE_CALL(Internal_GetTexelSize),
+    TEXTURE_CALL(GetNativeTexturePtr),
+    TEXTURE_CALL(GetNativeTextureID),
+};
+static_assert(sizeof(kTextureCalls) / sizeof(kTextureCalls[0]) == 18, "VaravEngine.Texture has 18 internal calls");
+
+// Texture2D.
+
+VARAV_RAISES_MANAGED_EXCEPTION Texture2D& Texture2DSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<Texture2D>(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION Texture2D& ReadableSelf(MonoObject* self)
+{
+    Texture2D& texture = Texture2DSelf(self);
+    if (!texture.GetIsReadable())
+        RaiseVaravException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
+                            "texture readable in the Texture Import Settings.",
+                            texture.GetName());
+    return texture;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Texture2D_get_mipmapCount(MonoObject* self) { return Texture2DSelf(self).GetMipmapCount(); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Internal_Create(MonoObject* wrapper, int width, int height, int format, uint32_t mipmap,
+                                                              uint32_t linear, intptr_t nativeTexture)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    const int flags = BoolFromManaged(mipmap) ? Texture2D::kInitMipMaps : 0;
+    if (!texture->InitTexture(width, height, format, flags, 1, nativeTexture))
+    {
+        DeleteObject(texture);
+        RaiseVaravException("Failed to create texture because of invalid parameters.");
+    }
+    texture->SetStoredColorSpace(BoolFromManaged(linear) ? 0 : 1);
+    AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
+    texture->AwakeAfterLoad(4);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_UpdateExternalTexture(MonoObject* self, intptr_t nativeTexture)
+{
+    Texture2D& texture = Texture2DSelf(self);
+    GfxDevice& device = GetGfxDevice();
+    device.UpdateExternalTexture(texture.GetTextureID(), device.RegisterNativeTexture(nativeTexture));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Texture2D_get_format(MonoObject* self) { return Texture2DSelf(self).GetTextureFormat(); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_SetPixel(MonoObject* self, int x, int y, const ColorRGBAf* color)
+{
+    ReadableSelf(self).SetPixel(0, x, y, *color);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_GetPixel(MonoObject* self, int x, int y, ColorRGBAf* result)
+{
+    *result = ReadableSelf(self).GetPixel(0, x, y);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_GetPixelBilinear(MonoObject* self, float u, float v, ColorRGBAf* result)
+{
+    *result = ReadableSelf(self).GetPixelBilinear(0, u, v);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_SetPixels(MonoObject* self, int x, int y, int width, int height, MonoArray* colors, int mipLevel)
+{
+    Texture2D& texture = ReadableSelf(self);
+    const int count = int(ManagedArrayLengthOrZero(colors));
+    texture.SetPixels(x, y, width, height, count, static_cast<const ColorRGBAf*>(ManagedArrayFirstElement(colors, sizeof(ColorRGBAf))),
+                      mipLevel, 0);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_SetPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
+{
+    Texture2D& texture = ReadableSelf(self);
+    const int mipCount = texture.GetMipmapCount();
+    if (mipLevel < 0 || mipLevel >= mipCount)
+    {
+        ErrorString(FormatString("SetPixels32 failed: invalid miplevel, must be between 0 and %d", mipCount).c_str());
+        return;
+    }
+    texture.SetPixels32(mipLevel, static_cast<const ColorRGBA32*>(ManagedArrayFirstElement(colors, sizeof(ColorRGBA32))),
+                        int(ManagedArrayLengthOrZero(colors)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
+{
+    Texture2D& texture = Texture2DSelf(self);
+    const int format = texture.GetTextureFormat();
+    const bool compress = format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
+    const size_t size = ManagedArrayLengthOrZero(data);
+    return BoolToManaged(texture.LoadImage(static_cast<const uint8_t*>(ManagedArrayFirstElement(data, 1)), size, compress, false));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_LoadRawTextureData(MonoObject* self, MonoArray* data)
+{
+    Texture2D& texture = ReadableSelf(self);
+    const size_t size = size_t(texture.GetImageSize());
+    if (ManagedArrayLengthOrZero(data) < size)
+        RaiseVaravException("LoadRawTextureData: not enough data provided (will result in overread).");
+    uint8_t* pixels = texture.GetRawImageData(0);
+    if (pixels != nullptr && size != 0)
+        std::memcpy(pixels, ManagedArrayElementAddress(data, 0, 1), size);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_GetPixels(MonoObject* self, int x, int y, int width, int height, int mipLevel)
+{
+    Texture2D& texture = ReadableSelf(self);
+    const uintptr_t count = width > 0 && height > 0 ? uintptr_t(width) * uintptr_t(height) : 0;
+    MonoArray* array = NewManagedArray(GetManagedClassFromTable(kManagedColor), count);
+    if (count != 0)
+        texture.GetPixels(x, y, width, height, mipLevel, reinterpret_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, sizeof(ColorRGBAf))),
+                          0);
+    return array;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_GetPixels32(MonoObject* self, int mipLevel)
+{
+    Texture2D& texture = ReadableSelf(self);
+    const int mipCount = texture.GetMipmapCount();
+    if (mipLevel < 0 || mipLevel >= mipCount)
+    {
+        ErrorString(FormatString("GetPixels32 failed: invalid miplevel, must be between 0 and %d", mipCount).c_str());
+        return nullptr;
+    }
+    const int width = std::max(1, texture.GetDataWidth() >> mipLevel);
+    const int height = std::max(1, texture.GetDataHeight() >> mipLevel);
+    std::vector<ColorRGBA32> pixels(size_t(width) * size_t(height));
+    texture.GetPixels32(mipLevel, pixels);
+    pixels.resize(size_t(width) * size_t(height));
+    return NewManagedValueArray(kManagedColor32, pixels.data(), pixels.size(), sizeof(ColorRGBA32));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Apply(MonoObject* self, uint32_t updateMipmaps, uint32_t makeNoLongerReadable)
+{
+    ReadableSelf(self).Apply(BoolFromManaged(updateMipmaps), BoolFromManaged(makeNoLongerReadable));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_Resize(MonoObject* self, int width, int height, int format, uint32_t mipmap)
+{
+    return BoolToManaged(Texture2DSelf(self).Resize(width, height, format, BoolFromManaged(mipmap)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_Internal_ResizeWH(MonoObject* self, int width, int height)
+{
+    Texture2D& texture = ReadableSelf(self);
+    return BoolToManaged(texture.Resize(width, height, texture.GetTextureFormat(), texture.HasMipMap()));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_Compress(MonoObject* self, uint32_t highQuality)
+{
+    Texture2DSelf(self).Compress(BoolFromManaged(highQuality));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize,
+                                                                 uint32_t makeNoLongerReadable)
+{
+    Texture2D& atlas = Texture2DSelf(self);
+    const uintptr_t count = ManagedArrayLengthOrZero(textures);
+    std::vector<Texture2D*> inputs(count, nullptr);
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        Texture2D* input = ResolveManagedObjectWrapper<Texture2D>(ManagedArrayGetObject(textures, i));
+        if (input != nullptr && !input->GetIsReadable())
+        {
+            ErrorString("Texture atlas needs textures to have Readable flag set!");
+            input = nullptr;
+        }
+        inputs[i] = input;
+    }
+    MonoArray* rects = NewManagedArray(GetManagedClassFromTable(kManagedRect), count);
+    Rectf* output = count != 0 ? reinterpret_cast<Rectf*>(ManagedArrayElementAddress(rects, 0, sizeof(Rectf))) : nullptr;
+    if (!atlas.PackTextures(maximumAtlasSize, inputs.data(), int(count), output, padding, true, BoolFromManaged(makeNoLongerReadable)))
+        return nullptr;
+    return rects;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
+                                                                       uint32_t recalculateMipMaps)
+{
+    Texture2D& texture = ReadableSelf(self);
+    if (!IsScreenReadAllowed())
+        RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture without proper "
+                               "crossdomain.xml authorization");
+    texture.ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY,
+                       GetGfxDevice().GetProjectionYFlip(), BoolFromManaged(recalculateMipMaps));
+}
+
+// The encoder's bytes in a new managed array; null when it refused.
+MonoArray* EncodedBytes(bool ok, const std::vector<uint8_t>& bytes)
+{
+    if (!ok)
+        return nullptr;
+    return NewManagedValueArray(kManagedByte, bytes.data(), bytes.size(), 1);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_EncodeToPNG(MonoObject* self)
+{
+    ReadableSelf(self);
+    Texture2D* texture = ResolveManagedObjectWrapper<Texture2D>(self);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    const bool ok = texture->EncodeToPNG(bytes);
+    return EncodedBytes(ok, bytes);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_EncodeToJPG(MonoObject* self)
+{
+    ReadableSelf(self);
+    Texture2D* texture = ResolveManagedObjectWrapper<Texture2D>(self);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    const bool ok = texture->EncodeToJPG(bytes);
+    return EncodedBytes(ok, bytes);
+}
+
+#define TEXTURE2D_CALL(member) {"VaravEngine.Texture2D::" #member, reinterpret_cast<const void*>(&Texture2D_##member)}
+
+const Entry kTexture2DCalls[] = {
+    TEXTURE2D_CALL(get_mipmapCount),
+    TEXTURE2D_CALL(Internal_Create),
+    TEXTURE2D_CALL(UpdateExternalTexture),
+    TEXTURE2D_CALL(get_format),
+    TEXTURE2D_CALL(INTERNAL_CALL_SetPixel),
+    TEXTURE2D_CALL(GetPixel),
+    TEXTURE2D_CALL(GetPixelBilinear),
+    TEXTURE2D_CALL(SetPixels),
+    TEXTURE2D_CALL(SetPixels32),
+    TEXTURE2D_CALL(LoadImage),
+    TEXTURE2D_CALL(LoadRawTextureData),
+    TEXTURE2D_CALL(GetPixels),
+    TEXTURE2D_CALL(GetPixels32),
+    TEXTURE2D_CALL(Apply),
+    TEXTURE2D_CALL(Resize),
+    TEXTURE2D_CALL(Internal_ResizeWH),
+    TEXTURE2D_CALL(INTERNAL_CALL_Compress),
+    TEXTURE2D_CALL(PackTextures),
+    TEXTURE2D_CALL(INTERNAL_CALL_ReadPixels),
+    TEXTURE2D_CALL(EncodeToPNG),
+    TEXTURE2D_CALL(EncodeToJPG),
+};
+static_assert(sizeof(kTexture2DCalls) / sizeof(kTexture2DCalls[0]) == 21, "VaravEngine.Texture2D has 21 internal calls");
+
+// RenderTexture.
+
+VARAV_RAISES_MANAGED_EXCEPTION RenderTexture& RenderTextureSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<RenderTexture>(self);
+}
+
+int DepthFormatForBits(int bits)
+{
+    return bits <= 0 ? 0 : (bits <= 16 ? 1 : 2);
+}
+
+int BitsForDepthFormat(int format)
+{
+    static const int kBits[] = {0, 16, 24};
+    return format >= 0 && format < 3 ? kBits[format] : 0;
+}
+
+bool IsPowerOfTwoOrZero(int value)
+{
+    return (value & (value - 1)) == 0;
+}
+
+void RenderTexture_Internal_CreateRenderTexture(MonoObject* wrapper)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->SetScriptCreated(true);
+    texture->ResetToDefaults();
+    AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
+    texture->AwakeAfterLoad(4);
+}
+
+MonoObject* RenderTexture_GetTemporary(int width, int height, int depthBits, int format, int readWrite, int antiAliasing)
+{
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    return ManagedWrapperOf(pool->GetTemporary(width, height, DepthFormatForBits(depthBits), format, 2, readWrite, antiAliasing));
+}
+
+void RenderTexture_ReleaseTemporary(MonoObject* texture)
+{
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool != nullptr)
+        pool->ReleaseTemporary(ResolveManagedObjectWrapper<RenderTexture>(texture));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_Internal_GetWidth(MonoObject* texture) { return RenderTextureSelf(texture).GetWidth(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetWidth(MonoObject* texture, int width) { RenderTextureSelf(texture).SetWidth(width); }
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_Internal_GetHeight(MonoObject* texture) { return RenderTextureSelf(texture).GetHeight(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetHeight(MonoObject* texture, int height)
+{
+    RenderTextureSelf(texture).SetHeight(height);
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetSRGBReadWrite(MonoObject* texture, uint32_t srgb)
+{
+    RenderTextureSelf(texture).SetSRGBReadWrite(BoolFromManaged(srgb));
+}
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_get_depth(MonoObject* self) { return BitsForDepthFormat(RenderTextureSelf(self).GetDepthFormat()); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_depth(MonoObject* self, int bits)
+{
+    RenderTextureSelf(self).SetDepthFormat(DepthFormatForBits(bits));
+}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isPowerOfTwo(MonoObject* self)
+{
+    const RenderTexture& texture = RenderTextureSelf(self);
+    return BoolToManaged(IsPowerOfTwoOrZero(texture.GetWidth()) && IsPowerOfTwoOrZero(texture.GetHeight()));
+}
+void RenderTexture_set_isPowerOfTwo(MonoObject*, uint32_t) {}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_sRGB(MonoObject* self) { return BoolToManaged(RenderTextureSelf(self).GetSRGBReadWrite()); }
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_get_format(MonoObject* self) { return RenderTextureSelf(self).GetColorFormat(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_format(MonoObject* self, int format) { RenderTextureSelf(self).SetColorFormat(format); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_useMipMap(MonoObject* self) { return BoolToManaged(RenderTextureSelf(self).HasMipMap()); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_useMipMap(MonoObject* self, uint32_t value)
+{
+    RenderTextureSelf(self).SetMipMap(BoolFromManaged(value));
+}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_generateMips(MonoObject* self)
+{
+    return BoolToManaged(RenderTextureSelf(self).GetGenerateMips());
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_generateMips(MonoObject* self, uint32_t value)
+{
+    RenderTextureSelf(self).SetGenerateMips(BoolFromManaged(value));
+}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isCubemap(MonoObject* self)
+{
+    return BoolToManaged(RenderTextureSelf(self).GetDimension() == kTexDimensionCube);
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isCubemap(MonoObject* self, uint32_t value)
+{
+    RenderTextureSelf(self).SetDimension(BoolFromManaged(value) ? kTexDimensionCube : kTexDimension2D);
+}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isVolume(MonoObject* self)
+{
+    return BoolToManaged(RenderTextureSelf(self).GetDimension() == kTexDimension3D);
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isVolume(MonoObject* self, uint32_t value)
+{
+    RenderTextureSelf(self).SetDimension(BoolFromManaged(value) ? kTexDimension3D : kTexDimension2D);
+}
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_get_volumeDepth(MonoObject* self) { return RenderTextureSelf(self).GetVolumeDepth(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_volumeDepth(MonoObject* self, int value) { RenderTextureSelf(self).SetVolumeDepth(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_get_antiAliasing(MonoObject* self) { return RenderTextureSelf(self).GetAntiAliasing(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_antiAliasing(MonoObject* self, int value) { RenderTextureSelf(self).SetAntiAliasing(value); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_enableRandomWrite(MonoObject* self)
+{
+    return BoolToManaged(RenderTextureSelf(self).GetEnableRandomWrite());
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_enableRandomWrite(MonoObject* self, uint32_t value)
+{
+    RenderTextureSelf(self).SetEnableRandomWrite(BoolFromManaged(value));
+}
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_INTERNAL_CALL_Create(MonoObject* self) { return BoolToManaged(RenderTextureSelf(self).Create()); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_INTERNAL_CALL_Release(MonoObject* self) { RenderTextureSelf(self).Release(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_INTERNAL_CALL_IsCreated(MonoObject* self)
+{
+    return BoolToManaged(RenderTextureSelf(self).IsCreated());
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_INTERNAL_CALL_DiscardContents(MonoObject* self) { RenderTextureSelf(self).DiscardContents(); }
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_DiscardContents(MonoObject* self, uint32_t color, uint32_t depth)
+{
+    RenderTextureSelf(self).DiscardContents(BoolFromManaged(color), BoolFromManaged(depth));
+}
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(MonoObject* self) { RenderTextureSelf(self).MarkRestoreExpected(); }
+
+// Asking for a buffer makes the surfaces of a texture that has none yet.
+void GetBuffer(MonoObject* self, ScriptingRenderBuffer* result, bool depth)
+{
+    RenderTexture* texture = ResolveManagedObjectWrapper<RenderTexture>(self);
+    if (texture == nullptr)
+    {
+        result->renderTextureID = 0;
+        result->surface = nullptr;
+        return;
+    }
+    result->renderTextureID = texture->GetInstanceID();
+    if (!texture->IsCreated())
+        texture->Create();
+    result->surface = (depth ? texture->GetDepthSurfaceHandle() : texture->GetColorSurfaceHandle()).object;
+}
+
+void RenderTexture_GetColorBuffer(MonoObject* self, ScriptingRenderBuffer* result) { GetBuffer(self, result, false); }
+void RenderTexture_GetDepthBuffer(MonoObject* self, ScriptingRenderBuffer* result) { GetBuffer(self, result, true); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_SetGlobalShaderProperty(MonoObject* self, MonoString* name)
+{
+    RenderTexture& texture = RenderTextureSelf(self);
+    texture.SetGlobalShaderProperty(FastPropertyName(FastPropertyNameFromManagedString(name)));
+}
+
+MonoObject* RenderTexture_get_active() { return ManagedWrapperOf(RenderTexture::GetActive()); }
+
+void RenderTexture_set_active(MonoObject* texture)
+{
+    RenderTexture* resolved = ResolveManagedObjectWrapper<RenderTexture>(texture);
+    RenderTexture::SetActive(resolved, 0, -1, 0);
+    RenderTexture::SetSRGBWriteForTarget(resolved);
+}
+
+MonoBoolean RenderTexture_get_enabled() { return BoolToManaged(RenderTexture::IsEnabled()); }
+void RenderTexture_set_enabled(uint32_t value) { RenderTexture::SetEnabled(BoolFromManaged(value)); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_GetTexelOffset(MonoObject* texture, Vector2f* result)
+{
+    if (!GetGfxDevice().UsesHalfTexelOffset())
+    {
+        *result = Vector2f(0.0f, 0.0f);
+        return;
+    }
+    const RenderTexture& resolved = RenderTextureSelf(texture);
+    *result = Vector2f(resolved.GetTexelSizeX() * 0.5f, resolved.GetTexelSizeY() * 0.5f);
+}
+
+MonoBoolean RenderTexture_SupportsStencil(MonoObject* texture)
+{
+    return BoolToManaged(RenderTexture::SupportsStencil(ResolveManagedObjectWrapper<RenderTexture>(texture)));
+}
+
+#define RENDER_TEXTURE_CALL(member) {"VaravEngine.RenderTexture::" #member, reinterpret_cast<const void*>(&RenderTexture_##member)}
+
+const Entry kRenderTextureCalls[] = {
+    RENDER_TEXTURE_CALL(Internal_CreateRenderTexture),
+    RENDER_TEXTURE_CALL(GetTemporary),
+    RENDER_TEXTURE_CALL(ReleaseTemporary),
+    RENDER_TEXTURE_CALL(Internal_GetWidth),
+    RENDER_TEXTURE_CALL(Internal_SetWidth),
+    RENDER_TEXTURE_CALL(Internal_GetHeight),
+    RENDER_TEXTURE_CALL(Internal_SetHeight),
+    RENDER_TEXTURE_CALL(Internal_SetSRGBReadWrite),
+    RENDER_TEXTURE_CALL(get_depth),
+    RENDER_TEXTURE_CALL(set_depth),
+    RENDER_TEXTURE_CALL(get_isPowerOfTwo),
+    RENDER_TEXTURE_CALL(set_isPowerOfTwo),
+    RENDER_TEXTURE_CALL(get_sRGB),
+    RENDER_TEXTURE_CALL(get_format),
+    RENDER_TEXTURE_CALL(set_format),
+    RENDER_TEXTURE_CALL(get_useMipMap),
+    RENDER_TEXTURE_CALL(set_useMipMap),
+    RENDER_TEXTURE_CALL(get_generateMips),
+    RENDER_TEXTURE_CALL(set_generateMips),
+    RENDER_TEXTURE_CALL(get_isCubemap),
+    RENDER_TEXTURE_CALL(set_isCubemap),
+    RENDER_TEXTURE_CALL(get_isVolume),
+    RENDER_TEXTURE_CALL(set_isVolume),
+    RENDER_TEXTURE_CALL(get_volumeDepth),
+    RENDER_TEXTURE_CALL(set_volumeDepth),
+    RENDER_TEXTURE_CALL(get_antiAliasing),
+    RENDER_TEXTURE_CALL(set_antiAliasing),
+    RENDER_TEXTURE_CALL(get_enableRandomWrite),
+    RENDER_TEXTURE_CALL(set_enableRandomWrite),
+    RENDER_TEXTURE_CALL(INTERNAL_CALL_Create),
+    RENDER_TEXTURE_CALL(INTERNAL_CALL_Release),
+    RENDER_TEXTURE_CALL(INTERNAL_CALL_IsCreated),
+    RENDER_TEXTURE_CALL(INTERNAL_CALL_DiscardContents),
+    RENDER_TEXTURE_CALL(DiscardContents),
+    RENDER_TEXTURE_CALL(INTERNAL_CALL_MarkRestoreExpected),
+    RENDER_TEXTURE_CALL(GetColorBuffer),
+    RENDER_TEXTURE_CALL(GetDepthBuffer),
+    RENDER_TEXTURE_CALL(SetGlobalShaderProperty),
+    RENDER_TEXTURE_CALL(get_active),
+    RENDER_TEXTURE_CALL(set_active),
+    RENDER_TEXTURE_CALL(get_enabled),
+    RENDER_TEXTURE_CALL(set_enabled),
+    RENDER_TEXTURE_CALL(Internal_GetTexelOffset),
+    RENDER_TEXTURE_CALL(SupportsStencil),
+};
+static_assert(sizeof(kRenderTextureCalls) / sizeof(kRenderTextureCalls[0]) == 44, "VaravEngine.RenderTexture has 44 internal calls");
+} // namespace
+
+void RegisterTextureBindings()
+{
+    for (const Entry& entry : kTextureCalls)
+        Register(entry.name, entry.function);
+    for (const Entry& entry : kTexture2DCalls)
+        Register(entry.name, entry.function);
+    for (const Entry& entry : kRenderTextureCalls)
+        Register(entry.name, entry.function);
+}
