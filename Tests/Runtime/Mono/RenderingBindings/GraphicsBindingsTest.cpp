@@ -1,8 +1,14 @@
 // The Graphics calls through the real engine assembly on the pbuffer device: render targets of
-// render textures and of the screen.
+// render textures and of the screen, and a blit onto the screen read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -45,6 +51,48 @@ TEST_F(GraphicsBindings, SetRenderTargetTakesOneToFourColourBuffers)
         }
     }
     RenderTexture::SetActive(nullptr);
+}
+
+// The copy shader of the blits, found by its name through the world's script mapper.
+class GraphicsBlit : public GraphicsBindings
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsBindings::SetUp();
+        if (GetManagerFromTable(kScriptMapper) == nullptr)
+        {
+            m_Mapper = CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kScriptMapper]);
+            SetManagerAtIndex(kScriptMapper, m_Mapper);
+        }
+        std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/Internal-BlitCopy.shader", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        m_Shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        ASSERT_TRUE(m_Shader->SetText(text.str()));
+        static_cast<ScriptMapper*>(GetManagerFromTable(kScriptMapper))->AddShader(m_Shader, "Hidden/BlitCopy");
+    }
+    // The shader's programs go while their device is there.
+    void TearDown() override
+    {
+        if (m_Shader != nullptr)
+            DeleteObject(m_Shader);
+        if (m_Mapper != nullptr)
+            SetManagerAtIndex(kScriptMapper, nullptr);
+    }
+
+    Object* m_Mapper = nullptr;
+    Shader* m_Shader = nullptr;
+};
+
+TEST_F(GraphicsBlit, ABlitWithoutADestinationDrawsOntoTheScreen)
+{
+    m_Device.Clear(0.0f, 0.0f, 0.0f, 1.0f);
+    float color[] = {0.0f, 0.0f, 1.0f};
+    void* args[] = {&color[0], &color[1], &color[2]};
+    m_World.Call("GraphicsCases", "BlitToScreen", args, 3);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}})
+        EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), m_Device.Pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(GraphicsBindings, ColourAndDepthMustBothComeFromTexturesOrBothFromTheScreen)

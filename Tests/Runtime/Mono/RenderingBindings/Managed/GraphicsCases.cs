@@ -49,5 +49,16 @@ namespace RenderingScripts
             Object.DestroyImmediate(texture);
             return text;
         }
+
+        // A render texture cleared to one colour, copied onto the screen.
+        public static void BlitToScreen(float r, float g, float b)
+        {
+            RenderTexture source = new RenderTexture(4, 4, 0);
+            RenderTexture.active = source;
+            GL.Clear(false, true, new Color(r, g, b, 1));
+            RenderTexture.active = null;
+            Graphics.Blit(source, null);
+            Object.DestroyImmediate(source);
+        }
     }
 }
