@@ -71,17 +71,7 @@ void GL_PopMatrix() { PopDeviceMatrices(); }
 
 void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, uint32_t renderIntoTexture, Matrix4x4f* result)
 {
-    Matrix4x4f m = *projection;
-    // The OpenGL ES devices take an OpenGL projection as it is.
-    if (!GetGfxDevice().UsesOpenGLTextureCoords())
-    {
-        if (BoolFromManaged(renderIntoTexture))
-            for (int column = 0; column < 4; ++column)
-                m.Get(1, column) = -m.Get(1, column);
-        for (int column = 0; column < 4; ++column)
-            m.Get(2, column) = m.Get(2, column) * 0.5f + m.Get(3, column) * 0.5f;
-    }
-    *result = m;
+    *result = GL::GetGPUProjectionMatrix(*projection, BoolFromManaged(renderIntoTexture));
 }
 
 MonoBoolean GL_get_wireframe() { return BoolToManaged(GetGfxDevice().GetWireframe()); }

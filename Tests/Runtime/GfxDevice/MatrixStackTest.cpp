@@ -28,11 +28,9 @@ TEST(MatrixStack, FifteenPushesFitAndPopsRestoreThemInReverse)
     EXPECT_EQ(1, log.Count("Matrix stack full depth reached"));
     EXPECT_EQ(16, stack.GetDepth());
     for (int i = 15; i >= 1; --i)
-    {
-        stack.Pop();
-        EXPECT_TRUE(CompareApproximately(Translation(float(i)), stack.GetMatrix())) << i;
-    }
-    stack.Pop();
+        EXPECT_TRUE(CompareApproximately(Translation(float(i)), stack.Pop())) << i;
+    // The bottom entry stayed the identity through all of it.
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, stack.Pop()));
     EXPECT_EQ(2, log.Count("Matrix stack empty"));
 }
 
