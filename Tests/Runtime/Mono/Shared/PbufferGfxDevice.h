@@ -1,6 +1,8 @@
 #pragma once
 // A real OpenGL ES 2.0 device drawing into a Mesa EGL pbuffer of the size a case asks for, set as
-// the engine's device for the case, with its pixels read back through glReadPixels. The display
+// the engine's device for the case, with its pixels read back through glReadPixels. In a program
+// whose environment sets VARAV_TEST_GLES_API=3 the context is an ES 3.0 one and the device a
+// GfxDeviceGLES30, so the same cases run on both devices. The display
 // and context (on the surfaceless platform, as the player's offscreen surface) are made once per
 // process; each case gets a pbuffer of its own, whose framebuffer 0 the device takes as the screen.
 //
@@ -17,12 +19,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -47,7 +51,7 @@ public:
             return false;
         m_Width = width;
         m_Height = height;
-        m_Device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+        m_Device = static_cast<GfxDeviceGLES20*>(ApiLevel() == 3 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20());
         if (m_Device == nullptr)
             return false;
         SetGfxDevice(m_Device);
@@ -81,6 +85,13 @@ public:
         SetGfxDevice(m_Device);
         ResetState();
         return true;
+    }
+
+    // 3 when the program asks for OpenGL ES 3.0, else 2.
+    static int ApiLevel()
+    {
+        const char* api = std::getenv("VARAV_TEST_GLES_API");
+        return api != nullptr && std::strcmp(api, "3") == 0 ? 3 : 2;
     }
 
     GfxDeviceGLES20& Device() { return *m_Device; }
@@ -153,13 +164,14 @@ private:
         d.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
             return d;
-        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
+        const EGLint renderable = ApiLevel() == 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
+        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8,
                                         EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
                                         EGL_STENCIL_SIZE, 8, EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(d.display, configAttribs, &d.config, 1, &count) || count != 1)
             return d;
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_NONE};
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, ApiLevel(), EGL_NONE};
         d.context = eglCreateContext(d.display, d.config, EGL_NO_CONTEXT, contextAttribs);
         if (d.context == EGL_NO_CONTEXT || !eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, d.context))
             return d;
