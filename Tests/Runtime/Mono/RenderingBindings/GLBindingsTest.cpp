@@ -26,8 +26,9 @@ protected:
         return m_World.Call("GLCases", "Stack", args, 2);
     }
 
-    RenderingBindingsWorld m_World;
+    // The device outlives the world, whose clean-up releases shaders on it.
     PbufferGfxDevice m_Device;
+    RenderingBindingsWorld m_World;
 };
 
 TEST_F(GLBindings, BeginTakesOnlyLinesTrianglesStripsAndQuads)

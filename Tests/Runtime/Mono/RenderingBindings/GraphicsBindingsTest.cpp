@@ -26,8 +26,9 @@ protected:
         ScriptingLogCapture::Clear();
     }
 
-    RenderingBindingsWorld m_World;
+    // The device outlives the world, whose clean-up releases shaders on it.
     PbufferGfxDevice m_Device;
+    RenderingBindingsWorld m_World;
 };
 
 TEST_F(GraphicsBindings, SetRenderTargetTakesOneToFourColourBuffers)
