@@ -29,17 +29,11 @@ protected:
         m_Root = mkdtemp(pattern);
         std::filesystem::create_directories(m_Root + "/Documents");
         setenv("VARAV_APP_DATA_ROOT", m_Root.c_str(), 1);
-        m_SavedHooks = GetGfxDeviceCreationHooks();
         m_SavedStages = GetPlayerLoopStages();
-        m_SavedServices = GetPlayerServices();
-        m_Scope = new CameraTestScope();
-        m_Recording = GetGfxDeviceUnchecked();
-        SetGfxDevice(nullptr);
-        InstallGLESGraphicsIntoPlayer();
+        m_Scope = new CameraTestScope(kScopeGLESDevice);
+        ASSERT_TRUE(m_Scope->GLESDeviceReady());
         InstallCameraPlayerLoopStages();
-        ASSERT_TRUE(InitializeGfxDevice());
         ASSERT_EQ(GetGfxDevice().GetRenderer(), GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile);
-        GetPlayerServices().initDefaultGfxDeviceState();
         InstallCameraScreenshotServices();
         GetCameraListManager()->SetWindowRect(Rectf(0, 0, 64, 64));
     }
@@ -47,18 +41,9 @@ protected:
     {
         WaitForScreenshotStore();
         ClearScreenshotServices();
-        if (GfxDevice* device = GetGfxDeviceUnchecked())
-        {
-            SetGfxDevice(nullptr);
-            VARAV_DELETE(device, kMemGfxDevice);
-        }
-        SetGfxDevice(m_Recording);
         delete m_Scope;
         ClearCameraPlayerLoopStages();
-        GetGfxDeviceCreationHooks() = m_SavedHooks;
         GetPlayerLoopStages() = m_SavedStages;
-        GetPlayerServices() = m_SavedServices;
-        g_GraphicsCaps = GraphicsCaps();
         unsetenv("VARAV_APP_DATA_ROOT");
         std::error_code ignored;
         std::filesystem::remove_all(m_Root, ignored);
@@ -98,11 +83,8 @@ protected:
     }
 
     std::string m_Root;
-    GfxDeviceCreationHooks m_SavedHooks;
     PlayerLoopStages m_SavedStages;
-    PlayerServices m_SavedServices;
     CameraTestScope* m_Scope = nullptr;
-    GfxDevice* m_Recording = nullptr;
 };
 
 TEST_F(CameraPixels, TwoCamerasClearTheirHalvesOfTheFrame)

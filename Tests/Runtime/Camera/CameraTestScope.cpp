@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -14,6 +16,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
+#include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -120,13 +125,15 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
     Varav::GameObject::InitializeClass();
     Behaviour::InitializeClass();
     CreateEventManager();
-    if ((features & kScopeNoDevice) == 0)
+    if ((features & (kScopeNoDevice | kScopeGLESDevice)) == 0)
     {
         m_Device = new RecordingGfxDevice();
         static int combiners;
         m_Device->textureCombinersResult = &combiners;
         SetGfxDevice(m_Device);
     }
+    if (features & kScopeGLESDevice)
+        StartGLESDevice();
     if (features & kScopeMeshes)
     {
         InitializeComponentRules();
@@ -148,6 +155,33 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
     CreateLightManager();
     ScopeLog().clear();
     SetLogMessageCallback(&CollectLog);
+    if (m_GLESReady)
+        GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(m_SurfaceWidth), float(m_SurfaceHeight)));
+}
+
+void CameraTestScope::StartGLESDevice()
+{
+    m_SavedHooks = GetGfxDeviceCreationHooks();
+    m_SavedServices = GetPlayerServices();
+    SetGfxDevice(nullptr);
+    InstallGLESGraphicsIntoPlayer();
+    m_GLESReady = InitializeGfxDevice();
+    if (!m_GLESReady)
+        return;
+    GetPlayerServices().initDefaultGfxDeviceState();
+    QueryMainGLSurface(nullptr, &m_SurfaceWidth, &m_SurfaceHeight, nullptr);
+}
+
+void CameraTestScope::StopGLESDevice()
+{
+    if (GfxDevice* device = GetGfxDeviceUnchecked())
+    {
+        SetGfxDevice(nullptr);
+        VARAV_DELETE(device, kMemGfxDevice);
+    }
+    GetGfxDeviceCreationHooks() = m_SavedHooks;
+    GetPlayerServices() = m_SavedServices;
+    g_GraphicsCaps = GraphicsCaps();
 }
 
 CameraTestScope::~CameraTestScope()
@@ -190,6 +224,8 @@ CameraTestScope::~CameraTestScope()
         SetGfxDevice(nullptr);
         delete m_Device;
     }
+    if (m_Features & kScopeGLESDevice)
+        StopGLESDevice();
     DestroyEventManager();
     Behaviour::CleanupClass();
     Varav::GameObject::CleanupClass();
@@ -252,4 +288,37 @@ bool ScopeLogged(const std::string& text)
         if (line.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+Mesh* NewBox(const Vector3f& size)
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> indices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f})
+        {
+            Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+            n[axis] = side;
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            const uint32_t base = uint32_t(positions.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float a = corner == 1 || corner == 2 ? 1.0f : -1.0f, b = corner >= 2 ? 1.0f : -1.0f;
+                const Vector3f p = n * 0.5f + u * a + v * b;
+                positions.push_back(Vector3f(p.x * size.x, p.y * size.y, p.z * size.z));
+                normals.push_back(n);
+            }
+            // u and v keep their order on both sides, so the corners go round the other way on
+            // the positive one.
+            static const uint32_t kNegative[6] = {0, 2, 1, 0, 3, 2}, kPositive[6] = {0, 1, 2, 0, 2, 3};
+            for (uint32_t i : side < 0.0f ? kNegative : kPositive)
+                indices.push_back(base + i);
+        }
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetVertices(positions.data(), int(positions.size()));
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    mesh->SetSubMeshCount(1);
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0));
+    return mesh;
 }

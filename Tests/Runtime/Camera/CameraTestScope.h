@@ -11,9 +11,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Player.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 
 class Light;
+class Mesh;
 
 class CameraScript : public Varav::Component
 {
@@ -35,7 +38,10 @@ enum CameraTestScopeFeatures
     // Meshes, mesh filters and mesh renderers, with the mesh renderer's batching installed.
     kScopeMeshes = 2,
     // The caller installs its own device; none is made.
-    kScopeNoDevice = 4
+    kScopeNoDevice = 4,
+    // The OpenGL ES device of the current GL context instead of the recording one, with the camera
+    // list's window the whole surface; the objects left behind are deleted while it still runs.
+    kScopeGLESDevice = 8
 };
 
 class CameraTestScope
@@ -45,11 +51,27 @@ public:
     ~CameraTestScope();
 
     RecordingGfxDevice& Device() { return *m_Device; }
+    // With kScopeGLESDevice: whether the device came up, and the surface it draws to.
+    bool GLESDeviceReady() const { return m_GLESReady; }
+    int SurfaceWidth() const { return m_SurfaceWidth; }
+    int SurfaceHeight() const { return m_SurfaceHeight; }
 
 private:
+    void StartGLESDevice();
+    void StopGLESDevice();
+
     RecordingGfxDevice* m_Device;
     int m_Features;
+    bool m_GLESReady = false;
+    int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
+    GfxDeviceCreationHooks m_SavedHooks;
+    PlayerServices m_SavedServices;
 };
+
+// A box of that size around the origin: four vertices a face with the face's normal, clockwise
+// seen from outside (the engine's front faces). Sized in the mesh, so that no renderer needs a
+// scaled copy.
+Mesh* NewBox(const Vector3f& size);
 
 // A reset camera on an active game object of that name, with a CameraScript when asked.
 Camera& MakeCamera(const char* name, bool withScript = true, bool active = true);

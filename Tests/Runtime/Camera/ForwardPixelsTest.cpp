@@ -51,69 +51,23 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// A unit cube: four vertices a face with the face's normal.
-Mesh* NewCube()
-{
-    std::vector<Vector3f> positions, normals;
-    std::vector<uint32_t> indices;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f})
-        {
-            Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
-            n[axis] = side;
-            u[(axis + 1) % 3] = 0.5f;
-            v[(axis + 2) % 3] = 0.5f;
-            const uint32_t base = uint32_t(positions.size());
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float a = corner == 1 || corner == 2 ? 1.0f : -1.0f, b = corner >= 2 ? 1.0f : -1.0f;
-                positions.push_back(n * 0.5f + u * a + v * b);
-                normals.push_back(n);
-            }
-            // Clockwise seen from outside: the engine's front faces.
-            for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
-                indices.push_back(base + i);
-        }
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->SetVertices(positions.data(), int(positions.size()));
-    mesh->SetNormals(normals.data(), int(normals.size()));
-    mesh->SetSubMeshCount(1);
-    EXPECT_TRUE(mesh->SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0));
-    return mesh;
-}
-
 class ForwardPixels : public GLTestFixture
 {
 protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        m_SavedHooks = GetGfxDeviceCreationHooks();
-        m_SavedServices = GetPlayerServices();
-        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes);
-        m_Recording = GetGfxDeviceUnchecked();
-        SetGfxDevice(nullptr);
-        InstallGLESGraphicsIntoPlayer();
-        ASSERT_TRUE(InitializeGfxDevice());
-        GetPlayerServices().initDefaultGfxDeviceState();
+        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes | kScopeGLESDevice);
+        ASSERT_TRUE(m_Scope->GLESDeviceReady());
         CreateRendererScene();
         // The image is the bottom-left square of the offscreen surface.
-        QueryMainGLSurface(nullptr, &m_SurfaceWidth, &m_SurfaceHeight, nullptr);
-        GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(m_SurfaceWidth), float(m_SurfaceHeight)));
+        m_SurfaceWidth = m_Scope->SurfaceWidth();
+        m_SurfaceHeight = m_Scope->SurfaceHeight();
     }
     void TearDown() override
     {
         delete m_Scope;
         DestroyRendererScene();
-        if (GfxDevice* device = GetGfxDeviceUnchecked())
-        {
-            SetGfxDevice(nullptr);
-            VARAV_DELETE(device, kMemGfxDevice);
-        }
-        SetGfxDevice(m_Recording);
-        GetGfxDeviceCreationHooks() = m_SavedHooks;
-        GetPlayerServices() = m_SavedServices;
-        g_GraphicsCaps = GraphicsCaps();
         GLTestFixture::TearDown();
     }
 
@@ -141,7 +95,7 @@ protected:
         const Quaternionf qy(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f));
         const Quaternionf qx(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f));
         transform.SetLocalRotation(qx * qy);
-        static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewCube());
+        static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(1, 1, 1)));
         MeshRenderer& renderer = *static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
         renderer.ResizeMaterialList(1);
         renderer.SetMaterial(material->GetInstanceID(), 0);
@@ -177,9 +131,6 @@ protected:
     }
 
     CameraTestScope* m_Scope = nullptr;
-    GfxDevice* m_Recording = nullptr;
-    GfxDeviceCreationHooks m_SavedHooks;
-    PlayerServices m_SavedServices;
     Camera* m_Camera = nullptr;
     int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
 };

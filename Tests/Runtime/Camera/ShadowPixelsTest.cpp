@@ -42,56 +42,16 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// A box of that size around the origin: four vertices a face with the face's normal, clockwise
-// seen from outside. Sized in the mesh, so that no renderer needs a scaled copy.
-Mesh* NewBox(const Vector3f& size)
-{
-    std::vector<Vector3f> positions, normals;
-    std::vector<uint32_t> indices;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f})
-        {
-            Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
-            n[axis] = side;
-            u[(axis + 1) % 3] = 0.5f;
-            v[(axis + 2) % 3] = 0.5f;
-            const uint32_t base = uint32_t(positions.size());
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float a = corner == 1 || corner == 2 ? 1.0f : -1.0f, b = corner >= 2 ? 1.0f : -1.0f;
-                const Vector3f p = n * 0.5f + u * a + v * b;
-                positions.push_back(Vector3f(p.x * size.x, p.y * size.y, p.z * size.z));
-                normals.push_back(n);
-            }
-            // The corners go round the other way on the positive side.
-            static const uint32_t kNegative[6] = {0, 2, 1, 0, 3, 2}, kPositive[6] = {0, 1, 2, 0, 2, 3};
-            for (uint32_t i : side < 0.0f ? kNegative : kPositive)
-                indices.push_back(base + i);
-        }
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->SetVertices(positions.data(), int(positions.size()));
-    mesh->SetNormals(normals.data(), int(normals.size()));
-    mesh->SetSubMeshCount(1);
-    EXPECT_TRUE(mesh->SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0));
-    return mesh;
-}
-
 class ShadowPixels : public GLTestFixture
 {
 protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        m_SavedHooks = GetGfxDeviceCreationHooks();
-        m_SavedServices = GetPlayerServices();
-        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes);
+        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes | kScopeGLESDevice);
+        ASSERT_TRUE(m_Scope->GLESDeviceReady());
         // Shadow maps are render textures: the camera must bind its own target back after them.
         GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-        m_Recording = GetGfxDeviceUnchecked();
-        SetGfxDevice(nullptr);
-        InstallGLESGraphicsIntoPlayer();
-        ASSERT_TRUE(InitializeGfxDevice());
-        GetPlayerServices().initDefaultGfxDeviceState();
         CreateRendererScene();
         CreateRenderTexturePool();
         InitShadowKeywords();
@@ -99,11 +59,8 @@ protected:
         Object::AssignNewInstanceID(m_Quality);
         m_Quality->ResetToDefaults();
         SetManagerAtIndex(kQualitySettings, m_Quality);
-        int surfaceWidth = 0, surfaceHeight = 0;
-        QueryMainGLSurface(nullptr, &surfaceWidth, &surfaceHeight, nullptr);
-        m_SurfaceWidth = surfaceWidth;
-        m_SurfaceHeight = surfaceHeight;
-        GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(surfaceWidth), float(surfaceHeight)));
+        m_SurfaceWidth = m_Scope->SurfaceWidth();
+        m_SurfaceHeight = m_Scope->SurfaceHeight();
     }
     void TearDown() override
     {
@@ -113,15 +70,6 @@ protected:
         SetManagerAtIndex(kQualitySettings, nullptr);
         delete m_Scope;
         DestroyRendererScene();
-        if (GfxDevice* device = GetGfxDeviceUnchecked())
-        {
-            SetGfxDevice(nullptr);
-            VARAV_DELETE(device, kMemGfxDevice);
-        }
-        SetGfxDevice(m_Recording);
-        GetGfxDeviceCreationHooks() = m_SavedHooks;
-        GetPlayerServices() = m_SavedServices;
-        g_GraphicsCaps = GraphicsCaps();
         GLTestFixture::TearDown();
     }
     QualitySetting& Level() { return m_Quality->GetLevels()[m_Quality->GetCurrentIndex()]; }
@@ -193,9 +141,6 @@ protected:
     }
 
     CameraTestScope* m_Scope = nullptr;
-    GfxDevice* m_Recording = nullptr;
-    GfxDeviceCreationHooks m_SavedHooks;
-    PlayerServices m_SavedServices;
     QualitySettings* m_Quality = nullptr;
     Camera* m_Camera = nullptr;
     MeshRenderer* m_Floor = nullptr;

@@ -56,29 +56,14 @@ protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        m_SavedHooks = GetGfxDeviceCreationHooks();
-        m_SavedServices = GetPlayerServices();
-        m_Scope = new LegacyEffectsTestScope(kScopeShaders | kScopeMeshes);
-        m_Recording = GetGfxDeviceUnchecked();
-        SetGfxDevice(nullptr);
-        InstallGLESGraphicsIntoPlayer();
-        ASSERT_TRUE(InitializeGfxDevice());
-        GetPlayerServices().initDefaultGfxDeviceState();
-        QueryMainGLSurface(nullptr, &m_SurfaceWidth, &m_SurfaceHeight, nullptr);
-        GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(m_SurfaceWidth), float(m_SurfaceHeight)));
+        m_Scope = new LegacyEffectsTestScope(kScopeShaders | kScopeMeshes | kScopeGLESDevice);
+        ASSERT_TRUE(m_Scope->Camera().GLESDeviceReady());
+        m_SurfaceWidth = m_Scope->Camera().SurfaceWidth();
+        m_SurfaceHeight = m_Scope->Camera().SurfaceHeight();
     }
     void TearDown() override
     {
         delete m_Scope;
-        if (GfxDevice* device = GetGfxDeviceUnchecked())
-        {
-            SetGfxDevice(nullptr);
-            VARAV_DELETE(device, kMemGfxDevice);
-        }
-        SetGfxDevice(m_Recording);
-        GetGfxDeviceCreationHooks() = m_SavedHooks;
-        GetPlayerServices() = m_SavedServices;
-        g_GraphicsCaps = GraphicsCaps();
         GLTestFixture::TearDown();
     }
 
@@ -100,9 +85,6 @@ protected:
     }
 
     LegacyEffectsTestScope* m_Scope = nullptr;
-    GfxDevice* m_Recording = nullptr;
-    GfxDeviceCreationHooks m_SavedHooks;
-    PlayerServices m_SavedServices;
     int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
 };
 
