@@ -82,48 +82,50 @@ struct EngineBodies
     }
 };
 
-// The first second of the fall, step by step, then the world is set up anew.
+// The first second of the fall, step by step, then the world is set up anew (untimed).
 const int kStepsPerWorld = 50;
+
+template <class World>
+class FallingWorlds
+{
+public:
+    World& Next(benchmark::State& state)
+    {
+        if (m_Steps == kStepsPerWorld)
+        {
+            state.PauseTiming();
+            m_World.reset();
+            m_World.reset(new World());
+            m_Steps = 0;
+            state.ResumeTiming();
+        }
+        ++m_Steps;
+        return *m_World;
+    }
+
+private:
+    std::unique_ptr<World> m_World;
+    int m_Steps = kStepsPerWorld;
+};
 
 void BM_BulletStepOf1000Bodies(benchmark::State& state)
 {
-    std::unique_ptr<BulletBodies> world;
-    int steps = kStepsPerWorld;
+    FallingWorlds<BulletBodies> worlds;
     for (auto _ : state)
-    {
-        if (steps == kStepsPerWorld)
-        {
-            state.PauseTiming();
-            world.reset();
-            world.reset(new BulletBodies());
-            steps = 0;
-            state.ResumeTiming();
-        }
-        world->world.stepSimulation(kStep, 0);
-        ++steps;
-    }
+        worlds.Next(state).world.stepSimulation(kStep, 0);
 }
 BENCHMARK(BM_BulletStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
 
 void BM_KitStepOf1000Bodies(benchmark::State& state)
 {
-    std::unique_ptr<EngineBodies> world;
-    int steps = kStepsPerWorld;
+    FallingWorlds<EngineBodies> worlds;
     for (auto _ : state)
     {
-        if (steps == kStepsPerWorld)
-        {
-            state.PauseTiming();
-            world.reset();
-            world.reset(new EngineBodies());
-            steps = 0;
-            state.ResumeTiming();
-        }
+        worlds.Next(state);
         PhysicsKit::Scene* scene = GetPhysicsScene();
         scene->simulate(kStep);
         scene->flushStream();
         scene->fetchResults(1, true);
-        ++steps;
     }
 }
 BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
@@ -132,24 +134,15 @@ BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
 // transform write-back would take it.
 void BM_BulletStepAndCopyOf1000Bodies(benchmark::State& state)
 {
-    std::unique_ptr<BulletBodies> world;
+    FallingWorlds<BulletBodies> worlds;
     std::vector<btTransform> poses(size_t(kSide * kSide * kLayers));
-    int steps = kStepsPerWorld;
     for (auto _ : state)
     {
-        if (steps == kStepsPerWorld)
-        {
-            state.PauseTiming();
-            world.reset();
-            world.reset(new BulletBodies());
-            steps = 0;
-            state.ResumeTiming();
-        }
-        world->world.stepSimulation(kStep, 0);
+        BulletBodies& world = worlds.Next(state);
+        world.world.stepSimulation(kStep, 0);
         for (size_t i = 0; i < poses.size(); ++i)
-            poses[i] = world->bodies[i]->getWorldTransform();
+            poses[i] = world.bodies[i]->getWorldTransform();
         benchmark::DoNotOptimize(poses.data());
-        ++steps;
     }
 }
 BENCHMARK(BM_BulletStepAndCopyOf1000Bodies)->Unit(benchmark::kMicrosecond);
@@ -158,21 +151,9 @@ BENCHMARK(BM_BulletStepAndCopyOf1000Bodies)->Unit(benchmark::kMicrosecond);
 // the report dispatch.
 void BM_FixedUpdateOf1000Bodies(benchmark::State& state)
 {
-    std::unique_ptr<EngineBodies> world;
-    int steps = kStepsPerWorld;
+    FallingWorlds<EngineBodies> worlds;
     for (auto _ : state)
-    {
-        if (steps == kStepsPerWorld)
-        {
-            state.PauseTiming();
-            world.reset();
-            world.reset(new EngineBodies());
-            steps = 0;
-            state.ResumeTiming();
-        }
-        world->scope.Manager().StepFixed(kStep);
-        ++steps;
-    }
+        worlds.Next(state).scope.Manager().StepFixed(kStep);
 }
 BENCHMARK(BM_FixedUpdateOf1000Bodies)->Unit(benchmark::kMicrosecond);
 }
