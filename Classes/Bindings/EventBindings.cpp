@@ -18,22 +18,11 @@ using namespace BindingHelpers;
 
 namespace
 {
-std::atomic<int> gHandleOffset{-1};
+NativePointerField gRecordField("m_Ptr");
 
 InputEvent** Slot(MonoObject* self)
 {
-    if (self == nullptr)
-        return nullptr;
-    int offset = gHandleOffset.load(std::memory_order_relaxed);
-    if (offset < 0)
-    {
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-        if (field == nullptr)
-            return nullptr;
-        offset = int(mono_field_get_offset(field));
-        gHandleOffset.store(offset, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + offset);
+    return gRecordField.Slot<InputEvent>(self);
 }
 
 // (R): an event without a record raises.

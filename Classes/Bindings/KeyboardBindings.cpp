@@ -43,32 +43,17 @@ struct ManagedRect
     float x, y, width, height;
 };
 
-std::atomic<int> gHandleOffset{-1};
+// Both keyboard classes keep the record in their one field, right after the header.
+NativePointerField gRecordField("m_Ptr", "nativeKeyboard");
 
 KeyboardRecord** Slot(MonoObject* self)
 {
-    if (self == nullptr)
-        return nullptr;
-    int offset = gHandleOffset.load(std::memory_order_relaxed);
-    if (offset < 0)
-    {
-        // Both keyboard classes keep the record in their one field, right after the header.
-        MonoClass* klass = mono_object_get_class(self);
-        MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
-        if (field == nullptr)
-            field = mono_class_get_field_from_name(klass, "nativeKeyboard");
-        if (field == nullptr)
-            return nullptr;
-        offset = int(mono_field_get_offset(field));
-        gHandleOffset.store(offset, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<KeyboardRecord**>(reinterpret_cast<char*>(self) + offset);
+    return gRecordField.Slot<KeyboardRecord>(self);
 }
 
 KeyboardRecord* RecordOf(MonoObject* self)
 {
-    KeyboardRecord** slot = Slot(self);
-    return slot != nullptr ? *slot : nullptr;
+    return gRecordField.Get<KeyboardRecord>(self);
 }
 
 void Open(const KeyboardRecord& record, const char* placeholder)

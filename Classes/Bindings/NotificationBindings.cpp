@@ -41,33 +41,15 @@ MonoClass* EngineClass(const char* name)
         if (MonoClass* klass = manager->GetVaravEngineClass(name, true))
             return klass;
     // Hosts without a runtime manager find the class in the loaded engine assembly.
-    MonoImage* engine = mono_image_loaded("VaravEngine");
-    return engine != nullptr ? mono_class_from_name(engine, "VaravEngine", name) : nullptr;
+    return FindLoadedEngineClass(name);
 }
 
 // Both classes keep their native pointer in the field "notificationWrapper", right after the header.
-template <class T>
-T** WrapperSlot(MonoObject* self, std::atomic<int>& cachedOffset)
-{
-    if (self == nullptr)
-        return nullptr;
-    int offset = cachedOffset.load(std::memory_order_relaxed);
-    if (offset < 0)
-    {
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "notificationWrapper");
-        if (field == nullptr)
-            return nullptr;
-        offset = int(mono_field_get_offset(field));
-        cachedOffset.store(offset, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<T**>(reinterpret_cast<char*>(self) + offset);
-}
+NativePointerField gLocalField("notificationWrapper");
+NativePointerField gRemoteField("notificationWrapper");
 
-std::atomic<int> gLocalOffset{-1};
-std::atomic<int> gRemoteOffset{-1};
-
-LocalNotificationHolder** LocalSlot(MonoObject* self) { return WrapperSlot<LocalNotificationHolder>(self, gLocalOffset); }
-RemoteNotificationRecord** RemoteSlot(MonoObject* self) { return WrapperSlot<RemoteNotificationRecord>(self, gRemoteOffset); }
+LocalNotificationHolder** LocalSlot(MonoObject* self) { return gLocalField.Slot<LocalNotificationHolder>(self); }
+RemoteNotificationRecord** RemoteSlot(MonoObject* self) { return gRemoteField.Slot<RemoteNotificationRecord>(self); }
 
 LocalNotificationHandle NotificationOf(MonoObject* self)
 {

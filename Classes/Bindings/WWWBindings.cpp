@@ -41,26 +41,16 @@ enum
     kTextureClassID = 28
 };
 
-std::atomic<int> gHandleOffset{-1};
+NativePointerField gHandleField("m_Ptr");
 
 WWW** HandleSlot(MonoObject* self)
 {
-    int offset = gHandleOffset.load(std::memory_order_relaxed);
-    if (offset < 0)
-    {
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-        if (field == nullptr)
-            return nullptr;
-        offset = int(mono_field_get_offset(field));
-        gHandleOffset.store(offset, std::memory_order_relaxed);
-    }
-    return reinterpret_cast<WWW**>(reinterpret_cast<char*>(self) + offset);
+    return gHandleField.Slot<WWW>(self);
 }
 
 WWW* RequestOf(MonoObject* self)
 {
-    WWW** slot = self != nullptr ? HandleSlot(self) : nullptr;
-    return slot != nullptr ? *slot : nullptr;
+    return gHandleField.Get<WWW>(self);
 }
 
 // (D): a disposed request raises.

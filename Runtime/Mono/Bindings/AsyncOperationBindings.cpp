@@ -16,27 +16,11 @@ namespace
 {
 // Every handle class inherits the one field from VaravEngine.AsyncOperation, so one offset serves
 // them all; it is read from the runtime on first use, never assumed.
-std::atomic<int> g_HandleFieldOffset{-1};
-
-int HandleFieldOffset(MonoObject* handle)
-{
-    int offset = g_HandleFieldOffset.load(std::memory_order_relaxed);
-    if (offset >= 0)
-        return offset;
-    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(handle), "m_Ptr");
-    if (field == nullptr)
-        return -1;
-    offset = static_cast<int>(mono_field_get_offset(field));
-    g_HandleFieldOffset.store(offset, std::memory_order_relaxed);
-    return offset;
-}
+BindingHelpers::NativePointerField g_HandleField("m_Ptr");
 
 AsyncOperation** HandleSlot(MonoObject* handle)
 {
-    const int offset = HandleFieldOffset(handle);
-    if (offset < 0)
-        return nullptr;
-    return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(handle) + offset);
+    return g_HandleField.Slot<AsyncOperation>(handle);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION AsyncOperation& OperationOrRaise(MonoObject* self)

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
 #include <mono/metadata/exception.h>
 
 #include <cstdlib>
@@ -27,6 +29,31 @@ std::string ToUTF8(MonoString* text)
 MonoString* NewString(const char* utf8)
 {
     return utf8 != nullptr ? mono_string_new(mono_domain_get(), utf8) : nullptr;
+}
+
+void** NativePointerField::SlotOf(MonoObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    int offset = m_Offset.load(std::memory_order_relaxed);
+    if (offset < 0)
+    {
+        MonoClass* klass = mono_object_get_class(object);
+        MonoClassField* field = mono_class_get_field_from_name(klass, m_Name);
+        if (field == nullptr && m_Alternative != nullptr)
+            field = mono_class_get_field_from_name(klass, m_Alternative);
+        if (field == nullptr)
+            return nullptr;
+        offset = int(mono_field_get_offset(field));
+        m_Offset.store(offset, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(object) + offset);
+}
+
+MonoClass* FindLoadedEngineClass(const char* name)
+{
+    MonoImage* engine = mono_image_loaded("VaravEngine");
+    return engine != nullptr ? mono_class_from_name(engine, "VaravEngine", name) : nullptr;
 }
 
 void RaiseException(const char* nameSpace, const char* name, const char* message)

@@ -4,6 +4,7 @@
 
 #include <mono/metadata/object.h>
 
+#include <atomic>
 #include <string>
 
 namespace BindingHelpers
@@ -15,6 +16,42 @@ MonoString* NewString(const char* utf8);
 // Never return: the runtime unwinds into the managed caller.
 [[noreturn]] void RaiseNullReferenceException(const char* message = "");
 [[noreturn]] void RaiseException(const char* nameSpace, const char* name, const char* message);
+
+// The native pointer a managed wrapper keeps in a field of its own. The field's offset (object header
+// included) comes from the runtime on first use and is kept: every object read through one
+// NativePointerField keeps the field at the same place (one class, or classes that inherit it).
+class NativePointerField
+{
+public:
+    // A class may name the field otherwise: the alternative is looked up when the name is absent.
+    constexpr explicit NativePointerField(const char* name, const char* alternative = nullptr)
+        : m_Name(name), m_Alternative(alternative)
+    {
+    }
+
+    // The field's address; null for a null object or a class without the field.
+    void** SlotOf(MonoObject* object);
+    template <class T>
+    T** Slot(MonoObject* object)
+    {
+        return reinterpret_cast<T**>(SlotOf(object));
+    }
+    template <class T>
+    T* Get(MonoObject* object)
+    {
+        T** slot = Slot<T>(object);
+        return slot != nullptr ? *slot : nullptr;
+    }
+
+private:
+    const char* m_Name;
+    const char* m_Alternative;
+    std::atomic<int> m_Offset{-1};
+};
+
+// A class of the loaded engine assembly by name, for hosts that run no runtime manager; null while
+// the assembly is not loaded or has no such class.
+MonoClass* FindLoadedEngineClass(const char* name);
 
 // Tests see every name registered, in order.
 typedef void (*RegistrationObserver)(const char* name);

@@ -42,9 +42,7 @@ MonoClass* StackTraceUtilityClass()
     static MonoClass* cached = nullptr;
     if (cached != nullptr)
         return cached;
-    MonoImage* image = mono_image_loaded("VaravEngine");
-    if (image != nullptr)
-        cached = mono_class_from_name(image, "VaravEngine", "StackTraceUtility");
+    cached = FindLoadedEngineClass("StackTraceUtility");
     return cached;
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassTable.h"
@@ -35,27 +36,19 @@ MonoClass* KeyClass(int tableIndex, const char* name)
         if (MonoClass* klass = manager->GetClassTable().GetClass(tableIndex))
             return klass;
     // Hosts without a runtime manager find the class in the loaded engine assembly.
-    MonoImage* engine = mono_image_loaded("VaravEngine");
-    return engine != nullptr ? mono_class_from_name(engine, "VaravEngine", name) : nullptr;
+    return BindingHelpers::FindLoadedEngineClass(name);
 }
 
-// The address of the object's native-pointer field; its offset comes from the runtime, header
-// included.
+BindingHelpers::NativePointerField gGradientField("m_Ptr");
+
 void** NativePointerSlot(MonoObject* self)
 {
-    static MonoClassField* field = nullptr;
-    static uint32_t offset = 0;
-    if (field == nullptr)
-    {
-        field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-        offset = mono_field_get_offset(field);
-    }
-    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + offset);
+    return gGradientField.SlotOf(self);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION Gradient& GradientOrRaise(MonoObject* self)
 {
-    Gradient* gradient = self != nullptr ? static_cast<Gradient*>(*NativePointerSlot(self)) : nullptr;
+    Gradient* gradient = gGradientField.Get<Gradient>(self);
     if (gradient == nullptr)
         RaiseNullReferenceException("GetRef");
     return *gradient;
