@@ -7,7 +7,7 @@ namespace qor.Tween
     // frame. Nothing survives a call: the velocity starts at zero each time.
     public partial class TweenDriver
     {
-        const string FaceWithoutLookAtMessage = "Tween face chase needs a lookat point or transform.";
+        internal const string FaceWithoutLookAtMessage = "Tween face chase needs a lookat point or transform.";
         const float FaceDurationShare = 0.15f;
 
         // The smoothing time of every chase but the face one.

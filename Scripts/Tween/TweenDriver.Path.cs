@@ -25,9 +25,9 @@ namespace qor.Tween
 
         public const string GizmoDrawingWord = "gizmos";
         public const string HandleDrawingWord = "handles";
-        const string EmptyPathMessage = "Tween path has no points.";
-        const string PolylineHandleMessage = "Tween path lines cannot be drawn as handles in the player.";
-        const string SplineHandleMessage = "Tween path curves cannot be drawn as handles in the player.";
+        internal const string EmptyPathMessage = "Tween path has no points.";
+        internal const string PolylineHandleMessage = "Tween path lines cannot be drawn as handles in the player.";
+        internal const string SplineHandleMessage = "Tween path curves cannot be drawn as handles in the player.";
         const int SamplesPerPoint = 20;
 
         public static Vector3[] BuildSplineControlPoints(Vector3[] path)
@@ -92,6 +92,11 @@ namespace qor.Tween
 
         public static Vector3 PathPointAt(Vector3[] path, float fraction)
         {
+            if (path.Length == 0)
+            {
+                Debug.LogError(EmptyPathMessage);
+                return Vector3.Zero;
+            }
             return SplinePointAt(BuildSplineControlPoints(path), fraction);
         }
 
@@ -112,7 +117,7 @@ namespace qor.Tween
                 Debug.LogError(EmptyPathMessage);
                 return;
             }
-            target.position = PathPointAt(path, fraction);
+            target.position = SplinePointAt(BuildSplineControlPoints(path), fraction);
         }
 
         public static void PlaceOnPath(GameObject target, Transform[] path, float fraction)

@@ -123,11 +123,11 @@ namespace qor.Tween
         public float lastRealTime;
         public bool useRealTime;
 
-        const string OddArgumentsMessage = "Tween arguments must come in key and value pairs; the list has an odd count.";
-        const string BadColorPropertyMessage = "Tween colorproperty is not a material colour property name: ";
-        const string BadLoopingMessage = "Tween looping is not a loop kind name: ";
-        const string BadEasingMessage = "Tween easing is not an easing name: ";
-        const string BadSpaceMessage = "Tween space is not a coordinate space name: ";
+        internal const string OddArgumentsMessage = "Tween arguments must come in key and value pairs; the list has an odd count.";
+        internal const string BadColorPropertyMessage = "Tween colorproperty is not a material colour property name: ";
+        internal const string BadLoopingMessage = "Tween looping is not a loop kind name: ";
+        internal const string BadEasingMessage = "Tween easing is not an easing name: ";
+        internal const string BadSpaceMessage = "Tween space is not a coordinate space name: ";
 
         public TweenDriver()
         {

@@ -1,0 +1,56 @@
+using System;
+using System.Runtime.CompilerServices;
+using qor.Tween;
+using VaravEngine;
+
+namespace TweenScripts
+{
+    public static class Trace
+    {
+        public static string Text = "";
+        public static void Add(string entry) { Text = Text.Length == 0 ? entry : Text + " | " + entry; }
+        public static string Take() { string text = Text; Text = ""; return text; }
+    }
+
+    // What the cases ask of the host: the engine's log as the host captured it.
+    static class Native
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CountLogged(string message);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CountContaining(string text);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearLog();
+    }
+
+    // Runs the step that the current case set, once in every frame's Update; a case starts it
+    // in one call and checks what it recorded in another, after the host ran its frames.
+    public class FrameCalls : MonoBehaviour
+    {
+        public static Action Step;
+
+        void Update()
+        {
+            if (Step != null)
+                Step();
+        }
+
+        public static void Start(Action step)
+        {
+            Step = step;
+            new GameObject("Frame calls").AddComponent<FrameCalls>();
+        }
+    }
+
+    static class Fresh
+    {
+        // Tweens of earlier cases stay registered in the class; every case starts from none.
+        public static void Registry()
+        {
+            TweenDriver.registry.Clear();
+            Native.ClearLog();
+        }
+    }
+}

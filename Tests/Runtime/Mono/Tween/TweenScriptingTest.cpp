@@ -1,0 +1,135 @@
+// The tweening library inside the engine: the component reading its table while it is added,
+// the path operations that log or read transforms, and the chase steps over whole frames on the
+// manual clock. The managed cases (Managed/) are compiled with the library into the program's
+// Scripts.dll; each answers null when it passed, else what went wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ScriptObjects.h"
+#include "Tests/Runtime/Mono/Shared/ScriptCase.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+
+namespace
+{
+int Native_CountLogged(MonoString* message)
+{
+    return ScriptingLogCapture::CountLogged(ManagedStringToEngineString(message));
+}
+
+int Native_CountContaining(MonoString* text)
+{
+    const std::string wanted = ManagedStringToEngineString(text);
+    int count = 0;
+    for (const LoggedEntry& entry : ScriptingLogCapture::Entries())
+        if (entry.message.find(wanted) != std::string::npos)
+            ++count;
+    return count;
+}
+
+void Native_ClearLog() { ScriptingLogCapture::Clear(); }
+
+void RegisterHostCalls()
+{
+    mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
+    mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
+    mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
+}
+
+const auto* gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "tween", .afterStart = &RegisterHostCalls}));
+
+constexpr double kFrame60 = 1.0 / 60.0;
+
+class TweenScriptingTest : public ::testing::Test
+{
+protected:
+    // The component rules carry the destroy path that takes a component off its object.
+    TweenScriptingTest() : m_World("VARAV_TWEEN_MANAGED_DIR", "TweenScripts", false)
+    {
+        InitializeComponentRules();
+        InstallComponentScriptHooks();
+    }
+    ~TweenScriptingTest() override
+    {
+        UninstallComponentScriptHooks();
+        CleanupComponentRules();
+    }
+
+    std::string Case(const char* cases, const char* name)
+    {
+        MonoClass* klass = m_World.Script(cases);
+        if (klass == nullptr)
+            return std::string("no class ") + cases;
+        return RunStaticCase(klass, name);
+    }
+
+    // A case that records over frames: its start, the frames, then its check. The engine's first
+    // two frames after a time reset take the nominal step, so they run before the start.
+    std::string OverFrames(const char* cases, const std::string& name, int frames, double seconds)
+    {
+        m_World.Frame(seconds);
+        m_World.Frame(seconds);
+        std::string started = Case(cases, ("Start" + name).c_str());
+        if (!started.empty())
+            return started;
+        for (int i = 0; i < frames; ++i)
+            m_World.Frame(seconds);
+        return Case(cases, ("Check" + name).c_str());
+    }
+
+    ScriptingTestWorld m_World;
+};
+
+TEST_F(TweenScriptingTest, ArgumentTablesAndTheRegistry)
+{
+    for (const char* name : {"NormalizingConvertsNumbersAndLowersKeys", "BuildingPairsUpTheList", "AbsentKeysReadAsTheDefaults",
+                             "EnumKeysTakeMembersOrNamesInAnyCase", "EachLaunchReadsItsOwnTable",
+                             "GivenIdAndTargetSurviveTheLaunch", "UnregisteredTweensOnlyGo", "EntryPointsCleanTheCallersTable"})
+        EXPECT_EQ("", Case("ArgumentCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, DisposedTweensLeaveTheirObjectAtTheFrameEnd)
+{
+    ASSERT_EQ("", Case("DisposalCases", "LaunchTwoAndDisposeOne"));
+    m_World.Frame();
+    EXPECT_EQ("", Case("DisposalCases", "OnlyTheOtherIsLeft"));
+}
+
+TEST_F(TweenScriptingTest, PathsOfTransformsDrawingAndRefusals)
+{
+    for (const char* name : {"DrawersDrawNothingAndHandlesLog", "TransformPathsUseWorldPositions", "EmptyPathsAreRefused"})
+        EXPECT_EQ("", Case("PathCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, ChasePositionCoversTheSameShareEachFrame)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "Position", 40, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChaseTablesReadWholeNumbersAndCapitals)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "WholeNumbers", 10, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChaseRotationTakesTheShortWay)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "Rotation", 30, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChaseScaleAndFaceChangeOnlyWhatTheyName)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "ScaleAndFace", 20, kFrame60));
+    EXPECT_EQ("", OverFrames("ChaseCases", "FaceWithoutPoint", 5, kFrame60));
+    EXPECT_EQ("", OverFrames("ChaseCases", "FaceTravel", 5, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ApproachClosesSpeedTimesTheFrame)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "Approach", 3, 0.1));
+}
+} // namespace
