@@ -42,6 +42,7 @@
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterShaderFamilyBindings);
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
+    AddInternalCallRegistration(&RegisterPhysicsBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

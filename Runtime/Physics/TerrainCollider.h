@@ -23,6 +23,12 @@ public:
     void SetTerrainSize(const Vector3f& size);
     const Vector3f& GetReciprocalSize() const { return m_ReciprocalSize; }
 
+    // The terrain data the height field is made from; kept as a reference until the terrain
+    // module brings its class.
+    void SetTerrainData(const PPtr<Object>& terrainData) { m_TerrainData = terrainData; }
+    Object* GetTerrainData() const { return m_TerrainData.Deref(); }
+
 private:
     Vector3f m_ReciprocalSize;
+    PPtr<Object> m_TerrainData;
 };

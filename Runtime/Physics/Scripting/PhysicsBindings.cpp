@@ -1,0 +1,8 @@
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
+
+void RegisterPhysicsBindings()
+{
+    RegisterPhysicsQueryBindings();
+    RegisterRaycastHitBindings();
+    RegisterColliderBindings();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The internal calls of the managed physics classes. RegisterPhysicsBindings registers every one
+// of them, each under its full name, in a fixed order: the scene queries and settings, constant
+// forces, raycast colliders, ray hits and materials, then rigid bodies and the collider classes.
+// The player adds it to the runtime's registrations before the runtime starts.
+
+void RegisterPhysicsBindings();
+
+// The groups, in the order RegisterPhysicsBindings runs them.
+void RegisterPhysicsQueryBindings();
+void RegisterConstantForceBindings();
+void RegisterRaycastColliderBindings();
+void RegisterRaycastHitBindings();
+void RegisterPhysicMaterialBindings();
+void RegisterRigidbodyBindings();
+void RegisterColliderBindings();
