@@ -3,6 +3,10 @@
 void RegisterPhysicsBindings()
 {
     RegisterPhysicsQueryBindings();
+    RegisterConstantForceBindings();
+    RegisterRaycastColliderBindings();
     RegisterRaycastHitBindings();
+    RegisterPhysicMaterialBindings();
+    RegisterRigidbodyBindings();
     RegisterColliderBindings();
 }

@@ -2,18 +2,30 @@
 // scripts build their scenes, query them and answer what they saw.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include <mono/metadata/loader.h>
+
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 namespace
@@ -27,6 +39,8 @@ void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
+    // Mesh colliders need meshes, which the default classes leave out.
+    Mesh::RegisterClass();
     InstallPhysicsScripting();
 }
 
@@ -47,10 +61,25 @@ protected:
         DeleteObject(m_Manager);
     }
 
-    std::string Call(const char* className, const char* method)
+    std::string Call(const char* className, const char* method, void** args = nullptr, int argCount = 0)
     {
-        MonoObject* result = CallStatic(m_World.Script(className), method);
+        MonoObject* result = CallStatic(m_World.Script(className), method, args, argCount);
         return result != nullptr ? ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(result)) : std::string("null");
+    }
+
+    template <class T>
+    T* Native(MonoObject* wrapper)
+    {
+        Object* object = GetEngineObjectOfManagedObject(wrapper, T::GetClassIDStatic());
+        return object != nullptr && object->IsDerivedFrom(T::GetClassIDStatic()) ? static_cast<T*>(object) : nullptr;
+    }
+
+    // The native function the runtime bound to a method of an engine class.
+    const void* BoundFunction(const char* className, const char* method, int parameterCount)
+    {
+        MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", className);
+        MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, parameterCount) : nullptr;
+        return found != nullptr ? mono_lookup_internal_call(found) : nullptr;
     }
 
     ScriptingTestWorld m_World;
@@ -65,5 +94,164 @@ TEST_F(PhysicsBindings, TheSelectionRayHitsTheNearerTriggerOnItsLayerAndMissesOn
 TEST_F(PhysicsBindings, AHitOnAChildColliderReportsTheBodysTransform)
 {
     EXPECT_EQ("True Parent Child True", Call("QueryCases", "TransformPrefersTheBody"));
+}
+// A handle that carries only the instance id resolves to its object for the classes it derives
+// from and to null for every other physics class; references take the id and nothing else.
+TEST_F(PhysicsBindings, HandlesResolveOnlyAsTheClassesTheirObjectDerivesFrom)
+{
+    Varav::GameObject& item = NewGameObjectWithTransform("Item");
+    BoxCollider* box = static_cast<BoxCollider*>(Object::CreateByClassID(BoxCollider::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    box->ResetToDefaults();
+    item.AddComponentAndAwake(box);
+    MonoObject* handle = ToMonoObject(NewManagedWrapperForClassID(BoxCollider::kClassID));
+    SetManagedWrapperInstanceID(ToManagedWrapper(handle), box->GetInstanceID());
+    for (int classID : kPhysicsScriptingClassIDs)
+    {
+        const bool derives = classID == BoxCollider::kClassID || classID == Collider::kClassID;
+        EXPECT_EQ(derives ? static_cast<Object*>(box) : nullptr, PhysicsObjectFromManaged(handle, classID)) << classID;
+    }
+    EXPECT_EQ(nullptr, PhysicsObjectFromManaged(nullptr, Collider::kClassID));
+    MonoObject* unbound = ToMonoObject(NewManagedWrapperForClassID(BoxCollider::kClassID));
+    EXPECT_EQ(nullptr, PhysicsObjectFromManaged(unbound, Collider::kClassID));
+    EXPECT_EQ(0, PhysicMaterialReferenceFromManaged(nullptr).GetInstanceID());
+    EXPECT_EQ(0, RigidbodyReferenceFromManaged(unbound).GetInstanceID());
+    EXPECT_EQ(box->GetInstanceID(), RigidbodyReferenceFromManaged(handle).GetInstanceID());
+    EXPECT_EQ(nullptr, DerefRigidbody(RigidbodyReferenceFromManaged(handle)));
+}
+
+TEST_F(PhysicsBindings, DirectionsAreNormalisedAndTooShortOnesRefusedWithoutAQuery)
+{
+    EXPECT_EQ("True 4.5 (0,0,4.5) Box | False True 4.5 False False", Call("QueryCases", "Directions"));
+}
+
+TEST_F(PhysicsBindings, ArrayQueriesAnswerTypedArraysAndAnEmptyOneForAZeroDirection)
+{
+    EXPECT_EQ("RaycastHit[] 0 0 | RaycastHit[] 2 4.5 7.5 | Collider[] 1 True", Call("QueryCases", "Arrays"));
+}
+
+TEST_F(PhysicsBindings, SettingsAndLayerFiltersReadBackThePenaltyForceStaysZero)
+{
+    EXPECT_EQ("0 True False False (0,-2,0) 12 3", Call("QueryCases", "Settings"));
+}
+
+TEST_F(PhysicsBindings, TextureCoordinatesOfAHitWithoutColliderAndOnAMesh)
+{
+    EXPECT_EQ("(0.3,0.6,0.1) 0,0", Call("QueryCases", "NoColliderTexCoord"));
+
+    // A square of side 2 at y = 0 whose coordinates run from (0, 0) at (-1, -1) to (1, 1) at (1, 1) in x and z.
+    Mesh* mesh = ProduceObject<Mesh>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(mesh);
+    const Vector3f positions[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const Vector2f uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUV(0, uv, 4);
+    mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
+    Varav::GameObject& floor = NewGameObjectWithTransform("Floor");
+    MeshCollider* collider =
+        static_cast<MeshCollider*>(Object::CreateByClassID(MeshCollider::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    collider->ResetToDefaults();
+    floor.AddComponentAndAwake(collider);
+    collider->SetSharedMesh(PPtr<Mesh>(mesh));
+    floor.Activate();
+    EXPECT_EQ("True MeshCollider 0.75,0.25", Call("QueryCases", "MeshTexCoord"));
+}
+
+TEST_F(PhysicsBindings, MaterialsMadeFromScriptHaveAKitMaterialAndTheirName)
+{
+    PhysicMaterial* material = Native<PhysicMaterial>(CallStatic(m_World.Script("MaterialCases"), "Create"));
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Rubber", material->GetName());
+    EXPECT_NE(nullptr, material->GetKitMaterial());
+    EXPECT_NE(0, material->GetInstanceID());
+}
+
+TEST_F(PhysicsBindings, MaterialSettingsReadBackAndBouncinessAboveOneIsRefused)
+{
+    EXPECT_EQ("1 Maximum 0.25 0.5 (0,0,2) bounciness 1", Call("MaterialCases", "Settings"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Physics material Ice cannot have bounciness = 1.500000"));
+}
+
+TEST_F(PhysicsBindings, EachColliderGetsOneInstanceOfItsMaterialOrOfTheDefault)
+{
+    EXPECT_EQ("Wood (Instance) True True True | Default (Instance)", Call("MaterialCases", "InstancePerCollider"));
+}
+
+TEST_F(PhysicsBindings, SweepsRefuseAZeroDirection)
+{
+    EXPECT_EQ("True 4 Wall | False True 0", Call("BodyCases", "ZeroSweep"));
+}
+
+TEST_F(PhysicsBindings, MassAfterDensityIsTheKitsWhileTheStoredMassStays)
+{
+    Rigidbody* body = Native<Rigidbody>(CallStatic(m_World.Script("BodyCases"), "Dense"));
+    ASSERT_NE(nullptr, body);
+    // A box of 2 x 1 x 1 at density 10.
+    EXPECT_FLOAT_EQ(20.0f, body->GetMass());
+    EXPECT_FLOAT_EQ(3.0f, body->GetStoredMass());
+}
+
+TEST_F(PhysicsBindings, BodySettingsReadBackAndAFlatInertiaTensorIsRefused)
+{
+    EXPECT_EQ("(2,3,4) True 126 Extrapolate 0.5 7", Call("BodyCases", "Settings"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Inertia tensor must be larger then zero in all coordinates."));
+}
+
+TEST_F(PhysicsBindings, OnlyTheLow16BitsOfABooleanArgumentCount)
+{
+    MonoObject* wrapper = CallStatic(m_World.Script("BodyCases"), "Plain");
+    auto setKinematic = reinterpret_cast<void (*)(MonoObject*, uint32_t)>(const_cast<void*>(BoundFunction("Rigidbody", "set_isKinematic", 1)));
+    ASSERT_NE(nullptr, setKinematic);
+    void* args[] = {wrapper};
+    const struct
+    {
+        uint32_t word;
+        const char* expected;
+    } cases[] = {{1, "True"}, {0x10000, "False"}, {0x10001, "True"}, {0xFFFF0000u, "False"}};
+    for (const auto& c : cases)
+    {
+        setKinematic(wrapper, c.word);
+        MonoObject* result = CallStatic(m_World.Script("BodyCases"), "IsKinematic", args, 1);
+        EXPECT_EQ(std::string(c.expected), *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0 ? "True" : "False")
+            << std::hex << c.word;
+    }
+}
+
+TEST_F(PhysicsBindings, ACollidersOwnRaycastHandsBackTheVeryColliderItWasCalledOn)
+{
+    EXPECT_EQ("True 4.5 True | False True", Call("ColliderCases", "OwnRaycast"));
+}
+
+TEST_F(PhysicsBindings, BoundsAreTheNativeOnesAndTheClosestPointDropsItsDistance)
+{
+    MonoObject* wrapper = CallStatic(m_World.Script("ColliderCases"), "Placed");
+    BoxCollider* box = Native<BoxCollider>(wrapper);
+    ASSERT_NE(nullptr, box);
+    const AABB bounds = box->GetBounds();
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "(%g,%g,%g) (%g,%g,%g) closest (4,3,0) inside (2,3,0)", bounds.m_Center.x,
+                  bounds.m_Center.y, bounds.m_Center.z, bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z);
+    void* args[] = {wrapper};
+    EXPECT_EQ(std::string(expected), Call("ColliderCases", "Bounds", args, 1));
+    EXPECT_EQ("(2,3,0) (2,1,1) closest (4,3,0) inside (2,3,0)", Call("ColliderCases", "Bounds", args, 1));
+}
+
+TEST_F(PhysicsBindings, ColliderSettingsReadBackFromTheirFields)
+{
+    EXPECT_EQ("2 (0,1,0) 0.25 3 2 (1,0,0) True True True 0.75 (0,-1,0) True False", Call("ColliderCases", "Settings"));
+}
+
+TEST_F(PhysicsBindings, AConstantForceStoresWhatItIsGiven)
+{
+    EXPECT_EQ("True True -1E+030 (1,2,3) (0,-4,0) (5,0,0)", Call("ColliderCases", "ForceStoresAsItComes"));
+}
+
+TEST_F(PhysicsBindings, EveryMemberOnADestroyedObjectRaisesAnEmptyNullReference)
+{
+    const std::string raised = "System.NullReferenceException:";
+    std::string expected;
+    for (int i = 0; i < 11; ++i)
+        expected += (i == 0 ? "" : " | ") + raised;
+    EXPECT_EQ(expected, Call("ColliderCases", "Destroyed"));
 }
 } // namespace

@@ -1,0 +1,196 @@
+// The internal calls of VaravEngine.Rigidbody. Each resolves the body it is made on (a null or
+// destroyed one raises before anything else) and hands its arguments unchanged to one body
+// operation; most properties read back from the kit's actor, not the stored settings.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
+
+using BindingHelpers::Register;
+
+namespace
+{
+VARAV_RAISES_MANAGED_EXCEPTION Rigidbody& Self(MonoObject* self)
+{
+    return PhysicsObjectFromManagedOrRaise<Rigidbody>(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_velocity(MonoObject* self, Vector3f* value) { *value = Self(self).GetVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value) { Self(self).SetVelocity(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_angularVelocity(MonoObject* self, Vector3f* value) { *value = Self(self).GetAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_angularVelocity(MonoObject* self, const Vector3f* value) { Self(self).SetAngularVelocity(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_drag(MonoObject* self) { return Self(self).GetDrag(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_drag(MonoObject* self, float value) { Self(self).SetDrag(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_angularDrag(MonoObject* self) { return Self(self).GetAngularDrag(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_angularDrag(MonoObject* self, float value) { Self(self).SetAngularDrag(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_mass(MonoObject* self) { return Self(self).GetMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_mass(MonoObject* self, float value) { Self(self).SetMass(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density) { Self(self).SetDensity(density); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useGravity(MonoObject* self) { return BoolToManaged(Self(self).GetUseGravity()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useGravity(MonoObject* self, uint32_t value) { Self(self).SetUseGravity(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_isKinematic(MonoObject* self) { return BoolToManaged(Self(self).IsKinematic()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_isKinematic(MonoObject* self, uint32_t value) { Self(self).SetIsKinematic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_freezeRotation(MonoObject* self) { return BoolToManaged(Self(self).GetFreezeRotation()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_freezeRotation(MonoObject* self, uint32_t value) { Self(self).SetFreezeRotation(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_constraints(MonoObject* self) { return Self(self).GetConstraints(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_constraints(MonoObject* self, int value) { Self(self).SetConstraints(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_collisionDetectionMode(MonoObject* self) { return Self(self).GetCollisionDetectionMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_collisionDetectionMode(MonoObject* self, int value) { Self(self).SetCollisionDetectionMode(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddForce(MonoObject* self, const Vector3f* force, int mode) { Self(self).AddForce(*force, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeForce(MonoObject* self, const Vector3f* force, int mode) { Self(self).AddRelativeForce(*force, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddTorque(MonoObject* self, const Vector3f* torque, int mode) { Self(self).AddTorque(*torque, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeTorque(MonoObject* self, const Vector3f* torque, int mode) { Self(self).AddRelativeTorque(*torque, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddForceAtPosition(MonoObject* self, const Vector3f* force, const Vector3f* position, int mode)
+{
+    Self(self).AddForceAtPosition(*force, *position, mode);
+}
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddExplosionForce(MonoObject* self, float force, const Vector3f* position, float radius,
+                                                                              float upwardsModifier, int mode)
+{
+    Self(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
+}
+VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+{
+    Rigidbody& body = Self(self);
+    Vector3f closest(0, 0, 0);
+    float sqrDistance = 0;
+    body.ClosestPointOnBounds(*position, closest, sqrDistance);
+    return closest;
+}
+VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_GetRelativePointVelocity(MonoObject* self, const Vector3f* point)
+{
+    return Self(self).GetRelativePointVelocity(*point);
+}
+VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_GetPointVelocity(MonoObject* self, const Vector3f* point)
+{
+    return Self(self).GetPointVelocity(*point);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_centerOfMass(MonoObject* self, Vector3f* value) { *value = Self(self).GetCenterOfMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_centerOfMass(MonoObject* self, const Vector3f* value) { Self(self).SetCenterOfMass(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_worldCenterOfMass(MonoObject* self, Vector3f* value) { *value = Self(self).GetWorldCenterOfMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensorRotation(MonoObject* self, Quaternionf* value) { *value = Self(self).GetInertiaTensorRotation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensorRotation(MonoObject* self, const Quaternionf* value) { Self(self).SetInertiaTensorRotation(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensor(MonoObject* self, Vector3f* value) { *value = Self(self).GetInertiaTensor(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensor(MonoObject* self, const Vector3f* value) { Self(self).SetInertiaTensor(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_detectCollisions(MonoObject* self) { return BoolToManaged(Self(self).GetDetectCollisions()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_detectCollisions(MonoObject* self, uint32_t value) { Self(self).SetDetectCollisions(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useConeFriction(MonoObject* self) { return BoolToManaged(Self(self).GetUseConeFriction()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useConeFriction(MonoObject* self, uint32_t value) { Self(self).SetUseConeFriction(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_position(MonoObject* self, Vector3f* value) { *value = Self(self).GetPosition(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_position(MonoObject* self, const Vector3f* value) { Self(self).SetPosition(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value) { *value = Self(self).GetRotation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value) { Self(self).SetRotation(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MovePosition(MonoObject* self, const Vector3f* position) { Self(self).MovePosition(*position); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MoveRotation(MonoObject* self, const Quaternionf* rotation) { Self(self).MoveRotation(*rotation); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_interpolation(MonoObject* self) { return Self(self).GetInterpolation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_interpolation(MonoObject* self, int value) { Self(self).SetInterpolation(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_Sleep(MonoObject* self) { Self(self).Sleep(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_IsSleeping(MonoObject* self) { return BoolToManaged(Self(self).IsSleeping()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_WakeUp(MonoObject* self) { Self(self).WakeUp(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_solverIterationCount(MonoObject* self) { return Self(self).GetSolverIterationCount(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_solverIterationCount(MonoObject* self, int value) { Self(self).SetSolverIterationCount(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepVelocity(MonoObject* self) { return Self(self).GetSleepVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepVelocity(MonoObject* self, float value) { Self(self).SetSleepVelocity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepAngularVelocity(MonoObject* self) { return Self(self).GetSleepAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepAngularVelocity(MonoObject* self, float value) { Self(self).SetSleepAngularVelocity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_maxAngularVelocity(MonoObject* self) { return Self(self).GetMaxAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_maxAngularVelocity(MonoObject* self, float value) { Self(self).SetMaxAngularVelocity(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_SweepTest(MonoObject* self, const Vector3f* direction, void* hitInfo,
+                                                                            float distance)
+{
+    Rigidbody& body = Self(self);
+    ClearManagedHitCollider(hitInfo);
+    Vector3f unit;
+    if (!AcceptQueryDirection(*direction, unit))
+        return 0;
+    RaycastHit hit;
+    if (!body.SweepTest(unit, distance, hit))
+        return 0;
+    StoreManagedHit(hitInfo, hit);
+    return 1;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Rigidbody_INTERNAL_CALL_SweepTestAll(MonoObject* self, const Vector3f* direction, float distance)
+{
+    Rigidbody& body = Self(self);
+    Vector3f unit;
+    if (!AcceptQueryDirection(*direction, unit))
+        return NewEmptyManagedRaycastHitArray();
+    return RaycastHitsToManagedArray(body.SweepTestAll(unit, distance));
+}
+} // namespace
+
+void RegisterRigidbodyBindings()
+{
+    Register("VaravEngine.Rigidbody::INTERNAL_get_velocity", &Rigidbody_INTERNAL_get_velocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_velocity", &Rigidbody_INTERNAL_set_velocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_angularVelocity", &Rigidbody_INTERNAL_get_angularVelocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_angularVelocity", &Rigidbody_INTERNAL_set_angularVelocity);
+    Register("VaravEngine.Rigidbody::get_drag", &Rigidbody_get_drag);
+    Register("VaravEngine.Rigidbody::set_drag", &Rigidbody_set_drag);
+    Register("VaravEngine.Rigidbody::get_angularDrag", &Rigidbody_get_angularDrag);
+    Register("VaravEngine.Rigidbody::set_angularDrag", &Rigidbody_set_angularDrag);
+    Register("VaravEngine.Rigidbody::get_mass", &Rigidbody_get_mass);
+    Register("VaravEngine.Rigidbody::set_mass", &Rigidbody_set_mass);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SetDensity", &Rigidbody_INTERNAL_CALL_SetDensity);
+    Register("VaravEngine.Rigidbody::get_useGravity", &Rigidbody_get_useGravity);
+    Register("VaravEngine.Rigidbody::set_useGravity", &Rigidbody_set_useGravity);
+    Register("VaravEngine.Rigidbody::get_isKinematic", &Rigidbody_get_isKinematic);
+    Register("VaravEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
+    Register("VaravEngine.Rigidbody::get_freezeRotation", &Rigidbody_get_freezeRotation);
+    Register("VaravEngine.Rigidbody::set_freezeRotation", &Rigidbody_set_freezeRotation);
+    Register("VaravEngine.Rigidbody::get_constraints", &Rigidbody_get_constraints);
+    Register("VaravEngine.Rigidbody::set_constraints", &Rigidbody_set_constraints);
+    Register("VaravEngine.Rigidbody::get_collisionDetectionMode", &Rigidbody_get_collisionDetectionMode);
+    Register("VaravEngine.Rigidbody::set_collisionDetectionMode", &Rigidbody_set_collisionDetectionMode);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", &Rigidbody_INTERNAL_CALL_AddForce);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", &Rigidbody_INTERNAL_CALL_AddRelativeForce);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque", &Rigidbody_INTERNAL_CALL_AddTorque);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque", &Rigidbody_INTERNAL_CALL_AddRelativeTorque);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition", &Rigidbody_INTERNAL_CALL_AddForceAtPosition);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce", &Rigidbody_INTERNAL_CALL_AddExplosionForce);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_ClosestPointOnBounds", &Rigidbody_INTERNAL_CALL_ClosestPointOnBounds);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", &Rigidbody_INTERNAL_CALL_GetRelativePointVelocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity", &Rigidbody_INTERNAL_CALL_GetPointVelocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_centerOfMass", &Rigidbody_INTERNAL_get_centerOfMass);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_centerOfMass", &Rigidbody_INTERNAL_set_centerOfMass);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", &Rigidbody_INTERNAL_get_worldCenterOfMass);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", &Rigidbody_INTERNAL_get_inertiaTensorRotation);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation", &Rigidbody_INTERNAL_set_inertiaTensorRotation);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_inertiaTensor", &Rigidbody_INTERNAL_get_inertiaTensor);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_inertiaTensor", &Rigidbody_INTERNAL_set_inertiaTensor);
+    Register("VaravEngine.Rigidbody::get_detectCollisions", &Rigidbody_get_detectCollisions);
+    Register("VaravEngine.Rigidbody::set_detectCollisions", &Rigidbody_set_detectCollisions);
+    Register("VaravEngine.Rigidbody::get_useConeFriction", &Rigidbody_get_useConeFriction);
+    Register("VaravEngine.Rigidbody::set_useConeFriction", &Rigidbody_set_useConeFriction);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_position", &Rigidbody_INTERNAL_get_position);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_position", &Rigidbody_INTERNAL_set_position);
+    Register("VaravEngine.Rigidbody::INTERNAL_get_rotation", &Rigidbody_INTERNAL_get_rotation);
+    Register("VaravEngine.Rigidbody::INTERNAL_set_rotation", &Rigidbody_INTERNAL_set_rotation);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_MovePosition", &Rigidbody_INTERNAL_CALL_MovePosition);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_MoveRotation", &Rigidbody_INTERNAL_CALL_MoveRotation);
+    Register("VaravEngine.Rigidbody::get_interpolation", &Rigidbody_get_interpolation);
+    Register("VaravEngine.Rigidbody::set_interpolation", &Rigidbody_set_interpolation);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_Sleep", &Rigidbody_INTERNAL_CALL_Sleep);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_IsSleeping", &Rigidbody_INTERNAL_CALL_IsSleeping);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_WakeUp", &Rigidbody_INTERNAL_CALL_WakeUp);
+    Register("VaravEngine.Rigidbody::get_solverIterationCount", &Rigidbody_get_solverIterationCount);
+    Register("VaravEngine.Rigidbody::set_solverIterationCount", &Rigidbody_set_solverIterationCount);
+    Register("VaravEngine.Rigidbody::get_sleepVelocity", &Rigidbody_get_sleepVelocity);
+    Register("VaravEngine.Rigidbody::set_sleepVelocity", &Rigidbody_set_sleepVelocity);
+    Register("VaravEngine.Rigidbody::get_sleepAngularVelocity", &Rigidbody_get_sleepAngularVelocity);
+    Register("VaravEngine.Rigidbody::set_sleepAngularVelocity", &Rigidbody_set_sleepAngularVelocity);
+    Register("VaravEngine.Rigidbody::get_maxAngularVelocity", &Rigidbody_get_maxAngularVelocity);
+    Register("VaravEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest", &Rigidbody_INTERNAL_CALL_SweepTest);
+    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", &Rigidbody_INTERNAL_CALL_SweepTestAll);
+}
