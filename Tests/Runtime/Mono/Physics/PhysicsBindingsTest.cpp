@@ -2,6 +2,7 @@
 // scripts build their scenes, query them and answer what they saw.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -117,6 +118,16 @@ TEST_F(PhysicsBindings, HandlesResolveOnlyAsTheClassesTheirObjectDerivesFrom)
     EXPECT_EQ(0, RigidbodyReferenceFromManaged(unbound).GetInstanceID());
     EXPECT_EQ(box->GetInstanceID(), RigidbodyReferenceFromManaged(handle).GetInstanceID());
     EXPECT_EQ(nullptr, DerefRigidbody(RigidbodyReferenceFromManaged(handle)));
+}
+
+// The hit records are copied whole into managed arrays: the managed struct must keep the native
+// record's size and the collider's place on this platform.
+TEST_F(PhysicsBindings, TheManagedHitHasTheNativeRecordsLayout)
+{
+    const ManagedRaycastHitLayout& layout = GetManagedRaycastHitLayout();
+    ASSERT_NE(nullptr, layout.klass);
+    EXPECT_EQ(int(sizeof(RaycastHit)), layout.elementSize);
+    EXPECT_EQ(int(offsetof(RaycastHit, collider)), layout.colliderOffset);
 }
 
 TEST_F(PhysicsBindings, DirectionsAreNormalisedAndTooShortOnesRefusedWithoutAQuery)
