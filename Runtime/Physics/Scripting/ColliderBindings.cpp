@@ -18,8 +18,6 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
 
-using BindingHelpers::Register;
-
 namespace
 {
 template <class T>
@@ -212,45 +210,43 @@ VARAV_RAISES_MANAGED_EXCEPTION void TerrainCollider_set_terrainData(MonoObject* 
 
 void RegisterColliderBindings()
 {
-    Register("VaravEngine.Collider::get_enabled", &Collider_get_enabled);
-    Register("VaravEngine.Collider::set_enabled", &Collider_set_enabled);
-    Register("VaravEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
-    Register("VaravEngine.Collider::get_isTrigger", &Collider_get_isTrigger);
-    Register("VaravEngine.Collider::set_isTrigger", &Collider_set_isTrigger);
-    Register("VaravEngine.Collider::get_material", &Collider_get_material);
-    Register("VaravEngine.Collider::set_material", &Collider_set_material);
-    Register("VaravEngine.Collider::get_sharedMaterial", &Collider_get_sharedMaterial);
-    Register("VaravEngine.Collider::set_sharedMaterial", &Collider_set_sharedMaterial);
-    Register("VaravEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", &Collider_INTERNAL_CALL_ClosestPointOnBounds);
-    Register("VaravEngine.Collider::INTERNAL_get_bounds", &Collider_INTERNAL_get_bounds);
-    Register("VaravEngine.Collider::INTERNAL_CALL_Internal_Raycast", &Collider_INTERNAL_CALL_Internal_Raycast);
-
-    Register("VaravEngine.BoxCollider::INTERNAL_get_center", &BoxCollider_INTERNAL_get_center);
-    Register("VaravEngine.BoxCollider::INTERNAL_set_center", &BoxCollider_INTERNAL_set_center);
-    Register("VaravEngine.BoxCollider::INTERNAL_get_size", &BoxCollider_INTERNAL_get_size);
-    Register("VaravEngine.BoxCollider::INTERNAL_set_size", &BoxCollider_INTERNAL_set_size);
-
-    Register("VaravEngine.SphereCollider::INTERNAL_get_center", &SphereCollider_INTERNAL_get_center);
-    Register("VaravEngine.SphereCollider::INTERNAL_set_center", &SphereCollider_INTERNAL_set_center);
-    Register("VaravEngine.SphereCollider::get_radius", &SphereCollider_get_radius);
-    Register("VaravEngine.SphereCollider::set_radius", &SphereCollider_set_radius);
-
-    Register("VaravEngine.MeshCollider::get_sharedMesh", &MeshCollider_get_sharedMesh);
-    Register("VaravEngine.MeshCollider::set_sharedMesh", &MeshCollider_set_sharedMesh);
-    Register("VaravEngine.MeshCollider::get_convex", &MeshCollider_get_convex);
-    Register("VaravEngine.MeshCollider::set_convex", &MeshCollider_set_convex);
-    Register("VaravEngine.MeshCollider::get_smoothSphereCollisions", &MeshCollider_get_smoothSphereCollisions);
-    Register("VaravEngine.MeshCollider::set_smoothSphereCollisions", &MeshCollider_set_smoothSphereCollisions);
-
-    Register("VaravEngine.CapsuleCollider::INTERNAL_get_center", &CapsuleCollider_INTERNAL_get_center);
-    Register("VaravEngine.CapsuleCollider::INTERNAL_set_center", &CapsuleCollider_INTERNAL_set_center);
-    Register("VaravEngine.CapsuleCollider::get_radius", &CapsuleCollider_get_radius);
-    Register("VaravEngine.CapsuleCollider::set_radius", &CapsuleCollider_set_radius);
-    Register("VaravEngine.CapsuleCollider::get_height", &CapsuleCollider_get_height);
-    Register("VaravEngine.CapsuleCollider::set_height", &CapsuleCollider_set_height);
-    Register("VaravEngine.CapsuleCollider::get_direction", &CapsuleCollider_get_direction);
-    Register("VaravEngine.CapsuleCollider::set_direction", &CapsuleCollider_set_direction);
-
-    Register("VaravEngine.TerrainCollider::get_terrainData", &TerrainCollider_get_terrainData);
-    Register("VaravEngine.TerrainCollider::set_terrainData", &TerrainCollider_set_terrainData);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.Collider::get_enabled", &Collider_get_enabled>,
+        &RegisterInternalCall<"VaravEngine.Collider::set_enabled", &Collider_set_enabled>,
+        &RegisterInternalCall<"VaravEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody>,
+        &RegisterInternalCall<"VaravEngine.Collider::get_isTrigger", &Collider_get_isTrigger>,
+        &RegisterInternalCall<"VaravEngine.Collider::set_isTrigger", &Collider_set_isTrigger>,
+        &RegisterInternalCall<"VaravEngine.Collider::get_material", &Collider_get_material>,
+        &RegisterInternalCall<"VaravEngine.Collider::set_material", &Collider_set_material>,
+        &RegisterInternalCall<"VaravEngine.Collider::get_sharedMaterial", &Collider_get_sharedMaterial>,
+        &RegisterInternalCall<"VaravEngine.Collider::set_sharedMaterial", &Collider_set_sharedMaterial>,
+        &RegisterInternalCall<"VaravEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", &Collider_INTERNAL_CALL_ClosestPointOnBounds>,
+        &RegisterInternalCall<"VaravEngine.Collider::INTERNAL_get_bounds", &Collider_INTERNAL_get_bounds>,
+        &RegisterInternalCall<"VaravEngine.Collider::INTERNAL_CALL_Internal_Raycast", &Collider_INTERNAL_CALL_Internal_Raycast>,
+        &RegisterInternalCall<"VaravEngine.BoxCollider::INTERNAL_get_center", &BoxCollider_INTERNAL_get_center>,
+        &RegisterInternalCall<"VaravEngine.BoxCollider::INTERNAL_set_center", &BoxCollider_INTERNAL_set_center>,
+        &RegisterInternalCall<"VaravEngine.BoxCollider::INTERNAL_get_size", &BoxCollider_INTERNAL_get_size>,
+        &RegisterInternalCall<"VaravEngine.BoxCollider::INTERNAL_set_size", &BoxCollider_INTERNAL_set_size>,
+        &RegisterInternalCall<"VaravEngine.SphereCollider::INTERNAL_get_center", &SphereCollider_INTERNAL_get_center>,
+        &RegisterInternalCall<"VaravEngine.SphereCollider::INTERNAL_set_center", &SphereCollider_INTERNAL_set_center>,
+        &RegisterInternalCall<"VaravEngine.SphereCollider::get_radius", &SphereCollider_get_radius>,
+        &RegisterInternalCall<"VaravEngine.SphereCollider::set_radius", &SphereCollider_set_radius>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::get_sharedMesh", &MeshCollider_get_sharedMesh>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::set_sharedMesh", &MeshCollider_set_sharedMesh>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::get_convex", &MeshCollider_get_convex>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::set_convex", &MeshCollider_set_convex>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::get_smoothSphereCollisions", &MeshCollider_get_smoothSphereCollisions>,
+        &RegisterInternalCall<"VaravEngine.MeshCollider::set_smoothSphereCollisions", &MeshCollider_set_smoothSphereCollisions>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::INTERNAL_get_center", &CapsuleCollider_INTERNAL_get_center>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::INTERNAL_set_center", &CapsuleCollider_INTERNAL_set_center>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::get_radius", &CapsuleCollider_get_radius>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::set_radius", &CapsuleCollider_set_radius>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::get_height", &CapsuleCollider_get_height>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::set_height", &CapsuleCollider_set_height>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::get_direction", &CapsuleCollider_get_direction>,
+        &RegisterInternalCall<"VaravEngine.CapsuleCollider::set_direction", &CapsuleCollider_set_direction>,
+        &RegisterInternalCall<"VaravEngine.TerrainCollider::get_terrainData", &TerrainCollider_get_terrainData>,
+        &RegisterInternalCall<"VaravEngine.TerrainCollider::set_terrainData", &TerrainCollider_set_terrainData>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }

@@ -13,8 +13,6 @@
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 
-using BindingHelpers::Register;
-
 namespace
 {
 // VaravEngine.ConstantForce
@@ -89,41 +87,50 @@ VARAV_RAISES_MANAGED_EXCEPTION void PhysicMaterial_set_bounceCombine(MonoObject*
 
 void RegisterConstantForceBindings()
 {
-    Register("VaravEngine.ConstantForce::INTERNAL_get_force", &ConstantForce_INTERNAL_get_force);
-    Register("VaravEngine.ConstantForce::INTERNAL_set_force", &ConstantForce_INTERNAL_set_force);
-    Register("VaravEngine.ConstantForce::INTERNAL_get_relativeForce", &ConstantForce_INTERNAL_get_relativeForce);
-    Register("VaravEngine.ConstantForce::INTERNAL_set_relativeForce", &ConstantForce_INTERNAL_set_relativeForce);
-    Register("VaravEngine.ConstantForce::INTERNAL_get_torque", &ConstantForce_INTERNAL_get_torque);
-    Register("VaravEngine.ConstantForce::INTERNAL_set_torque", &ConstantForce_INTERNAL_set_torque);
-    Register("VaravEngine.ConstantForce::INTERNAL_get_relativeTorque", &ConstantForce_INTERNAL_get_relativeTorque);
-    Register("VaravEngine.ConstantForce::INTERNAL_set_relativeTorque", &ConstantForce_INTERNAL_set_relativeTorque);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_get_force", &ConstantForce_INTERNAL_get_force>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_set_force", &ConstantForce_INTERNAL_set_force>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_get_relativeForce", &ConstantForce_INTERNAL_get_relativeForce>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_set_relativeForce", &ConstantForce_INTERNAL_set_relativeForce>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_get_torque", &ConstantForce_INTERNAL_get_torque>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_set_torque", &ConstantForce_INTERNAL_set_torque>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_get_relativeTorque", &ConstantForce_INTERNAL_get_relativeTorque>,
+        &RegisterInternalCall<"VaravEngine.ConstantForce::INTERNAL_set_relativeTorque", &ConstantForce_INTERNAL_set_relativeTorque>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }
 
 void RegisterRaycastColliderBindings()
 {
-    Register("VaravEngine.RaycastCollider::INTERNAL_get_center", &RaycastCollider_INTERNAL_get_center);
-    Register("VaravEngine.RaycastCollider::INTERNAL_set_center", &RaycastCollider_INTERNAL_set_center);
-    Register("VaravEngine.RaycastCollider::get_length", &RaycastCollider_get_length);
-    Register("VaravEngine.RaycastCollider::set_length", &RaycastCollider_set_length);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.RaycastCollider::INTERNAL_get_center", &RaycastCollider_INTERNAL_get_center>,
+        &RegisterInternalCall<"VaravEngine.RaycastCollider::INTERNAL_set_center", &RaycastCollider_INTERNAL_set_center>,
+        &RegisterInternalCall<"VaravEngine.RaycastCollider::get_length", &RaycastCollider_get_length>,
+        &RegisterInternalCall<"VaravEngine.RaycastCollider::set_length", &RaycastCollider_set_length>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }
 
 void RegisterPhysicMaterialBindings()
 {
-    Register("VaravEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", &PhysicMaterial_Internal_CreateDynamicsMaterial);
-    Register("VaravEngine.PhysicMaterial::get_dynamicFriction", &PhysicMaterial_get_dynamicFriction);
-    Register("VaravEngine.PhysicMaterial::set_dynamicFriction", &PhysicMaterial_set_dynamicFriction);
-    Register("VaravEngine.PhysicMaterial::get_staticFriction", &PhysicMaterial_get_staticFriction);
-    Register("VaravEngine.PhysicMaterial::set_staticFriction", &PhysicMaterial_set_staticFriction);
-    Register("VaravEngine.PhysicMaterial::get_bounciness", &PhysicMaterial_get_bounciness);
-    Register("VaravEngine.PhysicMaterial::set_bounciness", &PhysicMaterial_set_bounciness);
-    Register("VaravEngine.PhysicMaterial::INTERNAL_get_frictionDirection2", &PhysicMaterial_INTERNAL_get_frictionDirection2);
-    Register("VaravEngine.PhysicMaterial::INTERNAL_set_frictionDirection2", &PhysicMaterial_INTERNAL_set_frictionDirection2);
-    Register("VaravEngine.PhysicMaterial::get_dynamicFriction2", &PhysicMaterial_get_dynamicFriction2);
-    Register("VaravEngine.PhysicMaterial::set_dynamicFriction2", &PhysicMaterial_set_dynamicFriction2);
-    Register("VaravEngine.PhysicMaterial::get_staticFriction2", &PhysicMaterial_get_staticFriction2);
-    Register("VaravEngine.PhysicMaterial::set_staticFriction2", &PhysicMaterial_set_staticFriction2);
-    Register("VaravEngine.PhysicMaterial::get_frictionCombine", &PhysicMaterial_get_frictionCombine);
-    Register("VaravEngine.PhysicMaterial::set_frictionCombine", &PhysicMaterial_set_frictionCombine);
-    Register("VaravEngine.PhysicMaterial::get_bounceCombine", &PhysicMaterial_get_bounceCombine);
-    Register("VaravEngine.PhysicMaterial::set_bounceCombine", &PhysicMaterial_set_bounceCombine);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", &PhysicMaterial_Internal_CreateDynamicsMaterial>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_dynamicFriction", &PhysicMaterial_get_dynamicFriction>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_dynamicFriction", &PhysicMaterial_set_dynamicFriction>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_staticFriction", &PhysicMaterial_get_staticFriction>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_staticFriction", &PhysicMaterial_set_staticFriction>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_bounciness", &PhysicMaterial_get_bounciness>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_bounciness", &PhysicMaterial_set_bounciness>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::INTERNAL_get_frictionDirection2", &PhysicMaterial_INTERNAL_get_frictionDirection2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::INTERNAL_set_frictionDirection2", &PhysicMaterial_INTERNAL_set_frictionDirection2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_dynamicFriction2", &PhysicMaterial_get_dynamicFriction2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_dynamicFriction2", &PhysicMaterial_set_dynamicFriction2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_staticFriction2", &PhysicMaterial_get_staticFriction2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_staticFriction2", &PhysicMaterial_set_staticFriction2>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_frictionCombine", &PhysicMaterial_get_frictionCombine>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_frictionCombine", &PhysicMaterial_set_frictionCombine>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::get_bounceCombine", &PhysicMaterial_get_bounceCombine>,
+        &RegisterInternalCall<"VaravEngine.PhysicMaterial::set_bounceCombine", &PhysicMaterial_set_bounceCombine>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }

@@ -4,10 +4,13 @@
 // records and collider lists turned into managed values. The raising forms leave the internal call
 // through the runtime, so callers carry VARAV_RAISES_MANAGED_EXCEPTION themselves.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -94,3 +97,28 @@ MonoArray* RaycastHitsToManagedArray(const std::vector<RaycastHit>& hits);
 MonoArray* NewEmptyManagedRaycastHitArray();
 // A new array of VaravEngine.Collider (the managed class of class 56) of wrappers.
 MonoArray* CollidersToManagedArray(const std::vector<Collider*>& colliders);
+
+// The full name of an internal call as a template argument.
+template <size_t N>
+struct InternalCallName
+{
+    char text[N];
+    constexpr InternalCallName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// Each internal call has a registration function of its own, which hands its full name and its
+// native function to the runtime; a group registers by running its functions in order.
+template <InternalCallName Name, auto Function>
+void RegisterInternalCall()
+{
+    BindingHelpers::Register(Name.text, Function);
+}
+
+typedef void (*InternalCallRegistration)();
+
+template <size_t N>
+void RunInternalCallRegistrations(const InternalCallRegistration (&registrations)[N])
+{
+    for (InternalCallRegistration registration : registrations)
+        registration();
+}

@@ -13,8 +13,6 @@
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 
-using BindingHelpers::Register;
-
 namespace
 {
 PhysicsManager& Manager()
@@ -139,37 +137,42 @@ void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* result, MonoObj
 
 void RegisterPhysicsQueryBindings()
 {
-    Register("VaravEngine.Physics::INTERNAL_get_gravity", &Physics_INTERNAL_get_gravity);
-    Register("VaravEngine.Physics::INTERNAL_set_gravity", &Physics_INTERNAL_set_gravity);
-    Register("VaravEngine.Physics::get_minPenetrationForPenalty", &Physics_get_minPenetrationForPenalty);
-    Register("VaravEngine.Physics::set_minPenetrationForPenalty", &Physics_set_minPenetrationForPenalty);
-    Register("VaravEngine.Physics::get_bounceThreshold", &Physics_get_bounceThreshold);
-    Register("VaravEngine.Physics::set_bounceThreshold", &Physics_set_bounceThreshold);
-    Register("VaravEngine.Physics::get_sleepVelocity", &Physics_get_sleepVelocity);
-    Register("VaravEngine.Physics::set_sleepVelocity", &Physics_set_sleepVelocity);
-    Register("VaravEngine.Physics::get_sleepAngularVelocity", &Physics_get_sleepAngularVelocity);
-    Register("VaravEngine.Physics::set_sleepAngularVelocity", &Physics_set_sleepAngularVelocity);
-    Register("VaravEngine.Physics::get_maxAngularVelocity", &Physics_get_maxAngularVelocity);
-    Register("VaravEngine.Physics::set_maxAngularVelocity", &Physics_set_maxAngularVelocity);
-    Register("VaravEngine.Physics::get_solverIterationCount", &Physics_get_solverIterationCount);
-    Register("VaravEngine.Physics::set_solverIterationCount", &Physics_set_solverIterationCount);
-    Register("VaravEngine.Physics::INTERNAL_CALL_Internal_Raycast", &Physics_INTERNAL_CALL_Internal_Raycast);
-    Register("VaravEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast", &Physics_INTERNAL_CALL_Internal_CapsuleCast);
-    Register("VaravEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", &Physics_INTERNAL_CALL_Internal_RaycastTest);
-    Register("VaravEngine.Physics::INTERNAL_CALL_RaycastAll", &Physics_INTERNAL_CALL_RaycastAll);
-    Register("VaravEngine.Physics::INTERNAL_CALL_OverlapSphere", &Physics_INTERNAL_CALL_OverlapSphere);
-    Register("VaravEngine.Physics::INTERNAL_CALL_CapsuleCastAll", &Physics_INTERNAL_CALL_CapsuleCastAll);
-    Register("VaravEngine.Physics::INTERNAL_CALL_CheckSphere", &Physics_INTERNAL_CALL_CheckSphere);
-    Register("VaravEngine.Physics::INTERNAL_CALL_CheckCapsule", &Physics_INTERNAL_CALL_CheckCapsule);
-    Register("VaravEngine.Physics::get_penetrationPenaltyForce", &Physics_get_penetrationPenaltyForce);
-    Register("VaravEngine.Physics::set_penetrationPenaltyForce", &Physics_set_penetrationPenaltyForce);
-    Register("VaravEngine.Physics::IgnoreCollision", &Physics_IgnoreCollision);
-    Register("VaravEngine.Physics::IgnoreLayerCollision", &Physics_IgnoreLayerCollision);
-    Register("VaravEngine.Physics::GetIgnoreLayerCollision", &Physics_GetIgnoreLayerCollision);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_get_gravity", &Physics_INTERNAL_get_gravity>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_set_gravity", &Physics_INTERNAL_set_gravity>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_minPenetrationForPenalty", &Physics_get_minPenetrationForPenalty>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_minPenetrationForPenalty", &Physics_set_minPenetrationForPenalty>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_bounceThreshold", &Physics_get_bounceThreshold>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_bounceThreshold", &Physics_set_bounceThreshold>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_sleepVelocity", &Physics_get_sleepVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_sleepVelocity", &Physics_set_sleepVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_sleepAngularVelocity", &Physics_get_sleepAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_sleepAngularVelocity", &Physics_set_sleepAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_maxAngularVelocity", &Physics_get_maxAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_maxAngularVelocity", &Physics_set_maxAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_solverIterationCount", &Physics_get_solverIterationCount>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_solverIterationCount", &Physics_set_solverIterationCount>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_Internal_Raycast", &Physics_INTERNAL_CALL_Internal_Raycast>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast", &Physics_INTERNAL_CALL_Internal_CapsuleCast>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", &Physics_INTERNAL_CALL_Internal_RaycastTest>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_RaycastAll", &Physics_INTERNAL_CALL_RaycastAll>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_OverlapSphere", &Physics_INTERNAL_CALL_OverlapSphere>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_CapsuleCastAll", &Physics_INTERNAL_CALL_CapsuleCastAll>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_CheckSphere", &Physics_INTERNAL_CALL_CheckSphere>,
+        &RegisterInternalCall<"VaravEngine.Physics::INTERNAL_CALL_CheckCapsule", &Physics_INTERNAL_CALL_CheckCapsule>,
+        &RegisterInternalCall<"VaravEngine.Physics::get_penetrationPenaltyForce", &Physics_get_penetrationPenaltyForce>,
+        &RegisterInternalCall<"VaravEngine.Physics::set_penetrationPenaltyForce", &Physics_set_penetrationPenaltyForce>,
+        &RegisterInternalCall<"VaravEngine.Physics::IgnoreCollision", &Physics_IgnoreCollision>,
+        &RegisterInternalCall<"VaravEngine.Physics::IgnoreLayerCollision", &Physics_IgnoreLayerCollision>,
+        &RegisterInternalCall<"VaravEngine.Physics::GetIgnoreLayerCollision", &Physics_GetIgnoreLayerCollision>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }
 
 void RegisterRaycastHitBindings()
 {
-    Register("VaravEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
-             &RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", &RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }

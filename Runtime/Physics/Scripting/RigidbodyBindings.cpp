@@ -12,8 +12,6 @@
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 
-using BindingHelpers::Register;
-
 namespace
 {
 VARAV_RAISES_MANAGED_EXCEPTION Rigidbody& Self(MonoObject* self)
@@ -131,66 +129,69 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Rigidbody_INTERNAL_CALL_SweepTestAll(M
 
 void RegisterRigidbodyBindings()
 {
-    Register("VaravEngine.Rigidbody::INTERNAL_get_velocity", &Rigidbody_INTERNAL_get_velocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_velocity", &Rigidbody_INTERNAL_set_velocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_angularVelocity", &Rigidbody_INTERNAL_get_angularVelocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_angularVelocity", &Rigidbody_INTERNAL_set_angularVelocity);
-    Register("VaravEngine.Rigidbody::get_drag", &Rigidbody_get_drag);
-    Register("VaravEngine.Rigidbody::set_drag", &Rigidbody_set_drag);
-    Register("VaravEngine.Rigidbody::get_angularDrag", &Rigidbody_get_angularDrag);
-    Register("VaravEngine.Rigidbody::set_angularDrag", &Rigidbody_set_angularDrag);
-    Register("VaravEngine.Rigidbody::get_mass", &Rigidbody_get_mass);
-    Register("VaravEngine.Rigidbody::set_mass", &Rigidbody_set_mass);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SetDensity", &Rigidbody_INTERNAL_CALL_SetDensity);
-    Register("VaravEngine.Rigidbody::get_useGravity", &Rigidbody_get_useGravity);
-    Register("VaravEngine.Rigidbody::set_useGravity", &Rigidbody_set_useGravity);
-    Register("VaravEngine.Rigidbody::get_isKinematic", &Rigidbody_get_isKinematic);
-    Register("VaravEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
-    Register("VaravEngine.Rigidbody::get_freezeRotation", &Rigidbody_get_freezeRotation);
-    Register("VaravEngine.Rigidbody::set_freezeRotation", &Rigidbody_set_freezeRotation);
-    Register("VaravEngine.Rigidbody::get_constraints", &Rigidbody_get_constraints);
-    Register("VaravEngine.Rigidbody::set_constraints", &Rigidbody_set_constraints);
-    Register("VaravEngine.Rigidbody::get_collisionDetectionMode", &Rigidbody_get_collisionDetectionMode);
-    Register("VaravEngine.Rigidbody::set_collisionDetectionMode", &Rigidbody_set_collisionDetectionMode);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", &Rigidbody_INTERNAL_CALL_AddForce);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", &Rigidbody_INTERNAL_CALL_AddRelativeForce);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque", &Rigidbody_INTERNAL_CALL_AddTorque);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque", &Rigidbody_INTERNAL_CALL_AddRelativeTorque);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition", &Rigidbody_INTERNAL_CALL_AddForceAtPosition);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce", &Rigidbody_INTERNAL_CALL_AddExplosionForce);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_ClosestPointOnBounds", &Rigidbody_INTERNAL_CALL_ClosestPointOnBounds);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", &Rigidbody_INTERNAL_CALL_GetRelativePointVelocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity", &Rigidbody_INTERNAL_CALL_GetPointVelocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_centerOfMass", &Rigidbody_INTERNAL_get_centerOfMass);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_centerOfMass", &Rigidbody_INTERNAL_set_centerOfMass);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", &Rigidbody_INTERNAL_get_worldCenterOfMass);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", &Rigidbody_INTERNAL_get_inertiaTensorRotation);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation", &Rigidbody_INTERNAL_set_inertiaTensorRotation);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_inertiaTensor", &Rigidbody_INTERNAL_get_inertiaTensor);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_inertiaTensor", &Rigidbody_INTERNAL_set_inertiaTensor);
-    Register("VaravEngine.Rigidbody::get_detectCollisions", &Rigidbody_get_detectCollisions);
-    Register("VaravEngine.Rigidbody::set_detectCollisions", &Rigidbody_set_detectCollisions);
-    Register("VaravEngine.Rigidbody::get_useConeFriction", &Rigidbody_get_useConeFriction);
-    Register("VaravEngine.Rigidbody::set_useConeFriction", &Rigidbody_set_useConeFriction);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_position", &Rigidbody_INTERNAL_get_position);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_position", &Rigidbody_INTERNAL_set_position);
-    Register("VaravEngine.Rigidbody::INTERNAL_get_rotation", &Rigidbody_INTERNAL_get_rotation);
-    Register("VaravEngine.Rigidbody::INTERNAL_set_rotation", &Rigidbody_INTERNAL_set_rotation);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_MovePosition", &Rigidbody_INTERNAL_CALL_MovePosition);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_MoveRotation", &Rigidbody_INTERNAL_CALL_MoveRotation);
-    Register("VaravEngine.Rigidbody::get_interpolation", &Rigidbody_get_interpolation);
-    Register("VaravEngine.Rigidbody::set_interpolation", &Rigidbody_set_interpolation);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_Sleep", &Rigidbody_INTERNAL_CALL_Sleep);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_IsSleeping", &Rigidbody_INTERNAL_CALL_IsSleeping);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_WakeUp", &Rigidbody_INTERNAL_CALL_WakeUp);
-    Register("VaravEngine.Rigidbody::get_solverIterationCount", &Rigidbody_get_solverIterationCount);
-    Register("VaravEngine.Rigidbody::set_solverIterationCount", &Rigidbody_set_solverIterationCount);
-    Register("VaravEngine.Rigidbody::get_sleepVelocity", &Rigidbody_get_sleepVelocity);
-    Register("VaravEngine.Rigidbody::set_sleepVelocity", &Rigidbody_set_sleepVelocity);
-    Register("VaravEngine.Rigidbody::get_sleepAngularVelocity", &Rigidbody_get_sleepAngularVelocity);
-    Register("VaravEngine.Rigidbody::set_sleepAngularVelocity", &Rigidbody_set_sleepAngularVelocity);
-    Register("VaravEngine.Rigidbody::get_maxAngularVelocity", &Rigidbody_get_maxAngularVelocity);
-    Register("VaravEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest", &Rigidbody_INTERNAL_CALL_SweepTest);
-    Register("VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", &Rigidbody_INTERNAL_CALL_SweepTestAll);
+    static const InternalCallRegistration kRegistrations[] = {
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_velocity", &Rigidbody_INTERNAL_get_velocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_velocity", &Rigidbody_INTERNAL_set_velocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_angularVelocity", &Rigidbody_INTERNAL_get_angularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_angularVelocity", &Rigidbody_INTERNAL_set_angularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_drag", &Rigidbody_get_drag>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_drag", &Rigidbody_set_drag>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_angularDrag", &Rigidbody_get_angularDrag>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_angularDrag", &Rigidbody_set_angularDrag>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_mass", &Rigidbody_get_mass>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_mass", &Rigidbody_set_mass>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_SetDensity", &Rigidbody_INTERNAL_CALL_SetDensity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_useGravity", &Rigidbody_get_useGravity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_useGravity", &Rigidbody_set_useGravity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_isKinematic", &Rigidbody_get_isKinematic>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_freezeRotation", &Rigidbody_get_freezeRotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_freezeRotation", &Rigidbody_set_freezeRotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_constraints", &Rigidbody_get_constraints>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_constraints", &Rigidbody_set_constraints>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_collisionDetectionMode", &Rigidbody_get_collisionDetectionMode>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_collisionDetectionMode", &Rigidbody_set_collisionDetectionMode>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", &Rigidbody_INTERNAL_CALL_AddForce>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", &Rigidbody_INTERNAL_CALL_AddRelativeForce>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque", &Rigidbody_INTERNAL_CALL_AddTorque>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque", &Rigidbody_INTERNAL_CALL_AddRelativeTorque>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition", &Rigidbody_INTERNAL_CALL_AddForceAtPosition>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce", &Rigidbody_INTERNAL_CALL_AddExplosionForce>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_ClosestPointOnBounds", &Rigidbody_INTERNAL_CALL_ClosestPointOnBounds>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", &Rigidbody_INTERNAL_CALL_GetRelativePointVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity", &Rigidbody_INTERNAL_CALL_GetPointVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_centerOfMass", &Rigidbody_INTERNAL_get_centerOfMass>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_centerOfMass", &Rigidbody_INTERNAL_set_centerOfMass>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", &Rigidbody_INTERNAL_get_worldCenterOfMass>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", &Rigidbody_INTERNAL_get_inertiaTensorRotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation", &Rigidbody_INTERNAL_set_inertiaTensorRotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_inertiaTensor", &Rigidbody_INTERNAL_get_inertiaTensor>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_inertiaTensor", &Rigidbody_INTERNAL_set_inertiaTensor>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_detectCollisions", &Rigidbody_get_detectCollisions>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_detectCollisions", &Rigidbody_set_detectCollisions>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_useConeFriction", &Rigidbody_get_useConeFriction>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_useConeFriction", &Rigidbody_set_useConeFriction>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_position", &Rigidbody_INTERNAL_get_position>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_position", &Rigidbody_INTERNAL_set_position>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_get_rotation", &Rigidbody_INTERNAL_get_rotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_set_rotation", &Rigidbody_INTERNAL_set_rotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_MovePosition", &Rigidbody_INTERNAL_CALL_MovePosition>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_MoveRotation", &Rigidbody_INTERNAL_CALL_MoveRotation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_interpolation", &Rigidbody_get_interpolation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_interpolation", &Rigidbody_set_interpolation>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_Sleep", &Rigidbody_INTERNAL_CALL_Sleep>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_IsSleeping", &Rigidbody_INTERNAL_CALL_IsSleeping>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_WakeUp", &Rigidbody_INTERNAL_CALL_WakeUp>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_solverIterationCount", &Rigidbody_get_solverIterationCount>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_solverIterationCount", &Rigidbody_set_solverIterationCount>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_sleepVelocity", &Rigidbody_get_sleepVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_sleepVelocity", &Rigidbody_set_sleepVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_sleepAngularVelocity", &Rigidbody_get_sleepAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_sleepAngularVelocity", &Rigidbody_set_sleepAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::get_maxAngularVelocity", &Rigidbody_get_maxAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest", &Rigidbody_INTERNAL_CALL_SweepTest>,
+        &RegisterInternalCall<"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", &Rigidbody_INTERNAL_CALL_SweepTestAll>,
+    };
+    RunInternalCallRegistrations(kRegistrations);
 }
