@@ -128,6 +128,14 @@ namespace qor.Tween
                 transform.localEulerAngles = values[3];
             else
                 transform.SetWorldEulerAngles(values[3]);
+            Rigidbody body = target.rigidbody;
+            if (body != null)
+            {
+                // The body carries the turn out at its next step; until then the pose stays.
+                Vector3 post = transform.GetWorldEulerAngles();
+                transform.SetWorldEulerAngles(pre);
+                body.MoveRotation(Quaternion.Euler(post));
+            }
         }
 
         public static void ChaseScale(GameObject target, Vector3 scale, float time)
@@ -194,6 +202,13 @@ namespace qor.Tween
                 transform.localPosition = values[3];
             else
                 transform.position = values[3];
+            Rigidbody body = target.rigidbody;
+            if (body != null)
+            {
+                Vector3 post = transform.position;
+                transform.position = pre;
+                body.MovePosition(post);
+            }
         }
 
         public static void ChaseFace(GameObject target, Vector3 point, float time)

@@ -9,6 +9,12 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptObjects.h"
+#include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
+#include "Runtime/Physics/Scripting/PhysicsScripting.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptCase.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
@@ -33,8 +39,17 @@ int Native_CountContaining(MonoString* text)
 
 void Native_ClearLog() { ScriptingLogCapture::Clear(); }
 
+// Tweens and chases hand their moves to an object's rigid body.
+void RegisterClasses()
+{
+    RegisterDefaultAndScriptingClasses();
+    RegisterPhysicsClasses();
+    InstallPhysicsScripting();
+}
+
 void RegisterHostCalls()
 {
+    RegisterPhysicsBindings();
     mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
     mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
     mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
@@ -49,13 +64,19 @@ class TweenScriptingTest : public ::testing::Test
 {
 protected:
     // The component rules carry the destroy path that takes a component off its object.
-    TweenScriptingTest() : m_World("VARAV_TWEEN_MANAGED_DIR", "TweenScripts", false)
+    TweenScriptingTest() : m_World("VARAV_TWEEN_MANAGED_DIR", "TweenScripts", false, &RegisterClasses)
     {
         InitializeComponentRules();
         InstallComponentScriptHooks();
+        m_Physics = static_cast<PhysicsManager*>(
+            Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerAtIndex(kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(0);
     }
     ~TweenScriptingTest() override
     {
+        SetManagerAtIndex(kPhysicsManager, nullptr);
+        DeleteObject(m_Physics);
         UninstallComponentScriptHooks();
         CleanupComponentRules();
     }
@@ -83,6 +104,7 @@ protected:
     }
 
     ScriptingTestWorld m_World;
+    PhysicsManager* m_Physics = nullptr;
 };
 
 TEST_F(TweenScriptingTest, ArgumentTablesAndTheRegistry)
@@ -126,6 +148,11 @@ TEST_F(TweenScriptingTest, ChaseScaleAndFaceChangeOnlyWhatTheyName)
     EXPECT_EQ("", OverFrames("ChaseCases", "ScaleAndFace", 20, kFrame60));
     EXPECT_EQ("", OverFrames("ChaseCases", "FaceWithoutPoint", 5, kFrame60));
     EXPECT_EQ("", OverFrames("ChaseCases", "FaceTravel", 5, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChasesMoveRigidBodiesThroughTheirBody)
+{
+    EXPECT_EQ("", OverFrames("ChaseCases", "Body", 12, kFrame60));
 }
 
 TEST_F(TweenScriptingTest, ApproachClosesSpeedTimesTheFrame)

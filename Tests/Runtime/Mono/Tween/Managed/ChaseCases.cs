@@ -192,6 +192,40 @@ namespace TweenScripts
             });
         }
 
+        // The transform keeps its pose through the call; the body takes the new one at its step.
+        public static string StartBody()
+        {
+            s_Mover = NewAt("Cart", Vector3.Zero);
+            Rigidbody body = s_Mover.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            s_Twin = new GameObject("Still");
+            Begin(() =>
+            {
+                Vector3 before = s_Mover.transform.position;
+                TweenDriver.ChasePosition(s_Mover, new Vector3(10, 0, 0), 1);
+                TweenDriver.ChaseRotation(s_Mover, new Vector3(0, 90, 0), 1);
+                s_Seen.Add(s_Mover.transform.position - before);
+            });
+            return null;
+        }
+
+        public static string CheckBody()
+        {
+            return Run(() =>
+            {
+                foreach (Vector3 change in s_Seen)
+                    Check(change == Vector3.Zero, "moved within the call: " + change);
+                Vector3 position = s_Mover.transform.position;
+                Check(position.x > 1 && position.x < 10, "the body moved it: " + position);
+                float heading = s_Mover.transform.GetWorldEulerAngles().y;
+                Check(heading > 5 && heading < 90, "the body turned it: " + heading);
+                TweenDriver.Launch(s_Mover, TweenDriver.BuildArguments("kind", "move", "mode", "to"));
+                TweenDriver.Launch(s_Twin, TweenDriver.BuildArguments("kind", "move", "mode", "to"));
+                Check(s_Mover.GetComponent<TweenDriver>().usePhysics, "a tween on a body steps with physics");
+                Check(!s_Twin.GetComponent<TweenDriver>().usePhysics, "one without a body does not");
+            });
+        }
+
         public static string StartApproach()
         {
             Begin(() => s_Seen.Add(new Vector3(TweenDriver.ApproachFloat(0, 10, 2), 0, 0)));
