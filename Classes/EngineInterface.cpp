@@ -22,7 +22,9 @@
 #include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Platform/Shell/TouchInput.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -300,6 +302,23 @@ void RequestMainDisplayResolution(unsigned width, unsigned height)
     ConsolePrintf("Requesting Resolution: %ux%u\n", width, height);
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->RequestResolution(static_cast<int>(width), static_cast<int>(height), 1, -1);
+}
+
+void ReleaseCamerasRenderingInto(void* colorSurface, void* depthSurface)
+{
+    std::vector<int32_t> ids;
+    Object::FindAllDerivedObjects(Camera::kClassID, &ids, false);
+    for (int32_t id : ids)
+    {
+        Camera* camera = PPtr<Camera>(id).Deref();
+        if (camera == nullptr)
+            continue;
+        bool uses = camera->GetTargetDepthBuffer().object == depthSurface;
+        for (int i = 0; !uses && i < camera->GetTargetColorBufferCount(); ++i)
+            uses = camera->GetTargetColorBuffer(i).object == colorSurface;
+        if (uses)
+            camera->SetTargetTexture(0);
+    }
 }
 
 void UpdateDisplayListInEngine()

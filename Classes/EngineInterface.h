@@ -39,6 +39,9 @@ int GetRequestedOrientationForShell();
 void SetCurrentOrientationFromShell(int orientation);
 void RequestMainDisplayResolution(unsigned width, unsigned height);
 
+// Every camera whose target colour or depth surface is one of these goes back to the screen: the
+// display whose buffers they are is going away.
+void ReleaseCamerasRenderingInto(void* colorSurface, void* depthSurface);
 // Each sets its flag; the engine's next frame calls the managed event once per set flag.
 void UpdateDisplayListInEngine();
 void LatchBannerWasClicked();

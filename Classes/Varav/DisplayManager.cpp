@@ -314,9 +314,12 @@ void DisplayManager::screenDidDisconnect(HostScreen* screen)
         return;
     if (connection->surface.systemFB != 0)
     {
-        EAGLCurrentContextScope scope(connection->surface.context);
-        g_GL->Finish();
-        DISPLAY_CHK();
+        {
+            EAGLCurrentContextScope scope(connection->surface.context);
+            g_GL->Finish();
+            DISPLAY_CHK();
+        }
+        ReleaseCamerasRenderingInto(connection->surface.varavColorBuffer, connection->surface.varavDepthBuffer);
     }
     m_Connections.erase(screen);
     SetDisplayCount(displayCount());

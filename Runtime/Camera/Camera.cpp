@@ -589,6 +589,14 @@ void Camera::WindowSizeChanged()
 
 void Camera::SetTargetTexture(int32_t renderTextureID)
 {
+    // The screen is the back buffer's surfaces, compared like any buffers: a camera that draws into
+    // buffers it was given (another display's) has no texture either, and still goes back.
+    if (renderTextureID == 0 && IsGfxDevicePresent())
+    {
+        const RenderSurfaceHandle color = GetGfxDevice().GetBackBufferColorSurface();
+        SetTargetBuffersImpl(0, 1, &color, GetGfxDevice().GetBackBufferDepthSurface(), 0);
+        return;
+    }
     if (m_TargetTexture.instanceID == renderTextureID)
         return;
     CameraListManager* list = GetCameraListManager();

@@ -23,6 +23,7 @@
 #include "Platform/HostKit/Screen.h"
 #include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
@@ -57,6 +58,7 @@ void RegisterClassesForDisplays()
     RegisterDefaultAndScriptingClasses();
     RegisterShaderClasses();
     RegisterTextureClasses();
+    RegisterCameraClass();
 }
 
 std::string ReadBlitShader()
@@ -404,7 +406,29 @@ TEST_F(DisplaySurface, AnExternalScreenGetsItsSurfaceWhenTheEngineFirstAsksAndGo
     EXPECT_EQ(height, 30);
     EXPECT_EQ(connection->surface.layer->presentedFrames, 1);
     EXPECT_EQ(main->surface.layer->presentedFrames, 0);
+    // A camera drawing into the external screen's buffers goes back to the screen when it leaves;
+    // one drawing into the main display keeps its target.
+    auto newCamera = [] {
+        Camera* camera = ProduceObject<Camera>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(camera);
+        camera->ResetToDefaults();
+        return camera;
+    };
+    Camera* onExternal = newCamera();
+    Camera* onMain = newCamera();
+    // The resolution change made the screen's buffers anew.
+    GetDisplayRenderBuffers(external, &color, &depth);
+    const ScriptingRenderBuffer externalColor{0, static_cast<RenderSurfaceBase*>(color)};
+    onExternal->SetTargetBuffers(1, &externalColor, ScriptingRenderBuffer{0, static_cast<RenderSurfaceBase*>(depth)});
+    ASSERT_EQ(onExternal->GetTargetColorBuffer(0).object, color);
+    const RenderSurfaceHandle mainColor = onMain->GetTargetColorBuffer(0), mainDepth = onMain->GetTargetDepthBuffer();
     DisconnectExternalScreen(external);
+    EXPECT_EQ(onExternal->GetTargetColorBuffer(0), GetGfxDevice().GetBackBufferColorSurface());
+    EXPECT_EQ(onExternal->GetTargetDepthBuffer(), GetGfxDevice().GetBackBufferDepthSurface());
+    EXPECT_EQ(onMain->GetTargetColorBuffer(0), mainColor);
+    EXPECT_EQ(onMain->GetTargetDepthBuffer(), mainDepth);
+    DeleteObject(onExternal);
+    DeleteObject(onMain);
     EXPECT_EQ(DisplayManager::Instance().displayCount(), 1);
     EXPECT_EQ(GetDisplayCount(), 1);
     // Both changes latched the displays-updated event for the engine's next frame; it goes here.
