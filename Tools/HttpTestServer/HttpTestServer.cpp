@@ -277,7 +277,8 @@ void HttpTestServer::Answer(int client, const std::string& host)
     peer.socket = client;
     if (m_TLS)
     {
-        timeval limit = {2, 0};
+        // Generous: a sanitized client on a loaded machine can take seconds over its handshake.
+        timeval limit = {15, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         peer.ssl = SSL_new(static_cast<SSL_CTX*>(m_SSLContext));
         SSL_set_fd(peer.ssl, client);

@@ -425,7 +425,7 @@ TEST_F(WWWConnectionTest, ASelfSignedServerFailsUntilItsCertificateIsAccepted)
             EXPECT_EQ(0u, request->GetSize());
             continue;
         }
-        EXPECT_EQ(nullptr, request->GetError());
+        EXPECT_EQ(nullptr, request->GetError()) << request->GetError();
         EXPECT_EQ("sealed", Text(*request));
         EXPECT_EQ("4.5.0f6", server.Requests().back().headers.at("x-varav-version"));
     }
