@@ -30,6 +30,7 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/Mesh/LineRendererBindings.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
+    AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

@@ -87,6 +87,12 @@ public:
     bool GetUseWorldSpace() const { return m_UseWorldSpace; }
     void SetWidth(float start, float end);
     void SetColors(const ColorRGBAf& start, const ColorRGBAf& end);
+    // Colours already in bytes (scripts round theirs); nothing is rebuilt, the next draw reads them.
+    void SetColors32(const ColorRGBA32& start, const ColorRGBA32& end)
+    {
+        m_Parameters.m_StartColor = start;
+        m_Parameters.m_EndColor = end;
+    }
     const PositionArray& GetPositions() const { return m_Positions; }
     const LineParameters& GetParameters() const { return m_Parameters; }
 
