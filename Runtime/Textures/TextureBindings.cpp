@@ -1,7 +1,7 @@
-// The internal calls of VaravEngine.Texture, Texture2D and RenderTexture. The calls that touch a
-// 2D texture's pixel memory refuse a texture that is not readable with one exception; the render
-// texture's configuration setters only forward, the native texture refusing changes once its
-// surfaces exist.
+// The internal calls of VaravEngine.Texture, Texture2D, RenderTexture, Cubemap, Texture3D and
+// SparseTexture. The calls that touch a 2D texture's or a cube map's pixel memory refuse a texture
+// that is not readable with one exception; the render texture's configuration setters only
+// forward, the native texture refusing changes once its surfaces exist.
 
 #include "Runtime/Textures/TextureBindings.h"
 
@@ -17,10 +17,13 @@
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
+#include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 using BindingHelpers::Register;
 
@@ -144,14 +147,15 @@ VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_SetPixel(MonoObject*
     ReadableSelf(self).SetPixel(0, x, y, *color);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_GetPixel(MonoObject* self, int x, int y, ColorRGBAf* result)
+// A colour result is four floats, which the runtime's native calls take back in registers.
+VARAV_RAISES_MANAGED_EXCEPTION ColorRGBAf Texture2D_GetPixel(MonoObject* self, int x, int y)
 {
-    *result = ReadableSelf(self).GetPixel(0, x, y);
+    return ReadableSelf(self).GetPixel(0, x, y);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_GetPixelBilinear(MonoObject* self, float u, float v, ColorRGBAf* result)
+VARAV_RAISES_MANAGED_EXCEPTION ColorRGBAf Texture2D_GetPixelBilinear(MonoObject* self, float u, float v)
 {
-    *result = ReadableSelf(self).GetPixelBilinear(0, u, v);
+    return ReadableSelf(self).GetPixelBilinear(0, u, v);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_SetPixels(MonoObject* self, int x, int y, int width, int height, MonoArray* colors, int mipLevel)
@@ -563,6 +567,209 @@ const Entry kRenderTextureCalls[] = {
     RENDER_TEXTURE_CALL(SupportsStencil),
 };
 static_assert(sizeof(kRenderTextureCalls) / sizeof(kRenderTextureCalls[0]) == 44, "VaravEngine.RenderTexture has 44 internal calls");
+
+// Cubemap, Texture3D and SparseTexture.
+
+// The side of a whole level: the level's low eight bits, capped at 31, shift the size, so a
+// negative level reads one texel and the texture then reports the level as invalid.
+int LevelSide(int size, int mipLevel)
+{
+    return std::max(1, size >> std::min(mipLevel & 0xFF, 31));
+}
+
+enum
+{
+    kAwakeFromScript = 4
+};
+
+VARAV_RAISES_MANAGED_EXCEPTION Cubemap& CubemapSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<Cubemap>(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION Cubemap& ReadableCubemap(MonoObject* self)
+{
+    Cubemap& texture = CubemapSelf(self);
+    if (!texture.GetIsReadable())
+        RaiseVaravException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
+                            "texture readable in the Texture Import Settings.",
+                            texture.GetName());
+    return texture;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_INTERNAL_CALL_SetPixel(MonoObject* self, int face, int x, int y, const ColorRGBAf* color)
+{
+    ReadableCubemap(self).SetPixel(face, x, y, *color);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION ColorRGBAf Cubemap_GetPixel(MonoObject* self, int face, int x, int y)
+{
+    return ReadableCubemap(self).GetPixel(face, x, y);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Cubemap_GetPixels(MonoObject* self, int face, int mipLevel)
+{
+    Cubemap& texture = ReadableCubemap(self);
+    const int side = LevelSide(texture.GetDataWidth(), mipLevel);
+    MonoArray* array = NewManagedArray(GetManagedClassFromTable(kManagedColor), uintptr_t(side) * uintptr_t(side));
+    texture.GetPixels(0, 0, side, side, mipLevel, reinterpret_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, sizeof(ColorRGBAf))), face);
+    return array;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLevel)
+{
+    Cubemap& texture = ReadableCubemap(self);
+    const int side = LevelSide(texture.GetDataWidth(), mipLevel);
+    texture.SetPixels(0, 0, side, side, int(ManagedArrayLengthOrZero(colors)),
+                      static_cast<const ColorRGBAf*>(ManagedArrayFirstElement(colors, sizeof(ColorRGBAf))), mipLevel, face);
+}
+
+// Unlike a 2D texture's, the format does not decide whether the mips are rebuilt.
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Apply(MonoObject* self, uint32_t updateMipmaps, uint32_t makeNoLongerReadable)
+{
+    Cubemap& texture = ReadableCubemap(self);
+    if (BoolFromManaged(makeNoLongerReadable))
+        texture.MakeNoLongerReadable();
+    if (BoolFromManaged(updateMipmaps))
+        texture.UpdateImageData();
+    else
+        texture.UpdateImageDataDontTouchMipmaps();
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Cubemap_get_format(MonoObject* self) { return CubemapSelf(self).GetTextureFormat(); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Internal_Create(MonoObject* wrapper, int size, int format, uint32_t mipmap)
+{
+    Cubemap* texture = static_cast<Cubemap*>(Object::CreateByClassID(Cubemap::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    if (!texture->InitTexture(size, size, TextureFormat(format), BoolFromManaged(mipmap) ? Texture2D::kInitMipMaps : 0, 6, 0))
+    {
+        DeleteObject(texture);
+        RaiseVaravException("Failed to create texture because of invalid parameters.");
+    }
+    AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
+    texture->AwakeAfterLoad(kAwakeFromScript);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_SmoothEdges(MonoObject* self, int width) { CubemapSelf(self).SmoothEdges(width); }
+
+#define CUBEMAP_CALL(member) {"VaravEngine.Cubemap::" #member, reinterpret_cast<const void*>(&Cubemap_##member)}
+
+const Entry kCubemapCalls[] = {
+    CUBEMAP_CALL(INTERNAL_CALL_SetPixel),
+    CUBEMAP_CALL(GetPixel),
+    CUBEMAP_CALL(GetPixels),
+    CUBEMAP_CALL(SetPixels),
+    CUBEMAP_CALL(Apply),
+    CUBEMAP_CALL(get_format),
+    CUBEMAP_CALL(Internal_Create),
+    CUBEMAP_CALL(SmoothEdges),
+};
+static_assert(sizeof(kCubemapCalls) / sizeof(kCubemapCalls[0]) == 8, "VaravEngine.Cubemap has 8 internal calls");
+
+VARAV_RAISES_MANAGED_EXCEPTION Texture3D& Texture3DSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<Texture3D>(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Texture3D_get_depth(MonoObject* self) { return Texture3DSelf(self).GetDepth(); }
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture3D_GetPixels(MonoObject* self, int mipLevel)
+{
+    Texture3D& texture = Texture3DSelf(self);
+    const uintptr_t count = uintptr_t(LevelSide(texture.GetDataWidth(), mipLevel)) * uintptr_t(LevelSide(texture.GetDataHeight(), mipLevel)) *
+                            uintptr_t(LevelSide(texture.GetDepth(), mipLevel));
+    MonoArray* array = NewManagedArray(GetManagedClassFromTable(kManagedColor), count);
+    texture.GetPixels(reinterpret_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, sizeof(ColorRGBAf))), mipLevel);
+    return array;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
+{
+    Texture3DSelf(self).SetPixels(int(ManagedArrayLengthOrZero(colors)),
+                                  static_cast<const ColorRGBAf*>(ManagedArrayFirstElement(colors, sizeof(ColorRGBAf))), mipLevel);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Apply(MonoObject* self, uint32_t updateMipmaps)
+{
+    Texture3DSelf(self).Apply(BoolFromManaged(updateMipmaps));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int Texture3D_get_format(MonoObject* self) { return Texture3DSelf(self).GetTextureFormat(); }
+
+VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Internal_Create(MonoObject* wrapper, int width, int height, int depth, int format, uint32_t mipmap)
+{
+    Texture3D* texture = static_cast<Texture3D*>(Object::CreateByClassID(Texture3D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    if (!texture->InitTexture(width, height, depth, TextureFormat(format), BoolFromManaged(mipmap)))
+    {
+        DeleteObject(texture);
+        RaiseVaravException("Failed to create texture because of invalid parameters.");
+    }
+    AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
+    texture->AwakeAfterLoad(kAwakeFromScript);
+}
+
+#define TEXTURE3D_CALL(member) {"VaravEngine.Texture3D::" #member, reinterpret_cast<const void*>(&Texture3D_##member)}
+
+const Entry kTexture3DCalls[] = {
+    TEXTURE3D_CALL(get_depth), TEXTURE3D_CALL(GetPixels),  TEXTURE3D_CALL(SetPixels),
+    TEXTURE3D_CALL(Apply),     TEXTURE3D_CALL(get_format), TEXTURE3D_CALL(Internal_Create),
+};
+static_assert(sizeof(kTexture3DCalls) / sizeof(kTexture3DCalls[0]) == 6, "VaravEngine.Texture3D has 6 internal calls");
+
+VARAV_RAISES_MANAGED_EXCEPTION SparseTexture& SparseTextureSelf(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<SparseTexture>(self);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION int SparseTexture_get_tileWidth(MonoObject* self) { return SparseTextureSelf(self).GetTileWidth(); }
+VARAV_RAISES_MANAGED_EXCEPTION int SparseTexture_get_tileHeight(MonoObject* self) { return SparseTextureSelf(self).GetTileHeight(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean SparseTexture_get_isCreated(MonoObject* self)
+{
+    return BoolToManaged(SparseTextureSelf(self).IsCreated());
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_Internal_Create(MonoObject* wrapper, int width, int height, int format, int mipCount,
+                                                                  uint32_t linear)
+{
+    SparseTexture* texture = static_cast<SparseTexture*>(Object::CreateByClassID(SparseTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    if (!texture->CreateImpl(width, height, TextureFormat(format), mipCount, BoolFromManaged(linear)))
+    {
+        texture->AwakeAfterLoad(kAwakeFromScript);
+        DeleteObject(texture);
+        RaiseVaravException("Failed to create sparse texture because of invalid parameters.");
+    }
+    AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
+    texture->AwakeAfterLoad(kAwakeFromScript);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_UpdateTile(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
+{
+    SparseTextureSelf(self).UpdateTileImpl(tileX, tileY, mipLevel, static_cast<const ColorRGBA32*>(ManagedArrayFirstElement(data, sizeof(ColorRGBA32))),
+                                           int(ManagedArrayLengthOrZero(data)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_UpdateTileRaw(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
+{
+    SparseTextureSelf(self).UpdateTile(tileX, tileY, mipLevel, static_cast<const uint8_t*>(ManagedArrayFirstElement(data, 1)),
+                                       int(ManagedArrayLengthOrZero(data)));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_UnloadTile(MonoObject* self, int tileX, int tileY, int mipLevel)
+{
+    SparseTextureSelf(self).UpdateTile(tileX, tileY, mipLevel, nullptr, 0);
+}
+
+#define SPARSE_TEXTURE_CALL(member) {"VaravEngine.SparseTexture::" #member, reinterpret_cast<const void*>(&SparseTexture_##member)}
+
+const Entry kSparseTextureCalls[] = {
+    SPARSE_TEXTURE_CALL(get_tileWidth),   SPARSE_TEXTURE_CALL(get_tileHeight), SPARSE_TEXTURE_CALL(get_isCreated),
+    SPARSE_TEXTURE_CALL(Internal_Create), SPARSE_TEXTURE_CALL(UpdateTile),     SPARSE_TEXTURE_CALL(UpdateTileRaw),
+    SPARSE_TEXTURE_CALL(UnloadTile),
+};
+static_assert(sizeof(kSparseTextureCalls) / sizeof(kSparseTextureCalls[0]) == 7, "VaravEngine.SparseTexture has 7 internal calls");
 } // namespace
 
 void RegisterTextureBindings()
@@ -572,5 +779,11 @@ void RegisterTextureBindings()
     for (const Entry& entry : kTexture2DCalls)
         Register(entry.name, entry.function);
     for (const Entry& entry : kRenderTextureCalls)
+        Register(entry.name, entry.function);
+    for (const Entry& entry : kCubemapCalls)
+        Register(entry.name, entry.function);
+    for (const Entry& entry : kTexture3DCalls)
+        Register(entry.name, entry.function);
+    for (const Entry& entry : kSparseTextureCalls)
         Register(entry.name, entry.function);
 }
