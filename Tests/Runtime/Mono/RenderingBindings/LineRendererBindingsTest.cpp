@@ -13,7 +13,6 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
-#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -26,11 +25,9 @@ const bool gRegistered = [] {
 class LineRendererBindings : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Device.Open(32, 32));
-        ScriptingLogCapture::Clear();
-    }
+    // The world makes the program's pbuffer device current; nothing here reads pixels.
+    void SetUp() override { ScriptingLogCapture::Clear(); }
+    void TearDown() override { EXPECT_EQ("ok", m_World.Call("LineRendererCases", "DestroyAll")); }
 
     LineRenderer& Line(const char* method, void** args = nullptr, int argCount = 0)
     {
@@ -39,7 +36,6 @@ protected:
         return *static_cast<LineRenderer*>(object);
     }
 
-    PbufferGfxDevice m_Device;
     RenderingBindingsWorld m_World;
 };
 

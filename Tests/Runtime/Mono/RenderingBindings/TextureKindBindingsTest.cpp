@@ -11,7 +11,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
-#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -19,15 +18,11 @@ namespace
 class TextureKindBindings : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Device.Open(32, 32));
-        ScriptingLogCapture::Clear();
-    }
+    // The world makes the program's pbuffer device current; nothing here reads pixels.
+    void SetUp() override { ScriptingLogCapture::Clear(); }
 
     std::string Call(const char* method) { return m_World.Call("TextureKindCases", method); }
 
-    PbufferGfxDevice m_Device;
     RenderingBindingsWorld m_World;
 };
 

@@ -62,6 +62,16 @@ namespace RenderingScripts
             return text + " | " + F(trail.time) + " " + F(trail.startWidth) + " " + F(trail.endWidth) + " " + trail.autodestruct;
         }
 
+        // The cases' renderers go before the next case draws a frame on a device of its own.
+        public static string DestroyAll()
+        {
+            foreach (Object renderer in Resources.FindObjectsOfTypeAll(typeof(LineRenderer)))
+                Object.DestroyImmediate(renderer);
+            foreach (Object renderer in Resources.FindObjectsOfTypeAll(typeof(TrailRenderer)))
+                Object.DestroyImmediate(renderer);
+            return "ok";
+        }
+
         // A renderer made with its constructor, and one whose game object is gone.
         public static string WithoutNativeObject()
         {
