@@ -23,6 +23,7 @@
 #include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
+    AddInternalCallRegistration(&RegisterLightBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

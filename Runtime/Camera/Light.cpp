@@ -338,7 +338,8 @@ void Light::SetIntensity(float intensity)
 
 void Light::SetRange(float range)
 {
-    m_Range = std::max(range, 0.0f);
+    // Written so that a NaN is refused as well.
+    m_Range = range > 0.0f ? range : 0.0f;
     m_VertexLightValid = false;
     UpdateCachedParameters();
 }

@@ -191,6 +191,8 @@ public:
     int GetKeywordIndex() const { return m_KeywordIndex; }
     int GetHaloHandle() const { return m_HaloHandle; }
     int GetFlareHandle() const { return m_FlareHandle; }
+    // False until the next SetupVertexLight rebuilds the fixed-function description.
+    bool IsVertexLightCacheValid() const { return m_VertexLightValid; }
 
     bool IsValidToRender() const;
     float GetQuadAttenuation() const { return 25.0f / (m_Range * m_Range); }
