@@ -16,6 +16,13 @@ void SetRegistrationObserver(RegistrationObserver observer)
     gRegistrationObserver = observer;
 }
 
+RegistrationSubstitute gRegistrationSubstitute = nullptr;
+
+void SetRegistrationSubstitute(RegistrationSubstitute substitute)
+{
+    gRegistrationSubstitute = substitute;
+}
+
 std::string ToUTF8(MonoString* text)
 {
     if (text == nullptr)

@@ -58,10 +58,18 @@ typedef void (*RegistrationObserver)(const char* name);
 void SetRegistrationObserver(RegistrationObserver observer);
 extern RegistrationObserver gRegistrationObserver;
 
+// Tests may put a function of their own in the place of the one registered under a name (a
+// recording fake): the hook answers the function to register, and keeps the one it was given.
+typedef const void* (*RegistrationSubstitute)(const char* name, const void* function);
+void SetRegistrationSubstitute(RegistrationSubstitute substitute);
+extern RegistrationSubstitute gRegistrationSubstitute;
+
 inline void Register(const char* name, const void* function)
 {
     if (gRegistrationObserver != nullptr)
         gRegistrationObserver(name);
+    if (gRegistrationSubstitute != nullptr)
+        function = gRegistrationSubstitute(name, function);
     mono_add_internal_call(name, function);
 }
 
