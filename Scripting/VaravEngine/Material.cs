@@ -3,10 +3,15 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // A shader with its property values, keywords and render queue.
+    // A shader with its property values, keywords and render queue. Vectors are kept as colours and
+    // integers as floats; the name forms intern the name on every call, the id forms do not.
     [StructLayout(LayoutKind.Sequential)]
     public class Material : Object
     {
+        // The properties the engine's shaders declare for the main colour and the main texture.
+        const string MainColorName = "_Color";
+        const string MainTextureName = "_MainTex";
+
         public Material(string contents)
         {
             Internal_CreateWithString(this, contents);
@@ -26,6 +31,46 @@ namespace VaravEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Color GetMainColor()
+        {
+            return GetColor(MainColorName);
+        }
+
+        public void SetMainColor(Color color)
+        {
+            SetColor(MainColorName, color);
+        }
+
+        public Texture GetMainTexture()
+        {
+            return GetTexture(MainTextureName);
+        }
+
+        public void SetMainTexture(Texture texture)
+        {
+            SetTexture(MainTextureName, texture);
+        }
+
+        public Vector2 GetMainTextureOffset()
+        {
+            return GetTextureOffset(MainTextureName);
+        }
+
+        public void SetMainTextureOffset(Vector2 offset)
+        {
+            SetTextureOffset(MainTextureName, offset);
+        }
+
+        public Vector2 GetMainTextureScale()
+        {
+            return GetTextureScale(MainTextureName);
+        }
+
+        public void SetMainTextureScale(Vector2 scale)
+        {
+            SetTextureScale(MainTextureName, scale);
         }
 
         public void SetColor(string propertyName, Color color)
@@ -49,6 +94,28 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color GetColor(int nameID);
 
+        public void SetVector(string propertyName, Vector4 vector)
+        {
+            SetColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
+        public void SetVector(int nameID, Vector4 vector)
+        {
+            SetColor(nameID, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
+        public Vector4 GetVector(string propertyName)
+        {
+            Color c = GetColor(propertyName);
+            return new Vector4(c.r, c.g, c.b, c.a);
+        }
+
+        public Vector4 GetVector(int nameID)
+        {
+            Color c = GetColor(nameID);
+            return new Vector4(c.r, c.g, c.b, c.a);
+        }
+
         public void SetTexture(string propertyName, Texture texture)
         {
             SetTexture(Shader.PropertyToID(propertyName), texture);
@@ -65,22 +132,8 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Texture GetTexture(int nameID);
 
-        public Vector2 GetTextureOffset(string propertyName)
-        {
-            Vector2 offset;
-            Internal_GetTextureOffset(this, propertyName, out offset);
-            return offset;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_GetTextureOffset(Material mat, string name, out Vector2 output);
-
-        public Vector2 GetTextureScale(string propertyName)
-        {
-            Vector2 scale;
-            Internal_GetTextureScale(this, propertyName, out scale);
-            return scale;
-        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_GetTextureScale(Material mat, string name, out Vector2 output);
@@ -93,6 +146,13 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetTextureOffset(Material self, string propertyName, ref Vector2 offset);
 
+        public Vector2 GetTextureOffset(string propertyName)
+        {
+            Vector2 offset;
+            Internal_GetTextureOffset(this, propertyName, out offset);
+            return offset;
+        }
+
         public void SetTextureScale(string propertyName, Vector2 scale)
         {
             INTERNAL_CALL_SetTextureScale(this, propertyName, ref scale);
@@ -100,6 +160,13 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetTextureScale(Material self, string propertyName, ref Vector2 scale);
+
+        public Vector2 GetTextureScale(string propertyName)
+        {
+            Vector2 scale;
+            Internal_GetTextureScale(this, propertyName, out scale);
+            return scale;
+        }
 
         public void SetMatrix(string propertyName, Matrix4x4 matrix)
         {
@@ -138,6 +205,27 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern float GetFloat(int nameID);
 
+        public void SetInt(string propertyName, int value)
+        {
+            SetFloat(propertyName, (float)value);
+        }
+
+        public void SetInt(int nameID, int value)
+        {
+            SetFloat(nameID, (float)value);
+        }
+
+        // The cast truncates toward zero.
+        public int GetInt(string propertyName)
+        {
+            return (int)GetFloat(propertyName);
+        }
+
+        public int GetInt(int nameID)
+        {
+            return (int)GetFloat(nameID);
+        }
+
         public bool HasProperty(string propertyName)
         {
             return HasProperty(Shader.PropertyToID(propertyName));
@@ -148,6 +236,11 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern string GetTag(string tag, bool searchFallbacks, string defaultValue);
+
+        public string GetTag(string tag, bool searchFallbacks)
+        {
+            return GetTag(tag, searchFallbacks, "");
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Lerp(Material start, Material end, float t);
@@ -161,6 +254,11 @@ namespace VaravEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static Material CreateFromShaderSource(string contents)
+        {
+            return new Material(contents);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

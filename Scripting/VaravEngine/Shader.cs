@@ -58,6 +58,17 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetGlobalColor(int nameID, ref Color color);
 
+        // Global vectors are kept as colours.
+        public static void SetGlobalVector(string propertyName, Vector4 vec)
+        {
+            SetGlobalColor(propertyName, vec);
+        }
+
+        public static void SetGlobalVector(int nameID, Vector4 vec)
+        {
+            SetGlobalColor(nameID, vec);
+        }
+
         public static void SetGlobalFloat(string propertyName, float value)
         {
             SetGlobalFloat(PropertyToID(propertyName), value);
@@ -65,6 +76,17 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalFloat(int nameID, float value);
+
+        // There is no integer storage: an integer is the float of its value.
+        public static void SetGlobalInt(string propertyName, int value)
+        {
+            SetGlobalFloat(propertyName, (float)value);
+        }
+
+        public static void SetGlobalInt(int nameID, int value)
+        {
+            SetGlobalFloat(nameID, (float)value);
+        }
 
         public static void SetGlobalTexture(string propertyName, Texture tex)
         {

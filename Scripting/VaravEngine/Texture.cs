@@ -36,8 +36,10 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetWidth(Texture mono);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetHeight(Texture mono);
 
-        public virtual int width { get { return Internal_GetWidth(this); } set { throw new Exception("not implemented"); } }
-        public virtual int height { get { return Internal_GetHeight(this); } set { throw new Exception("not implemented"); } }
+        const string SizeIsFixed = "The size of a texture cannot be set";
+
+        public virtual int width { get { return Internal_GetWidth(this); } set { throw new Exception(SizeIsFixed); } }
+        public virtual int height { get { return Internal_GetHeight(this); } set { throw new Exception(SizeIsFixed); } }
 
         public extern FilterMode filterMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int anisoLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -3,6 +3,11 @@
 // recording fakes below stand in for the calls whose arguments show in no result.
 #include <gtest/gtest.h>
 
+#include <mono/metadata/appdomain.h>
+
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
@@ -11,14 +16,57 @@
 
 namespace
 {
+MonoArray* RenderingHost_TakeLog()
+{
+    const std::vector<LoggedEntry>& entries = ScriptingLogCapture::Entries();
+    MonoArray* messages = mono_array_new(mono_domain_get(), mono_get_string_class(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        mono_array_setref(messages, i, BindingHelpers::NewString(entries[i].message.c_str()));
+    ScriptingLogCapture::Clear();
+    return messages;
+}
+
+// Through a framebuffer of the texture's own, so what the device holds is read, never the memory copy.
+int RenderingHost_ReadTexturePixelPacked(int textureName, int x, int y)
+{
+    GLDispatch& gl = g_GLDispatchTable;
+    GLint previous = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(textureName), 0);
+    uint8_t rgba[4] = {};
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    gl.DeleteFramebuffers(1, &framebuffer);
+    return int(uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24);
+}
+
+void RegisterRenderingHostCalls()
+{
+    RegisterRecordedCallsReader();
+    BindingHelpers::Register("VaravTests.RenderingHost::TakeLog", &RenderingHost_TakeLog);
+    BindingHelpers::Register("VaravTests.RenderingHost::ReadTexturePixelPacked", &RenderingHost_ReadTexturePixelPacked);
+}
+
 const bool gRegistered = [] {
-    AddInternalCallRegistration(&RegisterRecordedCallsReader);
+    AddInternalCallRegistration(&RegisterRenderingHostCalls);
     return true;
 }();
 
-const bool gSwapped = SwapForRecordingFake<"VaravEngine.Texture2D::Apply", void(MonoObject*, uint32_t, uint32_t)>() &&
-                      SwapForRecordingFake<"VaravEngine.Texture2D::PackTextures",
-                                           MonoArray*(MonoObject*, MonoArray*, int, int, uint32_t)>();
+// Each call still reaches the engine after it is recorded.
+const bool gSwapped =
+    SwapForRecordingFake<"VaravEngine.Texture2D::Apply", void(MonoObject*, uint32_t, uint32_t)>() &&
+    SwapForRecordingFake<"VaravEngine.Texture2D::PackTextures", MonoArray*(MonoObject*, MonoArray*, int, int, uint32_t)>() &&
+    SwapForRecordingFake<"VaravEngine.Texture2D::SetPixels", void(MonoObject*, int, int, int, int, MonoArray*, int)>() &&
+    SwapForRecordingFake<"VaravEngine.Texture2D::GetPixels", MonoArray*(MonoObject*, int, int, int, int, int)>() &&
+    SwapForRecordingFake<"VaravEngine.Shader::PropertyToID", int(MonoString*)>() &&
+    SwapForRecordingFake<"VaravEngine.Shader::SetGlobalFloat", void(int, float)>() &&
+    SwapForRecordingFake<"VaravEngine.Shader::INTERNAL_CALL_SetGlobalColor", void(int, const ColorRGBAf*)>() &&
+    SwapForRecordingFake<"VaravEngine.Material::INTERNAL_CALL_SetColor", void(MonoObject*, int, const ColorRGBAf*)>() &&
+    SwapForRecordingFake<"VaravEngine.Material::SetFloat", void(MonoObject*, int, float)>();
 
 MonoImage* FixtureImage()
 {

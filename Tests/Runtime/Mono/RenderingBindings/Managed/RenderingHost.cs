@@ -1,0 +1,21 @@
+using System.Runtime.CompilerServices;
+using VaravEngine;
+
+namespace VaravTests
+{
+    // What the host program lets the managed cases see: the engine's log and the device's textures.
+    public static class RenderingHost
+    {
+        // The messages logged since the last take, oldest first.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string[] TakeLog();
+
+        // The pixel (x, y) of level 0 of the device texture of the name, read through a framebuffer.
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ReadTexturePixelPacked(int textureName, int x, int y);
+
+        public static Color32 ReadTexturePixel(Texture texture, int x, int y)
+        {
+            int packed = ReadTexturePixelPacked(texture.GetNativeTextureID(), x, y);
+            return new Color32((byte)packed, (byte)(packed >> 8), (byte)(packed >> 16), (byte)(packed >> 24));
+        }
+    }
+}
