@@ -10,7 +10,7 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class MaterialPropertyBlock
     {
-        internal IntPtr m_Ptr;
+        internal IntPtr nativeBlock;
 
         public MaterialPropertyBlock()
         {

@@ -67,6 +67,17 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // A second name for the second UV set.
+        public Vector2[] GetUv2Alias()
+        {
+            return uv2;
+        }
+
+        public void SetUv2Alias(Vector2[] value)
+        {
+            uv2 = value;
+        }
+
         public Bounds bounds
         {
             get
@@ -143,6 +154,11 @@ namespace VaravEngine
         public void CombineMeshes(CombineInstance[] combine)
         {
             CombineMeshes(combine, true, true);
+        }
+
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -39,6 +39,13 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Reads true and ignores writes; no native state stands behind it.
+        public bool constantTrue
+        {
+            get { return true; }
+            set { }
+        }
+
         public extern bool updateWhenOffscreen
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -114,7 +114,7 @@ void** MaterialPropertyBlockHandleSlot(MonoObject* self)
     MonoClass* klass = mono_object_get_class(self);
     if (klass != cachedClass)
     {
-        MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
+        MonoClassField* field = mono_class_get_field_from_name(klass, "nativeBlock");
         offset = field != nullptr ? mono_field_get_offset(field) : 0;
         cachedClass = klass;
     }

@@ -7,8 +7,10 @@
 
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Text/Font.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
 #include "Tests/Runtime/Mono/Shared/RecordingInternalCalls.h"
@@ -44,11 +46,19 @@ int RenderingHost_ReadTexturePixelPacked(int textureName, int x, int y)
     return int(uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24);
 }
 
+MonoObject* RenderingHost_NewFont()
+{
+    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
+    font->ResetToDefaults();
+    return ManagedWrapperOf(font);
+}
+
 void RegisterRenderingHostCalls()
 {
     RegisterRecordedCallsReader();
     BindingHelpers::Register("VaravTests.RenderingHost::TakeLog", &RenderingHost_TakeLog);
     BindingHelpers::Register("VaravTests.RenderingHost::ReadTexturePixelPacked", &RenderingHost_ReadTexturePixelPacked);
+    BindingHelpers::Register("VaravTests.RenderingHost::NewFont", &RenderingHost_NewFont);
 }
 
 const bool gRegistered = [] {
@@ -66,7 +76,9 @@ const bool gSwapped =
     SwapForRecordingFake<"VaravEngine.Shader::SetGlobalFloat", void(int, float)>() &&
     SwapForRecordingFake<"VaravEngine.Shader::INTERNAL_CALL_SetGlobalColor", void(int, const ColorRGBAf*)>() &&
     SwapForRecordingFake<"VaravEngine.Material::INTERNAL_CALL_SetColor", void(MonoObject*, int, const ColorRGBAf*)>() &&
-    SwapForRecordingFake<"VaravEngine.Material::SetFloat", void(MonoObject*, int, float)>();
+    SwapForRecordingFake<"VaravEngine.Material::SetFloat", void(MonoObject*, int, float)>() &&
+    SwapForRecordingFake<"VaravEngine.Mesh::Clear", void(MonoObject*, MonoBoolean)>() &&
+    SwapForRecordingFake<"VaravEngine.Mesh::CombineMeshes", void(MonoObject*, MonoArray*, MonoBoolean, MonoBoolean)>();
 
 MonoImage* FixtureImage()
 {

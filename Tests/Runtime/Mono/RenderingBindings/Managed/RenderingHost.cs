@@ -12,6 +12,9 @@ namespace VaravTests
         // The pixel (x, y) of level 0 of the device texture of the name, read through a framebuffer.
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int ReadTexturePixelPacked(int textureName, int x, int y);
 
+        // A font object of no face, to hand to the members that take one.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Font NewFont();
+
         public static Color32 ReadTexturePixel(Texture texture, int x, int y)
         {
             int packed = ReadTexturePixelPacked(texture.GetNativeTextureID(), x, y);
