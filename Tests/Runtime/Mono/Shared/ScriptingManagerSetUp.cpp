@@ -7,18 +7,19 @@
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
-MonoManager& CreateScriptingManagers()
+MonoManager& CreateScriptingManagers(const std::vector<std::string>& furtherAssemblies)
 {
     SetManagerAtIndex(kTimeManager, CreateManagerFromCode(TimeManager::GetClassIDStatic()));
     SetManagerAtIndex(kDelayedCallManagerSlot, CreateManagerFromCode(DelayedCallManager::GetClassIDStatic()));
-    return CreateScriptingManagerOnly();
+    return CreateScriptingManagerOnly(furtherAssemblies);
 }
 
-MonoManager& CreateScriptingManagerOnly()
+MonoManager& CreateScriptingManagerOnly(const std::vector<std::string>& furtherAssemblies)
 {
     MonoManager* manager =
         static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemManager, kCreateObjectDefault));
     manager->GetAssemblyNames() = {"VaravEngine.dll", "Reserved.dll", "Scripts.dll"};
+    manager->GetAssemblyNames().insert(manager->GetAssemblyNames().end(), furtherAssemblies.begin(), furtherAssemblies.end());
     SetManagerAtIndex(kMonoManager, manager);
     QuietConsole quiet;
     manager->ReloadAssemblies();

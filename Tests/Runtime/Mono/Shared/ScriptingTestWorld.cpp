@@ -22,6 +22,17 @@ ScriptingTestWorld::ScriptingTestWorld(const char* scriptsDirVariable, const cha
     ScriptingLogCapture::Start(captureLogCallbacks);
 }
 
+ScriptingTestWorld::ScriptingTestWorld(const FixtureBesideScripts& fixture, const char* scriptsNamespace,
+                                       bool captureLogCallbacks, RegisterEngineClassesFunction registerClasses)
+    : m_Clock(std::make_unique<ManualClock>()), m_Namespace(scriptsNamespace), m_Assembly(fixture.assembly)
+{
+    StartTestEngine(registerClasses);
+    MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineAndScriptsWithFixture(fixture.dirVariable, fixture.assembly));
+    CreateScriptingManagers({fixture.assembly});
+    TakeTrace();
+    ScriptingLogCapture::Start(captureLogCallbacks);
+}
+
 ScriptingTestWorld::~ScriptingTestWorld()
 {
     TakeTrace();
@@ -32,7 +43,12 @@ ScriptingTestWorld::~ScriptingTestWorld()
 
 MonoClass* ScriptingTestWorld::Script(const char* name)
 {
-    return GetMonoManager().GetScriptClass(name, m_Namespace.c_str(), "Scripts.dll");
+    return GetMonoManager().GetScriptClass(name, m_Namespace.c_str(), m_Assembly.c_str());
+}
+
+MonoClass* ScriptingTestWorld::BuildScript(const char* name, const char* nameSpace)
+{
+    return GetMonoManager().GetScriptClass(name, nameSpace, "Scripts.dll");
 }
 
 void ScriptingTestWorld::Frame(double seconds)

@@ -11,6 +11,14 @@
 
 class ManualClock;
 
+// A fixture assembly of the program's own beside the build's Scripts.dll, whose classes it uses:
+// the file name and the variable naming its folder.
+struct FixtureBesideScripts
+{
+    const char* dirVariable;
+    const char* assembly;
+};
+
 class ScriptingTestWorld
 {
 public:
@@ -19,11 +27,18 @@ public:
     // of its own registers them with the function.
     ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks,
                        RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
+    // The scripts are the build's own Scripts.dll; the program's classes, in the namespace, are in
+    // the fixture assembly.
+    ScriptingTestWorld(const FixtureBesideScripts& fixture, const char* scriptsNamespace, bool captureLogCallbacks,
+                       RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
     ~ScriptingTestWorld();
     ScriptingTestWorld(const ScriptingTestWorld&) = delete;
     ScriptingTestWorld& operator=(const ScriptingTestWorld&) = delete;
 
+    // A class of the program's scripts (the fixture's, when there is one).
     MonoClass* Script(const char* name);
+    // A class of the build's Scripts.dll, for programs with a fixture beside it.
+    MonoClass* BuildScript(const char* name, const char* nameSpace = "");
     // One player-loop frame after the clock moved by the step.
     void Frame(double seconds = 0.02);
     // What the scripts traced through their static Trace class since the last call.
@@ -32,4 +47,5 @@ public:
 private:
     std::unique_ptr<ManualClock> m_Clock;
     std::string m_Namespace;
+    std::string m_Assembly = "Scripts.dll";
 };
