@@ -7,10 +7,12 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
@@ -30,21 +32,22 @@ void RegisterClasses()
     InstallPhysicsScripting();
 }
 
-// The camera calls join the runtime's registration before it starts; each engine makes the Linux
-// screen manager when it starts.
+// The camera and physics calls join the runtime's registration before it starts; each engine
+// makes the Linux screen manager when it starts.
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
+    AddInternalCallRegistration(&RegisterPhysicsBindings);
     InstallLinuxScreenPlatform();
     return true;
 }();
-
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "interaction"}));
 } // namespace
 
 InteractionWorld::InteractionWorld()
     : ScriptingTestWorld(FixtureBesideScripts{"VARAV_INTERACTION_MANAGED_DIR", "InteractionCases.dll"}, "InteractionCases",
                          true, &RegisterClasses)
 {
+    // Scripts destroy game objects with their components, as the player does.
+    InitializeComponentRules();
     SetManagerAtIndex(kInputManager, CreateManagerFromCode(InputManager::GetClassIDStatic()));
     GetInputManager().ResetInputState();
     ResetInputStoreState();
@@ -74,6 +77,7 @@ InteractionWorld::~InteractionWorld()
         SetManagerAtIndex(kInputManager, nullptr);
         DeleteObject(input);
     }
+    CleanupComponentRules();
 }
 
 void InteractionWorld::SetScreenSize(int width, int height)
