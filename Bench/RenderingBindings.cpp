@@ -1,7 +1,9 @@
-// The rendering bindings on the embedded runtime: Mesh.vertices read and written for 10,000
-// vertices from C#, against a memcpy of the same 120,000 bytes, with a call of an empty internal
-// call as the floor of any crossing; and the material property block's append and first-match
-// lookup against a std::vector of (name, value) pairs.
+// The rendering bindings on the embedded runtime: Mesh.vertices read and written for 65,000
+// vertices from C#, one way against a memcpy of the same 780,000 bytes and both ways against
+// Marshal.Copy out and back; Material.SetColor by name (interning on every call) against a C#
+// dictionary of ids and the id form; a call of an empty internal call as the floor of any
+// crossing; and the material property block's append and first-match lookup against a
+// std::vector of (name, value) pairs.
 //
 //   BenchRenderingBindings [--benchmark_...]   (run by hand, never from the tests)
 
@@ -22,7 +24,7 @@
 
 namespace
 {
-constexpr int kVertices = 10000;
+constexpr int kVertices = 65000;
 constexpr int kCallsPerRound = 1000;
 constexpr int kProperties = 64;
 
@@ -74,6 +76,34 @@ void BM_MemcpyVertices(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kVertices * 12);
 }
 
+void BM_RoundTripVertices(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("RoundTripVertices", 1);
+    state.SetBytesProcessed(state.iterations() * kVertices * 12 * 2);
+}
+
+void BM_MarshalCopyRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("MarshalCopyRoundTrip", 1);
+    state.SetBytesProcessed(state.iterations() * kVertices * 12 * 2);
+}
+
+void BM_SetColorByName(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("SetColorByName", kCallsPerRound);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+
+void BM_SetColorByCachedId(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("SetColorByCachedId", kCallsPerRound);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+
 // The floor: C# calling an internal call that does nothing, kCallsPerRound times.
 void BM_EmptyInternalCall(benchmark::State& state)
 {
@@ -118,6 +148,10 @@ void BM_VectorOfPairsAppendAndFind(benchmark::State& state)
 BENCHMARK(BM_GetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTripVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarshalCopyRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetColorByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetColorByCachedId)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyInternalCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PropertyBlockAppendAndFind);
 BENCHMARK(BM_VectorOfPairsAppendAndFind);
