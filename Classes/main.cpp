@@ -22,6 +22,7 @@
 #include "Platform/HostKit/Log.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Camera/CameraBindings.h"
+#include "Runtime/Camera/SceneUtilityBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterTextMeshBindings);
     AddInternalCallRegistration(&RegisterShaderFamilyBindings);
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
+    AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);

@@ -1,0 +1,9 @@
+#pragma once
+// The internal calls of the small scene classes of scripts: GeometryUtility, LODGroup, LightProbes,
+// LightmapSettings and StaticBatchingUtility. Registered once per process, before any script runs
+// (AddInternalCallRegistration).
+
+void RegisterGeometryUtilityBindings();
+void RegisterLODGroupBindings();
+// All of the above.
+void RegisterSceneUtilityBindings();
