@@ -36,6 +36,7 @@
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/SpriteRendererBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
@@ -50,6 +51,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Textures/SpriteBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Runtime/Textures/TextureModule.h"
 
@@ -151,6 +153,8 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
+    AddInternalCallRegistration(&RegisterSpriteBindings);
+    AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);
