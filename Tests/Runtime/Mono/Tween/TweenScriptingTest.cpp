@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptObjects.h"
@@ -39,10 +41,11 @@ int Native_CountContaining(MonoString* text)
 
 void Native_ClearLog() { ScriptingLogCapture::Clear(); }
 
-// Tweens and chases hand their moves to an object's rigid body.
+// Tweens and chases hand their moves to an object's rigid body and colour lights.
 void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
+    RegisterLightClass();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
 }
@@ -50,6 +53,7 @@ void RegisterClasses()
 void RegisterHostCalls()
 {
     RegisterPhysicsBindings();
+    RegisterLightBindings();
     mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
     mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
     mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
@@ -148,6 +152,11 @@ TEST_F(TweenScriptingTest, ChaseScaleAndFaceChangeOnlyWhatTheyName)
     EXPECT_EQ("", OverFrames("ChaseCases", "ScaleAndFace", 20, kFrame60));
     EXPECT_EQ("", OverFrames("ChaseCases", "FaceWithoutPoint", 5, kFrame60));
     EXPECT_EQ("", OverFrames("ChaseCases", "FaceTravel", 5, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChaseColorReachesTheDescendantsUnlessToldNot)
+{
+    EXPECT_EQ("", OverFrames("ColorCases", "Family", 6, kFrame60));
 }
 
 TEST_F(TweenScriptingTest, ChasesMoveRigidBodiesThroughTheirBody)
