@@ -85,4 +85,5 @@ void RegisterSceneUtilityBindings()
 {
     RegisterGeometryUtilityBindings();
     RegisterLODGroupBindings();
+    RegisterLightProbeBindings();
 }

@@ -5,5 +5,6 @@
 
 void RegisterGeometryUtilityBindings();
 void RegisterLODGroupBindings();
+void RegisterLightProbeBindings();
 // All of the above.
 void RegisterSceneUtilityBindings();
