@@ -37,6 +37,7 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/SpriteRendererBindings.h"
+#include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
+    AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);
