@@ -40,6 +40,7 @@
 #include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);
+    AddInternalCallRegistration(&RegisterComputeBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

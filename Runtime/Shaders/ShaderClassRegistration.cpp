@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -13,6 +14,7 @@ void RegisterShaderClasses()
     Shader::RegisterCallbacks();
     ScriptMapper::RegisterCallbacks();
     CGProgram::RegisterCallbacks();
+    ComputeShader::RegisterCallbacks();
     InstallMaterialPropertyBlockReader();
 }
 
