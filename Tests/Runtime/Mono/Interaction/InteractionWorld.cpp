@@ -6,8 +6,12 @@
 #include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RendererBindings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshBindings.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
@@ -28,6 +32,9 @@ void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterCameraModuleClasses();
+    // The GUI's meshes and the renderers that draw them.
+    Mesh::RegisterClass();
+    RegisterMeshRendererClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
 }
@@ -37,6 +44,8 @@ void RegisterClasses()
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
+    AddInternalCallRegistration(&RegisterMeshFamilyBindings);
+    AddInternalCallRegistration(&RegisterRendererBindings);
     InstallLinuxScreenPlatform();
     return true;
 }();
