@@ -1,0 +1,86 @@
+using qor.Varav;
+using VaravEngine;
+
+/// <summary>
+/// Creates the application's root objects and the GUI camera: the camera that draws the GUI layer,
+/// the session root, the application root, the GUI root, and a coloured quad object.
+/// </summary>
+public class qorSceneObjects
+{
+    const string GuiCameraName = "GuiCamera";
+    const string OriginCameraName = "GuiCameraAtOrigin";
+    const string QuadObjectName = "GuiQuadObject";
+    const string HomeRootName = "HomeRoot";
+    const string AppRootName = "AppRoot";
+    // The texture property the GUI's material renderer draws its picture from.
+    const string TexturePropertyName = "_MainTex";
+
+    public qorSceneObjects()
+    {
+    }
+
+    /// <summary>
+    /// An orthographic camera at (0, 0, -10) that clears only depth and draws the given layer, which
+    /// the main camera then no longer draws; its rig component is returned. Layer -1 leaves every
+    /// layer and mask as it was.
+    /// </summary>
+    public static qorGui3dAnchor CreateGuiCamera(int layer, float depth)
+    {
+        Camera camera = CreateOrthographicCamera(GuiCameraName, new Vector3(0f, 0f, -10f), layer, depth);
+        return camera.gameObject.AddComponent<qorGui3dAnchor>();
+    }
+
+    static Camera CreateOrthographicCamera(string name, Vector3 position, int layer, float depth)
+    {
+        Camera camera = qorVaravUtility.CreateNamedObject<Camera>(name);
+        camera.transform.position = position;
+        camera.orthographic = true;
+        camera.orthographicSize = 1f;
+        camera.clearFlags = CameraClearFlags.Depth;
+        camera.backgroundColor = new Color(0f, 0f, 0f, 1f);
+        camera.rect = new Rect(0f, 0f, 1f, 1f);
+        camera.depth = depth;
+        camera.useOcclusionCulling = false;
+        if (layer > -1)
+        {
+            camera.gameObject.layer = layer;
+            int mask = 1 << (layer % 32);
+            camera.cullingMask = mask;
+            Camera main = Camera.main;
+            if (main)
+                main.cullingMask = main.cullingMask & ~mask;
+        }
+        return camera;
+    }
+
+    /// <summary>The static root of the home's session; the home controller renames and re-parents it.</summary>
+    public static qorZorvaSession CreateHomeRoot()
+    {
+        GameObject root = new GameObject(HomeRootName);
+        root.isStatic = true;
+        return root.AddComponent<qorZorvaSession>();
+    }
+
+    /// <summary>The static application root with the home component.</summary>
+    public static qorZorvaHome CreateAppRoot()
+    {
+        GameObject root = new GameObject(AppRootName);
+        root.isStatic = true;
+        return root.AddComponent<qorZorvaHome>();
+    }
+
+    /// <summary>
+    /// The static GUI root with the system glue and the touch sampler; sets the frame rate, then has
+    /// the GUI factory build the GUI under it.
+    /// </summary>
+    public static qorSystem CreateGuiRoot(string name, int frameRate)
+    {
+        GameObject root = new GameObject(name);
+        root.isStatic = true;
+        qorSystem.SetTargetFrameRate(frameRate);
+        qorSystem system = root.AddComponent<qorSystem>();
+        root.AddComponent<qorCamera3dManipulator>();
+        qorGui3dFactory.BuildGuiRoot(root);
+        return system;
+    }
+}
