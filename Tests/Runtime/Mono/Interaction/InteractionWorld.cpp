@@ -22,6 +22,10 @@
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/Scripting/TextMeshBindings.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
@@ -32,9 +36,12 @@ void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterCameraModuleClasses();
-    // The GUI's meshes and the renderers that draw them.
+    // The GUI's meshes, the renderers that draw them and its text meshes.
     Mesh::RegisterClass();
     RegisterMeshRendererClasses();
+    RegisterTextureClasses();
+    Font::RegisterCallbacks();
+    TextMesh::RegisterCallbacks();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
 }
@@ -46,6 +53,7 @@ const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
     AddInternalCallRegistration(&RegisterRendererBindings);
+    AddInternalCallRegistration(&RegisterTextMeshBindings);
     InstallLinuxScreenPlatform();
     return true;
 }();
