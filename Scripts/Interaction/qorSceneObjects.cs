@@ -12,7 +12,8 @@ public class qorSceneObjects
     const string QuadObjectName = "GuiQuadObject";
     const string HomeRootName = "HomeRoot";
     const string AppRootName = "AppRoot";
-    // The texture property the GUI's material renderer draws its picture from.
+    // The properties the GUI's material renderer reads its colour and picture from.
+    const string MainColorPropertyName = "_Color";
     const string TexturePropertyName = "_MainTex";
 
     public qorSceneObjects()
@@ -51,6 +52,39 @@ public class qorSceneObjects
                 main.cullingMask = main.cullingMask & ~mask;
         }
         return camera;
+    }
+
+    /// <summary>
+    /// A width x height quad below and to the right of its origin, drawn with the GUI's shared quad
+    /// material. The colour is written into that shared material, so every quad drawn with it shows
+    /// the colour set last.
+    /// </summary>
+    public static GameObject CreateQuadObject(float width, float height, Color colour, int layer, bool withCollider)
+    {
+        GameObject quad = new GameObject(QuadObjectName);
+        if (layer > -1)
+            quad.layer = layer;
+        MeshFilter filter = quad.AddComponent<MeshFilter>();
+        filter.mesh = qorVaravUtility.CreateQuadMesh(width, height);
+        MeshRenderer renderer = quad.AddComponent<MeshRenderer>();
+        renderer.castShadows = false;
+        renderer.receiveShadows = false;
+        renderer.enabled = true;
+        Material material = qorGui3dFactory.QuadMaterial;
+        if (material)
+        {
+            material.SetColor(MainColorPropertyName, colour);
+            material.SetTexture(TexturePropertyName, null);
+        }
+        renderer.material = material;
+        if (withCollider)
+        {
+            BoxCollider box = quad.AddComponent<BoxCollider>();
+            box.isTrigger = true;
+            box.size = new Vector3(width, height, 0f);
+            box.center = new Vector3(width * 0.5f, -height * 0.5f, 0f);
+        }
+        return quad;
     }
 
     /// <summary>The static root of the home's session; the home controller renames and re-parents it.</summary>

@@ -75,6 +75,13 @@ TEST_F(ScreenProjection, TheGuiRootCarriesTheGlueSetsTheFrameRateAndHasTheGuiBui
     EXPECT_EQ("session HomeRoot | home AppRoot | gui GuiRoot frame rate 60 sampler True built under it True system instance True", Scene("Roots"));
 }
 
+TEST_F(ScreenProjection, QuadObjectsHaveATriggerOverTheirAreaOnlyWhenAsked)
+{
+    EXPECT_EQ("GuiQuadObject layer 0 collider False vertices 4 shadows FalseFalse enabled True | layer 12 trigger True size (3,2,0) "
+              "centre (1.5,-1,0)",
+              Scene("QuadObjects"));
+}
+
 TEST_F(ScreenProjection, TheBeaconObjectIsCreatedOnceUnderItsName)
 {
     EXPECT_EQ("same True name IBeaconReceiver receivers 1 uuid uuid-1 region region-1", Scene("Singleton"));

@@ -110,6 +110,18 @@ namespace InteractionCases
                    (qorGui3dFactory.GuiRoot == gui) + " system instance " + (qorSystem.instance == system);
         }
 
+        public static string QuadObjects()
+        {
+            GameObject plain = qorSceneObjects.CreateQuadObject(3f, 2f, Color.Red, -1, false);
+            GameObject boxed = qorSceneObjects.CreateQuadObject(3f, 2f, Color.Red, 12, true);
+            MeshRenderer renderer = plain.GetComponent<MeshRenderer>();
+            BoxCollider box = boxed.GetComponent<BoxCollider>();
+            return plain.name + " layer " + plain.layer + " collider " + (plain.GetComponent<BoxCollider>() != null) +
+                   " vertices " + plain.GetComponent<MeshFilter>().mesh.vertexCount + " shadows " + renderer.castShadows +
+                   renderer.receiveShadows + " enabled " + renderer.enabled + " | layer " + boxed.layer + " trigger " +
+                   box.isTrigger + " size " + V(box.size) + " centre " + V(box.center);
+        }
+
         static int stopped;
 
         public static string Singleton()
