@@ -31,6 +31,13 @@ public class qorSceneObjects
         return camera.gameObject.AddComponent<qorGui3dAnchor>();
     }
 
+    /// <summary>The same camera at the origin, with a viewport component instead of the rig.</summary>
+    public static qorGui3dViewport CreateGuiCameraAtOrigin(int layer, float depth)
+    {
+        Camera camera = CreateOrthographicCamera(OriginCameraName, Vector3.Zero, layer, depth);
+        return camera.gameObject.AddComponent<qorGui3dViewport>();
+    }
+
     static Camera CreateOrthographicCamera(string name, Vector3 position, int layer, float depth)
     {
         Camera camera = qorVaravUtility.CreateNamedObject<Camera>(name);

@@ -70,6 +70,13 @@ TEST_F(ScreenProjection, WithoutAMainCameraOnlyTheGuiMaskIsSet)
               "layer 9 mask 512", Scene("GuiCameraWithoutMain"));
 }
 
+TEST_F(ScreenProjection, TheCameraAtTheOriginIsTheGuiCameraWithAViewport)
+{
+    EXPECT_EQ("GuiCameraAtOrigin at (0,0,0) ortho True size 1 clear 3 background 0001 rect 0,0,1,1 depth 2 occlusion False "
+              "layer 10 mask 1024 | main mask -1025",
+              Scene("GuiCameraAtOrigin"));
+}
+
 TEST_F(ScreenProjection, TheGuiRootCarriesTheGlueSetsTheFrameRateAndHasTheGuiBuiltUnderIt)
 {
     EXPECT_EQ("session HomeRoot | home AppRoot | gui GuiRoot frame rate 60 sampler True built under it True system instance True", Scene("Roots"));

@@ -98,6 +98,15 @@ namespace InteractionCases
             return Describe(rig.GetCamera());
         }
 
+        public static string GuiCameraAtOrigin()
+        {
+            Camera main = MainCamera();
+            main.cullingMask = -1;
+            qorGui3dViewport viewport = qorSceneObjects.CreateGuiCameraAtOrigin(10, 2f);
+            Camera camera = viewport.GetComponent<Camera>();
+            return Describe(camera) + " | main mask " + main.cullingMask;
+        }
+
         public static string Roots()
         {
             qorZorvaSession session = qorSceneObjects.CreateHomeRoot();
