@@ -12,8 +12,7 @@ public class qorSceneObjects
     const string QuadObjectName = "GuiQuadObject";
     const string HomeRootName = "HomeRoot";
     const string AppRootName = "AppRoot";
-    // The properties the GUI's material renderer reads its colour and picture from.
-    const string MainColorPropertyName = "_Color";
+    // The texture property the GUI's material renderer draws its picture from.
     const string TexturePropertyName = "_MainTex";
 
     public qorSceneObjects()
@@ -80,7 +79,7 @@ public class qorSceneObjects
         Material material = qorGui3dFactory.QuadMaterial;
         if (material)
         {
-            material.SetColor(MainColorPropertyName, colour);
+            material.SetMainColor(colour);
             material.SetTexture(TexturePropertyName, null);
         }
         renderer.material = material;
