@@ -25,6 +25,7 @@
 #include "Runtime/Camera/SceneUtilityBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightBindings.h"
+#include "Runtime/Camera/SettingsBindings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);
     AddInternalCallRegistration(&RegisterComputeBindings);
+    AddInternalCallRegistration(&RegisterRenderSettingsBindings);
+    AddInternalCallRegistration(&RegisterQualitySettingsBindings);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

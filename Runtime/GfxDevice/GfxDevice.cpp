@@ -70,6 +70,7 @@ GfxDevice::GfxDevice()
     , m_ActiveContextObject(nullptr)
     , m_ActiveRenderTexturePair{nullptr, nullptr}
     , m_StereoMode(0)
+    , m_MaxBufferedFrames(-1)
     , m_MaterialProperties(kMemDynamicArray)
     , m_MaterialPropertyValues(kMemDynamicArray)
     , m_VBOList(nullptr)

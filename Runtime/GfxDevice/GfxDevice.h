@@ -295,6 +295,9 @@ public:
     }
     // 0 on these devices; the GUI clip code compares it with 2 and 4.
     virtual int GetStereoEnabled() const { return m_StereoMode; }
+    // How many frames the device may queue ahead of the one shown; -1 leaves it to the device.
+    virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
+    int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
 
     // Base state.
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
@@ -358,6 +361,7 @@ protected:
     void* m_ActiveContextObject;
     void* m_ActiveRenderTexturePair[2];
     int m_StereoMode;
+    int m_MaxBufferedFrames;
     dynamic_array<MaterialPropertyEntry> m_MaterialProperties;
     dynamic_array<float> m_MaterialPropertyValues;
     VBOListNode* m_VBOList;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightBindings.h"
+#include "Runtime/Camera/SettingsBindings.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/TextureBindings.h"
@@ -16,6 +17,7 @@ namespace
 {
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterLightBindings);
+    AddInternalCallRegistration(&RegisterQualitySettingsBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
     return true;
 }();
@@ -59,7 +61,7 @@ TEST_F(LightBindings, CookiesAndFlaresThatDoNotResolveReadAsNone)
 
 TEST_F(LightBindings, TheInertPairsKeepNothingAndThePixelLightCountIsUnclamped)
 {
-    EXPECT_EQ("0 0 True -3", m_World.Call("LightCases", "Statics"));
+    EXPECT_EQ("0 0 True -3 -3", m_World.Call("LightCases", "Statics"));
 }
 
 TEST_F(LightBindings, OnlyTheSettersThatChangeTheLightsLookRebuildItsVertexLight)

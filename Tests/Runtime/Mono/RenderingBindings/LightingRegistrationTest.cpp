@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Camera/LightBindings.h"
+#include "Runtime/Camera/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
@@ -29,6 +30,8 @@ struct Family
 
 const Family kFamilies[] = {
     {&RegisterLightBindings, {"Light"}},
+    {&RegisterRenderSettingsBindings, {"RenderSettings"}},
+    {&RegisterQualitySettingsBindings, {"QualitySettings"}},
 };
 
 TEST(LightingBindingsRegistration, EveryExternHasExactlyOneRegistration)

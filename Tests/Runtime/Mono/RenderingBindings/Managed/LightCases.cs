@@ -121,7 +121,7 @@ namespace RenderingScripts
             light.realtimeShadows = false;
             string text = light.attenuationFactor + " " + light.spotFalloff + " " + light.realtimeShadows + " ";
             Light.pixelLightCount = -3;
-            text += Light.pixelLightCount;
+            text += Light.pixelLightCount + " " + QualitySettings.pixelLightCount;
             Object.DestroyImmediate(light.gameObject);
             return text;
         }
