@@ -764,8 +764,17 @@ bool Camera::NeedsIntermediateTarget() const
         return true;
     if (g_GraphicsCaps.supportsMultisample && QualityAntiAliasing() > 1)
         return false;
-    // Image filters join with their module; until then a camera has none.
-    return false;
+    return !m_RenderLoop->GetImageFilters().IsEmpty();
+}
+
+void Camera::AddImageFilter(Varav::Component& behaviour, ImageFilterFunction function, bool transformsToLDR, bool afterOpaque)
+{
+    m_RenderLoop->GetImageFilters().AddImageFilter(ImageFilter{&behaviour, function, transformsToLDR, afterOpaque});
+}
+
+void Camera::RemoveImageFilter(Varav::Component& behaviour, ImageFilterFunction function)
+{
+    m_RenderLoop->GetImageFilters().RemoveImageFilter(behaviour, function);
 }
 
 int Camera::GetTargetAntiAliasing() const

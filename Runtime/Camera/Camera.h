@@ -4,6 +4,7 @@
 // in the render order. The view settings come from the reset operation, not the constructor;
 // the matrices are computed lazily behind their dirty flags.
 
+#include "Runtime/Core/Behaviours/RenderObjectCallbacks.h"
 #include <cstdint>
 #include <string>
 
@@ -209,6 +210,12 @@ public:
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     int32_t GetTargetBuffersTexture() const { return m_TargetBuffersTexture; }
     int32_t GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    // The image filters take over the target between the render's stages.
+    void SetCurrentTargetTexture(int32_t renderTextureID) { m_CurrentTargetTexture = renderTextureID; }
+
+    // A script behaviour's image filter, run on each render of this camera.
+    void AddImageFilter(Varav::Component& behaviour, ImageFilterFunction function, bool transformsToLDR, bool afterOpaque);
+    void RemoveImageFilter(Varav::Component& behaviour, ImageFilterFunction function);
 
     // Validation, paths and HDR.
     bool IsValidToRender() const;

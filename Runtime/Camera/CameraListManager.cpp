@@ -237,17 +237,43 @@ void LinkRenderObjectCallback(RenderObjectCallbackNode& node)
 }
 }
 
+namespace
+{
+Camera* AsCamera(Varav::Component& component)
+{
+    return component.IsDerivedFrom(Camera::GetClassIDStatic()) ? static_cast<Camera*>(&component) : nullptr;
+}
+
+void AddImageFilterOfBehaviour(Varav::Component& camera, Varav::Component& behaviour, ImageFilterFunction function, bool transformsToLDR,
+                               bool afterOpaque)
+{
+    if (Camera* target = AsCamera(camera))
+        target->AddImageFilter(behaviour, function, transformsToLDR, afterOpaque);
+}
+
+void RemoveImageFilterOfBehaviour(Varav::Component& camera, Varav::Component& behaviour, ImageFilterFunction function)
+{
+    if (Camera* target = AsCamera(camera))
+        target->RemoveImageFilter(behaviour, function);
+}
+}
+
 void CreateCameraListManager()
 {
     if (gCameraListManager == nullptr)
         gCameraListManager = VARAV_NEW(CameraListManager, kMemManager)();
     SetRenderObjectCallbackAdder(&LinkRenderObjectCallback);
+    ImageFilterHooks hooks;
+    hooks.add = &AddImageFilterOfBehaviour;
+    hooks.remove = &RemoveImageFilterOfBehaviour;
+    SetImageFilterHooks(hooks);
     GetRenderTextureCameraServices() = RenderTextureCameraServices{&WindowRectForRenderTextures, &CurrentCameraPixelRectForRenderTextures};
 }
 
 void DestroyCameraListManager()
 {
     SetRenderObjectCallbackAdder(nullptr);
+    SetImageFilterHooks(ImageFilterHooks());
     GetRenderTextureCameraServices() = RenderTextureCameraServices{};
     if (gCameraListManager != nullptr)
         VARAV_DELETE(gCameraListManager, kMemManager);

@@ -9,6 +9,9 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -199,9 +202,30 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
     device.SetWireframe(wireframe);
 }
 
-void CameraRenderLoop::RenderImageFilters(int32_t, bool)
+void CameraRenderLoop::RenderImageFilters(int32_t targetTexture, bool afterOpaque)
 {
-    // A camera has no image filters until their module is part of the build.
+    if (imageFilters.IsEmpty() && !camera->NeedsIntermediateTarget())
+        return;
+    const bool intermediate = camera->NeedsIntermediateTarget();
+    const bool direct = !imageFilters.IsEmpty() && camera->RendersDirectToBackBuffer(intermediate);
+    if (direct)
+    {
+        // The camera drew straight into the back buffer: the filters read a copy of its rect.
+        RenderTexture* stage = afterOpaque ? imageFilters.GetFirstTexture() : imageFilters.GetStageTexture(intermediate, direct);
+        if (stage != nullptr)
+        {
+            GetGfxDevice().BeginDeferredPass();
+            const RectInt rect = RoundRectToPixels(camera->GetPixelRect(false));
+            stage->GrabPixels(rect.x, rect.y, std::min(rect.width, stage->GetWidth()), std::min(rect.height, stage->GetHeight()));
+            stage->FixTexelSizeSign(0);
+        }
+    }
+    imageFilters.Render(PPtr<RenderTexture>(targetTexture).Deref(), intermediate, afterOpaque, direct, camera->GetUsingHDR());
+    if (afterOpaque && !direct)
+    {
+        RenderTexture* next = imageFilters.GetStageTexture(intermediate, direct);
+        camera->SetCurrentTargetTexture(next != nullptr ? next->GetInstanceID() : 0);
+    }
 }
 
 void CameraRenderLoop::ReleaseTemporaryTextures()

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -99,6 +100,7 @@ public:
     void BuildQueues(CullResults& results);
 
     Camera& GetCamera() { return *camera; }
+    ImageFilters& GetImageFilters() { return imageFilters; }
     CullResults* GetCullResults() { return cullResults; }
 
     Camera* camera;
@@ -114,6 +116,7 @@ public:
     CameraRenderLoop* owner;
     dynamic_array<RenderQueueEntry> queues[2];
     int32_t temporaryTextureCount;
+    ImageFilters imageFilters;
 };
 
 CameraRenderLoop* CreateCameraRenderLoop(Camera& camera);

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -298,14 +299,20 @@ void Camera::SetupRender(int flags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = IsHDREnabled();
     const bool intermediate = NeedsIntermediateTarget();
-    // Image filters join with their module: the first and final textures are always none.
-    m_CurrentTargetTexture = 0;
-    if (!RendersDirectToBackBuffer(intermediate))
-        m_CurrentTargetTexture = m_TargetTexture.instanceID;
     CameraListManager* list = GetCameraListManager();
     const RectInt pixelRect = RoundRectToPixels(GetPixelRect(false));
+    // Before the filters take their camera-sized textures.
     if (list != nullptr)
         list->SetCurrentCameraPixelRect(pixelRect);
+    ImageFilters& filters = m_RenderLoop->GetImageFilters();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+        filters.Prepare(intermediate, m_UsingHDR, GetTargetAntiAliasing());
+    m_CurrentTargetTexture = 0;
+    if (!RendersDirectToBackBuffer(intermediate))
+    {
+        RenderTexture* stage = (flags & kRenderFlagSetRenderTargetFinal) != 0 ? filters.GetFinalTexture() : filters.GetFirstTexture();
+        m_CurrentTargetTexture = stage != nullptr ? stage->GetInstanceID() : m_TargetTexture.instanceID;
+    }
     if ((flags & kRenderFlagSetRenderTarget) != 0)
     {
         int w, h;

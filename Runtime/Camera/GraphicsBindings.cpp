@@ -1,16 +1,28 @@
-// The internal calls of VaravEngine.Graphics: blits, procedural draws, the render-target and
-// random-write bindings. Each converts its arguments and forwards to one engine operation; none
-// keeps state of its own.
+// The internal calls of VaravEngine.Graphics: queued and immediate mesh draws, textured
+// rectangles, blits, procedural draws, the render-target and random-write bindings. Each converts
+// its arguments and forwards to one engine operation; none keeps state of its own.
 
 #include "Runtime/Camera/CameraBindings.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshIntermediateRenderer.h"
+#include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Scripting/MaterialPropertyBlockHandle.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 using BindingHelpers::Register;
@@ -21,6 +33,76 @@ const char* const kMixedDepthFromScreen =
     "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set depth buffer from the screen.";
 const char* const kMixedColorFromScreen =
     "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set color buffer from the screen.";
+
+void QueueMesh(const Matrix4x4f& matrix, int layer, int submesh, int castShadows, int receiveShadows, MonoObject* properties,
+               MonoObject* material, MonoObject* mesh, MonoObject* camera)
+{
+    Varav::Material* resolvedMaterial = ResolveManagedObjectWrapper<Varav::Material>(material);
+    DrawMeshIntermediate(matrix, ResolveManagedObjectWrapper<Mesh>(mesh), resolvedMaterial != nullptr ? resolvedMaterial->GetInstanceID() : 0, layer,
+                         castShadows != 0, receiveShadows != 0, submesh, ResolveManagedObjectWrapper<Camera>(camera),
+                         properties != nullptr ? GetMaterialPropertyBlockOfManagedObject(properties) : nullptr);
+}
+
+void Graphics_Internal_DrawMeshTR(const ScriptingDrawMeshTRArguments* arguments, MonoObject* properties, MonoObject* material, MonoObject* mesh,
+                                  MonoObject* camera)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(arguments->position, arguments->rotation);
+    QueueMesh(matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows, arguments->receiveShadows, properties, material, mesh,
+              camera);
+}
+
+void Graphics_Internal_DrawMeshMatrix(const ScriptingDrawMeshMatrixArguments* arguments, MonoObject* properties, MonoObject* material,
+                                      MonoObject* mesh, MonoObject* camera)
+{
+    QueueMesh(arguments->matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows, arguments->receiveShadows, properties,
+              material, mesh, camera);
+}
+
+void DrawMeshNowWithLastPass(MonoObject* mesh, const Matrix4x4f& matrix, int submesh)
+{
+    const VertexChannelBindings* channels = LastSetPassChannels();
+    if (channels == nullptr || LastSetPassShader.Deref() == nullptr)
+    {
+        ErrorString("DrawMesh requires material.SetPass before!");
+        return;
+    }
+    if (Mesh* resolved = ResolveManagedObjectWrapper<Mesh>(mesh))
+        DrawMeshNow(*resolved, matrix, submesh, *channels);
+}
+
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(MonoObject* mesh, const Vector3f* position, const Quaternionf* rotation, int submesh)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(*position, *rotation);
+    DrawMeshNowWithLastPass(mesh, matrix, submesh);
+}
+
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(MonoObject* mesh, const Matrix4x4f* matrix, int submesh)
+{
+    DrawMeshNowWithLastPass(mesh, *matrix, submesh);
+}
+
+void Graphics_DrawTexture(const ScriptingDrawTextureArguments* arguments)
+{
+    DrawGUITexture(arguments->screenRect, ResolveManagedObjectWrapper<Texture>(arguments->texture), arguments->sourceRect,
+                   arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder, arguments->color,
+                   ResolveManagedObjectWrapper<Varav::Material>(arguments->material));
+}
+
+void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination, MonoObject* material, MonoArray* offsets)
+{
+    Varav::Material* resolved = ResolveManagedObjectWrapper<Varav::Material>(material);
+    if (resolved == nullptr)
+    {
+        ErrorString("Graphics.BlitMultiTap: material is null");
+        return;
+    }
+    const int count = int(ManagedArrayLengthOrZero(offsets));
+    const Vector2f* taps = count > 0 ? reinterpret_cast<const Vector2f*>(ManagedArrayElementAddress(offsets, 0, sizeof(Vector2f))) : nullptr;
+    Graphics::BlitMultiTap(ResolveManagedObjectWrapper<Texture>(source), ResolveManagedObjectWrapper<RenderTexture>(destination), resolved, count,
+                           taps);
+}
 
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
@@ -138,9 +220,15 @@ struct Entry
 };
 
 const Entry kGraphicsCalls[] = {
+    GRAPHICS_CALL(Internal_DrawMeshTR),
+    GRAPHICS_CALL(Internal_DrawMeshMatrix),
+    GRAPHICS_CALL(INTERNAL_CALL_Internal_DrawMeshNow1),
+    GRAPHICS_CALL(INTERNAL_CALL_Internal_DrawMeshNow2),
     GRAPHICS_CALL(DrawProcedural),
+    GRAPHICS_CALL(DrawTexture),
     GRAPHICS_CALL(Blit),
     GRAPHICS_CALL(Internal_BlitMaterial),
+    GRAPHICS_CALL(Internal_BlitMultiTap),
     GRAPHICS_CALL(Internal_SetRT),
     GRAPHICS_CALL(Internal_SetRTBuffer),
     GRAPHICS_CALL(Internal_SetRTBuffers),

@@ -42,6 +42,9 @@ enum ManagedClassTableIndex
     kManagedPostprocessStacktrace = 73,
     kManagedCallLogCallback = 75,
     kManagedEventAgain = 93,
+    // Attributes of an "OnRenderImage" method; null while the engine assembly has none.
+    kManagedImageEffectOpaque = 94,
+    kManagedImageEffectTransformsToLDR = 95,
     kManagedDoSendMouseEvents = 97,
     kManagedSetProjectFolder = 98,
     kManagedSingleArray = 108,

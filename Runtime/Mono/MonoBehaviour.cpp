@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+
 #include "Runtime/Serialize/TypeTree.h"
 
 IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
@@ -495,16 +496,51 @@ void MonoBehaviour::AddToManagers()
     }
     if (ScriptingMethodRecord* onEnable = GetMethod(kAddToManager))
         if (IsGameObjectActive())
+        {
             CallCachedMethodChecked(onEnable);
+            if (!IsInstanceAlive() || !GetEnabled())
+                return;
+        }
+    if (Varav::Component* camera = ImageFilterCamera())
+        if (GetImageFilterHooks().add != nullptr)
+        {
+            ScriptingMethodRecord* method = GetMethod(kRenderImageFilter);
+            const ManagedClassTable& table = GetMonoManager().GetClassTable();
+            GetImageFilterHooks().add(*camera, *this, &OnRenderImageCallback,
+                                      ManagedMethodHasAttribute(method, table.GetClass(kManagedImageEffectTransformsToLDR)),
+                                      ManagedMethodHasAttribute(method, table.GetClass(kManagedImageEffectOpaque)));
+        }
+}
+
+Varav::Component* MonoBehaviour::ImageFilterCamera()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (GetMethod(kRenderImageFilter) == nullptr || gameObject == nullptr)
+        return nullptr;
+    // The camera component's class id.
+    return gameObject->FindComponentDerived(20);
+}
+
+void MonoBehaviour::OnRenderImageCallback(Varav::Component& behaviour, Object* source, Object* destination)
+{
+    MonoBehaviour& self = static_cast<MonoBehaviour&>(behaviour);
+    if (self.GetInstance() == nullptr)
+        return;
+    self.RunStartMethodsOnce();
+    ScriptingMethodRecord* method = self.GetMethod(kRenderImageFilter);
+    if (method == nullptr || !self.IsInstanceAlive())
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = self.GetInstance();
+    invocation.objectInstanceIDContextForException = self.GetInstanceID();
+    invocation.arguments.PushObject(source != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(source)) : nullptr);
+    invocation.arguments.PushObject(destination != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(destination)) : nullptr);
+    invocation.CheckAndExecute();
 }
 
 void MonoBehaviour::CallRenderObject(void* behaviour)
 {
-    MonoBehaviour& self = *static_cast<MonoBehaviour*>(behaviour);
-    if (!self.IsInstanceAlive())
-        return;
-    if (ScriptingMethodRecord* method = self.GetMethod(kRenderObject))
-        self.CallCachedMethodChecked(method);
+    static_cast<MonoBehaviour*>(behaviour)->CallRenderObject();
 }
 
 void MonoBehaviour::RemoveFromManagers()
@@ -514,6 +550,9 @@ void MonoBehaviour::RemoveFromManagers()
     m_RenderObjectNode.RemoveFromList();
     if (GetInstance() == nullptr)
         return;
+    if (Varav::Component* camera = ImageFilterCamera())
+        if (GetImageFilterHooks().remove != nullptr)
+            GetImageFilterHooks().remove(*camera, *this, &OnRenderImageCallback);
     if (IsInstanceAlive() && m_AwakeCalled)
     {
         if (ScriptingMethodRecord* onDisable = GetMethod(kRemoveFromManager))

@@ -128,6 +128,10 @@ private:
     void CallAwake();
     int GetExecutionOrder();
     static void CallRenderObject(void* behaviour);
+    // The image filter of a script with "OnRenderImage" on a camera's game object.
+    static void OnRenderImageCallback(Varav::Component& behaviour, Object* source, Object* destination);
+    // The camera of the game object when the script has "OnRenderImage", else null.
+    Varav::Component* ImageFilterCamera();
 
     int32_t m_Script;
     std::string m_Name;

@@ -39,6 +39,14 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class Camera : Behaviour
     {
+        public Camera()
+        {
+        }
+
+        public float fieldOfViewAlias { get { return fieldOfView; } set { fieldOfView = value; } }
+        public float nearClipPlaneAlias { get { return nearClipPlane; } set { nearClipPlane = value; } }
+        public float farClipPlaneAlias { get { return farClipPlane; } set { farClipPlane = value; } }
+
         public extern float fieldOfView { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float nearClipPlane { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float farClipPlane { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -48,6 +56,9 @@ namespace VaravEngine
         public extern float orthographicSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool orthographic { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern TransparencySortMode transparencySortMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public bool orthographicAlias { get { return orthographic; } set { orthographic = value; } }
+
         public extern float depth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float aspect { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int cullingMask { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -159,11 +170,15 @@ namespace VaravEngine
         public static extern int allCamerasCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetAllCameras(Camera[] cameras);
 
+        public static Camera mainAlias { get { return main; } }
+
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float GetScreenWidth();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float GetScreenHeight();
 
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void DoClear();
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void Render();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void RenderWithShader(Shader shader, string replacementTag);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetReplacementShader(Shader shader, string replacementTag);
 
         public void ResetReplacementShader() { INTERNAL_CALL_ResetReplacementShader(this); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_ResetReplacementShader(Camera self);
@@ -173,9 +188,13 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void RenderDontRestore();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetupCurrent(Camera cur);
 
-        public bool RenderToCubemap(RenderTexture cubemap) { return Internal_RenderToCubemapRT(cubemap, 63); }
+        // Without a mask all six faces (bits 0 to 5) are rendered.
+        public bool RenderToCubemap(Cubemap cubemap) { return RenderToCubemap(cubemap, 63); }
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask) { return Internal_RenderToCubemapTexture(cubemap, faceMask); }
+        public bool RenderToCubemap(RenderTexture cubemap) { return RenderToCubemap(cubemap, 63); }
         public bool RenderToCubemap(RenderTexture cubemap, int faceMask) { return Internal_RenderToCubemapRT(cubemap, faceMask); }
         [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
 
         public extern float[] layerCullDistances { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool layerCullSpherical { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -8,7 +8,7 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct RenderBuffer
     {
-        internal int m_RenderTextureInstanceID;
-        internal IntPtr m_BufferPtr;
+        internal int renderTextureInstanceId;
+        internal IntPtr bufferHandle;
     }
 }

@@ -36,7 +36,12 @@ namespace VaravEngine
     // end of the frame, so the size reads back unchanged until then.
     public sealed class Screen
     {
+        public Screen()
+        {
+        }
+
         public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static Resolution[] resolutionsAlias { get { return resolutions; } }
         public static extern Resolution currentResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         public static void SetResolution(int width, int height, bool fullscreen) { SetResolution(width, height, fullscreen, 0); }

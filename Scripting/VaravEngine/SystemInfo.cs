@@ -35,9 +35,9 @@ namespace VaravEngine
         public static extern int supportsStencil { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsVertexPrograms { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        // format: a render-texture format code, 0 to 20.
+        // Codes outside 0 to 20 are refused with an ArgumentException.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool SupportsRenderTextureFormat(int format);
+        public static extern bool SupportsRenderTextureFormat(RenderTextureFormat format);
 
         // 0 none, 1 restricted, 2 full.
         public static extern int npotSupport { [MethodImpl(MethodImplOptions.InternalCall)] get; }

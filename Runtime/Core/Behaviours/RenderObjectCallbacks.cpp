@@ -3,6 +3,17 @@
 namespace
 {
 RenderObjectCallbackAdder gAdder = nullptr;
+ImageFilterHooks gImageFilterHooks;
+}
+
+void SetImageFilterHooks(const ImageFilterHooks& hooks)
+{
+    gImageFilterHooks = hooks;
+}
+
+const ImageFilterHooks& GetImageFilterHooks()
+{
+    return gImageFilterHooks;
 }
 
 void RenderObjectCallbackNode::RemoveFromList()

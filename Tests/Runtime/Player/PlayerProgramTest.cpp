@@ -315,6 +315,13 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
     WriteScriptedData("PrimitiveCubeShot", true);
     const RunResult run = RunPlayer(Arguments("-frames 5 -nopacing -batchmode"));
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    // The rendering classes the class table names are all in the engine assembly the player starts with.
+    for (const char* type : {"Camera", "RenderTexture", "Resolution", "BoneWeight"})
+    {
+        const std::string missing = std::string("Unable to find type [VaravEngine.dll]VaravEngine.") + type;
+        EXPECT_EQ(run.output.find(missing), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors.find(missing), std::string::npos) << run.errors;
+    }
     const ReadImage image = ReadPng(appData / "Documents/cube.png");
     ASSERT_TRUE(image.ok) << run.output;
     const uint8_t* corner = image.At(2, 2);

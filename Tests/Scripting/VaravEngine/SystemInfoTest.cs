@@ -35,14 +35,14 @@ namespace VaravTests.Services
         [TestCase(int.MinValue)]
         public void FormatsOutsideTheEnumerationRaise(int format)
         {
-            var e = Assert.Throws<ArgumentException>(() => SystemInfo.SupportsRenderTextureFormat(format));
+            var e = Assert.Throws<ArgumentException>(() => SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)format));
             Assert.AreEqual("Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat", e.Message);
         }
 
         [Test]
         public void LastFormatAnswersWithoutRaising()
         {
-            Assert.DoesNotThrow(() => SystemInfo.SupportsRenderTextureFormat(20));
+            Assert.DoesNotThrow(() => SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.BGRA32));
         }
     }
 

@@ -26,6 +26,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -83,6 +84,8 @@ public:
         if (m_Device == nullptr || !eglMakeCurrent(d.display, m_Surface, m_Surface, d.context))
             return false;
         SetGfxDevice(m_Device);
+        // The render-target records are the process's: the other device's life replaced them.
+        InitRenderTargetsGLES2(*m_Device);
         ResetState();
         return true;
     }

@@ -84,7 +84,7 @@ namespace RenderingScripts
             string text = Trace.Raises(() => { float f = camera.fieldOfView; });
             text += " | " + Trace.Raises(() => camera.SetTargetBuffers(new RenderBuffer[0], new RenderBuffer()));
             text += " | " + Trace.Raises(() => camera.SetTargetBuffers(new RenderBuffer[5], new RenderBuffer()));
-            text += " | " + Trace.Raises(() => camera.RenderToCubemap(null, 63));
+            text += " | " + Trace.Raises(() => camera.RenderToCubemap((RenderTexture)null, 63));
             text += " | " + Trace.Raises(() => camera.RenderToCubemap(new RenderTexture(4, 4, 0), 63));
             return text;
         }

@@ -57,7 +57,7 @@ namespace RenderingScripts
             RenderTexture.active = source;
             GL.Clear(false, true, new Color(r, g, b, 1));
             RenderTexture.active = null;
-            Graphics.Blit(source, null);
+            Graphics.Blit(source, (RenderTexture)null);
             Object.DestroyImmediate(source);
         }
     }

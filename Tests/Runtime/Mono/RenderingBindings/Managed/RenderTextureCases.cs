@@ -69,8 +69,8 @@ namespace RenderingScripts
         {
             return typeof(RenderBuffer).GetField(name, System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).GetValue(buffer);
         }
-        static int Owner(RenderBuffer buffer) { return (int)Field(buffer, "m_RenderTextureInstanceID"); }
-        static bool HasSurface(RenderBuffer buffer) { return (System.IntPtr)Field(buffer, "m_BufferPtr") != System.IntPtr.Zero; }
+        static int Owner(RenderBuffer buffer) { return (int)Field(buffer, "renderTextureInstanceId"); }
+        static bool HasSurface(RenderBuffer buffer) { return (System.IntPtr)Field(buffer, "bufferHandle") != System.IntPtr.Zero; }
 
         public static string Buffers()
         {
