@@ -17,6 +17,7 @@
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 
 namespace
 {
@@ -180,21 +181,9 @@ const char* const kExpected[] = {
 
 const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider"};
 
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    gObserved->push_back(name);
-}
-
 TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 {
-    std::vector<std::string> observed;
-    gObserved = &observed;
-    BindingHelpers::SetRegistrationObserver(&Observe);
-    RegisterPhysicsBindings();
-    BindingHelpers::SetRegistrationObserver(nullptr);
-    gObserved = nullptr;
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterPhysicsBindings);
     EXPECT_EQ(std::vector<std::string>(std::begin(kExpected), std::end(kExpected)), observed);
 }
 
@@ -209,20 +198,7 @@ TEST(PhysicsBindingsRegistration, TheExternsOfTheClassesAreTheRegisteredCalls)
     ScriptingTestWorld world("VARAV_PHYSICS_MANAGED_DIR", "PhysicsScripts", false, &RegisterClasses);
     MonoImage* image = GetMonoManager().GetEngineImage();
     ASSERT_NE(nullptr, image);
-    std::set<std::string> externs;
-    for (const char* className : kClasses)
-    {
-        MonoClass* klass = mono_class_from_name(image, "VaravEngine", className);
-        ASSERT_NE(nullptr, klass) << className;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementationFlags = 0;
-            mono_method_get_flags(method, &implementationFlags);
-            if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
-                externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-        }
-    }
-    EXPECT_EQ(std::set<std::string>(std::begin(kExpected), std::end(kExpected)), externs);
+    EXPECT_EQ(std::set<std::string>(std::begin(kExpected), std::end(kExpected)),
+              DeclaredInternalCalls(image, std::vector<const char*>(std::begin(kClasses), std::end(kClasses))));
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -167,13 +168,6 @@ TEST_F(ComputeBindings, AbandonedBuffersAreFreedOnTheMainThread)
     EXPECT_EQ(0u, ComputeBuffer::CountPendingBuffers());
 }
 
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    gObserved->push_back(name);
-}
-
 TEST(ComputeBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternRegistered)
 {
     const std::vector<std::string> expected = {
@@ -186,29 +180,11 @@ TEST(ComputeBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternRegiste
         "VaravEngine.ComputeBuffer::get_stride",         "VaravEngine.ComputeBuffer::InternalSetData",
         "VaravEngine.ComputeBuffer::InternalGetData",    "VaravEngine.ComputeBuffer::CopyCount",
     };
-    std::vector<std::string> observed;
-    gObserved = &observed;
-    BindingHelpers::SetRegistrationObserver(&Observe);
-    RegisterComputeBindings();
-    BindingHelpers::SetRegistrationObserver(nullptr);
-    gObserved = nullptr;
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterComputeBindings);
     EXPECT_EQ(expected, observed);
 
     RenderingBindingsWorld world;
-    std::set<std::string> externs;
-    for (const char* className : {"ComputeShader", "ComputeBuffer"})
-    {
-        MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", className);
-        ASSERT_NE(nullptr, klass) << className;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementationFlags = 0;
-            mono_method_get_flags(method, &implementationFlags);
-            if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
-                externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-        }
-    }
+    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"ComputeShader", "ComputeBuffer"});
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
 }
 } // namespace

@@ -12,16 +12,10 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 
 namespace
 {
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    gObserved->push_back(name);
-}
-
 struct Family
 {
     void (*registration)();
@@ -41,30 +35,11 @@ TEST(LightingBindingsRegistration, EveryExternHasExactlyOneRegistration)
     ASSERT_NE(nullptr, image);
     for (const Family& family : kFamilies)
     {
-        std::vector<std::string> observed;
-        gObserved = &observed;
-        BindingHelpers::SetRegistrationObserver(&Observe);
-        family.registration();
-        BindingHelpers::SetRegistrationObserver(nullptr);
-        gObserved = nullptr;
+        const std::vector<std::string> observed = RecordRegisteredNames(family.registration);
         const std::set<std::string> registered(observed.begin(), observed.end());
         EXPECT_EQ(observed.size(), registered.size()) << family.classes[0];
 
-        std::set<std::string> externs;
-        for (const char* className : family.classes)
-        {
-            MonoClass* klass = mono_class_from_name(image, "VaravEngine", className);
-            ASSERT_NE(nullptr, klass) << className;
-            void* iterator = nullptr;
-            while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-            {
-                uint32_t implementationFlags = 0;
-                mono_method_get_flags(method, &implementationFlags);
-                if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
-                    externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-            }
-        }
-        EXPECT_EQ(externs, registered) << family.classes[0];
+        EXPECT_EQ(DeclaredInternalCalls(image, family.classes), registered) << family.classes[0];
     }
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -97,13 +98,6 @@ TEST_F(LineRendererBindings, RenderersWithoutANativeObjectRaiseTheEmptyNullRefer
               m_World.Call("LineRendererCases", "WithoutNativeObject"));
 }
 
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    gObserved->push_back(name);
-}
-
 TEST(LineRendererBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternRegistered)
 {
     const std::vector<std::string> expected = {
@@ -122,29 +116,11 @@ TEST(LineRendererBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternRe
         "VaravEngine.LineRenderer::get_useWorldSpace",
         "VaravEngine.LineRenderer::set_useWorldSpace",
     };
-    std::vector<std::string> observed;
-    gObserved = &observed;
-    BindingHelpers::SetRegistrationObserver(&Observe);
-    RegisterLineAndTrailRendererBindings();
-    BindingHelpers::SetRegistrationObserver(nullptr);
-    gObserved = nullptr;
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterLineAndTrailRendererBindings);
     EXPECT_EQ(expected, observed);
 
     RenderingBindingsWorld world;
-    std::set<std::string> externs;
-    for (const char* className : {"TrailRenderer", "LineRenderer"})
-    {
-        MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", className);
-        ASSERT_NE(nullptr, klass) << className;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementationFlags = 0;
-            mono_method_get_flags(method, &implementationFlags);
-            if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
-                externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-        }
-    }
+    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"TrailRenderer", "LineRenderer"});
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
 }
 } // namespace

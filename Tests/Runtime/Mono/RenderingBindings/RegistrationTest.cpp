@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 
 namespace
 {
@@ -214,24 +215,14 @@ const char* const kExpected[] = {
 const char* const kClasses[] = {"Mesh",   "CombineInstance", "MeshFilter", "SkinnedMeshRenderer",  "Renderer",
                                  "TextMesh", "Shader",          "Material",   "MaterialPropertyBlock"};
 
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    gObserved->push_back(name);
-}
-
 TEST(RenderingBindingsRegistration, EveryMemberIsRegisteredOnceInTableOrder)
 {
-    std::vector<std::string> observed;
-    gObserved = &observed;
-    BindingHelpers::SetRegistrationObserver(&Observe);
-    RegisterMeshFamilyBindings();
-    RegisterRendererBindings();
-    RegisterTextMeshBindings();
-    RegisterShaderFamilyBindings();
-    BindingHelpers::SetRegistrationObserver(nullptr);
-    gObserved = nullptr;
+    const std::vector<std::string> observed = RecordRegisteredNames([] {
+        RegisterMeshFamilyBindings();
+        RegisterRendererBindings();
+        RegisterTextMeshBindings();
+        RegisterShaderFamilyBindings();
+    });
     EXPECT_EQ(std::vector<std::string>(std::begin(kExpected), std::end(kExpected)), observed);
 }
 
@@ -241,21 +232,6 @@ TEST(RenderingBindingsRegistration, EveryExternOfTheClassesHasARegistration)
     const std::set<std::string> registered(std::begin(kExpected), std::end(kExpected));
     MonoImage* image = GetMonoManager().GetEngineImage();
     ASSERT_NE(nullptr, image);
-    std::set<std::string> externs;
-    for (const char* className : kClasses)
-    {
-        MonoClass* klass = mono_class_from_name(image, "VaravEngine", className);
-        ASSERT_NE(nullptr, klass) << className;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementationFlags = 0;
-            mono_method_get_flags(method, &implementationFlags);
-            if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
-                continue;
-            externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-        }
-    }
-    EXPECT_EQ(registered, externs);
+    EXPECT_EQ(registered, DeclaredInternalCalls(image, std::vector<const char*>(std::begin(kClasses), std::end(kClasses))));
 }
 } // namespace

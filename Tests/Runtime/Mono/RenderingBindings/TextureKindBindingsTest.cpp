@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -78,15 +79,6 @@ TEST_F(TextureKindBindings, SizeSettersThrowAndDestroyedTexturesRaiseTheEmptyNul
     EXPECT_EQ("System.NullReferenceException: System.NullReferenceException:", Call("Destroyed"));
 }
 
-std::vector<std::string>* gObserved = nullptr;
-
-void Observe(const char* name)
-{
-    if (std::string(name).find("VaravEngine.Cubemap::") == 0 || std::string(name).find("VaravEngine.Texture3D::") == 0 ||
-        std::string(name).find("VaravEngine.SparseTexture::") == 0)
-        gObserved->push_back(name);
-}
-
 TEST(TextureKindBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternRegistered)
 {
     const std::vector<std::string> expected = {
@@ -103,28 +95,14 @@ TEST(TextureKindBindingsRegistration, EachCallOnceInMemberOrderAndEveryExternReg
         "VaravEngine.SparseTexture::UnloadTile",
     };
     std::vector<std::string> observed;
-    gObserved = &observed;
-    BindingHelpers::SetRegistrationObserver(&Observe);
-    RegisterTextureBindings();
-    BindingHelpers::SetRegistrationObserver(nullptr);
-    gObserved = nullptr;
+    for (const std::string& name : RecordRegisteredNames(&RegisterTextureBindings))
+        if (name.find("VaravEngine.Cubemap::") == 0 || name.find("VaravEngine.Texture3D::") == 0 ||
+            name.find("VaravEngine.SparseTexture::") == 0)
+            observed.push_back(name);
     EXPECT_EQ(expected, observed);
 
     RenderingBindingsWorld world;
-    std::set<std::string> externs;
-    for (const char* className : {"Cubemap", "Texture3D", "SparseTexture"})
-    {
-        MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", className);
-        ASSERT_NE(nullptr, klass) << className;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementationFlags = 0;
-            mono_method_get_flags(method, &implementationFlags);
-            if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
-                externs.insert(std::string("VaravEngine.") + className + "::" + mono_method_get_name(method));
-        }
-    }
+    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"Cubemap", "Texture3D", "SparseTexture"});
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
 }
 } // namespace
