@@ -169,3 +169,27 @@ TEST_F(TweenScriptingTest, ApproachClosesSpeedTimesTheFrame)
     EXPECT_EQ("", OverFrames("ChaseCases", "Approach", 3, 0.1));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TweenScriptingTest, PreparersCaptureStartsEndsAndDurations)
+{
+    for (const char* name : {"RotateToTakesTheShortWay", "RelativeTurnsAddDegreesOrWholeTurns", "SpeedTurnsTheDistanceIntoTheDuration",
+                             "ValuesTakeFromAndTo", "MovesReadTheirSpaceAndTarget", "ScalesSetMultiplyOrAdd",
+                             "ShakesAndImpulsesKeepTheirStartsAndMagnitudes"})
+        EXPECT_EQ("", Case("PrepareCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, FacingAndPathPreparation)
+{
+    for (const char* name : {"FacingTurnsOnlyTheSlots", "PathsGainTheirEndsAndControlPoints", "PathsOfTransformsAreReadOnce",
+                             "PathsOfFewerThanTwoPointsBuildNothing"})
+        EXPECT_EQ("", Case("FacePathCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, ColorAndAudioPreparation)
+{
+    for (const char* name : {"ColorEndsFromColourChannelsAndAlpha"})
+        EXPECT_EQ("", Case("ColorAudioCases", name)) << name;
+}
+} // namespace
