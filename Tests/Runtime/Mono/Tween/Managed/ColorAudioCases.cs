@@ -40,19 +40,19 @@ namespace TweenScripts
                 foreach (object[] c in cases)
                 {
                     object[] pairs = (object[])c[0];
-                    TweenDriver driver = Prepared.On(Lit(grey), pairs);
+                    TweenDriver driver = PrepareFixture.On(Lit(grey), pairs);
                     driver.PrepareColorTo();
                     string what = pairs.Length == 0 ? "nothing given" : string.Join(" ", Array.ConvertAll(pairs, p => p.ToString()));
                     Check(driver.colorValues.GetLength(0) == 1 && driver.colorValues.GetLength(1) == 3, what + ": one row of three");
                     Check(driver.colorValues[0, 0] == grey && driver.colorValues[0, 1] == (Color)c[1], what + ": " + Row(driver, 0));
                 }
 
-                TweenDriver none = Prepared.On(new GameObject("Plain"), "r", 1.0f);
+                TweenDriver none = PrepareFixture.On(new GameObject("Plain"), "r", 1.0f);
                 none.PrepareColorTo();
                 Check(none.colorValues.GetLength(0) == 1 && none.colorValues[0, 0] == new Color(0, 0, 0, 0) &&
                       none.colorValues[0, 1] == new Color(1, 0, 0, 0), "no colour source: " + Row(none, 0));
 
-                TweenDriver wrong = Prepared.On(Lit(white), "r", new Vector3(1, 0, 0));
+                TweenDriver wrong = PrepareFixture.On(Lit(white), "r", new Vector3(1, 0, 0));
                 Throws<InvalidCastException>(() => wrong.PrepareColorTo());
             });
         }
