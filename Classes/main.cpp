@@ -21,6 +21,8 @@
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/Shell/ScreenManagerLinux.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/SceneUtilityBindings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -66,6 +68,7 @@ void RegisterEngineClassesStub()
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
+    RegisterAudioClasses();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     SetMeshFilterMeshFunction(&GetMeshFilterMesh);
     RegisterShaderClasses();
@@ -160,6 +163,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
+    AddInternalCallRegistration(&RegisterAudioBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);
     AddInternalCallRegistration(&RegisterComputeBindings);

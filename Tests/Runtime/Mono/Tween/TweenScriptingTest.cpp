@@ -4,18 +4,27 @@
 // Scripts.dll; each answers null when it passed, else what went wrong.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptCase.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -41,6 +50,40 @@ int Native_CountContaining(MonoString* text)
 
 void Native_ClearLog() { ScriptingLogCapture::Clear(); }
 
+// Clips of a known length without sample data, and the one-shots a source was asked to play.
+MonoObject* Native_SilentClip(float seconds)
+{
+    return ManagedWrapperOf(CreateSilentAudioClip("Silent clip", seconds));
+}
+
+const AudioSource::OneShotList* OneShotsOf(MonoObject* source)
+{
+    AudioSource* resolved = ResolveManagedObjectWrapper<AudioSource>(source);
+    return resolved != nullptr ? &resolved->GetOneShots() : nullptr;
+}
+
+int Native_OneShotCount(MonoObject* source)
+{
+    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
+    return oneShots != nullptr ? int(oneShots->size()) : -1;
+}
+
+MonoObject* Native_OneShotClip(MonoObject* source, int index)
+{
+    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
+    if (oneShots == nullptr || index < 0 || size_t(index) >= oneShots->size())
+        return nullptr;
+    return ManagedWrapperOf((*oneShots)[size_t(index)].clip);
+}
+
+float Native_OneShotScale(MonoObject* source, int index)
+{
+    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
+    if (oneShots == nullptr || index < 0 || size_t(index) >= oneShots->size())
+        return -1.0f;
+    return (*oneShots)[size_t(index)].volumeScale;
+}
+
 // Tweens and chases hand their moves to an object's rigid body and colour lights.
 void RegisterClasses()
 {
@@ -48,12 +91,18 @@ void RegisterClasses()
     RegisterLightClass();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
+    RegisterAudioClasses();
 }
 
 void RegisterHostCalls()
 {
     RegisterPhysicsBindings();
     RegisterLightBindings();
+    RegisterAudioBindings();
+    mono_add_internal_call("TweenScripts.Native::SilentClip", reinterpret_cast<const void*>(&Native_SilentClip));
+    mono_add_internal_call("TweenScripts.Native::OneShotCount", reinterpret_cast<const void*>(&Native_OneShotCount));
+    mono_add_internal_call("TweenScripts.Native::OneShotClip", reinterpret_cast<const void*>(&Native_OneShotClip));
+    mono_add_internal_call("TweenScripts.Native::OneShotScale", reinterpret_cast<const void*>(&Native_OneShotScale));
     mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
     mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
     mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
@@ -162,6 +211,21 @@ TEST_F(TweenScriptingTest, ChaseColorReachesTheDescendantsUnlessToldNot)
 TEST_F(TweenScriptingTest, ChasesMoveRigidBodiesThroughTheirBody)
 {
     EXPECT_EQ("", OverFrames("ChaseCases", "Body", 12, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, AudioSourcesKeepTheirSettingsAndRecordOneShots)
+{
+    for (const char* name : {"NewSourcesHoldTheDefaults", "VolumeClampsAndPitchRefusesNonFinite", "OneShotsLeaveTheClip",
+                             "ClipsKnowTheirLength", "DestroyedSourcesRaise"})
+        EXPECT_EQ("", Case("AudioCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, TheAudioExternsAreTheRegisteredCalls)
+{
+    const std::vector<std::string> registered = RecordRegisteredNames(&RegisterAudioBindings);
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()),
+              DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"AudioSource", "AudioClip"}));
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size()) << "a call registered twice";
 }
 
 TEST_F(TweenScriptingTest, ApproachClosesSpeedTimesTheFrame)

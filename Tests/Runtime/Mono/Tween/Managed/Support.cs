@@ -12,7 +12,8 @@ namespace TweenScripts
         public static string Take() { string text = Text; Text = ""; return text; }
     }
 
-    // What the cases ask of the host: the engine's log as the host captured it.
+    // What the cases ask of the host: the engine's log as the host captured it, silent clips and the
+    // one-shots of audio sources.
     static class Native
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -23,6 +24,20 @@ namespace TweenScripts
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearLog();
+
+        // A new clip of that length without sound data (44100 samples per second, mono).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip SilentClip(float seconds);
+
+        // The one-shots the source was asked to play, in order; -1 and null for no source.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int OneShotCount(AudioSource source);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip OneShotClip(AudioSource source, int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float OneShotScale(AudioSource source, int index);
     }
 
     // Runs the step that the current case set, once in every frame's Update; a case starts it

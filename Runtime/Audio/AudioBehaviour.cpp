@@ -1,0 +1,9 @@
+#include "Runtime/Audio/AudioBehaviour.h"
+
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+IMPLEMENT_OBJECT_CLASS(AudioBehaviour)
+IMPLEMENT_OBJECT_SERIALIZE(AudioBehaviour)
+
+AudioBehaviour::~AudioBehaviour() = default;
