@@ -22,6 +22,8 @@
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/Scripting/ShaderBindings.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/TextMesh.h"
@@ -40,6 +42,8 @@ void RegisterClasses()
     Mesh::RegisterClass();
     RegisterMeshRendererClasses();
     RegisterTextureClasses();
+    // The GUI's materials, made by the cases from the built-in shaders' text.
+    RegisterShaderClasses();
     Font::RegisterCallbacks();
     TextMesh::RegisterCallbacks();
     RegisterPhysicsClasses();
@@ -54,6 +58,7 @@ const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
     AddInternalCallRegistration(&RegisterRendererBindings);
     AddInternalCallRegistration(&RegisterTextMeshBindings);
+    AddInternalCallRegistration(&RegisterShaderFamilyBindings);
     InstallLinuxScreenPlatform();
     return true;
 }();
