@@ -1,0 +1,195 @@
+using qor.Varav;
+using VaravEngine;
+
+/// <summary>
+/// A widget's label: one line of a text mesh whose font follows the screen height, showing the
+/// value (masked or not) or, while the value is empty, the placeholder; anchored in a box and,
+/// unless told otherwise, clipped to it by the text material's clip values.
+/// </summary>
+public class qorGui3dTextRenderer : qorIGui3dTextRenderer
+{
+    const string ObjectName = "Label";
+    const string ClipLeftName = "_ClipLeft";
+    const string ClipRightName = "_ClipRight";
+    const string ClipTopName = "_ClipTop";
+    const string ClipBottomName = "_ClipBottom";
+    const string SeparatorSingle = "|";
+    const string SeparatorPair = "| |";
+    const int MaximumFontSize = 300;
+    const float MinimumCharacterSize = 0.01f;
+
+    GameObject gameObject;
+    Transform transform;
+    TextMesh textMesh;
+    MeshRenderer meshRenderer;
+    string placeholder = "";
+    string text = "";
+    Vector4 limits;
+    Vector3 boxSize;
+    Vector3 offset;
+    Color textColor = Color.White;
+    Color placeholderColor = Color.White;
+    bool marked;
+    bool masked;
+    float textHeight = 0.05f;
+    float fontFactor = 0.5f;
+    FontStyle textStyle = FontStyle.Normal;
+    FontStyle placeholderStyle = FontStyle.Italic;
+    bool unclipped;
+
+    public qorGui3dTextRenderer()
+    {
+    }
+
+    public void Init()
+    {
+        gameObject = new GameObject(ObjectName);
+        transform = gameObject.transform;
+        meshRenderer = gameObject.AddComponent<MeshRenderer>();
+        meshRenderer.castShadows = false;
+        meshRenderer.receiveShadows = false;
+        meshRenderer.enabled = true;
+        meshRenderer.material = qorGui3dFactory.TextMaterial;
+        ResetLimits();
+        textMesh = gameObject.AddComponent<TextMesh>();
+        textMesh.font = qorGui3dFactory.Font;
+        textMesh.richText = true;
+        textMesh.alignment = TextAlignment.Left;
+        textMesh.anchor = TextAnchor.MiddleLeft;
+    }
+
+    public GameObject GetGameObject() { return gameObject; }
+    public Transform GetTransform() { return transform; }
+    public Vector4 GetLimits() { return limits; }
+    public void SetLimits(Vector4 value) { limits = value; }
+    public Vector3 GetBoxSize() { return boxSize; }
+    public void SetBoxSize(Vector3 value) { boxSize = value; }
+    public Vector3 GetOffset() { return offset; }
+    public void SetOffset(Vector3 value) { offset = value; }
+    public Color GetTextColor() { return textColor; }
+    public void SetTextColor(Color value) { textColor = value; }
+    public Color GetPlaceholderColor() { return placeholderColor; }
+    public void SetPlaceholderColor(Color value) { placeholderColor = value; }
+    public bool GetMarked() { return marked; }
+    public void SetMarked(bool value) { marked = value; }
+    public bool GetMasked() { return masked; }
+    public void SetMasked(bool value) { masked = value; }
+    public string GetPlaceholder() { return placeholder; }
+    public void SetPlaceholder(string value) { placeholder = value; }
+    public string GetText() { return text; }
+    public void SetText(string value) { text = value; }
+    public Bounds GetBounds() { return meshRenderer.bounds; }
+    public float GetTextHeight() { return textHeight; }
+    public void SetTextHeight(float value) { textHeight = value; }
+    public float GetFontFactor() { return fontFactor; }
+    public void SetFontFactor(float value) { fontFactor = value; }
+    public FontStyle GetTextStyle() { return textStyle; }
+    public void SetTextStyle(FontStyle value) { textStyle = value; }
+    public FontStyle GetPlaceholderStyle() { return placeholderStyle; }
+    public void SetPlaceholderStyle(FontStyle value) { placeholderStyle = value; }
+    public TextAnchor GetAnchor() { return textMesh.anchor; }
+    public void SetAnchor(TextAnchor value) { textMesh.anchor = value; }
+    public bool GetUnclipped() { return unclipped; }
+    public void SetUnclipped(bool value) { unclipped = value; }
+
+    public void ResetLimits()
+    {
+        limits = new Vector4(float.MinValue, float.MinValue, float.MaxValue, float.MaxValue);
+    }
+
+    /// <summary>The size of the bounds the text mesh would have with this text.</summary>
+    public Vector3 MeasureText(string measured)
+    {
+        string kept = textMesh.text;
+        textMesh.text = measured;
+        Vector3 measuredSize = meshRenderer.bounds.Size;
+        textMesh.text = kept;
+        return measuredSize;
+    }
+
+    /// <summary>The width of a space in the current font and size, the gap between two bars.</summary>
+    public float MeasureSeparator()
+    {
+        string kept = textMesh.text;
+        textMesh.text = SeparatorSingle;
+        float single = meshRenderer.bounds.Size.x;
+        textMesh.text = SeparatorPair;
+        float pair = meshRenderer.bounds.Size.x;
+        textMesh.text = kept;
+        return pair - 2f * single;
+    }
+
+    public void Apply()
+    {
+        // The glyphs are textHeight high whatever the font size: a larger font on a taller screen
+        // only makes them sharper.
+        int fontSize = (int)(textHeight * qorSystem.GetScreenHeight() * fontFactor);
+        // A surface under 40 pixels high gives font size 0, and an infinite character size would
+        // pass the floor below.
+        float characterSize = textHeight * 10f / System.Math.Max(fontSize, 1);
+        if (characterSize < MinimumCharacterSize)
+            characterSize = MinimumCharacterSize;
+        if (fontSize < 0)
+            fontSize = 0;
+        else if (fontSize > MaximumFontSize)
+            fontSize = MaximumFontSize;
+        if (textMesh.fontSize != fontSize || textMesh.characterSize != characterSize)
+        {
+            textMesh.fontSize = fontSize;
+            textMesh.characterSize = characterSize;
+        }
+
+        if (string.IsNullOrEmpty(text))
+        {
+            textMesh.color = placeholderColor;
+            textMesh.fontStyle = placeholderStyle;
+            textMesh.text = placeholder;
+        }
+        else
+        {
+            textMesh.color = textColor;
+            textMesh.fontStyle = textStyle;
+            textMesh.text = masked ? new string(qorGui3dFactory.MaskChar, text.Length) : text;
+        }
+
+        float w = boxSize.x;
+        float h = boxSize.y;
+        Vector3 local = transform.localPosition;
+        float ax = local.x;
+        float ay = local.y;
+        switch (textMesh.anchor)
+        {
+            case TextAnchor.UpperLeft: ax = 0f; ay = 0f; break;
+            case TextAnchor.UpperCenter: ax = w / 2f; ay = 0f; break;
+            case TextAnchor.UpperRight: ax = w; ay = 0f; break;
+            case TextAnchor.MiddleLeft: ax = 0f; ay = -h / 2f; break;
+            case TextAnchor.MiddleCenter: ax = w / 2f; ay = -h / 2f; break;
+            case TextAnchor.MiddleRight: ax = w; ay = -h / 2f; break;
+            case TextAnchor.LowerLeft: ax = 0f; ay = -h; break;
+            case TextAnchor.LowerCenter: ax = w / 2f; ay = -h; break;
+            case TextAnchor.LowerRight: ax = w; ay = -h; break;
+        }
+        float px = ax + offset.x;
+        float py = ay + offset.y;
+        transform.localPosition = new Vector3(px, py, local.z);
+        textMesh.offsetZ = offset.z;
+
+        // The clip values are in the text's own space, where the box spans x from -px to w - px
+        // and y from -py down to -h - py.
+        Material material = meshRenderer.material;
+        if (unclipped)
+        {
+            material.SetFloat(ClipLeftName, float.MinValue);
+            material.SetFloat(ClipRightName, float.MaxValue);
+            material.SetFloat(ClipTopName, float.MaxValue);
+            material.SetFloat(ClipBottomName, float.MinValue);
+        }
+        else
+        {
+            material.SetFloat(ClipLeftName, -px);
+            material.SetFloat(ClipRightName, w - px);
+            material.SetFloat(ClipTopName, -py);
+            material.SetFloat(ClipBottomName, -h - py);
+        }
+    }
+}
