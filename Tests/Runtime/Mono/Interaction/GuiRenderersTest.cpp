@@ -4,6 +4,7 @@
 // on the real device its glyph texture goes to.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -160,6 +161,44 @@ TEST_F(GuiRenderers, TheGradientRunsFromGreenToRedAtTheUnlitAlpha)
     EXPECT_EQ("(0,1,0,0.2) (1,0,0,0.2)", world.Call("RendererCases", "Gradient", "20"));
     // A single segment takes the first colour rather than the colour at 1 / 0 x 0.
     EXPECT_EQ("(0,1,0,0.2) (0,1,0,0.2)", world.Call("RendererCases", "Gradient", "1"));
+}
+
+TEST_F(GuiRenderers, TheDrawnBarShowsItsLitSegmentsOpaqueAndTheOthersFaint)
+{
+    // Green and red over the black background: alpha 1 where lit, 0.2 (51 of 255) where not.
+    world.SetScreenSize(Device().Width(), Device().Height());
+    Texture2D* white = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    white->ResetToDefaults();
+    ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, pixels.data(), 16);
+    white->Apply(false, false);
+    void* args[] = {ToMonoObject(GetOrCreateManagedWrapper(white))};
+    MonoObject* alphas = CallStatic(world.Script("RendererCases"), "FilmedBar", args, 1);
+    EXPECT_EQ("..", ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(alphas)));
+    struct Case
+    {
+        const char* level;
+        std::array<int, 3> left, gap, right;
+    };
+    const Case cases[] = {
+        {"level 0.5", {0, 255, 0}, {0, 0, 0}, {51, 0, 0}},
+        {"level 1", {0, 255, 0}, {0, 0, 0}, {255, 0, 0}},
+        {"level 0", {0, 51, 0}, {0, 0, 0}, {51, 0, 0}},
+    };
+    const auto rgb = [](int x, int y) {
+        const std::array<int, 4> p = Device().Pixel(x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    for (const Case& c : cases)
+    {
+        world.Call("RendererCases", "Step", c.level);
+        world.Step();
+        world.Call("RendererCases", "Step", "film");
+        EXPECT_EQ(c.left, rgb(6, 16)) << c.level;
+        EXPECT_EQ(c.gap, rgb(16, 16)) << c.level;
+        EXPECT_EQ(c.right, rgb(26, 16)) << c.level;
+    }
 }
 
 TEST_F(GuiRenderers, TheFontSizeFollowsTheScreenHeightAndTheGlyphsKeepTheirHeight)

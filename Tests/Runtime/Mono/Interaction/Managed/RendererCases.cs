@@ -9,6 +9,7 @@ namespace InteractionCases
     {
         static qorGui3dMeshRenderer bar;
         static qorGui3dTextRenderer label;
+        static Camera eye;
 
         static string N(float value)
         {
@@ -71,6 +72,7 @@ namespace InteractionCases
         //   alphas U L     SetAlphas (U, L)
         //   build N        Build (N, 1, 0)
         //   empty B        SetEmpty (B)
+        //   film           the filmed bar's camera renders into the screen
         public static string Step(string step)
         {
             string[] words = step.Split(' ');
@@ -98,6 +100,9 @@ namespace InteractionCases
                     break;
                 case "empty":
                     bar.SetEmpty(words[1] == "true");
+                    break;
+                case "film":
+                    eye.Render();
                     break;
             }
             return Alphas();
@@ -134,6 +139,28 @@ namespace InteractionCases
             bar.ApplyLevelGradient();
             Color[] colors = bar.GetMesh().colors;
             return N(colors[0]) + " " + N(colors[colors.Length - 1]);
+        }
+
+        // A bar of two segments filling the view of an orthographic camera looking at it: segment
+        // 0 covers the left three eighths of the picture, segment 1 the right three eighths. The
+        // texture is white: a missing one samples black here, with no built-in white to stand in.
+        public static string FilmedBar(Texture2D white)
+        {
+            eye = new GameObject("Eye").AddComponent<Camera>();
+            eye.transform.position = new Vector3(0f, 0f, -10f);
+            eye.orthographic = true;
+            eye.orthographicSize = 1f;
+            eye.clearFlags = CameraClearFlags.SolidColor;
+            eye.backgroundColor = Color.Black;
+            bar = new qorGui3dMeshRenderer();
+            bar.Init();
+            bar.GetTransform().position = new Vector3(-1f, 1f, 0f);
+            bar.SetSize(new Vector3(2f, 2f, 0f));
+            bar.Build(2, 1, 0);
+            bar.Relayout();
+            bar.ApplyLevelGradient();
+            bar.SetTexture(white);
+            return Alphas();
         }
 
         public static string VertexCount()
