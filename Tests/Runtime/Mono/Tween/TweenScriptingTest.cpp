@@ -14,7 +14,9 @@
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightBindings.h"
+#include "Runtime/Camera/RendererBindings.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,7 +26,10 @@
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/Scripting/ShaderBindings.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
+#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptCase.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -84,11 +89,13 @@ float Native_OneShotScale(MonoObject* source, int index)
     return (*oneShots)[size_t(index)].volumeScale;
 }
 
-// Tweens and chases hand their moves to an object's rigid body and colour lights.
+// Tweens and chases hand their moves to an object's rigid body and colour lights and materials.
 void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterLightClass();
+    RegisterMeshRendererClasses();
+    RegisterShaderClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();
@@ -98,6 +105,8 @@ void RegisterHostCalls()
 {
     RegisterPhysicsBindings();
     RegisterLightBindings();
+    RegisterRendererBindings();
+    RegisterShaderFamilyBindings();
     RegisterAudioBindings();
     mono_add_internal_call("TweenScripts.Native::SilentClip", reinterpret_cast<const void*>(&Native_SilentClip));
     mono_add_internal_call("TweenScripts.Native::OneShotCount", reinterpret_cast<const void*>(&Native_OneShotCount));
@@ -255,5 +264,18 @@ TEST_F(TweenScriptingTest, ColorAndAudioPreparation)
 {
     for (const char* name : {"ColorEndsFromColourChannelsAndAlpha"})
         EXPECT_EQ("", Case("ColorAudioCases", name)) << name;
+}
+
+// Materials live on the graphics device: one real pbuffer device, made once, serves the program.
+TEST_F(TweenScriptingTest, ColorPreparationReadsEveryMaterialOfARenderer)
+{
+    static PbufferGfxDevice* device = nullptr;
+    if (device == nullptr)
+    {
+        device = new PbufferGfxDevice();
+        ASSERT_TRUE(device->Open(8, 8));
+    }
+    ASSERT_TRUE(device->MakeCurrent());
+    EXPECT_EQ("", Case("ColorAudioCases", "RenderersGiveARowPerMaterial"));
 }
 } // namespace

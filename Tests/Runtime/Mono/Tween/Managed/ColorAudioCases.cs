@@ -56,5 +56,52 @@ namespace TweenScripts
                 Throws<InvalidCastException>(() => wrong.PrepareColorTo());
             });
         }
+
+        const string TwoColors = "Shader \"Tests/Two colours\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) " +
+                                 "_TintColor (\"Tint\", Color) = (0.5,0.5,0.5,0.5) } SubShader { Pass { } } }";
+
+        static Material Colored(Color main, Color tint)
+        {
+            Material material = new Material(TwoColors);
+            material.SetColor("_Color", main);
+            material.SetColor("_TintColor", tint);
+            return material;
+        }
+
+        // Needs the program's graphics device: materials live on it.
+        public static string RenderersGiveARowPerMaterial()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                Color[] mains = { new Color(1, 0, 0, 1), new Color(0, 1, 0, 1), new Color(0, 0, 1, 1) };
+                Color[] tints = { new Color(0.1f, 0, 0, 1), new Color(0.2f, 0, 0, 1), new Color(0.3f, 0, 0, 1) };
+                GameObject painted = new GameObject("Painted");
+                MeshRenderer renderer = painted.AddComponent<MeshRenderer>();
+                renderer.sharedMaterials = new[] { Colored(mains[0], tints[0]), Colored(mains[1], tints[1]), Colored(mains[2], tints[2]) };
+                painted.AddComponent<Light>().color = new Color(1, 1, 1, 1);
+
+                TweenDriver main = PrepareFixture.On(painted, "color", new Color(1, 1, 0, 1), "alpha", 0.5f);
+                main.PrepareColorTo();
+                Check(main.colorValues.GetLength(0) == 3, "three rows, the light left out: " + main.colorValues.GetLength(0));
+                for (int i = 0; i < 3; i++)
+                    Check(main.colorValues[i, 0] == mains[i] && main.colorValues[i, 1] == new Color(1, 1, 0, 0.5f),
+                          "row " + i + ": " + Row(main, i));
+
+                TweenDriver tint = PrepareFixture.On(painted, "colorproperty", "_TintColor", "g", 1.0f);
+                tint.PrepareColorTo();
+                for (int i = 0; i < 3; i++)
+                    Check(tint.colorValues[i, 0] == tints[i] && tint.colorValues[i, 1] == new Color(tints[i].r, 1, 0, 1),
+                          "the named property, row " + i + ": " + Row(tint, i));
+
+                GameObject bare = new GameObject("Bare");
+                bare.AddComponent<MeshRenderer>().sharedMaterials = new Material[0];
+                TweenDriver none = PrepareFixture.On(bare, "r", 1.0f);
+                none.PrepareColorTo();
+                Check(none.colorValues.GetLength(0) == 0, "a renderer without materials has no rows");
+                VaravEngine.Object.DestroyImmediate(painted);
+                VaravEngine.Object.DestroyImmediate(bare);
+            });
+        }
     }
 }
