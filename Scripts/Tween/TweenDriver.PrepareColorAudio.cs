@@ -6,6 +6,8 @@ namespace qor.Tween
     // the colour or the sound, and what it starts from.
     public partial class TweenDriver
     {
+        internal const string NoAudioSourceMessage = "Tween audio needs an audio source: give soundsource or add one to the object.";
+
         // One row per coloured thing: the first colour source of the object alone, every material
         // of a renderer in its own row. An object without any gets one transparent black row.
         public void PrepareColorTo()
@@ -55,6 +57,53 @@ namespace qor.Tween
                     end.a = (float)arguments[TweenWords.Alpha];
                 colorValues[i, 1] = end;
             }
+        }
+
+        // The source given, else the object's own; none when there is neither.
+        AudioSource ChosenAudioSource()
+        {
+            if (arguments.Contains(TweenWords.SoundSource))
+                return (AudioSource)arguments[TweenWords.SoundSource];
+            return audio;
+        }
+
+        // Volume in x, pitch in y.
+        public void PrepareAudioTo()
+        {
+            vector2Values = new Vector2[3];
+            AudioSource source = ChosenAudioSource();
+            if (source == null)
+            {
+                Debug.LogError(NoAudioSourceMessage);
+                Dispose();
+                return;
+            }
+            audioSource = source;
+            vector2Values[0] = vector2Values[1] = new Vector2(source.volume, source.pitch);
+            if (arguments.Contains(TweenWords.Volume))
+                vector2Values[1].x = (float)arguments[TweenWords.Volume];
+            if (arguments.Contains(TweenWords.Pitch))
+                vector2Values[1].y = (float)arguments[TweenWords.Pitch];
+        }
+
+        // A clip tween never lacks a source: it brings a quiet one of its own. The tween lasts as
+        // long as the clip plays at the source's pitch.
+        public void PreparePlayClip()
+        {
+            AudioSource source = ChosenAudioSource();
+            if (source == null)
+            {
+                source = gameObject.AddComponent<AudioSource>();
+                source.playOnAwake = false;
+            }
+            audioSource = source;
+            AudioClip clip = (AudioClip)arguments[TweenWords.Clip];
+            source.clip = clip;
+            if (arguments.Contains(TweenWords.Pitch))
+                source.pitch = (float)arguments[TweenWords.Pitch];
+            if (arguments.Contains(TweenWords.Volume))
+                source.volume = (float)arguments[TweenWords.Volume];
+            duration = clip.length / source.pitch;
         }
     }
 }

@@ -93,7 +93,7 @@ namespace qor.Tween
         public Hashtable arguments;
         public EasingFunction easingFunction;
         public StepFunction stepFunction;
-        public Component audioSource;
+        public AudioSource audioSource;
         public Vector3[] vector3Values;
         public Vector2[] vector2Values;
         public Color[,] colorValues;

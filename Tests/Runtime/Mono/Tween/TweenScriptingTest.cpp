@@ -262,7 +262,7 @@ TEST_F(TweenScriptingTest, FacingAndPathPreparation)
 
 TEST_F(TweenScriptingTest, ColorAndAudioPreparation)
 {
-    for (const char* name : {"ColorEndsFromColourChannelsAndAlpha"})
+    for (const char* name : {"ColorEndsFromColourChannelsAndAlpha", "AudioWorksOnTheGivenOrOwnSource", "ClipsLastTheirLengthOverThePitch"})
         EXPECT_EQ("", Case("ColorAudioCases", name)) << name;
 }
 

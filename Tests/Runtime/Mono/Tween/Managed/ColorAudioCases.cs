@@ -103,5 +103,83 @@ namespace TweenScripts
                 VaravEngine.Object.DestroyImmediate(bare);
             });
         }
+
+        static AudioSource Sounding(string name, float volume, float pitch)
+        {
+            AudioSource source = new GameObject(name).AddComponent<AudioSource>();
+            source.volume = volume;
+            source.pitch = pitch;
+            return source;
+        }
+
+        public static string AudioWorksOnTheGivenOrOwnSource()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                AudioSource own = Sounding("Own", 0.5f, 1.5f);
+                TweenDriver quiet = PrepareFixture.On(own.gameObject, "volume", 0.0f);
+                quiet.PrepareAudioTo();
+                Check(quiet.audioSource == own && quiet.vector2Values.Length == 3, "the object's own source, three slots");
+                Check(quiet.vector2Values[0] == new Vector2(0.5f, 1.5f) && quiet.vector2Values[1] == new Vector2(0, 1.5f),
+                      "only the volume ends elsewhere: " + quiet.vector2Values[1]);
+
+                AudioSource other = Sounding("Other", 0.25f, 1);
+                TweenDriver given = PrepareFixture.On(own.gameObject, "soundsource", other, "pitch", 2.0f, "volume", 1.0f);
+                given.PrepareAudioTo();
+                Check(given.audioSource == other && given.vector2Values[0] == new Vector2(0.25f, 1) &&
+                      given.vector2Values[1] == new Vector2(1, 2), "the given source wins: " + given.vector2Values[1]);
+                Check(own.volume == 0.5f && other.volume == 0.25f, "preparing changes no source");
+
+                TweenDriver silent = PrepareFixture.On(new GameObject("Silent"), "volume", 1.0f);
+                silent.PrepareAudioTo();
+                Check(Native.CountLogged(TweenDriver.NoAudioSourceMessage) == 1, "no source is logged once");
+                Check(!PrepareFixture.Registered(silent) && PrepareFixture.Registered(quiet), "and that tween alone is disposed");
+                Check(silent.audioSource == null && silent.vector2Values.Length == 3 && silent.vector2Values[1] == Vector2.Zero,
+                      "with nothing prepared beyond the slots");
+                Check(silent.gameObject.audio == null, "and no source added");
+
+                TweenDriver wrong = PrepareFixture.On(own.gameObject, "soundsource", own.gameObject);
+                Throws<InvalidCastException>(() => wrong.PrepareAudioTo());
+            });
+        }
+
+        public static string ClipsLastTheirLengthOverThePitch()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                AudioClip twoSeconds = Native.SilentClip(2);
+                AudioSource own = Sounding("Own", 1, 0.5f);
+                AudioClip kept = Native.SilentClip(1);
+                own.clip = kept;
+
+                TweenDriver fast = PrepareFixture.On(own.gameObject, "clip", twoSeconds, "pitch", 2.0f, "volume", 0.25f);
+                fast.PreparePlayClip();
+                Check(fast.audioSource == own && own.clip == twoSeconds, "the clip set on the object's source");
+                Check(own.pitch == 2 && own.volume == 0.25f, "pitch and volume set: " + own.pitch + " " + own.volume);
+                Check(Math.Abs(fast.duration - 1) < 1e-6f, "2 s at pitch 2: " + fast.duration);
+
+                own.pitch = 0.5f;
+                TweenDriver slow = PrepareFixture.On(own.gameObject, "clip", twoSeconds);
+                slow.PreparePlayClip();
+                Check(Math.Abs(slow.duration - 4) < 1e-6f, "the source's own pitch divides: " + slow.duration);
+
+                AudioSource other = Sounding("Other", 1, 1);
+                TweenDriver given = PrepareFixture.On(own.gameObject, "clip", twoSeconds, "soundsource", other);
+                given.PreparePlayClip();
+                Check(given.audioSource == other && other.clip == twoSeconds, "the given source takes the clip");
+
+                GameObject bare = new GameObject("Bare");
+                TweenDriver added = PrepareFixture.On(bare, "clip", twoSeconds);
+                added.PreparePlayClip();
+                AudioSource[] sources = bare.GetComponents<AudioSource>();
+                Check(sources.Length == 1 && added.audioSource == sources[0], "one new source, the tween's");
+                Check(!sources[0].playOnAwake && sources[0].clip == twoSeconds, "quiet until played, holding the clip");
+                Check(Math.Abs(added.duration - 2) < 1e-6f, "at the new source's pitch: " + added.duration);
+                Check(Native.OneShotCount(sources[0]) == 0 && Native.OneShotCount(own) == 0, "preparing plays nothing");
+                Check(Native.CountContaining("Tween") == 0, "nothing logged");
+            });
+        }
     }
 }
