@@ -35,6 +35,9 @@ public:
     void GetFontAndMaterial(Font*& font, Varav::Material*& material);
     Font* GetFont();
     Varav::Material* GetMaterial();
+    // The references as stored, without any fallback.
+    Font* GetOwnFont() const { return m_Font; }
+    Varav::Material* GetOwnMaterial() const { return m_Material; }
     void SetFont(Font* font) { m_Font = PPtr<Font>(font); }
     void SetMaterial(Varav::Material* material) { m_Material = PPtr<Varav::Material>(material); }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/LegacyEffects/GUIElement.h"
 #include "Runtime/LegacyEffects/GUILayer.h"
+#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -27,4 +28,6 @@ void RegisterGUILayerBindings()
 void InstallLegacyEffectBindings()
 {
     AddInternalCallRegistration(&RegisterGUILayerBindings);
+    AddInternalCallRegistration(&RegisterGUITextureBindings);
+    AddInternalCallRegistration(&RegisterGUITextBindings);
 }

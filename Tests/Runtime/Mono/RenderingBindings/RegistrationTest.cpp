@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -233,5 +234,17 @@ TEST(RenderingBindingsRegistration, EveryExternOfTheClassesHasARegistration)
     MonoImage* image = GetMonoManager().GetEngineImage();
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(registered, DeclaredInternalCalls(image, std::vector<const char*>(std::begin(kClasses), std::end(kClasses))));
+}
+
+TEST(RenderingBindingsRegistration, TheGUIElementExternsAreTheRegisteredCalls)
+{
+    RenderingBindingsWorld world;
+    const std::vector<std::string> observed = RecordRegisteredNames([] {
+        RegisterGUITextureBindings();
+        RegisterGUITextBindings();
+    });
+    const std::set<std::string> registered(observed.begin(), observed.end());
+    EXPECT_EQ(observed.size(), registered.size()) << "a call registered twice";
+    EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"GUITexture", "GUIText"}));
 }
 } // namespace

@@ -5,6 +5,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RendererBindings.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -66,6 +69,8 @@ void RegisterRenderingTestClasses()
     RegisterTextClasses();
     TextMesh::RegisterClass();
     Font::RegisterClass();
+    GUIText::RegisterClass();
+    GUITexture::RegisterCallbacks();
 }
 
 void RegisterRenderingBindingsForTests()
@@ -74,6 +79,8 @@ void RegisterRenderingBindingsForTests()
     RegisterRendererBindings();
     RegisterTextMeshBindings();
     RegisterShaderFamilyBindings();
+    RegisterGUITextureBindings();
+    RegisterGUITextBindings();
     BindingHelpers::Register("RenderingScripts.FrameProbe::SumOfRecords", &FrameProbe_SumOfRecords);
 }
 
