@@ -132,6 +132,8 @@ public:
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     // Off while the simulation writes its poses into transforms.
     bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessagesEnabled; }
+    // How many steps the main scene has taken, zero-length ones included.
+    uint32_t GetStepCount() const { return m_StepCount; }
     void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
 
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
@@ -203,6 +205,7 @@ private:
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;
     bool m_ColliderTransformMessagesEnabled;
+    uint32_t m_StepCount = 0;
     PPtr<PhysicMaterial> m_DefaultMaterial;
     PhysicMaterial* m_DefaultMaterialPtr;
     int m_SolverIterationCount;

@@ -87,6 +87,8 @@ void PhysicsManager::StepFixed(float fixedDeltaTime)
     scene.simulate(fixedDeltaTime);
     scene.flushStream();
     scene.fetchResults(1, true);
+    // The scripts' moves are carried out; the write-back below must not repeat them.
+    ++m_StepCount;
 
     SetColliderTransformMessagesEnabled(false);
     WriteBackBodies();
@@ -198,6 +200,7 @@ void PhysicsManager::SimulatePaused()
     scene.flushCaches();
     scene.flushStream();
     scene.fetchResults(1, true);
+    ++manager->m_StepCount;
     manager->ProcessReports();
 }
 

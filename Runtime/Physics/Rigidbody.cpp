@@ -44,6 +44,12 @@ Vector3f FromKit(const Vec3& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
+uint32_t CurrentStepCount()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetStepCount() : 0;
+}
+
 Mat33 ToKitRotation(const Quaternionf& q)
 {
     Matrix3x3f matrix;
@@ -769,6 +775,42 @@ void Rigidbody::SetKinematicTargetOrPose(int changeMask)
     }
     if (set)
         SkipNextInterpolation();
+    ReapplyScriptMoves();
+}
+
+void Rigidbody::RememberScriptMove(int what)
+{
+    const uint32_t step = CurrentStepCount();
+    if (m_ScriptMoveStep != step)
+        m_ScriptMoves = 0;
+    m_ScriptMoveStep = step;
+    m_ScriptMoves |= what;
+}
+
+// A script's move is carried out at the next step. A transform write between the move and that
+// step (the put-back of a tween's hand-off, another tween's turn or scale on the same object)
+// sets the pose it names but does not cancel the move: the move is given to the kit again.
+void Rigidbody::ReapplyScriptMoves()
+{
+    if (m_ScriptMoves == 0 || m_ScriptMoveStep != CurrentStepCount())
+        return;
+    const bool kinematic = IsKinematic();
+    if ((m_ScriptMoves & kScriptMovedPosition) != 0)
+    {
+        if (kinematic)
+            m_Actor->moveGlobalPosition(ToKitVector(m_ScriptMovePosition));
+        else
+            m_Actor->setGlobalPosition(ToKitVector(m_ScriptMovePosition));
+    }
+    if ((m_ScriptMoves & kScriptMovedRotation) != 0)
+    {
+        if (kinematic)
+            m_Actor->moveGlobalOrientation(ToKitRotation(m_ScriptMoveRotation));
+        else
+            m_Actor->setGlobalOrientation(ToKitRotation(m_ScriptMoveRotation));
+    }
+    if (kinematic)
+        m_MovedByKinematicTarget = 0;
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
@@ -807,6 +849,8 @@ void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)
         return;
+    RememberScriptMove(kScriptMovedPosition);
+    m_ScriptMovePosition = position;
     if (IsKinematic())
     {
         m_Actor->moveGlobalPosition(ToKitVector(position));
@@ -820,6 +864,8 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
     if (m_Actor == nullptr)
         return;
+    RememberScriptMove(kScriptMovedRotation);
+    m_ScriptMoveRotation = rotation;
     if (IsKinematic())
     {
         m_Actor->moveGlobalOrientation(ToKitRotation(rotation));

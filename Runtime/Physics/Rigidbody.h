@@ -141,7 +141,14 @@ public:
     PhysicsListNode& GetWriteBackNode() { return m_WriteBackNode; }
 
 private:
+    enum
+    {
+        kScriptMovedPosition = 1,
+        kScriptMovedRotation = 2
+    };
     void SetKinematicTargetOrPose(int changeMask);
+    void RememberScriptMove(int what);
+    void ReapplyScriptMoves();
     void SkipNextInterpolation();
     void RecreateAllColliders();
 
@@ -160,4 +167,9 @@ private:
     uint8_t m_Interpolate;
     int m_MovedByKinematicTarget;
     InterpolationEntry* m_InterpolationEntry;
+    // The last MovePosition and MoveRotation before the next step, and the step count they wait for.
+    Vector3f m_ScriptMovePosition;
+    Quaternionf m_ScriptMoveRotation;
+    uint32_t m_ScriptMoveStep = 0;
+    int m_ScriptMoves = 0;
 };

@@ -365,16 +365,25 @@ TEST_F(RigidbodyKitTest, AKinematicBodyMovedByItsTransformGetsATargetAndAScriptM
     EXPECT_EQ((std::vector<std::string>{"setGlobalPosition 1,2,3", "moveGlobalPosition 1,2,3"}), Calls());
     EXPECT_TRUE(body.IsMovedByKinematicTarget());
 
-    Calls().clear();
-    body.MovePosition(Vector3f(4, 5, 6));
-    EXPECT_EQ((std::vector<std::string>{"moveGlobalPosition 4,5,6"}), Calls());
-    EXPECT_FALSE(body.IsMovedByKinematicTarget());
-
     const int animatedMove = kPositionChanged | 0x10;
     Calls().clear();
     body.TransformChanged(animatedMove);
     EXPECT_EQ((std::vector<std::string>{"moveGlobalPosition 1,2,3"}), Calls()) << "an animation moves by target only";
     EXPECT_TRUE(body.IsMovedByKinematicTarget());
+
+    Calls().clear();
+    body.MovePosition(Vector3f(4, 5, 6));
+    EXPECT_EQ((std::vector<std::string>{"moveGlobalPosition 4,5,6"}), Calls());
+    EXPECT_FALSE(body.IsMovedByKinematicTarget());
+    Calls().clear();
+    TransformOf(gameObject).SetLocalPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ((std::vector<std::string>{"setGlobalPosition 1,2,3", "moveGlobalPosition 1,2,3", "moveGlobalPosition 4,5,6"}), Calls())
+        << "until the next step a transform write does not undo the script's move";
+    EXPECT_FALSE(body.IsMovedByKinematicTarget());
+    scope.Manager().StepFixed(0.02f);
+    Calls().clear();
+    body.TransformChanged(animatedMove);
+    EXPECT_EQ((std::vector<std::string>{"moveGlobalPosition 1,2,3"}), Calls()) << "the step carried the move out";
     body.SetIsKinematic(false);
     EXPECT_FALSE(body.IsMovedByKinematicTarget());
 }
