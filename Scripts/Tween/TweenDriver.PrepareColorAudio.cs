@@ -12,9 +12,21 @@ namespace qor.Tween
         // of a renderer in its own row. An object without any gets one transparent black row.
         public void PrepareColorTo()
         {
+            GUITexture ownTexture = guiTexture;
+            GUIText ownText = guiText;
             Renderer ownRenderer = renderer;
             Light ownLight = light;
-            if (ownRenderer != null)
+            if (ownTexture != null)
+            {
+                colorValues = new Color[1, 3];
+                colorValues[0, 0] = colorValues[0, 1] = ownTexture.color;
+            }
+            else if (ownText != null)
+            {
+                colorValues = new Color[1, 3];
+                colorValues[0, 0] = colorValues[0, 1] = ownText.material.GetMainColor();
+            }
+            else if (ownRenderer != null)
             {
                 Material[] materials = ownRenderer.materials;
                 string property = colorProperty.ToString();

@@ -16,6 +16,9 @@
 #include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Camera/RendererBindings.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -89,13 +92,15 @@ float Native_OneShotScale(MonoObject* source, int index)
     return (*oneShots)[size_t(index)].volumeScale;
 }
 
-// Tweens and chases hand their moves to an object's rigid body and colour lights and materials.
+// Tweens and chases hand their moves to an object's rigid body and colour lights, materials and GUI elements.
 void RegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterLightClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();
+    GUIText::RegisterClass();
+    GUITexture::RegisterCallbacks();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();
@@ -107,6 +112,8 @@ void RegisterHostCalls()
     RegisterLightBindings();
     RegisterRendererBindings();
     RegisterShaderFamilyBindings();
+    RegisterGUITextureBindings();
+    RegisterGUITextBindings();
     RegisterAudioBindings();
     mono_add_internal_call("TweenScripts.Native::SilentClip", reinterpret_cast<const void*>(&Native_SilentClip));
     mono_add_internal_call("TweenScripts.Native::OneShotCount", reinterpret_cast<const void*>(&Native_OneShotCount));
@@ -276,6 +283,7 @@ TEST_F(TweenScriptingTest, ColorPreparationReadsEveryMaterialOfARenderer)
         ASSERT_TRUE(device->Open(8, 8));
     }
     ASSERT_TRUE(device->MakeCurrent());
-    EXPECT_EQ("", Case("ColorAudioCases", "RenderersGiveARowPerMaterial"));
+    for (const char* name : {"RenderersGiveARowPerMaterial", "GuiElementsComeFirst"})
+        EXPECT_EQ("", Case("ColorAudioCases", name)) << name;
 }
 } // namespace

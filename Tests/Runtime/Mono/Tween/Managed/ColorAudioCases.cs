@@ -104,6 +104,35 @@ namespace TweenScripts
             });
         }
 
+        // A GUI element on the object is its colour, whatever else it has.
+        public static string GuiElementsComeFirst()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                GameObject screen = new GameObject("Screen");
+                screen.AddComponent<MeshRenderer>().sharedMaterials = new[] { Colored(new Color(1, 0, 0, 1), new Color(0, 0, 0, 0)),
+                                                                             Colored(new Color(0, 1, 0, 1), new Color(0, 0, 0, 0)) };
+                screen.AddComponent<GUITexture>().color = new Color(1, 1, 1, 1);
+                screen.AddComponent<GUIText>().material = Colored(new Color(0, 0, 1, 1), new Color(0, 0, 0, 0));
+                TweenDriver texture = PrepareFixture.On(screen, "a", 0.0f);
+                texture.PrepareColorTo();
+                Check(texture.colorValues.GetLength(0) == 1, "one row for the GUI texture: " + texture.colorValues.GetLength(0));
+                Check(texture.colorValues[0, 0] == new Color(1, 1, 1, 1) && texture.colorValues[0, 1] == new Color(1, 1, 1, 0),
+                      "only a = 0 on white: " + Row(texture, 0));
+
+                GameObject label = new GameObject("Label");
+                label.AddComponent<MeshRenderer>().sharedMaterials = new[] { Colored(new Color(1, 0, 0, 1), new Color(0, 0, 0, 0)) };
+                label.AddComponent<GUIText>().material = Colored(new Color(0, 0, 1, 1), new Color(0, 1, 0, 1));
+                TweenDriver text = PrepareFixture.On(label, "colorproperty", "_TintColor", "r", 1.0f);
+                text.PrepareColorTo();
+                Check(text.colorValues.GetLength(0) == 1 && text.colorValues[0, 0] == new Color(0, 0, 1, 1) &&
+                      text.colorValues[0, 1] == new Color(1, 0, 1, 1), "the GUI text's main colour, whatever the property: " + Row(text, 0));
+                VaravEngine.Object.DestroyImmediate(screen);
+                VaravEngine.Object.DestroyImmediate(label);
+            });
+        }
+
         static AudioSource Sounding(string name, float volume, float pitch)
         {
             AudioSource source = new GameObject(name).AddComponent<AudioSource>();
