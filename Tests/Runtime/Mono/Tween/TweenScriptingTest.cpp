@@ -256,7 +256,7 @@ TEST_F(TweenScriptingTest, PreparersCaptureStartsEndsAndDurations)
 {
     for (const char* name : {"RotateToTakesTheShortWay", "RelativeTurnsAddDegreesOrWholeTurns", "SpeedTurnsTheDistanceIntoTheDuration",
                              "ValuesTakeFromAndTo", "MovesReadTheirSpaceAndTarget", "ScalesSetMultiplyOrAdd",
-                             "ShakesAndImpulsesKeepTheirStartsAndMagnitudes"})
+                             "ShakesAndImpulsesKeepTheirStartsAndMagnitudes", "PreparedSlotsDriveTheirSteps"})
         EXPECT_EQ("", Case("PrepareCases", name)) << name;
 }
 

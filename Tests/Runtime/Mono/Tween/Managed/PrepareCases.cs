@@ -311,5 +311,62 @@ namespace TweenScripts
                 Check(kickScale.vector3Values.Length == 3 && kickScale.vector3Values[1] == Vector3.Zero, "nothing given: no magnitude");
             });
         }
+
+        static float Overshooting(float start, float end, float value)
+        {
+            return start + (end - start) * value * 1.3f;
+        }
+
+        // What a preparer leaves is what its step reads: the two halves agree on every slot.
+        public static string PreparedSlotsDriveTheirSteps()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                TweenDriver value = PrepareFixture.On(new GameObject("Value"), "from", 0.0f, "to", 10.0f, "easing", "linear");
+                value.PrepareFloatValues();
+                value.percentage = 0.5f;
+                value.StepFloatValues();
+                Check((float)value.arguments["updatemessageparam"] == 5.0f, "halfway: " + value.arguments["updatemessageparam"]);
+                value.easingFunction = Overshooting;
+                value.percentage = 1.0f;
+                value.StepFloatValues();
+                Check((float)value.arguments["updatemessageparam"] == 10.0f, "exactly the end with an overshooting ease");
+
+                GameObject turner = PrepareFixture.Object(Start, new Vector3(0, 350, 0));
+                TweenDriver turn = PrepareFixture.On(turner, "rotation", new Vector3(0, 10, 0), "easing", "linear");
+                turn.PrepareRotateTo();
+                turn.percentage = 0.5f;
+                turn.StepRotateTo();
+                float halfway = turner.transform.GetWorldEulerAngles().y;
+                Check(halfway < 1e-3f || halfway > 360 - 1e-3f, "through 0, the short way: " + halfway);
+                turn.percentage = 1.0f;
+                turn.StepRotateTo();
+                Check(PrepareFixture.Near(turner.transform.GetWorldEulerAngles(), new Vector3(0, 10, 0)), "at the end");
+
+                GameObject rider = PrepareFixture.Object(new Vector3(0, 5, 0), Vector3.Zero);
+                TweenDriver path = PrepareFixture.On(rider, "path", new[] { new Vector3(0, 0, 0), new Vector3(10, 0, 0) }, "easing", "linear");
+                path.PrepareMoveAlongPath();
+                path.percentage = 0.0f;
+                path.StepMoveAlongPath();
+                Check(PrepareFixture.Near(rider.transform.position, new Vector3(0, 5, 0)), "the path begins at the object: " +
+                                                                                          rider.transform.position);
+                path.percentage = 1.0f;
+                path.StepMoveAlongPath();
+                Check(PrepareFixture.Near(rider.transform.position, new Vector3(10, 0, 0)), "and ends at the last point: " +
+                                                                                           rider.transform.position);
+
+                GameObject mover = PrepareFixture.Object(Start, new Vector3(0, 90, 0));
+                TweenDriver by = PrepareFixture.On(mover, "amount", new Vector3(10, 0, 0), "space", "World", "easing", "linear");
+                by.PrepareMoveBy();
+                foreach (float step in new[] { 0.0f, 0.25f, 0.5f, 1.0f })
+                {
+                    by.percentage = step;
+                    by.StepMoveBy();
+                }
+                Check(PrepareFixture.Near(mover.transform.position, Start + new Vector3(10, 0, 0)), "the amount, covered once: " +
+                                                                                                  mover.transform.position);
+            });
+        }
     }
 }
