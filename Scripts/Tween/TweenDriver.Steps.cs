@@ -137,6 +137,18 @@ namespace qor.Tween
         void WriteColorTargets(int column)
         {
             GameObject self = gameObject;
+            GUITexture texture = self.GetComponent<GUITexture>();
+            if (texture != null)
+            {
+                texture.color = colorValues[0, column];
+                return;
+            }
+            GUIText text = self.GetComponent<GUIText>();
+            if (text != null)
+            {
+                text.material.SetMainColor(colorValues[0, column]);
+                return;
+            }
             Renderer renderer = self.renderer;
             if (renderer != null)
             {

@@ -8,11 +8,16 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptCase.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
@@ -23,6 +28,10 @@ void RegisterStepClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterLightClass();
+    RegisterMeshRendererClasses();
+    RegisterShaderClasses();
+    GUIText::RegisterClass();
+    GUITexture::RegisterCallbacks();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();
@@ -97,9 +106,19 @@ TEST_F(TweenStepsTest, RelativeStepsApplyDifferences)
                         "MoveByAddsToOtherMovement", "RotateByTurnsByDifferences"});
 }
 
+// Materials live on the graphics device: one real pbuffer device, made once, serves these cases.
 TEST_F(TweenStepsTest, ColourAndAudioStepsWriteTheirTarget)
 {
-    Cases("StepCases", {"LightTakesRowZero", "NoColourTargetIsLeftAlone", "AudioSetsVolumeAndPitch"});
+    static PbufferGfxDevice* device = nullptr;
+    if (device == nullptr)
+    {
+        device = new PbufferGfxDevice();
+        ASSERT_TRUE(device->Open(8, 8));
+    }
+    ASSERT_TRUE(device->MakeCurrent());
+    Cases("ColorStepCases", {"EveryMaterialTakesItsRowByTheProperty", "TheFirstTargetInOrderTakesTheColour",
+                             "LightTakesRowZero", "NoColourTargetIsLeftAlone", "MaterialsTakenOffKeepTheirRows"});
+    Cases("StepCases", {"AudioSetsVolumeAndPitch"});
 }
 
 TEST_F(TweenStepsTest, MovesOfABodyWaitForTheNextFixedStep)

@@ -378,36 +378,6 @@ namespace TweenScripts
             });
         }
 
-        static TweenDriver Colouring(GameObject target, int rows)
-        {
-            TweenDriver driver = On(target);
-            driver.colorValues = new Color[rows, 3];
-            for (int i = 0; i < rows; i++)
-            {
-                driver.colorValues[i, 0] = new Color(0, 0, 0, 1);
-                driver.colorValues[i, 1] = new Color(1, 1, 1, 1);
-            }
-            return driver;
-        }
-
-        public static string LightTakesRowZero()
-        {
-            return Run(() =>
-            {
-                GameObject lamp = new GameObject("Lamp");
-                lamp.AddComponent<Light>().color = Color.Red;
-                TweenDriver driver = Colouring(lamp, 1);
-                driver.percentage = 0.5f;
-                driver.StepColorTo();
-                Check(Near(lamp.light.color, new Color(0.5f, 0.5f, 0.5f, 1)), "grey at 0.5: " + lamp.light.color);
-                Check(Near(driver.colorValues[0, 2], new Color(0.5f, 0.5f, 0.5f, 1)), "the current colour kept: " + driver.colorValues[0, 2]);
-                driver.easingFunction = StoppingShort;
-                driver.percentage = 1;
-                driver.StepColorTo();
-                Check(lamp.light.color.Equals(Color.White), "exactly white at 1: " + lamp.light.color);
-            });
-        }
-
         public static string AudioSetsVolumeAndPitch()
         {
             return Run(() =>
@@ -424,18 +394,6 @@ namespace TweenScripts
                 driver.percentage = 1;
                 driver.StepAudioTo();
                 Check(source.volume == 1 && source.pitch == 3, "at 1: volume " + source.volume + ", pitch " + source.pitch);
-            });
-        }
-
-        public static string NoColourTargetIsLeftAlone()
-        {
-            return Run(() =>
-            {
-                GameObject bare = new GameObject("Bare");
-                TweenDriver driver = Colouring(bare, 1);
-                driver.percentage = 1;
-                driver.StepColorTo();
-                Check(Near(driver.colorValues[0, 2], Color.White), "still eased: " + driver.colorValues[0, 2]);
             });
         }
     }
