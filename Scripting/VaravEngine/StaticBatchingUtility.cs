@@ -1,34 +1,24 @@
 using System.Runtime.CompilerServices;
-using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The records the static batching hands to the engine's mesh combiner.
-    public sealed class MeshSubsetCombineUtility
-    {
-        [StructLayout(LayoutKind.Sequential)]
-        public struct MeshInstance
-        {
-            public int meshInstanceID;
-            public Matrix4x4 transform;
-            public Vector4 lightmapTilingOffset;
-        }
-
-        [StructLayout(LayoutKind.Sequential)]
-        public struct SubMeshInstance
-        {
-            public int meshInstanceID;
-            public int vertexOffset;
-            public int gameObjectInstanceID;
-            public int subMeshIndex;
-            public Matrix4x4 transform;
-        }
-    }
-
     // One combined mesh from many mesh instances: first all their vertices, placed by their
     // transforms, then each instance's submesh as a submesh of the combined mesh.
     public sealed class StaticBatchingUtility
     {
+        public StaticBatchingUtility() { }
+
+        // Every suitable game object under the root, or in the whole scene when the root is null.
+        public static void Combine(GameObject staticBatchRoot)
+        {
+            StaticBatchingCombiner.Combine(staticBatchRoot);
+        }
+
+        public static void Combine(GameObject[] gos, GameObject staticBatchRoot)
+        {
+            StaticBatchingCombiner.Combine(gos, staticBatchRoot);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Mesh InternalCombineVertices(MeshSubsetCombineUtility.MeshInstance[] meshes, string meshName);
 
