@@ -86,4 +86,6 @@ void RegisterSceneUtilityBindings()
     RegisterGeometryUtilityBindings();
     RegisterLODGroupBindings();
     RegisterLightProbeBindings();
+    RegisterProjectorBindings();
+    RegisterLightProbeGroupBindings();
 }

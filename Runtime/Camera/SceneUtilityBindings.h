@@ -1,10 +1,12 @@
 #pragma once
 // The internal calls of the small scene classes of scripts: GeometryUtility, LODGroup, LightProbes,
-// LightmapSettings and StaticBatchingUtility. Registered once per process, before any script runs
+// LightmapSettings and StaticBatchingUtility; Projector, Skybox and LightProbeGroup. Registered once per process, before any script runs
 // (AddInternalCallRegistration).
 
 void RegisterGeometryUtilityBindings();
 void RegisterLODGroupBindings();
 void RegisterLightProbeBindings();
+void RegisterProjectorBindings();
+void RegisterLightProbeGroupBindings();
 // All of the above.
 void RegisterSceneUtilityBindings();

@@ -14,6 +14,7 @@ void RegisterAllCoreBindings()
     RegisterBoundsBindings();
     RegisterSerializedWrapperBindings();
     RegisterGradientBindings();
+    RegisterGizmosBindings();
     RegisterSystemInfoBindings();
     RegisterLayerMaskBindings();
     RegisterProfilerBindings();

@@ -15,6 +15,8 @@ void RegisterMatrixBindings();
 void RegisterBoundsBindings();
 void RegisterSerializedWrapperBindings();
 void RegisterGradientBindings();
+// The inert debug-shape calls, which every program that runs scripts may reach.
+void RegisterGizmosBindings();
 void RegisterSystemInfoBindings();
 void RegisterLayerMaskBindings();
 void RegisterProfilerBindings();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Runtime/Camera/LightBindings.h"
+#include "Runtime/Camera/SceneUtilityBindings.h"
 #include "Runtime/Camera/SettingsBindings.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
@@ -26,6 +28,9 @@ const Family kFamilies[] = {
     {&RegisterLightBindings, {"Light"}},
     {&RegisterRenderSettingsBindings, {"RenderSettings"}},
     {&RegisterQualitySettingsBindings, {"QualitySettings"}},
+    {&RegisterProjectorBindings, {"Projector", "Skybox"}},
+    {&RegisterLightProbeGroupBindings, {"LightProbeGroup"}},
+    {&RegisterGizmosBindings, {"Gizmos"}},
 };
 
 TEST(LightingBindingsRegistration, EveryExternHasExactlyOneRegistration)

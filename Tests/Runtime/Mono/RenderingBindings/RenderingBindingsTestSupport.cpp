@@ -8,6 +8,7 @@
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
+#include "Runtime/LegacyEffects/Projector.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -71,6 +72,7 @@ void RegisterRenderingTestClasses()
     Font::RegisterClass();
     GUIText::RegisterClass();
     GUITexture::RegisterCallbacks();
+    Projector::RegisterClass();
 }
 
 void RegisterRenderingBindingsForTests()
