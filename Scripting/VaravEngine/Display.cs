@@ -15,6 +15,8 @@ namespace VaravEngine
         public delegate void DisplaysUpdatedHandler();
         public static event DisplaysUpdatedHandler displaysUpdated;
 
+        // The queries of the placeholder (zero handle) are not answered: it names no screen.
+
         internal Display() { m_DisplayHandle = IntPtr.Zero; }
         internal Display(IntPtr nativeDisplay) { m_DisplayHandle = nativeDisplay; }
 
@@ -30,13 +32,40 @@ namespace VaravEngine
         public int systemWidth { get { int w, h; GetSystemExtImpl(m_DisplayHandle, out w, out h); return w; } }
         public int systemHeight { get { int w, h; GetSystemExtImpl(m_DisplayHandle, out w, out h); return h; } }
 
+        public RenderBuffer colorBuffer
+        {
+            get
+            {
+                RenderBuffer color = new RenderBuffer(), depth = new RenderBuffer();
+                GetRenderingBuffersImpl(m_DisplayHandle, out color, out depth);
+                return color;
+            }
+        }
+
+        public RenderBuffer depthBuffer
+        {
+            get
+            {
+                RenderBuffer color = new RenderBuffer(), depth = new RenderBuffer();
+                GetRenderingBuffersImpl(m_DisplayHandle, out color, out depth);
+                return depth;
+            }
+        }
+
         public void Activate() { ActivateDisplayImpl(m_DisplayHandle); }
         public void SetRenderingResolution(int w, int h) { SetRenderingResolutionImpl(m_DisplayHandle, w, h); }
 
         public static Display main { get { return s_MainDisplay; } }
 
+        // The list always keeps a main display: an empty one is refused before anything changes,
+        // since it would leave no display at index 0 for main to be.
         static void RecreateDisplayList(IntPtr[] nativeDisplay)
         {
+            if (nativeDisplay.Length == 0)
+            {
+                Debug.LogError("Display list not rebuilt: the platform reported no screens");
+                return;
+            }
             displays = new Display[nativeDisplay.Length];
             for (int i = 0; i < nativeDisplay.Length; ++i)
                 displays[i] = new Display(nativeDisplay[i]);
@@ -53,6 +82,8 @@ namespace VaravEngine
         static extern void GetSystemExtImpl(IntPtr nativeDisplay, out int w, out int h);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void GetRenderingExtImpl(IntPtr nativeDisplay, out int w, out int h);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRenderingBuffersImpl(IntPtr nativeDisplay, out RenderBuffer color, out RenderBuffer depth);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void SetRenderingResolutionImpl(IntPtr nativeDisplay, int w, int h);
         [MethodImpl(MethodImplOptions.InternalCall)]

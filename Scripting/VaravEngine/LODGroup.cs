@@ -7,12 +7,12 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct LOD
     {
-        public float screenRelativeTransitionHeight;
+        public float screenRelativeHeight;
         public Renderer[] renderers;
 
-        public LOD(float screenRelativeTransitionHeight, Renderer[] renderers)
+        public LOD(float screenRelativeHeight, Renderer[] renderers)
         {
-            this.screenRelativeTransitionHeight = screenRelativeTransitionHeight;
+            this.screenRelativeHeight = screenRelativeHeight;
             this.renderers = renderers;
         }
     }

@@ -18,13 +18,19 @@ namespace VaravEngine
         internal Texture2D m_Lightmap;
         internal Texture2D m_IndirectLightmap;
 
-        public Texture2D lightmapFar { get { return m_Lightmap; } set { m_Lightmap = value; } }
-        public Texture2D lightmapNear { get { return m_IndirectLightmap; } set { m_IndirectLightmap = value; } }
+        public LightmapData() { }
+
+        public Texture2D lightmap { get { return m_Lightmap; } set { m_Lightmap = value; } }
+        // A second name of lightmap.
+        public Texture2D lightmapAlias { get { return m_Lightmap; } set { m_Lightmap = value; } }
+        public Texture2D indirectLightmap { get { return m_IndirectLightmap; } set { m_IndirectLightmap = value; } }
     }
 
     // The scene's lightmaps, how they are used, and its light probes.
     public sealed class LightmapSettings : Object
     {
+        public LightmapSettings() { }
+
         public static extern LightmapData[] lightmaps
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
@@ -37,8 +43,8 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        // The colour space the lightmaps were baked in, as an integer of the colour-space values.
-        public static extern int bakedColorSpace
+        // The colour space the lightmaps were baked in; scripts cannot change it.
+        public static extern ColorSpace bakedColorSpace
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

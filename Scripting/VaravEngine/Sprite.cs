@@ -30,19 +30,30 @@ namespace VaravEngine
             return INTERNAL_CALL_Create(texture, ref rect, ref pivot, pixelsToUnits, extrude, meshType, ref border);
         }
 
+        // Each shorter form fills in its own defaults: no border, a tight mesh, no extrusion and
+        // 100 pixels to a unit.
         public static Sprite Create(Texture2D texture, Rect rect, Vector2 pivot, float pixelsToUnits, uint extrude, SpriteMeshType meshType)
         {
-            return Create(texture, rect, pivot, pixelsToUnits, extrude, meshType, new Vector4(0, 0, 0, 0));
+            Vector4 border = Vector4.Zero;
+            return INTERNAL_CALL_Create(texture, ref rect, ref pivot, pixelsToUnits, extrude, meshType, ref border);
+        }
+
+        public static Sprite Create(Texture2D texture, Rect rect, Vector2 pivot, float pixelsToUnits, uint extrude)
+        {
+            Vector4 border = Vector4.Zero;
+            return INTERNAL_CALL_Create(texture, ref rect, ref pivot, pixelsToUnits, extrude, SpriteMeshType.Tight, ref border);
         }
 
         public static Sprite Create(Texture2D texture, Rect rect, Vector2 pivot, float pixelsToUnits)
         {
-            return Create(texture, rect, pivot, pixelsToUnits, 0, SpriteMeshType.Tight);
+            Vector4 border = Vector4.Zero;
+            return INTERNAL_CALL_Create(texture, ref rect, ref pivot, pixelsToUnits, 0, SpriteMeshType.Tight, ref border);
         }
 
         public static Sprite Create(Texture2D texture, Rect rect, Vector2 pivot)
         {
-            return Create(texture, rect, pivot, 100.0f);
+            Vector4 border = Vector4.Zero;
+            return INTERNAL_CALL_Create(texture, ref rect, ref pivot, 100.0f, 0, SpriteMeshType.Tight, ref border);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -228,4 +228,6 @@ TEST_F(CameraScriptingCases, CameraTests) { RunFixture("CameraTests"); }
 TEST_F(CameraScriptingCases, RenderTextureTests) { RunFixture("RenderTextureTests"); }
 TEST_F(CameraScriptingCases, GraphicsTests) { RunFixture("GraphicsTests"); }
 TEST_F(CameraScriptingCases, ImageFilterTests) { RunFixture("ImageFilterTests"); }
+TEST_F(CameraScriptingCases, OpaqueFilterTests) { RunFixture("OpaqueFilterTests"); }
+TEST_F(CameraScriptingCases, BatchedSceneTests) { RunFixture("BatchedSceneTests"); }
 } // namespace

@@ -9,6 +9,10 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
@@ -53,8 +57,12 @@ MonoObject* RenderingHost_NewFont()
     return ManagedWrapperOf(font);
 }
 
+// The GUI element's hit test for the hit-test cases: x at least 10 is a hit.
+MonoBoolean StandInHitTest(MonoObject*, const Vector3f* position, MonoObject*) { return position->x >= 10.0f ? 1 : 0; }
+
 void RegisterRenderingHostCalls()
 {
+    BindingHelpers::Register("VaravEngine.GUIElement::INTERNAL_CALL_HitTest", &StandInHitTest);
     RegisterRecordedCallsReader();
     BindingHelpers::Register("VaravTests.RenderingHost::TakeLog", &RenderingHost_TakeLog);
     BindingHelpers::Register("VaravTests.RenderingHost::ReadTexturePixelPacked", &RenderingHost_ReadTexturePixelPacked);
@@ -78,7 +86,12 @@ const bool gSwapped =
     SwapForRecordingFake<"VaravEngine.Material::INTERNAL_CALL_SetColor", void(MonoObject*, int, const ColorRGBAf*)>() &&
     SwapForRecordingFake<"VaravEngine.Material::SetFloat", void(MonoObject*, int, float)>() &&
     SwapForRecordingFake<"VaravEngine.Mesh::Clear", void(MonoObject*, MonoBoolean)>() &&
-    SwapForRecordingFake<"VaravEngine.Mesh::CombineMeshes", void(MonoObject*, MonoArray*, MonoBoolean, MonoBoolean)>();
+    SwapForRecordingFake<"VaravEngine.Mesh::CombineMeshes", void(MonoObject*, MonoArray*, MonoBoolean, MonoBoolean)>() &&
+    SwapForRecordingFake<"VaravEngine.Sprite::INTERNAL_CALL_Create",
+                         MonoObject*(MonoObject*, const Rectf*, const Vector2f*, float, uint32_t, int, const Vector4f*)>() &&
+    SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawLine", void(const Vector3f*, const Vector3f*)>() &&
+    SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawGUITexture", void(const Rectf*, MonoObject*, int, int, int, int, MonoObject*)>() &&
+    SwapForRecordingFake<"VaravEngine.GUIElement::INTERNAL_CALL_HitTest", MonoBoolean(MonoObject*, const Vector3f*, MonoObject*)>();
 
 MonoImage* FixtureImage()
 {

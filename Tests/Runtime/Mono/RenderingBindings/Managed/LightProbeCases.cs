@@ -45,8 +45,8 @@ namespace RenderingScripts
 
         public static string ColorSpaceStays()
         {
-            int before = LightmapSettings.bakedColorSpace;
-            LightmapSettings.bakedColorSpace = before + 1;
+            ColorSpace before = LightmapSettings.bakedColorSpace;
+            LightmapSettings.bakedColorSpace = before == ColorSpace.Gamma ? ColorSpace.Linear : ColorSpace.Gamma;
             return (LightmapSettings.bakedColorSpace == before).ToString();
         }
 
@@ -55,12 +55,12 @@ namespace RenderingScripts
         {
             Texture2D first = new Texture2D(4, 4);
             LightmapData lit = new LightmapData();
-            lit.lightmapFar = first;
+            lit.lightmap = first;
             LightmapSettings.lightmaps = new LightmapData[] { lit, new LightmapData() };
             string refused = Trace.Raises(() => LightmapSettings.lightmaps = new LightmapData[] { new LightmapData(), null });
             LightmapData[] read = LightmapSettings.lightmaps;
-            return read.Length + " " + (read[0].lightmapFar == first) + " " + ((object)read[0].lightmapNear == null) + " " +
-                ((object)read[1].lightmapFar == null) + " " + ((object)read[1].lightmapNear == null) + " " + refused;
+            return read.Length + " " + (read[0].lightmap == first) + " " + ((object)read[0].indirectLightmap == null) + " " +
+                ((object)read[1].lightmap == null) + " " + ((object)read[1].indirectLightmap == null) + " " + refused;
         }
 
         public static string Probes(LightProbes probes)
