@@ -1,7 +1,7 @@
 #pragma once
 // The internal calls of the small scene classes of scripts: GeometryUtility, LODGroup, LightProbes,
-// LightmapSettings and StaticBatchingUtility; Projector, Skybox and LightProbeGroup. Registered once per process, before any script runs
-// (AddInternalCallRegistration).
+// LightmapSettings and StaticBatchingUtility; Projector, Skybox and LightProbeGroup. Registered
+// once per process, before any script runs (AddInternalCallRegistration).
 
 void RegisterGeometryUtilityBindings();
 void RegisterLODGroupBindings();
