@@ -149,19 +149,17 @@ namespace VaravTests
                 new { marked = true, centre = "0,255,0,255" },
                 new { marked = false, centre = "0,0,0,255" },
             };
+            Material tint = new Material(TestShaders.Tint);
+            tint.SetColor("_Color", new Color(1, 0, 0, 1));
+            Material late = new Material(TestShaders.VertexColour);
+            late.renderQueue = 3000;
             foreach (var c in cases)
             {
                 Camera camera = PeripheryScene.NewCamera(made, new Color(0.5f, 0.5f, 0.5f, 1));
-                Material tint = new Material(TestShaders.Tint);
-                made.Add(tint);
-                tint.SetColor("_Color", new Color(1, 0, 0, 1));
                 if (c.marked)
                     camera.gameObject.AddComponent<OpaqueTintFilter>().tint = tint;
                 else
                     camera.gameObject.AddComponent<TintFilter>().tint = tint;
-                Material late = new Material(TestShaders.VertexColour);
-                made.Add(late);
-                late.renderQueue = 3000;
                 PeripheryScene.Draw(made, "late", PeripheryScene.Quad(made, 0.5f, new Color(0, 1, 0, 1)), late);
 
                 CameraHost.Frame();
@@ -170,6 +168,8 @@ namespace VaravTests
                 Assert.AreEqual(c.centre, CameraHost.Text(CameraHost.ScreenPixel(size / 2, size / 2)), "marked " + c.marked);
                 PeripheryScene.DestroyAll(made);
             }
+            Object.DestroyImmediate(tint);
+            Object.DestroyImmediate(late);
         }
     }
 }

@@ -157,8 +157,8 @@ namespace VaravTests
                 Assert.AreEqual(1 << 8, projector.ignoreLayers);
 
                 Skybox skybox = holder.AddComponent<Skybox>();
-                Material projected = new Material(TestShaders.VertexColour);
-                Material sky = new Material(TestShaders.VertexColour);
+                Material projected = new Material(StaticBatchingTests.PlainShader);
+                Material sky = new Material(StaticBatchingTests.PlainShader);
                 projector.material = projected;
                 skybox.material = sky;
                 Assert.AreSame(projected, projector.material);
@@ -200,7 +200,7 @@ namespace VaravTests
             Assert.AreEqual(new[] { "{1, 2, 3}, {1, 2, 8}", "{1, 2, 3}, {1, 2, 4}" }, RecordedCalls.Take(LineCall));
 
             Texture2D texture = new Texture2D(2, 2);
-            Material material = new Material(TestShaders.VertexColour);
+            Material material = new Material(StaticBatchingTests.PlainShader);
             RecordedCalls.Take(TextureCall);
             Rect rect = new Rect(1, 2, 3, 4);
             Gizmos.DrawGUITexture(rect, texture);

@@ -50,11 +50,14 @@ namespace VaravTests
             return mesh;
         }
 
+        // Never drawn: a shader without programs costs no compile.
+        public const string PlainShader = "Shader \"Tests/Plain\" { SubShader { Pass { } } }";
+
         Material[] NewMaterials(int count)
         {
             Material[] materials = new Material[count];
             for (int i = 0; i < count; ++i)
-                materials[i] = Keep(new Material(TestShaders.VertexColour));
+                materials[i] = Keep(new Material(PlainShader));
             // In the order the combiner sorts by.
             Array.Sort(materials, (a, b) => a.GetInstanceID().CompareTo(b.GetInstanceID()));
             return materials;
