@@ -8,6 +8,7 @@ namespace qor.Tween
     public partial class TweenDriver
     {
         internal const string FaceWithoutLookAtMessage = "Tween face chase needs a lookat point or transform.";
+        internal const string AudioWithoutSourceMessage = "Tween audio chase needs an audio source: give soundsource or add one to the object.";
         const float FaceDurationShare = 0.15f;
 
         // The smoothing time of every chase but the face one.
@@ -99,6 +100,35 @@ namespace qor.Tween
             values[3].a = Mathf.DampTowards(values[0].a, values[1].a, ref values[2].a, time);
             if (access.Present)
                 access.Write(values[3]);
+        }
+
+        public static void ChaseAudio(GameObject target, float volume, float pitch, float time)
+        {
+            ChaseAudio(target, BuildArguments(TweenWords.Volume, volume, TweenWords.Pitch, pitch, TweenWords.Duration, time));
+        }
+
+        public static void ChaseAudio(GameObject target, Hashtable args)
+        {
+            args = NormalizeArguments(args);
+            Vector2[] values = new Vector2[4];
+            float time = ChaseTime(args);
+            AudioSource source = args.Contains(TweenWords.SoundSource) ? (AudioSource)args[TweenWords.SoundSource] : target.audio;
+            if (source == null)
+            {
+                Debug.LogError(AudioWithoutSourceMessage);
+                return;
+            }
+            values[0] = values[1] = new Vector2(source.volume, source.pitch);
+            if (args.Contains(TweenWords.Volume))
+                values[1].x = (float)args[TweenWords.Volume];
+            if (args.Contains(TweenWords.Pitch))
+                values[1].y = (float)args[TweenWords.Pitch];
+            // The angle form: volume and pitch never differ by anything near 180, where it would
+            // part from the plain one.
+            values[3].x = Mathf.DampAngleTowards(values[0].x, values[1].x, ref values[2].x, time);
+            values[3].y = Mathf.DampAngleTowards(values[0].y, values[1].y, ref values[2].y, time);
+            source.volume = values[3].x;
+            source.pitch = values[3].y;
         }
 
         public static void ChaseRotation(GameObject target, Vector3 rotation, float time)

@@ -274,16 +274,33 @@ TEST_F(TweenScriptingTest, ColorAndAudioPreparation)
 }
 
 // Materials live on the graphics device: one real pbuffer device, made once, serves the program.
-TEST_F(TweenScriptingTest, ColorPreparationReadsEveryMaterialOfARenderer)
+bool MakeDeviceCurrent()
 {
     static PbufferGfxDevice* device = nullptr;
     if (device == nullptr)
     {
         device = new PbufferGfxDevice();
-        ASSERT_TRUE(device->Open(8, 8));
+        if (!device->Open(8, 8))
+            return false;
     }
-    ASSERT_TRUE(device->MakeCurrent());
+    return device->MakeCurrent();
+}
+
+TEST_F(TweenScriptingTest, ColorPreparationReadsEveryMaterialOfARenderer)
+{
+    ASSERT_TRUE(MakeDeviceCurrent());
     for (const char* name : {"RenderersGiveARowPerMaterial", "GuiElementsComeFirst"})
         EXPECT_EQ("", Case("ColorAudioCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, ChaseAudioStepsTheOwnOrTheGivenSource)
+{
+    EXPECT_EQ("", OverFrames("ChaseSourceCases", "Audio", 12, kFrame60));
+}
+
+TEST_F(TweenScriptingTest, ChaseColorTakesGUIElementsFirst)
+{
+    ASSERT_TRUE(MakeDeviceCurrent());
+    EXPECT_EQ("", OverFrames("ChaseSourceCases", "GuiColours", 5, kFrame60));
 }
 } // namespace
