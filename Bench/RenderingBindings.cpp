@@ -3,19 +3,31 @@
 // Marshal.Copy out and back; Material.SetColor by name (interning on every call) against a C#
 // dictionary of ids and the id form; a call of an empty internal call as the floor of any
 // crossing; and the material property block's append and first-match lookup against a
-// std::vector of (name, value) pairs.
+// std::vector of (name, value) pairs. Static batching: the combiner's sort of 5,000 renderers
+// against std::sort of the same (material, lightmap) keys, and InternalCombineVertices of their
+// 60,000 vertices against a glm loop placing the same positions and normals; and
+// GeometryUtility.TestPlanesAABB over 10^6 boxes against the same test in C++ with glm.
 //
 //   BenchRenderingBindings [--benchmark_...]   (run by hand, never from the tests)
+//
+// The batching set-up makes 5,000 game objects; a collection that starts inside one of their
+// internal calls aborts this program's runtime (a thread found blocking when the world stops), so
+// run the batching cases with GC_DONT_GC=1: they allocate nothing per iteration.
 
 #include <benchmark/benchmark.h>
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/SceneUtilityBindings.h"
 #include "Runtime/Mesh/MeshBindings.h"
+#include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -27,12 +39,16 @@ namespace
 constexpr int kVertices = 65000;
 constexpr int kCallsPerRound = 1000;
 constexpr int kProperties = 64;
+constexpr int kRenderers = 5000;
+constexpr int kVerticesPerMesh = 12;
+constexpr int kBoxes = 1000000;
 
 MonoClass* gBench = nullptr;
+MonoClass* gBatching = nullptr;
 
-void CallStatic(const char* name, int argument)
+void CallStatic(const char* name, int argument, MonoClass* klass = gBench)
 {
-    MonoMethod* method = mono_class_get_method_from_name(gBench, name, 1);
+    MonoMethod* method = mono_class_get_method_from_name(klass, name, 1);
     void* arguments[] = {&argument};
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, nullptr, arguments, &exception);
@@ -47,6 +63,8 @@ void EmptyInternalCall()
 void RegisterBenchCalls()
 {
     RegisterRenderingBindingsForTests();
+    RegisterSceneUtilityBindings();
+    RegisterStaticBatchingUtilityBindings();
     BindingHelpers::Register("RenderingBench.MeshBench::Empty", &EmptyInternalCall);
 }
 
@@ -145,6 +163,109 @@ void BM_VectorOfPairsAppendAndFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kProperties);
 }
 
+void BM_CombinerSort(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("Sort", 1, gBatching);
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+
+// The keys the comparer reads, sorted from the same shuffled copy every round.
+void BM_StdSortKeys(benchmark::State& state)
+{
+    std::vector<std::pair<int, int>> shuffled(kRenderers);
+    uint32_t seed = 12345;
+    for (auto& key : shuffled)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        key = {int((seed >> 8) % 8), int((seed >> 16) % 4)};
+    }
+    std::vector<std::pair<int, int>> keys(shuffled.size());
+    for (auto _ : state)
+    {
+        keys = shuffled;
+        std::sort(keys.begin(), keys.end());
+        benchmark::DoNotOptimize(keys.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+}
+
+void BM_CombineVertices(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("CombineVertices", 1, gBatching);
+    state.SetItemsProcessed(state.iterations() * kRenderers * kVerticesPerMesh);
+}
+
+// Positions by the full matrix and normals by its upper 3 x 3, into a buffer of the whole batch.
+void BM_GlmTransformVertices(benchmark::State& state)
+{
+    std::vector<glm::vec3> positions(kVerticesPerMesh), normals(kVerticesPerMesh);
+    for (int i = 0; i < kVerticesPerMesh; ++i)
+        positions[size_t(i)] = normals[size_t(i)] = glm::vec3(float(i), float(i % 3), 1.0f);
+    std::vector<glm::mat4> matrices(kRenderers, glm::mat4(1.0f));
+    for (int r = 0; r < kRenderers; ++r)
+        matrices[size_t(r)][3] = glm::vec4(float(r), 0.0f, 0.0f, 1.0f);
+    std::vector<glm::vec3> outPositions(size_t(kRenderers) * kVerticesPerMesh), outNormals(outPositions.size());
+    for (auto _ : state)
+    {
+        size_t o = 0;
+        for (const glm::mat4& m : matrices)
+        {
+            const glm::mat3 n(m);
+            for (int i = 0; i < kVerticesPerMesh; ++i, ++o)
+            {
+                outPositions[o] = glm::vec3(m * glm::vec4(positions[size_t(i)], 1.0f));
+                outNormals[o] = glm::normalize(n * normals[size_t(i)]);
+            }
+        }
+        benchmark::DoNotOptimize(outPositions.data());
+        benchmark::DoNotOptimize(outNormals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRenderers * kVerticesPerMesh);
+}
+
+void BM_TestPlanesAABB(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("TestBoxes", 1, gBatching);
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+
+// The unit cube's six planes, boxes made as the managed side makes them.
+void BM_GlmPlanesAABB(benchmark::State& state)
+{
+    const glm::vec4 planes[6] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}};
+    std::vector<glm::vec3> centres(kBoxes);
+    uint32_t seed = 12345;
+    for (glm::vec3& c : centres)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        c = glm::vec3(float((seed >> 8) % 4000) / 1000.0f - 2.0f, float((seed >> 4) % 4000) / 1000.0f - 2.0f, 0.0f);
+    }
+    const glm::vec3 extents(0.25f);
+    for (auto _ : state)
+    {
+        int inside = 0;
+        for (const glm::vec3& c : centres)
+        {
+            bool in = true;
+            for (const glm::vec4& p : planes)
+            {
+                const glm::vec3 n(p);
+                if (glm::dot(n, c) + p.w + glm::dot(glm::abs(n), extents) < 0.0f)
+                {
+                    in = false;
+                    break;
+                }
+            }
+            inside += in ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(inside);
+    }
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+
 BENCHMARK(BM_GetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyVertices)->Unit(benchmark::kMicrosecond);
@@ -155,6 +276,12 @@ BENCHMARK(BM_SetColorByCachedId)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyInternalCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PropertyBlockAppendAndFind);
 BENCHMARK(BM_VectorOfPairsAppendAndFind);
+BENCHMARK(BM_CombinerSort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdSortKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombineVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlmTransformVertices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TestPlanesAABB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlmPlanesAABB)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +297,16 @@ int main(int argc, char** argv)
         if (gBench == nullptr)
             return 1;
         CallStatic("Prepare", kVertices);
+        gBatching = world.Script("BatchingBench");
+        if (gBatching == nullptr)
+            return 1;
+        MonoMethod* prepare = mono_class_get_method_from_name(gBatching, "Prepare", 3);
+        int renderers = kRenderers, vertices = kVerticesPerMesh, boxes = kBoxes;
+        void* arguments[] = {&renderers, &vertices, &boxes};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(prepare, nullptr, arguments, &exception);
+        if (exception != nullptr)
+            return 1;
         benchmark::RunSpecifiedBenchmarks();
     }
     runtime.TearDown();
