@@ -62,6 +62,13 @@ struct InterpolationEntry
     Rigidbody* rigidbody;
     // Set when the body was teleported: the next interpolation must not blend across the jump.
     int skip = 1;
+    // Set while the transform may still hold the pose the last interpolation showed in it; the
+    // body's own pose at that moment goes with it.
+    int shown = 0;
+    Vector3f shownPosition{0, 0, 0};
+    Quaternionf shownRotation{0, 0, 0, 1};
+    Vector3f bodyPosition{0, 0, 0};
+    Quaternionf bodyRotation{0, 0, 0, 1};
 };
 
 // The kit's memory, under the label "Physics", 16-byte aligned.

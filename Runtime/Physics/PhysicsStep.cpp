@@ -52,6 +52,16 @@ Quaternionf Extrapolated(const Quaternionf& current, const Vector3f& angularVelo
     delta = length < 0.00001f ? Quaternionf::identity() : delta / length;
     return delta * current;
 }
+
+// As the transform reads it back, so that a script writing back what it read matches exactly.
+void RememberShownPose(InterpolationEntry& entry, Transform& transform)
+{
+    entry.shown = 1;
+    entry.shownPosition = transform.GetPosition();
+    entry.shownRotation = transform.GetRotation();
+    entry.bodyPosition = entry.rigidbody->GetPosition();
+    entry.bodyRotation = entry.rigidbody->GetRotation();
+}
 }
 
 void PhysicsManager::SetColliderTransformMessagesEnabled(bool enabled)
@@ -75,6 +85,7 @@ void PhysicsManager::StepFixed(float fixedDeltaTime)
     {
         InterpolationEntry& entry = *static_cast<InterpolationEntry*>(node->owner);
         entry.skip = 0;
+        entry.shown = 0;
         if (entry.rigidbody->GetInterpolation() == Rigidbody::kInterpolate)
         {
             entry.previousPosition = entry.rigidbody->GetPosition();
@@ -132,10 +143,12 @@ void PhysicsManager::ResetInterpolatedTransforms()
     PhysicsListNode& list = manager->m_InterpolationList;
     for (PhysicsListNode* node = list.next; node != &list; node = node->next)
     {
-        Rigidbody& body = *static_cast<InterpolationEntry*>(node->owner)->rigidbody;
+        InterpolationEntry& entry = *static_cast<InterpolationEntry*>(node->owner);
+        Rigidbody& body = *entry.rigidbody;
         Varav::GameObject* gameObject = body.GetGameObjectPtr();
         if (body.IsSleeping() || gameObject == nullptr)
             continue;
+        entry.shown = 0;
         gameObject->GetTransformPtr()->SetPositionAndRotationSilent(body.GetPosition(), body.GetRotation());
     }
 }
@@ -172,6 +185,7 @@ void PhysicsManager::InterpolateAt(double time, double fixedTime, float fixedDel
                 const Vector3f position = body.GetPosition() + body.GetVelocity() * elapsed;
                 const Quaternionf rotation = Extrapolated(body.GetRotation(), body.GetAngularVelocity(), elapsed);
                 gameObject->GetTransformPtr()->SetPositionAndRotationNormalized(position, rotation);
+                RememberShownPose(entry, *gameObject->GetTransformPtr());
                 break;
             }
             case Rigidbody::kInterpolate:
@@ -179,6 +193,7 @@ void PhysicsManager::InterpolateAt(double time, double fixedTime, float fixedDel
                 const Vector3f position = entry.previousPosition * (1 - t) + body.GetPosition() * t;
                 const Quaternionf rotation = SlerpQuaternion(entry.previousRotation, body.GetRotation(), t);
                 gameObject->GetTransformPtr()->SetPositionAndRotationNormalized(position, rotation);
+                RememberShownPose(entry, *gameObject->GetTransformPtr());
                 break;
             }
             default:

@@ -719,6 +719,20 @@ void Rigidbody::SetKinematicTargetOrPose(int changeMask)
 {
     Transform& transform = *GetGameObject().GetTransformPtr();
     const bool kinematic = IsKinematic();
+    // A script that puts back the pose the interpolation showed (a tween's hand-off reads and
+    // restores it) has not moved the body: it goes back to its own pose, from which the next step
+    // and its blend go on. Taking it to the shown pose would drag an interpolated body back every
+    // frame.
+    InterpolationEntry* entry = m_InterpolationEntry;
+    if (entry != nullptr && entry->shown != 0 && transform.GetPosition() == entry->shownPosition &&
+        transform.GetRotation() == entry->shownRotation)
+    {
+        m_Actor->setGlobalPose(PoseFromPositionRotation(entry->bodyPosition, entry->bodyRotation));
+        if (kinematic)
+            m_MovedByKinematicTarget = 0;
+        ReapplyScriptMoves();
+        return;
+    }
     // An animation that drives physics moves a kinematic body by its target only, so that it
     // pushes what it meets.
     const bool teleport = (changeMask & kAnimatedPhysicsChanged) == 0;

@@ -132,6 +132,11 @@ TEST_F(TweenStepsTest, MovesOfABodyWaitForTheNextFixedStep)
 
 // A later transform write of the same frame, by another tween or by the facing of a path, does not
 // undo a body's move.
+TEST_F(TweenStepsTest, AnInterpolatedBodyFollowsItsTween)
+{
+    EXPECT_EQ("", OverFrames("BodyStepCases", "InterpolatedEveryFrame", 16));
+}
+
 TEST_F(TweenStepsTest, ABodysMoveOutlastsTheFramesOtherTransformWrites)
 {
     EXPECT_EQ("", OverFrames("BodyStepCases", "SecondWrites", 3));

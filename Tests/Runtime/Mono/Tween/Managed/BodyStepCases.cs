@@ -108,6 +108,39 @@ namespace TweenScripts
             });
         }
 
+        // An interpolated body shows a blend of its last two steps; the hand-off reads that pose and
+        // puts it back every frame, which must not hold the body where the blend was.
+        static System.Collections.Generic.List<float> s_Shown = new System.Collections.Generic.List<float>();
+
+        public static string StartInterpolatedEveryFrame()
+        {
+            return Run(() =>
+            {
+                TweenDriver driver = OnBody(Vector3.Zero, true);
+                s_Cart.rigidbody.interpolation = RigidbodyInterpolation.Interpolate;
+                driver.vector3Values = new[] { Vector3.Zero, new Vector3(10, 0, 0), Vector3.Zero };
+                s_Shown.Clear();
+                FrameCalls.Start(() =>
+                {
+                    s_Shown.Add(s_Cart.transform.position.x);
+                    driver.percentage = System.Math.Min(1, driver.percentage + 0.1f);
+                    driver.StepMoveTo();
+                });
+            });
+        }
+
+        public static string CheckInterpolatedEveryFrame()
+        {
+            return Run(() =>
+            {
+                string shown = string.Join(" ", s_Shown);
+                for (int i = 1; i < s_Shown.Count; i++)
+                    Check(s_Shown[i] >= s_Shown[i - 1] - 1e-4f, "never back: " + shown);
+                Check(s_Shown.Count > 12 && s_Shown[8] > 5, "follows the tween: " + shown);
+                Check(Near(s_Cart.transform.position, new Vector3(10, 0, 0)), "at the end: " + shown);
+            });
+        }
+
         static string CheckTurned()
         {
             return Run(() =>
