@@ -210,6 +210,19 @@ TEST_F(MoveAnimator, StartTakesTheFirstStepAndTheEndComesAFrameAfterTheLast)
     EXPECT_EQ("", frames[61]);
 }
 
+TEST_F(MoveAnimator, AMoveStartedWhenTheLastEndsRunsToItsOwnEnd)
+{
+    Start("1");
+    Move("ChainBack");
+    const std::vector<std::string> frames = Frames(123);
+    // The way back takes its first step inside the first move's end, and its own 61 steps after.
+    EXPECT_EQ("finished 9.9913 step 8.90124 started 8.90124", frames[60]);
+    EXPECT_EQ("step 7.9301", frames[61]);
+    EXPECT_EQ("step 0.00869", frames[120]);
+    EXPECT_EQ("finished 0.00869", frames[121]);
+    EXPECT_EQ("", frames[122]);
+}
+
 TEST_F(MoveAnimator, AHeldMoveStartsAndEndsWithoutMoving)
 {
     EXPECT_EQ("started 0 progress 0", Start("1 hold"));
@@ -278,6 +291,10 @@ TEST_F(GuiSurface, RoundedCornersLeaveTheBackgroundInTheCorner)
     EXPECT_EQ("0", world.Call("SurfaceCases", "Empty", "true"));
     world.Step();
     EXPECT_EQ(kBlue, Pixel(16, 16));
+    EXPECT_EQ("24", world.Call("SurfaceCases", "Empty", "false"));
+    world.Step();
+    EXPECT_EQ(kRed, Pixel(16, 16));
+    EXPECT_EQ(kBlue, Pixel(0, 23));
 }
 
 TEST_F(GuiSurface, WithoutCornerSegmentsTheSurfaceIsAPlainQuad)

@@ -43,6 +43,23 @@ namespace InteractionCases
 
         public static string Take() { return Trace.Take(); }
 
+        // The end of the move starts the way back, once.
+        public static string ChainBack()
+        {
+            bool chained = false;
+            mover.SetFinished(m =>
+            {
+                Trace.Add("finished " + X());
+                if (chained)
+                    return;
+                chained = true;
+                mover.SetFrom(target.position);
+                mover.SetTo(Vector3.Zero);
+                mover.Start();
+            });
+            return null;
+        }
+
         public static string StopMove()
         {
             mover.Stop();
