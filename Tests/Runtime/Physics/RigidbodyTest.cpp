@@ -743,6 +743,43 @@ TEST_F(RigidbodyTest, AKinematicBodyReachesItsTargetInOneStep)
     ExpectNear(Vector3f(0, 0, 1), body.GetPosition());
 }
 
+// Scripts that read an interpolated body's transform and write it back (a tween's hand-off) see
+// the blend, not the body's pose; putting the blend back does not drag the body there.
+TEST_F(RigidbodyTest, PuttingBackTheBlendOfAnInterpolatedBodyLeavesTheBodyWhereItIs)
+{
+    Rigidbody& body = BodyWithBox(Vector3f(0, 0, 0));
+    body.SetIsKinematic(true);
+    body.SetInterpolation(Rigidbody::kInterpolate);
+    scope.Manager().StepFixed(0.02f);
+    body.MovePosition(Vector3f(1, 0, 0));
+    scope.Manager().StepFixed(0.02f);
+    scope.Manager().InterpolateAt(0.01, 0.0, 0.02f);
+    Transform& transform = TransformOf(body.GetGameObject());
+    const Vector3f shown = transform.GetPosition();
+    ExpectNear(Vector3f(0.5f, 0, 0), shown);
+
+    transform.SetPosition(Vector3f(3, 0, 0));
+    transform.SetPosition(shown);
+    {
+        SCOPED_TRACE("at its own pose, not the blend");
+        ExpectNear(Vector3f(1, 0, 0), body.GetPosition());
+    }
+    body.MovePosition(Vector3f(2, 0, 0));
+    scope.Manager().StepFixed(0.02f);
+    ExpectNear(Vector3f(2, 0, 0), body.GetPosition());
+    scope.Manager().InterpolateAt(0.01, 0.0, 0.02f);
+    {
+        SCOPED_TRACE("blended from where it was");
+        ExpectNear(Vector3f(1.5f, 0, 0), transform.GetPosition());
+    }
+
+    transform.SetPosition(Vector3f(5, 0, 0));
+    {
+        SCOPED_TRACE("any other pose still teleports");
+        ExpectNear(Vector3f(5, 0, 0), body.GetPosition());
+    }
+}
+
 TEST_F(RigidbodyTest, ForceModesScaleByMassAndTime)
 {
     const struct
