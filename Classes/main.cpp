@@ -47,6 +47,7 @@
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
@@ -75,6 +76,9 @@ void RegisterEngineClassesStub()
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
     RegisterTextClasses();
+    // The text records come after the core list has run; the font is made known directly, so that
+    // the data folder's built-in font loads.
+    Font::RegisterClass();
     RegisterLegacyEffectClasses();
     InstallLegacyEffectBindings();
     InstallFontScriptCallbacks();

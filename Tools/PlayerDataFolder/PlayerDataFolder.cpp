@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/GuiAssets.h"
 #include "Tools/PlayerDataFolder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
@@ -79,9 +80,8 @@ bool ReadTextFile(const std::string& path, std::string& text)
 // lists the shaders by their declared names. False when a shader file cannot be read or its text
 // does not parse.
 bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& made, DataFolderWriter& resources,
-                       SerializedFileWriter& mainData, ScriptMapper& mapper)
+                       SerializedFileWriter& mainData, ScriptMapper& mapper, std::map<int32_t, Shader*>& byLocalIdentifier)
 {
-    std::map<int32_t, Shader*> byLocalIdentifier;
     for (const BuiltinShaderFile& file : kBuiltinShaderFiles)
     {
         std::string text;
@@ -202,9 +202,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
              options.omittedManagers.end())
         writer.GetFile("mainData").AddObjectData(pathID++, kGraphicsSettingsClassID, std::vector<uint8_t>());
     add(Make<QualitySettings>(made));
-    // An empty resource catalogue: the project keeps nothing in resource folders.
+    // The resource catalogue: the GUI toolkit's assets, added below with the default resources.
+    ResourceManager* catalogue = nullptr;
     if (Object::FindClassInfo(ResourceManager::kClassID) != nullptr)
-        add(Make<ResourceManager>(made));
+    {
+        catalogue = &Make<ResourceManager>(made);
+        add(*catalogue);
+    }
     TimeManager& time = Make<TimeManager>(made);
     time.SetFixedDeltaTime(options.fixedTimestep);
     add(time);
@@ -222,17 +226,21 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     // The built-in shaders, when the shader classes are part of the build.
     DataFolderWriter resources;
     bool shadersWritten = true;
+    std::map<int32_t, Shader*> shaders;
     if (IsRegisteredAs(Shader::kClassID, &Shader::Produce) && IsRegisteredAs(ScriptMapper::kClassID, &ScriptMapper::Produce))
     {
         ScriptMapper& mapper = Make<ScriptMapper>(made);
         shadersWritten = AddBuiltinShaders(options.builtinShaderFolder.empty() ? std::string(kBuiltinShaderFolder) : options.builtinShaderFolder,
-                                           made, resources, writer.GetFile("mainData"), mapper);
+                                           made, resources, writer.GetFile("mainData"), mapper, shaders);
         add(mapper);
     }
     resources.GetFile(kDefaultResourcesFileName).AddObjectData(kSoftSpotCookieLocalIdentifier, kTexture2DClassID, SoftSpotCookieBytes());
     // The built-in font, drawn with the font material written above, and the OS font folder.
     if (Object::FindClassInfo(Font::kClassID) != nullptr)
         AddBuiltinFont(made, resources, kDefaultResourcesFileName);
+    if (catalogue != nullptr)
+        AddGuiAssets(made, shaders, resources, kDefaultResourcesFileName, writer.GetFile("mainData"), kDefaultResourcesReferencePath,
+                     *catalogue);
     // The primitives' meshes, under the built-in names scripts create primitives with.
     AddBuiltinMeshes(made, resources, kDefaultResourcesFileName);
     LinkOSFontFiles(folder);

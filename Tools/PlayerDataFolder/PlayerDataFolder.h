@@ -7,7 +7,8 @@
 // carrying script behaviours of the demo scripts, whose code the build compiles into
 // Managed/Scripts.dll. When the shader classes are registered, the engine's own shaders and
 // materials go into "varav default resources" beside it, listed by name in the main data; the
-// default spot-light cookie "Soft.psd" goes there in every case.
+// default spot-light cookie "Soft.psd" goes there in every case. The resource catalogue of the main
+// data lists the GUI toolkit's assets there by their resource names (GuiAssets.h).
 
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextModule.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
@@ -31,6 +32,9 @@ void RegisterClassesWithScripting()
     RegisterPhysicsClasses();
     RegisterShaderClasses();
     RegisterTextClasses();
+    // The text records come after the core list has run; the font is made known directly, so that
+    // the built-in font is written.
+    Font::RegisterClass();
 }
 
 const char* const kUsage = "usage: varav-make-player-data <data folder>\n"

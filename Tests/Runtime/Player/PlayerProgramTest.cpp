@@ -24,6 +24,8 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextModule.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
@@ -129,6 +131,14 @@ void RegisterClassesWithRendering()
     RegisterShaderClasses();
 }
 
+// With the text classes as well, so that the built-in font is written too.
+void RegisterClassesWithRenderingAndText()
+{
+    RegisterClassesWithRendering();
+    RegisterTextClasses();
+    Font::RegisterClass();
+}
+
 std::string FileBytes(const std::string& path) { return FileText(path); }
 
 class PlayerProgramTest : public ::testing::Test
@@ -137,7 +147,9 @@ protected:
     void WriteData(const PlayerDataFolderOptions& options = PlayerDataFolderOptions(), bool scripting = false,
                    bool rendering = false)
     {
-        if (rendering)
+        if (rendering && withText)
+            SetRegisterEngineClassesHook(&RegisterClassesWithRenderingAndText);
+        else if (rendering)
             SetRegisterEngineClassesHook(&RegisterClassesWithRendering);
         else if (scripting)
             SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
@@ -180,6 +192,7 @@ protected:
 
     TemporaryFolder data;
     TemporaryFolder appData;
+    bool withText = false;
 };
 
 size_t Count(const std::string& text, const std::string& part)
@@ -332,6 +345,34 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
     EXPECT_NEAR(121, corner[2], 2);
     const int difference = std::abs(middle[0] - corner[0]) + std::abs(middle[1] - corner[1]) + std::abs(middle[2] - corner[2]);
     EXPECT_GT(difference, 30) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]) << "\n" << run.output;
+}
+
+// The GUI toolkit's assets are found by their resource names, in the types the toolkit asks for.
+TEST_F(PlayerProgramTest, EveryGuiAssetLoadsByItsResourceName)
+{
+    withText = true;
+    WriteScriptedData("GuiAssetsCheck", true);
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const char* const lines[] = {
+        "GuiAsset gui3d/quad Material gui3d/quad shader Gui3d/Unlit",
+        "GuiAsset gui3d/default Material gui3d/default shader Gui3d/Unlit",
+        "GuiAsset gui3d/spare Material gui3d/spare shader Gui3d/Unlit",
+        "GuiAsset gui3d/text Material gui3d/text shader Gui3d/Clipped Text",
+        "GuiAsset gui3d/fonts/Arial.ttf Font Arial",
+        "GuiAsset gui3d/fonts/Arial.ttf Material Arial.ttf shader GUI/Text Shader",
+        "GuiAsset gui3d/colorwheel Texture2D ColorWheel 128x128",
+        "GuiAsset gui3d/lighttheme Texture2D LightTheme 64x64",
+        // Readable: near white at the centre, red at the right edge, transparent in the corner.
+        "GuiAsset wheel centre True edge True corner True",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    for (const char* problem : {"missing", "not readable", "could not be loaded", "Exception"})
+    {
+        EXPECT_EQ(run.output.find(problem), std::string::npos) << problem << "\n" << run.output;
+        EXPECT_EQ(run.errors.find(problem), std::string::npos) << problem << "\n" << run.errors;
+    }
 }
 
 // Without a GL driver the main display gets no context, so no device: the start stops there.
