@@ -1,9 +1,13 @@
 using VaravEngine;
 
-/// <summary>The rig of the GUI camera: the behaviour on the camera's object.</summary>
+/// <summary>
+/// The rig of the GUI camera: the behaviour on the camera's object, with the background panel at
+/// the far plane that covers what the camera shows.
+/// </summary>
 public class qorGui3dAnchor : MonoBehaviour
 {
     Camera guiCamera;
+    qorGui3dPanelWidget background;
     Vector3 visibleMin;
     Vector3 visibleMax;
     Vector3 visibleSize;
@@ -11,7 +15,23 @@ public class qorGui3dAnchor : MonoBehaviour
     void Awake()
     {
         guiCamera = GetComponent<Camera>();
+        // Only the factory's GUI has the panels' materials; a rig on a bare camera has no background.
+        if (qorGui3dFactory.GuiRoot != null)
+            AddBackground();
         MeasureVisibleArea();
+    }
+
+    void AddBackground()
+    {
+        background = qorGui3dFactory.CreatePanel();
+        Transform panel = background.transform;
+        panel.parent = transform;
+        Vector3 local = panel.localPosition;
+        panel.localPosition = new Vector3(local.x, local.y, guiCamera.farClipPlane - 1.0f);
+        qorIGui3dItem item = background.GetController().GetItem();
+        item.GetMaterialRenderer().SetColor(new Color(1f, 1f, 1f, 1f));
+        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
+            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
     }
 
     // The world corners of what the camera shows, in its own plane.
@@ -24,10 +44,25 @@ public class qorGui3dAnchor : MonoBehaviour
         visibleSize = visibleMax - visibleMin;
     }
 
+    void OnScreenResized(float width, float height)
+    {
+        MeasureVisibleArea();
+        qorIGui3dItem item = background.GetController().GetItem();
+        Transform panel = item.GetTransform();
+        panel.position = qorScreenProjection.ScreenAnchorClamped(qorScreenProjection.EAnchor.TopLeft, this, panel.position,
+                                                                 item.GetBounds());
+        Vector3 size = visibleSize;
+        size.z = 0f;
+        item.SetSize(size);
+    }
+
     public Camera GetCamera()
     {
         return guiCamera;
     }
+
+    /// <summary>The panel behind the GUI; null on a rig outside the factory's GUI.</summary>
+    public qorGui3dPanelWidget GetBackground() { return background; }
 
     /// <summary>The lower-left corner of the visible area in world space.</summary>
     public Vector3 GetVisibleMin() { return visibleMin; }
