@@ -1,0 +1,311 @@
+// The GUI factory over whole player-loop frames: the GUI root it builds from the toolkit's
+// catalogued assets, layer and view cameras, themes, the message overlay and the modal shade,
+// buttons and dialogs tapped through the shell's touch store, and the GUI drawn on the pbuffer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Fonts/OSFonts.h"
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Core/Misc/ResourceManager.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Core/TagManager/TagManager.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaces.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
+
+namespace
+{
+const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+
+std::string ShaderText(const char* file)
+{
+    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One device for the process, so that it outlives every world whose materials it compiled and meshes it drew.
+PbufferGfxDevice& Device()
+{
+    static PbufferGfxDevice* device = nullptr;
+    if (device == nullptr)
+    {
+        device = new PbufferGfxDevice();
+        device->Open(32, 32);
+    }
+    return *device;
+}
+
+// The toolkit's assets made by the cases and catalogued under their resource names, as the
+// build's data folder catalogues its own.
+class GuiFactory : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Device().MakeCurrent());
+        InstallCameraPlayerLoopStages();
+        CreateBuiltinTextures();
+        world.Call("FactoryCases", "Reset");
+        resources = static_cast<ResourceManager*>(CreateManagerFromCode(ResourceManager::GetClassIDStatic()));
+        SetManagerAtIndex(kResourceManager, resources);
+        std::istringstream lines(
+            world.Call("FactoryCases", "MakeAssets", ShaderText("Gui3d-Unlit.shader") + "\x01" + ShaderText("Gui3d-ClippedText.shader")));
+        std::string path;
+        int32_t id = 0;
+        while (lines >> path >> id)
+            resources->AddResource(path, id);
+        // The textures are made here: the cases' runtime has no texture creation of its own.
+        Texture2D* glyphs = Texture("glyphs", "");
+        void* args[] = {ToMonoObject(GetOrCreateManagedWrapper(glyphs))};
+        CallStatic(world.Script("FactoryCases"), "UseGlyphs", args, 1);
+        Texture("gui3d/colorwheel", "gui3d/colorwheel");
+        Texture("gui3d/lighttheme", "gui3d/lighttheme");
+        SetOSFontFolders({kDejaVuFolder});
+        ForgetOSFontMap();
+        Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made.push_back(font);
+        font->ResetToDefaults();
+        font->SetName("Arial");
+        font->m_ConvertCase = Font::kDynamicFont;
+        font->m_FontSize = 16;
+        font->m_LineSpacing = 20.0f;
+        font->m_Ascent = 16.0f;
+        font->SetTexture(Texture("font texture", ""));
+        font->SetFontNames({"DejaVu Sans"});
+        resources->AddResource("gui3d/fonts/arial.ttf", font->GetInstanceID());
+    }
+    Texture2D* Texture(const char* name, const std::string& path)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->SetName(name);
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        made.push_back(texture);
+        if (!path.empty())
+            resources->AddResource(path, texture->GetInstanceID());
+        return texture;
+    }
+    void TearDown() override
+    {
+        // The style is the process's: the later programs' cases see it as the assembly loaded it.
+        world.Call("FactoryCases", "Reset");
+        SetManagerAtIndex(kResourceManager, nullptr);
+        DeleteObject(resources);
+        for (Object* object : made)
+            DeleteObject(object);
+        ForgetOSFontMap();
+        ClearCameraPlayerLoopStages();
+        ForgetBuiltinTextures();
+        EXPECT_EQ("", world.Logs());
+    }
+    std::string Factory(const char* method) { return world.Call("FactoryCases", method); }
+    std::string Factory(const char* method, const std::string& argument) { return world.Call("FactoryCases", method, argument); }
+    // A finger down and up at a screen pixel (origin bottom left), each in a frame of its own.
+    void Tap(float x, float y) { Press(x, y, x, y); }
+    void Press(float x, float y, float releaseX, float releaseY)
+    {
+        world.Finger(0, kTouchBegan, x, y);
+        world.Step();
+        world.Finger(0, kTouchEnded, releaseX, releaseY);
+        world.Step();
+        world.Step();
+    }
+    // The tags outlive the world, so that its main camera can be found by its tag until the end.
+    struct Tags
+    {
+        Tags()
+        {
+            TagManager::StaticInitialize();
+            TagManager::ResetToBuiltinNames();
+        }
+        ~Tags() { TagManager::StaticDestroy(); }
+    } tags;
+    InteractionWorld world;
+    ResourceManager* resources = nullptr;
+    std::vector<Object*> made;
+};
+
+TEST_F(GuiFactory, TheGuiRootLoadsItsAssetsByNameAndBuildsCameraShadeAndOverlay)
+{
+    EXPECT_EQ("gui3d/quad gui3d/default gui3d/spare Arial gui3d/text glyphs glyphs gui3d/colorwheel | root GuiRoot | "
+              "camera GuiCamera under root True layer 31 depth 1 again same True | manager on camera True | "
+              "shade active False colour (0,0,0,0.8) | overlay active False z -9",
+              Factory("Built"));
+}
+
+TEST_F(GuiFactory, LayerCamerasTakeLayers30To11ThenShareTheGuiLayer)
+{
+    // The main camera keeps layers 0 to 10 only.
+    EXPECT_EQ("30 29 28 27 26 25 24 23 22 21 20 19 18 17 16 15 14 13 12 11 31 | alone True | main mask 000007FF | "
+              "first under root True ortho True size 1 clear 3 rect 0,0,1,1 depth 1 occlusion False",
+              Factory("LayerCameras"));
+}
+
+TEST_F(GuiFactory, FitCamerasDrawBehindOrInFrontOfTheGuiAndArePickedThrough)
+{
+    // Picked highest depth first; the GUI camera itself is the manager's own, not in its list.
+    EXPECT_EQ("behind depth 0 layer 30 mask 1073741824 under root True at (0,0,-10) | "
+              "front depth 2 layer 29 mask 536870912 under root True at (0,0,-10) | picking 2 0 | main mask 9FFFFFFF",
+              Factory("FitCameras"));
+}
+
+TEST_F(GuiFactory, ThemesRewriteTheStyleAndAnUnknownThemeChangesNothing)
+{
+    const std::string initial = "anchor 4 texture null background (1,1,1,1) null normal (1,1,1,0.8) panel (1,1,1,0.8) "
+                                "highlight (1,0.6,0,0.6) text (0,0,0,1) selected (1,1,1,1) placeholder (0.588,0.588,0.588,1)";
+    const std::string dark = "anchor 10 texture null background (0.5,0.5,0.5,1) null normal (0.1,0.1,0.1,1) panel (0,0,0,1) "
+                             "highlight (0.216,0.761,1,0.8) text (1,1,1,1) selected (0,0,0,1) placeholder (0.5,0.5,0.5,1)";
+    // The light theme leaves the placeholder colour as the dark one set it.
+    const std::string light = "anchor 10 texture gui3d/lighttheme background (1,1,1,1) gui3d/lighttheme normal (1,1,1,0.8) "
+                              "panel (1,1,1,0.8) highlight (1,0.6,0,0.6) text (0,0,0,1) selected (1,1,1,1) placeholder (0.5,0.5,0.5,1)";
+    EXPECT_EQ(initial + "\n" + initial + "\n" + dark + "\n" + light + "\n" + light + "\n" + light, Factory("Themes", "2 1 0 2 -1"));
+}
+
+// The GUI camera shows x -4/3..4/3 and y -1..1 on the 640 x 480 screen.
+TEST_F(GuiFactory, TheMessageOverlayStandsAtTheBottomInFrontOfAnOpaqueShadeThatIgnoresTaps)
+{
+    EXPECT_EQ("overlay True size (1.5,0.3,0) box (-0.75,-1,-9)..(0.75,-0.7,-9) message Continue? buttons 5 labels Yes/Maybe/No "
+              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,2,0) at (-1.333,1,-8.999) "
+              "behind by 0.001 | visible (-1.333,-1,-10)..(1.333,1,-10)",
+              Factory("ShowOverlay"));
+    // A tap on the shade above the dialog changes nothing and chooses nothing.
+    Tap(320.0f, 400.0f);
+    EXPECT_EQ("", world.TakeTrace());
+    EXPECT_EQ("overlay True size (1.5,0.3,0) box (-0.75,-1,-9)..(0.75,-0.7,-9) message Continue? buttons 5 labels Yes/Maybe/No "
+              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,2,0) at (-1.333,1,-8.999) "
+              "behind by 0.001 | visible (-1.333,-1,-10)..(1.333,1,-10)",
+              Factory("OverlayState"));
+    // The third button, at the dialog's lower right, answers.
+    Tap(420.0f, 20.0f);
+    EXPECT_EQ("chosen 2", world.TakeTrace());
+    const std::string hidden = Factory("HideOverlay");
+    EXPECT_EQ(0u, hidden.find("overlay False")) << hidden;
+    EXPECT_NE(std::string::npos, hidden.find("handler False | shade False")) << hidden;
+}
+
+TEST_F(GuiFactory, AShadeCallbackRunsOnceAndTheShadeHidesOnlyWhenAsked)
+{
+    struct Case
+    {
+        const char* shown;  // hideOnTap transparent
+        const char* before;
+        const char* afterFirst;
+        const char* afterSecond;
+    };
+    const Case cases[] = {
+        {"false false", "shade True hidden False at z 2.001", "tapped shade True hidden False at z 2.001",
+         "shade True hidden False at z 2.001"},
+        // A transparent shade is not drawn but still catches the tap.
+        {"false true", "shade True hidden True at z 2.001", "tapped shade True hidden True at z 2.001",
+         "shade True hidden True at z 2.001"},
+        {"true false", "shade True hidden False at z 2.001", "tapped shade False hidden False at z 2.001",
+         "shade False hidden False at z 2.001"},
+    };
+    Factory("Build", "0");
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.before, Factory("ShowShade", c.shown)) << c.shown;
+        Tap(40.0f, 440.0f);
+        EXPECT_EQ(c.afterFirst, Factory("ShadeState")) << c.shown;
+        Tap(40.0f, 440.0f);
+        EXPECT_EQ(c.afterSecond, Factory("ShadeState")) << c.shown;
+    }
+}
+
+TEST_F(GuiFactory, EachWidgetAnswersOnlyAsItsOwnKind)
+{
+    EXPECT_EQ("panel panel | button button | dialog dialog", Factory("Kinds"));
+}
+
+// The button hangs from the origin: x 0..0.4 and y -0.2..0 are pixels 320..416 and 192..240.
+TEST_F(GuiFactory, AButtonReportsPressReleaseAndClickOrReleaseAway)
+{
+    EXPECT_EQ("label '' placeholder '' MiddleCenter marked False masked False height 0.05 factor 0.5 colour (1,1,1,1) "
+              "placeholder colour (0.5,0.5,0.5,1) under button True at (0,0,-0.01) box (0,0,0) | surface (0.1,0.1,0.1,1) layer 31 "
+              "label layer 31 collider (1,1,0) under root True | resized box (0.4,0.2,0)",
+              Factory("TouchButton"));
+    Tap(368.0f, 216.0f);
+    EXPECT_EQ("pressed True released True clicked True", world.TakeTrace());
+    // Released over the background instead.
+    Press(368.0f, 216.0f, 100.0f, 100.0f);
+    EXPECT_EQ("pressed True released True away True", world.TakeTrace());
+    EXPECT_EQ("label layer 12 box (0.8,0.3,0)", Factory("RelayerButton"));
+}
+
+TEST_F(GuiFactory, ADialogLaysOutItsButtonRowAndSelectsBeforeItReports)
+{
+    // Its new size laid it out already, with no button to show: the message is centred.
+    EXPECT_EQ("surface (1,1,1,0.8) radius 0.02 segments 6 | corners 8/6/0.02 15/0/0 4/6/0.02 | names DialogButton1 DialogButton3 | "
+              "label MiddleCenter ''",
+              Factory("MakeDialog"));
+    struct Case
+    {
+        const char* spec;  // mask radius
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"5 0.02", "x 0.01 top -0.14 bottom -0.29 size (0.493,0.15,0) | off | x 0.997 top -0.14 bottom -0.29 size (0.493,0.15,0) | "
+                   "label UpperCenter offset (0,-0.01,0) box (1.5,0.3,0)"},
+        {"0 0.02", "off | off | off | label MiddleCenter offset (0,0,0) box (1.5,0.3,0)"},
+        // Without corners the row spans the whole width and stands on the lower edge.
+        {"7 0", "x 0 top -0.15 bottom -0.3 size (0.5,0.15,0) | x 0.5 top -0.15 bottom -0.3 size (0.5,0.15,0) | "
+                "x 1 top -0.15 bottom -0.3 size (0.5,0.15,0) | label UpperCenter offset (0,0,0) box (1.5,0.3,0)"},
+        // A mask without button bits shows none but still puts the message at the top.
+        {"8 0.02", "off | off | off | label UpperCenter offset (0,-0.01,0) box (1.5,0.3,0)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.layout, Factory("Arrange", c.spec)) << c.spec;
+
+    EXPECT_EQ("2 | (1,1,1,0.8) (0,0,0,1) | (1,1,1,0.8) (0,0,0,1) | (1,0.6,0,0.6) (1,1,1,1)", Factory("Select", "7"));
+    EXPECT_EQ("0 | (1,0.6,0,0.6) (1,1,1,1) | (1,1,1,0.8) (0,0,0,1) | (1,1,1,0.8) (0,0,0,1)", Factory("Select", "0"));
+
+    // The second button's middle is world (0, -0.065): pixel (320, 224).
+    Factory("Arrange", "7 0.02");
+    Tap(320.0f, 224.0f);
+    EXPECT_EQ("chosen 1 selection 1", world.TakeTrace());
+    EXPECT_EQ("1 | (1,1,1,0.8) (0,0,0,1) | (1,0.6,0,0.6) (1,1,1,1) | (1,1,1,0.8) (0,0,0,1)", Factory("Select", "1"));
+    EXPECT_EQ("9 9 9 9", Factory("Relayer", "9"));
+}
+
+class GuiFactoryPixels : public GuiFactory
+{
+protected:
+    void SetUp() override
+    {
+        GuiFactory::SetUp();
+        world.SetScreenSize(32, 32);
+    }
+};
+
+// The GUI camera shows x and y -1..1 on the 32 pixels; the button covers the middle half.
+TEST_F(GuiFactoryPixels, TheDarkThemeDrawsItsBackgroundAndButtons)
+{
+    Factory("Build", "1");
+    EXPECT_EQ("(0.1,0.1,0.1,1)", Factory("CentredButton"));
+    world.Step();
+    world.Step();
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{30, 30}, std::pair{1, 30}, std::pair{30, 1}, std::pair{6, 16}})
+    {
+        const std::array<int, 4> p = Device().Pixel(x, y);
+        EXPECT_NEAR(128, p[0], 2) << x << "," << y;
+        EXPECT_NEAR(128, p[1], 2) << x << "," << y;
+        EXPECT_NEAR(128, p[2], 2) << x << "," << y;
+    }
+    const std::array<int, 4> centre = Device().Pixel(16, 16);
+    EXPECT_NEAR(26, centre[0], 2);
+    EXPECT_NEAR(26, centre[1], 2);
+    EXPECT_NEAR(26, centre[2], 2);
+}
+} // namespace
