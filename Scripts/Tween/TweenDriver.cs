@@ -193,6 +193,7 @@ namespace qor.Tween
         {
             cachedTransform = transform;
             ReadArguments();
+            lastRealTime = Time.realtimeSinceStartup;
         }
 
         public void ReadArguments()
@@ -250,6 +251,15 @@ namespace qor.Tween
 
         public void Dispose()
         {
+            isDisposed = true;
+            RemoveFromRegistry();
+            EngineObject.Destroy(this);
+        }
+
+        void RemoveFromRegistry()
+        {
+            if (tweenId == null)
+                return;
             for (int i = 0; i < registry.Count; i++)
             {
                 if (registry[i][TweenWords.TweenId] as string == tweenId)
@@ -258,7 +268,6 @@ namespace qor.Tween
                     break;
                 }
             }
-            EngineObject.Destroy(this);
         }
     }
 }

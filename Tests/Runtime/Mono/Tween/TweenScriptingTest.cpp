@@ -304,3 +304,47 @@ TEST_F(TweenScriptingTest, ChaseColorTakesGUIElementsFirst)
     EXPECT_EQ("", OverFrames("ChaseSourceCases", "GuiColours", 5, kFrame60));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TweenScriptingTest, KindAndModeWordsPickThePreparationAndStep)
+{
+    for (const char* name : {"PathKeysWinOverPositions", "MoveAddAndByAreOneRow", "ValueColorIsAPlainValue", "UnknownWordsPrepareNothing",
+                             "PlayClipIgnoresItsMode"})
+        EXPECT_EQ("", Case("DispatchCases", name)) << name;
+}
+} // namespace
+
+namespace
+{
+constexpr double kTenth = 0.1;
+
+TEST_F(TweenScriptingTest, TweensWaitTheirDelayThenRunOnePassToTheEnd)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "DelayThenOnePass", 35, kTenth));
+}
+
+TEST_F(TweenScriptingTest, LoopsRestartAfterTheirDelayOrTurnBack)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "RestartWaitsItsDelay", 50, kTenth));
+    EXPECT_EQ("", OverFrames("LifeCases", "BackAndForthRunsFromWhereItEnded", 30, kTenth));
+}
+
+TEST_F(TweenScriptingTest, TweensAdvanceByFixedStepsOrRealTime)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "BodiesAdvanceInFixedSteps", 40, 0.02));
+    EXPECT_EQ("", OverFrames("LifeCases", "RealTimeIgnoresTheScale", 20, kTenth));
+}
+
+TEST_F(TweenScriptingTest, TweensOfOneKindOnOneObjectConflict)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "NewerMovesReplaceOlder", 20, kTenth));
+    EXPECT_EQ("", OverFrames("LifeCases", "DuplicatesGiveWay", 20, kTenth));
+    EXPECT_EQ("", OverFrames("LifeCases", "ValueTweensNeverConflict", 15, kTenth));
+}
+
+TEST_F(TweenScriptingTest, DeadTweensLeaveTheRegistry)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "DeadTweensLeaveTheRegistry", 5, kTenth));
+}
+} // namespace
