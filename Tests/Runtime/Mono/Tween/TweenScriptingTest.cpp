@@ -348,3 +348,20 @@ TEST_F(TweenScriptingTest, DeadTweensLeaveTheRegistry)
     EXPECT_EQ("", OverFrames("LifeCases", "DeadTweensLeaveTheRegistry", 5, kTenth));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TweenScriptingTest, CompletedPassesSnapToTheNearerEnd)
+{
+    EXPECT_EQ("", Case("CompletionCases", "PassesSnapToTheNearerEnd"));
+}
+
+TEST_F(TweenScriptingTest, TweensArePausedStoppedAndCountedByObjectFilterAndName)
+{
+    for (const char* name : {"FiltersMatchTheStartOfKindAndMode", "ChildrenAreReachedOnlyWhenAsked"})
+        EXPECT_EQ("", Case("ControlCases", name)) << name;
+    EXPECT_EQ("", OverFrames("ControlCases", "PausedDelaysCountOnFromTheResume", 30, 0.1));
+    EXPECT_EQ("", OverFrames("ControlCases", "StoppedObjectsKeepTheirValues", 10, 0.1));
+    EXPECT_EQ("", OverFrames("ControlCases", "DestroyedObjectsLeaveNothingToControl", 5, 0.1));
+}
+} // namespace
