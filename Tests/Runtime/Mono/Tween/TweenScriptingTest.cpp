@@ -365,3 +365,11 @@ TEST_F(TweenScriptingTest, TweensArePausedStoppedAndCountedByObjectFilterAndName
     EXPECT_EQ("", OverFrames("ControlCases", "DestroyedObjectsLeaveNothingToControl", 5, 0.1));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TweenScriptingTest, ClipsPlayOnceAtTheStartOfEveryPass)
+{
+    EXPECT_EQ("", OverFrames("LifeCases", "ClipsPlayOncePerPass", 12, 0.1));
+}
+} // namespace

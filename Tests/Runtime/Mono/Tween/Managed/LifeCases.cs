@@ -291,6 +291,25 @@ namespace TweenScripts
             });
         }
 
+        // A clip of 0.3 s played twice over, in frames of 0.1 s: one one-shot for every pass.
+        public static string StartClipsPlayOncePerPass()
+        {
+            s_Object = Listening("Chime");
+            s_First = LaunchOn(s_Object, Messages("kind", "playclip", "clip", Native.SilentClip(0.3f), "looping", TweenDriver.LoopKind.Restart));
+            return null;
+        }
+
+        public static string CheckClipsPlayOncePerPass()
+        {
+            return Run(() =>
+            {
+                int passes = Listener.Of("begin").Count;
+                Check(passes >= 2, passes + " passes");
+                Check(Native.OneShotCount(s_First.audioSource) == passes, Native.OneShotCount(s_First.audioSource) + " one-shots in " + passes + " passes");
+                Check(Native.OneShotClip(s_First.audioSource, 0) == s_First.audioSource.clip, "the source's own clip");
+            });
+        }
+
         // A dead object or a component destroyed by a bad callback takes its table out of the registry.
         public static string StartDeadTweensLeaveTheRegistry()
         {
