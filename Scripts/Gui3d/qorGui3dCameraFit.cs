@@ -1,12 +1,20 @@
+using System.Collections;
 using VaravEngine;
 
 /// <summary>
-/// The orbiting camera of a 3D view: a touch manipulator drives the camera on its game object,
-/// fed with the selection events of the view's surface. The selection manager also takes it as the
-/// mark of a view camera that the GUI camera draws over.
+/// The orbiting camera of a 3D view: the touches on the view's surface drive a manipulator of the
+/// camera on this game object, a double tap eases it back to its saved pose, a release keeps it
+/// spinning and a new touch stops every motion. The selection manager also takes it as the mark of
+/// a view camera that the GUI camera draws over.
 /// </summary>
 public class qorGui3dCameraFit : MonoBehaviour
 {
+    // Started and stopped by these names.
+    const string SettleRoutine = "ReturnToSaved";
+    const string IntroRoutine = "AutoRotate";
+    const string GlideRoutine = "Inertia";
+    const float MaxGlide = 20f;
+
     qorCamera3dManipulatorCallbacks manipulator;
     Camera viewCamera;
 
@@ -17,13 +25,117 @@ public class qorGui3dCameraFit : MonoBehaviour
         useGUILayout = false;
         viewCamera = GetComponent<Camera>();
         manipulator = new qorCamera3dManipulatorCallbacks(gameObject, viewCamera);
+        manipulator.SetOnTap((qorCamera3dManipulatorCallbacks.TapHandler)System.Delegate.Combine(
+            manipulator.GetOnTap(), new qorCamera3dManipulatorCallbacks.TapHandler(OnManipulatorEvent)));
+        manipulator.SetOnTouchBegan((qorCamera3dManipulatorCallbacks.TouchBeganHandler)System.Delegate.Combine(
+            manipulator.GetOnTouchBegan(), new qorCamera3dManipulatorCallbacks.TouchBeganHandler(OnManipulatorStopped)));
         if (viewCamera != null)
             manipulator.CaptureTarget();
+        StartIntro(0f, 0.5f);
+    }
+
+    /// <summary>The camera follows its surface onto the layer and draws that layer alone; the main camera stops drawing it.</summary>
+    public void OnLayerChanged(GameObject changed, int previousLayer)
+    {
+        int layer = changed.layer;
+        gameObject.layer = layer;
+        int mask = 1 << (layer & 31);
+        viewCamera.cullingMask = mask;
+        Camera main = Camera.main;
+        if (main != null)
+            main.cullingMask = main.cullingMask & ~mask;
     }
 
     /// <summary>The handler of the surface's gesture detector.</summary>
     public void OnTouch(qorSelectionManager.SelectionData data)
     {
         manipulator.Update(data);
+    }
+
+    /// <summary>The handler of the surface's release.</summary>
+    public void OnReleased(qorSelectionManager.SelectionData data)
+    {
+        StartGlide(manipulator.GetOrbitAngles());
+    }
+
+    /// <summary>A double tap takes the camera back to its saved pose.</summary>
+    public void OnManipulatorEvent(int tapCount)
+    {
+        if (tapCount == 2)
+            StartSettle();
+    }
+
+    /// <summary>A new touch ends every motion of its own.</summary>
+    public void OnManipulatorStopped()
+    {
+        StopAllCoroutines();
+    }
+
+    public void StartSettle()
+    {
+        StartCoroutine(SettleRoutine);
+    }
+
+    /// <summary>Turns about the pivot after the delay, speeding up to the angle in degrees a frame.</summary>
+    public void StartIntro(float delay, float angle)
+    {
+        StartCoroutine(IntroRoutine, new object[] {delay, angle});
+    }
+
+    /// <summary>Keeps spinning by the last orbit step; with no step, turns slowly after a while.</summary>
+    public void StartGlide(Vector2 delta)
+    {
+        StartCoroutine(GlideRoutine, delta);
+    }
+
+    // Eases from the current pose to the saved one over a second; the last fraction applied is below 1.
+    IEnumerator ReturnToSaved()
+    {
+        float speed = 2f;
+        float t = 0f;
+        while (t < speed)
+        {
+            float k = t / speed;
+            transform.position = Vector3.Slerp(transform.position, manipulator.GetSavedPosition(), k);
+            transform.rotation = Quaternion.Slerp(transform.rotation, manipulator.GetSavedRotation(), k);
+            manipulator.SetPivot(Vector3.Slerp(manipulator.GetPivot(), manipulator.GetSavedPivot(), k));
+            t += Time.deltaTime * speed;
+            yield return null;
+        }
+        yield return null;
+    }
+
+    IEnumerator AutoRotate(object[] arguments)
+    {
+        float delay = (float)arguments[0];
+        float angle = (float)arguments[1];
+        yield return new WaitForSeconds(delay);
+        float s = 0f;
+        while (true)
+        {
+            s += 1f - Mathf.Exp(-Time.deltaTime);
+            float a = Mathf.Lerp(0f, angle, s);
+            transform.RotateAround(manipulator.GetPivot(), Vector3.Up, a);
+            yield return null;
+        }
+    }
+
+    IEnumerator Inertia(Vector2 delta)
+    {
+        float m = delta.Magnitude;
+        if (m > MaxGlide)
+            delta = delta.Normalized * MaxGlide;
+        if (m == 0f)
+        {
+            StartIntro(5f, 1f);
+            yield return null;
+            yield break;
+        }
+        while (true)
+        {
+            transform.RotateAround(manipulator.GetPivot(), Vector3.Up, delta.x * 0.5f);
+            transform.RotateAround(manipulator.GetPivot(), transform.GetRightAxis(), delta.y * 0.5f);
+            yield return null;
+        }
     }
 }

@@ -98,7 +98,8 @@ namespace InteractionCases
 
         public static string Mark(string name)
         {
-            cameras[name].gameObject.AddComponent<qorGui3dCameraFit>();
+            // Only the mark is wanted: the camera keeps still instead of starting its intro turn.
+            cameras[name].gameObject.AddComponent<qorGui3dCameraFit>().StopAllCoroutines();
             return null;
         }
 
