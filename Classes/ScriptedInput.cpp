@@ -4,8 +4,10 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/UI/VaravView.h"
+#include "Platform/CoreLocation/CoreLocation.h"
 #include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
@@ -13,6 +15,8 @@ struct ScriptedState
 {
     std::vector<ScriptedInputTick> ticks;
     size_t next = 0;
+    std::vector<ScriptedBeaconSighting> sightings;
+    size_t nextSighting = 0;
     PlatformTouch fingers[kScriptedFingerCount];
     bool down[kScriptedFingerCount] = {};
     // The game view the touches land on when the shell has set none: the screen, one point a pixel.
@@ -59,6 +63,35 @@ void DeliverTouch(const ScriptedInputEvent& event, double time)
         gScripted.down[event.finger] = false;
 }
 
+// Every sighting due by now; the lines of one time and region make one ranging result.
+void DeliverDueSightings()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    const double now = time->GetRealtimeSinceStartup();
+    std::vector<CLBeacon> beacons;
+    while (gScripted.nextSighting < gScripted.sightings.size() && gScripted.sightings[gScripted.nextSighting].time <= now)
+    {
+        const ScriptedBeaconSighting& first = gScripted.sightings[gScripted.nextSighting];
+        beacons.clear();
+        for (; gScripted.nextSighting < gScripted.sightings.size(); ++gScripted.nextSighting)
+        {
+            const ScriptedBeaconSighting& sighting = gScripted.sightings[gScripted.nextSighting];
+            if (sighting.time != first.time || sighting.region != first.region)
+                break;
+            CLBeacon& beacon = beacons.emplace_back();
+            BeaconUUID::FromString(sighting.uuid.c_str(), beacon.proximityUUID);
+            beacon.major = static_cast<uint16_t>(sighting.major);
+            beacon.minor = static_cast<uint16_t>(sighting.minor);
+            beacon.proximity = sighting.proximity;
+            beacon.rssi = sighting.rssi;
+            beacon.accuracy = sighting.accuracy;
+        }
+        beacon_sim_emit(first.region.c_str(), beacons.data(), static_cast<int>(beacons.size()));
+    }
+}
+
 void DeliverLifecycle(int lifecycle)
 {
     VaravAppController* controller = GetAppController();
@@ -78,16 +111,23 @@ void DeliverLifecycle(int lifecycle)
 bool StartScriptedInput(const std::string& path, std::string& error)
 {
     std::vector<ScriptedInputTick> ticks;
-    if (!LoadScriptedInputFile(path, ticks, error))
+    std::vector<ScriptedBeaconSighting> sightings;
+    if (!LoadScriptedInputFile(path, ticks, sightings, error))
         return false;
-    StartScriptedInputTicks(ticks);
+    StartScriptedInputTicks(ticks, sightings);
     return true;
 }
 
 void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks)
 {
+    StartScriptedInputTicks(ticks, {});
+}
+
+void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const std::vector<ScriptedBeaconSighting>& sightings)
+{
     StopScriptedInput();
     gScripted.ticks = ticks;
+    gScripted.sightings = sightings;
     SetTickInputSource(&DeliverScriptedInputTick);
 }
 
@@ -101,6 +141,7 @@ void StopScriptedInput()
 
 void DeliverScriptedInputTick()
 {
+    DeliverDueSightings();
     if (gScripted.next >= gScripted.ticks.size())
         return;
     const ScriptedInputTick& tick = gScripted.ticks[gScripted.next++];

@@ -2,7 +2,9 @@
 // Touches, accelerometer samples, keyboard keys and lifecycle events from a scripted input file
 // ("-input PATH", format in Platform/Shell/ScriptedInputFile.h), delivered one tick of the file
 // per display-link tick, before the touch frame advances. Each touch line is one touch event of
-// the game view; a finger is one platform touch from its began to its end. Main thread.
+// the game view; a finger is one platform touch from its began to its end. Beacon sightings go
+// to the location layer's ranging at the first tick at or after their time (seconds since the
+// player started). Main thread.
 
 #include <string>
 #include <vector>
@@ -12,8 +14,9 @@
 // Loads the file and makes it the tick's input source; false with the reason when the file is
 // refused (nothing is installed then).
 bool StartScriptedInput(const std::string& path, std::string& error);
-// The same from ticks already read.
+// The same from ticks (and sightings) already read.
 void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks);
+void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const std::vector<ScriptedBeaconSighting>& sightings);
 void StopScriptedInput();
 // The source itself: delivers the next tick of the file, if any is left.
 void DeliverScriptedInputTick();

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "Platform/Shell/FrameworkCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -24,6 +25,9 @@ void (*gPreviousStage)() = nullptr;
 
 void DeliverStage()
 {
+    // The device frameworks' callbacks come first, so what they queue for scripts (the beacon
+    // plugin's reports) reaches them in the same frame, never inside the callback.
+    DeliverFrameworkCallbacks();
     DeliverQueuedMessages();
     if (gPreviousStage != nullptr)
         gPreviousStage();

@@ -74,8 +74,9 @@ void AppendQueuedMessages(SendMessageQueue& queue, int count, const SendMessageE
 void DeliverQueuedMessages(SendMessageQueue& queue);
 void DeliverQueuedMessages();
 
-// Installs the delivery as the frame's queued-message stage, once; the stage's former content
-// (the log hand-over, when it was installed first) runs after it.
+// Installs the delivery as the frame's queued-message stage, once; the device frameworks' waiting
+// callbacks run just before it, the stage's former content (the log hand-over, when it was
+// installed first) after it.
 void InstallSendMessageQueueStage();
 
 struct _MonoObject;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/CoreLocation/CoreLocation.h"
+
 namespace
 {
 const long long kMaxFileBytes = 4 * 1024 * 1024;
@@ -84,12 +86,50 @@ bool PrintableText(const std::string& text)
     return true;
 }
 
-bool ParseLine(const std::string& line, std::vector<ScriptedInputTick>& ticks, std::string& reason)
+int ProximityByName(const std::string& word)
+{
+    static const char* const kNames[] = {"unknown", "immediate", "near", "far"};
+    for (int i = 0; i < 4; ++i)
+        if (word == kNames[i])
+            return i;
+    return -1;
+}
+
+bool ParseSighting(const std::vector<std::string>& words, std::vector<ScriptedBeaconSighting>& sightings, std::string& reason)
+{
+    ScriptedBeaconSighting sighting;
+    BeaconUUID uuid;
+    double accuracy = 0.0;
+    if (words.size() != 9 || !Number(words[1], 1e9, sighting.time) || sighting.time < 0.0 || words[2].size() > 64 ||
+        !PrintableText(words[2]) || !BeaconUUID::FromString(words[3].c_str(), uuid) || !Integer(words[4], 0, 65535, sighting.major) ||
+        !Integer(words[5], 0, 65535, sighting.minor) || (sighting.proximity = ProximityByName(words[6])) < 0 ||
+        !Integer(words[7], -255, 255, sighting.rssi) || !Number(words[8], 100000.0, accuracy) || accuracy < -1.0)
+    {
+        reason = "beacon <seconds> <region> <uuid> <major 0-65535> <minor 0-65535> <unknown|immediate|near|far> <rssi -255..255> "
+                 "<accuracy -1..100000>";
+        return false;
+    }
+    if (!sightings.empty() && sighting.time < sightings.back().time)
+    {
+        reason = "the time stamp goes backwards";
+        return false;
+    }
+    sighting.region = words[2];
+    sighting.uuid = uuid.UUIDString();
+    sighting.accuracy = accuracy;
+    sightings.push_back(sighting);
+    return true;
+}
+
+bool ParseLine(const std::string& line, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
+               std::string& reason)
 {
     const std::vector<std::string> words = Words(line);
     if (words.empty() || words[0][0] == '#')
         return true;
     const std::string& item = words[0];
+    if (item == "beacon")
+        return ParseSighting(words, sightings, reason);
     if (item == "tick")
     {
         double time = 0.0;
@@ -181,7 +221,15 @@ bool ParseLine(const std::string& line, std::vector<ScriptedInputTick>& ticks, s
 
 bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>& ticks, std::string& error)
 {
+    std::vector<ScriptedBeaconSighting> sightings;
+    return ParseScriptedInput(text, ticks, sightings, error);
+}
+
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
+                        std::string& error)
+{
     ticks.clear();
+    sightings.clear();
     size_t start = 0;
     int number = 0;
     while (start < text.size())
@@ -199,16 +247,24 @@ bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>&
             reason = "the line is longer than 1024 bytes";
         else if (line.find('\0') != std::string::npos)
             reason = "a NUL byte";
-        else if (ParseLine(line, ticks, reason))
+        else if (ParseLine(line, ticks, sightings, reason))
             continue;
         error = "line " + std::to_string(number) + ": " + reason;
         ticks.clear();
+        sightings.clear();
         return false;
     }
     return true;
 }
 
 bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::string& error)
+{
+    std::vector<ScriptedBeaconSighting> sightings;
+    return LoadScriptedInputFile(path, ticks, sightings, error);
+}
+
+bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
+                           std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -231,5 +287,5 @@ bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTic
         error = "cannot be read";
         return false;
     }
-    return ParseScriptedInput(text, ticks, error);
+    return ParseScriptedInput(text, ticks, sightings, error);
 }

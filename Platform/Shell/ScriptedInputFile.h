@@ -14,8 +14,18 @@
 //                                               printable text)
 //   done | cancel                               the open keyboard's Done or Cancel
 //   lifecycle resign|active|background|foreground|memory
+//   beacon <seconds> <region> <uuid> <major> <minor> <proximity> <rssi> <accuracy>
+//                                               one beacon ranged in the region (identifier of
+//                                               1-64 printable bytes) once the player has run that
+//                                               long; UUID 8-4-4-4-12 hexadecimal; major and minor
+//                                               0-65535; proximity unknown, immediate, near or
+//                                               far; RSSI -255..255 dBm; accuracy -1..100000 m.
+//                                               Lines of one time and region are one ranging
+//                                               result. Linux has no beacon radio: this is the
+//                                               only source of sightings in a running player.
 //
-// Events before the first tick line are refused.
+// Events before the first tick line are refused; sightings carry their own time and may stand
+// anywhere, but their times never go backwards.
 
 #include <string>
 #include <vector>
@@ -49,6 +59,17 @@ struct ScriptedInputEvent
     std::string text;
 };
 
+struct ScriptedBeaconSighting
+{
+    double time = 0.0;
+    std::string region;
+    std::string uuid;
+    int major = 0, minor = 0;
+    int proximity = 0; // the platform's numbering: 1 immediate, 2 near, 3 far
+    int rssi = 0;
+    double accuracy = 0.0;
+};
+
 struct ScriptedInputTick
 {
     double time = 0.0;
@@ -64,5 +85,9 @@ enum
 
 // False with "line <n>: <reason>" in the error.
 bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>& ticks, std::string& error);
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
+                        std::string& error);
 // As above from a file; files above 4 MiB are refused.
 bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::string& error);
+bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
+                           std::string& error);

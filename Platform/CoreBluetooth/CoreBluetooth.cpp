@@ -1,0 +1,89 @@
+#include "Platform/CoreBluetooth/CoreBluetooth.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/Shell/FrameworkCallbacks.h"
+
+namespace
+{
+int gState = CBManagerStatePoweredOn;
+std::vector<CBPeripheralManager*> gManagers;
+uint64_t gNextSerial = 1;
+// Managers in the order they started advertising.
+std::vector<uint64_t> gAdvertising;
+}
+
+// A callback finds its manager again by serial number, so one destroyed meanwhile hears nothing.
+struct BluetoothDevice
+{
+    static void PostState(CBPeripheralManager& manager, int state)
+    {
+        const uint64_t serial = manager.m_Serial;
+        PostFrameworkCallback([serial, state] {
+            for (CBPeripheralManager* live : gManagers)
+            {
+                if (live->m_Serial != serial)
+                    continue;
+                live->m_State = state;
+                if (live->m_Delegate != nullptr)
+                    live->m_Delegate->peripheralManagerDidUpdateState(*live);
+                return;
+            }
+        });
+    }
+    static bool Advertisement(CBAdvertisementData& data)
+    {
+        if (gAdvertising.empty())
+            return false;
+        for (CBPeripheralManager* manager : gManagers)
+            if (manager->m_Serial == gAdvertising.back())
+                data = manager->m_Data;
+        return true;
+    }
+    static void Forget(uint64_t serial) { gAdvertising.erase(std::remove(gAdvertising.begin(), gAdvertising.end(), serial), gAdvertising.end()); }
+};
+
+CBPeripheralManager::CBPeripheralManager(CBPeripheralManagerDelegate* delegate)
+    : m_Delegate(delegate), m_Serial(gNextSerial++), m_State(CBManagerStateUnknown), m_Advertising(false)
+{
+    gManagers.push_back(this);
+    BluetoothDevice::PostState(*this, gState);
+}
+
+CBPeripheralManager::~CBPeripheralManager()
+{
+    BluetoothDevice::Forget(m_Serial);
+    gManagers.erase(std::remove(gManagers.begin(), gManagers.end(), this), gManagers.end());
+}
+
+void CBPeripheralManager::startAdvertising(const CBAdvertisementData& data)
+{
+    m_Data = data;
+    m_Advertising = true;
+    BluetoothDevice::Forget(m_Serial);
+    gAdvertising.push_back(m_Serial);
+}
+
+void CBPeripheralManager::stopAdvertising()
+{
+    m_Advertising = false;
+    BluetoothDevice::Forget(m_Serial);
+}
+
+void SetBluetoothState(int state)
+{
+    gState = state;
+    for (CBPeripheralManager* manager : gManagers)
+        BluetoothDevice::PostState(*manager, state);
+}
+
+int GetBluetoothState() { return gState; }
+
+bool GetBluetoothAdvertisement(CBAdvertisementData& data) { return BluetoothDevice::Advertisement(data); }
+
+void ResetBluetoothDevice()
+{
+    gState = CBManagerStatePoweredOn;
+    DiscardFrameworkCallbacks();
+}
