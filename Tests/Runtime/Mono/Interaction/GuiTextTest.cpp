@@ -2,6 +2,9 @@
 // the font's glyph texture is uploaded to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "Platform/Fonts/OSFonts.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Text/Font.h"
@@ -38,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ("", world.Logs());
+        EXPECT_EQ(expectedLogs, world.Logs());
         ForgetOSFontMap();
     }
 
@@ -58,6 +61,7 @@ protected:
     }
 
     InteractionWorld world;
+    std::string expectedLogs;
 };
 
 TEST_F(GuiText, TextMeshesTakeTheGuiStyle)
@@ -74,5 +78,19 @@ TEST_F(GuiText, BoundsStartAtTheObjectAndCentreOnItsMiddle)
     // it vertically, however long it is.
     EXPECT_EQ("x 0..0.82 y -0.2..0.2", world.Call("TextCases", "Bounds", "Hello"));
     EXPECT_EQ("x 0..1.9 y -0.2..0.2", world.Call("TextCases", "Bounds", "Hello, world"));
+}
+
+// Widths come from the characters measured one at a time through the mesh and cached.
+TEST_F(GuiText, TheMeasurerCachesWidthsAndPutsTheMeshTextBack)
+{
+    UseDejaVu(32);
+    EXPECT_EQ("cache [ a] text keep", world.Call("MeasureCases", "Construct"));
+    EXPECT_EQ("a a True empty 0 text keep positive True | ab True b cached True width True height True text keep",
+              world.Call("MeasureCases", "Widths"));
+    // The space's width is logged once, at construction.
+    const std::string logs = world.Logs();
+    EXPECT_EQ(0u, logs.find("Text mesh space width: ")) << logs;
+    EXPECT_EQ(1, std::count(logs.begin(), logs.end(), '\n')) << logs;
+    expectedLogs = logs;
 }
 } // namespace

@@ -135,11 +135,11 @@ void InteractionWorld::MouseButton(int button, bool down) { GetInputManager().Se
 
 void InteractionWorld::Wheel(float delta) { GetInputManager().SetMouseDelta(Vector3f(0.0f, 0.0f, delta)); }
 
-void InteractionWorld::Step(double seconds)
+void InteractionWorld::Step(double seconds, void (*tickSource)())
 {
     m_Now += seconds;
     AdvanceTouchFrame();
-    Frame(seconds);
+    Frame(seconds, tickSource);
 }
 
 std::string InteractionWorld::Call(const char* className, const char* method)

@@ -27,8 +27,9 @@ public:
     void Mouse(float x, float y);
     void MouseButton(int button, bool down);
     void Wheel(float delta);
-    // The display-link tick, then one player-loop frame after the clock moved by the step.
-    void Step(double seconds = 0.02);
+    // The display-link tick, then one player-loop frame after the clock moved by the step; the
+    // tick's input source, when given, runs once the clock has moved.
+    void Step(double seconds = 0.02, void (*tickSource)() = nullptr);
     double Now() const { return m_Now; }
 
     // A static method of a fixture class without arguments, or with the ones given as text.

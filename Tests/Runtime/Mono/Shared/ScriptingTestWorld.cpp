@@ -51,9 +51,11 @@ MonoClass* ScriptingTestWorld::BuildScript(const char* name, const char* nameSpa
     return GetMonoManager().GetScriptClass(name, nameSpace, "Scripts.dll");
 }
 
-void ScriptingTestWorld::Frame(double seconds)
+void ScriptingTestWorld::Frame(double seconds, void (*tick)())
 {
     m_Clock->Advance(seconds);
+    if (tick != nullptr)
+        tick();
     PlayerLoop();
 }
 

@@ -39,8 +39,9 @@ public:
     MonoClass* Script(const char* name);
     // A class of the build's Scripts.dll, for programs with a fixture beside it.
     MonoClass* BuildScript(const char* name, const char* nameSpace = "");
-    // One player-loop frame after the clock moved by the step.
-    void Frame(double seconds = 0.02);
+    // One player-loop frame after the clock moved by the step; the tick, when given, runs between
+    // the two, as the display link's tick does.
+    void Frame(double seconds = 0.02, void (*tick)() = nullptr);
     // What the scripts traced through their static Trace class since the last call.
     std::string TakeTrace();
 

@@ -1,0 +1,219 @@
+// The beacon components over whole player-loop frames: the receiver object as the floor plan
+// makes it, the real plugin behind its "__Internal" imports, reports through the shell's
+// send-message queue, sightings from the scripted input file, and the advertising components.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Classes/ScriptedInput.h"
+#include "Classes/SendMessageQueue.h"
+#include "Platform/CoreBluetooth/CoreBluetooth.h"
+#include "Platform/CoreLocation/CoreLocation.h"
+#include "Plugins/iOS/BeaconPlugin.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
+#include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
+
+namespace
+{
+const char* const kUuid = "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0";
+
+CLBeacon MakeBeacon(int major, int minor, int proximity, long rssi, double accuracy)
+{
+    CLBeacon beacon;
+    BeaconUUID::FromString(kUuid, beacon.proximityUUID);
+    beacon.major = static_cast<uint16_t>(major);
+    beacon.minor = static_cast<uint16_t>(minor);
+    beacon.proximity = proximity;
+    beacon.rssi = rssi;
+    beacon.accuracy = accuracy;
+    return beacon;
+}
+
+void ResetPlugin()
+{
+    StopScriptedInput();
+    ReleaseBeaconPlugin();
+    ResetBeaconDevice();
+    ResetBluetoothDevice();
+}
+
+class BeaconComponents : public ::testing::Test
+{
+protected:
+    BeaconComponents()
+    {
+        ResetPlugin();
+        InstallSendMessageQueueStage();
+        m_World = std::make_unique<InteractionWorld>();
+        Beacons("Reset");
+    }
+    ~BeaconComponents() override
+    {
+        m_World.reset();
+        ResetPlugin();
+    }
+    std::string Beacons(const char* method) { return m_World->Call("BeaconCases", method); }
+    std::string Beacons(const char* method, const std::string& argument) { return m_World->Call("BeaconCases", method, argument); }
+    std::string Trace() { return m_World->Call("Trace", "Take"); }
+    // The report as the plugin hands it over, delivered by the next frame.
+    std::string Deliver(const std::string& report)
+    {
+        QueueSendMessage("IBeaconReceiver", "RangeBeacons", report.c_str());
+        m_World->Step();
+        return Trace();
+    }
+    // The receiver ranging its region, which the device is inside.
+    void RangeInside()
+    {
+        SetBeaconRegionState("home", CLRegionStateInside);
+        EXPECT_EQ("IBeaconReceiver", Beacons("Receiver", std::string(kUuid) + " home"));
+        Beacons("StartRanging");
+        for (int i = 0; i < 3; ++i)
+            m_World->Step();
+        EXPECT_EQ("started:self", Trace());
+    }
+
+    std::unique_ptr<InteractionWorld> m_World;
+};
+
+TEST_F(BeaconComponents, RangeBeaconsKeepsTheKnownListAndRaisesFoundLostAndRanged)
+{
+    ASSERT_EQ("IBeaconReceiver", Beacons("Receiver", "A home"));
+    ConsoleCapture console;
+    struct Step
+    {
+        const char* report;
+        const char* trace;
+        const char* known;
+    } steps[] = {
+        {"", "", "[]"},
+        {"A,1,7,2,-63,1.234567;", "found:self:A:1.7.2.-63.1.234567 ranged:self:[A:1.7.2.-63.1.234567]", "[A:1.7.2.-63.1.234567]"},
+        {"B,5,5,1,-80,4;A,1,7,3,-50,0.5;", "found:self:B:5.5.1.-80.4 ranged:self:[B:5.5.1.-80.4 A:1.7.3.-50.0.5]",
+         "[B:5.5.1.-80.4 A:1.7.3.-50.0.5]"},
+        // The same beacon again: no found event, and it moves to the end with its new values.
+        {"A,1,7,2,-60,0.75;B,5,5,1,-80,4;", "ranged:self:[A:1.7.2.-60.0.75 B:5.5.1.-80.4]", "[A:1.7.2.-60.0.75 B:5.5.1.-80.4]"},
+        // A new major under a known UUID is found; the old pair stays while its UUID is reported.
+        {"A,2,7,2,-70,2;", "found:self:A:2.7.2.-70.2 lost:self:B:5.5.1.-80.4 ranged:self:[A:1.7.2.-60.0.75 A:2.7.2.-70.2]",
+         "[A:1.7.2.-60.0.75 A:2.7.2.-70.2]"},
+        // Two adjacent entries whose UUID is gone are both lost in the one report.
+        {"C,1,1,0,0,0;", "found:self:C:1.1.0.0.0 lost:self:A:1.7.2.-60.0.75 lost:self:A:2.7.2.-70.2 ranged:self:[C:1.1.0.0.0]",
+         "[C:1.1.0.0.0]"},
+        // A field that is not a number ends the report after the records before it.
+        {"D,1,1,0,0,0;E,x,1,0,0,0;F,1,1,0,0,0;", "found:self:D:1.1.0.0.0", "[C:1.1.0.0.0 D:1.1.0.0.0]"},
+        {"G,1,1;", "", "[C:1.1.0.0.0 D:1.1.0.0.0]"},
+        {"", "", "[C:1.1.0.0.0 D:1.1.0.0.0]"},
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(step.trace, Deliver(step.report)) << step.report;
+        EXPECT_EQ(step.known, Beacons("Known")) << step.report;
+    }
+    // The two broken reports were logged by the delivery.
+    const std::string logs = console.Text();
+    EXPECT_NE(std::string::npos, logs.find("FormatException")) << logs;
+    EXPECT_NE(std::string::npos, logs.find("IndexOutOfRangeException")) << logs;
+}
+
+TEST_F(BeaconComponents, TheAccuracyIsReadWithAPointWhateverTheCulture)
+{
+    ASSERT_EQ("1,5", Beacons("Culture", "de-DE"));
+    Beacons("Receiver", "A home");
+    EXPECT_EQ("found:self:A:1.7.2.-63.1.234567 ranged:self:[A:1.7.2.-63.1.234567]", Deliver("A,1,7,2,-63,1.234567;"));
+}
+
+TEST_F(BeaconComponents, StartingAndStoppingRangingAsksThePluginAndCallsBackOnce)
+{
+    EXPECT_EQ("NullReferenceException", Beacons("ScanUnregistered"));
+    Beacons("Receiver", std::string(kUuid) + " home");
+    Beacons("StartRanging");
+    EXPECT_EQ("started:self", Trace());
+    IBeaconReceiver* receiver = GetSharedBeaconReceiver();
+    ASSERT_NE(nullptr, receiver);
+    EXPECT_TRUE(receiver->log);
+    ASSERT_EQ(2u, receiver->beaconRegions.size()) << "the second call adds the region once more";
+    EXPECT_EQ("home", receiver->beaconRegions[1].identifier);
+    Beacons("StopRanging");
+    EXPECT_EQ("stopped:self", Trace());
+    EXPECT_TRUE(receiver->beaconRegions.empty());
+}
+
+TEST_F(BeaconComponents, AReportReachesTheReceiverAtTheNextFramesDrainNeverDuringTheCallback)
+{
+    RangeInside();
+    EXPECT_EQ(4, GetBeaconRangingStarts("home")) << "each of the two regions is ranged on each inside answer";
+    const CLBeacon beacon = MakeBeacon(1, 7, CLProximityNear, -63, 1.234567);
+    beacon_sim_emit("home", &beacon, 1);
+    EXPECT_EQ("", Trace());
+    m_World->Step();
+    const std::string seen = std::string(kUuid) + ":1.7.2.-63.1.234567";
+    EXPECT_EQ("found:self:" + seen + " ranged:self:[" + seen + "]", Trace());
+    // An empty ranging is sent too, and changes nothing.
+    beacon_sim_emit("home", nullptr, 0);
+    m_World->Step();
+    EXPECT_EQ("", Trace());
+    EXPECT_EQ("[" + seen + "]", Beacons("Known"));
+}
+
+TEST_F(BeaconComponents, TheComponentHearsTheReceiverOnlyWhileItIsEnabled)
+{
+    Beacons("Receiver", "A home");
+    Beacons("Enable", "false");
+    EXPECT_EQ("", Deliver("A,1,7,2,-63,1;"));
+    Beacons("Enable", "true");
+    EXPECT_EQ("ranged:self:[A:1.7.2.-63.1]", Deliver("A,1,7,2,-63,1;")) << "subscribed once again, not twice";
+    // Torn down: the scan stops and the object goes at the end of the frame.
+    Beacons("Destroy");
+    EXPECT_EQ("stopped:self", Trace());
+    m_World->Step();
+    ConsoleCapture console;
+    QueueSendMessage("IBeaconReceiver", "RangeBeacons", "A,1,7,2,-63,1;");
+    m_World->Step();
+    EXPECT_EQ("", Trace());
+    EXPECT_EQ("SendMessage: object IBeaconReceiver not found!\n", console.Text());
+}
+
+TEST_F(BeaconComponents, ASightingLineReachesTheReceiverInTheFirstFrameAfterItsTime)
+{
+    RangeInside();
+    std::vector<ScriptedInputTick> ticks;
+    std::vector<ScriptedBeaconSighting> sightings;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("beacon 0.5 home e2c56db5-dffb-48d2-b060-d0f5a71096e0 1 7 near -63 1.234567\n"
+                                   "beacon 0.5 home e2c56db5-dffb-48d2-b060-d0f5a71096e0 2 7 far -80 3\n",
+                                   ticks, sightings, error))
+        << error;
+    StartScriptedInputTicks(ticks, sightings);
+    const std::string first = std::string(kUuid) + ":1.7.2.-63.1.234567";
+    const std::string second = std::string(kUuid) + ":2.7.1.-80.3";
+    int frames = 0;
+    while (GetTimeManager().GetRealtimeSinceStartup() < 0.5 && frames < 100)
+    {
+        EXPECT_EQ("", Trace()) << "at " << GetTimeManager().GetRealtimeSinceStartup();
+        m_World->Step(0.03, &DeliverScriptedInputTick);
+        ++frames;
+    }
+    EXPECT_EQ("found:self:" + first + " found:self:" + second + " ranged:self:[" + first + " " + second + "]", Trace())
+        << "the two lines of one time and region are one report";
+}
+
+TEST_F(BeaconComponents, TheBeaconComponentStartsAdvertisingWithTheTransmittersValues)
+{
+    Beacons("Transmitter", std::string("e2c56db5-dffb-48d2-b060-d0f5a71096e0") + " desk 3 9");
+    EXPECT_EQ("e2c56db5-dffb-48d2-b060-d0f5a71096e0 True", Beacons("TransmitterUuid")) << "on a device the flag changes nothing";
+    CBAdvertisementData data;
+    EXPECT_FALSE(GetBluetoothAdvertisement(data));
+    m_World->Step(); // Start: the server is made and asked to transmit
+    ASSERT_NE(nullptr, GetSharedBeaconServer());
+    EXPECT_TRUE(GetSharedBeaconServer()->shouldLog);
+    m_World->Step(); // the radio's state arrives
+    ASSERT_TRUE(GetBluetoothAdvertisement(data));
+    EXPECT_EQ((CBAdvertisementData{{"uuid", kUuid}, {"major", "3"}, {"minor", "9"}, {"power", "-59"}}), data);
+}
+
+TEST_F(BeaconComponents, ABeaconDescribesItselfWithItsProximityName)
+{
+    EXPECT_EQ("UUID: A major: 1 minor: 7 proximity: Near", Beacons("Describe"));
+}
+} // namespace
