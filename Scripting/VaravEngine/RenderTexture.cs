@@ -47,7 +47,10 @@ namespace VaravEngine
             this.height = height;
             this.depth = depth;
             this.format = format;
-            Internal_SetSRGBReadWrite(this, readWrite == RenderTextureReadWrite.sRGB);
+            bool sRGB = readWrite == RenderTextureReadWrite.sRGB;
+            if (readWrite == RenderTextureReadWrite.Default)
+                sRGB = QualitySettings.activeColorSpace == ColorSpace.Linear;
+            Internal_SetSRGBReadWrite(this, sRGB);
         }
 
         public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
@@ -57,6 +60,7 @@ namespace VaravEngine
             this.height = height;
             this.depth = depth;
             this.format = format;
+            Internal_SetSRGBReadWrite(this, QualitySettings.activeColorSpace == ColorSpace.Linear);
         }
 
         public RenderTexture(int width, int height, int depth)
@@ -66,6 +70,7 @@ namespace VaravEngine
             this.height = height;
             this.depth = depth;
             this.format = RenderTextureFormat.Default;
+            Internal_SetSRGBReadWrite(this, QualitySettings.activeColorSpace == ColorSpace.Linear);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_CreateRenderTexture(RenderTexture rt);

@@ -2,9 +2,14 @@
 // screen reads on the pbuffer device.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Mono/RenderingBindings/LightingTestManagers.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -130,5 +135,31 @@ TEST_F(RenderTextureBindings, ConfigurationIsRefusedWhileSurfacesExist)
 {
     EXPECT_EQ("True 32 True 64 False", m_World.Call("RenderTextureCases", "ConfigureAfterCreate"));
     EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Resizing of render texture that is loaded not supported!"));
+}
+
+TEST_F(RenderTextureBindings, ConstructorsFollowTheActiveColorSpaceUnlessReadWriteSaysOtherwise)
+{
+    // The constructor without a format, then with RGB565 and no readWrite, readWrite 0, 1, 2 and 5.
+    // The plain one resolves to the default format, which stays linear where it is also the
+    // device's high-dynamic-range default.
+    const int defaultFormat = GetGfxDevice().GetDefaultRTFormat();
+    const bool plainGetsSRGB = defaultFormat != GetGfxDevice().GetDefaultHDRRTFormat();
+    struct Case
+    {
+        bool linearDevice;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {false, "Gamma " + std::to_string(defaultFormat) + ": False False False False False False"},
+        {true, "Linear " + std::to_string(defaultFormat) + ": " + (plainGetsSRGB ? "True" : "False") + " True True False True False"},
+    };
+    LightingTestManagers managers;
+    GetPlayerSettings().m_ActiveColorSpace = 1;
+    for (const Case& c : cases)
+    {
+        PlayerSettings::SetLinearRenderingQuery(c.linearDevice ? +[] { return true; } : nullptr);
+        EXPECT_EQ(c.expected, m_World.Call("RenderTextureCases", "SRGBByConstructor")) << c.linearDevice;
+    }
+    PlayerSettings::SetLinearRenderingQuery(nullptr);
 }
 } // namespace

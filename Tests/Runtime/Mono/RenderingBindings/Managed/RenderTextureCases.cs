@@ -116,5 +116,27 @@ namespace RenderingScripts
             Object.DestroyImmediate(texture);
             return text;
         }
+
+        // The sRGB flag each constructor leaves: the two shorter ones and readWrite 0 follow the
+        // active colour space, 1 never converts, 2 asks for conversion. RGB565 is never the device's
+        // high-dynamic-range default, which the native side keeps linear.
+        public static string SRGBByConstructor()
+        {
+            RenderTexture[] textures = {
+                new RenderTexture(256, 256, 16),
+                new RenderTexture(256, 256, 16, RenderTextureFormat.RGB565),
+                new RenderTexture(256, 256, 16, RenderTextureFormat.RGB565, RenderTextureReadWrite.Default),
+                new RenderTexture(256, 256, 16, RenderTextureFormat.RGB565, RenderTextureReadWrite.Linear),
+                new RenderTexture(256, 256, 16, RenderTextureFormat.RGB565, RenderTextureReadWrite.sRGB),
+                new RenderTexture(256, 256, 16, RenderTextureFormat.RGB565, (RenderTextureReadWrite)5),
+            };
+            string text = QualitySettings.activeColorSpace + " " + (int)textures[0].format + ":";
+            foreach (RenderTexture texture in textures)
+            {
+                text += " " + texture.sRGB;
+                Object.DestroyImmediate(texture);
+            }
+            return text;
+        }
     }
 }
