@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -15,12 +17,16 @@
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshIntermediateRenderer.h"
 #include "Runtime/Shaders/LastSetPass.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Scripting/MaterialPropertyBlockHandle.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -107,6 +113,14 @@ void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination,
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
     Graphics::DrawProcedural(topology, vertexCount, instanceCount);
+}
+
+// A missing buffer reaches the engine as none, which reports it.
+void Graphics_DrawProceduralIndirect(int topology, MonoObject* buffer, int argumentOffset)
+{
+    const ComputeBuffer* native = GetComputeBufferOfManagedObject(buffer);
+    const ComputeBufferID id = native != nullptr ? native->GetBufferID() : ComputeBufferID();
+    Graphics::DrawProceduralIndirect(topology, native != nullptr ? &id : nullptr, uint32_t(argumentOffset));
 }
 
 void Graphics_Blit(MonoObject* source, MonoObject* destination)
@@ -211,6 +225,24 @@ void Graphics_Internal_SetRandomWriteTargetRT(int index, MonoObject* texture)
     GetGfxDevice().SetRandomWriteTargetTexture(index, resolved != nullptr ? resolved->GetTextureID() : 0);
 }
 
+VARAV_RAISES_MANAGED_EXCEPTION void Graphics_Internal_SetRandomWriteTargetBuffer(int index, MonoObject* buffer)
+{
+    const ComputeBuffer* native = GetComputeBufferOfManagedObject(buffer);
+    if (native == nullptr)
+        RaiseNullReferenceException("GetRef");
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, native->GetBufferID());
+}
+
+// Null and destroyed lights stay empty places: they take no light slot.
+void Graphics_SetupVertexLights(MonoArray* lights)
+{
+    const uintptr_t count = ManagedArrayLengthOrZero(lights);
+    std::vector<Light*> resolved(size_t(count), nullptr);
+    for (uintptr_t i = 0; i < count; ++i)
+        resolved[size_t(i)] = ResolveManagedObjectWrapper<Light>(ManagedArrayGetObject(lights, i));
+    SetupVertexLights(resolved);
+}
+
 #define GRAPHICS_CALL(member) {"VaravEngine.Graphics::" #member, reinterpret_cast<const void*>(&Graphics_##member)}
 
 struct Entry
@@ -225,6 +257,7 @@ const Entry kGraphicsCalls[] = {
     GRAPHICS_CALL(INTERNAL_CALL_Internal_DrawMeshNow1),
     GRAPHICS_CALL(INTERNAL_CALL_Internal_DrawMeshNow2),
     GRAPHICS_CALL(DrawProcedural),
+    GRAPHICS_CALL(DrawProceduralIndirect),
     GRAPHICS_CALL(DrawTexture),
     GRAPHICS_CALL(Blit),
     GRAPHICS_CALL(Internal_BlitMaterial),
@@ -236,6 +269,8 @@ const Entry kGraphicsCalls[] = {
     GRAPHICS_CALL(GetActiveDepthBuffer),
     GRAPHICS_CALL(ClearRandomWriteTargets),
     GRAPHICS_CALL(Internal_SetRandomWriteTargetRT),
+    GRAPHICS_CALL(Internal_SetRandomWriteTargetBuffer),
+    GRAPHICS_CALL(SetupVertexLights),
 };
 } // namespace
 

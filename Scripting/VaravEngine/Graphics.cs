@@ -30,7 +30,9 @@ namespace VaravEngine
 
     // A textured rectangle. The two references are pointer-sized, so the native side takes the
     // field offsets the runtime lays out (the texture at 16, the colour at 56, the material at 64 on
-    // a 64-bit runtime), never offsets counted with 4-byte references.
+    // a 64-bit runtime), never offsets counted with 4-byte references. Marshal.SizeOf says 84: the
+    // marshaller would copy each referenced engine object's own fields in place of the reference.
+    // Only the internal call reads the block, in the runtime's layout; nothing marshals it.
     [StructLayout(LayoutKind.Sequential)]
     internal struct InternalDrawTextureArguments
     {
@@ -162,6 +164,8 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount);
         public static void DrawProcedural(MeshTopology topology, int vertexCount) { DrawProcedural(topology, vertexCount, 1); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset);
+        public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs) { DrawProceduralIndirect(topology, bufferWithArgs, 0); }
 
         // The immediate forms under the queued drawing's name.
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation) { Internal_DrawMeshNow1(mesh, position, rotation, -1); }
@@ -254,12 +258,16 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void GetActiveDepthBuffer(out RenderBuffer res);
 
         public static void SetRandomWriteTarget(int index, RenderTexture uav) { Internal_SetRandomWriteTargetRT(index, uav); }
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ClearRandomWriteTargets();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
 
         public static string deviceName { get { return SystemInfo.graphicsDeviceName; } }
         public static string deviceVendor { get { return SystemInfo.graphicsDeviceVendor; } }
         public static string deviceVersion { get { return SystemInfo.graphicsDeviceVersion; } }
         public static bool supportsVertexPrograms { get { return SystemInfo.supportsVertexPrograms; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetupVertexLights(Light[] lights);
     }
 }

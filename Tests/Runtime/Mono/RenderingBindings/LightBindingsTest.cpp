@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Camera/SettingsBindings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/TextureBindings.h"
@@ -87,5 +89,25 @@ TEST_F(LightBindings, OnlyTheSettersThatChangeTheLightsLookRebuildItsVertexLight
         m_World.Call("LightCases", "Apply", args, 2);
         EXPECT_EQ(c.staysValid, light->IsVertexLightCacheValid()) << c.setter;
     }
+}
+
+TEST_F(LightBindings, VertexLightsSkipEmptyPlacesAndTakeHalfTheAmbient)
+{
+    const BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
+    auto color = [&](int slot) { return params.GetVectorParam(kShaderVecLightColor0 + slot); };
+    m_World.Call("LightCases", "VertexLights");
+    const Vector4f ambient = params.GetVectorParam(kShaderVecGLlightmodelAmbient);
+    EXPECT_FLOAT_EQ(0.2f, ambient.x);
+    EXPECT_FLOAT_EQ(0.1f, ambient.y);
+    EXPECT_FLOAT_EQ(0.4f, ambient.z);
+    EXPECT_FLOAT_EQ(1.0f, ambient.w);
+    EXPECT_GT(color(0).x, 0.0f);
+    EXPECT_EQ(0.0f, color(0).z);
+    EXPECT_EQ(0.0f, color(1).x);
+    EXPECT_GT(color(1).z, 0.0f);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), color(2));
+    m_World.Call("LightCases", "NoVertexLights");
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(Vector4f(0, 0, 0, 0), color(slot)) << slot;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <mono/metadata/appdomain.h>
 
 #include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Core/Math/Color.h"
@@ -19,6 +20,16 @@
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
 #include "Tests/Runtime/Mono/Shared/RecordingInternalCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+
+// The texture-drawing block field by field: its references and colour bytes read as floats would
+// say nothing. Found from the recording fake through the block's own namespace.
+std::string Describe(const ScriptingDrawTextureArguments* arguments)
+{
+    const ColorRGBA32& c = arguments->color;
+    return RecordingFakes::Join(&arguments->screenRect, arguments->texture, &arguments->sourceRect, arguments->leftBorder,
+                                arguments->rightBorder, arguments->topBorder, arguments->bottomBorder, int(c.r), int(c.g), int(c.b),
+                                int(c.a), arguments->material);
+}
 
 namespace
 {
@@ -91,7 +102,10 @@ const bool gSwapped =
                          MonoObject*(MonoObject*, const Rectf*, const Vector2f*, float, uint32_t, int, const Vector4f*)>() &&
     SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawLine", void(const Vector3f*, const Vector3f*)>() &&
     SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawGUITexture", void(const Rectf*, MonoObject*, int, int, int, int, MonoObject*)>() &&
-    SwapForRecordingFake<"VaravEngine.GUIElement::INTERNAL_CALL_HitTest", MonoBoolean(MonoObject*, const Vector3f*, MonoObject*)>();
+    SwapForRecordingFake<"VaravEngine.GUIElement::INTERNAL_CALL_HitTest", MonoBoolean(MonoObject*, const Vector3f*, MonoObject*)>() &&
+    // Recorded only: this world has no built-in GUI texture resources to draw with.
+    SwapForRecordingFake<"VaravEngine.Graphics::DrawTexture", void(const ScriptingDrawTextureArguments*)>(false) &&
+    SwapForRecordingFake<"VaravEngine.Graphics::DrawProceduralIndirect", void(int, MonoObject*, int)>();
 
 MonoImage* FixtureImage()
 {

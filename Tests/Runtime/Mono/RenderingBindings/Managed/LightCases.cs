@@ -146,5 +146,25 @@ namespace RenderingScripts
         }
 
         public static Light Make() { return NewLight("cached", LightType.Point, -1); }
+
+        // Vertex lights from a list with empty places: a null and a destroyed light take no slot.
+        public static void VertexLights()
+        {
+            RenderSettings.ambientLight = new Color(0.4f, 0.2f, 0.8f, 1);
+            Light red = NewLight("red", LightType.Directional, -1);
+            red.color = new Color(1, 0, 0, 1);
+            Light gone = NewLight("gone", LightType.Directional, -1);
+            Object.DestroyImmediate(gone);
+            Light blue = NewLight("blue", LightType.Point, -1);
+            blue.color = new Color(0, 0, 1, 1);
+            Graphics.SetupVertexLights(new Light[] { null, red, gone, blue });
+            Object.DestroyImmediate(red.gameObject);
+            Object.DestroyImmediate(blue.gameObject);
+        }
+
+        public static void NoVertexLights()
+        {
+            Graphics.SetupVertexLights(null);
+        }
     }
 }
