@@ -215,6 +215,29 @@ private:
     std::vector<std::thread> m_Threads;
 };
 
+// What the runtime does when one of its locks is taken by another thread: it marks the calling
+// thread as waiting and back. A thread left in the waiting mode aborts the process here, as the
+// main thread did when an image it closed had to wait for the loader lock. The runtime copies the
+// stack below the mark, across the sanitizer's guard zones.
+__attribute__((no_sanitize("address"), noinline)) void WaitInsideTheRuntime()
+{
+    void* stackMark = nullptr;
+    void* cookie = mono_threads_enter_gc_safe_region(&stackMark);
+    mono_threads_exit_gc_safe_region(cookie, &stackMark);
+}
+
+TEST(ThreadAttachment, TheStartingThreadAndAttachedThreadsMayWaitInsideTheRuntime)
+{
+    ASSERT_TRUE(ScriptCacheRuntimeStarted());
+    WaitInsideTheRuntime();
+    std::thread([] {
+        ASSERT_NE(AttachThreadToScripting(mono_get_root_domain()), 0u);
+        WaitInsideTheRuntime();
+        DetachThreadFromScripting();
+    }).join();
+    WaitInsideTheRuntime();
+}
+
 TEST(ThreadAttachment, AtMostFourThreadsAttach)
 {
     ASSERT_TRUE(ScriptCacheRuntimeStarted());

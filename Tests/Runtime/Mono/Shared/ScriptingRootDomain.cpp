@@ -5,12 +5,17 @@
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
 
+#include "Runtime/Mono/MonoIncludes.h"
+
 MonoDomain* StartTestRootDomain(bool withSymbols)
 {
     mono_config_parse(nullptr);
     if (withSymbols)
         mono_debug_init(MONO_DEBUG_FORMAT_MONO);
-    return mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+    MonoDomain* domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
+    if (domain != nullptr)
+        KeepStartingThreadInManagedMode();
+    return domain;
 }
 
 MonoImage* OpenTestAssemblyImage(MonoDomain* domain, const std::string& path)
