@@ -226,6 +226,9 @@ namespace VaravEngine
             return (int)GetFloat(nameID);
         }
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
         public bool HasProperty(string propertyName)
         {
             return HasProperty(Shader.PropertyToID(propertyName));

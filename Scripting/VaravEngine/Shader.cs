@@ -116,6 +116,9 @@ namespace VaravEngine
         public static extern void SetGlobalTextureMatrixName(string propertyName, string matrixName);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalBuffer(string propertyName, ComputeBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PropertyToID(string name);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -9,9 +9,11 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -108,6 +110,14 @@ VARAV_RAISES_MANAGED_EXCEPTION Matrix4x4f Material_GetMatrix(MonoObject* self, i
 VARAV_RAISES_MANAGED_EXCEPTION void Material_SetFloat(MonoObject* self, int name, float value)
 {
     Self(self).SetFloat(FastPropertyName(name), value);
+}
+
+// A null buffer, or one released, leaves no buffer bound under the name.
+VARAV_RAISES_MANAGED_EXCEPTION void Material_SetBuffer(MonoObject* self, MonoString* name, MonoObject* buffer)
+{
+    const FastPropertyName property = NameOf(name);
+    const ComputeBuffer* native = GetComputeBufferOfManagedObject(buffer);
+    Self(self).SetBuffer(property, native != nullptr ? uint32_t(native->GetBufferID()) : 0u);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float Material_GetFloat(MonoObject* self, int name)
@@ -257,6 +267,7 @@ void RegisterMaterialBindings()
     Register("VaravEngine.Material::GetMatrix", &Material_GetMatrix);
     Register("VaravEngine.Material::SetFloat", &Material_SetFloat);
     Register("VaravEngine.Material::GetFloat", &Material_GetFloat);
+    Register("VaravEngine.Material::SetBuffer", &Material_SetBuffer);
     Register("VaravEngine.Material::HasProperty", &Material_HasProperty);
     Register("VaravEngine.Material::GetTag", &Material_GetTag);
     Register("VaravEngine.Material::Lerp", &Material_Lerp);

@@ -11,8 +11,10 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -152,6 +154,14 @@ void Shader_SetGlobalTextureMatrixName(MonoString* propertyName, MonoString* mat
     GlobalTexEnv(MakePropertyName(property.c_str())).SetMatrixProperty(MakePropertyName(matrix.c_str()).index);
 }
 
+// A null buffer, or one released, leaves no buffer bound under the name.
+void Shader_SetGlobalBuffer(MonoString* propertyName, MonoObject* buffer)
+{
+    const ComputeBuffer* native = GetComputeBufferOfManagedObject(buffer);
+    GlobalSheet().SetComputeBuffer(FastPropertyName(FastPropertyNameFromManagedString(propertyName)),
+                                   native != nullptr ? uint32_t(native->GetBufferID()) : 0u);
+}
+
 int Shader_PropertyToID(MonoString* name)
 {
     return FastPropertyNameFromManagedString(name);
@@ -181,6 +191,7 @@ void RegisterShaderBindings()
     Register("VaravEngine.Shader::INTERNAL_CALL_SetGlobalMatrix", &Shader_INTERNAL_CALL_SetGlobalMatrix);
     Register("VaravEngine.Shader::SetGlobalTexGenMode", &Shader_SetGlobalTexGenMode);
     Register("VaravEngine.Shader::SetGlobalTextureMatrixName", &Shader_SetGlobalTextureMatrixName);
+    Register("VaravEngine.Shader::SetGlobalBuffer", &Shader_SetGlobalBuffer);
     Register("VaravEngine.Shader::PropertyToID", &Shader_PropertyToID);
     Register("VaravEngine.Shader::WarmupAllShaders", &Shader_WarmupAllShaders);
 }

@@ -15,6 +15,9 @@
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
@@ -124,6 +127,32 @@ TEST_F(ComputeBindings, BindingsNeedALiveBufferAndATexture)
               Call("Bindings"));
     EXPECT_NE(0, m_Shader->GetKernelState(0).outBuffers[0]);
     EXPECT_EQ(0, m_Shader->GetKernelState(0).textures[0]);
+}
+
+TEST_F(ComputeBindings, MaterialsAndTheGlobalSheetHoldTheDeviceBufferOrNone)
+{
+    void* args[] = {ManagedWrapperOf(m_Shader)};
+    MonoObject* material = m_World.CallObject("ComputeCases", "BufferProperties", args, 1);
+    ASSERT_NE(nullptr, material);
+    const ComputeBufferID live = m_Shader->GetKernelState(0).outBuffers[0];
+    ASSERT_NE(0, live);
+    const ShaderLang::PropertySheet* own = ResolveManagedObjectWrapper<Varav::Material>(material)->GetPropertySheet();
+    ASSERT_NE(nullptr, own);
+    for (const ShaderLang::PropertySheet* sheet : {own, static_cast<const ShaderLang::PropertySheet*>(GlobalPropertySheet)})
+    {
+        const struct
+        {
+            const char* name;
+            uint32_t expected;
+        } cases[] = {{"_Points", uint32_t(live)}, {"_Gone", 0u}, {"_None", 0u}};
+        for (const auto& c : cases)
+        {
+            const FastPropertyName name = MakePropertyName(c.name);
+            EXPECT_EQ(1u, sheet->GetComputeBuffers().count(name)) << c.name << (sheet == own ? " material" : " global");
+            EXPECT_EQ(c.expected, sheet->GetComputeBuffer(name)) << c.name << (sheet == own ? " material" : " global");
+        }
+    }
+    EXPECT_EQ("System.NullReferenceException:", m_World.Call("ComputeCases", "DestroyedMaterialBuffer"));
 }
 
 TEST_F(ComputeBindings, AReleasedBufferRaisesGetRefAndReleasingAgainIsHarmless)

@@ -55,6 +55,35 @@ namespace RenderingScripts
             return text;
         }
 
+        static ComputeBuffer bound;
+
+        // Under "_Points" a live buffer, under "_Gone" a released one, under "_None" none, on the
+        // material and on the global sheet; the compute shader takes the live one too, for its id.
+        public static Material BufferProperties(ComputeShader shader)
+        {
+            bound = new ComputeBuffer(4, 4);
+            ComputeBuffer released = new ComputeBuffer(4, 4);
+            released.Release();
+            shader.SetBuffer(0, "Result", bound);
+            Material material = new Material(VaravTests.TestShaders.Tint);
+            material.SetBuffer("_Points", bound);
+            material.SetBuffer("_Gone", released);
+            material.SetBuffer("_None", null);
+            Shader.SetGlobalBuffer("_Points", bound);
+            Shader.SetGlobalBuffer("_Gone", released);
+            Shader.SetGlobalBuffer("_None", null);
+            return material;
+        }
+
+        public static string DestroyedMaterialBuffer()
+        {
+            Material material = new Material(VaravTests.TestShaders.Tint);
+            Object.DestroyImmediate(material);
+            string text = Trace.Raises(() => material.SetBuffer("_Points", bound));
+            bound.Release();
+            return text;
+        }
+
         public static string BufferLifetime()
         {
             ComputeBuffer buffer = new ComputeBuffer(10, 4);
