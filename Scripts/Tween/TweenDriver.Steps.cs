@@ -213,20 +213,26 @@ namespace qor.Tween
         public void StepMoveBy()
         {
             preUpdate = cachedTransform.position;
+            vector3Values[2] = EaseVector3(vector3Values[0], vector3Values[1]);
+            TranslateByChange();
+            HandOffPosition();
+        }
+
+        // Translates by the change of slot 2 since slot 3. A facing tween turns the object
+        // meanwhile, so with `lookat` the move keeps the start's axes.
+        void TranslateByChange()
+        {
             Vector3 saved = Vector3.Zero;
             bool locked = arguments.Contains(TweenWords.LookAt);
             if (locked)
             {
-                // A facing tween turns the object meanwhile; the move keeps the start's axes.
                 saved = cachedTransform.GetWorldEulerAngles();
                 cachedTransform.SetWorldEulerAngles(vector3Values[4]);
             }
-            vector3Values[2] = EaseVector3(vector3Values[0], vector3Values[1]);
             cachedTransform.Translate(vector3Values[2] - vector3Values[3], space);
             vector3Values[3] = vector3Values[2];
             if (locked)
                 cachedTransform.SetWorldEulerAngles(saved);
-            HandOffPosition();
         }
 
         public void StepScale()
@@ -325,18 +331,8 @@ namespace qor.Tween
         public void StepImpulsePosition()
         {
             preUpdate = cachedTransform.position;
-            Vector3 saved = Vector3.Zero;
-            bool locked = arguments.Contains(TweenWords.LookAt);
-            if (locked)
-            {
-                saved = cachedTransform.GetWorldEulerAngles();
-                cachedTransform.SetWorldEulerAngles(vector3Values[4]);
-            }
             vector3Values[2] = ImpulseOffset(vector3Values[1], vector3Values[2]);
-            cachedTransform.Translate(vector3Values[2] - vector3Values[3], space);
-            vector3Values[3] = vector3Values[2];
-            if (locked)
-                cachedTransform.SetWorldEulerAngles(saved);
+            TranslateByChange();
             HandOffPosition();
         }
 
