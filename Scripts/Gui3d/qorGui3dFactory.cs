@@ -67,8 +67,6 @@ public static class qorGui3dFactory
     const string FontFolder = "gui3d/fonts/";
     const string ColorWheelPath = "gui3d/colorwheel";
     const string LightThemePath = "gui3d/lighttheme";
-    // The texture property the text renderers' material draws its glyphs from.
-    const string TextTextureProperty = "_MainTex";
 
     const string GuiRootName = "GuiRoot";
     const string GuiCameraName = "GuiCamera";
@@ -176,7 +174,7 @@ public static class qorGui3dFactory
         textMaterial = Resources.Load<Material>(TextMaterialPath);
         Material fontMaterial = Resources.Load<Material>(FontFolder + fontName);
         if (fontMaterial != null && textMaterial != null)
-            textMaterial.SetTexture(TextTextureProperty, fontMaterial.GetMainTexture());
+            textMaterial.SetTexture(qorGui3dMaterialRenderer.TextureProperty, fontMaterial.GetMainTexture());
         colorWheelTexture = Resources.Load<Texture2D>(ColorWheelPath);
 
         CreateCamera();

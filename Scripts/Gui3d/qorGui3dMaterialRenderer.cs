@@ -6,8 +6,9 @@ using VaravEngine;
 /// </summary>
 public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
 {
-    const string TintColorProperty = "_TintColor";
-    const string TextureProperty = "_MainTex";
+    // The toolkit's shaders name their tint and texture so; the level bar and the text material share them.
+    internal const string TintColorProperty = "_TintColor";
+    internal const string TextureProperty = "_MainTex";
 
     MeshFilter meshFilter;
     MeshRenderer meshRenderer;

@@ -8,8 +8,6 @@ using VaravEngine;
 public class qorGui3dMeshRenderer : qorIGui3dMeshRenderer
 {
     const string ObjectName = "LevelBar";
-    const string TintColorName = "_TintColor";
-    const string TextureName = "_MainTex";
 
     // Green to yellow, yellow to orange, orange to red: pairs of stops that share their colours at
     // the joins, so the bar's colours run on without a jump.
@@ -48,7 +46,7 @@ public class qorGui3dMeshRenderer : qorIGui3dMeshRenderer
         meshRenderer.receiveShadows = false;
         meshRenderer.enabled = true;
         meshRenderer.material = qorGui3dFactory.DefaultMaterial;
-        meshRenderer.material.SetTexture(TextureName, null);
+        meshRenderer.material.SetTexture(qorGui3dMaterialRenderer.TextureProperty, null);
         Build(20, 1, 0);
         ApplyLevelGradient();
     }
@@ -71,18 +69,18 @@ public class qorGui3dMeshRenderer : qorIGui3dMeshRenderer
     public void SetHidden(bool hidden) { meshRenderer.enabled = !hidden; }
     public Color GetColor() { return meshRenderer.material.GetMainColor(); }
     public void SetColor(Color color) { meshRenderer.material.SetMainColor(color); }
-    public Color GetTintColor() { return meshRenderer.material.GetColor(TintColorName); }
-    public void SetTintColor(Color color) { meshRenderer.material.SetColor(TintColorName, color); }
-    public Texture2D GetTexture() { return meshRenderer.material.GetTexture(TextureName) as Texture2D; }
-    public void SetTexture(Texture2D texture) { meshRenderer.material.SetTexture(TextureName, texture); }
+    public Color GetTintColor() { return meshRenderer.material.GetColor(qorGui3dMaterialRenderer.TintColorProperty); }
+    public void SetTintColor(Color color) { meshRenderer.material.SetColor(qorGui3dMaterialRenderer.TintColorProperty, color); }
+    public Texture2D GetTexture() { return meshRenderer.material.GetTexture(qorGui3dMaterialRenderer.TextureProperty) as Texture2D; }
+    public void SetTexture(Texture2D texture) { meshRenderer.material.SetTexture(qorGui3dMaterialRenderer.TextureProperty, texture); }
     public Vector2[] GetUv() { return meshFilter.mesh.uv; }
     public void SetUv(Vector2[] uv) { meshFilter.mesh.uv = uv; }
     public Vector2[] GetUv2() { return meshFilter.mesh.uv2; }
     public void SetUv2(Vector2[] uv) { meshFilter.mesh.uv2 = uv; }
-    public Vector2 GetTextureScale() { return meshRenderer.material.GetTextureScale(TextureName); }
-    public void SetTextureScale(Vector2 scale) { meshRenderer.material.SetTextureScale(TextureName, scale); }
-    public Vector2 GetTextureOffset() { return meshRenderer.material.GetTextureOffset(TextureName); }
-    public void SetTextureOffset(Vector2 offset) { meshRenderer.material.SetTextureOffset(TextureName, offset); }
+    public Vector2 GetTextureScale() { return meshRenderer.material.GetTextureScale(qorGui3dMaterialRenderer.TextureProperty); }
+    public void SetTextureScale(Vector2 scale) { meshRenderer.material.SetTextureScale(qorGui3dMaterialRenderer.TextureProperty, scale); }
+    public Vector2 GetTextureOffset() { return meshRenderer.material.GetTextureOffset(qorGui3dMaterialRenderer.TextureProperty); }
+    public void SetTextureOffset(Vector2 offset) { meshRenderer.material.SetTextureOffset(qorGui3dMaterialRenderer.TextureProperty, offset); }
     public Mesh GetMesh() { return meshFilter.mesh; }
 
     /// <summary>The builder's even row; callers relayout afterwards for another layout.</summary>
