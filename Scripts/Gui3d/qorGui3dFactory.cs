@@ -4,8 +4,10 @@ using VaravEngine;
 /// <remarks>
 /// The loaded assets (materials, font, textures) have setters as well as getters: until the GUI root
 /// loads them, whoever builds a GUI without it (the start-up code of a test scene) hands them in.
+/// The creators of the list, input and display kinds live in files of their own beside this one
+/// (qorGui3dFactory.&lt;Kind&gt;.cs).
 /// </remarks>
-public static class qorGui3dFactory
+public static partial class qorGui3dFactory
 {
     static int guiLayer = 31;
     static GameObject guiRoot;

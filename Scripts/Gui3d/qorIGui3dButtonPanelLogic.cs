@@ -1,0 +1,3 @@
+public interface qorIGui3dButtonPanelLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dChoiceLogic : qorIGui3dController
+{
+}

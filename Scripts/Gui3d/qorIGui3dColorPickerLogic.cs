@@ -1,0 +1,3 @@
+public interface qorIGui3dColorPickerLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dDimmerLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dGroupLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dLineLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dLoginController : qorIGui3dController
+{
+}

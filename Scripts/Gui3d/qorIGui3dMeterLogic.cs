@@ -1,0 +1,3 @@
+public interface qorIGui3dMeterLogic : qorIGui3dController
+{
+}

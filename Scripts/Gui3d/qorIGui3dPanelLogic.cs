@@ -1,0 +1,3 @@
+public interface qorIGui3dPanelLogic : qorIGui3dController
+{
+}

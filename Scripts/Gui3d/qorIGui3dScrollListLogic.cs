@@ -1,0 +1,3 @@
+public interface qorIGui3dScrollListLogic : qorIGui3dController
+{
+}

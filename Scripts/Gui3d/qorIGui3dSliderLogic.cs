@@ -1,0 +1,3 @@
+public interface qorIGui3dSliderLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dStepperLogic : qorIGui3dController
+{
+}

@@ -1,0 +1,3 @@
+public interface qorIGui3dTabListController : qorIGui3dController
+{
+}

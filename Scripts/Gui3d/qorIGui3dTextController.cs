@@ -1,0 +1,3 @@
+public interface qorIGui3dTextController : qorIGui3dController
+{
+}

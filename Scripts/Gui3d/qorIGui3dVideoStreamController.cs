@@ -1,0 +1,3 @@
+public interface qorIGui3dVideoStreamController : qorIGui3dController
+{
+}
