@@ -173,8 +173,8 @@ void GuiWidgets::Drag(const std::vector<std::array<float, 2>>& points)
 std::array<float, 4> GuiWidgets::WheelAt(float u, float v) const
 {
     const int n = kWheelSize;
-    const float x = u * n - 0.5f;
-    const float y = v * n - 0.5f;
+    const float x = u * n;
+    const float y = v * n;
     const int x0 = static_cast<int>(std::floor(x));
     const int y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0;

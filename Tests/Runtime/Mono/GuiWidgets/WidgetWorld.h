@@ -47,8 +47,8 @@ protected:
     void Move(float x, float y);
     void Up(float x, float y);
 
-    // The wheel's colour at a texture coordinate, sampled bilinearly between texel centres and
-    // clamped at the edges, from the pixels the data folder writes.
+    // The wheel's colour at a texture coordinate, from the pixels the data folder writes, sampled
+    // as textures are read from scripts: texel k of n at k / n, bilinearly, clamped at the edges.
     std::array<float, 4> WheelAt(float u, float v) const;
 
     struct Tags

@@ -67,6 +67,13 @@ namespace InteractionCases
             return V(item.GetSize()) + " at " + V(item.GetTransform().localPosition);
         }
 
+        // What the last touch's ray hit, and where.
+        public static string Hit()
+        {
+            RaycastHit hit = qorGui3dFactory.SelectionManager.Hit();
+            return (hit.transform == null ? "none" : hit.transform.gameObject.name) + " " + V(hit.point);
+        }
+
         public static string Tint(qorIGui3dItem item)
         {
             return C(item.GetMaterialRenderer().GetTintColor());
