@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/ScreenManagerLinux.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -31,6 +32,8 @@
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
@@ -104,6 +107,8 @@ void RegisterClasses()
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();
+    // The fade overlay's screen-sized picture.
+    RegisterTextureClasses();
 }
 
 void RegisterHostCalls()
@@ -115,6 +120,7 @@ void RegisterHostCalls()
     RegisterGUITextureBindings();
     RegisterGUITextBindings();
     RegisterAudioBindings();
+    RegisterTextureBindings();
     mono_add_internal_call("TweenScripts.Native::SilentClip", reinterpret_cast<const void*>(&Native_SilentClip));
     mono_add_internal_call("TweenScripts.Native::OneShotCount", reinterpret_cast<const void*>(&Native_OneShotCount));
     mono_add_internal_call("TweenScripts.Native::OneShotClip", reinterpret_cast<const void*>(&Native_OneShotClip));
@@ -371,5 +377,47 @@ namespace
 TEST_F(TweenScriptingTest, ClipsPlayOnceAtTheStartOfEveryPass)
 {
     EXPECT_EQ("", OverFrames("LifeCases", "ClipsPlayOncePerPass", 12, 0.1));
+}
+} // namespace
+
+namespace
+{
+TEST_F(TweenScriptingTest, EntryPointsWriteTheirWordsRulesAndEasing)
+{
+    for (const char* name : {"TableFormsWriteTheirWordsAndEasing", "ShortFormsPassOnlyTheirValues", "ValueTweensTakeTheirModeFromTheStart",
+                             "TransformEndsAreReadAtTheLaunch", "ColourFromShowsTheGivenColourAtOnce", "MovesFromPlaceTheObjectFirst",
+                             "ScalesAndTurnsFromShowTheGivenValue", "FacesFromTurnAtOnceAndRotateBack", "AudioFromSetsTheSourceAtOnce"})
+        EXPECT_EQ("", Case("EntryPointCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, ColourTweensReachChildrenThroughSilentCopies)
+{
+    EXPECT_EQ("", OverFrames("EntryPointCases", "ChildrenTweenCopiesWithoutMessages", 5, kTenth));
+}
+
+TEST_F(TweenScriptingTest, FromFormsEndWhereTheObjectWas)
+{
+    EXPECT_EQ("", OverFrames("EntryPointCases", "FromFormsEndWhereTheObjectWas", 5, kTenth));
+}
+
+// The fade overlay's default picture takes the screen's size from the Linux screen manager.
+class TweenFadeTest : public TweenScriptingTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeDeviceCurrent());
+        SetScreenManager(new ScreenManagerLinux(64, 48));
+    }
+    void TearDown() override { SetScreenManager(nullptr); }
+};
+
+TEST_F(TweenFadeTest, TheOverlayIsAddedOnceAndFadesTheScreen)
+{
+    for (const char* name : {"OverlaysAreAddedOnceAndStartInvisible", "ScreenTexturesFillTheScreen", "WithoutAnOverlayNothingHappens",
+                             "FadesFromShowTheAmountAtOnce"})
+        EXPECT_EQ("", Case("FadeCases", name)) << name;
+    EXPECT_EQ("", OverFrames("FadeCases", "DestroyedOverlaysGoAtTheFrameEnd", 1, kTenth));
+    EXPECT_EQ("", OverFrames("FadeCases", "ScreenFadesColourTheOverlay", 5, kTenth));
 }
 } // namespace
