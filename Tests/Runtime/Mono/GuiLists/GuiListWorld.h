@@ -106,10 +106,8 @@ protected:
         ForgetOSFontMap();
         ClearCameraPlayerLoopStages();
         ForgetBuiltinTextures();
-        EXPECT_EQ(ExpectedLogs(), world.Logs());
+        EXPECT_EQ(expectedLogs, world.Logs());
     }
-    // What a case expects the log to hold at its end.
-    virtual std::string ExpectedLogs() const { return ""; }
     std::string Run(const char* cls, const char* method) { return world.Call(cls, method); }
     std::string Run(const char* cls, const char* method, const std::string& argument) { return world.Call(cls, method, argument); }
     // The screen pixel (origin bottom left) of a world point in the GUI plane.
@@ -137,5 +135,7 @@ protected:
     InteractionWorld world;
     ResourceManager* resources = nullptr;
     std::vector<Object*> made;
+    // What the case expects the log to hold at its end, one entry a line.
+    std::string expectedLogs;
 };
 } // namespace guilists

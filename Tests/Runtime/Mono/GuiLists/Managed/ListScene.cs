@@ -44,11 +44,11 @@ namespace InteractionCases
             return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
         }
 
-        // The system glue's root, the light theme of the bootstrap, then the GUI root.
-        public static void Build()
+        // The system glue's root, the light theme of the bootstrap (or the one given), then the GUI root.
+        public static void Build(int theme = 0)
         {
             Scene.Root();
-            qorGui3dFactory.ApplyTheme(0);
+            qorGui3dFactory.ApplyTheme(theme);
             qorGui3dFactory.BuildGuiRoot(null);
         }
 
