@@ -8,6 +8,7 @@ public static partial class qorGui3dFactory
     const string GroupName = "Group";
     const string ChoiceName = "Choice";
     const string ColorPickerName = "ColorPicker";
+    const string DimmerName = "Dimmer";
 
     /// <summary>A meter over [0, 1] showing 0, its caption empty; it keeps the surface its controller chose (none).</summary>
     public static qorGui3dMeterWidget CreateMeter()
@@ -50,6 +51,16 @@ public static partial class qorGui3dFactory
     {
         qorGui3dColorPickerWidget widget = AddWidget<qorGui3dColorPickerWidget>(ColorPickerName);
         widget.GetController().GetItem().SetLayer(guiLayer);
+        return widget;
+    }
+
+    /// <summary>A dimmer at level 0 with neither button tinted yet, in the style's surface colour.</summary>
+    public static qorGui3dDimmerWidget CreateDimmer()
+    {
+        qorGui3dDimmerWidget widget = AddWidget<qorGui3dDimmerWidget>(DimmerName);
+        qorIGui3dItem item = widget.GetController().GetItem();
+        item.GetMaterialRenderer().SetColor(normalColor);
+        item.SetLayer(guiLayer);
         return widget;
     }
 }
