@@ -54,6 +54,13 @@ enum RenderingPath
     kRenderPathPrePass = 2
 };
 
+// Bits of a camera's depth texture mode.
+enum
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2
+};
+
 // A stored reference to a render texture, by instance ID; written as "PPtr<RenderTexture>".
 struct RenderTextureRef
 {
@@ -262,6 +269,13 @@ public:
     void SetCameraShaderProps();
     void SetupCurrent();
     void ReleaseDepthTextures();
+    // The depth and depth-normals textures of the camera's depth texture mode, drawn with the
+    // built-in depth shaders before the frame and published as "_CameraDepthTexture" and
+    // "_CameraDepthNormalsTexture"; the deferred path draws its own.
+    void UpdateDepthTextures(CullResults& results);
+    // The temporary textures of this frame (0 when none).
+    int32_t GetDepthTextureID() const { return m_DepthTexture; }
+    int32_t GetDepthNormalsTextureID() const { return m_DepthNormalsTexture; }
     // Renders the faces of faceMask (bit i for face i) into a cube-map render texture.
     bool RenderToCubemap(int32_t renderTextureID, int faceMask);
 
@@ -269,6 +283,8 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
 private:
+    void RenderDepthTexture(CullResults& results, int32_t& slot, int format, const char* shaderName, const ColorRGBAf& clear,
+                            const char* propertyName);
     void SetTargetBuffersImpl(int32_t targetTexture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                               int32_t buffersTexture);
 

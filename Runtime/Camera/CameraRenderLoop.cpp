@@ -9,6 +9,8 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/VertexRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -22,6 +24,7 @@ CameraRenderLoopHooks DefaultLoopHooks()
 {
     CameraRenderLoopHooks hooks = {};
     InstallForwardRenderLoop(hooks);
+    InstallVertexRenderLoop(hooks);
     return hooks;
 }
 
@@ -92,14 +95,20 @@ void CameraRenderLoop::BuildQueues(CullResults& results)
             if (material == 0 && gLoopHooks.getHiddenInternalMaterial != nullptr)
                 material = gLoopHooks.getHiddenInternalMaterial();
             const void* shader = nullptr;
-            const int queue = gLoopHooks.getRenderQueue != nullptr ? gLoopHooks.getRenderQueue(material, &shader) : 2000;
+            int queue = gLoopHooks.getRenderQueue != nullptr ? gLoopHooks.getRenderQueue(material, &shader) : 2000;
+            int subShader = -1;
+            if (results.replacementShader != nullptr)
+            {
+                if (!ResolveReplacementEntry(results, material, subShader, queue))
+                    continue;
+                shader = results.replacementShader;
+            }
             RenderQueueEntry& entry = queues[queue <= kGeometryQueueIndexMax ? kQueueIndexOpaque : kQueueIndexTransparent]
                                           .push_back_uninitialized();
             entry.material = material;
             entry.queueIndex = static_cast<int16_t>(queue);
             entry.subsetIndex = static_cast<uint16_t>(renderer.GetSubsetIndex(slot));
-            // Replacement shaders choose their subshader by tag once the shader module is here.
-            entry.subShaderIndex = results.replacementShader != nullptr ? 0 : -1;
+            entry.subShaderIndex = static_cast<int16_t>(subShader);
             entry.sourceMaterialIndex = static_cast<uint16_t>(slot);
             entry.lightmapIndex = renderer.GetLightmapIndexByte();
             entry.staticBatchIndex = renderer.GetStaticBatchKey();

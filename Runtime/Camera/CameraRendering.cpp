@@ -8,6 +8,13 @@
 #include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexturePool.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -21,6 +28,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -173,9 +181,17 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
     if (parameters.prepareLighting)
         SetupShadowCullData(*this, GetPosition(), results, results.shadowCullData);
 
+    // Without a shader of the caller's, the camera's own replacement shader (when it resolves).
+    const std::string* replacementTag = &tag;
+    if (replacementShader == nullptr && m_ReplacementShader != 0)
+        if (Shader* own = dynamic_cast<Shader*>(DerefInstanceID(m_ReplacementShader)))
+        {
+            replacementShader = own;
+            replacementTag = &m_ReplacementTag;
+        }
     results.replacementShader = replacementShader;
-    results.replacementTagId = 0;
-    results.replacementHasTag = replacementShader != nullptr && !tag.empty();
+    results.replacementTagId = replacementShader != nullptr ? ShaderTagIDFromName(*replacementTag) : 0;
+    results.replacementHasTag = replacementShader != nullptr && !replacementTag->empty();
 
     CullScene(parameters, results);
     results.isValid = true;
@@ -201,6 +217,7 @@ void Camera::Render(CullResults& results, int flags)
     if (CameraListManager* list = GetCameraListManager())
         list->SetCurrentCamera(this);
 
+    UpdateDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
     DoRender(results, nullptr, flags);
 
@@ -396,9 +413,76 @@ void Camera::SetupCurrent()
 
 void Camera::ReleaseDepthTextures()
 {
-    // Depth textures come from the temporary pool, which joins with the texture module.
-    m_DepthTexture = 0;
-    m_DepthNormalsTexture = 0;
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    for (int32_t* slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*slot != 0 && pool != nullptr)
+            if (RenderTexture* texture = PPtr<RenderTexture>(*slot).Deref())
+                pool->ReleaseTemporary(texture);
+        *slot = 0;
+    }
+}
+
+void Camera::UpdateDepthTextures(CullResults& results)
+{
+    static const int softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    GlobalShaderKeywords.Disable(softParticles);
+    uint32_t mode = m_DepthTextureMode;
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    const bool soft = quality != nullptr && quality->GetCurrent().softParticles;
+    const bool deferred = results.sceneCullParameters.renderPath == kRenderPathPrePass;
+    if (soft && deferred)
+        GlobalShaderKeywords.Enable(softParticles);
+    if (deferred)
+    {
+        // The deferred loop binds its own depth-stencil texture and its normals.
+        if (g_GraphicsCaps.supportsDepthStencilTextures)
+            mode &= ~kDepthTextureModeDepth;
+        else
+            mode |= kDepthTextureModeDepth;
+        mode &= ~kDepthTextureModeDepthNormals;
+    }
+    if (mode == 0 || !RenderTexture::IsEnabled() || g_GraphicsCaps.shaderLevel < 20 || !g_GraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    if (soft && (mode & kDepthTextureModeDepth) != 0)
+        GlobalShaderKeywords.Enable(softParticles);
+    if (!IsValidToRender())
+        return;
+    if ((mode & kDepthTextureModeDepth) != 0)
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, "Hidden/Camera-DepthTexture", ColorRGBAf(1, 1, 1, 1), "_CameraDepthTexture");
+    if ((mode & kDepthTextureModeDepthNormals) != 0)
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, "Hidden/Camera-DepthNormalTexture", ColorRGBAf(0.5f, 0.5f, 1, 1),
+                           "_CameraDepthNormalsTexture");
+    const int renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20Mobile || renderer == kGfxRendererOpenGLES30 || renderer == 10)
+        RenderTexture::SetActive(PPtr<RenderTexture>(m_CurrentTargetTexture).Deref(), 0, -1);
+}
+
+void Camera::RenderDepthTexture(CullResults& results, int32_t& slot, int format, const char* shaderName, const ColorRGBAf& clear,
+                                const char* propertyName)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+        return;
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return;
+    if (slot != 0)
+        if (RenderTexture* previous = PPtr<RenderTexture>(slot).Deref())
+            pool->ReleaseTemporary(previous);
+    slot = 0;
+    RenderTexture* texture = pool->GetTemporary(-1, -1, 1, RenderTextureFormat(format), 0, 1, 1);
+    if (texture == nullptr)
+        return;
+    slot = texture->GetInstanceID();
+    RenderTexture::SetActive(texture, 0, -1);
+    const float colour[4] = {clear.r, clear.g, clear.b, clear.a};
+    GetGfxDevice().Clear(kGfxClearAll, colour, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.nodes, shader, "RenderType");
+    GetGfxDevice().SetNormalizationAndFlip(0, false);
+    texture->SetGlobalShaderProperty(MakePropertyName(propertyName));
 }
 
 namespace
