@@ -19,6 +19,8 @@ struct BuiltinShaderFile
 
 inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", "Internal-ErrorShader.shader", 17, true},
+    {"Camera-DepthTexture.shader", "Camera-DepthTexture.shader", 61, true},
+    {"Camera-DepthNormalTexture.shader", "Camera-DepthNormalTexture.shader", 62, true},
     {"Internal-BlitCopy.shader", "Internal-BlitCopy.shader", 66, true},
     {"Internal-Flare.shader", "Internal-Flare.shader", 102, true},
     {"Internal-Halo.shader", "Internal-Halo.shader", 105, true},

@@ -10,7 +10,10 @@ bool AddBuiltinMeshes(std::vector<Object*>& made, DataFolderWriter& resources, c
 {
     if (Object::FindClassInfo(Mesh::kClassID) == nullptr)
         return false;
-    for (const PrimitiveGeometry& geometry : BuildPrimitiveGeometries())
+    std::vector<PrimitiveGeometry> geometries = BuildPrimitiveGeometries();
+    for (PrimitiveGeometry& volume : BuildLightVolumeGeometries())
+        geometries.push_back(std::move(volume));
+    for (const PrimitiveGeometry& geometry : geometries)
     {
         Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         made.push_back(mesh);

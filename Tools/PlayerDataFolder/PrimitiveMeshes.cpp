@@ -151,7 +151,121 @@ PrimitiveGeometry Quad()
     });
     return g;
 }
+// A closed solid from faces over shared corners: each face gets vertices of its own with the face's
+// normal (flat shading), then the solid is scaled so that every face lies at least 1 from the
+// centre, which makes a volume that holds the unit sphere.
+PrimitiveGeometry FlatSolid(PrimitiveGeometry g, const std::vector<Vector3f>& corners, const std::vector<uint16_t>& triangles,
+                            bool boundUnitSphere)
+{
+    float nearest = 1e9f;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f& a = corners[triangles[t]];
+        const Vector3f& b = corners[triangles[t + 1]];
+        const Vector3f& c = corners[triangles[t + 2]];
+        Vector3f normal = Cross(b - a, c - a);
+        normal = normal / std::sqrt(Dot(normal, normal));
+        const Vector3f centre = (a + b + c) * (1.0f / 3.0f);
+        if (Dot(normal, centre) < 0.0f)
+            normal = -normal;
+        nearest = std::min(nearest, Dot(normal, a));
+        const uint16_t base = uint16_t(g.positions.size());
+        for (const Vector3f* p : {&a, &b, &c})
+        {
+            g.positions.push_back(*p);
+            g.normals.push_back(normal);
+            g.uvs.push_back(Vector2f(0.5f, 0.5f));
+        }
+        AddTriangle(g, base, uint16_t(base + 1), uint16_t(base + 2));
+    }
+    if (boundUnitSphere && nearest > 0.0f)
+        for (Vector3f& p : g.positions)
+            p = p * (1.0f / nearest);
+    return g;
+}
+
+void Icosahedron(std::vector<Vector3f>& corners, std::vector<uint16_t>& triangles)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    corners = {Vector3f(-1, t, 0), Vector3f(1, t, 0), Vector3f(-1, -t, 0), Vector3f(1, -t, 0), Vector3f(0, -1, t), Vector3f(0, 1, t),
+               Vector3f(0, -1, -t), Vector3f(0, 1, -t), Vector3f(t, 0, -1), Vector3f(t, 0, 1),  Vector3f(-t, 0, -1), Vector3f(-t, 0, 1)};
+    for (Vector3f& c : corners)
+        c = c * (1.0f / std::sqrt(Dot(c, c)));
+    triangles = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
+                 3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+}
+
+// Each triangle split in four, the new corners pushed out to the unit sphere.
+void Subdivide(std::vector<Vector3f>& corners, std::vector<uint16_t>& triangles)
+{
+    std::vector<uint16_t> finer;
+    auto middle = [&corners](uint16_t a, uint16_t b) {
+        Vector3f m = (corners[a] + corners[b]) * 0.5f;
+        corners.push_back(m * (1.0f / std::sqrt(Dot(m, m))));
+        return uint16_t(corners.size() - 1);
+    };
+    for (size_t i = 0; i < triangles.size(); i += 3)
+    {
+        const uint16_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        const uint16_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+        finer.insert(finer.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+    }
+    triangles.swap(finer);
+}
+
+PrimitiveGeometry Icosphere()
+{
+    std::vector<Vector3f> corners;
+    std::vector<uint16_t> triangles;
+    Icosahedron(corners, triangles);
+    Subdivide(corners, triangles);
+    Subdivide(corners, triangles);
+    return FlatSolid(Named("icosphere.fbx", "icosphere", 10211), corners, triangles, true);
+}
+
+PrimitiveGeometry IcosahedronMesh()
+{
+    std::vector<Vector3f> corners;
+    std::vector<uint16_t> triangles;
+    Icosahedron(corners, triangles);
+    return FlatSolid(Named("icosahedron.fbx", "icosahedron", 10212), corners, triangles, true);
+}
+
+// The apex at the origin, the square base at z 1 with corners at x, y = +-1: the volume of a spot
+// light once scaled by its range and the tangent of its half angle.
+PrimitiveGeometry Pyramid()
+{
+    const std::vector<Vector3f> corners = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 2, 3, 1, 3, 4};
+    PrimitiveGeometry g = Named("pyramid.fbx", "pyramid", 10213);
+    // The faces' outward normals point away from the solid's centre, not from the apex.
+    const Vector3f centre(0, 0, 0.75f);
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f& a = corners[triangles[t]];
+        const Vector3f& b = corners[triangles[t + 1]];
+        const Vector3f& c = corners[triangles[t + 2]];
+        Vector3f normal = Cross(b - a, c - a);
+        normal = normal / std::sqrt(Dot(normal, normal));
+        if (Dot(normal, (a + b + c) * (1.0f / 3.0f) - centre) < 0.0f)
+            normal = -normal;
+        const uint16_t base = uint16_t(g.positions.size());
+        for (const Vector3f* p : {&a, &b, &c})
+        {
+            g.positions.push_back(*p);
+            g.normals.push_back(normal);
+            g.uvs.push_back(Vector2f(0.5f, 0.5f));
+        }
+        AddTriangle(g, base, uint16_t(base + 1), uint16_t(base + 2));
+    }
+    return g;
+}
 } // namespace
+
+std::vector<PrimitiveGeometry> BuildLightVolumeGeometries()
+{
+    return {Icosphere(), IcosahedronMesh(), Pyramid()};
+}
 
 std::vector<PrimitiveGeometry> BuildPrimitiveGeometries()
 {

@@ -24,8 +24,12 @@ struct PrimitiveGeometry
 };
 
 std::vector<PrimitiveGeometry> BuildPrimitiveGeometries();
+// The deferred path's light volumes, with flat faces: "icosphere.fbx" (an icosahedron split twice)
+// and "icosahedron.fbx" hold the unit sphere, "pyramid.fbx" has its apex at the origin and its
+// square base at z 1, x and y from -1 to 1.
+std::vector<PrimitiveGeometry> BuildLightVolumeGeometries();
 
 class DataFolderWriter;
 class Object;
-// Writes the six meshes into the resources file; false when the mesh class is not registered.
+// Writes the six meshes and the light volumes into the resources file; false when the mesh class is not registered.
 bool AddBuiltinMeshes(std::vector<Object*>& made, DataFolderWriter& resources, const char* resourcesFileName);

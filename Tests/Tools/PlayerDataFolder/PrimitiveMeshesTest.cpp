@@ -75,4 +75,53 @@ TEST(PrimitiveMeshes, SizesWindingAndNormals)
         EXPECT_EQ(0, inward);
     }
 }
+
+// The light volumes must hold what they stand for: the spheres every point within 1 of the centre
+// (each face at least 1 away, and not much more, or lights would touch far too many pixels), the
+// pyramid the spot light's cone of x, y within z; all wound outwards.
+TEST(PrimitiveMeshes, LightVolumesHoldTheirLightsAndFaceOutwards)
+{
+    const std::vector<PrimitiveGeometry> volumes = BuildLightVolumeGeometries();
+    ASSERT_EQ(3u, volumes.size());
+    const struct
+    {
+        const char* resource;
+        int32_t id;
+        Vector3f centre;
+    } expected[] = {{"icosphere.fbx", 10211, Vector3f(0, 0, 0)}, {"icosahedron.fbx", 10212, Vector3f(0, 0, 0)},
+                    {"pyramid.fbx", 10213, Vector3f(0, 0, 0.75f)}};
+    for (size_t m = 0; m < volumes.size(); ++m)
+    {
+        const PrimitiveGeometry& g = volumes[m];
+        SCOPED_TRACE(g.resourceName);
+        EXPECT_EQ(expected[m].resource, g.resourceName);
+        EXPECT_EQ(expected[m].id, g.localIdentifier);
+        ASSERT_EQ(g.positions.size(), g.normals.size());
+        ASSERT_EQ(g.positions.size(), g.uvs.size());
+        float nearest = 1e9f, farthest = 0.0f;
+        for (size_t t = 0; t < g.indices.size(); t += 3)
+        {
+            const Vector3f& a = g.positions[g.indices[t]];
+            const Vector3f& b = g.positions[g.indices[t + 1]];
+            const Vector3f& c = g.positions[g.indices[t + 2]];
+            const Vector3f face = Cross(b - a, c - a);
+            EXPECT_GT(Dot(face, (a + b + c) * (1.0f / 3.0f) - expected[m].centre), 0.0f);
+            const Vector3f n = face / std::sqrt(Dot(face, face));
+            nearest = std::min(nearest, Dot(n, a));
+            farthest = std::max(farthest, std::sqrt(Dot(a, a)));
+        }
+        if (m < 2)
+        {
+            EXPECT_GE(nearest, 1.0f - 1e-4f);
+            EXPECT_LE(farthest, m == 0 ? 1.05f : 1.3f);
+        }
+    }
+    const PrimitiveGeometry& pyramid = volumes[2];
+    for (const Vector3f& p : pyramid.positions)
+    {
+        EXPECT_TRUE(p.z == 0.0f || p.z == 1.0f);
+        EXPECT_NEAR(p.z, std::max(std::fabs(p.x), std::fabs(p.y)), 1e-6f);
+    }
+    EXPECT_GT(volumes[0].indices.size(), volumes[1].indices.size()) << "the finer sphere";
+}
 } // namespace
