@@ -66,6 +66,8 @@ std::string DemoPlanJson(int revision) {
          std::to_string(revision) + "}";
 }
 
+std::vector<Frame> DemoParameters(int /*revision*/) { return {}; }
+
 std::vector<DemoImage> DemoImages() {
   std::vector<uint8_t> png(std::begin(kTinyPng), std::end(kTinyPng));
   return {{"plan.png", png}, {"kitchen.png", png}, {"living.png", png}};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Tools/HomeServer/FrameCodec.h"
+
 namespace varav::homeserver {
 
 struct DemoImage {
@@ -18,6 +20,11 @@ struct DemoImage {
 // digest.
 std::string DemoPlanJson(int revision);
 std::vector<DemoImage> DemoImages();
+
+// The demo installation's parameter table: for each parameter, a frame of the type its values have
+// on the wire and the value it holds until someone writes one. The demo plan has no device elements
+// yet, so the table is empty.
+std::vector<Frame> DemoParameters(int revision);
 
 // Writes a configuration database to path (replacing it). False with *error on failure.
 bool WriteConfigurationDatabase(const std::string& path, const std::string& planJson,

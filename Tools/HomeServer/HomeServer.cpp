@@ -139,7 +139,8 @@ struct HomeServer::Impl {
   Clock::time_point lastPieceDue{};
   int faultsApplied = 0;
   int downloadFaultsApplied = 0;
-  std::map<uint32_t, Frame> parameters;
+  std::map<uint32_t, Frame> parameters;   // the values written since the start
+  std::map<uint32_t, Frame> parameterTable;  // the installation's types and initial values
   std::atomic<uint64_t> downloads{0};
   // Guarded by mutex: read by other threads through the accessors.
   std::vector<uint8_t> file;
@@ -151,10 +152,26 @@ struct HomeServer::Impl {
                                                 : ReadWholeFile(options.configurationFile, &bytes, error);
     if (!ok) return false;
     std::string digest = Md5Hex(bytes);
+    LoadParameterTable(revision);
     std::lock_guard<std::mutex> lock(mutex);
     file = std::move(bytes);
     fileDigest = digest;
     return true;
+  }
+
+  void LoadParameterTable(int revision) {
+    std::vector<Frame> entries;
+    if (options.configurationFile.empty()) entries = DemoParameters(revision);
+    entries.insert(entries.end(), options.parameters.begin(), options.parameters.end());
+    parameterTable.clear();
+    for (Frame entry : entries) {
+      if (!IsParameterId(entry.id)) {
+        Log("parameter-table-skipped " + Describe(entry));
+        continue;
+      }
+      entry.kind = kAnswer;
+      parameterTable[entry.id] = std::move(entry);
+    }
   }
 
   std::string AnnouncedDigest() const {
@@ -416,7 +433,10 @@ struct HomeServer::Impl {
     }
     if (query) {
       auto it = parameters.find(frame.id);
-      Frame answer = it != parameters.end() ? it->second : MakeInline(kAnswer, frame.id, kUInt32, 0);
+      auto typed = parameterTable.find(frame.id);
+      Frame answer = it != parameters.end()       ? it->second
+                     : typed != parameterTable.end() ? typed->second
+                                                     : MakeInline(kAnswer, frame.id, kUInt32, 0);
       answer.kind = kAnswer;
       Answer(up, answer);
       return true;

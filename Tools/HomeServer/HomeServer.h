@@ -71,6 +71,12 @@ struct HomeServerOptions {
   // The file served by the download: this file, or else the demo installation of this revision.
   std::string configurationFile;
   int configurationRevision = 1;
+  // The installation's typed parameter table, one frame per parameter id (its kind is not used):
+  // a query for a parameter nobody wrote is answered with the entry's type and value. It comes
+  // with the installation: these entries join (and replace by id) the demo installation's own
+  // table, or stand alone when configurationFile is set. Ids outside the parameter range are
+  // left out.
+  std::vector<Frame> parameters;
   DownloadFault downloadFault = DownloadFault::None;
   uint8_t downloadEndStatus = 2;
   int downloadFaultCount = 0;  // downloads the fault applies to, from the first; 0: every one

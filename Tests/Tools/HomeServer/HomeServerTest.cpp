@@ -255,6 +255,39 @@ TEST(HomeServerTest, AnswersArriveOnTheBoundDownstream) {
   EXPECT_EQ(got->id, static_cast<uint32_t>(kKeepAlive));
 }
 
+// The installation's table types the parameters nobody wrote yet; a write still wins, and an id
+// outside the parameter range never enters the table.
+TEST(HomeServerTest, ParameterTableAnswersUnwrittenParametersInTheirType) {
+  HomeServerOptions o = Quick();
+  o.parameters = {MakeInline(kAnswer, 600, kFloat, 0x41AC0000), MakeString(kCommand, 601, "21.5 \xC2\xB0" "C"),
+                  MakeInline(kAnswer, 602, kByte, 2), MakeInline(kAnswer, 602, kByte, 3),
+                  MakeInline(kAnswer, kKeepAlive, kByte, 9)};
+  HomeServer server(o);
+  ASSERT_TRUE(server.Start());
+  Session a = OpenSession(server.Port());
+  struct Exchange {
+    Frame request;
+    Frame answer;
+  };
+  const Exchange exchanges[] = {
+      {MakeInline(kQuery, 600, kUInt32, 600), MakeInline(kAnswer, 600, kFloat, 0x41AC0000)},
+      {MakeInline(kQuery, 601, kUInt32, 601), MakeString(kAnswer, 601, "21.5 \xC2\xB0" "C")},
+      // The later entry of an id replaces the earlier one.
+      {MakeInline(kQuery, 602, kUInt32, 602), MakeInline(kAnswer, 602, kByte, 3)},
+      {MakeInline(kQuery, 603, kUInt32, 603), MakeInline(kAnswer, 603, kUInt32, 0)},
+      {MakeInline(kCommand, 600, kFloat, 0x40000000), MakeInline(kAnswer, 600, kFloat, 0x40000000)},
+      {MakeInline(kQuery, 600, kUInt32, 600), MakeInline(kAnswer, 600, kFloat, 0x40000000)},
+      {MakeInline(kQuery, kKeepAlive, kByte, 0), MakeString(kAnswer, kKeepAlive, "alive")},
+  };
+  for (const Exchange& e : exchanges) {
+    SCOPED_TRACE(Describe(e.request));
+    a.up->Send(e.request);
+    auto got = a.down->Receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, e.answer);
+  }
+}
+
 TEST(HomeServerTest, PairsWithoutBindAndRecordsTheWireOrder) {
   HomeServer server(Quick());
   ASSERT_TRUE(server.Start());
