@@ -1,0 +1,118 @@
+using System.Globalization;
+using qor.Zorva;
+using VaravEngine;
+
+/// <summary>
+/// Shows the parameter's value as text at the carrier's upper left, without a background of its
+/// own: a number with a unit is written in the display's number format, the unit dropped. It
+/// sends nothing and takes no touches.
+/// </summary>
+public class qorZorvaParameterWidget06 : MonoBehaviour
+{
+    readonly qorZorvaParameterBinding binding;
+    readonly qorZorvaParameterWidgetSupport support;
+    qorIGui3dButtonController carrier;
+
+    public qorZorvaParameterWidget06()
+    {
+        binding = new qorZorvaParameterBinding();
+        support = new qorZorvaParameterWidgetSupport();
+    }
+
+    public qorZorvaParameterBinding Binding { get { return binding; } }
+    public qorZorvaParameterWidgetSupport Support { get { return support; } }
+
+    void Awake()
+    {
+        useGUILayout = false;
+        qorZorvaParameterWidgets.AddFrameHandler(binding, OnFrame);
+        carrier = qorZorvaParameterWidgets.FindCarrier(this);
+        if (carrier != null)
+            carrier.GetItem().SetEnabled(false);
+        qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
+    }
+
+    void Start()
+    {
+        Prepare();
+    }
+
+    void OnEnable()
+    {
+        Refresh();
+    }
+
+    /// <summary>The carrier draws no background quad, and its text starts at its upper left.</summary>
+    public void Prepare()
+    {
+        if (carrier == null)
+            return;
+        qorIGui3dItem item = carrier.GetItem();
+        qorIGui3dMaterialRenderer background = item.GetMaterialRenderer();
+        background.SetEmpty(true);
+        item.SetEnabled(false);
+        background.Rebuild();
+        qorIGui3dTextRenderer text = carrier.GetTextRenderer();
+        text.SetAnchor(TextAnchor.UpperLeft);
+        text.Apply();
+    }
+
+    /// <summary>The text the display shows for a value text.</summary>
+    public static string DisplayText(string value)
+    {
+        if (value == qorZorvaClientConstants.DisplayNoValueText)
+            value = qorZorvaClientConstants.DisplayNoValueShown;
+        bool hadSpace;
+        string head = qorZorvaParameterWidgets.BeforeSpace(value, out hadSpace);
+        float number;
+        if (hadSpace && qorZorvaParameterWidgets.TryParseNumber(head, out number))
+            return number.ToString(qorZorvaClientConstants.DisplayNumberFormat, CultureInfo.CurrentCulture);
+        return value;
+    }
+
+    public void OnFrame(IFrame frame)
+    {
+        string shown = DisplayText(frame.GetValueString());
+        if (carrier != null)
+            carrier.GetTextRenderer().SetText(shown);
+        Refresh();
+    }
+
+    public object CaptureState(int key)
+    {
+        if (carrier == null)
+            return null;
+        qorIGui3dMaterialRenderer background = carrier.GetItem().GetMaterialRenderer();
+        qorZorvaParameterState06 state = new qorZorvaParameterState06();
+        state.TextureOffset = background.GetTextureOffset();
+        state.TextureScale = background.GetTextureScale();
+        state.Texture = background.GetTexture();
+        state.MainColor = background.GetColor();
+        state.TextColor = carrier.GetTextRenderer().GetTextColor();
+        return state;
+    }
+
+    // The toolkit's text takes a new text or colour only when rebuilt, so the text is rebuilt in
+    // every mode: a display that applies its look would otherwise never show what it received.
+    public void Refresh()
+    {
+        if (binding.Pending || carrier == null)
+            return;
+        qorIGui3dTextRenderer text = carrier.GetTextRenderer();
+        int mode = support.Mode;
+        if (mode < 0 || mode > 2)
+        {
+            qorZorvaParameterState06 state = support.GetState(0) as qorZorvaParameterState06;
+            if (state != null)
+            {
+                qorIGui3dMaterialRenderer background = carrier.GetItem().GetMaterialRenderer();
+                background.SetTextureOffset(state.TextureOffset);
+                background.SetTextureScale(state.TextureScale);
+                background.SetTexture(state.Texture);
+                background.SetColor(state.MainColor);
+                text.SetTextColor(state.TextColor);
+            }
+        }
+        text.Apply();
+    }
+}

@@ -1,0 +1,38 @@
+using System.Collections.Generic;
+
+public class qorZorvaParameterWidgetSupport : qorIZorvaParameterWidgetSupport
+{
+    ParameterStateProvider stateProvider;
+    readonly Dictionary<int, object> states = new Dictionary<int, object>();
+    int mode = -1;
+
+    public qorZorvaParameterWidgetSupport()
+    {
+    }
+
+    public ParameterStateProvider StateProvider
+    {
+        get { return stateProvider; }
+        set { stateProvider = value; }
+    }
+
+    public int Mode { get { return mode; } set { mode = value; } }
+
+    public object GetState(int key)
+    {
+        object state;
+        return states.TryGetValue(key, out state) ? state : null;
+    }
+
+    public void SetState(int key, object state)
+    {
+        states[key] = state;
+    }
+
+    public void CaptureState(int key)
+    {
+        ParameterStateProvider provider = stateProvider;
+        if (provider != null)
+            SetState(key, provider(key));
+    }
+}

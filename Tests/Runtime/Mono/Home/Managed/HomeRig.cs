@@ -1,0 +1,99 @@
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using System.Threading;
+using VaravEngine;
+
+namespace InteractionCases
+{
+    // The home client's world: the GUI root built from the toolkit's assets that the host
+    // catalogues, the client's log caught here (the session logs from its socket threads too), and
+    // its data folder in a folder of the case's.
+    public static class HomeRig
+    {
+        static Material fontMaterial;
+        static readonly object logLock = new object();
+        static readonly List<string> logs = new List<string>();
+
+        public static string N(float value) { return Scene.Text(value); }
+
+        public static string C(Color c)
+        {
+            return "(" + N(c.r) + "," + N(c.g) + "," + N(c.b) + "," + N(c.a) + ")";
+        }
+
+        public static string Reset()
+        {
+            typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            qorUtility.LogSink = null;
+            qorUtility.PersistentDataPathSource = null;
+            qorLocalDatabase.DatabasePath = null;
+            SessionCases.Forget();
+            Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
+            lock (logLock)
+                logs.Clear();
+            return null;
+        }
+
+        // "unlit shader \u0001 text shader": the materials the factory loads, as "path instanceID" lines.
+        public static string MakeAssets(string shaders)
+        {
+            string[] sources = shaders.Split('\u0001');
+            List<string> lines = new List<string>();
+            foreach (string path in new[] {"gui3d/quad", "gui3d/default", "gui3d/spare"})
+                lines.Add(Named(new Material(sources[0]), path));
+            lines.Add(Named(new Material(sources[1]), "gui3d/text"));
+            fontMaterial = new Material(sources[1]);
+            lines.Add(Named(fontMaterial, "gui3d/fonts/arial.ttf"));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string UseGlyphs(Texture2D glyphs)
+        {
+            fontMaterial.SetMainTexture(glyphs);
+            return null;
+        }
+
+        static string Named(Object asset, string path)
+        {
+            asset.name = path;
+            return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
+        }
+
+        // "data folder": the system glue's root and the GUI root; the client logs here and keeps
+        // its files in the folder.
+        public static string Build(string dataFolder)
+        {
+            qorUtility.LogSink = Log;
+            qorUtility.PersistentDataPathSource = () => dataFolder;
+            qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
+            qorLocalDatabase.CreateTables();
+            Scene.Root();
+            qorGui3dFactory.BuildGuiRoot(null);
+            return null;
+        }
+
+        static void Log(object message)
+        {
+            lock (logLock)
+                logs.Add(message == null ? "null" : message.ToString());
+        }
+
+        public static string TakeLogs()
+        {
+            lock (logLock)
+            {
+                string text = string.Join("\n", logs.ToArray());
+                logs.Clear();
+                return text;
+            }
+        }
+
+        // "culture name": the culture numbers are read and written in from now on ("" the invariant one).
+        public static string Culture(string name)
+        {
+            Thread.CurrentThread.CurrentCulture = name.Length == 0 ? CultureInfo.InvariantCulture : new CultureInfo(name);
+            return null;
+        }
+    }
+}

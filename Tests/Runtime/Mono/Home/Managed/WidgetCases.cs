@@ -1,0 +1,166 @@
+using System;
+using System.Globalization;
+using qor.Zorva;
+using VaravEngine;
+
+namespace InteractionCases
+{
+    // A display widget on a carrier button as the floor plan makes it: the widget added to the
+    // button's object, its mode, its parameter id and the looks captured per key, then frames handed
+    // to its binding's chain as the floor plan routes them.
+    public static class WidgetCases
+    {
+        static qorGui3dButtonWidget carrier;
+        static MonoBehaviour widget;
+        static qorZorvaParameterBinding binding;
+        static qorZorvaParameterWidgetSupport support;
+
+        static qorIGui3dMaterialRenderer Background { get { return carrier.GetController().GetItem().GetMaterialRenderer(); } }
+        static qorIGui3dTextRenderer Text { get { return carrier.GetController().GetTextRenderer(); } }
+
+        // "kind mode": a widget of the kind (05, 06, 07) with the presentation mode, on a carrier of
+        // 0.4 x 0.2 at the middle of the screen that traces its clicks.
+        public static string Create(string spec)
+        {
+            string[] f = spec.Split(' ');
+            carrier = qorGui3dFactory.CreateButton();
+            carrier.transform.position = new Vector3(-0.2f, 0.1f, 0f);
+            carrier.GetController().GetItem().SetSize(new Vector3(0.4f, 0.2f, 0f));
+            carrier.GetController().OnClicked += b => Trace.Add("clicked");
+            switch (f[0])
+            {
+                case "05":
+                {
+                    qorZorvaParameterWidget05 w = carrier.gameObject.AddComponent<qorZorvaParameterWidget05>();
+                    widget = w;
+                    binding = w.Binding;
+                    support = w.Support;
+                    break;
+                }
+                case "06":
+                {
+                    qorZorvaParameterWidget06 w = carrier.gameObject.AddComponent<qorZorvaParameterWidget06>();
+                    widget = w;
+                    binding = w.Binding;
+                    support = w.Support;
+                    break;
+                }
+                case "07":
+                {
+                    qorZorvaParameterWidget07 w = carrier.gameObject.AddComponent<qorZorvaParameterWidget07>();
+                    widget = w;
+                    binding = w.Binding;
+                    support = w.Support;
+                    break;
+                }
+            }
+            support.Mode = int.Parse(f[1], CultureInfo.InvariantCulture);
+            binding.ParameterId = 700;
+            return null;
+        }
+
+        // "key r g b text": the carrier in that colour (and text colour b g r) with the text, captured
+        // under the key; afterwards the carrier is grey with the text "start" again.
+        public static string Capture(string spec)
+        {
+            string[] f = spec.Split(new[] {' '}, 5);
+            Color color = new Color(Rig.Number(f[1]), Rig.Number(f[2]), Rig.Number(f[3]), 1f);
+            Background.SetColor(color);
+            Background.SetTextureOffset(new Vector2(color.r, color.g));
+            Text.SetTextColor(new Color(color.b, color.g, color.r, 1f));
+            Text.SetText(f.Length > 4 ? f[4] : "");
+            support.CaptureState(int.Parse(f[0], CultureInfo.InvariantCulture));
+            return Neutral();
+        }
+
+        public static string Neutral()
+        {
+            Background.SetColor(Color.Grey);
+            Background.SetTextureOffset(new Vector2(0f, 0f));
+            Text.SetTextColor(Color.Black);
+            Text.SetText("start");
+            Text.Apply();
+            return null;
+        }
+
+        // "colour offset | text colour | text | text mesh's text"
+        public static string Look()
+        {
+            TextMesh mesh = Text.GetGameObject().GetComponent<TextMesh>();
+            return HomeRig.C(Background.GetColor()) + " " + Scene.Text(Background.GetTextureOffset()) + " | " +
+                   HomeRig.C(Text.GetTextColor()) + " | " + Text.GetText() + " | " + (mesh != null ? mesh.text : "no mesh");
+        }
+
+        public static WireFrame MakeFrame(int kind, int type, string value)
+        {
+            WireFrame frame = new WireFrame();
+            frame.SetKind(kind);
+            frame.SetId(700);
+            switch (type)
+            {
+                case 0: frame.SetType(0); break;
+                case 1: frame.SetBool(value == "1"); break;
+                case 2: frame.SetChar(value[0]); break;
+                case 3: frame.SetByte(byte.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 4: frame.SetInt16(short.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 5: frame.SetUInt16(ushort.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 6: frame.SetInt32(int.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 7: frame.SetUInt32(uint.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 8: frame.SetInt64(long.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 9: frame.SetUInt64(ulong.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 10: frame.SetFloat(value == "nan" ? float.NaN : float.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 11: frame.SetDouble(double.Parse(value, CultureInfo.InvariantCulture)); break;
+                case 12: frame.SetString(value.StartsWith("long:") ? new string('x', int.Parse(value.Substring(5), CultureInfo.InvariantCulture)) : value); break;
+                case 13: frame.SetBytes(Array.ConvertAll(value.Split(','), b => byte.Parse(b, CultureInfo.InvariantCulture))); break;
+                default: frame.SetType(type); break;
+            }
+            return frame;
+        }
+
+        // "kind type value": a frame of the widget's parameter, through the binding's chain; the
+        // widget's look afterwards, or the exception it raised.
+        public static string Feed(string spec)
+        {
+            string[] f = spec.Split(new[] {' '}, 3);
+            WireFrame frame = MakeFrame(int.Parse(f[0], CultureInfo.InvariantCulture), int.Parse(f[1], CultureInfo.InvariantCulture),
+                                        f.Length > 2 ? f[2] : "");
+            try
+            {
+                binding.FrameHandler(frame);
+            }
+            catch (Exception e)
+            {
+                return "raised " + e.GetType().Name + ": " + e.Message;
+            }
+            return Look();
+        }
+
+        public static string Pending()
+        {
+            return binding.Pending.ToString();
+        }
+
+        public static string TextLength()
+        {
+            return Text.GetText().Length.ToString(CultureInfo.InvariantCulture);
+        }
+
+        // What the engine's enable notification does when an area is shown again.
+        public static string Reenable()
+        {
+            widget.enabled = false;
+            widget.enabled = true;
+            return Look();
+        }
+
+        public static string Interactive()
+        {
+            return carrier.GetController().GetItem().IsEnabled().ToString();
+        }
+
+        public static string Empty()
+        {
+            return Background.GetEmpty() + " " + Text.GetAnchor();
+        }
+    }
+}

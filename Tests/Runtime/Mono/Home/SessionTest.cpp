@@ -1,0 +1,142 @@
+// The session component: its status label through the driver's events, its two animations over
+// frames on the manual clock, and a whole session against the simulator in-process, drawn on the
+// pbuffer and paused through the component.
+#include <cmath>
+
+#include "Tests/Runtime/Mono/Home/HomeWorld.h"
+#include "Tools/HomeServer/HomeServer.h"
+
+namespace home_tests
+{
+namespace
+{
+using varav::homeserver::FrameRecord;
+using varav::homeserver::HomeServer;
+using varav::homeserver::HomeServerOptions;
+
+class Session : public HomeWorld
+{
+};
+
+float Alpha(const std::string& text) { return std::stof(text); }
+
+float EaseOutExpo(float a, float b, float t) { return a + (b - a) * (1.0f - std::pow(2.0f, -10.0f * t)); }
+
+TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
+{
+    // Until the first event: empty, on the pending colour, passive, under the session's object.
+    EXPECT_EQ("(1,0.5,0,1) | 0.1 0.1 |  | SessionStatus True 31 False", Call("SessionCases", "Create"));
+    struct Case
+    {
+        const char* event;
+        const char* label;
+    };
+    const Case cases[] = {
+        // The pulse's first step has already made the colour transparent.
+        {"connecting", "| 0.1 0.1 | ... | SessionStatus True 31 False"},
+        {"state 1", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"state 5 the server did not answer", "(1,0,0,1) | 0.6 0.1 | the server did not answer | SessionStatus True 31 False"},
+        {"state 3", "(1,0,0,1) | 0.6 0.1 |  | SessionStatus True 31 False"},
+        {"download 0.424,0,0", "(1,0.5,0,0.597) | 0.3 0.1 | 42 % | SessionStatus True 31 False"},
+        {"download 1,1,0", "(0,1,0,0.5) | 0.3 0.1 |  | SessionStatus True 31 False"},
+        {"download 0.5,1,2", "(1,0,0,1) | 0.3 0.1 |  | SessionStatus True 31 False"},
+        {"available", "(1,0.5,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"ready", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"connection", "(1,0,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"frame", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"disconnected", "(1,0.5,0,1) | 0.1 0.1 | ... | SessionStatus True 31 False"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string label = Call("SessionCases", "Raise", c.event);
+        if (c.label[0] == '|')
+            label = label.substr(label.find(" | ") + 1);
+        EXPECT_EQ(c.label, label) << c.event;
+    }
+    // The download's alpha in full: 0.3 + 0.7 x 0.424.
+    Call("SessionCases", "Raise", "download 0.424,0,0");
+    EXPECT_NEAR(0.5968f, Alpha(Call("SessionCases", "Alpha")), 1e-5f);
+}
+
+TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
+{
+    Call("SessionCases", "Create");
+    Frames(2);
+    Call("SessionCases", "Raise", "connecting");
+    // The pulse's first step ran at once, with the last frame's time.
+    EXPECT_NEAR(EaseOutExpo(0.0f, 1.0f, 1.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
+    Frames(20);
+    // A second connect while the first pulse is well under way starts it again from transparent.
+    Call("SessionCases", "Raise", "connecting");
+    for (int frame = 2; frame <= 60; ++frame)
+    {
+        world.Step(kFrame);
+        const float t = float(frame) / 60.0f;
+        ASSERT_NEAR(EaseOutExpo(0.0f, 1.0f, t), Alpha(Call("SessionCases", "Alpha")), 2e-4f) << frame;
+        if (frame == 30)
+            EXPECT_NEAR(0.96875f, Alpha(Call("SessionCases", "Alpha")), 2e-4f);
+    }
+    // Past the top it falls again the same way (the sum of the steps may reach the top a frame late).
+    Frames(30);
+    EXPECT_NEAR(EaseOutExpo(0.0f, 1.0f, 0.5f), Alpha(Call("SessionCases", "Alpha")), 4e-3f);
+    // A state report stops every pulse: the online colour stays.
+    Call("SessionCases", "Raise", "state 1");
+    Frames(10);
+    EXPECT_EQ("0.5", Call("SessionCases", "Alpha"));
+}
+
+TEST_F(Session, AFrameDuringAFlashStartsItAgainFromTransparent)
+{
+    Call("SessionCases", "Create");
+    Frames(2);
+    Call("SessionCases", "Raise", "frame");
+    Frames(20);
+    EXPECT_NEAR(EaseOutExpo(0.0f, 0.5f, 21.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
+    Call("SessionCases", "Raise", "frame");
+    EXPECT_EQ("0.5", Call("SessionCases", "Alpha"));
+    world.Step(kFrame);
+    EXPECT_NEAR(EaseOutExpo(0.0f, 0.5f, 2.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
+    // The flash ends by itself just past a second, at the online colour.
+    Frames(70);
+    const std::string settled = Call("SessionCases", "Alpha");
+    Frames(5);
+    EXPECT_NEAR(0.5f, Alpha(settled), 1e-3f);
+    EXPECT_EQ(settled, Call("SessionCases", "Alpha"));
+}
+
+// The view is 2 units high: the label of 0.1 is 10 of the 200 pixels. Its middle, in pixels from the bottom left of the screen of that width.
+std::array<int, 4> LabelPixel(int width) { return Device().Pixel(width - 5, 5); }
+
+TEST_F(Session, AWholeSessionDrawsTheOnlineColourInTheBottomRightCorner)
+{
+    HomeServerOptions options;
+    options.port = 0;
+    options.maxSeconds = 60;
+    HomeServer server(options);
+    ASSERT_TRUE(server.Start());
+    Call("SessionCases", "Create");
+    Call("SessionCases", "Connect", std::to_string(server.Port()));
+    ASSERT_TRUE(FramesUntil([&] { return Call("SessionCases", "Connected") == "True"; }));
+    // Past the fade-in of the last frame received.
+    Frames(90);
+    EXPECT_EQ("(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False", Call("SessionCases", "Label"));
+    EXPECT_EQ("190 0 200 10", Call("SessionCases", "ScreenBox"));
+    const std::array<int, 4> background = Device().Pixel(kScreen / 2, kScreen / 2);
+    const std::array<int, 4> label = LabelPixel(kScreen);
+    ASSERT_GT(label[1], background[1] + 40) << "no label drawn";
+    EXPECT_NEAR(background[0] / 2, label[0], 3);
+    EXPECT_NEAR(255 / 2 + background[1] / 2, label[1], 3);
+    EXPECT_NEAR(background[2] / 2, label[2], 3);
+
+    // A smaller display: the label moves to the new corner with the next frames.
+    world.SetScreenSize(160, 120);
+    Frames(3);
+    // The view is 2 units high: 0.1 is 6 of its 120 pixels.
+    EXPECT_EQ("154 0 160 6", Call("SessionCases", "ScreenBox"));
+    const std::array<int, 4> moved = Device().Pixel(157, 3);
+    ASSERT_GT(moved[1], background[1] + 40) << "no label drawn in the new corner";
+    EXPECT_NEAR(background[0] / 2, moved[0], 3);
+    EXPECT_NEAR(255 / 2 + background[1] / 2, moved[1], 3);
+}
+} // namespace
+} // namespace home_tests

@@ -1,0 +1,162 @@
+// The display widgets on their carrier buttons: the looks captured per key and applied per value,
+// the text display's number format in a pinned culture, that none of them dims while waiting or
+// answers a touch, and frames of every value type that they read without looking at the type.
+#include "Tests/Runtime/Mono/Home/HomeWorld.h"
+
+namespace home_tests
+{
+namespace
+{
+class Display : public HomeWorld
+{
+protected:
+    std::string W(const char* method) { return Call("WidgetCases", method); }
+    std::string W(const char* method, const std::string& argument) { return Call("WidgetCases", method, argument); }
+};
+
+// The looks the cases capture: key 0 red with "off", key 1 blue with "on"; the carrier starts grey.
+const char* const kStart = "(0.5,0.5,0.5,1) (0,0) | (0,0,0,1) | start | start";
+const char* const kRed = "(1,0,0,1) (1,0) | (0,0,1,1)";
+const char* const kBlue = "(0,0,1,1) (0,0) | (1,0,0,1)";
+
+TEST_F(Display, StateLooksFollowTheValueWithTheirTextOnWidget07)
+{
+    W("Create", "07 -1");
+    W("Capture", "0 1 0 0 off");
+    W("Capture", "1 0 0 1 on");
+    // Waiting for the first answer, a query's frame changes nothing.
+    EXPECT_EQ(kStart, W("Feed", "0 3 1"));
+    EXPECT_EQ(std::string(kBlue) + " | on | on", W("Feed", "2 3 1"));
+    EXPECT_EQ(std::string(kRed) + " | off | off", W("Feed", "2 3 0"));
+    // A value without a look keeps the last one, text included.
+    EXPECT_EQ(std::string(kRed) + " | off | off", W("Feed", "2 3 9"));
+}
+
+TEST_F(Display, Widget05SwitchesLooksAndKeepsItsLookForAValueWithoutOne)
+{
+    W("Create", "05 -1");
+    W("Capture", "0 1 0 0 off");
+    W("Capture", "1 0 0 1 on");
+    EXPECT_EQ(kStart, W("Feed", "0 3 1"));
+    EXPECT_EQ(std::string(kBlue) + " | start | start", W("Feed", "2 3 1"));
+    EXPECT_EQ(std::string(kBlue) + " | start | start", W("Feed", "2 3 4"));
+    EXPECT_EQ(std::string(kRed) + " | start | start", W("Feed", "2 3 0"));
+    // The enable notification applies the look again, as when its area is shown again.
+    W("Neutral");
+    EXPECT_EQ(std::string(kRed) + " | start | start", W("Reenable"));
+}
+
+TEST_F(Display, Widget06WritesNumbersWithUnitsInItsFormatAndOtherTextsInFull)
+{
+    W("Create", "06 -1");
+    W("Capture", "0 1 0 0");
+    world.Step(kFrame);
+    // Prepared at its start: no background quad, the text at the upper left.
+    EXPECT_EQ("True UpperLeft", W("Empty"));
+    struct Case
+    {
+        const char* culture;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "21.5 \xC2\xB0" "C", "21.5"},
+        {"", "7 %", "7.0"},
+        {"", "1e3 W", "1000.0"},
+        {"", "open", "open"},
+        {"", "half open", "half open"},
+        {"", "(no value)", "-"},
+        {"", "", ""},
+        {"de-DE", "21,5 \xC2\xB0" "C", "21,5"},
+        {"de-DE", "0,25 m", "0,3"},
+        {"de-DE", "open", "open"},
+    };
+    for (const Case& c : cases)
+    {
+        Call("HomeRig", "Culture", c.culture);
+        EXPECT_EQ(std::string(kRed) + " | " + c.shown + " | " + c.shown, W("Feed", std::string("2 12 ") + c.value))
+            << c.culture << " " << c.value;
+    }
+}
+
+TEST_F(Display, Widget06InAPresentationModeOnlyRebuildsItsText)
+{
+    W("Create", "06 1");
+    W("Capture", "0 1 0 0");
+    world.Step(kFrame);
+    EXPECT_EQ("(0.5,0.5,0.5,1) (0,0) | (0,0,0,1) | 21.5 | 21.5", W("Feed", "2 12 21.5 \xC2\xB0" "C"));
+    EXPECT_EQ("(0.5,0.5,0.5,1) (0,0) | (0,0,0,1) | open | open", W("Feed", "2 12 open"));
+}
+
+// None of the three dims while its binding waits, and none takes a touch: the carrier's middle is
+// the screen's middle.
+TEST_F(Display, NoneDimsWhileWaitingAndTouchesDoNothing)
+{
+    for (const char* kind : {"05", "06", "07"})
+    {
+        W("Create", std::string(kind) + " -1");
+        W("Capture", "0 1 0 0 off");
+        world.Step(kFrame);
+        const std::string waiting = W("Look");
+        EXPECT_EQ("True", W("Pending")) << kind;
+        EXPECT_EQ(waiting, W("Reenable")) << kind;
+        EXPECT_EQ("False", W("Interactive")) << kind;
+        Tap(kScreen / 2.0f, kScreen / 2.0f);
+        EXPECT_EQ("", world.TakeTrace()) << kind;
+        EXPECT_EQ(waiting, W("Look")) << kind;
+    }
+}
+
+// Frames of every value type, an empty text and an over-long one: no widget raises, the text
+// display shows the text in full, and the state displays keep their look when no look is
+// captured for what they read.
+TEST_F(Display, FramesOfEveryTypeAreReadWithoutFailing)
+{
+    struct Case
+    {
+        const char* frame;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"2 0", "-"},
+        {"2 1 1", "True"},
+        {"2 2 x", "x"},
+        {"2 3 7", "7"},
+        {"2 4 -5", "-5"},
+        {"2 5 65535", "65535"},
+        {"2 6 -123456", "-123456"},
+        {"2 7 4000000000", "4000000000"},
+        {"2 8 5", "5"},
+        {"2 9 5", "5"},
+        {"2 10 21.5", "21.5"},
+        {"2 10 nan", "NaN"},
+        {"2 11 2.25", "2.25"},
+        {"2 12 ", ""},
+        {"2 13 1,2", "0102"},
+        {"2 14", "-"},
+    };
+    for (const char* kind : {"05", "06", "07"})
+    {
+        W("Create", std::string(kind) + " -1");
+        W("Capture", "200 1 0 0 never");
+        world.Step(kFrame);
+        const std::string before = W("Look");
+        for (const Case& c : cases)
+        {
+            const std::string look = W("Feed", c.frame);
+            EXPECT_EQ(std::string::npos, look.find("raised")) << kind << " " << c.frame << ": " << look;
+            if (std::string(kind) == "06")
+                EXPECT_NE(std::string::npos, look.find(std::string(" | ") + c.text + " | " + c.text)) << c.frame << ": " << look;
+            else
+                EXPECT_EQ(before, look) << kind << " " << c.frame;
+        }
+        const std::string look = W("Feed", "2 12 long:100000");
+        EXPECT_EQ(std::string::npos, look.find("raised")) << kind << ": " << look.substr(0, 200);
+        if (std::string(kind) == "06")
+            EXPECT_EQ("100000", W("TextLength"));
+        else
+            EXPECT_EQ(before, look) << kind;
+    }
+}
+} // namespace
+} // namespace home_tests
