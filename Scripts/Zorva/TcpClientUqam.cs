@@ -174,7 +174,7 @@ namespace qor.Zorva
         {
             try
             {
-                Disconnect();
+                Close();
             }
             catch (ObjectDisposedException)
             {
@@ -511,28 +511,35 @@ namespace qor.Zorva
         {
             try
             {
-                stopSignal.Set();
-                Thread w = worker;
-                // A listener running on the supervisor thread may end the session; it cannot wait for itself.
-                if (w != null && w != Thread.CurrentThread)
-                    w.Join();
-                worker = null;
-                downstream.Close();
-                upstream.Close();
-                // The password was kept for reconnecting; the session that needed it is over.
-                downstream.ForgetPassword();
-                upstream.ForgetPassword();
-                Abandon(configurationDownload);
-                configurationDownload = null;
-                resourceDownload = null;
-                lastState = TcpClient.EState.Closed;
-                if (eventQueue != null)
-                    EmptyQueue();
+                Close();
             }
             catch (Exception e)
             {
                 qorUtility.Log(DisconnectLogPrefix + e);
             }
+        }
+
+        // What Disconnect does, raising what fails: the finalizer must tell signals finalized
+        // before it from a real failure.
+        void Close()
+        {
+            stopSignal.Set();
+            Thread w = worker;
+            // A listener running on the supervisor thread may end the session; it cannot wait for itself.
+            if (w != null && w != Thread.CurrentThread)
+                w.Join();
+            worker = null;
+            downstream.Close();
+            upstream.Close();
+            // The password was kept for reconnecting; the session that needed it is over.
+            downstream.ForgetPassword();
+            upstream.ForgetPassword();
+            Abandon(configurationDownload);
+            configurationDownload = null;
+            resourceDownload = null;
+            lastState = TcpClient.EState.Closed;
+            if (eventQueue != null)
+                EmptyQueue();
         }
 
         public void PauseSupervision()
