@@ -9,6 +9,8 @@ using VaravEngine;
 /// </summary>
 public class qorZorvaParameterWidget06 : MonoBehaviour
 {
+    const string ReadLogPrefix = "device widget 06: the value could not be read: ";
+
     readonly qorZorvaParameterBinding binding;
     readonly qorZorvaParameterWidgetSupport support;
     qorIGui3dButtonController carrier;
@@ -72,7 +74,17 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
 
     public void OnFrame(IFrame frame)
     {
-        string shown = DisplayText(frame.GetValueString());
+        string value;
+        try
+        {
+            value = frame.GetValueString();
+        }
+        catch (System.Exception e)
+        {
+            qorUtility.Log(ReadLogPrefix + e);
+            value = "";
+        }
+        string shown = DisplayText(value);
         if (carrier != null)
             carrier.GetTextRenderer().SetText(shown);
         Refresh();

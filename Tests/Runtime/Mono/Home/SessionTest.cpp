@@ -3,6 +3,7 @@
 // pbuffer and paused through the component.
 #include <cmath>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
 #include "Tools/HomeServer/HomeServer.h"
 
@@ -16,6 +17,14 @@ using varav::homeserver::HomeServerOptions;
 
 class Session : public HomeWorld
 {
+protected:
+    // The coroutines the session component runs.
+    int Coroutines()
+    {
+        Object* object = Object::FindLoadedObject(std::stoi(Call("SessionCases", "Id")));
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        return behaviour != nullptr ? behaviour->CountCoroutines() : -1;
+    }
 };
 
 float Alpha(const std::string& text) { return std::stof(text); }
@@ -66,8 +75,11 @@ TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
     // The pulse's first step ran at once, with the last frame's time.
     EXPECT_NEAR(EaseOutExpo(0.0f, 1.0f, 1.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
     Frames(20);
-    // A second connect while the first pulse is well under way starts it again from transparent.
+    EXPECT_EQ(1, Coroutines());
+    // A second connect while the first pulse is well under way starts it again from transparent,
+    // and only that one runs.
     Call("SessionCases", "Raise", "connecting");
+    EXPECT_EQ(1, Coroutines());
     for (int frame = 2; frame <= 60; ++frame)
     {
         world.Step(kFrame);
@@ -81,6 +93,7 @@ TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
     EXPECT_NEAR(EaseOutExpo(0.0f, 1.0f, 0.5f), Alpha(Call("SessionCases", "Alpha")), 4e-3f);
     // A state report stops every pulse: the online colour stays.
     Call("SessionCases", "Raise", "state 1");
+    EXPECT_EQ(0, Coroutines());
     Frames(10);
     EXPECT_EQ("0.5", Call("SessionCases", "Alpha"));
 }
@@ -93,11 +106,13 @@ TEST_F(Session, AFrameDuringAFlashStartsItAgainFromTransparent)
     Frames(20);
     EXPECT_NEAR(EaseOutExpo(0.0f, 0.5f, 21.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
     Call("SessionCases", "Raise", "frame");
+    EXPECT_EQ(1, Coroutines());
     EXPECT_EQ("0.5", Call("SessionCases", "Alpha"));
     world.Step(kFrame);
     EXPECT_NEAR(EaseOutExpo(0.0f, 0.5f, 2.0f / 60.0f), Alpha(Call("SessionCases", "Alpha")), 2e-4f);
     // The flash ends by itself just past a second, at the online colour.
     Frames(70);
+    EXPECT_EQ(0, Coroutines());
     const std::string settled = Call("SessionCases", "Alpha");
     Frames(5);
     EXPECT_NEAR(0.5f, Alpha(settled), 1e-3f);
@@ -123,7 +138,8 @@ TEST_F(Session, AWholeSessionDrawsTheOnlineColourInTheBottomRightCorner)
     EXPECT_EQ("190 0 200 10", Call("SessionCases", "ScreenBox"));
     const std::array<int, 4> background = Device().Pixel(kScreen / 2, kScreen / 2);
     const std::array<int, 4> label = LabelPixel(kScreen);
-    ASSERT_GT(label[1], background[1] + 40) << "no label drawn";
+    // The background is white: the half-transparent green takes half of red and blue away.
+    ASSERT_LT(label[0], background[0] - 60) << "no label drawn";
     EXPECT_NEAR(background[0] / 2, label[0], 3);
     EXPECT_NEAR(255 / 2 + background[1] / 2, label[1], 3);
     EXPECT_NEAR(background[2] / 2, label[2], 3);
@@ -134,7 +150,7 @@ TEST_F(Session, AWholeSessionDrawsTheOnlineColourInTheBottomRightCorner)
     // The view is 2 units high: 0.1 is 6 of its 120 pixels.
     EXPECT_EQ("154 0 160 6", Call("SessionCases", "ScreenBox"));
     const std::array<int, 4> moved = Device().Pixel(157, 3);
-    ASSERT_GT(moved[1], background[1] + 40) << "no label drawn in the new corner";
+    ASSERT_LT(moved[0], background[0] - 60) << "no label drawn in the new corner";
     EXPECT_NEAR(background[0] / 2, moved[0], 3);
     EXPECT_NEAR(255 / 2 + background[1] / 2, moved[1], 3);
 }

@@ -160,3 +160,95 @@ TEST_F(Display, FramesOfEveryTypeAreReadWithoutFailing)
 }
 } // namespace
 } // namespace home_tests
+
+namespace home_tests
+{
+namespace
+{
+class Gauge : public HomeWorld
+{
+protected:
+    std::string W(const char* method) { return Call("WidgetCases", method); }
+    std::string W(const char* method, const std::string& argument) { return Call("WidgetCases", method, argument); }
+};
+
+TEST_F(Gauge, ShowsTheNumberBeforeTheUnitInTheCurrentCulture)
+{
+    W("Create", "01 -1");
+    // Over the carrier, whose own background it hides; neither takes touches.
+    EXPECT_EQ("True (0,0,0) False True", W("GaugeParent"));
+    struct Case
+    {
+        const char* culture;
+        const char* value;
+        const char* gauge;
+    };
+    const Case cases[] = {
+        {"", "21.5 \xC2\xB0" "C", "21.5"},
+        {"", "abc", "0"},
+        {"", "7", "7"},
+        {"", "0.25", "0.25"},
+        {"", "open valve", "0"},
+        {"", "", "0"},
+        {"de-DE", "21,5 \xC2\xB0" "C", "21.5"},
+        {"de-DE", "7", "7"},
+    };
+    for (const Case& c : cases)
+    {
+        Call("HomeRig", "Culture", c.culture);
+        W("Feed", std::string("2 12 ") + c.value);
+        EXPECT_EQ(c.gauge, W("Gauge")) << c.culture << " " << c.value;
+    }
+}
+
+TEST_F(Gauge, AppliesLookZeroAfterTheFirstAnswerOnlyOutsideTheModesZeroToTwo)
+{
+    for (const char* mode : {"-1", "3"})
+    {
+        W("Create", std::string("01 ") + mode);
+        W("Capture", "0 1 0 0");
+        EXPECT_EQ(kStart, W("Feed", "0 12 5")) << mode;
+        EXPECT_EQ(kStart, W("Feed", "1 12 5")) << mode;
+        EXPECT_EQ(std::string(kRed) + " | start | start", W("Feed", "2 12 5")) << mode;
+    }
+    W("Create", "01 1");
+    W("Capture", "0 1 0 0");
+    EXPECT_EQ(kStart, W("Feed", "2 12 5"));
+    EXPECT_EQ(kStart, W("Feed", "3 12 6"));
+    EXPECT_EQ(kStart, W("Reenable"));
+    EXPECT_EQ("6", W("Gauge"));
+}
+
+TEST_F(Gauge, FollowsTheCarriersSize)
+{
+    W("Create", "01 -1");
+    EXPECT_EQ("(0.7,0.3,0)", W("Resize", "0.7 0.3"));
+    EXPECT_EQ("(0.2,0.5,0)", W("Resize", "0.2 0.5"));
+}
+
+// Frames of every value type, an empty and an over-long text: the gauge shows the number the
+// value's text begins with, else 0, and nothing raises.
+TEST_F(Gauge, FramesOfEveryTypeShowTheirNumberOrZero)
+{
+    W("Create", "01 -1");
+    struct Case
+    {
+        const char* frame;
+        const char* gauge;
+    };
+    const Case cases[] = {
+        {"2 0", "0"},          {"2 1 1", "0"},       {"2 2 x", "0"},          {"2 3 7", "7"},
+        {"2 4 -5", "-5"},      {"2 5 65535", "65535"}, {"2 6 -12", "-12"},     {"2 8 5", "5"},
+        {"2 9 5", "5"},        {"2 10 21.5", "21.5"}, {"2 10 nan", "0"},       {"2 11 2.25", "2.25"},
+        {"2 12 ", "0"},        {"2 13 1,2", "102"},   {"2 14", "0"},           {"2 12 long:100000", "0"},
+    };
+    for (const Case& c : cases)
+    {
+        W("Feed", "2 3 9");
+        const std::string look = W("Feed", c.frame);
+        EXPECT_EQ(std::string::npos, look.find("raised")) << c.frame << ": " << look.substr(0, 200);
+        EXPECT_EQ(c.gauge, W("Gauge")) << c.frame;
+    }
+}
+} // namespace
+} // namespace home_tests

@@ -54,6 +54,11 @@ namespace InteractionCases
                    (item.GetTransform().parent == session.transform) + " " + item.GetLayer() + " " + item.IsEnabled();
         }
 
+        public static string Id()
+        {
+            return session.GetInstanceID().ToString(CultureInfo.InvariantCulture);
+        }
+
         public static string Alpha()
         {
             return Item.GetMaterialRenderer().GetColor().a.ToString("0.#####", CultureInfo.InvariantCulture);

@@ -14,6 +14,7 @@ namespace InteractionCases
         static MonoBehaviour widget;
         static qorZorvaParameterBinding binding;
         static qorZorvaParameterWidgetSupport support;
+        static qorIGui3dMeterLogic gauge;
 
         static qorIGui3dMaterialRenderer Background { get { return carrier.GetController().GetItem().GetMaterialRenderer(); } }
         static qorIGui3dTextRenderer Text { get { return carrier.GetController().GetTextRenderer(); } }
@@ -29,6 +30,15 @@ namespace InteractionCases
             carrier.GetController().OnClicked += b => Trace.Add("clicked");
             switch (f[0])
             {
+                case "01":
+                {
+                    qorZorvaParameterWidget01 w = carrier.gameObject.AddComponent<qorZorvaParameterWidget01>();
+                    widget = w;
+                    binding = w.Binding;
+                    support = w.Support;
+                    gauge = w.Gauge;
+                    break;
+                }
                 case "05":
                 {
                     qorZorvaParameterWidget05 w = carrier.gameObject.AddComponent<qorZorvaParameterWidget05>();
@@ -133,6 +143,26 @@ namespace InteractionCases
                 return "raised " + e.GetType().Name + ": " + e.Message;
             }
             return Look();
+        }
+
+        public static string Gauge()
+        {
+            return Scene.Text(gauge.GetValue());
+        }
+
+        // "width height": the carrier's new size; the gauge's size afterwards.
+        public static string Resize(string spec)
+        {
+            string[] f = spec.Split(' ');
+            carrier.GetController().GetItem().SetSize(new Vector3(Rig.Number(f[0]), Rig.Number(f[1]), 0f));
+            return Scene.Text(gauge.GetItem().GetSize());
+        }
+
+        public static string GaugeParent()
+        {
+            qorIGui3dItem item = gauge.GetItem();
+            return (item.GetTransform().parent == carrier.transform) + " " + Scene.Text(item.GetTransform().localPosition) + " " +
+                   item.IsEnabled() + " " + carrier.GetController().GetItem().GetMaterialRenderer().IsHidden();
         }
 
         public static string Pending()
