@@ -2,6 +2,8 @@
 // a session with the simulator in-process; the session paused and resumed through its component.
 #include <algorithm>
 
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Player/GameObjectMessages.h"
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
 #include "Tools/HomeServer/HomeServer.h"
 
@@ -90,6 +92,13 @@ TEST_F(OnTheSimulator, AnUnwrittenParameterIsAnsweredInItsTablesType)
     EXPECT_EQ("False", Call("BindingCases", "Pending"));
 }
 
+// The engine's notification of the application going to the background and coming back.
+void SendPause(bool paused)
+{
+    MessageData data(kMessageParameterBool, paused ? 1 : 0);
+    SendMessageToAllGameObjects(kOnApplicationPause, data);
+}
+
 size_t KeepAlives(const std::vector<Frame>& frames)
 {
     return size_t(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.kind == kQuery; }));
@@ -98,12 +107,12 @@ size_t KeepAlives(const std::vector<Frame>& frames)
 TEST_F(OnTheSimulator, APausedSessionSendsNoKeepAliveAndOneAtOnceOnResume)
 {
     Connect();
-    Call("SessionCases", "PauseChanged", "1");
+    SendPause(true);
     const size_t before = KeepAlives(Received(kKeepAlive));
     // Longer than the keep-alive interval of an idle session.
     FramesUntil([] { return false; }, 4.5);
     EXPECT_EQ(before, KeepAlives(Received(kKeepAlive)));
-    Call("SessionCases", "PauseChanged", "0");
+    SendPause(false);
     ASSERT_TRUE(FramesUntil([&] { return KeepAlives(Received(kKeepAlive)) > before; }, 2.0));
     EXPECT_EQ(before + 1, KeepAlives(Received(kKeepAlive)));
 }

@@ -125,12 +125,6 @@ namespace InteractionCases
             return (Driver.IsConnected && Driver.IsConfigurationReady).ToString();
         }
 
-        public static string PauseChanged(string paused)
-        {
-            session.OnPauseChanged(paused == "1");
-            return null;
-        }
-
         public static string Disconnect()
         {
             if (session != null)
