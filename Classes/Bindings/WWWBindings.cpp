@@ -12,6 +12,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/AssetCacheRegistry.h"
 #include "Runtime/Streaming/CacheFolder.h"
@@ -187,6 +189,41 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadImageIntoTexture(MonoObject* self, M
     const int format = int(texture->GetTextureFormat());
     const bool compress = format == 10 || format == 11 || format == 12;
     texture->LoadImage(request.GetData(), request.GetData() != nullptr ? request.GetSize() : 0, compress, false);
+}
+
+MonoObject* ManagedClip(AudioClip* clip)
+{
+    return clip != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(clip)) : nullptr;
+}
+
+// Without an audio module a request makes no clip and says nothing.
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetAudioClip(MonoObject* self, MonoBoolean threeD, MonoBoolean stream, int audioType)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    WWW& request = RequestOrRaise(self);
+    if (RefusesDataAccess(request, 235))
+        return nullptr;
+    return ManagedClip(audio->CreateAudioClipFromWWW(request, threeD, stream, audioType));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_get_oggVorbis(MonoObject* self)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (audio->IsFormatSupported("ogg"))
+    {
+        LogMessage("Streaming of 'ogg' on this platform is not supported", 0, "", 377, kLogModeError);
+        return nullptr;
+    }
+    WWW& request = RequestOrRaise(self);
+    if (RefusesDataAccess(request, 383))
+        return nullptr;
+    if (!request.CheckDone())
+        return nullptr;
+    return ManagedClip(audio->CreateAudioClipOGGFromWWW(request));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WWW_get_isDone(MonoObject* self)
@@ -388,6 +425,7 @@ void RegisterWWWBindings()
     Register("VaravEngine.WWW::get_size", &WWW_get_size);
     Register("VaravEngine.WWW::get_error", &WWW_get_error);
     Register("VaravEngine.WWW::GetTexture", &WWW_GetTexture);
+    Register("VaravEngine.WWW::GetAudioClip", &WWW_GetAudioClip);
     Register("VaravEngine.WWW::LoadImageIntoTexture", &WWW_LoadImageIntoTexture);
     Register("VaravEngine.WWW::get_isDone", &WWW_get_isDone);
     Register("VaravEngine.WWW::GetURL", &WWW_GetURL);
@@ -395,6 +433,7 @@ void RegisterWWWBindings()
     Register("VaravEngine.WWW::get_uploadProgress", &WWW_get_uploadProgress);
     Register("VaravEngine.WWW::get_bytesDownloaded", &WWW_get_bytesDownloaded);
     Register("VaravEngine.WWW::LoadVaravWeb", &WWW_LoadVaravWeb);
+    Register("VaravEngine.WWW::get_oggVorbis", &WWW_get_oggVorbis);
     Register("VaravEngine.WWW::get_url", &WWW_get_url);
     Register("VaravEngine.WWW::get_assetBundle", &WWW_get_assetBundle);
     Register("VaravEngine.WWW::get_threadPriority", &WWW_get_threadPriority);

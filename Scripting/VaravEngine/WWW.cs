@@ -144,6 +144,26 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern Texture2D GetTexture(bool markNonReadable);
 
+        // A 3D clip of the downloaded sound, its type taken from the URL.
+        public AudioClip audioClip
+        {
+            get { return GetAudioClip(true); }
+        }
+
+        public AudioClip GetAudioClip(bool threeD)
+        {
+            return GetAudioClip(threeD, false);
+        }
+
+        public AudioClip GetAudioClip(bool threeD, bool stream)
+        {
+            return GetAudioClip(threeD, stream, AudioType.Unknown);
+        }
+
+        // Null without an audio module, or when the module cannot make a clip of the data.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern AudioClip GetAudioClip(bool threeD, bool stream, AudioType audioType);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void LoadImageIntoTexture(Texture2D tex);
 
@@ -176,6 +196,13 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void LoadVaravWeb();
+
+        // The finished download decoded as Ogg Vorbis; null while running.
+        public extern AudioClip oggVorbis
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
 
         public extern string url
         {

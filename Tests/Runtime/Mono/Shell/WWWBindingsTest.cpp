@@ -9,6 +9,11 @@
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/Varav/WWWConnection.h"
 #include "Classes/Varav/iPhoneWWW.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Streaming/WWW.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -28,7 +33,33 @@ void RegisterClassesWithTextures()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
+    RegisterAudioClasses();
 }
+
+// An audio module that makes a silent clip named after what it was asked, and records the asks.
+class RecordingAudio : public IAudio
+{
+public:
+    AudioClip* CreateAudioClipFromWWW(WWW& request, bool threeD, bool stream, int audioType) override
+    {
+        const std::string name = FormatString("clip:%d%d%d", int(threeD), int(stream), audioType);
+        asks += name + "@" + std::to_string(request.GetSize()) + " ";
+        return CreateSilentAudioClip(name.c_str(), 1.0f);
+    }
+    AudioClip* CreateAudioClipOGGFromWWW(WWW& request) override
+    {
+        asks += "ogg@" + std::to_string(request.GetSize()) + " ";
+        return CreateSilentAudioClip("ogg", 1.0f);
+    }
+    bool IsFormatSupported(const char* path) override
+    {
+        asks += std::string("supported:") + path + " ";
+        return oggAnswer;
+    }
+
+    std::string asks;
+    bool oggAnswer = false;
+};
 
 class WWWBindingsTest : public ::testing::Test
 {
@@ -47,6 +78,7 @@ protected:
     }
     ~WWWBindingsTest() override
     {
+        SetIAudio(nullptr);
         TurnUntil([] { return GetRunningWWWConnectionCount() == 0; }, 10.0);
     }
 
@@ -58,6 +90,15 @@ protected:
     {
         void* args[1] = {NewManagedString(argument.c_str())};
         MonoObject* result = CallStatic(m_World.Script("Web"), method, args, 1);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "null";
+    }
+
+    std::string Audio(const char* method, const std::string& argument = "")
+    {
+        if (argument.empty())
+            return CallStaticText(m_World.Script("WebAudio"), method);
+        void* args[1] = {NewManagedString(argument.c_str())};
+        MonoObject* result = CallStatic(m_World.Script("WebAudio"), method, args, 1);
         return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "null";
     }
 
@@ -104,6 +145,66 @@ TEST_F(WWWBindingsTest, WhileRunningTheDataIsEmptyAndTheCountGrows)
     const HttpTestRequest request = m_Server.Requests()[0];
     EXPECT_EQ("1", request.headers.at("x-first"));
     EXPECT_EQ(0u, request.headers.count("x-odd"));
+}
+
+TEST_F(WWWBindingsTest, ClipsComeFromTheAudioModuleOnly)
+{
+    // No module: no clip and no message, even from a disposed request.
+    SetIAudio(nullptr);
+    {
+        ConsoleCapture console;
+        Audio("Start", "/small");
+        ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
+        EXPECT_EQ("null null null null", Audio("Clips"));
+        EXPECT_EQ("null null", Audio("DisposedClips"));
+        EXPECT_EQ("", console.Text());
+    }
+
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    // The module gets the flags and the type as given: audioClip is 3D, not streamed, type from the URL.
+    EXPECT_EQ("clip:100 clip:000 clip:0120 ogg", Audio("Clips"));
+    EXPECT_EQ("clip:100@5 clip:000@5 clip:0120@5 supported:ogg ogg@5 ", audio.asks);
+    EXPECT_EQ("raises raises", Audio("DisposedClips"));
+
+    // A module that claims it cannot stream Ogg refuses the Ogg clip with an error.
+    audio.oggAnswer = true;
+    audio.asks.clear();
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("clip:100 clip:000 clip:0120 null", Audio("Clips"));
+        EXPECT_NE(std::string::npos, console.Text().find("Streaming of 'ogg' on this platform is not supported")) << console.Text();
+    }
+    audio.oggAnswer = false;
+
+    // A cached download hands out no clip; a running one no Ogg clip.
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("null null", Audio("CachedClips"));
+        EXPECT_NE(std::string::npos, console.Text().find("WWWCached data can only be accessed using the assetBundle property!"));
+    }
+    Audio("Start", "/slow");
+    audio.asks.clear();
+    const std::string running = Audio("Clips");
+    EXPECT_EQ("null", running.substr(running.rfind(' ') + 1)) << running;
+    EXPECT_EQ(std::string::npos, audio.asks.find("ogg@")) << audio.asks;
+}
+
+TEST_F(WWWBindingsTest, WithoutASoundKitTheAudioModuleMakesNoClip)
+{
+    // The audio classes' registration installed the module.
+    ConsoleCapture console;
+    Audio("Start", "/small");
+    ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
+    // The URL names no type; Wav passes the checks but nothing decodes it; Ogg is not refused
+    // by the format query, and decodes to nothing either.
+    EXPECT_EQ("null null null null", Audio("Clips"));
+    const std::string text = console.Text();
+    EXPECT_NE(std::string::npos, text.find("Unable to determine the audio type from the URL (" + m_Server.URL("/small") +
+                                           ") . Please specify the type.")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Streaming of")) << text;
+    EXPECT_EQ(14, GetAudioTypeFromExtension("OGG"));
+    EXPECT_EQ(0, GetAudioTypeFromExtension("flac"));
 }
 
 TEST_F(WWWBindingsTest, GetURLAnswersTheEmptyString)

@@ -96,6 +96,64 @@ namespace ShellScripts
         }
     }
 
+    // Sound from downloads: what the clip members answer, as clip names or "null" or "raises".
+    public static class WebAudio
+    {
+        static WWW request;
+
+        static string Name(Func<AudioClip> member)
+        {
+            try
+            {
+                AudioClip clip = member();
+                return clip == null ? "null" : clip.name;
+            }
+            catch (NullReferenceException e)
+            {
+                return e.Message == "WWW class has already been disposed." ? "raises" : "wrong message " + e.Message;
+            }
+        }
+
+        public static string Start(string path)
+        {
+            if (request != null)
+                request.Dispose();
+            request = new WWW(Web.Base + path);
+            return "";
+        }
+
+        public static string IsDone()
+        {
+            return request.isDone.ToString();
+        }
+
+        // "<audioClip> <GetAudioClip(false)> <GetAudioClip(false, true, Wav)> <oggVorbis>"
+        public static string Clips()
+        {
+            WWW www = request;
+            return Name(() => www.audioClip) + " " + Name(() => www.GetAudioClip(false)) + " " +
+                   Name(() => www.GetAudioClip(false, true, AudioType.Wav)) + " " + Name(() => www.oggVorbis);
+        }
+
+        public static string DisposedClips()
+        {
+            WWW www = new WWW(Web.Base + "/small");
+            www.Dispose();
+            return Name(() => www.audioClip) + " " + Name(() => www.oggVorbis);
+        }
+
+        public static string CachedClips()
+        {
+            bool enabled = Caching.enabled;
+            Caching.enabled = false;
+            WWW www = WWW.LoadFromCacheOrDownload(Web.Base + "/bundle", 1);
+            string answer = Name(() => www.audioClip) + " " + Name(() => www.oggVorbis);
+            www.Dispose();
+            Caching.enabled = enabled;
+            return answer;
+        }
+    }
+
     // Yields a download, then yields it again once it is done.
     public class Downloader : MonoBehaviour
     {
