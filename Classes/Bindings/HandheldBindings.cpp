@@ -1,17 +1,24 @@
-// The internal calls of VaravEngine.Handheld, VaravEngine.iPhone, VaravEngine.iPhoneSettings and
-// VaravEngine.iPhoneUtils: each forwards to the shell or to the player settings.
+// The internal calls of VaravEngine.Handheld, VaravEngine.iPhone, VaravEngine.iPhoneInput,
+// VaravEngine.iPhoneSettings and VaravEngine.iPhoneUtils: each forwards to the shell or to the
+// player settings; the older input and location names read the same store as VaravEngine.Input.
 #include "Classes/Bindings/ShellBindings.h"
 
 #include <mono/metadata/object.h>
 #include <sys/utsname.h>
 
+#include <cstring>
+
 #include "Classes/EngineInterface.h"
 #include "Classes/Varav/PlatformServices.h"
 #include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/SystemServices.h"
+#include "Platform/Shell/TouchInput.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
@@ -104,6 +111,65 @@ MonoString* iPhoneSettings_get_systemVersion()
 }
 int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
 
+// The older touch record: the engine's touch without its raw position.
+struct OlderTouch
+{
+    int32_t fingerId;
+    Vector2f position;
+    Vector2f deltaPosition;
+    float deltaTime;
+    int32_t tapCount;
+    int32_t phase;
+};
+static_assert(sizeof(OlderTouch) == 32, "the managed iPhoneTouch copies these 32 bytes");
+
+VARAV_RAISES_MANAGED_EXCEPTION OlderTouch iPhoneInput_GetTouch(int index)
+{
+    Touch touch;
+    std::memset(&touch, 0, sizeof(touch));
+    if (index < 0 || index >= GetTouchCount())
+        RaiseVaravException("Index out of bounds.");
+    if (!GetTouch(index, touch))
+        RaiseVaravException("Internal error.");
+    return OlderTouch{touch.fingerId, touch.position, touch.deltaPosition, touch.deltaTime, touch.tapCount, touch.phase};
+}
+
+int iPhoneInput_get_touchCount() { return GetTouchCount(); }
+MonoBoolean iPhoneInput_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
+void iPhoneInput_set_multiTouchEnabled(MonoBoolean enabled) { SetMultiTouchEnabled(enabled != 0); }
+
+VARAV_RAISES_MANAGED_EXCEPTION AccelerationEvent iPhoneInput_GetAccelerationEvent(int index)
+{
+    AccelerationEvent event;
+    std::memset(&event, 0, sizeof(event));
+    if (!GetAccelerationEvent(index, event))
+        RaiseVaravException("Index out of bounds.");
+    return event;
+}
+
+int iPhoneInput_get_accelerationEventCount() { return GetAccelerationEventCount(); }
+Vector3f iPhoneInput_get_acceleration() { return GetAcceleration(); }
+int iPhoneInput_get_orientation() { return GetDeviceOrientation(); }
+
+LocationRecord iPhoneInput_get_lastLocation()
+{
+    if (GetLocationServiceStatus() != kLocationRunning)
+        ConsolePrintf("Location service updates are not enabled. Check Handheld.locationServiceStatus before querying last location.\n");
+    return GetLocationRecord();
+}
+
+int iPhoneSettings_get_locationServiceStatus() { return GetLocationServiceStatus(); }
+MonoBoolean iPhoneSettings_get_locationServiceEnabledByUser() { return IsLocationServiceEnabledByUser(); }
+
+void iPhoneSettings_StartLocationServiceUpdates(float desiredAccuracyInMeters, float updateDistanceInMeters)
+{
+    SetLocationDesiredAccuracy(desiredAccuracyInMeters);
+    SetLocationDistanceFilter(updateDistanceInMeters);
+    StartLocationUpdates();
+}
+
+void iPhoneSettings_StopLocationServiceUpdates() { StopLocationUpdates(); }
+
 void iPhoneUtils_INTERNAL_CALL_PlayMovie(MonoString* path, const float* color, int controlMode, int scalingMode)
 {
     PlayMovie(path, color, controlMode, scalingMode);
@@ -143,6 +209,16 @@ void RegisterIPhoneBindings()
     Register("VaravEngine.iPhone::get_advertisingIdentifier", &iPhone_get_advertisingIdentifier);
     Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", &iPhone_get_advertisingTrackingEnabled);
 
+    Register("VaravEngine.iPhoneInput::GetTouch", &iPhoneInput_GetTouch);
+    Register("VaravEngine.iPhoneInput::get_touchCount", &iPhoneInput_get_touchCount);
+    Register("VaravEngine.iPhoneInput::get_multiTouchEnabled", &iPhoneInput_get_multiTouchEnabled);
+    Register("VaravEngine.iPhoneInput::set_multiTouchEnabled", &iPhoneInput_set_multiTouchEnabled);
+    Register("VaravEngine.iPhoneInput::GetAccelerationEvent", &iPhoneInput_GetAccelerationEvent);
+    Register("VaravEngine.iPhoneInput::get_accelerationEventCount", &iPhoneInput_get_accelerationEventCount);
+    Register("VaravEngine.iPhoneInput::get_acceleration", &iPhoneInput_get_acceleration);
+    Register("VaravEngine.iPhoneInput::get_orientation", &iPhoneInput_get_orientation);
+    Register("VaravEngine.iPhoneInput::get_lastLocation", &iPhoneInput_get_lastLocation);
+
     Register("VaravEngine.iPhoneSettings::get_generation", &iPhone_get_generation);
     Register("VaravEngine.iPhoneSettings::get_screenOrientation", &iPhoneSettings_get_screenOrientation);
     Register("VaravEngine.iPhoneSettings::set_screenOrientation", &iPhoneSettings_set_screenOrientation);
@@ -156,6 +232,10 @@ void RegisterIPhoneBindings()
     Register("VaravEngine.iPhoneSettings::get_systemName", &iPhoneSettings_get_systemName);
     Register("VaravEngine.iPhoneSettings::get_systemVersion", &iPhoneSettings_get_systemVersion);
     Register("VaravEngine.iPhoneSettings::get_internetReachability", &iPhoneSettings_get_internetReachability);
+    Register("VaravEngine.iPhoneSettings::get_locationServiceStatus", &iPhoneSettings_get_locationServiceStatus);
+    Register("VaravEngine.iPhoneSettings::get_locationServiceEnabledByUser", &iPhoneSettings_get_locationServiceEnabledByUser);
+    Register("VaravEngine.iPhoneSettings::StartLocationServiceUpdates", &iPhoneSettings_StartLocationServiceUpdates);
+    Register("VaravEngine.iPhoneSettings::StopLocationServiceUpdates", &iPhoneSettings_StopLocationServiceUpdates);
 
     Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
     Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", &iPhoneUtils_INTERNAL_CALL_PlayMovie);

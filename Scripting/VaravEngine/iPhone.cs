@@ -120,6 +120,35 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
         }
+
+        public static extern LocationServiceStatus locationServiceStatus
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool locationServiceEnabledByUser
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Accuracy and update distance in metres.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StartLocationServiceUpdates(float desiredAccuracyInMeters, float updateDistanceInMeters);
+
+        public static void StartLocationServiceUpdates(float desiredAccuracyInMeters)
+        {
+            StartLocationServiceUpdates(desiredAccuracyInMeters, 10f);
+        }
+
+        public static void StartLocationServiceUpdates()
+        {
+            StartLocationServiceUpdates(10f, 10f);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopLocationServiceUpdates();
     }
 
     // The older names of movies and vibration.

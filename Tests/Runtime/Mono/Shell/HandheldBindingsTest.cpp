@@ -5,8 +5,14 @@
 
 #include "Platform/Shell/DeviceInfo.h"
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "Platform/CoreLocation/CoreLocation.h"
+#include "Platform/Shell/MotionSensors.h"
+#include "Platform/Shell/TouchInput.h"
+#include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/UI/SplashScreen.h"
@@ -71,7 +77,13 @@ protected:
         HideActivityIndicator();
     }
 
-    std::string Call(const char* method) { return CallStaticText(m_World.Script("Device"), method); }
+    // "Older..." methods are those of the older input names' script.
+    std::string Call(const char* method)
+    {
+        if (std::string(method).compare(0, 5, "Older") == 0)
+            return CallStaticText(m_World.Script("OlderInput"), method + 5);
+        return CallStaticText(m_World.Script("Device"), method);
+    }
     std::string Call(const char* method, void* argument)
     {
         void* args[1] = {argument};
@@ -162,6 +174,55 @@ TEST_F(HandheldBindingsTest, TheCursorGetsTheTextureAndHotspotOrNone)
     EXPECT_EQ(0.0f, reset.hotspotX);
     EXPECT_EQ(0.0f, reset.hotspotY);
     DeleteObject(texture);
+}
+
+TEST_F(HandheldBindingsTest, TheOlderInputNamesReadTheSameStore)
+{
+    ResetInputStoreState();
+    ResetShellSensorState();
+    TouchView gameView;
+    gameView.width = 320;
+    gameView.height = 480;
+    SetTouchGameView(&gameView);
+    std::deque<PlatformTouch> fingers;
+    for (float at : {10.0f, 50.0f})
+    {
+        PlatformTouch& touch = fingers.emplace_back();
+        touch.view = &gameView;
+        touch.location = touch.previousLocation = Vector2f(at, at * 2.0f);
+        touch.tapCount = 2;
+    }
+    std::vector<const PlatformTouch*> down = {&fingers[0], &fingers[1]};
+    UpdateTouchSlotsFromEvent(down, down);
+    AdvanceTouchFrame();
+    fingers[1].location = Vector2f(70.0f, 90.0f);
+    fingers[1].phase = kTouchMoved;
+    UpdateTouchSlotsFromEvent(std::vector<const PlatformTouch*>{&fingers[1]}, down);
+    AdvanceTouchFrame();
+    PushAccelerationEvent(0.5f, -1.0f, 0.25f, 1.0);
+    PushAccelerationEvent(0.0f, 1.0f, 0.0f, 1.1);
+
+    EXPECT_EQ("2 True 2 [Index out of bounds.] [Index out of bounds.] True True", Call("OlderCompare"));
+    EXPECT_EQ("False False True", Call("OlderMultiTouch"));
+
+    // The last location: the console message while updates do not run, the fix once they do.
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("0 True 0 0", Call("OlderLocation"));
+        EXPECT_EQ("Location service updates are not enabled. Check Handheld.locationServiceStatus before querying last location.\n",
+                  console.Text());
+    }
+    EXPECT_EQ("1", Call("OlderStartLocation"));
+    DeliverLocation(CLLocation{1.5e9, 46.25, 7.5, 500, 3, 4});
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("2 True 46.25 1500000000", Call("OlderLocation"));
+        EXPECT_EQ("", console.Text());
+    }
+    EXPECT_EQ("0", Call("OlderStopLocation"));
+    SetTouchGameView(nullptr);
+    ResetShellSensorState();
+    ResetInputStoreState();
 }
 
 TEST(BackupMark, SetsAndClearsTheAttribute)

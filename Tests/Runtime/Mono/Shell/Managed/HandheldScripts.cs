@@ -66,4 +66,78 @@ namespace ShellScripts
             return "";
         }
     }
+
+    // The older input and location names beside the newer classes.
+    public static class OlderInput
+    {
+        static string Raised(System.Action call)
+        {
+            try
+            {
+                call();
+                return "none";
+            }
+            catch (System.Exception e)
+            {
+                return e.Message;
+            }
+        }
+
+        // "<count> <all agree> <array length> <out of range> <acceleration events agree> <orientation agrees>"
+        public static string Compare()
+        {
+            bool touchesAgree = true;
+            iPhoneTouch[] all = iPhoneInput.GetAllTouches();
+            for (int i = 0; i < Input.touchCount; ++i)
+            {
+                Touch touch = Input.GetTouch(i);
+                iPhoneTouch older = iPhoneInput.GetTouch(i);
+                touchesAgree &= touch.fingerId == older.fingerId && touch.position == older.position &&
+                                touch.deltaPosition == older.positionDelta && touch.deltaTime == older.timeDelta &&
+                                touch.tapCount == older.tapCount && touch.phase == older.phase &&
+                                all[i].fingerId == older.fingerId && all[i].position == older.position;
+            }
+            bool eventsAgree = iPhoneInput.accelerationEventCount == Input.accelerationEventCount &&
+                               iPhoneInput.GetAllAccelerationEvents().Length == Input.accelerationEventCount;
+            for (int i = 0; i < Input.accelerationEventCount; ++i)
+            {
+                AccelerationEvent newer = Input.GetAccelerationEvent(i);
+                iPhoneAccelerationEvent older = iPhoneInput.GetAccelerationEvent(i);
+                eventsAgree &= newer.acceleration == older.acceleration && newer.deltaTime == older.timeDelta;
+            }
+            eventsAgree &= iPhoneInput.acceleration == Input.acceleration;
+            return iPhoneInput.touchCount + " " + touchesAgree + " " + all.Length + " [" +
+                   Raised(() => iPhoneInput.GetTouch(iPhoneInput.touchCount)) + "] [" +
+                   Raised(() => iPhoneInput.GetAccelerationEvent(-1)) + "] " + eventsAgree + " " +
+                   ((int)iPhoneInput.orientation == (int)Input.deviceOrientation);
+        }
+
+        public static string MultiTouch()
+        {
+            iPhoneInput.multiTouchEnabled = false;
+            string answer = iPhoneInput.multiTouchEnabled + " " + Input.multiTouchEnabled;
+            iPhoneInput.multiTouchEnabled = true;
+            return answer + " " + Input.multiTouchEnabled;
+        }
+
+        public static string StartLocation()
+        {
+            iPhoneSettings.StartLocationServiceUpdates(50f);
+            return ((int)iPhoneSettings.locationServiceStatus).ToString();
+        }
+
+        // "<status> <enabled by user> <latitude> <timestamp>"
+        public static string Location()
+        {
+            LocationInfo last = iPhoneInput.lastLocation;
+            return (int)iPhoneSettings.locationServiceStatus + " " + iPhoneSettings.locationServiceEnabledByUser + " " +
+                   last.latitude + " " + last.timestamp;
+        }
+
+        public static string StopLocation()
+        {
+            iPhoneSettings.StopLocationServiceUpdates();
+            return ((int)iPhoneSettings.locationServiceStatus).ToString();
+        }
+    }
 }
