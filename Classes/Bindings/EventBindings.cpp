@@ -1,5 +1,6 @@
 // The internal calls of VaravEngine.Event: a managed event owns (or, made from an address,
-// borrows) a native input event record in its first field.
+// borrows) a native input event record in its first field; its type is read through the GUI
+// state's filter.
 #include "Classes/Bindings/ShellBindings.h"
 
 #include <mono/metadata/class.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Player/Input/InputEvent.h"
@@ -69,10 +71,12 @@ struct ManagedVector2
 };
 
 VARAV_RAISES_MANAGED_EXCEPTION int Event_get_rawType(MonoObject* self) { return RecordOrRaise(self).type; }
-// With no GUI of its own to disable the events, the stored type passes unfiltered.
-VARAV_RAISES_MANAGED_EXCEPTION int Event_get_type(MonoObject* self) { return RecordOrRaise(self).type; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_get_type(MonoObject* self) { return GetIMGUIState().GetEventType(RecordOrRaise(self)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Event_set_type(MonoObject* self, int type) { RecordOrRaise(self).type = type; }
-VARAV_RAISES_MANAGED_EXCEPTION int Event_GetTypeForControl(MonoObject* self, int) { return RecordOrRaise(self).type; }
+VARAV_RAISES_MANAGED_EXCEPTION int Event_GetTypeForControl(MonoObject* self, int controlID)
+{
+    return GetIMGUIState().GetEventTypeForControl(RecordOrRaise(self), controlID);
+}
 
 VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMousePosition(MonoObject* self, ManagedVector2* out)
 {
@@ -135,6 +139,12 @@ VARAV_RAISES_MANAGED_EXCEPTION void Event_set_commandName(MonoObject* self, Mono
 
 VARAV_RAISES_MANAGED_EXCEPTION void Event_Use(MonoObject* self) { RecordOrRaise(self).type = InputEvent::kUsed; }
 
+// The managed side passes the record of the event it makes current; nothing is checked.
+void Event_Internal_SetNativeEvent(intptr_t record)
+{
+    GetIMGUIState().SetCurrentEvent(reinterpret_cast<InputEvent*>(record));
+}
+
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Event_PopEvent(MonoObject* outEvent)
 {
     return GetInputEventQueue().Pop(RecordOrRaise(outEvent));
@@ -170,5 +180,6 @@ void RegisterEventBindings()
     Register("VaravEngine.Event::get_commandName", &Event_get_commandName);
     Register("VaravEngine.Event::set_commandName", &Event_set_commandName);
     Register("VaravEngine.Event::Use", &Event_Use);
+    Register("VaravEngine.Event::Internal_SetNativeEvent", &Event_Internal_SetNativeEvent);
     Register("VaravEngine.Event::PopEvent", &Event_PopEvent);
 }

@@ -48,6 +48,10 @@ namespace VaravEngine
         // A record taken by address belongs to its maker, who frees it.
         bool m_Borrowed;
 
+        static Event s_Current;
+        // The event the native GUI copies each dispatched event into.
+        static Event s_MasterEvent;
+
         public Event()
         {
             Init();
@@ -196,5 +200,30 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool PopEvent(Event outEvent);
+
+        // The event the GUI handles now; setting null makes the master event current.
+        public static Event current
+        {
+            get { return s_Current; }
+            set
+            {
+                if (value == null)
+                    value = s_MasterEvent;
+                s_Current = value;
+                Internal_SetNativeEvent(value != null ? value.m_Ptr : IntPtr.Zero);
+            }
+        }
+
+        // Before each dispatched event: the master event (made on first use) becomes current.
+        static void Internal_MakeMasterEventCurrent()
+        {
+            if (s_MasterEvent == null)
+                s_MasterEvent = new Event();
+            s_Current = s_MasterEvent;
+            Internal_SetNativeEvent(s_MasterEvent.m_Ptr);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetNativeEvent(IntPtr ptr);
     }
 }

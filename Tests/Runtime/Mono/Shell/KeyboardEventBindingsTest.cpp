@@ -8,7 +8,9 @@
 #include "Classes/UI/Keyboard.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/Shell/TouchInput.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -91,6 +93,66 @@ TEST_F(KeyboardEventBindingsTest, EventRecordsKeepTheirFieldsAndCommandNames)
     EXPECT_EQ("11 11 [] 0,0 12", Call("Events", "Fresh"));
     EXPECT_EQ("323 1046 1.5,2.5 -3,4 2 5 0.75 2", Call("Events", "Fields"));
     EXPECT_EQ("Copy Paste []", Call("Events", "CopiedCommandName"));
+}
+
+// The state's filter as scripts read it: a type and the type control 7 sees, for mouse down (0),
+// up (1), drag (3), key down (4), the wheel (6), repaint (7), layout (8), drag updated (9), used (12).
+TEST_F(KeyboardEventBindingsTest, EventTypesReadThroughTheGUIState)
+{
+    struct Case
+    {
+        const char* what;
+        int enabled, hot, keyboard;
+        bool clip;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"enabled, outside the clip", 1, 0, 0, false, "11/11 11/11 3/3 4/4 6/6 7/7 8/8 11/11 12/12"},
+        {"enabled, inside the clip", 1, 0, 0, true, "0/0 1/1 3/3 4/4 6/6 7/7 8/8 9/9 12/12"},
+        {"disabled", 0, 0, 0, true, "11/11 11/11 11/11 11/11 11/11 7/7 8/8 11/11 12/12"},
+        // With a hot control, kinds other than pointer, key and wheel pass to every control.
+        {"another control is hot", 1, 3, 0, false, "11/11 11/11 3/11 4/11 6/11 7/7 8/8 11/9 12/12"},
+        {"control 7 is hot", 1, 7, 0, false, "11/0 11/1 3/3 4/4 6/6 7/7 8/8 11/9 12/12"},
+        {"control 7 has the keys", 1, 3, 7, false, "11/11 11/11 3/11 4/4 6/6 7/7 8/8 11/9 12/12"},
+        {"another hot, inside the clip", 1, 3, 0, true, "0/0 1/1 3/3 4/4 6/6 7/7 8/8 9/9 12/12"},
+        {"disabled with 7 hot", 0, 7, 7, true, "11/11 11/11 11/11 11/11 11/11 7/7 8/8 11/9 12/12"},
+    };
+    GUIState& state = GetIMGUIState();
+    for (const Case& c : cases)
+    {
+        state.enabled = c.enabled;
+        state.hotControl = c.hot;
+        state.keyboardControl = c.keyboard;
+        state.clipEnabled = c.clip;
+        EXPECT_EQ(c.seen, Call("Events", "Filtered", "0,1,3,4,6,7,8,9,12")) << c.what;
+    }
+    state.enabled = 1;
+    state.hotControl = state.keyboardControl = 0;
+    state.clipEnabled = false;
+}
+
+TEST_F(KeyboardEventBindingsTest, TheCurrentEventIsTheGUIStatesRecord)
+{
+    GUIState& state = GetIMGUIState();
+    InputEvent* before = state.currentEvent;
+    EXPECT_EQ("True", Call("Events", "MakeCurrent", "323"));
+    ASSERT_NE(nullptr, state.currentEvent);
+    EXPECT_NE(before, state.currentEvent);
+    EXPECT_EQ(InputEvent::kKeyDown, state.currentEvent->type);
+    EXPECT_EQ(323, state.currentEvent->keyCode);
+
+    // Without a master event, clearing leaves no current event; the dispatcher's set-up makes
+    // the master current, with a default record.
+    EXPECT_EQ("True", Call("Events", "ClearCurrent"));
+    EXPECT_EQ(nullptr, state.currentEvent);
+    MonoClass* eventClass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", "Event");
+    ASSERT_NE(nullptr, eventClass);
+    CallStatic(eventClass, "Internal_MakeMasterEventCurrent", nullptr, 0);
+    ASSERT_NE(nullptr, state.currentEvent);
+    EXPECT_EQ(InputEvent::kIgnore, state.currentEvent->type);
+    EXPECT_EQ("False", Call("Events", "ClearCurrent")) << "the master stands in for null";
+    EXPECT_NE(nullptr, state.currentEvent);
+    state.SetCurrentEvent(before);
 }
 
 TEST_F(KeyboardEventBindingsTest, PopEventTakesTheQueueInOrder)

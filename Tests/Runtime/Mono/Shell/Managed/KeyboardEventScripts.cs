@@ -97,13 +97,44 @@ namespace ShellScripts
             return names + " [" + second.commandName + "]";
         }
 
+        // For each type of the list "t,t,...": "<type>/<type for control 7>".
+        public static string Filtered(string types)
+        {
+            Event e = new Event();
+            string answer = "";
+            foreach (string type in types.Split(','))
+            {
+                e.type = (EventType)int.Parse(type);
+                answer += (answer.Length > 0 ? " " : "") + (int)e.type + "/" + (int)e.GetTypeForControl(7);
+            }
+            return answer;
+        }
+
+        static Event made;
+
+        // Makes a key-down event with that key code current.
+        public static string MakeCurrent(string keyCode)
+        {
+            made = new Event();
+            made.type = EventType.KeyDown;
+            made.keyCode = (KeyCode)int.Parse(keyCode);
+            Event.current = made;
+            return (Event.current == made).ToString();
+        }
+
+        public static string ClearCurrent()
+        {
+            Event.current = null;
+            return (Event.current == null).ToString();
+        }
+
         // What PopEvent takes from the queue, until it is empty.
         public static string Drain()
         {
             Event e = new Event();
             string taken = "";
             while (Event.PopEvent(e))
-                taken += (int)e.type + ":" + e.mousePosition.x + " ";
+                taken += (int)e.rawType + ":" + e.mousePosition.x + " ";
             return taken + "empty";
         }
     }
