@@ -150,9 +150,7 @@ void TouchScreenKeyboard_set_hideInput(MonoBoolean hide) { KeyboardSetInputHidde
 
 ManagedRect TouchScreenKeyboard_get_area()
 {
-    if (!KeyboardDelegate::HasInstance())
-        return ManagedRect{0, 0, 0, 0};
-    const KeyboardRect area = KeyboardDelegate::Instance()->area();
+    const KeyboardRect area = GetKeyboardArea();
     return ManagedRect{area.x, area.y, area.width, area.height};
 }
 

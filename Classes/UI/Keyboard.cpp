@@ -306,6 +306,23 @@ void KeyboardSetInputHidden(bool hidden)
 
 bool KeyboardIsInputHidden() { return gHideInput; }
 
+KeyboardRect GetKeyboardArea()
+{
+    KeyboardRect pixels;
+    const TouchView* view = GetTouchGameView();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (!KeyboardDelegate::HasInstance() || view == nullptr || screen == nullptr || view->width <= 0.0f || view->height <= 0.0f)
+        return pixels;
+    const KeyboardRect points = KeyboardDelegate::Instance()->area();
+    const float scaleX = float(screen->GetWidth()) / view->width;
+    const float scaleY = float(screen->GetHeight()) / view->height;
+    pixels.x = 0.0f;
+    pixels.y = points.y * scaleY;
+    pixels.width = points.width * scaleX;
+    pixels.height = points.height * scaleY;
+    return pixels;
+}
+
 void KeyboardTypeText(const std::string& text)
 {
     if (!KeyboardIsActive())

@@ -127,6 +127,9 @@ bool KeyboardIsDone();
 bool KeyboardWasCanceled();
 void KeyboardSetInputHidden(bool hidden);
 bool KeyboardIsInputHidden();
+// The area the keyboard covers in screen pixels: its rectangle in the game view's points scaled
+// by the screen's size over the game view's, x always 0; empty without a keyboard or a game view.
+KeyboardRect GetKeyboardArea();
 
 // The user at the keyboard, for the touch sources (a scripted input file, a window's keys): typed
 // text edits the open keyboard's input, Return finishes a one-line input, Escape cancels.

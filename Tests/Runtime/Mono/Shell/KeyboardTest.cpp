@@ -11,6 +11,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace
 {
@@ -99,6 +100,31 @@ TEST_F(KeyboardTest, HideInputAppliesToOneLineDefaultKeyboardsOnly)
         KeyboardHide();
     }
     EXPECT_TRUE(KeyboardIsInputHidden());
+}
+
+TEST_F(KeyboardTest, ScriptsGetTheAreaInScreenPixels)
+{
+    const bool ownsScreen = GetScreenManagerPtr() == nullptr;
+    if (ownsScreen)
+        CreateScreenManager();
+    ScreenManager& screen = GetScreenManager();
+    const int width = screen.GetWidth(), height = screen.GetHeight();
+    screen.SetSize(640, 1440);
+    EXPECT_EQ(GetKeyboardArea().height, 0.0f) << "no keyboard";
+    Open();
+    Post(kKeyboardDidShowNotification, "{{10, 264}, {300, 216}}");
+    // The area in points runs from the toolbar (y 216) down; the screen is 2 x 3 times the view.
+    const KeyboardRect pixels = GetKeyboardArea();
+    EXPECT_EQ(pixels.x, 0.0f);
+    EXPECT_EQ(pixels.y, 216.0f * 3.0f);
+    EXPECT_EQ(pixels.width, Keyboard().area().width * 2.0f);
+    EXPECT_EQ(pixels.height, (216.0f + 48.0f) * 3.0f);
+    SetTouchGameView(nullptr);
+    EXPECT_EQ(GetKeyboardArea().width, 0.0f) << "no game view";
+    SetTouchGameView(&view);
+    screen.SetSize(width, height);
+    if (ownsScreen)
+        DestroyScreenManager();
 }
 
 TEST_F(KeyboardTest, TheAreaHoldsTheToolbarAndAFrameBelowTheViewDeactivates)

@@ -3,6 +3,8 @@
 // end a request, and the hand-off of web files to a web stream.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -454,6 +456,19 @@ TEST_F(WWWConnectionTest, OnlyWebFileBytesMakeAWebStream)
     ASSERT_NE(nullptr, stream->GetWebStream());
     EXPECT_TRUE(stream->GetWebStream()->IsHeaderParsed());
     EXPECT_EQ(webFile.size(), stream->GetSize());
+
+    // The compressed kind's signature makes one too.
+    FixtureHeader compressedHeader;
+    compressedHeader.compressed = true;
+    HttpTestResponse compressed;
+    compressed.body = MakeWebFile(compressedHeader, MakeDecodedData({{"CAB-b", PatternBytes(3000, 9)}}));
+    ASSERT_EQ(0, std::memcmp(compressed.body.data(), "VaravWeb", 8));
+    ASSERT_EQ(0, std::memcmp(webFile.data(), "VaravRaw", 8));
+    compressed.pieceSize = 5;
+    server.Serve("/compressed.bundle", compressed);
+    Request compressedStream = Get(server.URL("/compressed.bundle"));
+    ASSERT_TRUE(Finish(*compressedStream));
+    EXPECT_NE(nullptr, compressedStream->GetWebStream());
 
     Request plain = Get(server.URL("/other.bin"));
     ASSERT_TRUE(Finish(*plain));
