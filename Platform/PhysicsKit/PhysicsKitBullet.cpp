@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1757,6 +1758,62 @@ struct ClosestTriangleRayCallback : btCollisionWorld::ClosestRayResultCallback
     int triangle = -1;
 };
 
+// A ray against a box from outside it, exactly, in the box's own axes: Bullet's convex cast
+// reports hits several thousandths of a unit beside a box and off its faces, most of all on the
+// flat boxes of zero depth that GUI items are. The origin is relative to the box's centre. A ray
+// that starts inside the box is left to Bullet (the answer is kNotDecided).
+enum class BoxRayAnswer
+{
+    kMissed,
+    kHit,
+    kNotDecided
+};
+
+BoxRayAnswer RaycastBox(const btBoxShape& box, const btMatrix3x3& basis, const double origin[3], const btVector3& direction,
+                        double maxDistance, double& distance, btVector3& normal)
+{
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    double o[3], d[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        // The box's axes are the basis's columns.
+        const btVector3 axis = basis.getColumn(i);
+        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
+        d[i] = double(axis.dot(direction));
+    }
+    double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
+    int enterAxis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double h = double(half[i]);
+        if (o[i] < -h || o[i] > h)
+            inside = false;
+        if (std::fabs(d[i]) < 1e-12)
+        {
+            if (o[i] < -h || o[i] > h)
+                return BoxRayAnswer::kMissed;
+            continue;
+        }
+        double a = (-h - o[i]) / d[i], b = (h - o[i]) / d[i];
+        if (a > b)
+            std::swap(a, b);
+        if (a > enter)
+        {
+            enter = a;
+            enterAxis = i;
+        }
+        leave = std::min(leave, b);
+    }
+    if (inside)
+        return BoxRayAnswer::kNotDecided;
+    if (enterAxis < 0 || enter > leave || enter < 0 || enter > maxDistance)
+        return BoxRayAnswer::kMissed;
+    distance = enter;
+    normal = basis.getColumn(enterAxis) * btScalar(d[enterAxis] > 0 ? -1 : 1);
+    return BoxRayAnswer::kHit;
+}
+
 // The ray is cast in coordinates relative to the object's origin and only across the object's
 // bounds, so that a far object, or a ray of the largest float, keeps the precision of a near one.
 bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) const
@@ -1774,6 +1831,27 @@ bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) con
     btVector3 boundsMin, boundsMax;
     shape->getAabb(relative, boundsMin, boundsMax);
     double origin[3] = {double(ray.orig.x) - centre.x(), double(ray.orig.y) - centre.y(), double(ray.orig.z) - centre.z()};
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        double distance = 0;
+        btVector3 normal;
+        const BoxRayAnswer answer =
+            RaycastBox(*static_cast<const btBoxShape*>(shape), world.getBasis(), origin, direction, maxDistance, distance, normal);
+        if (answer == BoxRayAnswer::kMissed)
+            return false;
+        if (answer == BoxRayAnswer::kHit)
+        {
+            hit.shape = &owner;
+            hit.worldImpact = Vec3(float(double(ray.orig.x) + double(direction.x()) * distance),
+                                   float(double(ray.orig.y) + double(direction.y()) * distance),
+                                   float(double(ray.orig.z) + double(direction.z()) * distance));
+            hit.worldNormal = FromBt(normal);
+            hit.distance = float(distance);
+            hit.faceID = 0;
+            hit.u = hit.v = 0;
+            return true;
+        }
+    }
     // Bullet's convex cast misses from a start too close to the surface: the cast begins half the
     // shape's size before its bounds.
     const btVector3 size = boundsMax - boundsMin;

@@ -325,3 +325,43 @@ TEST_F(SceneQueryTest, AMeshHitCarriesItsTriangleAndTheTextureCoordinateThere)
         EXPECT_NEAR((c.z + 1) / 2, uv.y, 1e-4f);
     }
 }
+
+// GUI items are boxes of zero depth 0.01 apart: a ray must find the one it passes through, on its
+// face, and none beside it.
+TEST_F(SceneQueryTest, RaysMeetBoxesExactlyAtTheirEdgesAndOnTheirFacesEvenWhenFlat)
+{
+    BoxCollider& flat = AddBox(Vector3f(0, 0, 5), 0, false, Vector3f(0.2f, 0.2f, 0));
+    BoxCollider& turned = AddBox(Vector3f(10, 0, 5));
+    TransformOf(turned.GetGameObject()).SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, 0.78539816f)));
+    const struct
+    {
+        Vector3f origin;
+        Collider* expected;
+        float z;
+    } cases[] = {
+        {Vector3f(0.099f, 0, 0), &flat, 5.0f},
+        {Vector3f(0.099f, -0.099f, 0), &flat, 5.0f},
+        {Vector3f(0.102f, 0, 0), nullptr, 0},
+        {Vector3f(0, -0.102f, 0), nullptr, 0},
+        {Vector3f(0.105f, 0.105f, 0), nullptr, 0},
+        // Turned by 45 degrees about z, the unit box reaches 0.707 along x.
+        {Vector3f(10.70f, 0, 0), &turned, 4.5f},
+        {Vector3f(10.72f, 0, 0), nullptr, 0},
+        {Vector3f(10.5f, 0.3f, 0), nullptr, 0},
+        {Vector3f(10.3f, 0.3f, 0), &turned, 4.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.y);
+        RaycastHit hit{};
+        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kAllLayers);
+        ASSERT_EQ(c.expected != nullptr, found);
+        if (!found)
+            continue;
+        EXPECT_EQ(c.expected, hit.collider);
+        EXPECT_FLOAT_EQ(c.z, hit.point.z);
+        EXPECT_FLOAT_EQ(c.origin.x, hit.point.x);
+        EXPECT_FLOAT_EQ(c.z, hit.distance);
+        EXPECT_NEAR(-1.0f, hit.normal.z, 1e-6f);
+    }
+}
