@@ -60,10 +60,10 @@ TEST_F(Choice, ATapSelectsItsButtonAndTheOneBeforeIsDeselectedFirst)
     Tap(0.125f, -0.27f);
     EXPECT_EQ("deselected 2 " + none + " selected 0 " + lit, world.TakeTrace());
     EXPECT_EQ(lit + " " + none + " " + none + " current Option0", Run("ChoiceCases", "Tints"));
-    // A tap on the choice's own surface, below the buttons, selects nothing.
-    Tap(0.3f, -0.4f);
+    // A tap on the choice's own surface, in the gap between two buttons, selects nothing.
+    Tap(0.23f, -0.27f);
     EXPECT_EQ("", world.TakeTrace());
-    EXPECT_EQ("Choice (0.3,-0.4,0)", Run("Widgets", "Hit"));
+    EXPECT_EQ("Choice (0.23,-0.27,0)", Run("Widgets", "Hit"));
 }
 
 TEST_F(Choice, SelectSetCurrentAndClearSelectionChangeTheChoiceEachInItsOwnWay)
