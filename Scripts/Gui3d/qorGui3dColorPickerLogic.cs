@@ -146,13 +146,16 @@ public class qorGui3dColorPickerLogic : qorIGui3dColorPickerLogic
             colorChanged(c);
     }
 
-    /// <summary>Sets the wheel's colour under a hit on the wheel; a hit on anything else changes nothing.</summary>
+    /// <summary>Sets the wheel's colour under a hit on the wheel; a hit on anything else, or a wheel without its texture, changes nothing.</summary>
     public void PickColor(RaycastHit hit)
     {
         Transform hitTransform = hit.transform;
         if (hitTransform == null || hitTransform.gameObject != wheel.GetItem().GetGameObject())
             return;
         Texture2D texture = wheel.GetItem().GetMaterialRenderer().GetTexture();
+        // A wheel whose texture was not found shows nothing to pick from.
+        if (texture == null)
+            return;
         Vector2 uv = hit.TextureCoordinate;
         SetColor(texture.GetPixelBilinear(uv.x, uv.y));
     }

@@ -138,6 +138,15 @@ TEST_F(ColorPicker, ATapOnTheWheelPicksOnPressAndAgainOnTheClickAfterTheRelease)
     EXPECT_EQ("released " + last + " changed " + last, world.TakeTrace());
 }
 
+TEST_F(ColorPicker, AWheelWithoutItsTextureTakesTouchesButPicksNothing)
+{
+    Run("ColorPickerCases", "LoseWheel");
+    Run("ColorPickerCases", "Make", "0.02 1.2 1.4 -0.6 0.7");
+    Tap(0.2f, 0.441f);
+    EXPECT_EQ("pressed (0,0,0,1) released (0,0,0,1)", world.TakeTrace());
+    EXPECT_EQ("ColorWheel", TouchHit().name);
+}
+
 TEST_F(ColorPicker, TheButtonsSetPureWhiteAndPureBlack)
 {
     Run("ColorPickerCases", "Make", "0.02 1.2 1.4 -0.6 0.7");

@@ -105,6 +105,13 @@ namespace InteractionCases
                    p.GetWheel().GetItem().GetLayer() + " " + p.GetTextRenderer().GetGameObject().layer;
         }
 
+        // The style without its wheel texture, as when the asset was not found.
+        public static string LoseWheel()
+        {
+            qorGui3dFactory.ColorWheelTexture = null;
+            return null;
+        }
+
         public static string Deactivate()
         {
             picker.gameObject.SetActive(false);
