@@ -1,0 +1,7 @@
+/// <summary>One captured look of widget 09's carrier.</summary>
+public class qorZorvaParameterState09 : qorZorvaParameterLook
+{
+    public qorZorvaParameterState09()
+    {
+    }
+}
