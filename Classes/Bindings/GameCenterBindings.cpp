@@ -1,5 +1,6 @@
-// The internal calls of VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform over the shell's
-// Game Center bridge.
+// The internal calls of VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform and GcLeaderboard
+// over the shell's Game Center bridge. A GcLeaderboard holds its native request in its first
+// field.
 #include "Classes/Bindings/ShellBindings.h"
 
 #include <mono/metadata/object.h>
@@ -23,13 +24,23 @@ MonoBoolean GameCenterPlatform_Internal_Underage() { return GameCenterUnderage()
 MonoObject* GameCenterPlatform_Internal_UserImage() { return GameCenterUserImage(); }
 void GameCenterPlatform_Internal_LoadFriends() { GameCenterLoadFriends(); }
 
-void GameCenterPlatform_Internal_LoadUsers(MonoArray* userIds)
+std::vector<std::string> Texts(MonoArray* texts)
 {
-    std::vector<std::string> ids;
-    const uintptr_t count = userIds != nullptr ? mono_array_length(userIds) : 0;
+    std::vector<std::string> result;
+    const uintptr_t count = texts != nullptr ? mono_array_length(texts) : 0;
     for (uintptr_t i = 0; i < count; ++i)
-        ids.push_back(Text(mono_array_get(userIds, MonoString*, i)));
-    GameCenterLoadUsers(ids);
+        result.push_back(Text(mono_array_get(texts, MonoString*, i)));
+    return result;
+}
+
+void GameCenterPlatform_Internal_LoadUsers(MonoArray* userIds) { GameCenterLoadUsers(Texts(userIds)); }
+void GameCenterPlatform_Internal_LoadAchievementDescriptions() { GameCenterLoadAchievementDescriptions(); }
+void GameCenterPlatform_Internal_LoadScores(MonoString* category) { GameCenterLoadScores(Text(category)); }
+void GameCenterPlatform_Internal_ShowAchievementsUI() { GameCenterShowAchievementsUI(); }
+void GameCenterPlatform_Internal_ShowLeaderboardUI() { GameCenterShowLeaderboardUI(); }
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(MonoString* category, int timeScope)
+{
+    GameCenterShowSpecificLeaderboardUI(Text(category), timeScope);
 }
 
 void GameCenterPlatform_Internal_LoadAchievements() { GameCenterLoadAchievements(); }
@@ -37,6 +48,47 @@ void GameCenterPlatform_Internal_ReportProgress(MonoString* id, double progress)
 void GameCenterPlatform_Internal_ReportScore(int64_t score, MonoString* category) { GameCenterReportScore(score, Text(category)); }
 void GameCenterPlatform_Internal_ResetAllAchievements() { GameCenterResetAllAchievements(); }
 void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(MonoBoolean show) { GameCenterShowDefaultAchievementBanner(show != 0); }
+
+NativePointerField gLeaderboardField("m_InternalLeaderboard");
+
+// A board that loads again gives up its earlier request first.
+void Store(MonoObject* self, NativeLeaderboard* leaderboard)
+{
+    NativeLeaderboard** slot = gLeaderboardField.Slot<NativeLeaderboard>(self);
+    if (slot == nullptr)
+    {
+        DisposeNativeLeaderboard(leaderboard);
+        return;
+    }
+    DisposeNativeLeaderboard(*slot);
+    *slot = leaderboard;
+}
+
+void GcLeaderboard_Internal_LoadScores(MonoObject* self, MonoString* category, int from, int count, int playerScope, int timeScope)
+{
+    Store(self, GameCenterLoadLeaderboardScores(self, Text(category), from, count, playerScope, timeScope));
+}
+
+void GcLeaderboard_Internal_LoadScoresWithUsers(MonoObject* self, MonoString* category, int timeScope, MonoArray* userIds)
+{
+    Store(self, GameCenterLoadLeaderboardScoresWithUsers(self, Text(category), timeScope, Texts(userIds)));
+}
+
+MonoBoolean GcLeaderboard_Loading(MonoObject* self)
+{
+    return IsNativeLeaderboardLoading(gLeaderboardField.Get<NativeLeaderboard>(self));
+}
+
+// Also from the finaliser thread.
+void GcLeaderboard_Dispose(MonoObject* self)
+{
+    NativeLeaderboard** slot = gLeaderboardField.Slot<NativeLeaderboard>(self);
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    NativeLeaderboard* leaderboard = *slot;
+    *slot = nullptr;
+    DisposeNativeLeaderboard(leaderboard);
+}
 }
 
 void RegisterGameCenterBindings()
@@ -49,9 +101,21 @@ void RegisterGameCenterBindings()
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage", &GameCenterPlatform_Internal_UserImage);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends", &GameCenterPlatform_Internal_LoadFriends);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers", &GameCenterPlatform_Internal_LoadUsers);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",
+             &GameCenterPlatform_Internal_LoadAchievementDescriptions);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements", &GameCenterPlatform_Internal_LoadAchievements);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress", &GameCenterPlatform_Internal_ReportProgress);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore", &GameCenterPlatform_Internal_ReportScore);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores", &GameCenterPlatform_Internal_LoadScores);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI", &GameCenterPlatform_Internal_ShowAchievementsUI);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI", &GameCenterPlatform_Internal_ShowLeaderboardUI);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",
+             &GameCenterPlatform_Internal_ShowSpecificLeaderboardUI);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements", &GameCenterPlatform_Internal_ResetAllAchievements);
     Register("VaravEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner", &GameCenterPlatform_Internal_ShowDefaultAchievementBanner);
+
+    Register("VaravEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores", &GcLeaderboard_Internal_LoadScores);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers", &GcLeaderboard_Internal_LoadScoresWithUsers);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading", &GcLeaderboard_Loading);
+    Register("VaravEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose", &GcLeaderboard_Dispose);
 }

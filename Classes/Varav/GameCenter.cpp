@@ -6,7 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <ctime>
 
+#include "Classes/UI/VaravAppController.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
@@ -53,6 +55,29 @@ struct GcUserProfileData
     MonoString* userID;
     int32_t isFriend;
     MonoObject* image;
+};
+
+struct GcAchievementDescriptionData
+{
+    MonoString* identifier;
+    MonoString* title;
+    MonoObject* image;
+    MonoString* achievedDescription;
+    MonoString* unachievedDescription;
+    int32_t hidden;
+    int32_t points;
+};
+
+// The 64-bit value crosses as its low and high words.
+struct GcScoreData
+{
+    MonoString* category;
+    int32_t valueLow;
+    int32_t valueHigh;
+    int32_t date;
+    MonoString* formattedValue;
+    MonoString* playerID;
+    int32_t rank;
 };
 
 struct GcAchievementData
@@ -265,6 +290,185 @@ void ReportCachedAchievement(const std::string& identifier, double progress)
         QueueGameCenterResult("ProgressCallbackWrapper", error ? 0 : 1);
     });
 }
+MonoString* NewText(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
+
+// Achievement descriptions: one image per description comes back by itself; the batch ends when
+// the last has, counted on the main thread.
+struct ImageBatch
+{
+    int count;
+    int done = 0;
+};
+
+void DeliverAchievementDescriptions(const std::vector<GKAchievementDescription>& descriptions)
+{
+    const int count = int(descriptions.size());
+    OnManagedThread([descriptions, count] {
+        InvokeGameCenterNow("ClearAchievementDescriptions", count);
+        for (int i = 0; i < count; ++i)
+        {
+            const GKAchievementDescription& d = descriptions[i];
+            GcAchievementDescriptionData data = {};
+            data.identifier = NewText(d.identifier);
+            data.title = NewText(d.title);
+            data.image = nullptr;
+            data.achievedDescription = NewText(d.achievedDescription);
+            data.unachievedDescription = NewText(d.unachievedDescription);
+            data.hidden = d.hidden ? 1 : 0;
+            data.points = d.maximumPoints;
+            InvokeWithValue("SetAchievementDescription", &data, i);
+        }
+    });
+    if (count == 0)
+    {
+        ConsolePrintf("Achievement description loading was successful but none were returned\n");
+        QueueGameCenterResultNoArgument("TriggerAchievementDescriptionCallback");
+        return;
+    }
+    auto batch = std::make_shared<ImageBatch>(ImageBatch{count});
+    for (int i = 0; i < count; ++i)
+        GKLoadAchievementImage(descriptions[i], [batch, i](const std::vector<unsigned char>* png, const std::optional<GKError>& error) {
+            std::optional<std::vector<unsigned char>> image;
+            if (png != nullptr)
+                image = *png;
+            HostRunLoop::PerformOnMainThread([batch, i, image, error] {
+                ++batch->done;
+                if (error || !image)
+                    ConsolePrintf("Failed to load achievement image nr %d\n", i);
+                else
+                    InvokeWithObject("SetAchievementDescriptionImage", TextureFromPNG(*image), i);
+                if (batch->done == batch->count)
+                    QueueGameCenterResultNoArgument("TriggerAchievementDescriptionCallback");
+            });
+        });
+}
+
+std::string DateText(int seconds)
+{
+    const std::time_t time = seconds;
+    std::tm parts = {};
+    gmtime_r(&time, &parts);
+    char text[40];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &parts);
+    return text;
+}
+
+void FillScore(GcScoreData& data, const GKScore& score)
+{
+    const uint64_t value = static_cast<uint64_t>(score.value);
+    mono_gc_wbarrier_generic_store(&data.category, reinterpret_cast<MonoObject*>(NewText(score.category)));
+    data.valueLow = static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFFu));
+    data.valueHigh = static_cast<int32_t>(static_cast<uint32_t>(value >> 32));
+    data.date = score.date;
+    mono_gc_wbarrier_generic_store(&data.formattedValue, reinterpret_cast<MonoObject*>(NewText(score.formattedValue)));
+    mono_gc_wbarrier_generic_store(&data.playerID, reinterpret_cast<MonoObject*>(NewText(score.playerID)));
+    data.rank = score.rank;
+}
+
+MonoClass* ScoreDataClass()
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    return manager != nullptr ? manager->FindClassInAssemblies("GcScoreData", kNamespace) : nullptr;
+}
+
+// The managed GcLeaderboard that hears a load's results, while it lives and is not disposed.
+struct LeaderboardReceiver
+{
+    std::mutex mutex;
+    uint32_t handle = 0;
+
+    MonoObject* Target()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return handle != 0 ? mono_gchandle_get_target(handle) : nullptr;
+    }
+};
+
+void InvokeOnReceiver(MonoObject* receiver, const char* name, void* argument)
+{
+    MonoMethod* method = mono_class_get_method_from_name(mono_object_get_class(receiver), name, 1);
+    if (method == nullptr)
+    {
+        ConsolePrintf("GcLeaderboard has no method %s\n", name);
+        return;
+    }
+    void* arguments[] = {argument};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, receiver, arguments, &exception);
+}
+
+// Shared by the platform's score load and the GcLeaderboard loads (those have a receiver).
+void LoadScores(const std::shared_ptr<GKLeaderboard>& leaderboard, const std::shared_ptr<LeaderboardReceiver>& receiver)
+{
+    leaderboard->loadScores([leaderboard, receiver](const std::vector<GKScore>* scores, const std::optional<GKError>& error) {
+        std::vector<GKScore> found;
+        if (scores != nullptr)
+            found = *scores;
+        OnManagedThread([leaderboard, receiver, found, error] {
+            MonoClass* klass = ScoreDataClass();
+            if (klass == nullptr)
+                return;
+            MonoArray* array = mono_array_new(mono_domain_get(), klass, error ? 0 : found.size());
+            if (error)
+            {
+                ConsolePrintf("Failed to load scores %s\n", error->description.c_str());
+                if (receiver != nullptr)
+                    QueueGameCenterResult("LeaderboardCallbackWrapper", 0);
+            }
+            else
+            {
+                for (size_t i = 0; i < found.size(); ++i)
+                {
+                    GcScoreData* data = reinterpret_cast<GcScoreData*>(mono_array_addr_with_size(array, mono_class_array_element_size(klass), i));
+                    FillScore(*data, found[i]);
+                    ConsolePrintf("Nr %d: %s - %s - %s\n", int(i), found[i].playerID.c_str(), found[i].formattedValue.c_str(),
+                                  DateText(found[i].date).c_str());
+                }
+                if (receiver != nullptr)
+                {
+                    if (MonoObject* target = receiver->Target())
+                    {
+                        InvokeOnReceiver(target, "SetScores", array);
+                        if (const std::optional<GKScore> local = leaderboard->localPlayerScore())
+                        {
+                            GcScoreData data = {};
+                            FillScore(data, *local);
+                            InvokeOnReceiver(target, "SetLocalScore", &data);
+                        }
+                        else
+                            ConsolePrintf("No local player score found\n");
+                        uint32_t maxRange = leaderboard->maxRange();
+                        InvokeOnReceiver(target, "SetMaxRange", &maxRange);
+                        InvokeOnReceiver(target, "SetTitle", NewText(leaderboard->title()));
+                    }
+                    QueueGameCenterResult("LeaderboardCallbackWrapper", 1);
+                }
+            }
+            if (receiver == nullptr)
+            {
+                void* arguments[] = {array};
+                Invoke("ScoreLoaderCallbackWrapper", arguments);
+            }
+        });
+    });
+}
+
+// The delegate of one screen: it lives from the screen's presentation until the user finishes
+// it, then dismisses it and goes with it.
+class GameCenterScreenWrapper : public GKGameCenterScreenDelegate
+{
+public:
+    explicit GameCenterScreenWrapper(GKGameCenterScreen* screen) : m_Screen(screen) { m_Screen->delegate = this; }
+    void Present() { PresentGameKitScreen(GetRootViewControllerForShell(), m_Screen.get(), true); }
+    void screenDidFinish(GKGameCenterScreen&) override
+    {
+        DismissGameKitScreen(GetRootViewControllerForShell(), true);
+        delete this;
+    }
+
+private:
+    std::unique_ptr<GKGameCenterScreen> m_Screen;
+};
 }
 
 bool IsGameCenterSupported() { return State().supported; }
@@ -401,7 +605,8 @@ void GameCenterLoadFriends()
     if (!GameCenterAuthenticated())
     {
         ConsolePrintf("Must authenticate first\n");
-        InvokeGameCenterNow("FriendsCallbackWrapper", 0);
+        // The platform class answers friends requests through the trigger alone.
+        InvokeGameCenterNow("TriggerFriendsCallbackWrapper", 0);
         return;
     }
     GKLoadFriendIDs([](const std::vector<std::string>* ids, const std::optional<GKError>&) { LoadPlayers(ids, 1); });
@@ -500,3 +705,104 @@ void GameCenterResetAllAchievements()
 }
 
 void GameCenterShowDefaultAchievementBanner(bool show) { gShowCompletionBanner = show; }
+
+void GameCenterLoadAchievementDescriptions()
+{
+    GKLoadAchievementDescriptions([](const std::vector<GKAchievementDescription>* descriptions, const std::optional<GKError>& error) {
+        if (error || descriptions == nullptr)
+        {
+            ConsolePrintf("Failed to load achievement descriptions %s\n", error ? error->description.c_str() : "");
+            QueueGameCenterResult("ClearAchievementDescriptions", 0);
+            QueueGameCenterResultNoArgument("TriggerAchievementDescriptionCallback");
+            return;
+        }
+        DeliverAchievementDescriptions(*descriptions);
+    });
+}
+
+void GameCenterLoadScores(const std::string& category)
+{
+    auto leaderboard = std::make_shared<GKLeaderboard>();
+    leaderboard->category = category;
+    leaderboard->timeScope = 2;
+    leaderboard->rangeLocation = 1;
+    leaderboard->rangeLength = 1;
+    LoadScores(leaderboard, nullptr);
+}
+
+struct NativeLeaderboard
+{
+    std::shared_ptr<GKLeaderboard> leaderboard;
+    std::shared_ptr<LeaderboardReceiver> receiver;
+};
+
+namespace
+{
+NativeLeaderboard* StartLeaderboard(MonoObject* receiver, std::shared_ptr<GKLeaderboard> leaderboard)
+{
+    NativeLeaderboard* native = new NativeLeaderboard{std::move(leaderboard), std::make_shared<LeaderboardReceiver>()};
+    native->receiver->handle = receiver != nullptr ? mono_gchandle_new_weakref(receiver, false) : 0;
+    LoadScores(native->leaderboard, native->receiver);
+    return native;
+}
+}
+
+NativeLeaderboard* GameCenterLoadLeaderboardScores(MonoObject* receiver, const std::string& category, int from, int count,
+                                                   int playerScope, int timeScope)
+{
+    auto leaderboard = std::make_shared<GKLeaderboard>();
+    leaderboard->category = category;
+    leaderboard->timeScope = timeScope;
+    leaderboard->playerScope = playerScope;
+    leaderboard->rangeLocation = from;
+    leaderboard->rangeLength = count;
+    return StartLeaderboard(receiver, std::move(leaderboard));
+}
+
+NativeLeaderboard* GameCenterLoadLeaderboardScoresWithUsers(MonoObject* receiver, const std::string& category, int timeScope,
+                                                            const std::vector<std::string>& playerIDs)
+{
+    auto leaderboard = std::make_shared<GKLeaderboard>(playerIDs);
+    leaderboard->category = category;
+    leaderboard->timeScope = timeScope;
+    leaderboard->playerScope = 0;
+    leaderboard->rangeLocation = 1;
+    leaderboard->rangeLength = 10;
+    return StartLeaderboard(receiver, std::move(leaderboard));
+}
+
+bool IsNativeLeaderboardLoading(const NativeLeaderboard* leaderboard)
+{
+    return leaderboard != nullptr && leaderboard->leaderboard->loading();
+}
+
+void DisposeNativeLeaderboard(NativeLeaderboard* leaderboard)
+{
+    if (leaderboard == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(leaderboard->receiver->mutex);
+        if (leaderboard->receiver->handle != 0)
+            mono_gchandle_free(leaderboard->receiver->handle);
+        leaderboard->receiver->handle = 0;
+    }
+    delete leaderboard;
+}
+
+void GameCenterShowAchievementsUI()
+{
+    (new GameCenterScreenWrapper(new GKGameCenterScreen(GKGameCenterScreen::kAchievements)))->Present();
+}
+
+void GameCenterShowLeaderboardUI()
+{
+    (new GameCenterScreenWrapper(new GKGameCenterScreen(GKGameCenterScreen::kLeaderboard)))->Present();
+}
+
+void GameCenterShowSpecificLeaderboardUI(const std::string& category, int timeScope)
+{
+    GKGameCenterScreen* screen = new GKGameCenterScreen(GKGameCenterScreen::kLeaderboard);
+    screen->category = category;
+    screen->timeScope = timeScope;
+    (new GameCenterScreenWrapper(screen))->Present();
+}

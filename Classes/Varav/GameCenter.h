@@ -41,6 +41,24 @@ void GameCenterReportProgress(const std::string& identifier, double progress);
 void GameCenterReportScore(long long score, const std::string& category);
 void GameCenterResetAllAchievements();
 void GameCenterShowDefaultAchievementBanner(bool show);
+void GameCenterLoadAchievementDescriptions();
+// The category's first score, handed to "ScoreLoaderCallbackWrapper".
+void GameCenterLoadScores(const std::string& category);
+// The service's screens, modal over the root view controller until the user finishes them.
+void GameCenterShowAchievementsUI();
+void GameCenterShowLeaderboardUI();
+void GameCenterShowSpecificLeaderboardUI(const std::string& category, int timeScope);
+
+// A managed GcLeaderboard's request: the platform leaderboard and the managed object that hears
+// its results (held weakly, so that the object's finaliser can still dispose of the request).
+struct NativeLeaderboard;
+NativeLeaderboard* GameCenterLoadLeaderboardScores(MonoObject* receiver, const std::string& category, int from, int count,
+                                                   int playerScope, int timeScope);
+NativeLeaderboard* GameCenterLoadLeaderboardScoresWithUsers(MonoObject* receiver, const std::string& category, int timeScope,
+                                                            const std::vector<std::string>& playerIDs);
+bool IsNativeLeaderboardLoading(const NativeLeaderboard* leaderboard);
+// Any thread; a load still running delivers nothing to the receiver afterwards.
+void DisposeNativeLeaderboard(NativeLeaderboard* leaderboard);
 
 // A new 76 x 76 texture of format 5 without pixels, as its managed object.
 MonoObject* CreateGameCenterPlaceholderImage();

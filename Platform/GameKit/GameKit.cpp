@@ -24,10 +24,15 @@ GameKitService& GetGameKitService()
     return service;
 }
 
+GKGameCenterScreen* gPresentedScreen = nullptr;
+const void* gScreenPresenter = nullptr;
+
 void ResetGameKitService()
 {
     WaitForGameKitCompletions();
     GetGameKitService() = GameKitService();
+    gPresentedScreen = nullptr;
+    gScreenPresenter = nullptr;
 }
 
 bool IsGKLocalPlayerClassPresent() { return GetGameKitService().present; }
@@ -150,4 +155,115 @@ void GKResetAchievements(std::function<void(const std::optional<GKError>&)> comp
         }
         completion(service.resetError);
     });
+}
+
+void GKLoadAchievementDescriptions(
+    std::function<void(const std::vector<GKAchievementDescription>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([completion] {
+        const GameKitService& service = GetGameKitService();
+        if (service.achievementDescriptionsError)
+        {
+            completion(nullptr, service.achievementDescriptionsError);
+            return;
+        }
+        const std::vector<GKAchievementDescription> descriptions = service.achievementDescriptions;
+        completion(&descriptions, std::nullopt);
+    });
+}
+
+void GKLoadAchievementImage(const GKAchievementDescription& description,
+                            std::function<void(const std::vector<unsigned char>*, const std::optional<GKError>&)> completion)
+{
+    OnCompletionThread([description, completion] {
+        completion(description.imagePNG.empty() ? nullptr : &description.imagePNG, description.imageError);
+    });
+}
+
+void GKLeaderboard::loadScores(std::function<void(const std::vector<GKScore>*, const std::optional<GKError>&)> completion)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Loading = true;
+    }
+    std::shared_ptr<GKLeaderboard> self = shared_from_this();
+    OnCompletionThread([this, self, completion] {
+        const GameKitService& service = GetGameKitService();
+        std::optional<GKError> error = service.leaderboardError;
+        std::vector<GKScore> found;
+        if (!error)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            for (const auto& entry : service.leaderboards)
+            {
+                if (entry.first != category)
+                    continue;
+                const GKLeaderboardData& data = entry.second;
+                for (const GKScore& score : data.scores)
+                {
+                    if (hasPlayerIDs)
+                    {
+                        for (const std::string& id : playerIDs)
+                            if (id == score.playerID)
+                                found.push_back(score);
+                    }
+                    else if (score.rank >= rangeLocation && score.rank < rangeLocation + rangeLength)
+                        found.push_back(score);
+                }
+                m_LocalPlayerScore = data.localPlayerScore;
+                m_Title = data.title;
+                m_MaxRange = data.maxRange;
+            }
+        }
+        completion(error ? nullptr : &found, error);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Loading = false;
+    });
+}
+
+bool GKLeaderboard::loading() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Loading;
+}
+
+std::optional<GKScore> GKLeaderboard::localPlayerScore() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_LocalPlayerScore;
+}
+
+std::string GKLeaderboard::title() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Title;
+}
+
+unsigned GKLeaderboard::maxRange() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MaxRange;
+}
+
+void PresentGameKitScreen(const void* presenter, GKGameCenterScreen* screen, bool)
+{
+    gScreenPresenter = presenter;
+    gPresentedScreen = screen;
+}
+
+void DismissGameKitScreen(const void* presenter, bool)
+{
+    if (gPresentedScreen == nullptr || presenter != gScreenPresenter)
+        return;
+    gPresentedScreen = nullptr;
+    gScreenPresenter = nullptr;
+}
+
+GKGameCenterScreen* GetPresentedGameKitScreen() { return gPresentedScreen; }
+const void* GetGameKitScreenPresenter() { return gScreenPresenter; }
+
+void FinishPresentedGameKitScreen()
+{
+    if (gPresentedScreen != nullptr && gPresentedScreen->delegate != nullptr)
+        gPresentedScreen->delegate->screenDidFinish(*gPresentedScreen);
 }

@@ -1,6 +1,7 @@
-// The Game Center bridge over the GameKit fake: the device without Game Center, results queued
-// for one per frame, the achievement cache, friends and their photos whose completions come on
-// other threads, with a stand-in managed platform class that traces what it is handed.
+// The Game Center bridge over the GameKit fake, as scripts see it through the managed platform:
+// the device without Game Center, results queued for one per frame, the achievement cache,
+// friends and their photos whose completions come on other threads, achievement descriptions and
+// their images, leaderboards and the service's screens.
 #include <gtest/gtest.h>
 
 #include "Classes/Bindings/ShellBindings.h"
@@ -9,11 +10,16 @@
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
+#include "Classes/UI/VaravAppController.h"
+#include "Runtime/Graphics/PNGWriter.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureBindings.h"
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
@@ -31,12 +37,15 @@ protected:
     GameCenterTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &RegisterClassesWithTextures)
     {
         RegisterShellBindings();
+        // Profiles come with textures of their own.
+        RegisterTextureBindings();
         InstallShellFrameStages();
         ResetGameKitService();
         ResetGameCenterState();
         HostRunLoop::Reset();
         m_Version = GetHostSystemVersion();
         SetHostSystemVersion("7.0");
+        Call("ResetPlatform");
     }
     ~GameCenterTest() override
     {
@@ -46,7 +55,13 @@ protected:
         SetHostSystemVersion(m_Version);
     }
 
-    void Call(const char* method) { CallStaticText(m_World.Script("GameCenterCalls"), method); }
+    std::string Call(const char* method) { return CallStaticText(m_World.Script("GameCenterCalls"), method); }
+    std::string Call(const char* method, const char* argument)
+    {
+        void* args[1] = {NewManagedString(argument)};
+        MonoObject* result = CallStatic(m_World.Script("GameCenterCalls"), method, args, 1);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "";
+    }
     // The completions' threads, then the main thread's share of their work.
     void Settle()
     {
@@ -79,10 +94,10 @@ TEST_F(GameCenterTest, WithoutGameCenterEveryCallAnswersAtOnceAndTheWarningComes
         GetGameKitService().present = device.present;
         SetHostSystemVersion(device.version);
         ConsoleCapture console;
-        EXPECT_EQ("'' False image", CallStaticText(m_World.Script("GameCenterCalls"), "Unsupported")) << device.version;
-        EXPECT_EQ("auth 0", m_World.TakeTrace());
+        EXPECT_EQ("'' False image", Call("Unsupported")) << device.version;
+        EXPECT_EQ("auth False", m_World.TakeTrace());
         Call("LoadFriends");
-        EXPECT_EQ("friends-callback 0", m_World.TakeTrace());
+        EXPECT_EQ("friends False 0 0", m_World.TakeTrace());
         EXPECT_EQ("Warning, GameCenter is not supported on this device\nMust authenticate first\n", console.Text());
         EXPECT_EQ(0u, GetQueuedGameCenterResultCount());
     }
@@ -99,16 +114,21 @@ TEST_F(GameCenterTest, ThePlaceholderIs76By76OfFormat5WithoutPixels)
 
 TEST_F(GameCenterTest, QueuedResultsArriveOnePerFrameInTheirOrder)
 {
-    for (const char* method : {"Numbered", "Numbered", "Numbered", "Numbered", "Numbered"})
-        QueueGameCenterResult(method, int(GetQueuedGameCenterResultCount()) + 1);
-    QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+    // The unsupported device answers the authentication at once; its callback stays stored.
+    Call("Authenticate");
+    EXPECT_EQ("auth False", m_World.TakeTrace());
+    for (int result : {1, 0, 1, 0, 1})
+        QueueGameCenterResult("AuthenticateCallbackWrapper", result);
+    // A method the platform class lacks is lost, taking its frame.
+    QueueGameCenterResultNoArgument("NoSuchCallback");
     std::string frames;
     for (int frame = 0; frame < 7; ++frame)
     {
         m_World.Frame();
         frames += "[" + m_World.TakeTrace() + "]";
     }
-    EXPECT_EQ("[result 1][result 2][result 3][result 4][result 5][users-done][]", frames);
+    EXPECT_EQ("[auth True][auth False][auth True][auth False][auth True][][]", frames);
+    EXPECT_EQ(0u, GetQueuedGameCenterResultCount());
 }
 
 TEST_F(GameCenterTest, AuthenticationOnAnotherThreadIsDeliveredThroughTheQueue)
@@ -118,10 +138,11 @@ TEST_F(GameCenterTest, AuthenticationOnAnotherThreadIsDeliveredThroughTheQueue)
     Settle();
     EXPECT_EQ("", m_World.TakeTrace());
     m_World.Frame();
-    EXPECT_EQ("auth 1", m_World.TakeTrace());
+    EXPECT_EQ("auth True", m_World.TakeTrace());
+    EXPECT_EQ("Ada", Call("UserName"));
     // Authenticated already: at once.
     Call("Authenticate");
-    EXPECT_EQ("auth 1", m_World.TakeTrace());
+    EXPECT_EQ("auth True", m_World.TakeTrace());
 
     ResetGameCenterState();
     GetGameKitService().authenticated = false;
@@ -130,36 +151,38 @@ TEST_F(GameCenterTest, AuthenticationOnAnotherThreadIsDeliveredThroughTheQueue)
     Call("Authenticate");
     Settle();
     m_World.Frame();
-    EXPECT_EQ("auth 0", m_World.TakeTrace());
+    EXPECT_EQ("auth False", m_World.TakeTrace());
     EXPECT_EQ("Failed to authenticate local user The requested operation has been cancelled.\n", console.Text());
 }
 
 TEST_F(GameCenterTest, ProgressAtOrBelowTheCachedOneIsRefusedWithoutTheServer)
 {
     Supported();
-    GetGameKitService().achievements = {{.identifier = "door", .percentComplete = 60.0}};
+    GetGameKitService().authenticated = true;
+    GetGameKitService().achievements = {{.identifier = "door", .percentComplete = 60.0, .lastReportedDate = 86400}};
     Call("LoadAchievements");
     Settle();
-    EXPECT_EQ("achievements door:60:0", m_World.TakeTrace());
+    EXPECT_EQ("achievements door:60:False:1970-01-02 00:00:00", m_World.TakeTrace());
     Call("Report50");
     EXPECT_TRUE(GetGameKitService().reportedAchievements.empty());
     m_World.Frame();
-    EXPECT_EQ("progress 0", m_World.TakeTrace());
+    EXPECT_EQ("progress False", m_World.TakeTrace());
     // Above the cached progress it is reported.
     GameCenterReportProgress("door", 80.0);
     Settle();
     ASSERT_EQ(1u, GetGameKitService().reportedAchievements.size());
     EXPECT_EQ(80.0, GetGameKitService().reportedAchievements[0].percentComplete);
     m_World.Frame();
-    EXPECT_EQ("progress 1", m_World.TakeTrace());
+    EXPECT_EQ("progress True", m_World.TakeTrace());
 }
 
 TEST_F(GameCenterTest, ScoresAndResetsAnswerThroughTheQueue)
 {
     Supported();
-    GameCenterReportScore(1234, "laps");
+    GetGameKitService().authenticated = true;
+    Call("ReportScore");
     GetGameKitService().resetError = GKError{kGKErrorDomain, 1, "offline"};
-    GameCenterResetAllAchievements();
+    Call("ResetAll");
     Settle();
     ASSERT_EQ(1u, GetGameKitService().reportedScores.size());
     EXPECT_EQ(std::make_pair(std::string("laps"), 1234LL), GetGameKitService().reportedScores[0]);
@@ -171,12 +194,13 @@ TEST_F(GameCenterTest, ScoresAndResetsAnswerThroughTheQueue)
         frames += "[" + m_World.TakeTrace() + "]";
     }
     // Both completions ran on threads of their own, in either order.
-    EXPECT_TRUE(frames == "[score 1][reset 0]" || frames == "[reset 0][score 1]") << frames;
+    EXPECT_TRUE(frames == "[score True][reset False]" || frames == "[reset False][score True]") << frames;
 }
 
 TEST_F(GameCenterTest, AFailedCachePopulationStillAnswersTheReport)
 {
     Supported();
+    GetGameKitService().authenticated = true;
     GetGameKitService().achievementsError = GKError{kGKErrorDomain, 1, "offline"};
     ConsoleCapture console;
     Call("Report50");
@@ -184,20 +208,30 @@ TEST_F(GameCenterTest, AFailedCachePopulationStillAnswersTheReport)
     EXPECT_EQ("Failed to populate achievement cache\n", console.Text());
     EXPECT_TRUE(GetGameKitService().reportedAchievements.empty());
     m_World.Frame();
-    EXPECT_EQ("progress 0", m_World.TakeTrace());
+    EXPECT_EQ("progress False", m_World.TakeTrace());
 }
 
 TEST_F(GameCenterTest, AnEmptyFriendsListClearsThenEndsWithoutPhotos)
 {
     Supported();
-    GetGameKitService().authenticated = true;
-    GetGameKitService().friendIDs = std::vector<std::string>{};
+    GameKitService& service = GetGameKitService();
+    service.authenticated = true;
+    service.friendIDs = std::vector<std::string>{"F:1", "F:2"};
+    service.players = {{.playerID = "F:1", .alias = "Cy", .isFriend = true}, {.playerID = "F:2", .alias = "Di", .isFriend = true}};
     Call("LoadFriends");
     Settle();
-    EXPECT_EQ("clear-friends 0", m_World.TakeTrace());
     m_World.Frame();
-    EXPECT_EQ("friends-done 1", m_World.TakeTrace());
-    EXPECT_EQ("0", CallStaticText(m_World.Script("GameCenterCalls"), "TakeImages"));
+    EXPECT_EQ("friends True 2 2", m_World.TakeTrace());
+    EXPECT_EQ("Cy:F:1:True:3 Di:F:2:True:3", Call("FirstFriends"));
+    // The empty list clears the two friends at once (ClearFriends with 0), then the trigger comes
+    // through the queue and hands the empty list to the local user; no photo is asked for.
+    service.friendIDs = std::vector<std::string>{};
+    Call("LoadFriends");
+    Settle();
+    EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
+    m_World.Frame();
+    EXPECT_EQ("friends True 0 0", m_World.TakeTrace());
+    EXPECT_EQ("", Call("FirstFriends"));
 }
 
 TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
@@ -216,12 +250,12 @@ TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
     ConsoleCapture console;
     Call("LoadFriends");
     Settle();
-    const std::string trace = m_World.TakeTrace();
-    EXPECT_EQ(0u, trace.find("clear-friends 100 friend 0 friend0 F:0 1 friend 1 friend1 F:1 1")) << trace.substr(0, 80);
-    EXPECT_EQ("100", CallStaticText(m_World.Script("GameCenterCalls"), "TakeImages"));
+    EXPECT_EQ("", m_World.TakeTrace());
     EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
     m_World.Frame();
-    EXPECT_EQ("friends-done 1", m_World.TakeTrace());
+    // Every friend got the placeholder photo.
+    EXPECT_EQ("friends True 100 100", m_World.TakeTrace());
+    EXPECT_EQ("friend0:F:0:True:3 friend1:F:1:True:3", Call("FirstFriends"));
     EXPECT_NE(std::string::npos, console.Text().find("Failed to download image: no photo\n"
                                                      "The user probably does not have a profile photo set up\n"));
 }
@@ -229,23 +263,144 @@ TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
 TEST_F(GameCenterTest, UsersWithoutPhotosGetThePlaceholderAndEndWithoutArgument)
 {
     Supported();
+    GetGameKitService().authenticated = true;
     GetGameKitService().players = {{.playerID = "G:1", .alias = "Ada"},
                                    {.playerID = "G:2", .alias = "Bo", .photoError = GKError{kGKErrorDomain, 3, "none"}}};
     Call("LoadUsers");
     Settle();
-    // The photos come back in any order.
-    const std::string trace = m_World.TakeTrace();
-    EXPECT_EQ(0u, trace.find("clear-users 2 user 0 Bo user 1 Ada user-image ")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("user-image 0 set")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("user-image 1 set")) << trace;
+    EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
     m_World.Frame();
-    EXPECT_EQ("users-done", m_World.TakeTrace());
-    // Below 5.0 nobody's photo is asked for.
+    EXPECT_EQ("users Bo:image Ada:image", m_World.TakeTrace());
+    // Below 5.0 nobody's photo is asked for: the records bring the placeholder.
     SetHostSystemVersion("4.3");
     Call("LoadUsers");
     Settle();
-    EXPECT_EQ("clear-users 2 user 0 Bo user 1 Ada", m_World.TakeTrace());
     m_World.Frame();
-    EXPECT_EQ("users-done", m_World.TakeTrace());
+    EXPECT_EQ("users Bo:image Ada:image", m_World.TakeTrace());
+}
+
+std::vector<unsigned char> SolidPNG(int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0x80);
+    std::vector<const uint8_t*> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(pixels.data() + size_t(y) * width * 4);
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(WritePNGRows(rows.data(), width, height, kPNGColorRGBA, false, 1, png));
+    return std::vector<unsigned char>(png.begin(), png.end());
+}
+
+TEST_F(GameCenterTest, AchievementDescriptionsComeWithTheirImages)
+{
+    Supported();
+    GameKitService& service = GetGameKitService();
+    service.authenticated = true;
+    service.achievementDescriptions = {
+        {.identifier = "door", .title = "Door", .achievedDescription = "opened", .unachievedDescription = "shut",
+         .maximumPoints = 10, .imagePNG = SolidPNG(8, 4)},
+        {.identifier = "lamp", .title = "Lamp", .achievedDescription = "lit", .unachievedDescription = "dark", .hidden = true,
+         .maximumPoints = 5, .imageError = GKError{kGKErrorDomain, 1, "offline"}},
+    };
+    ConsoleCapture console;
+    Call("LoadDescriptions");
+    Settle();
+    EXPECT_EQ(1u, GetQueuedGameCenterResultCount()) << "one trigger once both images came back";
+    m_World.Frame();
+    EXPECT_EQ("descriptions 2 door:Door:opened:shut:False:10:8x4 lamp:Lamp:lit:dark:True:5:none", m_World.TakeTrace());
+    EXPECT_EQ("Failed to load achievement image nr 1\n", console.Text());
+
+    // None: the message, and the callback with none; an error: the descriptions are cleared
+    // and the callback comes, each through the queue.
+    service.achievementDescriptions.clear();
+    Call("LoadDescriptions");
+    Settle();
+    m_World.Frame();
+    EXPECT_EQ("descriptions 0", m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.Text().find("Achievement description loading was successful but none were returned\n"));
+    service.achievementDescriptionsError = GKError{kGKErrorDomain, 1, "offline"};
+    Call("LoadDescriptions");
+    Settle();
+    EXPECT_EQ(2u, GetQueuedGameCenterResultCount());
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_EQ("descriptions 0", m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.Text().find("Failed to load achievement descriptions offline\n"));
+}
+
+TEST_F(GameCenterTest, LeaderboardsFillTheBoardAndAnswerThroughTheQueue)
+{
+    Supported();
+    GameKitService& service = GetGameKitService();
+    service.authenticated = true;
+    GKLeaderboardData laps;
+    laps.title = "Laps";
+    laps.maxRange = 3;
+    // The first value needs all 64 bits; the second has its low word's top bit set.
+    laps.scores = {{.playerID = "G:1", .category = "laps", .value = 5000000000LL, .date = 86400, .formattedValue = "5G", .rank = 1},
+                   {.playerID = "G:2", .category = "laps", .value = 4294967295LL, .date = 0, .formattedValue = "4G", .rank = 2},
+                   {.playerID = "G:3", .category = "laps", .value = 7, .date = 0, .formattedValue = "7", .rank = 3}};
+    laps.localPlayerScore = laps.scores[0];
+    service.leaderboards = {{"laps", laps}};
+
+    ConsoleCapture console;
+    Call("LoadBoard", "");
+    Settle();
+    EXPECT_EQ("False", Call("BoardLoading"));
+    m_World.Frame();
+    EXPECT_EQ("board True Laps 3 [1:G:1:5000000000:5G:laps:1970-01-02 2:G:2:4294967295:4G:laps:1970-01-01] local G:1:5000000000",
+              m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.Text().find("Nr 0: G:1 - 5G - 1970-01-02 00:00:00 +0000\n")) << console.Text();
+
+    // A user filter asks for those players' scores; without a local score the shell says so.
+    service.leaderboards[0].second.localPlayerScore.reset();
+    Call("LoadBoard", "G:3");
+    Settle();
+    m_World.Frame();
+    EXPECT_EQ("board True Laps 3 [3:G:3:7:7:laps:1970-01-01] local 0:0", m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.Text().find("No local player score found\n"));
+
+    // The category alone: its first score, at once.
+    Call("LoadCategory");
+    Settle();
+    EXPECT_EQ("category [1:G:1:5000000000:5G:laps:1970-01-02]", m_World.TakeTrace());
+
+    service.leaderboardError = GKError{kGKErrorDomain, 1, "offline"};
+    Call("LoadBoard", "");
+    Call("LoadCategory");
+    Settle();
+    EXPECT_EQ("category []", m_World.TakeTrace());
+    m_World.Frame();
+    EXPECT_EQ("board False Invalid 0 [] local 0:0", m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.Text().find("Failed to load scores offline\n"));
+}
+
+TEST_F(GameCenterTest, ScreensShowOverTheRootControllerUntilTheUserFinishes)
+{
+    Supported();
+    Call("ShowAchievements");
+    GKGameCenterScreen* screen = GetPresentedGameKitScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(GKGameCenterScreen::kAchievements, screen->kind);
+    EXPECT_EQ(static_cast<const void*>(GetRootViewControllerForShell()), GetGameKitScreenPresenter());
+    ASSERT_NE(nullptr, screen->delegate);
+    FinishPresentedGameKitScreen();
+    EXPECT_EQ(nullptr, GetPresentedGameKitScreen());
+
+    Call("ShowBoard");
+    screen = GetPresentedGameKitScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(GKGameCenterScreen::kLeaderboard, screen->kind);
+    EXPECT_EQ("laps", screen->category);
+    EXPECT_EQ(1, screen->timeScope);
+    FinishPresentedGameKitScreen();
+    EXPECT_EQ(nullptr, GetPresentedGameKitScreen());
+
+    Call("ShowDefaultBoard");
+    screen = GetPresentedGameKitScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ("", screen->category);
+    EXPECT_EQ(-1, screen->timeScope);
+    FinishPresentedGameKitScreen();
+    EXPECT_EQ(nullptr, GetPresentedGameKitScreen());
 }
 }
