@@ -37,6 +37,38 @@ namespace VaravEngine
             set { m_Layout = value; Native_LayoutBanner(m_BannerView, value); }
         }
 
+        // The top-left corner in screen pixels; setting it centres the banner across and places
+        // its top there (only the height counts), laid out by hand from then on.
+        public Vector2 position
+        {
+            get
+            {
+                Vector2 pos;
+                Native_BannerPosition(m_BannerView, out pos);
+                pos.x *= Screen.width;
+                pos.y *= Screen.height;
+                return pos;
+            }
+            set
+            {
+                Vector2 pos = new Vector2(value.x / Screen.width, value.y / Screen.height);
+                Native_MoveBanner(m_BannerView, pos);
+            }
+        }
+
+        // Width and height in screen pixels.
+        public Vector2 size
+        {
+            get
+            {
+                Vector2 banner;
+                Native_BannerSize(m_BannerView, out banner);
+                banner.x *= Screen.width;
+                banner.y *= Screen.height;
+                return banner;
+            }
+        }
+
         static void FireBannerWasClicked()
         {
             if (BannerWasClicked != null)

@@ -10,7 +10,9 @@
 #include "Classes/Varav/VaravAds.h"
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/SystemVersion.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Player/Player.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
@@ -124,6 +126,30 @@ TEST_F(AdvertisingTest, AMovedBannerIsCentredWithItsTopAtTheFractionAndLaidOutBy
     // A code's manual field (3) takes the manual centre's coordinate.
     banner.layoutBanner(15);
     EXPECT_EQ(std::make_pair(W / 2, H / 2 + 125), Centre(banner));
+}
+
+TEST_F(AdvertisingTest, ScriptsPlaceAndMeasureBannersInScreenPixels)
+{
+    const bool ownsScreen = GetScreenManagerPtr() == nullptr;
+    if (ownsScreen)
+        CreateScreenManager();
+    ScreenManager& screen = GetScreenManager();
+    const int width = screen.GetWidth(), height = screen.GetHeight();
+    // Twice the parent's points each way.
+    screen.SetSize(640, 960);
+    VaravADBanner banner(&m_Parent, 0, 0);
+    banner.showBanner(true);
+    void* handle = &banner;
+    void* args[1] = {&handle};
+    MonoObject* answer = CallStatic(m_World.Script("Ads"), "BannerPixels", args, 1);
+    ASSERT_NE(nullptr, answer);
+    // At the top, the screen's width by 100 pixels; moved to y 100, centred across.
+    EXPECT_EQ("0,0 640,100 0,100 640,100", StringFromManagedString(reinterpret_cast<MonoString*>(answer)));
+    EXPECT_EQ(kBannerLayoutManual, banner.bannerLayout());
+    EXPECT_EQ(std::make_pair(W / 2, 100.0f / 960.0f * H + 25.0f), Centre(banner));
+    screen.SetSize(float(width), float(height));
+    if (ownsScreen)
+        DestroyScreenManager();
 }
 
 TEST_F(AdvertisingTest, ARotationHidesTheBannerAndShowsItAgainWhenItIsShowing)

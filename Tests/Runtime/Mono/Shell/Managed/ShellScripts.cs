@@ -219,94 +219,140 @@ namespace ShellScripts
         {
             return Display.main.renderingWidth + "x" + Display.main.renderingHeight;
         }
-    }
-}
 
-// The Game Center platform's methods that the shell calls by name, standing in for the managed
-// platform class until the engine assembly has it: each traces what it was handed.
-namespace VaravEngine.SocialPlatforms.GameCenter
-{
-    using System.Runtime.InteropServices;
-    using ShellScripts;
-
-    [StructLayout(LayoutKind.Sequential)]
-    public struct GcUserProfileData
-    {
-        public string userName;
-        public string userID;
-        public int isFriend;
-        public Texture2D image;
-    }
-
-    [StructLayout(LayoutKind.Sequential)]
-    public struct GcAchievementData
-    {
-        public string m_Identifier;
-        public double m_PercentCompleted;
-        public int m_Completed;
-        public int m_Hidden;
-        public int m_LastReportedDate;
-    }
-
-    public static class GameCenterPlatform
-    {
-        static readonly object traceLock = new object();
-        public static int imagesSet;
-
-        static void Add(string entry) { lock (traceLock) Trace.Add(entry); }
-
-        static void AuthenticateCallbackWrapper(int success) { Add("auth " + success); }
-        static void FriendsCallbackWrapper(int success) { Add("friends-callback " + success); }
-        static void ClearFriends(int count) { Add("clear-friends " + count); }
-        static void ClearUsers(int count) { Add("clear-users " + count); }
-        static void SetFriends(GcUserProfileData data, int index) { Add("friend " + index + " " + data.userName + " " + data.userID + " " + data.isFriend); }
-        static void SetUser(GcUserProfileData data, int index) { Add("user " + index + " " + data.userName); }
-        static void SetFriendImage(Texture2D image, int index) { imagesSet++; }
-        static void SetUserImage(Texture2D image, int index) { Add("user-image " + index + (image != null ? " set" : " null")); }
-        static void TriggerFriendsCallbackWrapper(int value) { Add("friends-done " + value); }
-        static void TriggerUsersCallbackWrapper() { Add("users-done"); }
-        static void ProgressCallbackWrapper(int success) { Add("progress " + success); }
-        static void AchievementCallbackWrapper(GcAchievementData[] achievements)
+        // A managed banner over a native banner the test made (the test keeps it: no finaliser).
+        static ADBannerView Wrap(IntPtr handle)
         {
-            string text = "achievements";
-            foreach (GcAchievementData a in achievements)
-                text += " " + a.m_Identifier + ":" + a.m_PercentCompleted + ":" + a.m_Completed;
-            Add(text);
+            ADBannerView banner = (ADBannerView)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(ADBannerView));
+            GC.SuppressFinalize(banner);
+            typeof(ADBannerView).GetField("m_BannerView", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance)
+                .SetValue(banner, handle);
+            return banner;
         }
-        static void Numbered(int n) { Add("result " + n); }
-        static void ScoreCallbackWrapper(int success) { Add("score " + success); }
-        static void TriggerResetAchievementCallback(int success) { Add("reset " + success); }
 
-        public static string TakeImages() { int n = imagesSet; imagesSet = 0; return n.ToString(); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_Authenticate();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Internal_UserName();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Internal_Authenticated();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D Internal_UserImage();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadFriends();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadUsers(string[] userIds);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_LoadAchievements();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_ReportProgress(string id, double progress);
+        // "<position> <size>" in pixels, before and after moving the banner to (0, 100).
+        public static string BannerPixels(IntPtr handle)
+        {
+            ADBannerView banner = Wrap(handle);
+            string before = banner.position.x + "," + banner.position.y + " " + banner.size.x + "," + banner.size.y;
+            banner.position = new Vector2(0f, 100f);
+            return before + " " + banner.position.x + "," + banner.position.y + " " + banner.size.x + "," + banner.size.y;
+        }
     }
 }
 
+// Scripts over the Game Center platform: each callback traces what it was handed.
 namespace ShellScripts
 {
+    using System.Text;
+    using VaravEngine.SocialPlatforms;
     using VaravEngine.SocialPlatforms.GameCenter;
+    using VaravEngine.SocialPlatforms.Impl;
 
     public static class GameCenterCalls
     {
+        static readonly object traceLock = new object();
+        static readonly GameCenterPlatform platform = new GameCenterPlatform();
+        static ILeaderboard board;
+
+        static void Add(string entry) { lock (traceLock) Trace.Add(entry); }
+
+        // The platform's state is static and outlives a case: every case starts from the platform
+        // as the program found it (no local user, no callbacks, empty arrays).
+        public static string ResetPlatform()
+        {
+            const System.Reflection.BindingFlags statics = System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static;
+            foreach (System.Reflection.FieldInfo field in typeof(GameCenterPlatform).GetFields(statics))
+                if (!field.FieldType.IsValueType)
+                    field.SetValue(null, null);
+            typeof(GameCenterPlatform).TypeInitializer.Invoke(null, null);
+            board = null;
+            return "";
+        }
+
         public static string Unsupported()
         {
-            GameCenterPlatform.Internal_Authenticate();
-            Texture2D image = GameCenterPlatform.Internal_UserImage();
-            return "'" + GameCenterPlatform.Internal_UserName() + "' " + GameCenterPlatform.Internal_Authenticated() + " " + (image != null ? "image" : "null");
+            platform.Authenticate(platform.localUser, ok => Add("auth " + ok));
+            ILocalUser user = platform.localUser;
+            return "'" + user.userName + "' " + user.authenticated + " " + (user.image != null ? "image" : "null");
         }
-        public static void Authenticate() { GameCenterPlatform.Internal_Authenticate(); }
-        public static void LoadFriends() { GameCenterPlatform.Internal_LoadFriends(); }
-        public static void LoadUsers() { GameCenterPlatform.Internal_LoadUsers(new string[] { "G:2", "G:1" }); }
-        public static void LoadAchievements() { GameCenterPlatform.Internal_LoadAchievements(); }
-        public static void Report50() { GameCenterPlatform.Internal_ReportProgress("door", 50.0); }
-        public static string TakeImages() { return GameCenterPlatform.TakeImages(); }
+        public static void Authenticate() { platform.Authenticate(platform.localUser, ok => Add("auth " + ok)); }
+        public static string UserName() { return platform.localUser.userName; }
+        public static void LoadFriends()
+        {
+            platform.LoadFriends(platform.localUser, ok =>
+            {
+                int images = 0;
+                foreach (IUserProfile friend in platform.localUser.friends)
+                    if (friend.image != null)
+                        images++;
+                Add("friends " + ok + " " + platform.localUser.friends.Length + " " + images);
+            });
+        }
+        public static string FirstFriends()
+        {
+            StringBuilder text = new StringBuilder();
+            IUserProfile[] friends = platform.localUser.friends;
+            for (int i = 0; i < friends.Length && i < 2; ++i)
+                text.Append((i > 0 ? " " : "") + friends[i].userName + ":" + friends[i].id + ":" + friends[i].isFriend + ":" + (int)friends[i].state);
+            return text.ToString();
+        }
+        public static void LoadUsers()
+        {
+            platform.LoadUsers(new string[] { "G:2", "G:1" }, users =>
+            {
+                string text = "users";
+                foreach (IUserProfile user in users)
+                    text += " " + user.userName + (user.image != null ? ":image" : ":none");
+                Add(text);
+            });
+        }
+        public static void LoadAchievements()
+        {
+            platform.LoadAchievements(achievements =>
+            {
+                string text = "achievements";
+                foreach (IAchievement a in achievements)
+                    text += " " + a.id + ":" + a.percentCompleted + ":" + a.completed + ":" + a.lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss");
+                Add(text);
+            });
+        }
+        public static void Report50() { platform.ReportProgress("door", 50.0, ok => Add("progress " + ok)); }
+        public static void ReportScore() { platform.ReportScore(1234, "laps", ok => Add("score " + ok)); }
+        public static void ResetAll() { GameCenterPlatform.ResetAllAchievements(ok => Add("reset " + ok)); }
+        public static void LoadDescriptions()
+        {
+            platform.LoadAchievementDescriptions(descriptions =>
+            {
+                string text = "descriptions " + descriptions.Length;
+                foreach (IAchievementDescription d in descriptions)
+                    text += " " + d.id + ":" + d.title + ":" + d.achievedDescription + ":" + d.unachievedDescription + ":" + d.hidden +
+                            ":" + d.points + ":" + (d.image != null ? d.image.width + "x" + d.image.height : "none");
+                Add(text);
+            });
+        }
+        static string Scores(IScore[] scores)
+        {
+            string text = "";
+            foreach (IScore s in scores)
+                text += " " + s.rank + ":" + s.userID + ":" + s.value + ":" + s.formattedValue + ":" + s.leaderboardID + ":" +
+                        s.date.ToString("yyyy-MM-dd");
+            return text;
+        }
+        public static void LoadBoard(string filter)
+        {
+            board = platform.CreateLeaderboard();
+            board.id = "laps";
+            board.range = new Range(1, 2);
+            if (filter.Length > 0)
+                board.SetUserFilter(filter.Split(','));
+            platform.LoadScores(board, ok => Add("board " + ok + " " + board.title + " " + board.maxRange + " [" + Scores(board.scores).Trim() +
+                                                 "] local " + board.localUserScore.userID + ":" + board.localUserScore.value));
+        }
+        public static string BoardLoading() { return board.loading.ToString(); }
+        public static void LoadCategory() { platform.LoadScores("laps", scores => Add("category [" + Scores(scores).Trim() + "]")); }
+        public static void ShowAchievements() { platform.ShowAchievementsUI(); }
+        public static void ShowBoard() { GameCenterPlatform.ShowLeaderboardUI("laps", TimeScope.Week); }
+        public static void ShowDefaultBoard() { platform.ShowLeaderboardUI(); }
     }
 }
