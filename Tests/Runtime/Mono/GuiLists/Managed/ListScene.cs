@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using System.Globalization;
+using System.Reflection;
 using VaravEngine;
 
 namespace InteractionCases
@@ -14,6 +15,9 @@ namespace InteractionCases
         public static string Reset()
         {
             typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            // The panels' class keeps its tables of names: only the clipboard and the clock start afresh.
+            typeof(qorGui3dButtonPanelLogic).GetField("clipboard", BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
+            qorGui3dButtonPanelLogic.LocalNow = () => System.DateTime.Now;
             return null;
         }
 
