@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
@@ -57,4 +58,13 @@ void BaseRenderer::UpdateCustomPropertiesHash()
         return;
     }
     m_CustomPropertiesHash = MurmurHash2A(m_CustomProperties->values, m_CustomProperties->valueCount * 4, kCustomPropertiesSeed);
+}
+
+void BaseRenderer::ApplyCustomProperties() const
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_CustomProperties == nullptr || m_CustomProperties->block == nullptr)
+        device.ClearPendingMaterialProperties();
+    else
+        device.SetMaterialProperties(*m_CustomProperties->block);
 }

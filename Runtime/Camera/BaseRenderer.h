@@ -9,13 +9,16 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
+class MaterialPropertyBlock;
 struct VertexChannelBindings;
 
-// The per-renderer shader values: the float data is what the hash covers.
+// The per-renderer shader values: the float data is what the hash covers; the block, when set,
+// names them for the device.
 struct RendererPropertyBlock
 {
     const float* values = nullptr;
     int valueCount = 0;
+    const MaterialPropertyBlock* block = nullptr;
 };
 
 struct TransformInfo
@@ -72,6 +75,11 @@ public:
     // Run after every change of the block.
     void UpdateCustomPropertiesHash();
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    // Hands the block's values to the device, which lays them over the values of the material's
+    // pass applied next (or already applied) for the next draw; without a block the device is left
+    // with none. The shared material itself never changes: a value written into it would stay on
+    // every later renderer of that material.
+    void ApplyCustomProperties() const;
 
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     bool GetCastShadows() const { return m_CastShadows != 0; }

@@ -13,6 +13,8 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererSetup.h"
+#include "Runtime/Camera/ScreenShadowBlur.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Camera/Shadows.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 
 namespace
@@ -119,12 +122,14 @@ struct ForwardRenderLoop
         return nullptr;
     }
 
-    void RenderLightShadowMap(ShadowedLight& light, ShadowCullData& cullData, bool softShadows, bool dual);
+    void RenderLightShadowMap(ShadowedLight& light, ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera);
+    RenderTexture* CollectShadows(RenderTexture* shadowMap, const ActiveLight& light, const Matrix4x4f worldToShadow[4],
+                                  const ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera);
     void RenderSortedPasses(const ActiveLight* mainShadowLight, RenderTexture* externalShadowTexture, ShadowCullData* cullData,
                             bool disableDynamicBatching, bool sRGBWrite, bool clearCamera);
 };
 
-void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCullData& cullData, bool softShadows, bool dual)
+void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera)
 {
     const ActiveLight& active = *shadowed.light;
     SetShadowKeywords(active.lightType, active.light->GetShadows(), false, softShadows);
@@ -132,7 +137,167 @@ void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCull
     Matrix4x4f worldToShadow[4];
     shadowed.shadowMap = RenderShadowMap(cullData, active, shadowed.receiverBounds, !dual, worldToShadow);
     shadowed.worldToShadow = worldToShadow[0];
-    SetNoShadowKeywords();
+    if (g_GraphicsCaps.usesShadowCollectorPass && shadowed.shadowMap != nullptr && active.lightType == kLightDirectionalType)
+    {
+        SetShadowKeywords(kLightDirectionalType, active.light->GetShadows(), false, softShadows);
+        shadowed.shadowMap = CollectShadows(shadowed.shadowMap, active, worldToShadow, cullData, softShadows, dual, clearCamera);
+    }
+    else
+        SetNoShadowKeywords();
+}
+
+namespace
+{
+struct CollectorItem
+{
+    uint32_t key;
+    uint32_t materialHash;
+    int32_t entryIndex;
+};
+
+bool CollectorItemLess(const CollectorItem& a, const CollectorItem& b)
+{
+    const uint64_t ka = uint64_t(a.materialHash) << 32 | a.key, kb = uint64_t(b.materialHash) << 32 | b.key;
+    return ka < kb;
+}
+
+void RefreshTransform(BaseRenderer& renderer)
+{
+    if (renderer.IsTransformDirty())
+    {
+        renderer.UpdateTransformInfo();
+        renderer.ClearDirty();
+    }
+}
+
+// Most frames gather few objects; the list lives on the stack up to this many.
+constexpr int kCollectorItemsOnStack = 160;
+} // namespace
+
+RenderTexture* ForwardRenderLoop::CollectShadows(RenderTexture* shadowMap, const ActiveLight& active, const Matrix4x4f worldToShadow[4],
+                                                 const ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera)
+{
+    Camera& camera = *renderLoop.camera;
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return shadowMap;
+
+    // The objects whose shaders gather shadows, by material and then by mesh, transform kind and depth.
+    CollectorItem onStack[kCollectorItemsOnStack];
+    dynamic_array<CollectorItem> onHeap(kMemTempAlloc);
+    CollectorItem* items = onStack;
+    if (collectorObjects.size() > uint32_t(kCollectorItemsOnStack))
+    {
+        onHeap.resize_uninitialized(collectorObjects.size());
+        items = onHeap.data();
+    }
+    int count = 0;
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    for (int32_t index : collectorObjects)
+    {
+        const RenderQueueEntry& entry = queue[uint32_t(index)];
+        const ForwardObjectData& data = objectData[uint32_t(index)];
+        Shader* shader = const_cast<Shader*>(static_cast<const Shader*>(entry.shader));
+        Varav::Material* material = PPtr<Varav::Material>(entry.material).Deref();
+        if (shader == nullptr || material == nullptr || shader->GetShadowCollectorPass(data.subShaderIndex) == nullptr)
+            continue;
+        BaseRenderer& renderer = *entry.visibleNode->renderer;
+        RefreshTransform(renderer);
+        const TransformInfo& info = renderer.GetTransformInfo();
+        const Vector3f center = info.worldAABB.m_Center;
+        float depth = 0.0f;
+        const float w = worldToClip.Get(3, 0) * center.x + worldToClip.Get(3, 1) * center.y + worldToClip.Get(3, 2) * center.z + worldToClip.Get(3, 3);
+        if (w != 0.0f)
+            depth = (worldToClip.Get(2, 0) * center.x + worldToClip.Get(2, 1) * center.y + worldToClip.Get(2, 2) * center.z + worldToClip.Get(2, 3)) / w;
+        depth = std::max(depth, 0.0f);
+        const uint32_t depthBits = depth > 1.0f ? 16383u : uint32_t(depth * 16383.0f);
+        if (material->GetPropertySheet() == nullptr)
+            material->GetWritablePropertySheet();
+        items[count++] = CollectorItem{uint32_t(renderer.GetMeshID() & 0xFFFF) << 16 | uint32_t(info.transformType & 3) << 14 | depthBits,
+                                       material->GetShadowCollectorHash(), index};
+    }
+    std::sort(items, items + count, CollectorItemLess);
+
+    // Share the camera target's depth when it has one that can be bound with another colour surface.
+    RenderTexture* target = PPtr<RenderTexture>(camera.GetCurrentTargetTexture()).Deref();
+    bool shareDepth = false;
+    if (target != nullptr && target->GetDepthFormat() != kDepthFormatNone && target->GetAntiAliasing() <= 1)
+        shareDepth = target->IsCreated() || target->Create();
+    RenderTexture* collected = pool->GetTemporary(-1, -1, shareDepth ? kDepthFormatNone : kDepthFormat24, kRTFormatARGB32, 0, 0, 1);
+    if (collected == nullptr)
+        return shadowMap;
+    if (shareDepth)
+    {
+        if (!collected->IsCreated())
+            collected->Create();
+        RenderSurfaceHandle color = collected->GetColorSurfaceHandle();
+        RenderTexture::SetActiveBuffers(1, &color, target->GetDepthSurfaceHandle(), collected, 0, -1, 0);
+    }
+    else
+        RenderTexture::SetActive(collected);
+
+    GfxDevice& device = GetGfxDevice();
+    const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    if (shareDepth && !clearCamera)
+    {
+        device.Clear(kGfxClearColor, white, 1.0f, 0);
+        device.BeginDeferredPass();
+    }
+    else
+        device.Clear(kGfxClearAll, white, 1.0f, 0);
+
+    camera.SetupRender(0);
+    SetupShadowReceiverParameters(camera, *active.light, shadowMap, worldToShadow[0], dual);
+    SetCascadedShadowShaderParams(worldToShadow, cullData.splitDistances, cullData.splitSpheres);
+    active.light->SetShaderColorAndCookie(1.0f);
+    device.SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+    device.SetInverseScale(1.0f);
+
+    const VertexChannelBindings* channels = nullptr;
+    uint32_t previousHash = 0, previousMaterialHash = 0, previousKey = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const CollectorItem& item = items[i];
+        const RenderQueueEntry& entry = queue[uint32_t(item.entryIndex)];
+        const ForwardObjectData& data = objectData[uint32_t(item.entryIndex)];
+        Shader* shader = const_cast<Shader*>(static_cast<const Shader*>(entry.shader));
+        Varav::Material* material = PPtr<Varav::Material>(entry.material).Deref();
+        BaseRenderer& renderer = *entry.visibleNode->renderer;
+        RefreshTransform(renderer);
+        renderer.ApplyCustomProperties();
+        const uint32_t hash = renderer.GetCustomPropertiesHash();
+        const TransformInfo& info = renderer.GetTransformInfo();
+        if (shareDepth || hash != previousHash)
+        {
+            batcher.Flush();
+            if (const VertexChannelBindings* bound = material->SetShadowCollectorPass(shader, data.subShaderIndex))
+            {
+                SetDeviceWorldMatrixAndType(info.worldMatrix, info.transformType);
+                renderer.Render(entry.subsetIndex, *bound);
+            }
+            channels = nullptr;
+        }
+        else
+        {
+            if (i == 0 || item.materialHash != previousMaterialHash || (item.key >> 14) != (previousKey >> 14) || channels == nullptr)
+            {
+                batcher.Flush();
+                channels = material->SetShadowCollectorPass(shader, data.subShaderIndex);
+            }
+            if (channels != nullptr)
+                batcher.Add(&renderer, entry.subsetIndex, channels, info.worldMatrix, info.transformType);
+        }
+        previousHash = hash;
+        previousMaterialHash = item.materialHash;
+        previousKey = item.key;
+    }
+    batcher.Flush();
+    pool->ReleaseTemporary(shadowMap);
+    const Light& light = *active.light;
+    if (light.GetShadows() == 2 && softShadows)
+        if (RenderTexture* blurred = BlurScreenShadowMap(collected, camera.GetFar(), light.GetShadowSoftness(), light.GetShadowSoftnessFade()))
+            collected = blurred;
+    return collected;
 }
 
 void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, RenderTexture* externalShadowTexture, ShadowCullData* cullData,
@@ -159,7 +324,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
         {
             ShadowedLight main = {mainShadowLight, nullptr, Matrix4x4f::identity, mainReceiverBounds};
             Grow(main.receiverBounds, 0.01f);
-            RenderLightShadowMap(main, *cullData, softShadows, dual);
+            RenderLightShadowMap(main, *cullData, softShadows, dual, clearCamera);
             mainShadowTexture = main.shadowMap;
             mainWorldToShadow = main.worldToShadow;
             shadowWork = true;
@@ -171,7 +336,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
         for (ShadowedLight& local : shadowedLocalLights)
         {
             Grow(local.receiverBounds, 0.01f);
-            RenderLightShadowMap(local, *cullData, softShadows, false);
+            RenderLightShadowMap(local, *cullData, softShadows, false, clearCamera);
             shadowWork = true;
         }
     if (shadowWork)
@@ -247,6 +412,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
         if (const RenderSettings* settings = GetRenderSettingsPtr())
             settings->SetupAmbient();
         SetupObjectLODFade(device, data.lodFade, data.inverseScale);
+        renderer.ApplyCustomProperties();
 
         const int passIndex = item.PassIndex();
         if (state.passType == ShaderLang::kLightModeForwardAdd)
@@ -268,6 +434,9 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
                         SetShadowKeywords(light.lightType, light.light->GetShadows(), light.lightType == kLightDirectionalType, softShadows);
                         shadowKeywords = true;
                     }
+                // Every draw takes the block's values afresh: the device drops them after each.
+                if (k > 0)
+                    renderer.ApplyCustomProperties();
                 if (material != nullptr)
                     if (const VertexChannelBindings* bound = material->SetPassWithShader(passIndex, shader, data.subShaderIndex))
                     {

@@ -509,6 +509,7 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
     m_PropertyBlock->CopyFrom(block);
     m_PropertyBlockView.values = m_PropertyBlock->GetValues();
     m_PropertyBlockView.valueCount = m_PropertyBlock->GetValueCount();
+    m_PropertyBlockView.block = m_PropertyBlock;
     SetCustomProperties(&m_PropertyBlockView);
     UpdateCustomPropertiesHash();
 }

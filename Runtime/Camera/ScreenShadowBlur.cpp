@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ScreenShadowBlur.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -22,30 +23,30 @@ const float kDiskOffsets[8][2] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.95336
 
 struct BlurMaterials
 {
-    bool made = false;
     Varav::Material* plain = nullptr;
     Varav::Material* rotated = nullptr;
 };
 
-BlurMaterials gMaterials;
+// Held by instance ID: a material destroyed with the world it was made in is made again.
+PPtr<Varav::Material> gPlain, gRotated;
 
-Varav::Material* MakeHiddenMaterial(const char* shaderName)
+Varav::Material* HiddenMaterial(PPtr<Varav::Material>& held, const char* shaderName)
 {
+    // Instance IDs can come round again: the held one counts only while it is still our material.
+    if (Varav::Material* material = held.Deref(); material != nullptr && material->GetShader() != nullptr &&
+                                                  std::strcmp(material->GetShader()->GetName(), shaderName) == 0)
+        return material;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    return shader != nullptr ? Varav::Material::CreateWithShader(shader, 13) : nullptr;
+    Varav::Material* material = shader != nullptr ? Varav::Material::CreateWithShader(shader, 13) : nullptr;
+    held = PPtr<Varav::Material>(material != nullptr ? material->GetInstanceID() : 0);
+    return material;
 }
 
-// Made once, on first use, and kept for the life of the program.
-BlurMaterials& Materials()
+// Made on first use and kept for the life of the program.
+BlurMaterials Materials()
 {
-    if (!gMaterials.made)
-    {
-        gMaterials.made = true;
-        gMaterials.plain = MakeHiddenMaterial("Hidden/Shadow-ScreenBlur");
-        gMaterials.rotated = MakeHiddenMaterial("Hidden/Shadow-ScreenBlurRotated");
-    }
-    return gMaterials;
+    return BlurMaterials{HiddenMaterial(gPlain, "Hidden/Shadow-ScreenBlur"), HiddenMaterial(gRotated, "Hidden/Shadow-ScreenBlurRotated")};
 }
 } // namespace
 
@@ -73,7 +74,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* input, float cameraFar, float 
     device.SetWireframe(false);
 
     float radius = softness;
-    BlurMaterials& materials = Materials();
+    const BlurMaterials materials = Materials();
     Varav::Material* material = materials.plain;
     if (materials.rotated != nullptr && materials.rotated->GetShader() != nullptr && materials.rotated->GetShader()->IsSupported())
     {

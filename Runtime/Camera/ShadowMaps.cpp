@@ -565,6 +565,7 @@ int RenderShadowCasters(int cascade, const dynamic_array<ShadowCasterRecord>& ca
             renderer.UpdateTransformInfo();
             renderer.ClearDirty();
         }
+        renderer.ApplyCustomProperties();
         const uint64_t key = items[i].key & ~uint64_t(16383);
         const uint32_t hash = renderer.GetCustomPropertiesHash();
         if (i == 0 || key != previousKey || hash != previousHash)

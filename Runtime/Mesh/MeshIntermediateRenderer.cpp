@@ -24,6 +24,7 @@ public:
         m_Properties.CopyFrom(block);
         m_PropertyView.values = m_Properties.GetValues();
         m_PropertyView.valueCount = m_Properties.GetValueCount();
+        m_PropertyView.block = &m_Properties;
         SetCustomProperties(&m_PropertyView);
         UpdateCustomPropertiesHash();
     }

@@ -64,9 +64,7 @@ Sprite* DrawableSprite(const SpriteRenderer& renderer)
 
 void ApplyCustomProperties(const Renderer& renderer)
 {
-    // The device takes the block once the property blocks exist; until then the values travel
-    // with the renderer.
-    (void)renderer;
+    renderer.ApplyCustomProperties();
 }
 
 void DrawGroup(const BatchItem* first, const BatchItem* end, uint32_t indexCount, uint32_t vertexCount,
@@ -270,7 +268,7 @@ void SpriteRenderer::Render(int, const VertexChannelBindings& channels)
                               color, (mask & kShaderChannelMaskNormal) != 0);
     std::memcpy(indices, rd.indices.data(), indexCount * sizeof(uint16_t));
     vbo.ReleaseChunk(vertexCount, indexCount);
-    ApplyCustomProperties(*this);
+    BaseRenderer::ApplyCustomProperties();
     vbo.DrawChunk(channels);
 }
 

@@ -19,9 +19,12 @@ struct BuiltinShaderFile
 
 inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Internal-ErrorShader.shader", "Internal-ErrorShader.shader", 17, true},
+    {"Shadow-ScreenBlur.shader", "Shadow-ScreenBlur.shader", 60, true},
     {"Camera-DepthTexture.shader", "Camera-DepthTexture.shader", 61, true},
     {"Camera-DepthNormalTexture.shader", "Camera-DepthNormalTexture.shader", 62, true},
+    {"Internal-PrePassCollectShadows.shader", "Internal-PrePassCollectShadows.shader", 64, true},
     {"Internal-BlitCopy.shader", "Internal-BlitCopy.shader", 66, true},
+    {"Shadow-ScreenBlurRotated.shader", "Shadow-ScreenBlurRotated.shader", 67, true},
     {"Internal-Flare.shader", "Internal-Flare.shader", 102, true},
     {"Internal-Halo.shader", "Internal-Halo.shader", 105, true},
     {"Internal-GUITexture.shader", "Internal-GUITexture.shader", 9002, true},

@@ -321,6 +321,20 @@ std::string ExtractGlslSection(std::string& text, const char* name)
     return section;
 }
 
+// On a device that gathers the main light's shadows into a screen-space texture, a receiving pass
+// reads that texture where it would otherwise compare against the shadow map: both come under the
+// same keywords, so the program text tells them apart by this name, defined after its version line.
+static std::string DefineScreenShadowCollection(const std::string& text)
+{
+    static const char kDefine[] = "#define VARAV_COLLECTS_SCREEN_SHADOWS 1\n";
+    if (ReadGlslVersion(text) == 0)
+        return kDefine + text;
+    const size_t end = text.find('\n', text.find('#'));
+    if (end == std::string::npos)
+        return text + "\n" + kDefine;
+    return text.substr(0, end + 1) + kDefine + text.substr(end + 1);
+}
+
 std::string InsertFragmentPrecision(const std::string& fragmentText, bool highp)
 {
     const size_t body = SkipDirectiveLines(fragmentText);
@@ -688,8 +702,13 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     std::string rest = text;
     const std::string vertexSection = ExtractGlslSection(rest, "VERTEX");
     const std::string fragmentSection = ExtractGlslSection(rest, "FRAGMENT");
-    const std::string vertexText = rest + vertexSection;
-    const std::string fragmentText = rest + fragmentSection;
+    std::string vertexText = rest + vertexSection;
+    std::string fragmentText = rest + fragmentSection;
+    if (g_GraphicsCaps.usesShadowCollectorPass)
+    {
+        vertexText = DefineScreenShadowCollection(vertexText);
+        fragmentText = DefineScreenShadowCollection(fragmentText);
+    }
     if (!CompileProgram(0, vertexText, fragmentText))
     {
         ConsolePrintf("Warning: Creation of shader '%s' failed.\n", m_ShaderName.c_str());
@@ -878,6 +897,38 @@ int GlslGpuProgramGLES::GetFogVariant(int fogMode)
     parameters.PrepareForUse();
     m_UniformCaches[fogMode].Allocate(parameters, m_FogParamsLocations[fogMode], m_FogColorLocations[fogMode]);
     return fogMode;
+}
+
+void GlslGpuProgramGLES::ApplyPropertyOverrides(const GpuProgramParameters& parameters, int variant, const MaterialPropertyEntry* entries,
+                                                int entryCount, const float* values, int valueCount)
+{
+    if (variant < 0 || variant >= kGlslFogVariantCount || m_Programs[variant] == 0)
+        return;
+    UniformValueCache& cache = m_UniformCaches[variant];
+    for (int e = 0; e < entryCount; ++e)
+    {
+        const MaterialPropertyEntry& entry = entries[e];
+        const int size = int(entry.rows) * int(entry.cols);
+        if (entry.texDim != 0 || entry.offset < 0 || size <= 0 || entry.offset + size > valueCount)
+            continue;
+        const float* from = values + entry.offset;
+        if (entry.rows == 1)
+        {
+            for (const GpuProgramParameters::ValueParameter& p : parameters.GetVectorParams())
+                if (p.name.index == entry.nameIndex && p.constantBuffer == -1)
+                {
+                    float v[4] = {0, 0, 0, 0};
+                    std::memcpy(v, from, sizeof(float) * size_t(std::min(int(entry.cols), 4)));
+                    SetUniformN(cache, p.type != 0, p.index, v, std::clamp(p.dim, 1, 4));
+                }
+        }
+        else if (entry.rows == 4 && entry.cols == 4)
+        {
+            for (const GpuProgramParameters::ValueParameter& p : parameters.GetMatrixParams())
+                if (p.name.index == entry.nameIndex && p.constantBuffer == -1)
+                    UploadMatrix(p.index, p.dim, from);
+        }
+    }
 }
 
 int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& parameters, const uint8_t* stream, int& currentProgram)

@@ -7,6 +7,7 @@
 // the last values sent, so unchanged values cost no GL call. The generated fixed-function
 // programs share the uniform machinery. Main thread only, with the device's context current.
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/GpuProgram.h"
 
@@ -105,6 +106,10 @@ public:
     // failed) and uploads the stream's values and textures and the fog uniforms; the variant used,
     // 0 without a base program.
     int ApplyGpuProgram(const GpuProgramParameters& parameters, const uint8_t* valueStream, int& currentProgram);
+    // Lays a draw's own property values (a renderer's property block) over the plain uniforms of
+    // the same names in the variant ApplyGpuProgram chose; the program must be the one in use.
+    void ApplyPropertyOverrides(const GpuProgramParameters& parameters, int variant, const MaterialPropertyEntry* entries, int entryCount,
+                                const float* values, int valueCount);
 
     GLuint GetGLProgram(int variant) const { return m_Programs[variant]; }
     const std::string& GetVertexText() const { return m_VertexText; }

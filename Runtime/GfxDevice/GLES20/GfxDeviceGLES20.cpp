@@ -207,6 +207,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ProgramActive = false;
     m_ProgramInUse = -1;
     m_ActiveProgramParams = nullptr;
+    m_ActiveGlslProgram = nullptr;
     std::memset(m_Viewport, 0, sizeof(m_Viewport));
     std::memset(m_Scissor, 0, sizeof(m_Scissor));
     m_ImmVertices.clear();
@@ -805,11 +806,24 @@ void GfxDeviceGLES20::ApplyShadersPrepared(GpuProgram* const programs[kShaderTyp
     {
         m_ProgramActive = false;
         m_ActiveProgramParams = nullptr;
+        m_ActiveGlslProgram = nullptr;
         return;
     }
-    glsl->ApplyGpuProgram(*params[kShaderVertex], paramsBuffer[kShaderVertex], m_ProgramInUse);
+    m_ActiveGlslVariant = glsl->ApplyGpuProgram(*params[kShaderVertex], paramsBuffer[kShaderVertex], m_ProgramInUse);
     m_ActiveProgramParams = params[kShaderVertex];
+    m_ActiveGlslProgram = glsl;
     m_ProgramActive = true;
+    ApplyPendingPropertyValues();
+}
+
+void GfxDeviceGLES20::ApplyPendingPropertyValues()
+{
+    const dynamic_array<MaterialPropertyEntry>& entries = GetPendingMaterialProperties();
+    if (entries.empty() || !m_ProgramActive || m_ActiveGlslProgram == nullptr || m_ActiveProgramParams == nullptr)
+        return;
+    const dynamic_array<float>& values = GetPendingMaterialValues();
+    m_ActiveGlslProgram->ApplyPropertyOverrides(*m_ActiveProgramParams, m_ActiveGlslVariant, entries.data(), int(entries.size()), values.data(),
+                                                int(values.size()));
 }
 
 GpuProgramParameters* GfxDeviceGLES20::MakeShaderParameters(GpuProgram* const programs[kShaderTypeCount], int fogMode)
@@ -1306,7 +1320,10 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         ApplyFixedFunctionProgram();
     }
     else
+    {
         SetPerDrawUniforms();
+        ApplyPendingPropertyValues();
+    }
     ClearPendingMaterialProperties();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class DynamicGLES2VBO;
+class GlslGpuProgramGLES;
 
 // Orders state descriptions field by field: comparing their bytes would read the padding, which
 // the callers' descriptions leave undefined, and make equal descriptions look different.
@@ -212,6 +213,8 @@ protected:
     void ApplyFixedFunctionProgram();
     // The per-draw built-ins (matrices, varav_Scale) of the GLSL program in use.
     void SetPerDrawUniforms();
+    // The pending property values of the next draw over the applied program's own.
+    void ApplyPendingPropertyValues();
     // The per-draw built-in matrices of the current world, view and projection, once per draw.
     struct PerDrawMatricesGLES
     {
@@ -298,6 +301,9 @@ protected:
     // The parameter list of the GLSL program applied last (while m_ProgramActive), or of the
     // fixed-function program of the last draw.
     const GpuProgramParameters* m_ActiveProgramParams;
+    // The GLSL program applied last and the variant it chose, which a draw's property values go to.
+    GlslGpuProgramGLES* m_ActiveGlslProgram = nullptr;
+    int m_ActiveGlslVariant = 0;
     bool m_UsesGLES2RenderTargets;
     // The topology of the draw about to be issued (points need a point size in the text).
     int m_PrimitiveType;

@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -146,6 +147,8 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
         CreatePathNamePersistentManager();
         GetBuiltinResourceTable().Initialize();
         InitShaderLang();
+        // Renderers' property blocks reach the device as the player's shader registration has them.
+        InstallMaterialPropertyBlockReader();
         // The error shader in memory, as if the resource file had been read.
         const BuiltinResourceTable::Entry* entry = GetBuiltinResourceTable().FindEntry(Shader::kClassID, "Internal-ErrorShader.shader");
         Shader* error = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, entry->instanceID, kMemShader, kCreateObjectDefault));

@@ -25,7 +25,9 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Player/Player.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
@@ -181,5 +183,64 @@ TEST_F(ForwardPixels, ALitGreyCubeMatchesTheGoldenImage)
     for (size_t i = 0; i < rgba.size(); i += 4)
         shades.insert(uint32_t(rgba[i] / 16) << 8 | uint32_t(rgba[i + 1] / 16) << 4 | uint32_t(rgba[i + 2] / 16));
     EXPECT_GE(shades.size(), 4u);
+}
+
+// Three cubes of one unlit white material: the outer two carry property blocks of their own
+// colours and the middle one none, so it shows the material's white even when it is drawn after a
+// cube with a block.
+TEST_F(ForwardPixels, RenderersSharingAMaterialShowTheColoursOfTheirOwnPropertyBlocks)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathForward);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/Unlit-Color.shader"));
+    ASSERT_TRUE(shader->IsSupported());
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    const FastPropertyName color = MakePropertyName("_Color");
+    material->SetColor(color, ColorRGBAf(1, 1, 1, 1));
+
+    const struct
+    {
+        float x, z;
+        bool block;
+        ColorRGBAf color;
+    } cubes[] = {{-1.3f, 4.0f, true, ColorRGBAf(1, 0, 0, 1)}, {0.0f, 4.5f, false, ColorRGBAf(1, 1, 1, 1)}, {1.3f, 5.0f, true, ColorRGBAf(0, 1, 0, 1)}};
+    for (const auto& c : cubes)
+    {
+        Varav::GameObject* cube = NewGameObjectWithComponents("cube", "MeshFilter", "MeshRenderer", nullptr);
+        cube->GetTransformPtr()->SetLocalPosition(Vector3f(c.x, 0, c.z));
+        static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(0.8f, 0.8f, 0.8f)));
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
+        renderer.ResizeMaterialList(1);
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+        if (c.block)
+        {
+            MaterialPropertyBlock block(kMemRenderer);
+            block.AddColor(color.index, c.color);
+            renderer.SetPropertyBlock(block);
+        }
+    }
+    // Twice: the second frame starts with the device holding the first frame's last values.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> rgba = Render();
+        for (const auto& c : cubes)
+        {
+            Vector3f screen;
+            ASSERT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(Vector3f(c.x, 0, c.z), screen));
+            const int x = std::clamp(int((screen.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+            const int y = std::clamp(int((0.5f - screen.y * 0.5f) * kSize), 0, kSize - 1);
+            const uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
+            SCOPED_TRACE(c.x);
+            EXPECT_NEAR(int(c.color.r * 255), p[0], 2);
+            EXPECT_NEAR(int(c.color.g * 255), p[1], 2);
+            EXPECT_NEAR(int(c.color.b * 255), p[2], 2);
+        }
+    }
 }
 }

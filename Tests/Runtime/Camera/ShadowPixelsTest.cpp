@@ -1,8 +1,10 @@
 // Shadows on the real devices: a cube over a floor lit from above by a directional light, drawn
 // through the camera's cull and the forward loop with the forward diffuse shader and its caster
 // pass; the floor under the cube reads darker than the floor beside it exactly when the cube casts
-// and the floor receives. The program runs once on the OpenGL ES 2.0 device and, in a context of
-// its own, on the OpenGL ES 3.0 device.
+// and the floor receives. Both devices receive the shadows in the base pass; a device that gathers
+// them into a screen-space texture first is had by turning its capability on before the shaders
+// compile. The deferred loop's collection is checked on its own. The program runs once on the
+// OpenGL ES 2.0 device and, in a context of its own, on the OpenGL ES 3.0 device.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,9 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
@@ -23,8 +27,12 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
@@ -41,6 +49,25 @@ std::string ReadFile(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+Shader* LoadShader(const char* file)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file));
+    return shader;
+}
+
+// The device's screen-space collection switched on for the scope; programs compiled meanwhile
+// read the collected texture in their screen-shadow variants.
+class ScreenShadowCollectionOn
+{
+public:
+    ScreenShadowCollectionOn() : m_Saved(g_GraphicsCaps.usesShadowCollectorPass) { g_GraphicsCaps.usesShadowCollectorPass = true; }
+    ~ScreenShadowCollectionOn() { g_GraphicsCaps.usesShadowCollectorPass = m_Saved; }
+
+private:
+    bool m_Saved;
+};
 
 class ShadowPixels : public GLTestFixture
 {
@@ -64,6 +91,7 @@ protected:
     }
     void TearDown() override
     {
+        SetManagerAtIndex(kScriptMapper, nullptr);
         if (RenderTexturePool* pool = GetTemporaryRenderTexturePool())
             pool->ReleaseAll();
         DestroyRenderTexturePool();
@@ -73,6 +101,27 @@ protected:
         GLTestFixture::TearDown();
     }
     QualitySetting& Level() { return m_Quality->GetLevels()[m_Quality->GetCurrentIndex()]; }
+
+    // The hidden shaders of the collection and the blur, found by name as the player finds them.
+    void LoadHiddenShaders()
+    {
+        ScriptMapper* mapper = ProduceObject<ScriptMapper>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(mapper);
+        SetManagerAtIndex(kScriptMapper, mapper);
+        const struct
+        {
+            const char* file;
+            const char* name;
+        } shaders[] = {{"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+                       {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
+                       {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"}};
+        for (const auto& entry : shaders)
+        {
+            Shader* shader = LoadShader(entry.file);
+            EXPECT_TRUE(shader->IsSupported()) << entry.file;
+            mapper->AddShader(shader, entry.name);
+        }
+    }
 
     MeshRenderer& AddBox(const char* name, Varav::Material& material, const Vector3f& position, const Vector3f& size)
     {
@@ -102,8 +151,7 @@ protected:
         eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
         m_Camera = &camera;
 
-        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/Forward-Diffuse.shader"));
+        Shader* shader = LoadShader("Forward-Diffuse.shader");
         ASSERT_TRUE(shader->IsSupported());
         Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
         material->SetColor(MakePropertyName("_Color"), ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
@@ -198,5 +246,162 @@ TEST_F(ShadowPixels, TheFloorUnderTheCubeIsDarkerExactlyWhenTheCubeCastsAndTheFl
     }
     // Every map went back to the pool.
     EXPECT_EQ(0u, GetTemporaryRenderTexturePool()->GetTakenCount());
+}
+
+TEST_F(ShadowPixels, OnADeviceThatCollectsShadowsOnScreenTheBaseReadsTheCollectedTexture)
+{
+    const struct
+    {
+        const char* name;
+        int shadowType;
+        bool casts, receives, darker;
+    } cases[] = {
+        {"cube not casting", 1, false, true, false},
+        {"hard", 1, true, true, true},
+        {"soft, blurred where the device allows it", 2, true, true, true},
+        {"floor not receiving", 1, true, false, false},
+    };
+    const ScreenShadowCollectionOn collection;
+    LoadHiddenShaders();
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    Level().shadows = 2;
+    Level().shadowDistance = 40.0f;
+    Level().shadowResolution = 3;
+    // A collecting device filters its maps, and a filtered lookup reaches texels whose depth the
+    // slanted light moves further than the default bias covers.
+    m_Sun->SetShadowBias(0.2f);
+    const Vector3f beside(-2.5f, 0.0f, 0.0f), under(1.8f, 0.0f, 0.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sun->SetShadows(c.shadowType);
+        m_Caster->SetCastShadows(c.casts);
+        m_Floor->SetReceiveShadows(c.receives);
+        const std::vector<uint8_t> pixels = Render();
+        const int lit = RedAt(pixels, beside), shaded = RedAt(pixels, under);
+        EXPECT_GT(lit, 60) << "the floor is lit";
+        if (c.darker)
+            EXPECT_LT(shaded, lit - 40) << lit << " beside, " << shaded << " under the cube";
+        else
+            EXPECT_NEAR(shaded, lit, 3) << "no shadow";
+        // The map, the collected texture and any blurred copy all went back.
+        EXPECT_EQ(0u, GetTemporaryRenderTexturePool()->GetTakenCount());
+    }
+}
+
+// A spot light's map and a point light's cube map darken the floor in the additive pass: the light
+// stands up and to the left, so the cube's shadow falls right of it, where the sun's did. Each
+// light is drawn without and then with shadows; only the floor in the shadow changes.
+TEST_F(ShadowPixels, SpotAndPointLightsShadowTheFloorInTheAdditivePass)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    Level().shadows = 2;
+    Level().shadowDistance = 40.0f;
+    Level().shadowResolution = 3;
+    Level().pixelLightCount = 4;
+    // The sun off: the floor takes only the local light beyond the ambient.
+    m_Sun->SetIntensity(0.0f);
+    m_Sun->SetShadows(0);
+    const float slant = 0.7853982f;
+    // +z turned onto -y, then toward +x at 45 degrees.
+    const Quaternionf qx(std::sin(1.5707964f * 0.5f), 0, 0, std::cos(1.5707964f * 0.5f)), qz(0, 0, std::sin(slant * 0.5f), std::cos(slant * 0.5f));
+    const Vector3f beside(-2.5f, 0.0f, 0.0f), under(1.8f, 0.0f, 0.0f);
+    for (int type : {int(kLightSpot), int(kLightPoint)})
+    {
+        SCOPED_TRACE(type == kLightSpot ? "spot" : "point");
+        Light& lamp = MakeLight("lamp", type, Vector3f(-3.5f, 5.0f, 0.0f), qz * qx);
+        lamp.SetColor(ColorRGBAf(1, 1, 1, 1));
+        lamp.SetIntensity(2.0f);
+        lamp.SetRange(30.0f);
+        lamp.SetSpotAngle(120.0f);
+        lamp.SetRenderMode(kLightRenderImportant);
+        lamp.SetShadows(0);
+        const std::vector<uint8_t> plain = Render();
+        lamp.SetShadows(1);
+        const std::vector<uint8_t> shadowed = Render();
+        EXPECT_GT(RedAt(plain, under), 80) << "the floor is lit";
+        EXPECT_LT(RedAt(shadowed, under), RedAt(plain, under) - 40) << "the cube's shadow";
+        EXPECT_NEAR(RedAt(shadowed, beside), RedAt(plain, beside), 3) << "no shadow beside it";
+        EXPECT_EQ(0u, GetTemporaryRenderTexturePool()->GetTakenCount());
+        lamp.GetGameObject().SetActive(false);
+    }
+}
+
+// The deferred loop's collection from the camera's depth texture: every pixel lies at one depth
+// along its ray, and a shadow map whose depth grows with the world's x shadows exactly the pixels
+// right of the view's centre line; the map goes back to the pool.
+TEST_F(ShadowPixels, TheCollectionFromTheDepthTextureRebuildsEachPixelsPosition)
+{
+    LoadHiddenShaders();
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetNear(1.0f);
+    camera.SetFar(10.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Light& sun = MakeLight("sun", kLightDirectionalType);
+    sun.SetShadows(1);
+    CameraListManager& list = *GetCameraListManager();
+    list.SetCurrentCamera(&camera);
+    list.SetCurrentCameraPixelRect(RectInt(0, 0, kSize, kSize));
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    camera.SetupRender(0);
+    RenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+
+    // Window depth 0.5 with near 1 and far 10 lies 1 / 0.55 away along the view.
+    RenderTexture* depth = pool.GetTemporary(kSize, kSize, kDepthFormat24, kRTFormatDepth, 0, 1, 1);
+    ASSERT_NE(nullptr, depth);
+    depth->SetFilterMode(0);
+    ASSERT_TRUE(depth->IsCreated() || depth->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(depth));
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearAll, black, 0.5f, 0);
+    GlobalPropertySheet->SetTexture(MakePropertyName("_CameraDepthTexture"), depth);
+
+    const int format = ChooseShadowMapFormat(kLightDirectionalType);
+    ASSERT_GE(format, 0);
+    RenderTexture* map = pool.GetTemporary(kSize, kSize, kDepthFormat16, RenderTextureFormat(format), 0, 1, 1);
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(map->IsCreated() || map->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(map));
+    device.Clear(kGfxClearAll, black, 0.5f, 0);
+
+    // The map's depth 0.5 meets the receivers' 0.5 + 0.1 x at x = 0.
+    Matrix4x4f worldToShadow[4];
+    for (Matrix4x4f& m : worldToShadow)
+        m.SetZero();
+    worldToShadow[0].Get(0, 3) = 0.5f;
+    worldToShadow[0].Get(1, 3) = 0.5f;
+    worldToShadow[0].Get(2, 0) = 0.1f;
+    worldToShadow[0].Get(2, 3) = 0.5f;
+    worldToShadow[0].Get(3, 3) = 1.0f;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.SetMatrixParam(kShaderMatWorld2Shadow, worldToShadow[0]);
+    values.SetVectorParam(kShaderVecLightShadowData, Vector4f(0, 0, 0, 0));
+    ShadowCullData cullData;
+
+    RenderTexture* collected = CollectScreenSpaceShadows(camera, sun, map, cullData, worldToShadow);
+    ASSERT_NE(nullptr, collected);
+    EXPECT_EQ(kSize, collected->GetWidth());
+    std::vector<uint8_t> rgba(kSize * kSize * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
+    const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * kSize + x) * 4]); };
+    for (int y : {4, kSize / 2, kSize - 5})
+    {
+        EXPECT_GT(red(4, y), 250) << "lit left of the centre line, row " << y;
+        EXPECT_GT(red(kSize / 2 - 4, y), 250) << "row " << y;
+        EXPECT_LT(red(kSize / 2 + 4, y), 5) << "shadowed right of it, row " << y;
+        EXPECT_LT(red(kSize - 5, y), 5) << "row " << y;
+    }
+    EXPECT_EQ(2u, pool.GetTakenCount()) << "the map went back; the depth and the collected texture are out";
+    pool.ReleaseTemporary(collected);
+    pool.ReleaseTemporary(depth);
+    RenderTexture::SetActive(nullptr);
+    SetNoShadowKeywords();
+    device.EndFrame();
+    list.SetCurrentCamera(nullptr);
 }
 } // namespace

@@ -156,7 +156,11 @@ TEST_F(BuiltinShadersTest, EachParsesForEveryRendererWithTheSubProgramsItKeeps)
             else
             {
                 ASSERT_NE(nullptr, vertex) << file.file;
-                ASSERT_EQ(renderer.kept, vertex->subPrograms.size()) << file.file << " for renderer " << renderer.code;
+                // Keyword variants come after the plain programs and do not count here.
+                size_t plain = 0;
+                for (const ShaderLang::ParserSubProgram* sub : vertex->subPrograms)
+                    plain += sub->keywords.GetMask() == 0 ? 1 : 0;
+                ASSERT_EQ(renderer.kept, plain) << file.file << " for renderer " << renderer.code;
                 EXPECT_TRUE(BeginsWith(vertex->subPrograms[0]->text, "!!GLES\n")) << file.file;
                 if (renderer.kept == 2)
                 {
