@@ -1,6 +1,7 @@
 #include "Runtime/Textures/SpriteOutline.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -456,6 +457,193 @@ void InstalledPolygonGenerator(const Sprite* sprite, float detail, unsigned char
             target.push_back(p);
     }
 }
+bool NearlyEqual(float value, float target)
+{
+    return std::fabs(value - target) <= 10.0f * FLT_EPSILON * std::max(1.0f, std::fabs(target));
+}
+
+float DoubledArea(float ax, float ay, float bx, float by, float cx, float cy)
+{
+    return Cross(bx - ax, by - ay, cx - ax, cy - ay);
+}
+
+// Whether p-q properly crosses an edge of the outline other than those that touch p or q, or that
+// touch one of the skipped points (edges the change replaces).
+bool CrossesOutline(const std::vector<OutlinePoint>& points, float px, float py, float qx, float qy, const size_t* skip, int skipCount)
+{
+    const size_t n = points.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t l = (k + 1) % n;
+        bool skipped = false;
+        for (int s = 0; s < skipCount; ++s)
+            skipped = skipped || k == skip[s] || l == skip[s];
+        if (skipped)
+            continue;
+        const OutlinePoint& a = points[k];
+        const OutlinePoint& b = points[l];
+        const auto same = [](const OutlinePoint& o, float x, float y) { return o.x == x && o.y == y; };
+        if (same(a, px, py) || same(a, qx, qy) || same(b, px, py) || same(b, qx, qy))
+            continue;
+        const float rx = qx - px, ry = qy - py, sx = b.x - a.x, sy = b.y - a.y;
+        const float denominator = Cross(rx, ry, sx, sy);
+        if (std::fabs(denominator) < 1e-5f)
+            continue;
+        const float t = Cross(a.x - px, a.y - py, sx, sy) / denominator;
+        const float u = Cross(a.x - px, a.y - py, rx, ry) / denominator;
+        if (t >= 0 && t <= 1 && u >= 0 && u <= 1)
+            return true;
+    }
+    return false;
+}
+
+// The push t > 0 of a corner's neighbours along their normals that puts the corner on the line
+// through the pushed points; false when there is none.
+bool CornerPush(const OutlinePoint& a, const OutlinePoint& p, const OutlinePoint& b, float& t)
+{
+    const float dot = a.normalX * b.normalX + a.normalY * b.normalY;
+    if (dot < 0 || NearlyEqual(dot, 0) || NearlyEqual(dot, 1))
+        return false;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float ex = b.normalX - a.normalX, ey = b.normalY - a.normalY;
+    const float qx = p.x - a.x, qy = p.y - a.y;
+    const float quadratic = -Cross(ex, ey, a.normalX, a.normalY);
+    const float linear = Cross(ex, ey, qx, qy) - Cross(dx, dy, a.normalX, a.normalY);
+    const float constant = Cross(dx, dy, qx, qy);
+    if (std::fabs(quadratic) < 1e-5f)
+    {
+        if (std::fabs(linear) < 1e-5f)
+            return false;
+        t = -constant / linear;
+        return t > 0;
+    }
+    const float discriminant = linear * linear - 4 * quadratic * constant;
+    if (discriminant < 0)
+        return false;
+    const float root = std::sqrt(discriminant);
+    const float t0 = (-linear - root) / (2 * quadratic), t1 = (-linear + root) / (2 * quadratic);
+    t = t0 > 0 && t1 > 0 ? std::min(t0, t1) : std::max(t0, t1);
+    return t > 0;
+}
+
+void ReduceOutline(SpriteOutline& outline, float reduction)
+{
+    std::vector<OutlinePoint>& points = outline.points;
+    points = outline.saved;
+    if (points.size() < 5)
+        return;
+    const float f = std::clamp(reduction, 0.0f, 1.0f);
+    const size_t target = std::max(size_t(float(points.size()) * (1.0f - f)), size_t(5));
+    std::vector<bool> marked(points.size(), true);
+    while (points.size() >= 5 && points.size() > target)
+    {
+        const size_t n = points.size();
+        const auto at = [&](size_t i, int step) -> OutlinePoint& { return points[size_t(int(i) + 2 * int(n) + step) % n]; };
+        for (size_t i = 0; i < n; ++i)
+            if (marked[i])
+            {
+                OutlinePoint& p = points[i];
+                const OutlinePoint& prev = at(i, -1);
+                const OutlinePoint& next = at(i, 1);
+                ComputeNormal(points, i, p.normalX, p.normalY);
+                const float c = Cross(next.x - prev.x, next.y - prev.y, p.x - prev.x, p.y - prev.y);
+                const float tie = prev.y - next.y != 0 ? prev.y - next.y : next.x - prev.x;
+                p.convexity = c > 0 || (c == 0 && tie < 0) ? 1 : -1;
+            }
+        for (size_t i = 0; i < n; ++i)
+            if (marked[i])
+            {
+                OutlinePoint& p = points[i];
+                const OutlinePoint& prev = at(i, -1);
+                const OutlinePoint& next = at(i, 1);
+                if (p.convexity > 0)
+                {
+                    float c = Cross(next.x - prev.x, next.y - prev.y, p.x - prev.x, p.y - prev.y);
+                    if (NearlyEqual(c, 0))
+                        c = 0;
+                    p.removalCost = c >= 0 ? c : -1.0f;
+                    p.moveDistance = 0;
+                    continue;
+                }
+                float t = 0;
+                if (!CornerPush(prev, p, next, t))
+                {
+                    p.removalCost = -1;
+                    p.moveDistance = 0;
+                    continue;
+                }
+                const OutlinePoint& prev2 = at(i, -2);
+                const OutlinePoint& next2 = at(i, 2);
+                const float ax = prev.x + t * prev.normalX, ay = prev.y + t * prev.normalY;
+                const float bx = next.x + t * next.normalX, by = next.y + t * next.normalY;
+                p.removalCost = DoubledArea(prev2.x, prev2.y, prev.x, prev.y, ax, ay) + DoubledArea(prev.x, prev.y, ax, ay, p.x, p.y) +
+                                DoubledArea(p.x, p.y, next.x, next.y, bx, by) + DoubledArea(next.x, next.y, bx, by, next2.x, next2.y);
+                p.moveDistance = t;
+            }
+        std::fill(marked.begin(), marked.end(), false);
+
+        bool removed = false;
+        for (size_t tried = 0; tried <= n && !removed; ++tried)
+        {
+            size_t best = n;
+            for (size_t i = 0; i < n; ++i)
+                if (points[i].removalCost >= 0 &&
+                    (best == n || points[i].removalCost + points[i].accumulatedCost < points[best].removalCost + points[best].accumulatedCost))
+                    best = i;
+            if (best == n)
+                break;
+            const size_t iPrev = (best + n - 1) % n, iNext = (best + 1) % n;
+            const size_t iPrev2 = (best + n - 2) % n, iNext2 = (best + 2) % n;
+            OutlinePoint& p = points[best];
+            OutlinePoint& prev = points[iPrev];
+            OutlinePoint& next = points[iNext];
+            const size_t skip[] = {iPrev, best, iNext};
+            bool crosses;
+            float ax = prev.x, ay = prev.y, bx = next.x, by = next.y;
+            if (p.convexity > 0)
+                crosses = CrossesOutline(points, prev.x, prev.y, next.x, next.y, skip, 3);
+            else
+            {
+                ax += p.moveDistance * prev.normalX;
+                ay += p.moveDistance * prev.normalY;
+                bx += p.moveDistance * next.normalX;
+                by += p.moveDistance * next.normalY;
+                crosses = CrossesOutline(points, points[iPrev2].x, points[iPrev2].y, ax, ay, skip, 3) ||
+                          CrossesOutline(points, ax, ay, bx, by, skip, 3) ||
+                          CrossesOutline(points, bx, by, points[iNext2].x, points[iNext2].y, skip, 3);
+            }
+            if (crosses)
+            {
+                p.removalCost = -1;
+                continue;
+            }
+            const float cost = p.removalCost + p.accumulatedCost;
+            prev.accumulatedCost += cost;
+            next.accumulatedCost += cost;
+            if (p.convexity > 0)
+            {
+                marked[best] = marked[iNext] = true;
+            }
+            else
+            {
+                prev.x = ax;
+                prev.y = ay;
+                next.x = bx;
+                next.y = by;
+                marked[iPrev2] = marked[iPrev] = marked[iNext] = marked[iNext2] = true;
+            }
+            // Marks above the removed point move down with the points.
+            const bool keepOwn = marked[best];
+            marked.erase(marked.begin() + std::ptrdiff_t(best));
+            points.erase(points.begin() + std::ptrdiff_t(best));
+            if (keepOwn && best < marked.size())
+                marked[best] = true;
+            removed = true;
+        }
+        if (!removed)
+            break;
+    }
+}
 } // namespace
 
 std::vector<SpriteOutline> TraceSpriteOutlines(const ColorRGBA32* pixels, int w, int h, float detail, unsigned char alphaTolerance,
@@ -468,6 +656,7 @@ std::vector<SpriteOutline> TraceSpriteOutlines(const ColorRGBA32* pixels, int w,
     BuildGrid(pixels, w, h, alphaTolerance, extrude, reference);
     BuildGrid(pixels, w, h, alphaTolerance, extrude, working);
     int cx = 0, cy = 0;
+    double areaSum = 0;
     while (working.FindFirst(cx, cy))
     {
         const char kind = reference.Test(cx, cy) ? '+' : '-';
@@ -482,10 +671,20 @@ std::vector<SpriteOutline> TraceSpriteOutlines(const ColorRGBA32* pixels, int w,
         if ((kind == '+' && area < 0) || (kind == '-' && area > 0))
             std::reverse(contour.begin(), contour.end());
         outlines.push_back(BuildOutline(contour, w, h, kind, float(std::fabs(area))));
+        areaSum += kind == '+' ? std::fabs(area) : -std::fabs(area);
+    }
+    float reduction = detail;
+    if (detail < 0)
+    {
+        // Larger shapes keep more of their points; the constant is the float with bits 0x39D55555.
+        double budget = 0;
+        for (const SpriteOutline& outline : outlines)
+            budget += outline.kind == '+' ? double(outline.saved.size()) - 2.0 : 2.0;
+        reduction = budget > 0 ? std::clamp(1.0f - float(areaSum * double(0.00040690103f)) / float(budget), 0.0f, 1.0f) : 0.0f;
     }
     for (SpriteOutline& outline : outlines)
     {
-        outline.points = outline.saved;
+        ReduceOutline(outline, reduction);
         if (outline.kind == '+')
             ClipToBounds(outline);
         for (OutlinePoint& p : outline.points)

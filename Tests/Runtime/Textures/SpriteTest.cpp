@@ -363,3 +363,52 @@ TEST_F(SpriteOutlineTest, PixelsThatMayNotBeReadAreRefusedAndTheMeshIsLeftAlone)
     }
 }
 } // namespace
+
+TEST_F(SpriteOutlineTest, ReductionDropsPointsWithoutUncoveringTheShape)
+{
+    // A disc of radius 100: its traced outline has many points, none of which may be removed in a
+    // way that leaves a solid pixel's centre outside. Automatic detail keeps more of a large shape.
+    const int size = 256;
+    std::vector<ColorRGBA32> pixels(size_t(size * size), ColorRGBA32(0, 0, 0, 0));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((x - 128) * (x - 128) + (y - 128) * (y - 128) <= 10000)
+                pixels[size_t(x + y * size)] = ColorRGBA32(255, 255, 255, 255);
+    auto inside = [](const std::vector<OutlinePoint>& polygon, float px, float py) {
+        int winding = 0;
+        for (size_t i = 0; i < polygon.size(); ++i)
+        {
+            const OutlinePoint& a = polygon[i];
+            const OutlinePoint& b = polygon[(i + 1) % polygon.size()];
+            const float side = (b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y);
+            if (a.y <= py && b.y > py && side >= 0)
+                ++winding;
+            else if (a.y > py && b.y <= py && side <= 0)
+                --winding;
+        }
+        return winding != 0;
+    };
+    struct Case
+    {
+        float reduction;
+        const char* name;
+    };
+    size_t kept[3] = {};
+    const Case cases[] = {{0.0f, "none"}, {-1.0f, "automatic"}, {1.0f, "full"}};
+    for (int c = 0; c < 3; ++c)
+    {
+        const std::vector<SpriteOutline> outlines = TraceSpriteOutlines(pixels.data(), size, size, cases[c].reduction, 0, true, 1);
+        ASSERT_EQ(1u, outlines.size()) << cases[c].name;
+        const std::vector<OutlinePoint>& polygon = outlines[0].points;
+        kept[c] = polygon.size();
+        EXPECT_GE(polygon.size(), 3u) << cases[c].name;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (pixels[size_t(x + y * size)].a != 0)
+                    EXPECT_TRUE(inside(polygon, float(x) + 0.5f, float(y) + 0.5f)) << cases[c].name << " pixel " << x << ", " << y;
+    }
+    EXPECT_EQ(TraceSpriteOutlines(pixels.data(), size, size, 0.0f, 0, true, 1)[0].saved.size(), kept[0]) << "no reduction keeps every point";
+    EXPECT_LT(kept[1], kept[0]);
+    EXPECT_LT(kept[2], kept[1]);
+    EXPECT_LE(kept[2], 8u) << "full reduction goes down to a handful of points";
+}
