@@ -45,7 +45,8 @@ public class qorZorvaParameterWidget19 : MonoBehaviour
         dimmer.StateChanged = (qorGui3dStateHandler)System.Delegate.Combine(dimmer.StateChanged, new qorGui3dStateHandler(OnLevelChanged));
         dimmer.LevelReleased = (qorGui3dValueHandler)System.Delegate.Combine(dimmer.LevelReleased, new qorGui3dValueHandler(OnValueCommitted));
         dimmer.GetSlider().SetValue(0f);
-        dimmer.Arrange();
+        // Tints the button of the state it starts with, off.
+        dimmer.SetState(dimmer.GetState());
         qorZorvaParameterPopups.Hide(dimmer);
     }
 
