@@ -9,7 +9,9 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Textures/RenderTexturePool.h"
 #include "Runtime/Camera/VertexRenderLoop.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -25,6 +27,7 @@ CameraRenderLoopHooks DefaultLoopHooks()
     CameraRenderLoopHooks hooks = {};
     InstallForwardRenderLoop(hooks);
     InstallVertexRenderLoop(hooks);
+    InstallPrePassRenderLoop(hooks);
     return hooks;
 }
 
@@ -47,7 +50,11 @@ CameraRenderLoop::CameraRenderLoop(Camera& owningCamera)
       lastQueue(0),
       owner(this),
       queues{dynamic_array<RenderQueueEntry>(kMemDynamicArray), dynamic_array<RenderQueueEntry>(kMemDynamicArray)},
-      temporaryTextureCount(0)
+      temporaryTextures{},
+      temporaryTextureCount(0),
+      prePassDepthTexture(nullptr),
+      prePassDepthNormalsTexture(nullptr),
+      prePassDepthHasOwnBuffer(false)
 {
 }
 
@@ -206,6 +213,8 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
         gLoopHooks.forward(*this, false, false);
     else
         RenderQueueCallbackWalker(firstQueue, lastQueue, skipQueueCallbacks, results).Finish();
+    if (renderingPath == 2 && gLoopHooks.deferred != nullptr && gLoopHooks.deferredAfterTransparent != nullptr)
+        gLoopHooks.deferredAfterTransparent(*this);
 
     cullResults = nullptr;
     device.SetWireframe(wireframe);
@@ -237,7 +246,22 @@ void CameraRenderLoop::RenderImageFilters(int32_t targetTexture, bool afterOpaqu
     }
 }
 
+void CameraRenderLoop::AddTemporaryTexture(RenderTexture* texture)
+{
+    if (texture != nullptr && temporaryTextureCount < 8)
+        temporaryTextures[temporaryTextureCount++] = texture;
+}
+
 void CameraRenderLoop::ReleaseTemporaryTextures()
 {
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    for (int i = 0; i < temporaryTextureCount; ++i)
+    {
+        if (pool != nullptr)
+            pool->ReleaseTemporary(temporaryTextures[i]);
+        temporaryTextures[i] = nullptr;
+    }
     temporaryTextureCount = 0;
+    prePassDepthTexture = prePassDepthNormalsTexture = nullptr;
+    prePassDepthHasOwnBuffer = false;
 }

@@ -14,6 +14,7 @@
 
 class Camera;
 class GfxDevice;
+class RenderTexture;
 class Renderable;
 struct CullResults;
 struct VisibleNode;
@@ -53,7 +54,10 @@ struct CameraRenderLoopHooks
 {
     void (*vertexLit)(CameraRenderLoop& loop, bool opaque, bool clear);
     void (*forward)(CameraRenderLoop& loop, bool opaque, bool clear);
+    // The opaque pass of the deferred path, its leftovers drawn forward; then, after the
+    // transparent pass, the transparent queue into the depth textures it made.
     void (*deferred)(CameraRenderLoop& loop);
+    void (*deferredAfterTransparent)(CameraRenderLoop& loop);
     // The material's own queue when it is 0 or more, else its shader's; fills the shader.
     int (*getRenderQueue)(int32_t material, const void** shader);
     // Stands in for an empty material slot.
@@ -95,6 +99,8 @@ public:
     void PrepareFrame(bool skipQueueCallbacks, bool renderingReplacement);
     void Render(int renderingPath, CullResults& results, bool skipQueueCallbacks);
     void RenderImageFilters(int32_t targetTexture, bool afterOpaque);
+    // Kept until the camera has rendered, then given back to the pool (at most eight a render).
+    void AddTemporaryTexture(RenderTexture* texture);
     void ReleaseTemporaryTextures();
     // The two queues of the visible nodes, rebuilt every render with their capacity kept.
     void BuildQueues(CullResults& results);
@@ -115,8 +121,13 @@ public:
     int32_t lastQueue;
     CameraRenderLoop* owner;
     dynamic_array<RenderQueueEntry> queues[2];
-    int32_t temporaryTextureCount;
     ImageFilters imageFilters;
+    RenderTexture* temporaryTextures[8];
+    int32_t temporaryTextureCount;
+    // What the deferred path made this render, for the transparent queue's depth.
+    RenderTexture* prePassDepthTexture;
+    RenderTexture* prePassDepthNormalsTexture;
+    bool prePassDepthHasOwnBuffer;
 };
 
 CameraRenderLoop* CreateCameraRenderLoop(Camera& camera);

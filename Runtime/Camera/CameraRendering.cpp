@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CameraRenderLoop.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReplacementRendering.h"
@@ -27,6 +28,8 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -55,6 +58,28 @@ bool IsActiveAndEnabled(Camera& camera)
 {
     Varav::GameObject* gameObject = camera.GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
+}
+
+// Whether some material of a renderer in the lists has a shader without a deferred subshader: the
+// deferred path then hands it to the forward loop, which needs the objects' lights.
+bool AnyRendererNeedsForward(const SceneCullingParameters& parameters)
+{
+    for (const RendererCullData& list : parameters.renderers)
+        for (int i = 0; i < list.rendererCount; ++i)
+        {
+            const BaseRenderer* renderer = list.nodes != nullptr ? list.nodes[i].renderer : nullptr;
+            if (renderer == nullptr)
+                continue;
+            for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+            {
+                const Varav::Material* material = PPtr<Varav::Material>(renderer->GetMaterial(slot)).Deref();
+                const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+                const ShaderLang::Shader* compiled = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+                if (compiled == nullptr || compiled->bestSubShader[3] == -1)
+                    return true;
+            }
+        }
+    return false;
 }
 
 float ClampDelta(float dt)
@@ -177,7 +202,7 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
         parameters.lodGroupCount = static_cast<int>(groups);
     }
     parameters.prepareLighting = (cullFlags & kCullFlagNeedsLighting) != 0;
-    parameters.needsPerObjectLights = parameters.renderPath != kRenderPathPrePass;
+    parameters.needsPerObjectLights = parameters.renderPath != kRenderPathPrePass || AnyRendererNeedsForward(parameters);
     if (parameters.prepareLighting)
         SetupShadowCullData(*this, GetPosition(), results, results.shadowCullData);
 

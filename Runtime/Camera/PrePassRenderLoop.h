@@ -9,10 +9,17 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Camera/CameraRenderLoop.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class LightManager;
-struct RenderQueueEntry;
+class Object;
+class RenderTexture;
+struct ActiveLight;
+struct ActiveLights;
+struct VertexChannelBindings;
 
 enum
 {
@@ -52,3 +59,59 @@ struct PrePassEntryLess
 {
     bool operator()(const RenderQueueEntry& a, const RenderQueueEntry& b) const;
 };
+
+// The loop itself. It draws the opaque queue of a camera whose path is deferred lighting: the base
+// pass (normals, depth and the stencil classes), one light volume per visible light into the light
+// buffer, then the final pass that combines each object's material with the light. Entries whose
+// shader has no deferred subshader come back in leftovers for the forward loop. The textures it
+// makes are the camera's temporaries, given back when the camera has rendered.
+
+void DoPrePassRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueueEntry>& queue, dynamic_array<RenderQueueEntry>& leftovers,
+                         RenderTexture*& depthTextureOut, RenderTexture*& depthNormalsTextureOut, RenderTexture*& mainShadowTextureOut,
+                         const ActiveLights& activeLights, bool linear, bool& depthHasOwnBufferOut);
+
+// The main directional light's shadows collected into screen space for the lighting pass, or null
+// for none: the light is then drawn unshadowed.
+RenderTexture* CollectPrePassMainLightShadows(CameraRenderLoop& renderLoop, const ActiveLight& light);
+
+// The mesh that bounds a light volume of this name ("icosphere.fbx", "icosahedron.fbx",
+// "pyramid.fbx"), from the built-in resources; null when missing.
+Object* GetPrePassLightVolumeMesh(const char* name);
+// The mesh module draws a light volume's every submesh at once (null: no volume is drawn).
+typedef void (*LightVolumeMeshDrawer)(Object& mesh, const Matrix4x4f& matrix, const VertexChannelBindings& channels);
+void SetLightVolumeMeshDrawer(LightVolumeMeshDrawer drawer);
+
+// The volume a light is drawn with: 0 a screen quad (directional lights and lights that hold both
+// clip planes), 1 the pyramid, 2 the coarse sphere, 3 the fine sphere (a point light taller than
+// a quarter of the screen).
+int ChoosePrePassLightGeometry(const ActiveLight& light, bool asQuad);
+
+// The queue drawn into the depth textures the deferred path made (nothing without them):
+// leftovers after the opaque pass, the transparent queue after its pass.
+class Camera;
+void RenderQueueIntoDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                                  const dynamic_array<RenderQueueEntry>& queue, bool depthHasOwnBuffer, bool afterOpaqueLeftovers, bool restoreTarget);
+
+// The light buffer's format and the colour it starts with: the device's HDR format starting black
+// (lights add), else 8 bits starting white (lights multiply in 2^-light).
+int PrePassLightBufferFormat(bool hdr);
+ColorRGBAf PrePassLightBufferStart(bool hdr);
+
+// What a light's draw sets over its pass: the volume's culling, depth test and stencil class.
+struct PrePassLightStates
+{
+    const GfxBlendState* blend = nullptr;
+    GfxRasterState raster;
+    GfxDepthState depth;
+    GfxStencilState stencil;
+    int stencilRef = 0;
+};
+// A spot or point light that holds neither clip plane and is not lightmapped first marks the pixels
+// inside its volume (bit 16), so that its light pass touches only those.
+bool PrePassLightNeedsMarking(const ActiveLight& light, int mode);
+// The states of one light pass: pass 0, or pass 1 of a twice-drawn lightmapped light, with the
+// class value it lights; mode is the light's lightmapping for render.
+PrePassLightStates PrePassLightPassStates(const ActiveLight& light, int mode, int layerBits, int pass, int classValue, bool marking);
+
+// The render-loop hook of the deferred path, over both queues.
+void InstallPrePassRenderLoop(CameraRenderLoopHooks& hooks);

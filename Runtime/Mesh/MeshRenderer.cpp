@@ -16,7 +16,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Mesh/LineRenderer.h"
+#include "Runtime/Mesh/MeshIntermediateRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
@@ -514,8 +516,17 @@ namespace
 Object* DefaultDiffuseMaterialOfPrimitive() { return GetDefaultDiffuseMaterial(); }
 } // namespace
 
+namespace
+{
+void DrawLightVolume(Object& mesh, const Matrix4x4f& matrix, const VertexChannelBindings& channels)
+{
+    DrawMeshNow(static_cast<Mesh&>(mesh), matrix, -1, channels);
+}
+} // namespace
+
 void InstallMeshRendererServices()
 {
+    SetLightVolumeMeshDrawer(&DrawLightVolume);
     SetUnusedAssetFastPath(MeshRenderer::kClassID, &MarkMeshRendererReferences);
     SetUnusedAssetFastPath(MeshFilter::kClassID, &MarkMeshFilterReferences);
     PrimitiveServices& primitives = GetPrimitiveServices();

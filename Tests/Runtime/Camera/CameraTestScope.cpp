@@ -293,7 +293,7 @@ bool ScopeLogged(const std::string& text)
     return false;
 }
 
-Mesh* NewBox(const Vector3f& size)
+Mesh* NewBox(const Vector3f& size, int32_t instanceID)
 {
     std::vector<Vector3f> positions, normals;
     std::vector<uint32_t> indices;
@@ -318,7 +318,7 @@ Mesh* NewBox(const Vector3f& size)
             for (uint32_t i : side < 0.0f ? kNegative : kPositive)
                 indices.push_back(base + i);
         }
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, instanceID, kMemBaseObject, kCreateObjectDefault));
     mesh->SetVertices(positions.data(), int(positions.size()));
     mesh->SetNormals(normals.data(), int(normals.size()));
     mesh->SetSubMeshCount(1);

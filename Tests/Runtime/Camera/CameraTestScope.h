@@ -70,8 +70,8 @@ private:
 
 // A box of that size around the origin: four vertices a face with the face's normal, clockwise
 // seen from outside (the engine's front faces). Sized in the mesh, so that no renderer needs a
-// scaled copy.
-Mesh* NewBox(const Vector3f& size);
+// scaled copy. A given instance ID places it where that object would load (a built-in resource).
+Mesh* NewBox(const Vector3f& size, int32_t instanceID = 0);
 
 // A reset camera on an active game object of that name, with a CameraScript when asked.
 Camera& MakeCamera(const char* name, bool withScript = true, bool active = true);

@@ -1,6 +1,6 @@
-// Every shader the data folder ships: it parses for each renderer with the sub-programs that
-// renderer keeps, and its GLSL stages, split and completed the way the GLES programs split and
-// complete them, are valid OpenGL ES 1.00 and 3.00 shaders.
+// Every shader the data folder ships: each of its passes parses for each renderer with the
+// sub-programs that renderer keeps, and its GLSL stages, split and completed the way the GLES
+// programs split and complete them, are valid OpenGL ES 1.00 and 3.00 shaders.
 
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
 
@@ -127,11 +127,22 @@ protected:
     ~BuiltinShadersTest() override { CleanupShaderLang(); }
 };
 
+// Every pass of every subshader; a pass may hold a sub-program pair (ES 2.0, ES 3.0) per keyword
+// variant.
+template <class F>
+void ForEachPass(const ShaderLang::ParserShader& parsed, F&& f)
+{
+    for (const auto* sub : parsed.subShaders)
+        for (const auto* p : sub->passes)
+            f(*static_cast<const ShaderLang::ParserPass*>(p));
+}
+
 TEST_F(BuiltinShadersTest, EachParsesForEveryRendererWithTheSubProgramsItKeeps)
 {
     struct Renderer
     {
         int code;
+        // Sub-programs kept for each ES 2.0 one.
         size_t kept;
     };
     const Renderer renderers[] = {{kGfxRendererOpenGLES20Mobile, 1}, {kGfxRendererOpenGLES30, 2}, {kGfxRendererNull, 2}};
@@ -140,6 +151,7 @@ TEST_F(BuiltinShadersTest, EachParsesForEveryRendererWithTheSubProgramsItKeeps)
         const std::string text = ReadShaderFile(file.file);
         ASSERT_FALSE(text.empty()) << file.file;
         EXPECT_EQ(std::string::npos, text.find('\r')) << file.file;
+        std::vector<size_t> variants;
         for (const Renderer& renderer : renderers)
         {
             ShaderErrors errors;
@@ -147,26 +159,31 @@ TEST_F(BuiltinShadersTest, EachParsesForEveryRendererWithTheSubProgramsItKeeps)
             ASSERT_NE(nullptr, parsed) << file.file;
             for (const ShaderErrors::ShaderError& e : errors.GetErrors())
                 ADD_FAILURE() << file.file << " for renderer " << renderer.code << ": line " << e.line << " " << e.message;
-            ASSERT_EQ(1u, parsed->subShaders.size()) << file.file;
-            ASSERT_EQ(1u, parsed->subShaders[0]->passes.size()) << file.file;
-            const ShaderLang::ParserPass& pass = *static_cast<const ShaderLang::ParserPass*>(parsed->subShaders[0]->passes[0]);
-            const ShaderLang::ParserProgram* vertex = pass.programs[1];
-            if (!file.hasPrograms)
-                EXPECT_EQ(nullptr, vertex) << file.file;
-            else
-            {
-                ASSERT_NE(nullptr, vertex) << file.file;
-                // Keyword variants come after the plain programs and do not count here.
-                size_t plain = 0;
-                for (const ShaderLang::ParserSubProgram* sub : vertex->subPrograms)
-                    plain += sub->keywords.GetMask() == 0 ? 1 : 0;
-                ASSERT_EQ(renderer.kept, plain) << file.file << " for renderer " << renderer.code;
-                EXPECT_TRUE(BeginsWith(vertex->subPrograms[0]->text, "!!GLES\n")) << file.file;
-                if (renderer.kept == 2)
+            ASSERT_FALSE(parsed->subShaders.empty()) << file.file;
+            size_t passIndex = 0;
+            ForEachPass(*parsed, [&](const ShaderLang::ParserPass& pass) {
+                const ShaderLang::ParserProgram* vertex = pass.programs[1];
+                if (!file.hasPrograms)
                 {
-                    EXPECT_TRUE(BeginsWith(vertex->subPrograms[1]->text, "!!GLES3#version 300 es\n")) << file.file;
+                    EXPECT_EQ(nullptr, vertex) << file.file;
+                    return;
                 }
-            }
+                ASSERT_NE(nullptr, vertex) << file.file;
+                if (renderer.kept == 1)
+                    variants.push_back(vertex->subPrograms.size());
+                ASSERT_LT(passIndex, variants.size()) << file.file;
+                ASSERT_LT(0u, variants[passIndex]) << file.file;
+                ASSERT_EQ(renderer.kept * variants[passIndex], vertex->subPrograms.size()) << file.file << " for renderer " << renderer.code;
+                size_t es3 = 0;
+                for (const ShaderLang::ParserSubProgram* sub : vertex->subPrograms)
+                {
+                    const bool three = BeginsWith(sub->text, "!!GLES3#version 300 es\n");
+                    EXPECT_TRUE(three || BeginsWith(sub->text, "!!GLES\n")) << file.file;
+                    es3 += three ? 1 : 0;
+                }
+                EXPECT_EQ(renderer.kept == 2 ? variants[passIndex] : 0u, es3) << file.file << " for renderer " << renderer.code;
+                ++passIndex;
+            });
             DestroyParserShader(parsed);
         }
     }
@@ -183,18 +200,19 @@ TEST_F(BuiltinShadersTest, EachProgramStageIsValidGlsl)
         ShaderErrors errors;
         ShaderLang::ParserShader* parsed = ParseShaderLang(text.data(), text.size(), kGfxRendererNull, errors);
         ASSERT_NE(nullptr, parsed) << file.file;
-        const ShaderLang::ParserPass& pass = *static_cast<const ShaderLang::ParserPass*>(parsed->subShaders[0]->passes[0]);
-        for (const ShaderLang::ParserSubProgram* sub : pass.programs[1]->subPrograms)
-        {
-            const bool es3 = BeginsWith(sub->text, "!!GLES3");
-            const Stages stages = SplitProgram(sub->text.substr(es3 ? 7 : 6));
-            // An ES 1.00 text names no version; the validator is told the one it is.
-            const std::string prefix = es3 ? "" : "#version 100\n";
-            std::string messages;
-            EXPECT_TRUE(Validate(prefix + stages.vertex, ".vert", messages)) << file.file << (es3 ? " ES3" : " ES2") << "\n" << messages;
-            messages.clear();
-            EXPECT_TRUE(Validate(prefix + stages.fragment, ".frag", messages)) << file.file << (es3 ? " ES3" : " ES2") << "\n" << messages;
-        }
+        ForEachPass(*parsed, [&](const ShaderLang::ParserPass& pass) {
+            for (const ShaderLang::ParserSubProgram* sub : pass.programs[1]->subPrograms)
+            {
+                const bool es3 = BeginsWith(sub->text, "!!GLES3");
+                const Stages stages = SplitProgram(sub->text.substr(es3 ? 7 : 6));
+                // An ES 1.00 text names no version; the validator is told the one it is.
+                const std::string prefix = es3 ? "" : "#version 100\n";
+                std::string messages;
+                EXPECT_TRUE(Validate(prefix + stages.vertex, ".vert", messages)) << file.file << (es3 ? " ES3" : " ES2") << "\n" << messages;
+                messages.clear();
+                EXPECT_TRUE(Validate(prefix + stages.fragment, ".frag", messages)) << file.file << (es3 ? " ES3" : " ES2") << "\n" << messages;
+            }
+        });
         DestroyParserShader(parsed);
     }
 }

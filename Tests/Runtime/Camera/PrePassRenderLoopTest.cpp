@@ -1,9 +1,11 @@
-// The deferred path's stencil classes: which layers get a stencil bit, which bits a light skips,
-// and the class the base pass writes for an object.
+// The deferred path's decisions: which layers get a stencil bit, which bits a light skips,
+// the class the base pass writes for an object, and how each light is drawn into the light buffer.
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/CameraRenderLoop.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
@@ -103,5 +105,87 @@ TEST(PrePassStencil, EntriesSortByLayerOrderQueueLightmapLargerStaticBatchMateri
     EXPECT_TRUE(PrePassEntryLess()(a, b)) << "larger distance keys are nearer";
     b.lightmapIndex = 0, a.lightmapIndex = 1;
     EXPECT_TRUE(PrePassEntryLess()(b, a));
+}
+}
+
+namespace
+{
+ActiveLight Active(int type, bool near, bool far, float height = 0.1f)
+{
+    ActiveLight a{};
+    a.lightType = type;
+    a.intersectsNear = near;
+    a.intersectsFar = far;
+    a.screenRect = Rectf(0, 0, 0.1f, height);
+    return a;
+}
+
+TEST(PrePassLights, EachLightIsDrawnWithTheVolumeOfItsKindAndSize)
+{
+    const struct
+    {
+        int type;
+        bool asQuad;
+        float height;
+        int geometry;
+    } cases[] = {
+        {kLightDirectionalType, false, 1.0f, 0}, {kLightPoint, true, 0.1f, 0}, {kLightSpot, false, 0.5f, 1},
+        {kLightPoint, false, 0.25f, 2},          {kLightPoint, false, 0.26f, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " height " << c.height);
+        EXPECT_EQ(c.geometry, ChoosePrePassLightGeometry(Active(c.type, false, false, c.height), c.asQuad));
+    }
+}
+
+TEST(PrePassLights, TheLightBufferStartsBlackInTheDevicesHDRFormatElseWhiteInEightBits)
+{
+    CameraTestScope scope;
+    EXPECT_EQ(GetGfxDevice().GetDefaultHDRRTFormat(), PrePassLightBufferFormat(true));
+    EXPECT_EQ(int(kRTFormatARGB32), PrePassLightBufferFormat(false));
+    const ColorRGBAf hdr = PrePassLightBufferStart(true), ldr = PrePassLightBufferStart(false);
+    EXPECT_EQ(0.0f, hdr.r + hdr.g + hdr.b + hdr.a);
+    EXPECT_EQ(4.0f, ldr.r + ldr.g + ldr.b + ldr.a);
+}
+
+TEST(PrePassLights, AVolumeHoldingTheNearPlaneDrawsItsFarSideWithoutMarking)
+{
+    const ActiveLight inside = Active(kLightPoint, true, false);
+    EXPECT_FALSE(PrePassLightNeedsMarking(inside, 0));
+    const PrePassLightStates states = PrePassLightPassStates(inside, 0, 0, 0, 0, false);
+    EXPECT_EQ(kCullFront, states.raster.cullMode);
+    EXPECT_EQ(kFuncGreater, states.depth.depthFunc);
+    EXPECT_EQ(0, states.depth.depthWrite);
+    EXPECT_EQ(0, states.stencil.writeMask);
+    EXPECT_EQ(0x80, states.stencil.readMask);
+    EXPECT_EQ(128, states.stencilRef);
+}
+
+TEST(PrePassLights, AVolumeInFrontOfTheCameraIsMarkedAndItsPassClearsTheMark)
+{
+    const ActiveLight ahead = Active(kLightSpot, false, false);
+    ASSERT_TRUE(PrePassLightNeedsMarking(ahead, 0));
+    EXPECT_FALSE(PrePassLightNeedsMarking(ahead, 1)) << "lightmapped";
+    EXPECT_FALSE(PrePassLightNeedsMarking(Active(kLightDirectionalType, false, false), 0));
+    EXPECT_FALSE(PrePassLightNeedsMarking(Active(kLightPoint, false, true), 0));
+    const PrePassLightStates states = PrePassLightPassStates(ahead, 0, 0x4, 0, 0, true);
+    EXPECT_EQ(kCullBack, states.raster.cullMode);
+    EXPECT_EQ(kFuncLEqual, states.depth.depthFunc);
+    EXPECT_EQ(0x80 | 0x10 | 0x4, states.stencil.readMask);
+    EXPECT_EQ(128 | 0x10, states.stencilRef);
+    EXPECT_EQ(0x10, states.stencil.writeMask);
+    EXPECT_EQ(kStencilOpZero, states.stencil.stencilPassOpFront);
+}
+
+TEST(PrePassLights, ALightmappedLightLightsUnlitPixelsFirstAndInRangeLightmappedOnesSecond)
+{
+    const ActiveLight sun = Active(kLightDirectionalType, false, false);
+    const PrePassLightStates first = PrePassLightPassStates(sun, 2, 0, 0, 64, false);
+    EXPECT_EQ(0xC0, first.stencil.readMask);
+    EXPECT_EQ(128 | 64, first.stencilRef);
+    const PrePassLightStates second = PrePassLightPassStates(sun, 2, 0, 1, 0, false);
+    EXPECT_EQ(0xC0 | 0x20, second.stencil.readMask) << "only within the shadow distance";
+    EXPECT_EQ(128, second.stencilRef);
 }
 }

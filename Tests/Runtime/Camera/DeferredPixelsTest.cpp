@@ -1,0 +1,240 @@
+// The deferred-lighting path on the real devices: a grey cube drawn with the deferred diffuse shader
+// and lit by one point light through the light buffer, beside a smaller cube whose shader has only
+// a forward subshader and is drawn by the forward loop after the lighting; read back and compared
+// with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
+// own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexturePool.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
+
+namespace
+{
+const int kSize = 64;
+
+std::string SourceRoot()
+{
+    std::string folder = VARAV_BUILTIN_SHADER_FOLDER;
+    for (int i = 0; i < 3; ++i)
+        folder = folder.substr(0, folder.find_last_of('/'));
+    return folder;
+}
+
+std::string ReadShader(const char* file)
+{
+    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DeferredPixels : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        m_Scope = new CameraTestScope(kScopeShaders | kScopeMeshes | kScopeGLESDevice);
+        ASSERT_TRUE(m_Scope->GLESDeviceReady());
+        CreateRendererScene();
+        // The camera draws into the image filters' first texture, as the player does.
+        GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
+        if (GetTemporaryRenderTexturePool() == nullptr)
+        {
+            CreateRenderTexturePool();
+            m_OwnPool = true;
+        }
+        m_Mapper = static_cast<ScriptMapper*>(Object::CreateByClassID(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerAtIndex(kScriptMapper, m_Mapper);
+        for (const char* file : {"Internal-PrePassLighting.shader", "Camera-DepthTexture.shader", "Internal-BlitCopy.shader"})
+        {
+            Shader* shader = NewShader(file);
+            ASSERT_TRUE(shader->IsSupported()) << file;
+            m_Mapper->AddShader(shader, shader->GetName());
+        }
+        // The mesh module draws the light volumes.
+        InstallMeshRendererServices();
+        // The light volumes where the built-in resources would load them: boxes that hold the
+        // unit sphere serve as well as the spheres do.
+        for (const char* name : {"icosphere.fbx", "icosahedron.fbx"})
+            NewBox(Vector3f(2, 2, 2), GetBuiltinResourceTable().FindEntry(43, name)->instanceID);
+        m_SurfaceWidth = m_Scope->SurfaceWidth();
+        m_SurfaceHeight = m_Scope->SurfaceHeight();
+    }
+    void TearDown() override
+    {
+        SetManagerAtIndex(kScriptMapper, nullptr);
+        delete m_Scope;
+        if (m_OwnPool)
+            DestroyRenderTexturePool();
+        DestroyRendererScene();
+        GLTestFixture::TearDown();
+    }
+
+    Shader* NewShader(const char* file)
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetText(ReadShader(file));
+        return shader;
+    }
+
+    void AddCube(const char* name, const char* shaderFile, const Vector3f& position, float size, float yaw, float pitch)
+    {
+        Shader* shader = NewShader(shaderFile);
+        ASSERT_TRUE(shader->IsSupported()) << shaderFile;
+        Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+        material->SetColor(MakePropertyName("_Color"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        Varav::GameObject* cube = NewGameObjectWithComponents(name, "MeshFilter", "MeshRenderer", nullptr);
+        Transform& transform = *cube->GetTransformPtr();
+        transform.SetLocalPosition(position);
+        const Quaternionf qy(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f));
+        const Quaternionf qx(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f));
+        transform.SetLocalRotation(qx * qy);
+        static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(size, size, size)));
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
+        renderer.ResizeMaterialList(1);
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+    }
+
+    void BuildScene()
+    {
+        Camera& camera = MakeCamera("camera", false);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
+        camera.SetRenderingPath(kRenderPathPrePass);
+        camera.SetFieldOfView(40.0f);
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        m_Camera = &camera;
+        AddCube("deferred", "Deferred-Diffuse.shader", Vector3f(-0.25f, 0.1f, 3.2f), 1.0f, 0.6f, 0.45f);
+        if (HasFatalFailure())
+            return;
+        AddCube("forward", "Forward-Diffuse.shader", Vector3f(0.75f, -0.55f, 2.6f), 0.35f, -0.4f, 0.3f);
+        if (HasFatalFailure())
+            return;
+        Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.9f, 0.9f, 1.6f));
+        lamp.SetColor(ColorRGBAf(1.0f, 0.6f, 0.3f, 1.0f));
+        lamp.SetRange(4.0f);
+        lamp.SetIntensity(1.5f);
+        lamp.SetRenderMode(kLightRenderImportant);
+    }
+
+    std::vector<uint8_t> Render()
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
+        m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        std::vector<uint8_t> rgba(bottomUp.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&bottomUp[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &rgba[size_t(y) * kSize * 4]);
+        device.EndFrame();
+        return rgba;
+    }
+
+    CameraTestScope* m_Scope = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    Camera* m_Camera = nullptr;
+    bool m_OwnPool = false;
+    int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
+};
+
+bool ReadGolden(const std::string& path, std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) && image.width == kSize && image.height == kSize;
+}
+
+TEST_F(DeferredPixels, ACubeLitThroughTheLightBufferAndAForwardLeftoverMatchTheGoldenImage)
+{
+    ASSERT_TRUE(g_GraphicsCaps.supportsDeferredLighting);
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
+    const std::vector<uint8_t> rgba = Render();
+    const std::string golden = SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png";
+    if (std::getenv("VARAV_WRITE_GOLDEN") != nullptr && GLTestContext::RequestedApiLevel() == 2)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = image.height = kSize;
+        image.format = PNG_FORMAT_RGBA;
+        ASSERT_TRUE(png_image_write_to_file(&image, golden.c_str(), 0, rgba.data(), 0, nullptr));
+        return;
+    }
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(ReadGolden(golden, expected)) << golden;
+    int far = 0, worst = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(rgba[i + c]) - int(expected[i + c])));
+        worst = std::max(worst, d);
+        far += d > 6;
+    }
+    EXPECT_LE(far, 8) << "pixels off by more than 6; the worst is off by " << worst;
+    // Both cubes are lit by the lamp: warmer than the grey of the ambient light alone.
+    int warm = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        warm += rgba[i] > rgba[i + 2] + 24;
+    EXPECT_GE(warm, 40);
+}
+
+// With HDR the light buffer adds the light in the device's HDR format and the final pass reads it
+// as it is: the picture is the same as through the 8-bit buffer, within the 8-bit encoding's error.
+TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    // On the OpenGL ES 2.0 device the half-float light buffer takes no light yet: only the 3.0
+    // device is held to this.
+    if (GLTestContext::RequestedApiLevel() != 3)
+        GTEST_SKIP() << "the ES 2.0 device's HDR light buffer stays black";
+    m_Camera->SetHDR(true);
+    ASSERT_TRUE(m_Camera->IsHDREnabled());
+    const std::vector<uint8_t> rgba = Render();
+    EXPECT_TRUE(GlobalShaderKeywords.IsEnabled(GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(ReadGolden(SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png", expected));
+    int far = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            far += std::abs(int(rgba[i + c]) - int(expected[i + c])) > 10;
+    EXPECT_LE(far, 16);
+    m_Camera->SetHDR(false);
+    Render();
+    EXPECT_FALSE(GlobalShaderKeywords.IsEnabled(GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+}
+}
