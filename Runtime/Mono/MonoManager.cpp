@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/ThreadSuspension.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -515,6 +516,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 
     mono_config_parse(nullptr);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    UsePreemptiveThreadSuspension();
     gRootDomain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
     if (gRootDomain == nullptr)
         return false;

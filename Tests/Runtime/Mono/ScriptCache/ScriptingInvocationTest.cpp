@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 #include <gtest/gtest.h>
+#include <mono/metadata/mono-gc.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -236,6 +237,30 @@ TEST(ThreadAttachment, TheStartingThreadAndAttachedThreadsMayWaitInsideTheRuntim
         DetachThreadFromScripting();
     }).join();
     WaitInsideTheRuntime();
+}
+
+// The engine's calls are the runtime's foreign calls; under its hybrid thread suspension they ran
+// in the native-code mode, and a collection that one of their allocations started aborted the
+// process.
+MonoString* CollectThenAllocate()
+{
+    mono_gc_collect(mono_gc_max_generation());
+    return mono_string_new(mono_domain_get(), "collected");
+}
+
+TEST(ThreadAttachment, ACollectionInsideAnEngineCallDoesNotAbort)
+{
+    ASSERT_TRUE(ScriptCacheRuntimeStarted());
+    ScriptCacheWorld world;
+    MonoClass* klass = world.Script("CollectingCall");
+    ASSERT_NE(klass, nullptr);
+    mono_add_internal_call("CacheScripts.CollectingCall::CollectThenAllocate", reinterpret_cast<const void*>(&CollectThenAllocate));
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(klass, "Run", 0), nullptr, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
+    EXPECT_STREQ("collected", text);
+    mono_free(text);
 }
 
 TEST(ThreadAttachment, AtMostFourThreadsAttach)

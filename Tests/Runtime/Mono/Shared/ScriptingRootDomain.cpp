@@ -6,12 +6,14 @@
 #include <mono/metadata/mono-debug.h>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ThreadSuspension.h"
 
 MonoDomain* StartTestRootDomain(bool withSymbols)
 {
     mono_config_parse(nullptr);
     if (withSymbols)
         mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+    UsePreemptiveThreadSuspension();
     MonoDomain* domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
     if (domain != nullptr)
         KeepStartingThreadInManagedMode();

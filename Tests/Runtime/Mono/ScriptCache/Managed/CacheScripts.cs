@@ -152,3 +152,15 @@ namespace CacheScripts
         void OnCacheTestHidden() { }
     }
 }
+
+namespace CacheScripts
+{
+    // An engine call that allocates while a collection runs, as every wrapper-making call may.
+    public static class CollectingCall
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern string CollectThenAllocate();
+
+        public static string Run() { return CollectThenAllocate(); }
+    }
+}
