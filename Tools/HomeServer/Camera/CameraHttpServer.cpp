@@ -105,6 +105,11 @@ struct StreamPlan {
   bool quote = false;
   bool closeAtEnd = false;
   bool snapshot = false;
+  int width = 0;   // both set: a plain picture of that size instead of a numbered frame
+  int height = 0;
+  int grey = 128;
+  int status = 200;
+  int delayMs = 0;
   std::string error;  // non-empty: answer 400 with it
 };
 
@@ -150,6 +155,18 @@ StreamPlan PlanFor(std::string_view target, CameraFault defaultFault) {
       for (char c : value) safe = safe && c > ' ' && c < 127 && c != '"';
       if (!safe) plan.error = "bad boundary";
       plan.boundary = std::string(value);
+    } else if (plan.snapshot && (key == "width" || key == "height")) {
+      if (!ParseSize(value, &number) || number < 1 || number > 4096) plan.error = "bad picture size";
+      (key == "width" ? plan.width : plan.height) = int(number);
+    } else if (plan.snapshot && key == "grey") {
+      if (!ParseSize(value, &number) || number > 255) plan.error = "bad grey";
+      plan.grey = int(number);
+    } else if (plan.snapshot && key == "status") {
+      if (!ParseSize(value, &number) || (number != 200 && number != 404 && number != 500)) plan.error = "bad status";
+      plan.status = int(number);
+    } else if (plan.snapshot && key == "delay") {
+      if (!ParseSize(value, &number) || number > 10000) plan.error = "bad delay";
+      plan.delayMs = int(number);
     } else if (key == "quote") {
       plan.quote = value == "1";
     } else if (key == "end") {
@@ -330,7 +347,16 @@ struct CameraHttpServer::Impl {
       return;
     }
     if (plan.snapshot) {
-      const std::vector<uint8_t> jpeg = MakeTestJpegFrame(0, plan.sizes.front());
+      if (plan.delayMs > 0 && !Pause(fd, plan.delayMs)) return;
+      if (plan.status != 200) {
+        const std::string reason = plan.status == 404 ? "Not Found" : "Internal Server Error";
+        SendText(fd, "HTTP/1.0 " + std::to_string(plan.status) + " " + reason +
+                         "\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+      }
+      const bool plain = plan.width > 0 && plan.height > 0;
+      const std::vector<uint8_t> jpeg =
+          plain ? MakeTestJpegPicture(plan.width, plan.height, plan.grey) : MakeTestJpegFrame(0, plan.sizes.front());
       if (SendText(fd, "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                            std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n")) {
         SendAll(fd, jpeg.data(), jpeg.size());

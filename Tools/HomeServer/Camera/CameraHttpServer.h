@@ -3,6 +3,9 @@
 //
 // Requests (the target's query chooses the behaviour, so one server serves every test case):
 //   GET /snapshot?size=N                one JPEG body of N bytes with Content-Length, then close
+//   GET /snapshot?width=W&height=H[&grey=G]   instead a plain picture of W x H pixels of grey G
+//                                       (default 128); with either form status=404 answers that
+//                                       status without a picture, delay=MS waits before answering
 //   GET <any other path>?<params>       an MJPEG stream; params:
 //     fault=<name>      none | no-length | header-after-type | tiny | close-mid-frame | wrong-type
 //     size=N[,N...]     bytes per frame, cycled (default 4000; tiny defaults to 200,350,600,900)

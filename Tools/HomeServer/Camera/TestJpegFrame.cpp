@@ -67,6 +67,38 @@ bool EncodeGrey8x8(uint32_t seq, unsigned char** out, unsigned long* outSize) {
   return true;
 }
 
+bool EncodeGrey(int width, int height, int grey, unsigned char** out, unsigned long* outSize) {
+  jpeg_compress_struct info;
+  JumpErrorManager errors;
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = JumpOnError;
+  JSAMPLE* row = static_cast<JSAMPLE*>(std::malloc(size_t(width)));
+  if (row == nullptr) return false;
+  std::memset(row, grey, size_t(width));
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(row);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, out, outSize);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(row);
+  return true;
+}
+
 std::vector<uint8_t> BaseImage(uint32_t seq) {
   unsigned char* data = nullptr;
   unsigned long size = 0;
@@ -100,6 +132,16 @@ void AppendSegmentHeader(std::vector<uint8_t>& out, size_t segmentBytes) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> MakeTestJpegPicture(int width, int height, int grey) {
+  std::vector<uint8_t> picture;
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) return picture;
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  if (EncodeGrey(width, height, std::clamp(grey, 0, 255), &data, &size)) picture.assign(data, data + size);
+  std::free(data);
+  return picture;
+}
 
 uint32_t Fnv1a32(const uint8_t* data, size_t count) {
   uint32_t hash = 2166136261u;

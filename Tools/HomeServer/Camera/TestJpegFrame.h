@@ -24,6 +24,10 @@ size_t MinTestJpegFrameSize();
 // is as small as it can be (and no larger than that minimum).
 std::vector<uint8_t> MakeTestJpegFrame(uint32_t seq, size_t size);
 
+// A plain JPEG picture of one grey level (0-255) in every pixel, for snapshots of a chosen size;
+// empty when the size is not 1 to 4096 on each side.
+std::vector<uint8_t> MakeTestJpegPicture(int width, int height, int grey);
+
 uint32_t Fnv1a32(const uint8_t* data, size_t count);
 
 // Fully decodes a JPEG with libjpeg; on success stores its pixel size.

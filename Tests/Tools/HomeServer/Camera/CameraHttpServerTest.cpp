@@ -159,10 +159,26 @@ TEST_F(CameraHttpServerTest, SnapshotAndRefusedRequests) {
   EXPECT_NE(Head(snapshot).find("Content-Type: image/jpeg\r\nContent-Length: 2500\r\n"), std::string::npos);
   EXPECT_EQ(snapshot.size() - Head(snapshot).size() - 2, 2500u);
 
+  // A plain picture of a chosen size and grey, a missing picture, and a slow answer.
+  const std::string picture = Get(port, "/snapshot?width=64&height=48&grey=200");
+  const std::string body = picture.substr(Head(picture).size() + 2);
+  int width = 0, height = 0;
+  std::string error;
+  EXPECT_TRUE(DecodeJpegSize(std::vector<uint8_t>(body.begin(), body.end()), &width, &height, &error)) << error;
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  EXPECT_EQ(Get(port, "/snapshot?status=404&width=8&height=8").rfind("HTTP/1.0 404 Not Found\r\n", 0), 0u);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(Get(port, "/snapshot?delay=300&size=600").rfind("HTTP/1.0 200 ", 0), 0u);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+
   const struct {
     const char* request;
     const char* status;
   } refused[] = {
+      {"GET /snapshot?width=0&height=8 HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
+      {"GET /snapshot?status=302 HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
+      {"GET /cam?grey=3 HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
       {"GET /cam?fault=bogus HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
       {"GET /cam?size=12x HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
       {"GET /cam?colour=red HTTP/1.1\r\n\r\n", "HTTP/1.0 400 "},
