@@ -35,5 +35,10 @@ namespace qor.Zorva
         public const string ConfigurationDataColumn = "data";
         // The file the driver installs is named <configuration name><this>.
         public const string ConfigurationFileSuffix = ".config.db";
+
+        // A camera picture's mode, as the configuration names it: still pictures fetched one after
+        // another, or a Motion-JPEG stream.
+        public const string VideoSnapshotMode = "snapshot";
+        public const string VideoStreamMode = "mjpeg";
     }
 }

@@ -1,0 +1,28 @@
+using VaravEngine;
+
+/// <summary>The creators of the input and display kinds: text field, camera picture, stepper, week program and login.</summary>
+public static partial class qorGui3dFactory
+{
+    const string TextName = "Text";
+    const string VideoStreamName = "VideoStream";
+
+    /// <summary>A text field in the style's surface and text settings, empty, with an empty placeholder.</summary>
+    public static qorGui3dTextWidget CreateText()
+    {
+        qorGui3dTextWidget widget = AddWidget<qorGui3dTextWidget>(TextName);
+        qorGui3dTextLogic controller = widget.GetController();
+        qorIGui3dItem item = controller.GetItem();
+        item.GetMaterialRenderer().SetColor(normalColor);
+        ApplyTextDefaults(controller.GetTextRenderer());
+        item.SetLayer(guiLayer);
+        return widget;
+    }
+
+    /// <summary>A camera picture in its own rounded surface, showing its status text until a picture arrives.</summary>
+    public static qorGui3dVideoStreamWidget CreateVideoStream()
+    {
+        qorGui3dVideoStreamWidget widget = AddWidget<qorGui3dVideoStreamWidget>(VideoStreamName);
+        widget.GetController().GetItem().SetLayer(guiLayer);
+        return widget;
+    }
+}

@@ -1,0 +1,15 @@
+// The shell's on-screen keyboard, its web transport and the texture calls join the interaction
+// world's registrations before the runtime starts.
+#include "Classes/Bindings/ShellBindings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Textures/TextureBindings.h"
+
+namespace
+{
+const bool gRegistered = [] {
+    AddInternalCallRegistration(&RegisterKeyboardBindings);
+    AddInternalCallRegistration(&RegisterWWWBindings);
+    AddInternalCallRegistration(&RegisterTextureBindings);
+    return true;
+}();
+} // namespace

@@ -1,0 +1,99 @@
+using System.Collections.Generic;
+using System.Globalization;
+using System.Reflection;
+using qor.Varav;
+using VaravEngine;
+
+namespace InteractionCases
+{
+    // The GUI of the input cases: the factory's GUI root over the toolkit's assets, which the
+    // host catalogues under their resource names; the GUI camera of half-height 1 at (0, 0, -10)
+    // shows x -4/3..4/3 and y -1..1 on the 640 x 480 screen.
+    public static class GuiScene
+    {
+        static Material fontMaterial;
+
+        public static string V(Vector3 value) { return Scene.Text(value); }
+        public static string N(float value) { return Scene.Text(value); }
+
+        public static string C(Color c)
+        {
+            return "(" + N(c.r) + "," + N(c.g) + "," + N(c.b) + "," + N(c.a) + ")";
+        }
+
+        // The style, the shared caret and focus and the keyboard entry start as when the assembly loads.
+        public static string Reset()
+        {
+            typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            foreach (string name in new[] {"caret", "focused"})
+                typeof(qorGui3dTextLogic).GetField(name, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
+            qorSystem.keyboardHandler = null;
+            qorSystem.keyboard = null;
+            qorSystem.keyboardText = "";
+            return null;
+        }
+
+        // "unlit shader text \u0001 text shader text": the assets the factory loads, as
+        // "path instanceID" lines for the host to catalogue.
+        public static string MakeAssets(string shaders)
+        {
+            string[] sources = shaders.Split('\u0001');
+            List<string> lines = new List<string>();
+            foreach (string path in new[] {"gui3d/quad", "gui3d/default", "gui3d/spare"})
+                lines.Add(Named(new Material(sources[0]), path));
+            lines.Add(Named(new Material(sources[1]), "gui3d/text"));
+            fontMaterial = new Material(sources[1]);
+            lines.Add(Named(fontMaterial, "gui3d/fonts/arial.ttf"));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string UseGlyphs(Texture2D glyphs)
+        {
+            fontMaterial.SetMainTexture(glyphs);
+            return null;
+        }
+
+        static string Named(Object asset, string path)
+        {
+            asset.name = path;
+            return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
+        }
+
+        // "touch": the system glue's root (on a touch screen or not), then the GUI root.
+        public static string Build(string touch)
+        {
+            Scene.Root();
+            qorSystem.SetTouchDevice(touch == "touch");
+            qorGui3dFactory.BuildGuiRoot(null);
+            return null;
+        }
+
+        public static float Number(string text) { return Rig.Number(text); }
+
+        // The 20 casts of a controller, as the kinds that answered.
+        public static string Kinds(qorIGui3dController c)
+        {
+            List<string> kinds = new List<string>();
+            if (c.AsPanel() != null) kinds.Add("panel");
+            if (c.AsMeter() != null) kinds.Add("meter");
+            if (c.AsGroup() != null) kinds.Add("group");
+            if (c.AsLine() != null) kinds.Add("line");
+            if (c.AsButton() != null) kinds.Add("button");
+            if (c.AsText() != null) kinds.Add("text");
+            if (c.AsLogin() != null) kinds.Add("login");
+            if (c.AsSlider() != null) kinds.Add("slider");
+            if (c.AsStepper() != null) kinds.Add("stepper");
+            if (c.AsButtonPanel() != null) kinds.Add("buttonpanel");
+            if (c.AsChoice() != null) kinds.Add("choice");
+            if (c.AsDimmer() != null) kinds.Add("dimmer");
+            if (c.AsDialog() != null) kinds.Add("dialog");
+            if (c.AsSpare() != null) kinds.Add("spare");
+            if (c.AsColorPicker() != null) kinds.Add("colorpicker");
+            if (c.AsScrollList() != null) kinds.Add("scrolllist");
+            if (c.AsTabList() != null) kinds.Add("tablist");
+            if (c.AsVideoStream() != null) kinds.Add("videostream");
+            bool own = c.GetItem() != null && c.GetItem().GetController() == c;
+            return string.Join(",", kinds.ToArray()) + (own ? "" : " (not its own item)");
+        }
+    }
+}
