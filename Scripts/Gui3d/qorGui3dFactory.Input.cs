@@ -5,6 +5,7 @@ public static partial class qorGui3dFactory
 {
     const string TextName = "Text";
     const string VideoStreamName = "VideoStream";
+    const string LoginName = "Login";
 
     /// <summary>A text field in the style's surface and text settings, empty, with an empty placeholder.</summary>
     public static qorGui3dTextWidget CreateText()
@@ -22,6 +23,14 @@ public static partial class qorGui3dFactory
     public static qorGui3dVideoStreamWidget CreateVideoStream()
     {
         qorGui3dVideoStreamWidget widget = AddWidget<qorGui3dVideoStreamWidget>(VideoStreamName);
+        widget.GetController().GetItem().SetLayer(guiLayer);
+        return widget;
+    }
+
+    /// <summary>The login panel, in the panel colour its own controller gives it.</summary>
+    public static qorGui3dLoginWidget CreateLogin()
+    {
+        qorGui3dLoginWidget widget = AddWidget<qorGui3dLoginWidget>(LoginName);
         widget.GetController().GetItem().SetLayer(guiLayer);
         return widget;
     }
