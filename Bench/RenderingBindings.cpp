@@ -9,10 +9,6 @@
 // GeometryUtility.TestPlanesAABB over 10^6 boxes against the same test in C++ with glm.
 //
 //   BenchRenderingBindings [--benchmark_...]   (run by hand, never from the tests)
-//
-// The batching set-up makes 5,000 game objects; a collection that starts inside one of their
-// internal calls aborts this program's runtime (a thread found blocking when the world stops), so
-// run the batching cases with GC_DONT_GC=1: they allocate nothing per iteration.
 
 #include <benchmark/benchmark.h>
 

@@ -108,10 +108,6 @@ BENCHMARK(BM_EmptyCall)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // With collections on, this host aborted inside the collector's stop of the world, which found
-    // the main thread in the runtime's waiting mode during a call from the host. The scenes are
-    // small enough to run without collecting.
-    setenv("GC_DONT_GC", "1", 0);
     setenv("VARAV_BENCH_TWEEN_DIR", VARAV_BENCH_TWEEN_MANAGED_DIR, 0);
     setenv("VARAV_ENGINE_MANAGED_DIR", VARAV_BENCH_ENGINE_MANAGED_DIR, 0);
     ScriptingTestRuntime runtime({.name = "bench-tween", .afterStart = &RegisterHostCalls});

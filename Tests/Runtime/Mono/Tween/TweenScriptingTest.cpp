@@ -23,6 +23,7 @@
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
@@ -60,6 +61,8 @@ int Native_CountContaining(MonoString* text)
 }
 
 void Native_ClearLog() { ScriptingLogCapture::Clear(); }
+
+void Native_CollectInsideCall() { mono_gc_collect(mono_gc_max_generation()); }
 
 // Clips of a known length without sample data, and the one-shots a source was asked to play.
 MonoObject* Native_SilentClip(float seconds)
@@ -128,6 +131,7 @@ void RegisterHostCalls()
     mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
     mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
     mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
+    mono_add_internal_call("TweenScripts.Native::CollectInsideCall", reinterpret_cast<const void*>(&Native_CollectInsideCall));
 }
 
 const auto* gEnvironment =
@@ -398,6 +402,12 @@ TEST_F(TweenScriptingTest, ColourTweensReachChildrenThroughSilentCopies)
 TEST_F(TweenScriptingTest, FromFormsEndWhereTheObjectWas)
 {
     EXPECT_EQ("", OverFrames("EntryPointCases", "FromFormsEndWhereTheObjectWas", 5, kTenth));
+}
+
+// The collector stops the world from inside the engine's calls as well as between them.
+TEST_F(TweenScriptingTest, CollectionsMayStartInsideTheEngineCalls)
+{
+    EXPECT_EQ("", Case("CollectionCases", "WrappersMadeAndCollectedInsideCalls"));
 }
 
 // The fade overlay's default picture takes the screen's size from the Linux screen manager.

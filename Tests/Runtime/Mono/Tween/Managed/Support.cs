@@ -25,6 +25,10 @@ namespace TweenScripts
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearLog();
 
+        // A full collection run by the host from inside the call.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CollectInsideCall();
+
         // A new clip of that length without sound data (44100 samples per second, mono).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip SilentClip(float seconds);
