@@ -6,6 +6,7 @@ public static partial class qorGui3dFactory
     const string TextName = "Text";
     const string VideoStreamName = "VideoStream";
     const string LoginName = "Login";
+    const string StepperName = "Stepper";
 
     /// <summary>A text field in the style's surface and text settings, empty, with an empty placeholder.</summary>
     public static qorGui3dTextWidget CreateText()
@@ -31,6 +32,14 @@ public static partial class qorGui3dFactory
     public static qorGui3dLoginWidget CreateLogin()
     {
         qorGui3dLoginWidget widget = AddWidget<qorGui3dLoginWidget>(LoginName);
+        widget.GetController().GetItem().SetLayer(guiLayer);
+        return widget;
+    }
+
+    /// <summary>A stepper over a slider, in the colours its own controller gives its parts.</summary>
+    public static qorGui3dStepperWidget CreateStepper()
+    {
+        qorGui3dStepperWidget widget = AddWidget<qorGui3dStepperWidget>(StepperName);
         widget.GetController().GetItem().SetLayer(guiLayer);
         return widget;
     }
