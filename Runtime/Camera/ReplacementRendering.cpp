@@ -114,11 +114,15 @@ void RenderReplacementDraws(const Matrix4x4f& worldToCamera, dynamic_array<Repla
         BaseRenderer& renderer = *node.renderer;
         const int passCount = int(compiled->GetSubShader(draw.subShaderIndex).passes.size());
         for (int pass = 0; pass < passCount; ++pass)
+        {
+            // Every draw takes the block's values afresh: the device drops them after each.
+            renderer.ApplyCustomProperties();
             if (const VertexChannelBindings* channels = draw.material->SetPassWithShader(pass, draw.shader, draw.subShaderIndex))
             {
                 SetDeviceWorldMatrixAndType(node.worldMatrix, node.transformType);
                 renderer.Render(renderer.GetSubsetIndex(draw.materialIndex), *channels);
             }
+        }
     }
 }
 

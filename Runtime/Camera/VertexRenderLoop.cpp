@@ -166,6 +166,7 @@ void VertexRenderLoop::RenderSortedPasses(bool sRGBWrite, bool clearCamera)
         if (const RenderSettings* settings = GetRenderSettingsPtr())
             settings->SetupAmbient();
         SetupObjectLODFade(device, data.lodFade, data.inverseScale);
+        renderer.ApplyCustomProperties();
         if (setup)
         {
             SetupLightmapForRenderer(lightmaps, entry.lightmapIndex, state.lightmapTilingOffset, true);

@@ -112,6 +112,11 @@ bool IsInPlayMode()
     return gIsInPlayMode;
 }
 
+void SetIsInPlayMode(bool playing)
+{
+    gIsInPlayMode = playing;
+}
+
 Object* CreateManagerFromCode(int classID)
 {
     Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);

@@ -54,6 +54,8 @@ ManagerContext& GetManagerTable();
 
 void InitializeManagerClassIDs();
 bool IsInPlayMode();
+// The player always plays; a host or test that runs the world outside play mode says so here.
+void SetIsInPlayMode(bool playing);
 
 // Each answers an empty text on success.
 std::string PreloadGlobalManagers(const std::string& path);

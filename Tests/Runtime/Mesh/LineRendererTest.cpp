@@ -126,7 +126,7 @@ TEST_F(LineRendererTest, LocalPointsAreBoundedThroughTheTransform)
     EXPECT_EQ(line.GetTransformInfo().worldAABB.GetMax(), Vector3f(12, 0, 0));
 }
 
-TEST_F(LineRendererTest, AnExhaustedAutodestructTrailDestroysItsObjectAHundredSecondsEarly)
+TEST_F(LineRendererTest, AnExhaustedAutodestructTrailDestroysItsObjectAHundredSecondsEarlyInPlayModeOnly)
 {
     DelayedCallManager* calls = static_cast<DelayedCallManager*>(
         Object::CreateByClassID(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -134,11 +134,13 @@ TEST_F(LineRendererTest, AnExhaustedAutodestructTrailDestroysItsObjectAHundredSe
     struct Case
     {
         bool autodestruct;
+        bool playing;
         size_t scheduled;
     };
-    for (const Case& c : {Case{true, 1}, Case{false, 0}})
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}})
     {
-        SCOPED_TRACE(c.autodestruct);
+        SCOPED_TRACE(testing::Message() << "autodestruct " << c.autodestruct << ", playing " << c.playing);
+        SetIsInPlayMode(c.playing);
         calls->ClearAll();
         TrailRenderer& trail = NewLineObject<TrailRenderer>("TrailRenderer");
         trail.ResetToDefaults();
@@ -167,6 +169,7 @@ TEST_F(LineRendererTest, AnExhaustedAutodestructTrailDestroysItsObjectAHundredSe
             EXPECT_FLOAT_EQ(calls->GetQueue().begin()->first, -100.0f);
         }
     }
+    SetIsInPlayMode(true);
     calls->ClearAll();
     SetManagerAtIndex(kDelayedCallManagerSlot, nullptr);
 }
