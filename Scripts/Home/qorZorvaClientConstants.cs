@@ -16,4 +16,9 @@ public static class qorZorvaClientConstants
     public const string DisplayNoValueShown = "-";
     /// <summary>How the text display writes a number that came with a unit.</summary>
     public const string DisplayNumberFormat = "0.0";
+
+    /// <summary>The name of the code-protected widget's code field.</summary>
+    public const string CodeFieldName = "AccessCodeField";
+    /// <summary>What the empty code field shows.</summary>
+    public const string CodeFieldPlaceholder = "Code";
 }

@@ -181,7 +181,7 @@ TEST_F(Waiting, PendingLooksDimTheBackgroundAndForMostTheText)
         const char* kind;
         bool text;
     };
-    const Case cases[] = {{"02", true}, {"03", true}, {"09", true}, {"11", true}, {"13", true},
+    const Case cases[] = {{"02", true}, {"03", true}, {"08", true}, {"09", true}, {"11", true}, {"13", true},
                           {"04", false}, {"10", false}, {"17", false}};
     for (const Case& c : cases)
     {

@@ -1,7 +1,9 @@
 using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Reflection;
 using System.Threading;
+using qor.Varav;
 using VaravEngine;
 
 namespace InteractionCases
@@ -25,6 +27,12 @@ namespace InteractionCases
         public static string Reset()
         {
             typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            // The text fields' shared caret and focus, and the keyboard entry, as when the assembly loads.
+            foreach (string name in new[] {"caret", "focused"})
+                typeof(qorGui3dTextLogic).GetField(name, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
+            qorSystem.keyboardHandler = null;
+            qorSystem.keyboard = null;
+            qorSystem.keyboardText = "";
             qorUtility.LogSink = null;
             qorUtility.PersistentDataPathSource = null;
             qorLocalDatabase.DatabasePath = null;

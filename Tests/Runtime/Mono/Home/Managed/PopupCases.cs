@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using qor.Varav;
 using qor.Zorva;
 using VaravEngine;
 
@@ -22,6 +23,7 @@ namespace InteractionCases
         static qorIGui3dChoiceLogic list;
         static qorIGui3dColorPickerLogic picker;
         static qorIGui3dDimmerLogic dimmer;
+        static qorZorvaParameterWidget08 coded;
         static readonly List<string> deselections = new List<string>();
         static DriverUqam routed;
 
@@ -47,9 +49,11 @@ namespace InteractionCases
             list = null;
             picker = null;
             dimmer = null;
+            coded = null;
             switch (f[0])
             {
                 case "02": { var w = o.AddComponent<qorZorvaParameterWidget02>(); widget = w; binding = w.Binding; support = w.Support; picker = w.Picker; break; }
+                case "08": { var w = o.AddComponent<qorZorvaParameterWidget08>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; coded = w; break; }
                 case "03": { var w = o.AddComponent<qorZorvaParameterWidget03>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
                 case "04": { var w = o.AddComponent<qorZorvaParameterWidget04>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
                 case "09": { var w = o.AddComponent<qorZorvaParameterWidget09>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
@@ -345,6 +349,29 @@ namespace InteractionCases
             widget.enabled = false;
             widget.enabled = true;
             return Look();
+        }
+
+        // The system glue on a touch screen, so that a text field opens the on-screen keyboard.
+        public static string TouchScreen()
+        {
+            qorSystem.SetTouchDevice(true);
+            return null;
+        }
+
+        public static string Code(string code)
+        {
+            coded.AccessCode = code;
+            return null;
+        }
+
+        // "shown | secure autocorrection | world scale | z | colour | text"
+        public static string FieldState()
+        {
+            qorIGui3dTextController field = coded.CodeField;
+            qorIGui3dItem item = field.GetItem();
+            Transform t = item.GetTransform();
+            return item.IsActive() + " | " + field.GetSecure() + " " + field.GetAutocorrection() + " | " + Scene.Text(t.lossyScale) + " | " +
+                   HomeRig.N(t.position.z) + " | " + HomeRig.C(item.GetMaterialRenderer().GetColor()) + " | " + field.GetTextRenderer().GetText();
         }
 
         public static string Id()
