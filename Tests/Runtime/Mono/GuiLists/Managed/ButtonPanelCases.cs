@@ -24,16 +24,6 @@ namespace InteractionCases
 
         static string F(float value) { return value.ToString("0.######", CultureInfo.InvariantCulture); }
 
-        // A panel is some three hundred objects built inside nested component wake-ups. The embedded
-        // runtime can abort when its collector stops the world in the middle of those (its thread
-        // state machine finds the main thread already blocking), so the cases collect beforehand,
-        // leaving room for a whole panel without a collection.
-        static void Collect()
-        {
-            System.GC.Collect();
-            System.GC.WaitForPendingFinalizers();
-        }
-
         static qorGui3dButtonPanelLogic Made(qorGui3dButtonPanelWidget widget)
         {
             qorGui3dButtonPanelLogic made = widget.GetController();
@@ -47,7 +37,6 @@ namespace InteractionCases
         {
             panels.Clear();
             ListScene.Build();
-            Collect();
             panel = Made(qorGui3dFactory.CreateButtonPanel());
             panels["a"] = panel;
             return null;
@@ -56,7 +45,6 @@ namespace InteractionCases
         // "owner name": a second panel under an object of that name, away from the first one.
         public static string MakeSecond(string owner)
         {
-            Collect();
             qorGui3dButtonPanelWidget widget = qorGui3dFactory.CreateButtonPanel();
             GameObject parent = new GameObject(owner);
             parent.transform.position = new Vector3(0f, 5f, 0f);
@@ -120,7 +108,6 @@ namespace InteractionCases
         public static string Pinned(string title)
         {
             ListScene.Build();
-            Collect();
             GameObject gameObject = new GameObject("PinnedPanel");
             gameObject.transform.parent = qorGui3dFactory.GuiRoot.transform;
             gameObject.AddComponent<BoxCollider>().size = new Vector3(1f, 1f, 0f);
