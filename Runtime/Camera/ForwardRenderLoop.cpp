@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderQueueOrder.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererSetup.h"
 #include "Runtime/Camera/ScreenShadowBlur.h"
@@ -54,22 +55,6 @@ void Encapsulate(MinMaxAABB& box, const MinMaxAABB& other)
 int ShaderID(const RenderQueueEntry& e)
 {
     return e.shader != nullptr ? static_cast<const Shader*>(e.shader)->GetInstanceID() : 0;
-}
-
-// -1, 0 or 1 for a < b, equal, a > b.
-template <class T>
-int Compare(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int CompareCommonHead(const RenderQueueEntry& a, const RenderQueueEntry& b)
-{
-    if (int c = Compare(a.sortingLayer, b.sortingLayer))
-        return c;
-    if (int c = Compare(a.sortingOrder, b.sortingOrder))
-        return c;
-    return Compare(a.queueIndex, b.queueIndex);
 }
 
 int CompareFirstPass(const ForwardPassItem& a, const ForwardPassItem& b)
@@ -598,7 +583,7 @@ bool ForwardOpaqueLess::operator()(const ForwardPassItem& a, const ForwardPassIt
 {
     const RenderQueueEntry& ea = queue[a.entryIndex];
     const RenderQueueEntry& eb = queue[b.entryIndex];
-    if (int c = CompareCommonHead(ea, eb))
+    if (int c = CompareQueueHead(ea, eb))
         return c < 0;
     if (int c = CompareFirstPass(a, b))
         return c < 0;
@@ -615,7 +600,7 @@ bool ForwardTransparentLess::operator()(const ForwardPassItem& a, const ForwardP
 {
     const RenderQueueEntry& ea = queue[a.entryIndex];
     const RenderQueueEntry& eb = queue[b.entryIndex];
-    if (int c = CompareCommonHead(ea, eb))
+    if (int c = CompareQueueHead(ea, eb))
         return c < 0;
     if (int c = Compare(ea.distance, eb.distance))
         return c < 0;

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderQueueOrder.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererSetup.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
@@ -29,21 +30,6 @@ enum
     kSlotVertexLit = 0,
     kSlotVertexLitLightmapped = 1
 };
-
-template <class T>
-int Compare(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int CompareHead(const RenderQueueEntry& a, const RenderQueueEntry& b)
-{
-    if (int c = Compare(a.sortingLayer, b.sortingLayer))
-        return c;
-    if (int c = Compare(a.sortingOrder, b.sortingOrder))
-        return c;
-    return Compare(a.queueIndex, b.queueIndex);
-}
 
 int CompareFirstPass(const VertexPassItem& a, const VertexPassItem& b)
 {
@@ -232,7 +218,7 @@ bool VertexOpaqueLess::operator()(const VertexPassItem& a, const VertexPassItem&
 {
     const RenderQueueEntry& ea = queue[a.entryIndex];
     const RenderQueueEntry& eb = queue[b.entryIndex];
-    if (int c = CompareHead(ea, eb))
+    if (int c = CompareQueueHead(ea, eb))
         return c < 0;
     if (int c = CompareFirstPass(a, b))
         return c < 0;
@@ -249,7 +235,7 @@ bool VertexTransparentLess::operator()(const VertexPassItem& a, const VertexPass
 {
     const RenderQueueEntry& ea = queue[a.entryIndex];
     const RenderQueueEntry& eb = queue[b.entryIndex];
-    if (int c = CompareHead(ea, eb))
+    if (int c = CompareQueueHead(ea, eb))
         return c < 0;
     if (int c = Compare(ea.distance, eb.distance))
         return c < 0;
