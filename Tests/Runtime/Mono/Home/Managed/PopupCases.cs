@@ -32,7 +32,7 @@ namespace InteractionCases
         static qorIGui3dTextRenderer Text { get { return Carrier.GetTextRenderer(); } }
         static Camera GuiCamera { get { return qorGui3dFactory.GuiCamera.GetCamera(); } }
 
-        // "kind mode": the widget (02, 03, 04, 09, 10, 11, 13, 17, 19) with the presentation mode on
+        // "kind mode": the widget (02, 03, 04, 09, 10, 11, 13, 14, 17, 19) with the presentation mode on
         // a carrier named "Lamp", 0.4 x 0.2 at the middle of the screen.
         public static string Create(string spec)
         {
@@ -60,6 +60,7 @@ namespace InteractionCases
                 case "10": { var w = o.AddComponent<qorZorvaParameterWidget10>(); widget = w; binding = w.Binding; secondBinding = w.SecondBinding; support = w.Support; list = w.List; break; }
                 case "11": { var w = o.AddComponent<qorZorvaParameterWidget11>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
                 case "13": { var w = o.AddComponent<qorZorvaParameterWidget13>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
+                case "14": { var w = o.AddComponent<qorZorvaParameterWidget14>(); widget = w; binding = w.Binding; support = w.Support; break; }
                 case "17": { var w = o.AddComponent<qorZorvaParameterWidget17>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
                 case "19": { var w = o.AddComponent<qorZorvaParameterWidget19>(); widget = w; binding = w.Binding; secondBinding = w.SecondBinding; support = w.Support; dimmer = w.Dimmer; break; }
             }
@@ -377,6 +378,14 @@ namespace InteractionCases
         public static string Id()
         {
             return widget.GetInstanceID().ToString(CultureInfo.InvariantCulture);
+        }
+
+        // For the cases of one widget kind that live in a file of their own.
+        public static MonoBehaviour Widget { get { return widget; } }
+
+        public static string TapItem(qorIGui3dItem item)
+        {
+            return Tap(item);
         }
     }
 }
