@@ -3,132 +3,47 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "Platform/Fonts/OSFonts.h"
-#include "Runtime/Camera/CameraListManager.h"
-#include "Runtime/Core/Misc/ResourceManager.h"
-#include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Mesh/LineRendererBindings.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/FontFaces.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureBindings.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
-#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
-#include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tools/PlayerDataFolder/GuiAssets.h"
 
 namespace
 {
-const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
-
 // The picker samples its wheel from script and the line widget draws with a line renderer.
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     return true;
 }();
-
-std::string ShaderText(const char* file)
-{
-    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One device for the process, so that it outlives every world whose materials it compiled and meshes it drew.
-PbufferGfxDevice& Device()
-{
-    static PbufferGfxDevice* device = nullptr;
-    if (device == nullptr)
-    {
-        device = new PbufferGfxDevice();
-        device->Open(32, 32);
-    }
-    return *device;
-}
 } // namespace
-
-GuiWidgets::Tags::Tags()
-{
-    TagManager::StaticInitialize();
-    TagManager::ResetToBuiltinNames();
-}
-
-GuiWidgets::Tags::~Tags() { TagManager::StaticDestroy(); }
 
 void GuiWidgets::SetUp()
 {
-    ASSERT_TRUE(Device().MakeCurrent());
-    InstallCameraPlayerLoopStages();
-    CreateBuiltinTextures();
-    world.Call("Widgets", "Reset");
-    resources = static_cast<ResourceManager*>(CreateManagerFromCode(ResourceManager::GetClassIDStatic()));
-    SetManagerAtIndex(kResourceManager, resources);
-    std::istringstream lines(
-        world.Call("Widgets", "MakeAssets", ShaderText("Gui3d-Unlit.shader") + "\x01" + ShaderText("Gui3d-ClippedText.shader")));
-    std::string path;
-    int32_t id = 0;
-    while (lines >> path >> id)
-        resources->AddResource(path, id);
-    Texture2D* glyphs = Texture("glyphs", "", 4);
-    void* args[] = {ToMonoObject(GetOrCreateManagedWrapper(glyphs))};
-    CallStatic(world.Script("Widgets"), "UseGlyphs", args, 1);
+    GuiWorld::SetUp();
+    if (HasFatalFailure())
+        return;
+    world.Call("Widgets", "Build");
+}
 
-    // The wheel as the data folder writes it: readable, clamped, its rows from the bottom.
+// The wheel as the data folder writes it: readable, clamped, its rows from the bottom.
+void GuiWidgets::MakeColorWheel()
+{
     wheelPixels = MakeColorWheelPixels(kWheelSize);
     Texture2D* wheel = Texture("ColorWheel", kGuiColorWheelPath, kWheelSize);
     std::memcpy(wheel->GetRawImageData(), wheelPixels.data(), wheelPixels.size());
     wheel->SetIsReadable(true);
     wheel->SetWrapMode(1);
     wheel->UpdateImageData();
-    Texture("gui3d/lighttheme", kGuiLightThemePath, 4);
-
-    SetOSFontFolders({kDejaVuFolder});
-    ForgetOSFontMap();
-    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    made.push_back(font);
-    font->ResetToDefaults();
-    font->SetName("Arial");
-    font->m_ConvertCase = Font::kDynamicFont;
-    font->m_FontSize = 16;
-    font->m_LineSpacing = 20.0f;
-    font->m_Ascent = 16.0f;
-    font->SetTexture(Texture("font texture", "", 4));
-    font->SetFontNames({"DejaVu Sans"});
-    resources->AddResource(kGuiFontPath, font->GetInstanceID());
-    world.Call("Widgets", "Build");
-}
-
-Texture2D* GuiWidgets::Texture(const char* name, const std::string& path, int size)
-{
-    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->SetName(name);
-    texture->InitTexture(size, size, kTexFormatRGBA32, 0);
-    made.push_back(texture);
-    if (!path.empty())
-        resources->AddResource(path, texture->GetInstanceID());
-    return texture;
 }
 
 void GuiWidgets::TearDown()
 {
-    // The style is the process's: the next case sees it as the assembly loaded it.
-    world.Call("Widgets", "Reset");
-    SetManagerAtIndex(kResourceManager, nullptr);
-    DeleteObject(resources);
-    for (Object* object : made)
-        DeleteObject(object);
-    ForgetOSFontMap();
-    ClearCameraPlayerLoopStages();
-    ForgetBuiltinTextures();
+    GuiWorld::TearDown();
     EXPECT_EQ(expectedLogs, world.Logs());
 }
 

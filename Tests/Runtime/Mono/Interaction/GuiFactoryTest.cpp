@@ -4,137 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "Platform/Fonts/OSFonts.h"
-#include "Runtime/Camera/CameraListManager.h"
-#include "Runtime/Core/Misc/ResourceManager.h"
-#include "Runtime/Mono/ManagedObjectWrapper.h"
-#include "Runtime/Core/TagManager/TagManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/FontFaces.h"
-#include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
-#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Interaction/GuiWorld.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 
 namespace
 {
-const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+PbufferGfxDevice& Device() { return GuiTestDevice(32); }
 
-std::string ShaderText(const char* file)
-{
-    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One device for the process, so that it outlives every world whose materials it compiled and meshes it drew.
-PbufferGfxDevice& Device()
-{
-    static PbufferGfxDevice* device = nullptr;
-    if (device == nullptr)
-    {
-        device = new PbufferGfxDevice();
-        device->Open(32, 32);
-    }
-    return *device;
-}
-
-// The toolkit's assets made by the cases and catalogued under their resource names, as the
-// build's data folder catalogues its own.
-class GuiFactory : public ::testing::Test
+class GuiFactory : public GuiWorld
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Device().MakeCurrent());
-        InstallCameraPlayerLoopStages();
-        CreateBuiltinTextures();
-        world.Call("FactoryCases", "Reset");
-        resources = static_cast<ResourceManager*>(CreateManagerFromCode(ResourceManager::GetClassIDStatic()));
-        SetManagerAtIndex(kResourceManager, resources);
-        std::istringstream lines(
-            world.Call("FactoryCases", "MakeAssets", ShaderText("Gui3d-Unlit.shader") + "\x01" + ShaderText("Gui3d-ClippedText.shader")));
-        std::string path;
-        int32_t id = 0;
-        while (lines >> path >> id)
-            resources->AddResource(path, id);
-        // The textures are made here: the cases' runtime has no texture creation of its own.
-        Texture2D* glyphs = Texture("glyphs", "");
-        void* args[] = {ToMonoObject(GetOrCreateManagedWrapper(glyphs))};
-        CallStatic(world.Script("FactoryCases"), "UseGlyphs", args, 1);
-        Texture("gui3d/colorwheel", "gui3d/colorwheel");
-        Texture("gui3d/lighttheme", "gui3d/lighttheme");
-        SetOSFontFolders({kDejaVuFolder});
-        ForgetOSFontMap();
-        Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        made.push_back(font);
-        font->ResetToDefaults();
-        font->SetName("Arial");
-        font->m_ConvertCase = Font::kDynamicFont;
-        font->m_FontSize = 16;
-        font->m_LineSpacing = 20.0f;
-        font->m_Ascent = 16.0f;
-        font->SetTexture(Texture("font texture", ""));
-        font->SetFontNames({"DejaVu Sans"});
-        resources->AddResource("gui3d/fonts/arial.ttf", font->GetInstanceID());
-    }
-    Texture2D* Texture(const char* name, const std::string& path)
-    {
-        Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetName(name);
-        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
-        made.push_back(texture);
-        if (!path.empty())
-            resources->AddResource(path, texture->GetInstanceID());
-        return texture;
-    }
+    GuiFactory() : GuiWorld("FactoryCases") {}
+
     void TearDown() override
     {
-        // The style is the process's: the later programs' cases see it as the assembly loaded it.
-        world.Call("FactoryCases", "Reset");
-        SetManagerAtIndex(kResourceManager, nullptr);
-        DeleteObject(resources);
-        for (Object* object : made)
-            DeleteObject(object);
-        ForgetOSFontMap();
-        ClearCameraPlayerLoopStages();
-        ForgetBuiltinTextures();
+        GuiWorld::TearDown();
         EXPECT_EQ("", world.Logs());
     }
     std::string Factory(const char* method) { return world.Call("FactoryCases", method); }
     std::string Factory(const char* method, const std::string& argument) { return world.Call("FactoryCases", method, argument); }
     // A finger down and up at a screen pixel (origin bottom left), each in a frame of its own.
-    void Tap(float x, float y) { Press(x, y, x, y); }
-    void Press(float x, float y, float releaseX, float releaseY)
-    {
-        world.Finger(0, kTouchBegan, x, y);
-        world.Step();
-        world.Finger(0, kTouchEnded, releaseX, releaseY);
-        world.Step();
-        world.Step();
-    }
-    // The tags outlive the world, so that its main camera can be found by its tag until the end.
-    struct Tags
-    {
-        Tags()
-        {
-            TagManager::StaticInitialize();
-            TagManager::ResetToBuiltinNames();
-        }
-        ~Tags() { TagManager::StaticDestroy(); }
-    } tags;
-    InteractionWorld world;
-    ResourceManager* resources = nullptr;
-    std::vector<Object*> made;
+    void Tap(float x, float y) { PressPixels(x, y, x, y); }
+    void Press(float x, float y, float releaseX, float releaseY) { PressPixels(x, y, releaseX, releaseY); }
 };
 
 TEST_F(GuiFactory, TheGuiRootLoadsItsAssetsByNameAndBuildsCameraShadeAndOverlay)

@@ -4,37 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Tests/Runtime/Mono/Interaction/GuiWorld.h"
 #include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 
 namespace
 {
-std::string ShaderText(const char* file)
-{
-    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One device for the process, so that it outlives every world whose materials it compiled and meshes it drew.
-PbufferGfxDevice& Device()
-{
-    static PbufferGfxDevice* device = nullptr;
-    if (device == nullptr)
-    {
-        device = new PbufferGfxDevice();
-        device->Open(32, 32);
-    }
-    return *device;
-}
+PbufferGfxDevice& Device() { return GuiTestDevice(32); }
 
 // The surface's material compiles its shader on the device.
 class GuiItem : public ::testing::Test
@@ -43,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Device().MakeCurrent());
-        world.Call("ItemCases", "UseSurfaceShader", ShaderText("Gui3d-Unlit.shader"));
+        world.Call("ItemCases", "UseSurfaceShader", BuiltinShaderText("Gui3d-Unlit.shader"));
     }
     void TearDown() override { EXPECT_EQ("", world.Logs()); }
     std::string Item(const char* method) { return world.Call("ItemCases", method); }
@@ -260,7 +241,7 @@ protected:
         // The white that an empty texture slot of the surface shader samples, as the player makes it.
         CreateBuiltinTextures();
         world.SetScreenSize(32, 32);
-        world.Call("ItemCases", "UseSurfaceShader", ShaderText("Gui3d-Unlit.shader"));
+        world.Call("ItemCases", "UseSurfaceShader", BuiltinShaderText("Gui3d-Unlit.shader"));
     }
     void TearDown() override
     {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Mono/Interaction/GuiWorld.h"
 #include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
@@ -24,24 +23,7 @@ namespace
 {
 const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
-PbufferGfxDevice& Device()
-{
-    static PbufferGfxDevice* device = nullptr;
-    if (device == nullptr)
-    {
-        device = new PbufferGfxDevice();
-        device->Open(32, 32);
-    }
-    return *device;
-}
-
-std::string ShaderText(const char* file)
-{
-    std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+PbufferGfxDevice& Device() { return GuiTestDevice(32); }
 
 class GuiRenderers : public ::testing::Test
 {
@@ -59,8 +41,8 @@ protected:
         font->m_Ascent = 32.0f;
         font->SetTexture(static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
         font->SetFontNames({"DejaVu Sans"});
-        const std::string surface = ShaderText("Gui3d-Unlit.shader");
-        const std::string text = ShaderText("Gui3d-ClippedText.shader");
+        const std::string surface = BuiltinShaderText("Gui3d-Unlit.shader");
+        const std::string text = BuiltinShaderText("Gui3d-ClippedText.shader");
         ASSERT_FALSE(surface.empty());
         ASSERT_FALSE(text.empty());
         void* args[] = {NewManagedStringFromStdString(surface), NewManagedStringFromStdString(text),

@@ -10,6 +10,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Mono/Interaction/GuiWorld.h"
 #include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
@@ -18,17 +19,7 @@ namespace
 {
 const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
-// One device for the process, so that it outlives every world whose textures it holds.
-PbufferGfxDevice& Device()
-{
-    static PbufferGfxDevice* device = nullptr;
-    if (device == nullptr)
-    {
-        device = new PbufferGfxDevice();
-        device->Open(32, 32);
-    }
-    return *device;
-}
+PbufferGfxDevice& Device() { return GuiTestDevice(32); }
 
 class GuiText : public ::testing::Test
 {

@@ -11,52 +11,20 @@ namespace InteractionCases
     // shows x -4/3..4/3 and y -1..1 on the 640 x 480 screen.
     public static class GuiScene
     {
-        static Material fontMaterial;
-
         public static string V(Vector3 value) { return Scene.Text(value); }
         public static string N(float value) { return Scene.Text(value); }
-
-        public static string C(Color c)
-        {
-            return "(" + N(c.r) + "," + N(c.g) + "," + N(c.b) + "," + N(c.a) + ")";
-        }
+        public static string C(Color c) { return Scene.Text(c); }
 
         // The style, the shared caret and focus and the keyboard entry start as when the assembly loads.
         public static string Reset()
         {
-            typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            GuiAssets.ResetStyle();
             foreach (string name in new[] {"caret", "focused"})
                 typeof(qorGui3dTextLogic).GetField(name, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
             qorSystem.keyboardHandler = null;
             qorSystem.keyboard = null;
             qorSystem.keyboardText = "";
             return null;
-        }
-
-        // "unlit shader text \u0001 text shader text": the assets the factory loads, as
-        // "path instanceID" lines for the host to catalogue.
-        public static string MakeAssets(string shaders)
-        {
-            string[] sources = shaders.Split('\u0001');
-            List<string> lines = new List<string>();
-            foreach (string path in new[] {"gui3d/quad", "gui3d/default", "gui3d/spare"})
-                lines.Add(Named(new Material(sources[0]), path));
-            lines.Add(Named(new Material(sources[1]), "gui3d/text"));
-            fontMaterial = new Material(sources[1]);
-            lines.Add(Named(fontMaterial, "gui3d/fonts/arial.ttf"));
-            return string.Join("\n", lines.ToArray());
-        }
-
-        public static string UseGlyphs(Texture2D glyphs)
-        {
-            fontMaterial.SetMainTexture(glyphs);
-            return null;
-        }
-
-        static string Named(Object asset, string path)
-        {
-            asset.name = path;
-            return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
         }
 
         // "touch": the system glue's root (on a touch screen or not), then the GUI root.

@@ -13,20 +13,15 @@ namespace InteractionCases
     // its data folder in a folder of the case's.
     public static class HomeRig
     {
-        static Material fontMaterial;
         static readonly object logLock = new object();
         static readonly List<string> logs = new List<string>();
 
         public static string N(float value) { return Scene.Text(value); }
-
-        public static string C(Color c)
-        {
-            return "(" + N(c.r) + "," + N(c.g) + "," + N(c.b) + "," + N(c.a) + ")";
-        }
+        public static string C(Color c) { return Scene.Text(c); }
 
         public static string Reset()
         {
-            typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            GuiAssets.ResetStyle();
             // The text fields' shared caret and focus, and the keyboard entry, as when the assembly loads.
             foreach (string name in new[] {"caret", "focused"})
                 typeof(qorGui3dTextLogic).GetField(name, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
@@ -41,31 +36,6 @@ namespace InteractionCases
             lock (logLock)
                 logs.Clear();
             return null;
-        }
-
-        // "unlit shader \u0001 text shader": the materials the factory loads, as "path instanceID" lines.
-        public static string MakeAssets(string shaders)
-        {
-            string[] sources = shaders.Split('\u0001');
-            List<string> lines = new List<string>();
-            foreach (string path in new[] {"gui3d/quad", "gui3d/default", "gui3d/spare"})
-                lines.Add(Named(new Material(sources[0]), path));
-            lines.Add(Named(new Material(sources[1]), "gui3d/text"));
-            fontMaterial = new Material(sources[1]);
-            lines.Add(Named(fontMaterial, "gui3d/fonts/arial.ttf"));
-            return string.Join("\n", lines.ToArray());
-        }
-
-        public static string UseGlyphs(Texture2D glyphs)
-        {
-            fontMaterial.SetMainTexture(glyphs);
-            return null;
-        }
-
-        static string Named(Object asset, string path)
-        {
-            asset.name = path;
-            return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
         }
 
         // "data folder": the system glue's root and the GUI root; the client logs here and keeps

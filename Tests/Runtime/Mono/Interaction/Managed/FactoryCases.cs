@@ -12,48 +12,16 @@ namespace InteractionCases
     {
         static qorGui3dButtonWidget button;
         static qorGui3dDialogWidget dialog;
-        static Material fontMaterial;
 
         static string V(Vector3 value) { return Scene.Text(value); }
         static string N(float value) { return Scene.Text(value); }
-
-        static string C(Color c)
-        {
-            return "(" + N(c.r) + "," + N(c.g) + "," + N(c.b) + "," + N(c.a) + ")";
-        }
+        static string C(Color c) { return Scene.Text(c); }
 
         // The style starts from its initial values in every case, as when the assembly loads.
         public static string Reset()
         {
-            typeof(qorGui3dFactory).TypeInitializer.Invoke(null, null);
+            GuiAssets.ResetStyle();
             return null;
-        }
-
-        // "unlit shader text \u0001 text shader text": the assets the factory loads, as
-        // "path instanceID" lines for the host to catalogue.
-        public static string MakeAssets(string shaders)
-        {
-            string[] sources = shaders.Split('\u0001');
-            List<string> lines = new List<string>();
-            foreach (string path in new[] {"gui3d/quad", "gui3d/default", "gui3d/spare"})
-                lines.Add(Named(new Material(sources[0]), path));
-            lines.Add(Named(new Material(sources[1]), "gui3d/text"));
-            fontMaterial = new Material(sources[1]);
-            lines.Add(Named(fontMaterial, "gui3d/fonts/arial.ttf"));
-            return string.Join("\n", lines.ToArray());
-        }
-
-        // The host's texture becomes the font material's glyphs.
-        public static string UseGlyphs(Texture2D glyphs)
-        {
-            fontMaterial.SetMainTexture(glyphs);
-            return null;
-        }
-
-        static string Named(Object asset, string path)
-        {
-            asset.name = path;
-            return path + " " + asset.GetInstanceID().ToString(CultureInfo.InvariantCulture);
         }
 
         static string Name(Object asset) { return asset == null ? "null" : asset.name; }

@@ -71,6 +71,11 @@ namespace InteractionCases
             return "(" + Text(value.x) + "," + Text(value.y) + "," + Text(value.z) + ")";
         }
 
+        public static string Text(Color c)
+        {
+            return "(" + Text(c.r) + "," + Text(c.g) + "," + Text(c.b) + "," + Text(c.a) + ")";
+        }
+
         public static string Text(int[] values)
         {
             if (values == null)
