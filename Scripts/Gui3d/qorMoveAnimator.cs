@@ -70,7 +70,7 @@ public class qorMoveAnimator : qorIMoveAnimator
     public void Start()
     {
         progress = 0f;
-        routine = Move();
+        routine = MoveStep();
         routine.MoveNext();
         if (started != null)
             started(this);
@@ -103,7 +103,7 @@ public class qorMoveAnimator : qorIMoveAnimator
     public Vector3 GetTo() { return to; }
     public void SetTo(Vector3 to) { this.to = to; }
 
-    IEnumerator Move()
+    IEnumerator MoveStep()
     {
         if (hold != null)
             yield break;

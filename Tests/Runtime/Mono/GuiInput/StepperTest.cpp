@@ -142,4 +142,36 @@ TEST_F(Stepper, ReleasingEitherButtonStopsEveryRepeat)
     Frames(20, 0.05);
     EXPECT_EQ(stopped, Call("Value")) << "the down repeat stopped with the up release";
 }
+// The repeat waits a second of the clock, then steps whenever 0.05 s have passed since its last
+// step, in the first frame that ends that wait: never twice in one frame.
+TEST_F(Stepper, TheRepeatStartsAfterASecondAndStepsAtMostOncePerFrame)
+{
+    struct Case
+    {
+        double frame;      // seconds a frame
+        int held;          // frames before the release, 0 for none
+        int first;         // the frame of the first step, 0 for none
+        int every;         // frames between steps
+    };
+    const Case cases[] = {
+        {0.03, 0, 34, 2},
+        {0.3, 0, 4, 1},
+        {0.03, 33, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Build("0 1000 1 50");
+        Call("Press", "up begin");
+        for (int frame = 1; frame <= 60; ++frame)
+        {
+            if (frame == c.held)
+                Call("Press", "up end");
+            Frame(c.frame);
+            int steps = 0;
+            if (c.first != 0 && frame >= c.first)
+                steps = 1 + (frame - c.first) / c.every;
+            ASSERT_EQ(std::to_string(50 + steps), Call("Value")) << c.frame << " s frames, frame " << frame;
+        }
+    }
+}
 } // namespace

@@ -1,6 +1,10 @@
 // The meter: the value's share of the range lit on its bar, range changes shown only at the next
-// new value or layout, equal bounds, and the item that draws no quad of its own.
+// new value or layout, equal bounds, the item that draws no quad of its own, and the sweep its
+// component offers.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "Tests/Runtime/Mono/GuiWidgets/WidgetWorld.h"
 
@@ -46,5 +50,43 @@ TEST_F(Meter, TheItemsQuadStaysEmptyAtAnySizeWhileTheBarAndCaptionFollowIt)
     Run("MeterCases", "Make");
     EXPECT_EQ("0 quad 0 bar (2,0.3,0) spans (0,-0.3,0)..(2,0,0) caption box (2,0.3,0) 0 quad 0 0 quad 0 layers 12 12",
               Run("MeterCases", "Run", "size 2 0.3 | quad | bar | size 0.5 4 | quad | size 0 0 | quad | layer 12"));
+}
+// The sweep adds each frame's time to the value from 0, shows the full bar from 1 on and starts
+// again at 0 once the value passed 1.1; it never ends by itself.
+TEST_F(Meter, ThePhaseSweepRisesFrom0To1Point1AndStartsAgain)
+{
+    Run("MeterCases", "Make");
+    EXPECT_EQ("0 0", Run("MeterCases", "Sweep"));
+    std::vector<float> values;
+    std::vector<int> lit;
+    for (int i = 0; i < 130; ++i)
+    {
+        world.Step(0.02);
+        float value = 0.0f;
+        int segments = 0;
+        ASSERT_EQ(2, std::sscanf(Run("MeterCases", "Shown").c_str(), "%f %d", &value, &segments));
+        values.push_back(value);
+        lit.push_back(segments);
+    }
+    std::vector<size_t> restarts;
+    for (size_t i = 1; i < values.size(); ++i)
+    {
+        if (values[i] < values[i - 1])
+        {
+            restarts.push_back(i);
+            EXPECT_EQ(0.0f, values[i]);
+            EXPECT_GE(values[i - 1], 1.08f - 1e-3f);
+            EXPECT_LE(values[i - 1], 1.1f + 1e-3f);
+            continue;
+        }
+        EXPECT_NEAR(0.02f, values[i] - values[i - 1], 1e-3f) << i;
+        if (values[i] > 1.01f)
+            EXPECT_EQ(20, lit[i]) << values[i];
+    }
+    ASSERT_EQ(2u, restarts.size());
+    // 0 to 1.1 in steps of 0.02, whether the sum of the steps lands just below 1.1 or just above.
+    const size_t period = restarts[1] - restarts[0];
+    EXPECT_TRUE(period == 55u || period == 56u) << period;
+    EXPECT_EQ("", world.Logs());
 }
 } // namespace

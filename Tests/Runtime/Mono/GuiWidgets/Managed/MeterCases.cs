@@ -37,6 +37,19 @@ namespace InteractionCases
                    (m.AsPanel() == null && m.AsButton() == null && m.AsChoice() == null && m.AsLine() == null);
         }
 
+        // The sweep the meter offers, started by its name as its users do.
+        public static string Sweep()
+        {
+            meter.StartCoroutine("PhaseSweep");
+            return Shown();
+        }
+
+        // "value lit"
+        public static string Shown()
+        {
+            return Widgets.N(Meter.GetValue()) + " " + Lit();
+        }
+
         // "step | step ...", each "min v", "max v", "value v", "arrange", "size w h", "quad",
         // "bar" or "layer l": the lit segments after each step, or what "quad", "bar" and
         // "layer" read.

@@ -55,6 +55,34 @@ namespace InteractionCases
             return YawOf(fit.transform.GetForwardAxis()).ToString("0.######", CultureInfo.InvariantCulture);
         }
 
+        // The view camera's angle above the horizontal, in degrees.
+        public static string Pitch()
+        {
+            Vector3 f = fit.transform.GetForwardAxis();
+            return (Mathf.Atan2(f.y, Mathf.Sqrt(f.x * f.x + f.z * f.z)) * 57.29578f).ToString("0.######", CultureInfo.InvariantCulture);
+        }
+
+        // "x y": every motion stopped, the camera facing +z, then a glide by that orbit step.
+        public static string Glide(string spec)
+        {
+            string[] f = spec.Split(' ');
+            fit.OnManipulatorStopped();
+            Face();
+            fit.StartGlide(new Vector2(Rig.Number(f[0]), Rig.Number(f[1])));
+            return null;
+        }
+
+        // Every motion stopped, the camera facing +z on its saved pose's line of sight at that z,
+        // then the settle back to the saved pose.
+        public static string SettleFrom(string z)
+        {
+            fit.OnManipulatorStopped();
+            Face();
+            fit.transform.position = new Vector3(0f, 0f, Rig.Number(z));
+            fit.StartSettle();
+            return null;
+        }
+
         public static string Face()
         {
             fit.transform.rotation = Quaternion.Identity;
