@@ -13,6 +13,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -130,7 +132,13 @@ VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Internal_Create(MonoObject* wrappe
     }
     texture->SetStoredColorSpace(BoolFromManaged(linear) ? 0 : 1);
     AttachManagedWrapper(ToManagedWrapper(wrapper), texture);
-    texture->AwakeAfterLoad(4);
+    // A new texture's blocks hold nothing yet: in a compressed format the device lacks they would
+    // be decompressed for nothing, and scripts make such a texture only to load a picture into it
+    // (LoadImage replaces it and uploads). Apply uploads it otherwise.
+    const bool deviceLacksFormat = IsCompressedTextureFormat(TextureFormat(format)) && format >= 0 &&
+                                   format < GraphicsCaps::kTextureFormatSlots && !g_GraphicsCaps.supportsTextureFormat[format];
+    if (!deviceLacksFormat)
+        texture->AwakeAfterLoad(4);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_UpdateExternalTexture(MonoObject* self, intptr_t nativeTexture)

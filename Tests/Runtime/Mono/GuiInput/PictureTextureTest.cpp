@@ -1,10 +1,25 @@
 // A floor-plan picture's texture made from PNG bytes by the scripts: the decoded picture's size in
-// a format the device takes, drawn on the pbuffer without a GL error.
+// a format the device takes, drawn on the pbuffer without a GL error; the compressed placeholder
+// it starts from never reaches the device, which would decompress it.
+#include <cstdarg>
+#include <cstdio>
+
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Tests/Runtime/Mono/GuiInput/GuiInputWorld.h"
 
 namespace
 {
 using guiinput::GuiInput;
+
+std::string g_Console;
+
+int CollectConsole(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, args);
+    g_Console += line;
+    return 0;
+}
 
 class PictureTexture : public GuiInput
 {
@@ -17,9 +32,12 @@ protected:
         while (g_GLDispatchTable.GetError() != GL_NO_ERROR)
         {
         }
+        g_Console.clear();
+        SetConsoleOutputHook(&CollectConsole);
     }
     void TearDown() override
     {
+        SetConsoleOutputHook(nullptr);
         GuiInput::TearDown();
         EXPECT_EQ("", world.Logs());
     }
@@ -30,6 +48,7 @@ TEST_F(PictureTexture, A4By2RedPngBecomesA4By2TextureThatDrawsRed)
 {
     EXPECT_EQ("4 x 2 ARGB32 (1,0,0,1)", Case("PictureTextureCases", "Decode"));
     EXPECT_EQ(GLenum(GL_NO_ERROR), g_GLDispatchTable.GetError());
+    EXPECT_EQ(std::string::npos, g_Console.find("decompressing")) << g_Console;
     Case("PictureTextureCases", "Show", "-1 1 2 2");
     Frames(2);
     for (const auto& [x, y] : {std::pair{16, 16}, std::pair{4, 28}, std::pair{28, 4}})
