@@ -40,6 +40,10 @@ namespace qor.Zorva
         // another, or a Motion-JPEG stream.
         public const string VideoSnapshotMode = "snapshot";
         public const string VideoStreamMode = "mjpeg";
+        // A camera parameter's value: these elements, with no root around them, hold the picture's
+        // address and its mode (one of the two above).
+        public const string CameraUrlElement = "url";
+        public const string CameraModeElement = "mode";
 
         // The floor-plan description, a JSON document in the configuration. One key text serves
         // every place that names the same member.

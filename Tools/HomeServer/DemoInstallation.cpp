@@ -66,7 +66,50 @@ std::string DemoPlanJson(int revision) {
          std::to_string(revision) + "}";
 }
 
-std::vector<Frame> DemoParameters(int /*revision*/) { return {}; }
+std::vector<Frame> DemoParameters(int /*revision*/) {
+  auto floatFrame = [](uint32_t id, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return MakeInline(kAnswer, id, kFloat, bits);
+  };
+  return {floatFrame(kDemoDimmerLevelId, 0.5f), floatFrame(kDemoHeatingSetPointId, 21.0f),
+          floatFrame(kDemoOffsetId, 0.0f)};
+}
+
+namespace {
+
+std::string Element(std::string_view name, const std::string& text) {
+  return "<" + Text(name) + ">" + text + "</" + Text(name) + ">";
+}
+
+std::string EscapeXml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DemoCameraValue(uint16_t cameraPort, bool snapshots) {
+  const std::string origin = "http://127.0.0.1:" + std::to_string(cameraPort);
+  const std::string address =
+      snapshots ? origin + "/snapshot?width=8&height=8&grey=" + std::to_string(kDemoSnapshotGrey)
+                : origin + "/demo?frames=100000&interval=100";
+  return Element(link::CameraUrlElement, EscapeXml(address)) +
+         Element(link::CameraModeElement, Text(snapshots ? link::VideoSnapshotMode : link::VideoStreamMode));
+}
+
+std::vector<Frame> DemoCameraParameters(uint16_t cameraPort) {
+  return {MakeString(kAnswer, kDemoCameraStreamId, DemoCameraValue(cameraPort, false)),
+          MakeString(kAnswer, kDemoCameraSnapshotId, DemoCameraValue(cameraPort, true))};
+}
 
 std::vector<DemoImage> DemoImages() {
   std::vector<uint8_t> png(std::begin(kTinyPng), std::end(kTinyPng));

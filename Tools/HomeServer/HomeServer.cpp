@@ -162,6 +162,10 @@ struct HomeServer::Impl {
   void LoadParameterTable(int revision) {
     std::vector<Frame> entries;
     if (options.configurationFile.empty()) entries = DemoParameters(revision);
+    if (options.cameraPort != 0) {
+      const std::vector<Frame> cameras = DemoCameraParameters(options.cameraPort);
+      entries.insert(entries.end(), cameras.begin(), cameras.end());
+    }
     entries.insert(entries.end(), options.parameters.begin(), options.parameters.end());
     parameterTable.clear();
     for (Frame entry : entries) {

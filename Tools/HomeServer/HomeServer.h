@@ -77,6 +77,9 @@ struct HomeServerOptions {
   // table, or stand alone when configurationFile is set. Ids outside the parameter range are
   // left out.
   std::vector<Frame> parameters;
+  // Non-zero: the test camera serves on this port of 127.0.0.1, and the demo's camera parameters
+  // (DemoCameraParameters) join the table ahead of `parameters`, with or without the demo.
+  uint16_t cameraPort = 0;
   DownloadFault downloadFault = DownloadFault::None;
   uint8_t downloadEndStatus = 2;
   int downloadFaultCount = 0;  // downloads the fault applies to, from the first; 0: every one

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Tools/HomeServer/DemoInstallation.h"
 #include "Tools/HomeServer/Md5.h"
 #include "Tools/HomeServer/ServerLinkConstants.h"
 
@@ -285,6 +287,42 @@ TEST(HomeServerTest, ParameterTableAnswersUnwrittenParametersInTheirType) {
     auto got = a.down->Receive();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, e.answer);
+  }
+}
+
+// The demo's devices answer in their types; its camera parameters exist only with a camera port
+// and name that port, their addresses escaped for the XML the client reads.
+TEST(HomeServerTest, DemoTableTypesItsNumbersAndNamesTheTestCamera) {
+  for (uint16_t cameraPort : {uint16_t(0), uint16_t(8123)}) {
+    SCOPED_TRACE(cameraPort);
+    HomeServerOptions o = Quick();
+    o.cameraPort = cameraPort;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    Session a = OpenSession(server.Port());
+    const std::pair<uint32_t, float> numbers[] = {
+        {kDemoDimmerLevelId, 0.5f}, {kDemoHeatingSetPointId, 21.0f}, {kDemoOffsetId, 0.0f}};
+    for (const auto& [id, number] : numbers) {
+      a.up->Send(MakeInline(kQuery, id, kUInt32, id));
+      auto got = a.down->Receive();
+      ASSERT_TRUE(got.has_value());
+      uint32_t bits = 0;
+      std::memcpy(&bits, &number, sizeof bits);
+      EXPECT_EQ(*got, MakeInline(kAnswer, id, kFloat, bits)) << id;
+    }
+    const std::pair<uint32_t, std::string> cameras[] = {
+        {kDemoCameraStreamId, "<url>http://127.0.0.1:8123/demo?frames=100000&amp;interval=100</url><mode>mjpeg</mode>"},
+        {kDemoCameraSnapshotId,
+         "<url>http://127.0.0.1:8123/snapshot?width=8&amp;height=8&amp;grey=160</url><mode>snapshot</mode>"}};
+    for (const auto& [id, value] : cameras) {
+      a.up->Send(MakeInline(kQuery, id, kUInt32, id));
+      auto got = a.down->Receive();
+      ASSERT_TRUE(got.has_value());
+      if (cameraPort == 0)
+        EXPECT_EQ(*got, MakeInline(kAnswer, id, kUInt32, 0)) << id;
+      else
+        EXPECT_EQ(*got, MakeString(kAnswer, id, value)) << id;
+    }
   }
 }
 

@@ -86,7 +86,8 @@ const char* const kFlags[] = {
     "--download-fault-count N   the download fault applies to the first N downloads (0: all)",
     "--download-piece-bytes N   the size of a download's pieces",
     "--download-gap-ms N        wait N ms between download pieces",
-    "--camera-port N            also serve the test camera on port N",
+    "--camera-port N            also serve the test camera on port N (0: a free one); the demo's camera "
+    "parameters name it",
     "--quiet                    print no event lines",
     "--exit-with-stdin          stop when stdin closes; take commands there",
 };
@@ -307,14 +308,8 @@ int main(int argc, char** argv) {
   }
   if (!quiet) options.log = PrintLine;
 
-  HomeServer server(options);
   std::string error;
-  if (!server.Start(&error)) {
-    std::fprintf(stderr, "varav-home-server: %s\n", error.c_str());
-    return 1;
-  }
-  PrintLine("listening 127.0.0.1:" + std::to_string(server.Port()));
-
+  // The camera first, so that the server's table can name its port.
 #if VARAV_HOME_SERVER_CAMERA
   std::unique_ptr<varav::camera::CameraHttpServer> camera;
   if (cameraPort >= 0) {
@@ -327,7 +322,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "varav-home-server: camera: %s\n", error.c_str());
       return 1;
     }
-    PrintLine("camera listening 127.0.0.1:" + std::to_string(camera->Port()));
+    options.cameraPort = camera->Port();
   }
 #else
   if (cameraPort >= 0) {
@@ -335,6 +330,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 #endif
+
+  HomeServer server(options);
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "varav-home-server: %s\n", error.c_str());
+    return 1;
+  }
+  PrintLine("listening 127.0.0.1:" + std::to_string(server.Port()));
+  if (options.cameraPort != 0) PrintLine("camera listening 127.0.0.1:" + std::to_string(options.cameraPort));
 
   std::atomic<bool> done{false};
   std::thread watcher;
