@@ -28,11 +28,15 @@ namespace InteractionCases
         static DriverUqam routed;
 
         static qorIGui3dButtonController Carrier { get { return carrier.GetController(); } }
+        // For the cases of the widgets with their own pop-ups (NumberCases).
+        public static MonoBehaviour Widget { get { return widget; } }
+        public static qorIGui3dButtonController CarrierButton { get { return Carrier; } }
+        public static qorZorvaParameterBinding WidgetBinding { get { return binding; } }
         static qorIGui3dMaterialRenderer Background { get { return Carrier.GetItem().GetMaterialRenderer(); } }
         static qorIGui3dTextRenderer Text { get { return Carrier.GetTextRenderer(); } }
         static Camera GuiCamera { get { return qorGui3dFactory.GuiCamera.GetCamera(); } }
 
-        // "kind mode": the widget (02, 03, 04, 09, 10, 11, 13, 14, 17, 19) with the presentation mode on
+        // "kind mode": the widget (02, 03, 04, 09-19) with the presentation mode on
         // a carrier named "Lamp", 0.4 x 0.2 at the middle of the screen.
         public static string Create(string spec)
         {
@@ -63,6 +67,10 @@ namespace InteractionCases
                 case "14": { var w = o.AddComponent<qorZorvaParameterWidget14>(); widget = w; binding = w.Binding; support = w.Support; break; }
                 case "17": { var w = o.AddComponent<qorZorvaParameterWidget17>(); widget = w; binding = w.Binding; support = w.Support; list = w.List; break; }
                 case "19": { var w = o.AddComponent<qorZorvaParameterWidget19>(); widget = w; binding = w.Binding; secondBinding = w.SecondBinding; support = w.Support; dimmer = w.Dimmer; break; }
+                case "12": { var w = o.AddComponent<qorZorvaParameterWidget12>(); widget = w; binding = w.Binding; support = w.Support; break; }
+                case "15": { var w = o.AddComponent<qorZorvaParameterWidget15>(); widget = w; binding = w.Binding; support = w.Support; break; }
+                case "16": { var w = o.AddComponent<qorZorvaParameterWidget16>(); widget = w; binding = w.Binding; support = w.Support; break; }
+                case "18": { var w = o.AddComponent<qorZorvaParameterWidget18>(); widget = w; binding = w.Binding; support = w.Support; break; }
             }
             support.Mode = int.Parse(f[1], CultureInfo.InvariantCulture);
             binding.ParameterId = FirstId;
