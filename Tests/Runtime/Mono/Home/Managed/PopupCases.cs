@@ -28,8 +28,7 @@ namespace InteractionCases
         static DriverUqam routed;
 
         static qorIGui3dButtonController Carrier { get { return carrier.GetController(); } }
-        // For the cases of the widgets with their own pop-ups (NumberCases).
-        public static MonoBehaviour Widget { get { return widget; } }
+        // For the cases of the number and camera widgets (NumberCases).
         public static qorIGui3dButtonController CarrierButton { get { return Carrier; } }
         public static qorZorvaParameterBinding WidgetBinding { get { return binding; } }
         static qorIGui3dMaterialRenderer Background { get { return Carrier.GetItem().GetMaterialRenderer(); } }
