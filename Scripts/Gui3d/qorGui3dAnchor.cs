@@ -32,6 +32,20 @@ public class qorGui3dAnchor : MonoBehaviour
         item.GetMaterialRenderer().SetColor(new Color(1f, 1f, 1f, 1f));
         item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
             item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
+        // The background takes touches that reach nothing in front of it, and ignores them.
+        qorGestureState gestures = item.GetGestureState();
+        gestures.SetOnPressBegin((qorSelectionManager.SelectionHandler)System.Delegate.Combine(
+            gestures.GetOnPressBegin(), new qorSelectionManager.SelectionHandler(OnBackgroundSelected)));
+        gestures.SetOnClickCancelled((qorSelectionManager.SelectionHandler)System.Delegate.Combine(
+            gestures.GetOnClickCancelled(), new qorSelectionManager.SelectionHandler(OnBackgroundCancelled)));
+    }
+
+    public void OnBackgroundSelected(qorSelectionManager.SelectionData data)
+    {
+    }
+
+    public void OnBackgroundCancelled(qorSelectionManager.SelectionData data)
+    {
     }
 
     // The world corners of what the camera shows, in its own plane.
@@ -51,9 +65,9 @@ public class qorGui3dAnchor : MonoBehaviour
         Transform panel = item.GetTransform();
         panel.position = qorScreenProjection.ScreenAnchorClamped(qorScreenProjection.EAnchor.TopLeft, this, panel.position,
                                                                  item.GetBounds());
-        Vector3 size = visibleSize;
-        size.z = 0f;
-        item.SetSize(size);
+        // The corners lie in one plane of the camera; the background is flat.
+        visibleSize.z = 0f;
+        item.SetSize(visibleSize);
     }
 
     public Camera GetCamera()

@@ -2,10 +2,11 @@ using System.Collections;
 using VaravEngine;
 
 /// <summary>
-/// The orbiting camera of a 3D view: the touches on the view's surface drive a manipulator of the
-/// camera on this game object, a double tap eases it back to its saved pose, a release keeps it
-/// spinning and a new touch stops every motion. The selection manager also takes it as the mark of
-/// a view camera that the GUI camera draws over.
+/// The orbiting camera of a 3D view: a panel at the far plane, scaled to fill the view, catches
+/// the touches that drive a manipulator of the camera on this game object; a double tap eases it
+/// back to its saved pose, a release keeps it spinning and a new touch stops every motion. The
+/// camera draws only the layer of its panel. The selection manager also takes it as the mark of a
+/// view camera that the GUI camera draws over.
 /// </summary>
 public class qorGui3dCameraFit : MonoBehaviour
 {
@@ -13,18 +14,28 @@ public class qorGui3dCameraFit : MonoBehaviour
     const string SettleRoutine = "ReturnToSaved";
     const string IntroRoutine = "AutoRotate";
     const string GlideRoutine = "Inertia";
+    const string PanelName = "FitPanel";
     const float MaxGlide = 20f;
+    const float DegreesToRadians = 0.0174532924f;
 
+    qorGui3dPanelWidget panel;
     qorCamera3dManipulatorCallbacks manipulator;
     Camera viewCamera;
 
     public qorCamera3dManipulatorCallbacks GetManipulator() { return manipulator; }
 
+    /// <summary>The touch panel's item; null on a camera outside the factory's GUI, which is its own surface.</summary>
+    public qorIGui3dItem GetItem() { return panel != null ? panel.GetController().GetItem() : null; }
+
     void Awake()
     {
         useGUILayout = false;
         viewCamera = GetComponent<Camera>();
-        manipulator = new qorCamera3dManipulatorCallbacks(gameObject, viewCamera);
+        // Only the factory's GUI has the panels' materials.
+        GameObject surface = gameObject;
+        if (qorGui3dFactory.GuiRoot != null && viewCamera != null)
+            surface = AddPanel();
+        manipulator = new qorCamera3dManipulatorCallbacks(surface, viewCamera);
         manipulator.SetOnTap((qorCamera3dManipulatorCallbacks.TapHandler)System.Delegate.Combine(
             manipulator.GetOnTap(), new qorCamera3dManipulatorCallbacks.TapHandler(OnManipulatorEvent)));
         manipulator.SetOnTouchBegan((qorCamera3dManipulatorCallbacks.TouchBeganHandler)System.Delegate.Combine(
@@ -32,6 +43,44 @@ public class qorGui3dCameraFit : MonoBehaviour
         if (viewCamera != null)
             manipulator.CaptureTarget();
         StartIntro(0f, 0.5f);
+    }
+
+    GameObject AddPanel()
+    {
+        panel = qorGui3dFactory.CreatePanel();
+        GameObject panelObject = panel.gameObject;
+        panelObject.name = PanelName;
+        Transform t = panelObject.transform;
+        t.parent = transform;
+        Vector3 local = t.localPosition;
+        t.localPosition = new Vector3(local.x, local.y, viewCamera.farClipPlane - 1.0f);
+        qorIGui3dItem item = panel.GetController().GetItem();
+        item.GetMaterialRenderer().SetColor(new Color(1f, 1f, 1f, 1f));
+        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
+            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
+        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
+            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
+        qorGestureDetector detector = item.GetGestureDetector();
+        detector.onSelection = (qorSelectionManager.SelectionHandler)System.Delegate.Combine(
+            detector.onSelection, new qorSelectionManager.SelectionHandler(OnTouch));
+        qorGestureState gestures = item.GetGestureState();
+        gestures.SetOnPressEnd((qorSelectionManager.SelectionHandler)System.Delegate.Combine(
+            gestures.GetOnPressEnd(), new qorSelectionManager.SelectionHandler(OnReleased)));
+        return panelObject;
+    }
+
+    /// <summary>Scales the panel to fill the view at its distance, centred on the camera's axis.</summary>
+    public void OnScreenResized(float width, float height)
+    {
+        if (panel == null)
+            return;
+        Transform t = panel.transform;
+        Vector3 p = t.localPosition;
+        float h = 2.0f * p.z * Mathf.Tan(viewCamera.fieldOfView * 0.5f * DegreesToRadians);
+        float w = h * viewCamera.aspect;
+        t.localScale = new Vector3(w, h, 1f);
+        // The item hangs from its upper-left corner.
+        t.localPosition = new Vector3(-w * 0.5f, h * 0.5f, p.z);
     }
 
     /// <summary>The camera follows its surface onto the layer and draws that layer alone; the main camera stops drawing it.</summary>

@@ -306,7 +306,12 @@ public static partial class qorGui3dFactory
         camera.transform.localPosition = new Vector3(0f, 0f, -10f);
         camera.rect = new Rect(0f, 0f, 1f, 1f);
         qorGui3dCameraFit fit = camera.gameObject.AddComponent<qorGui3dCameraFit>();
-        PointFitCameraAt(fit, camera, layer);
+        // The panel's layer change points the camera at the layer; a panel already on it raises none.
+        qorIGui3dItem item = fit.GetItem();
+        if (item != null)
+            item.SetLayer(layer);
+        if (fit.gameObject.layer != layer)
+            PointFitCameraAt(fit, camera, layer);
         camera.depth = behindGui ? 0f : 2f;
         selectionManager.AddCamera(camera);
         return fit;

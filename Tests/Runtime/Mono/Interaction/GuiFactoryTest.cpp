@@ -54,6 +54,40 @@ TEST_F(GuiFactory, FitCamerasDrawBehindOrInFrontOfTheGuiAndArePickedThrough)
               Factory("FitCameras"));
 }
 
+// On a 480 x 320 screen (aspect 1.5) the GUI camera of orthographic size 1 shows 3 x 2 units,
+// which the background covers; the view's panel at 99 fills its 60 degree frustum there:
+// h = 2 x 99 x tan 30, w = 1.5 h, hanging from its upper-left corner.
+TEST_F(GuiFactory, AScreenChangeFitsTheBackgroundToTheRigAndTheViewsPanelToItsFrustum)
+{
+    EXPECT_EQ("panel FitPanel under view True layer 30 view layer 30 mask 1073741824", Factory("BuildFit"));
+    world.SetScreenSize(480, 320);
+    world.Step();
+    EXPECT_EQ("visible (3,2,0) background (3,2,0) | aspect 1.5 panel scale (171.473,114.315,1) at (-85.737,57.158,99)",
+              Factory("Fitted"));
+    EXPECT_EQ("view layer 12 mask 4096 main BFFFEFFF", Factory("RelayerFit", "12"));
+}
+
+// The view's panel takes the touches on the view: the first stops the intro turn, a drag past
+// the threshold orbits the view.
+TEST_F(GuiFactory, TouchesOnAViewInFrontOfTheGuiReachItsPanelAndOrbitTheView)
+{
+    Factory("BuildFit");
+    world.Step();
+    world.Step();
+    world.Finger(0, kTouchBegan, 320.0f, 240.0f);
+    world.Step();
+    const std::string held = Factory("FitYaw");
+    world.Finger(0, kTouchStationary, 320.0f, 240.0f);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(held, Factory("FitYaw")) << "the touch stopped the intro turn";
+    world.Finger(0, kTouchMoved, 380.0f, 240.0f);
+    world.Step();
+    EXPECT_NE(held, Factory("FitYaw")) << "the drag orbits the view";
+    world.Finger(0, kTouchEnded, 380.0f, 240.0f);
+    world.Step();
+}
+
 TEST_F(GuiFactory, ThemesRewriteTheStyleAndAnUnknownThemeChangesNothing)
 {
     const std::string initial = "anchor 4 texture null background (1,1,1,1) null normal (1,1,1,0.8) panel (1,1,1,0.8) "

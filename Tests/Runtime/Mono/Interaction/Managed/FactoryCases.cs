@@ -120,6 +120,50 @@ namespace InteractionCases
                    main.cullingMask.ToString("X8", CultureInfo.InvariantCulture);
         }
 
+        static qorGui3dCameraFit fitted;
+        static Camera fittedMain;
+
+        // A view in front of the GUI at a field of view of 60 with its panel moved to z 99, for the
+        // next screen change to fit.
+        public static string BuildFit()
+        {
+            Build("-1");
+            fittedMain = MainCamera();
+            fitted = qorGui3dFactory.CreateFitCamera(false);
+            Camera camera = fitted.GetComponent<Camera>();
+            camera.fieldOfView = 60f;
+            Transform panel = fitted.GetItem().GetTransform();
+            Vector3 local = panel.localPosition;
+            panel.localPosition = new Vector3(local.x, local.y, 99f);
+            return "panel " + panel.gameObject.name + " under view " + (panel.parent == fitted.transform) + " layer " +
+                   fitted.GetItem().GetLayer() + " view layer " + fitted.gameObject.layer + " mask " + camera.cullingMask;
+        }
+
+        // The rig's visible area and background, and the view's panel.
+        public static string Fitted()
+        {
+            qorGui3dAnchor rig = qorGui3dFactory.GuiCamera;
+            Transform panel = fitted.GetItem().GetTransform();
+            return "visible " + V(rig.GetVisibleSize()) + " background " + V(rig.GetBackground().GetController().GetItem().GetSize()) +
+                   " | aspect " + N(fitted.GetComponent<Camera>().aspect) + " panel scale " + V(panel.localScale) + " at " +
+                   V(panel.localPosition);
+        }
+
+        // The panel moved to a layer: what the view and the main camera draw.
+        public static string RelayerFit(string layer)
+        {
+            fitted.GetItem().SetLayer((int)Rig.Number(layer));
+            return "view layer " + fitted.gameObject.layer + " mask " + fitted.GetComponent<Camera>().cullingMask + " main " +
+                   fittedMain.cullingMask.ToString("X8", CultureInfo.InvariantCulture);
+        }
+
+        // The view's heading, in degrees about the up axis.
+        public static string FitYaw()
+        {
+            Vector3 f = fitted.transform.GetForwardAxis();
+            return (Mathf.Atan2(f.x, f.z) * 57.29578f).ToString("0.####", CultureInfo.InvariantCulture);
+        }
+
         static string Themed()
         {
             return "anchor " + qorGui3dFactory.OverlayAnchor + " texture " + Name(qorGui3dFactory.ThemeTexture) + " background " +
