@@ -73,7 +73,21 @@ std::vector<Frame> DemoParameters(int /*revision*/) {
     return MakeInline(kAnswer, id, kFloat, bits);
   };
   return {floatFrame(kDemoDimmerLevelId, 0.5f), floatFrame(kDemoHeatingSetPointId, 21.0f),
-          floatFrame(kDemoOffsetId, 0.0f)};
+          floatFrame(kDemoOffsetId, 0.0f), MakeBytes(kAnswer, kDemoScheduleId, DemoWeeklyProgram())};
+}
+
+std::vector<uint8_t> DemoWeeklyProgram() {
+  constexpr size_t kHoursOfWeek = 7 * 24;
+  std::vector<uint8_t> program(1 + kHoursOfWeek * 4);
+  program[0] = 1;
+  for (size_t i = 0; i < kHoursOfWeek; ++i) {
+    const size_t hour = i % 24;
+    const float setPoint = hour >= 6 && hour < 22 ? 21.0f : 17.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &setPoint, sizeof bits);
+    for (size_t b = 0; b < 4; ++b) program[1 + i * 4 + b] = uint8_t(bits >> (8 * b));
+  }
+  return program;
 }
 
 namespace {

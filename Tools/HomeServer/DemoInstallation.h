@@ -28,10 +28,15 @@ std::vector<Frame> DemoParameters(int revision);
 
 // Parameter ids of the demo's devices.
 inline constexpr uint32_t kDemoDimmerLevelId = 3012;   // a level 0 to 1 (float), 0.5
+inline constexpr uint32_t kDemoScheduleId = 3014;      // a heating's weekly program (bytes)
 inline constexpr uint32_t kDemoHeatingSetPointId = 3015;  // degrees (float), 21.0
 inline constexpr uint32_t kDemoOffsetId = 3016;        // a plain number (float), 0.0
 inline constexpr uint32_t kDemoCameraStreamId = 3018;  // the test camera's stream (text)
 inline constexpr uint32_t kDemoCameraSnapshotId = 3019;  // the test camera's snapshots (text)
+
+// The demo heating's weekly program, 673 bytes: 1 (on), then a set point for each hour of the week,
+// Monday 00:00 first, as little-endian singles: 21.0 from 06:00 to 21:59, 17.0 at night.
+std::vector<uint8_t> DemoWeeklyProgram();
 
 // The grey of every pixel of the demo camera's snapshots, 8 x 8 pixels each.
 inline constexpr int kDemoSnapshotGrey = 160;

@@ -290,7 +290,7 @@ TEST(HomeServerTest, ParameterTableAnswersUnwrittenParametersInTheirType) {
   }
 }
 
-// The demo's devices answer in their types; its camera parameters exist only with a camera port
+// The demo's devices answer in their types, its heating's weekly program as bytes; its camera parameters exist only with a camera port
 // and name that port, their addresses escaped for the XML the client reads.
 TEST(HomeServerTest, DemoTableTypesItsNumbersAndNamesTheTestCamera) {
   for (uint16_t cameraPort : {uint16_t(0), uint16_t(8123)}) {
@@ -310,6 +310,16 @@ TEST(HomeServerTest, DemoTableTypesItsNumbersAndNamesTheTestCamera) {
       std::memcpy(&bits, &number, sizeof bits);
       EXPECT_EQ(*got, MakeInline(kAnswer, id, kFloat, bits)) << id;
     }
+    a.up->Send(MakeInline(kQuery, kDemoScheduleId, kUInt32, kDemoScheduleId));
+    auto program = a.down->Receive();
+    ASSERT_TRUE(program.has_value());
+    EXPECT_EQ(*program, MakeBytes(kAnswer, kDemoScheduleId, DemoWeeklyProgram()));
+    const std::vector<uint8_t>& p = program->payload;
+    ASSERT_EQ(673u, p.size());
+    EXPECT_EQ(1, p[0]) << "on";
+    // Wednesday 07:00 (element 55) by day, Wednesday 03:00 (element 51) at night.
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0xA8, 0x41}), std::vector<uint8_t>(p.begin() + 221, p.begin() + 225));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x88, 0x41}), std::vector<uint8_t>(p.begin() + 205, p.begin() + 209));
     const std::pair<uint32_t, std::string> cameras[] = {
         {kDemoCameraStreamId, "<url>http://127.0.0.1:8123/demo?frames=100000&amp;interval=100</url><mode>mjpeg</mode>"},
         {kDemoCameraSnapshotId,
