@@ -708,11 +708,13 @@ void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combi
 
 void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimension, float)
 {
-    const GLuint name = static_cast<GLuint>(GetTextureIDToNameMap().FindValue(textureID));
-    if (name == 0)
+    if (unit < 0 || unit >= 16)
         return;
+    // A texture the device does not hold binds nothing, so that the draw cannot sample whatever
+    // the unit held before.
+    const GLuint name = static_cast<GLuint>(GetTextureIDToNameMap().FindValue(textureID));
     TextureUnitStateGLES& u = m_Units[unit];
-    if (!m_BypassCache && unit < m_ActiveUnitCount && u.glName == name)
+    if (!m_BypassCache && unit < m_ActiveUnitCount && u.glName == name && (name != 0 || u.dimension == dimension))
         return;
     GLDispatch& gl = *g_GL;
     if (m_ActiveTextureUnit != unit || m_BypassCache)

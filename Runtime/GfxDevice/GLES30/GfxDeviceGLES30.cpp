@@ -321,12 +321,14 @@ void GfxDeviceGLES30::IssueScissor()
 
 void GfxDeviceGLES30::SetTexture(int, int unit, int, int textureID, int dimension, float)
 {
-    const GLuint name = static_cast<GLuint>(GetTextureIDToNameMap().FindValue(textureID));
     const GLenum target = TextureTargetGLES3(dimension);
-    if (name == 0 || target == 0 || unit < 0 || unit >= 16)
+    if (target == 0 || unit < 0 || unit >= 16)
         return;
+    // A texture the device does not hold binds nothing, so that the draw cannot sample whatever
+    // the unit held before.
+    const GLuint name = static_cast<GLuint>(GetTextureIDToNameMap().FindValue(textureID));
     TextureUnitStateGLES& u = m_Units[unit];
-    if (!m_BypassCache && unit < m_ActiveUnitCount && u.glName == name)
+    if (!m_BypassCache && unit < m_ActiveUnitCount && u.glName == name && (name != 0 || u.dimension == dimension))
         return;
     SetActiveTextureUnit(unit);
     g_GL->BindTexture(target, name);

@@ -1,8 +1,7 @@
-// Lens flares: the flare texture times the vertex colour, added over everything.
+// Lens flares: the flare texture times the vertex colour, added over everything. The texture is
+// the global one the flare manager sets for each flare; declared as a property here, the
+// material's own default would stand in front of it.
 Shader "Hidden/Internal-Flare" {
-Properties {
-	_FlareTexture ("Flare", 2D) = "black" {}
-}
 SubShader {
 	Tags { "IgnoreProjector"="True" }
 	Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }

@@ -73,6 +73,32 @@ TEST_F(SharedDeviceTest, AnRGBA32TextureUploadsAndSamples)
     EXPECT_EQ(0, GetTextureIDToNameMap().FindValue(id));
 }
 
+TEST_F(SharedDeviceTest, ADrawWithATextureTheDeviceDoesNotHoldSamplesNothingOfThePreviousOne)
+{
+    const float black[4] = {0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    const int red = m_Device->AllocateTextureID();
+    const uint8_t texels[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    m_Device->UploadTexture2D(red, kTexDim2D, texels, sizeof(texels), 2, 2, 4, 1, 0, 0, 0, 0);
+    m_Device->SetTextureParams(red, kTexDim2D, 0, 1, 1, false, 0);
+    m_Device->SetTexture(kShaderFragment, 0, 0, red, kTexDim2D, 0.0f);
+    // Three strips side by side, so that no draw lies behind an earlier one's depth.
+    DrawQuad(-1, -1, -0.5f, 1, white, true);
+    ASSERT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(m_Width / 8, m_Height / 2));
+
+    // Never uploaded: the unit must give up the red texture rather than keep it.
+    const int unknown = m_Device->AllocateTextureID();
+    m_Device->SetTexture(kShaderFragment, 0, 0, unknown, kTexDim2D, 0.0f);
+    DrawQuad(-0.5f, -1, 0.5f, 1, white, true);
+    EXPECT_EQ(0, DisplayPixel(m_Width / 2, m_Height / 2)[0]);
+    // The held texture binds again after the unknown one.
+    m_Device->SetTexture(kShaderFragment, 0, 0, red, kTexDim2D, 0.0f);
+    DrawQuad(0.5f, -1, 1, 1, white, true);
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(7 * m_Width / 8, m_Height / 2));
+    m_Device->DeleteTextureGL(red);
+}
+
 TEST_F(SharedDeviceTest, RenderTexturesTakeDrawsAndTheDisplayComesBack)
 {
     const int id = m_Device->AllocateTextureID();

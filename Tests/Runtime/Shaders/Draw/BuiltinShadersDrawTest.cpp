@@ -101,10 +101,24 @@ protected:
         m_Texture = m_Device->AllocateTextureID();
         m_Device->UploadTexture2D(m_Texture, kTexDim2D, kTexel, 4, 1, 1, 4, 1, 0, 0, 0, 0);
         SetDefaultTextureIDForDimension(kTexDim2D, m_Texture);
+        // The shaders' texture properties default to "white": the device's built-in texture of
+        // that name is the test texture here, since this world makes no built-in textures.
+        SetBuiltinWhite(m_Texture, kTexDim2D);
+    }
+    static void SetBuiltinWhite(int textureID, int dimension)
+    {
+        for (int i = 0; i < kShaderTexCount; ++i)
+            if (const char* name = GetBuiltinTextureParamName(i); name != nullptr && std::strcmp(name, "white") == 0)
+            {
+                BuiltinTextureEntry& entry = GetShaderBuiltinParamValues().GetWritableTextureParam(i);
+                entry.textureID = textureID;
+                entry.textureDimension = dimension;
+            }
     }
     void TearDown() override
     {
         SetDefaultTextureIDForDimension(kTexDim2D, 0);
+        SetBuiltinWhite(0, 0);
         if (m_Texture != 0 && m_Device != nullptr)
             m_Device->DeleteTextureGL(m_Texture);
         std::vector<Object*> materials, others;
