@@ -88,4 +88,5 @@ void RegisterSceneUtilityBindings()
     RegisterLightProbeBindings();
     RegisterProjectorBindings();
     RegisterLightProbeGroupBindings();
+    RegisterOcclusionAndFlareBindings();
 }

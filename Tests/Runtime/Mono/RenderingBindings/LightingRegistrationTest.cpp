@@ -29,6 +29,7 @@ const Family kFamilies[] = {
     {&RegisterRenderSettingsBindings, {"RenderSettings"}},
     {&RegisterQualitySettingsBindings, {"QualitySettings"}},
     {&RegisterProjectorBindings, {"Projector", "Skybox"}},
+    {&RegisterOcclusionAndFlareBindings, {"OcclusionArea", "OcclusionPortal", "LensFlare"}},
     {&RegisterLightProbeGroupBindings, {"LightProbeGroup"}},
     {&RegisterGizmosBindings, {"Gizmos"}},
 };

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/LegacyEffects/Flare.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
@@ -68,6 +69,13 @@ MonoObject* RenderingHost_NewFont()
     return ManagedWrapperOf(font);
 }
 
+MonoObject* RenderingHost_NewFlare()
+{
+    Flare* flare = static_cast<Flare*>(Object::CreateByClassID(Flare::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    flare->ResetToDefaults();
+    return ManagedWrapperOf(flare);
+}
+
 // The GUI element's hit test for the hit-test cases: x at least 10 is a hit.
 MonoBoolean StandInHitTest(MonoObject*, const Vector3f* position, MonoObject*) { return position->x >= 10.0f ? 1 : 0; }
 
@@ -78,6 +86,7 @@ void RegisterRenderingHostCalls()
     BindingHelpers::Register("VaravTests.RenderingHost::TakeLog", &RenderingHost_TakeLog);
     BindingHelpers::Register("VaravTests.RenderingHost::ReadTexturePixelPacked", &RenderingHost_ReadTexturePixelPacked);
     BindingHelpers::Register("VaravTests.RenderingHost::NewFont", &RenderingHost_NewFont);
+    BindingHelpers::Register("VaravTests.RenderingHost::NewFlare", &RenderingHost_NewFlare);
 }
 
 const bool gRegistered = [] {

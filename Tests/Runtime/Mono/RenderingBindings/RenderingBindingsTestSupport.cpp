@@ -8,6 +8,9 @@
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
+#include "Runtime/LegacyEffects/Flare.h"
+#include "Runtime/LegacyEffects/LensFlare.h"
+#include "Runtime/LegacyEffects/OcclusionPortal.h"
 #include "Runtime/LegacyEffects/Projector.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshBindings.h"
@@ -73,6 +76,10 @@ void RegisterRenderingTestClasses()
     GUIText::RegisterClass();
     GUITexture::RegisterCallbacks();
     Projector::RegisterClass();
+    OcclusionArea::RegisterClass();
+    OcclusionPortal::RegisterClass();
+    Flare::RegisterClass();
+    LensFlare::RegisterClass();
 }
 
 void RegisterRenderingBindingsForTests()

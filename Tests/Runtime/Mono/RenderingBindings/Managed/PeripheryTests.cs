@@ -179,6 +179,73 @@ namespace VaravTests
     }
 
     [TestFixture]
+    public class OcclusionAndLensFlareTests
+    {
+        [Test]
+        public void AnAreasBoxAndAPortalsStateAreStoredAndReadBack()
+        {
+            GameObject holder = new GameObject("occlusion");
+            try
+            {
+                OcclusionArea area = holder.AddComponent<OcclusionArea>();
+                area.center = new Vector3(1, -2, 3.5f);
+                area.size = new Vector3(0, 4, -6);
+                Assert.AreEqual(new Vector3(1, -2, 3.5f), area.center);
+                Assert.AreEqual(new Vector3(0, 4, -6), area.size);
+
+                OcclusionPortal portal = holder.AddComponent<OcclusionPortal>();
+                portal.open = false;
+                Assert.IsFalse(portal.open);
+                portal.open = true;
+                Assert.IsTrue(portal.open);
+
+                Assert.Throws<NullReferenceException>(() => { Vector3 v = new OcclusionArea().size; });
+                Assert.Throws<NullReferenceException>(() => { new OcclusionArea().center = Vector3.Zero; });
+                Assert.Throws<NullReferenceException>(() => { bool b = new OcclusionPortal().open; });
+            }
+            finally
+            {
+                Object.DestroyImmediate(holder);
+            }
+        }
+
+        [Test]
+        public void ALensFlaresValuesPassUnchangedAndOnlyAnEngineFlareIsKept()
+        {
+            GameObject holder = new GameObject("flare");
+            try
+            {
+                LensFlare lens = holder.AddComponent<LensFlare>();
+                // A new lens flare holds white at zero alpha, brightness 1 and fade speed 3.
+                Assert.AreEqual(new Color(1, 1, 1, 0), lens.color);
+                Assert.AreEqual(new[] { 1.0f, 3.0f }, new[] { lens.brightness, lens.fadeSpeed });
+                lens.color = new Color(0.25f, 0.5f, 2, -1);
+                lens.brightness = -4;
+                lens.fadeSpeed = 0;
+                Assert.AreEqual(new Color(0.25f, 0.5f, 2, -1), lens.color);
+                Assert.AreEqual(new[] { -4.0f, 0.0f }, new[] { lens.brightness, lens.fadeSpeed });
+
+                Flare engineFlare = RenderingHost.NewFlare();
+                lens.flare = engineFlare;
+                Assert.AreSame(engineFlare, lens.flare);
+                lens.flare = new Flare();
+                Assert.IsNull((object)lens.flare);
+                lens.flare = engineFlare;
+                Object.DestroyImmediate(engineFlare);
+                Assert.IsNull((object)lens.flare);
+
+                Assert.Throws<NullReferenceException>(() => { float f = new LensFlare().brightness; });
+                Assert.Throws<NullReferenceException>(() => { Color c = new LensFlare().color; });
+                Assert.Throws<NullReferenceException>(() => { new LensFlare().flare = null; });
+            }
+            finally
+            {
+                Object.DestroyImmediate(holder);
+            }
+        }
+    }
+
+    [TestFixture]
     public class GizmoAndProbeGroupTests
     {
         const string LineCall = "VaravEngine.Gizmos::INTERNAL_CALL_DrawLine";

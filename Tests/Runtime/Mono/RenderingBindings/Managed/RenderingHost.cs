@@ -15,6 +15,10 @@ namespace VaravTests
         // A font object of no face, to hand to the members that take one.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Font NewFont();
 
+        // A flare object of the engine's own, as loaded data would give: one made by a script has
+        // no native flare behind it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Flare NewFlare();
+
         public static Color32 ReadTexturePixel(Texture texture, int x, int y)
         {
             int packed = ReadTexturePixelPacked(texture.GetNativeTextureID(), x, y);
