@@ -148,6 +148,13 @@ namespace InteractionCases
             return null;
         }
 
+        // The view stopped: its last picture stays.
+        public static string StopView()
+        {
+            View.Stop();
+            return null;
+        }
+
         // "x y": the carrier's upper-left corner moved there.
         public static string MoveCarrier(string spec)
         {
