@@ -88,6 +88,7 @@ void InstanceIDMap::RebuildWith(uint32_t minBucketsWanted)
 {
     InstanceIDMap copy(*this, minBucketsWanted);
     Swap(copy);
+    ++m_RebuildCount;
 }
 
 void InstanceIDMap::Swap(InstanceIDMap& other)
@@ -134,7 +135,21 @@ void InstanceIDMap::GrowForInsert(uint32_t delta, uint32_t minBucketsWanted)
     if (s <= m_BucketCount)
         return;
     // Deleted markers do not survive the copy, so size it for the live entries only.
-    s = MinSize(size() + delta, minBucketsWanted);
+    const uint32_t live = size();
+    s = MinSize(live + delta, minBucketsWanted);
+    if (s <= m_BucketCount)
+    {
+        // The markers filled the headroom, not the live entries. Sized for the live count alone
+        // the copy would land just under half full and the next few dozen insertions would fill
+        // it again; room for twice the live entries lasts, but no larger than the next erase's
+        // shrink check would keep (live >= buckets * 0.2, with a margin for a few erasures), or the two rebuilds
+        // would alternate.
+        uint32_t roomy = MinSize(2 * (live + delta), minBucketsWanted);
+        const uint32_t liveAfterErasures = live - live / 8;
+        while (roomy > s && static_cast<float>(liveAfterErasures) < static_cast<float>(roomy) * 0.2f)
+            roomy /= 2;
+        s = roomy;
+    }
     RebuildWith(s);
 }
 

@@ -7,7 +7,11 @@
 //   entry was erased; neither is ever stored as a real key;
 // - the element count counts live entries plus deleted markers, so probe chains stay intact
 //   until the next rebuild; erasing never moves entries or frees memory, growth and shrinking
-//   are deferred to the next insertion.
+//   are deferred to the next insertion;
+// - a rebuild forced by deleted markers alone (the live entries would fit the present table)
+//   makes a table with room for twice the live entries, as large as the shrink rule lets it
+//   stay, so steady create/destroy churn rebuilds about once per live-count of insertions
+//   instead of once every few dozen.
 // The map has no lock of its own; the object registry guards it.
 //
 // On this 64-bit platform a bucket is a 32-bit key plus a pointer-width value (16 bytes with padding).
@@ -80,19 +84,37 @@ public:
     // Inlined at every PPtr dereference: a hash, a mask and usually one or two bucket reads.
     iterator Find(int32_t key) const
     {
+        Bucket* const endBucket = m_Buckets + m_BucketCount;
         if (m_ElementCount == m_DeletedCount)
-            return end();
-        std::pair<int32_t, uint32_t> pos = FindPosition(key);
-        if (pos.first == -1)
-            return end();
-        return iterator(this, m_Buckets + pos.first, m_Buckets + m_BucketCount);
+            return iterator(this, endBucket, endBucket);
+        return iterator(this, FindBucket(key), endBucket);
     }
 
     // Null when the key is absent.
     Object* FindValue(int32_t key) const
     {
-        iterator it = Find(key);
-        return it == end() ? nullptr : it->second;
+        if (m_ElementCount == m_DeletedCount)
+            return nullptr;
+        const Bucket* b = FindBucket(key);
+        return b == m_Buckets + m_BucketCount ? nullptr : b->second;
+    }
+
+    // The lookup path alone: a deleted marker's key never equals a real key, so the walk needs
+    // neither the marker test nor the first-deleted bookkeeping of FindPosition, only the stop
+    // at an empty bucket. The end bucket when the key is absent.
+    Bucket* FindBucket(int32_t key) const
+    {
+        const uint32_t mask = m_BucketCount - 1;
+        uint32_t bucket = Hash(key) & mask;
+        for (uint32_t probe = 1;; ++probe)
+        {
+            const int32_t k = m_Buckets[bucket].first;
+            if (k == key)
+                return m_Buckets + bucket;
+            if (k == kEmptyKey)
+                return m_Buckets + m_BucketCount;
+            bucket = (bucket + probe) & mask;
+        }
     }
 
     // (bucket holding the key or -1, bucket where the key would be inserted).
@@ -154,6 +176,8 @@ public:
     uint32_t ShrinkThreshold() const { return m_ShrinkThreshold; }
     uint32_t GrowThreshold() const { return m_GrowThreshold; }
     bool NeedsShrinkCheck() const { return m_ConsiderShrink; }
+    // Whole-table rebuilds (growth, shrinking, clearing deleted markers) since construction.
+    uint32_t RebuildCount() const { return m_RebuildCount; }
 
     // Robert Jenkins' 32-bit integer hash on the unsigned bit pattern of the key.
     static uint32_t Hash(int32_t key)
@@ -190,4 +214,5 @@ private:
     uint32_t m_ShrinkThreshold;
     uint32_t m_GrowThreshold;
     bool m_ConsiderShrink;
+    uint32_t m_RebuildCount = 0;
 };

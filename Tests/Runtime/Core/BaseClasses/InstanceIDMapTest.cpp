@@ -205,3 +205,37 @@ TEST(InstanceIDMap, IterationVisitsEveryLiveEntryOnce)
         EXPECT_TRUE(seen.insert(it->first).second);
     EXPECT_EQ(expected, seen);
 }
+
+// Objects created and destroyed at a steady population, as projectiles or pooled GUI items are:
+// each step destroys the oldest and registers a new one. Deleted markers pile up on every step,
+// and the table must not be rebuilt every few dozen steps to clear them.
+TEST(InstanceIDMap, SteadyChurnRebuildsOnlyAHandfulOfTimes)
+{
+    const struct
+    {
+        uint32_t expected;
+        int live;
+    } cases[] = {{0, 1000}, {131072, 1000}, {0, 5000}};
+    for (const auto& c : cases)
+    {
+        InstanceIDMap map(c.expected);
+        int32_t next = -12;
+        int32_t oldest = -12;
+        for (int i = 0; i < c.live; ++i, next -= 2)
+            map.Insert(next, Value(-next));
+        const uint32_t before = map.RebuildCount();
+        for (int i = 0; i < 10000; ++i)
+        {
+            ASSERT_EQ(1u, map.Erase(oldest)) << oldest;
+            oldest -= 2;
+            ASSERT_TRUE(map.Insert(next, Value(-next)).second) << next;
+            next -= 2;
+        }
+        // Sized for the live count alone, the table was rebuilt about every 24 steps at 1000 live.
+        EXPECT_LE(map.RebuildCount() - before, 8u) << c.live << " live, " << c.expected << " expected";
+        EXPECT_EQ(static_cast<uint32_t>(c.live), map.size());
+        EXPECT_EQ(nullptr, map.FindValue(oldest + 2));
+        for (int32_t k = oldest; k > next; k -= 2)
+            ASSERT_EQ(Value(-k), map.FindValue(k)) << k;
+    }
+}
