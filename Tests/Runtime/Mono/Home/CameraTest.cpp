@@ -197,6 +197,13 @@ TEST_F(Camera, StartsTheViewOnlyOnScreenAndKeepsWhatAValueLacks)
 TEST_F(Camera, ProgressShowsAPercentageAndTheFirstPictureFadesThePlaceholderOut)
 {
     Make("18 -1", {"0 1 0 0"});
+    // The placeholder: look 0's placement, no texture, the editing colour, the text colour; the
+    // carrier draws nothing of its own and takes no touches.
+    N("PlaceholderTexture");
+    EXPECT_EQ("(0,0) | True | False | True", N("Placeholder"));
+    P("Reenable");
+    EXPECT_EQ("(1,0) | False | True | True", N("Placeholder"));
+    EXPECT_EQ("True False", N("CarrierDrawn"));
     N("PlaceholderAlpha", "0.5");
     const std::string at37 = N("Progress", "0.37");
     EXPECT_NE(std::string::npos, at37.find(" | 37 % | ")) << at37;

@@ -127,6 +127,30 @@ namespace InteractionCases
                    " | " + background.IsHidden() + " | " + Scene.Text(item.GetSize());
         }
 
+        // "texture offset | has a texture | in the editing colour | text in the text colour" of the
+        // view's placeholder.
+        public static string Placeholder()
+        {
+            qorIGui3dMaterialRenderer background = View.GetItem().GetMaterialRenderer();
+            return Scene.Text(background.GetTextureOffset()) + " | " + (background.GetTexture() != null) + " | " +
+                   (background.GetColor() == qorGui3dFactory.HighlightColor) + " | " +
+                   (View.GetTextRenderer().GetTextColor() == qorGui3dFactory.TextColor);
+        }
+
+        // A texture on the placeholder, which the placeholder look takes away.
+        public static string PlaceholderTexture()
+        {
+            View.GetItem().GetMaterialRenderer().SetTexture(new Texture2D(2, 2));
+            return null;
+        }
+
+        // "empty mesh | takes touches" of the carrier.
+        public static string CarrierDrawn()
+        {
+            qorIGui3dItem item = PopupCases.CarrierButton.GetItem();
+            return item.GetMaterialRenderer().GetEmpty() + " " + item.IsEnabled();
+        }
+
         // "url | mode" as the widget keeps them.
         public static string Stored()
         {
