@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererSetup.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -28,6 +29,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/GfxDevice/RenderTextureSupport.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -240,7 +243,7 @@ struct PrePassLoop
     RenderTexture* RenderLighting(const ActiveLights& lights, int depthTextureID, RenderTexture& normals, const LightLayerStencilMap& map,
                                   const MinMaxAABB& receivers, RenderTexture*& mainShadowTexture);
     void RenderLight(RenderTexture*& lightBuffer, const ActiveLight& light, const LightLayerStencilMap& map, bool linear, bool isMainLight,
-                     RenderTexture*& mainShadowTexture);
+                     RenderTexture*& mainShadowTexture, const MinMaxAABB* receivers = nullptr);
     Vector4f fadeValues = Vector4f(0, 0, 1, 1);
     void DrawLightGeometry(const ActiveLight& light, Varav::Material& material, int pass, bool asQuad, const PrePassLightStates& states);
     void RenderFinalPass(RenderTexture* lightBuffer, bool hdr, bool linear);
@@ -404,7 +407,7 @@ void PrePassLoop::DrawLightGeometry(const ActiveLight& active, Varav::Material& 
 }
 
 void PrePassLoop::RenderLight(RenderTexture*& lightBuffer, const ActiveLight& active, const LightLayerStencilMap& map, bool linear,
-                              bool isMainLight, RenderTexture*& mainShadowTexture)
+                              bool isMainLight, RenderTexture*& mainShadowTexture, const MinMaxAABB* receivers)
 {
     GfxDevice& device = GetGfxDevice();
     Varav::Material* material = gResources.lightMaterial;
@@ -453,11 +456,19 @@ void PrePassLoop::RenderLight(RenderTexture*& lightBuffer, const ActiveLight& ac
     material->SetColor(lightDir, ColorRGBAf(forward.x, forward.y, forward.z, 0.0f));
     material->SetColor(lightColor, colour);
 
-    if (isMainLight && active.lightType == kLightDirectionalType && active.shadowData != nullptr)
-        mainShadowTexture = CollectPrePassMainLightShadows(renderLoop, active);
-    SetNoShadowKeywords();
+    if (isMainLight && active.lightType == kLightDirectionalType && light.GetShadows() != 0 && receivers != nullptr)
+        mainShadowTexture = CollectPrePassMainLightShadows(renderLoop, active, *receivers);
     if (mainShadowTexture != nullptr)
+    {
+        // The collection drew with matrices and a target of its own.
         BindColourWithDepth(*lightBuffer, targetDepth, 4);
+        camera.SetupRender(0);
+        device.SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        SetShadowKeywords(kLightDirectionalType, light.GetShadows(), true, false);
+    }
+    else
+        SetNoShadowKeywords();
 
     const uint32_t cullingMask = light.GetCullingMask();
     const int layerBits = PrePassLightLayerBits(map, cullingMask);
@@ -622,7 +633,6 @@ RenderTexture* PrePassLoop::RenderLighting(const ActiveLights& lights, int depth
 {
     GfxDevice& device = GetGfxDevice();
     mainShadowTexture = nullptr;
-    (void)receivers;
     CachedMaterial(gResources.lightMaterial, "Hidden/Internal-PrePassLighting");
     static const FastPropertyName depthName = MakePropertyName("_CameraDepthTexture");
     static const FastPropertyName normalsName = MakePropertyName("_CameraNormalsTexture");
@@ -651,7 +661,7 @@ RenderTexture* PrePassLoop::RenderLighting(const ActiveLights& lights, int depth
                 RenderLight(lightBuffer, lights.lights[i], map, linear, false, mainShadowTexture);
         if (lights.hasMainLight && !lights.lights.empty())
         {
-            RenderLight(lightBuffer, lights.lights[0], map, linear, true, mainShadowTexture);
+            RenderLight(lightBuffer, lights.lights[0], map, linear, true, mainShadowTexture, &receivers);
             if (mainShadowTexture != nullptr)
                 renderLoop.AddTemporaryTexture(mainShadowTexture);
         }
@@ -730,10 +740,38 @@ PrePassLightStates PrePassLightPassStates(const ActiveLight& light, int mode, in
     return states;
 }
 
-RenderTexture* CollectPrePassMainLightShadows(CameraRenderLoop&, const ActiveLight&)
+RenderTexture* CollectPrePassMainLightShadows(CameraRenderLoop& renderLoop, const ActiveLight& light, const MinMaxAABB& receivers)
 {
-    // The screen-space collector of the main light's shadows is not part of this path yet.
-    return nullptr;
+    if (renderLoop.cullResults == nullptr || renderLoop.camera == nullptr || light.light == nullptr || light.light->GetShadows() == 0)
+        return nullptr;
+    ShadowCullData& cullData = renderLoop.cullResults->shadowCullData;
+    const QualitySettings* quality = GetQualitySettingsIfLoaded();
+    if (cullData.camera == nullptr || !SupportsShadowsCaps() || quality == nullptr || quality->GetCurrent().shadows == 0 ||
+        !(quality->GetCurrentShadowDistance() > 0.0f))
+        return nullptr;
+    Camera& camera = *renderLoop.camera;
+    const int shadowType = light.light->GetShadows();
+    SetShadowKeywords(kLightDirectionalType, shadowType, false, false);
+    GetGfxDevice().SetViewMatrix(renderLoop.worldToCamera.GetPtr());
+    Matrix4x4f worldToShadow[4];
+    RenderTexture* shadowMap = RenderShadowMap(cullData, light, receivers, true, worldToShadow);
+    if (shadowMap == nullptr)
+    {
+        SetNoShadowKeywords();
+        return nullptr;
+    }
+    camera.SetupRender(0);
+    SetupShadowReceiverParameters(camera, *light.light, shadowMap, worldToShadow[0], false);
+    RenderTexture* collected = CollectScreenSpaceShadows(camera, *light.light, shadowMap, cullData, worldToShadow);
+    if (collected == nullptr)
+    {
+        SetNoShadowKeywords();
+        return nullptr;
+    }
+    static const FastPropertyName shadowMapName = MakePropertyName("_ShadowMapTexture");
+    if (GlobalPropertySheet != nullptr)
+        GlobalPropertySheet->SetTexture(shadowMapName, collected);
+    return collected;
 }
 
 Object* GetPrePassLightVolumeMesh(const char* name)

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class LightManager;
+class MinMaxAABB;
 class Object;
 class RenderTexture;
 struct ActiveLight;
@@ -71,8 +72,11 @@ void DoPrePassRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
                          const ActiveLights& activeLights, bool linear, bool& depthHasOwnBufferOut);
 
 // The main directional light's shadows collected into screen space for the lighting pass, or null
-// for none: the light is then drawn unshadowed.
-RenderTexture* CollectPrePassMainLightShadows(CameraRenderLoop& renderLoop, const ActiveLight& light);
+// for none: the light is then drawn unshadowed. The shadow map covers the receivers' bounds and is
+// gathered from the camera's depth texture, which the caller has set as "_CameraDepthTexture".
+// Leaves the receiver values and "_ShadowMapTexture" set for the collected texture; the render
+// target and the camera's matrices are the caller's to set again.
+RenderTexture* CollectPrePassMainLightShadows(CameraRenderLoop& renderLoop, const ActiveLight& light, const MinMaxAABB& receivers);
 
 // The mesh that bounds a light volume of this name ("icosphere.fbx", "icosahedron.fbx",
 // "pyramid.fbx"), from the built-in resources; null when missing.

@@ -3,7 +3,9 @@
 // "_CameraNormalsTexture"). The position is rebuilt along the ray through the pixel: a volume's
 // vertex in camera space, or for a screen quad the camera-space point its normal carries
 // ("_LightAsQuad" 1). Pass 0 for buffers of 8 bits, pass 1 for high dynamic range. Point and spot
-// lights fade with the forward path's attenuation ramp; a spot light's cone is its cookie.
+// lights fade with the forward path's attenuation ramp; a spot light's cone is its cookie. A
+// shadowed main directional light ("SHADOWS_SCREEN") reads its shadows from "_ShadowMapTexture",
+// gathered into a texture of the screen's size before its pass.
 Shader "Hidden/Internal-PrePassLighting" {
 Properties {
 	_LightTexture0 ("", 2D) = "white" {}
@@ -267,6 +269,56 @@ void main ()
 #endif
 "
 			}
+			SubProgram "gles " {
+				Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump sampler2D _LightTexture0;
+uniform mediump sampler2D _ShadowMapTexture;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture2D (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = -_LightDir.xyz;
+	// The main light's shadows, gathered on the screen before this pass.
+	mediump float atten = texture2D (_ShadowMapTexture, uv).x;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	gl_FragColor = vec4 (exp2 (-light), 1.0);
+}
+#endif
+"
+			}
 			SubProgram "gles3" {
 				Keywords { "DIRECTIONAL" }
 "!!GLES3#version 300 es
@@ -310,6 +362,57 @@ void main ()
 	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	_glesFragColor = vec4 (exp2 (-light), 1.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+				Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+out highp vec4 v_screen;
+out highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump sampler2D _LightTexture0;
+uniform mediump sampler2D _ShadowMapTexture;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+in highp vec4 v_screen;
+in highp vec3 v_ray;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = -_LightDir.xyz;
+	// The main light's shadows, gathered on the screen before this pass.
+	mediump float atten = texture (_ShadowMapTexture, uv).x;
 	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
 	_glesFragColor = vec4 (exp2 (-light), 1.0);
 }
@@ -576,6 +679,56 @@ void main ()
 #endif
 "
 			}
+			SubProgram "gles " {
+				Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump sampler2D _LightTexture0;
+uniform mediump sampler2D _ShadowMapTexture;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture2D (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = -_LightDir.xyz;
+	// The main light's shadows, gathered on the screen before this pass.
+	mediump float atten = texture2D (_ShadowMapTexture, uv).x;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	gl_FragColor = vec4 (light, 1.0);
+}
+#endif
+"
+			}
 			SubProgram "gles3" {
 				Keywords { "DIRECTIONAL" }
 "!!GLES3#version 300 es
@@ -619,6 +772,57 @@ void main ()
 	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	_glesFragColor = vec4 (light, 1.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+				Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+out highp vec4 v_screen;
+out highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump sampler2D _LightTexture0;
+uniform mediump sampler2D _ShadowMapTexture;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+in highp vec4 v_screen;
+in highp vec3 v_ray;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = -_LightDir.xyz;
+	// The main light's shadows, gathered on the screen before this pass.
+	mediump float atten = texture (_ShadowMapTexture, uv).x;
 	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
 	_glesFragColor = vec4 (light, 1.0);
 }
