@@ -6,7 +6,10 @@
 // std::vector of (name, value) pairs. Static batching: the combiner's sort of 5,000 renderers
 // against std::sort of the same (material, lightmap) keys, and InternalCombineVertices of their
 // 60,000 vertices against a glm loop placing the same positions and normals; and
-// GeometryUtility.TestPlanesAABB over 10^6 boxes against the same test in C++ with glm.
+// GeometryUtility.TestPlanesAABB over 10^6 boxes against the same test in C++ with glm. An
+// internal call against a DllImport("__Internal") of the same C function; and 10,000 GL.Vertex3
+// calls of one GL.Begin (lines) against one glDrawArrays of the same 10,000 vertices from a
+// client array, each finished on the pbuffer device.
 //
 //   BenchRenderingBindings [--benchmark_...]   (run by hand, never from the tests)
 
@@ -21,7 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/SceneUtilityBindings.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
@@ -30,9 +36,15 @@
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 
+extern "C" __attribute__((visibility("default"))) int VaravBenchAddOne(int value)
+{
+    return value + 1;
+}
+
 namespace
 {
 constexpr int kVertices = 65000;
+constexpr int kGLVertices = 10000;
 constexpr int kCallsPerRound = 1000;
 constexpr int kProperties = 64;
 constexpr int kRenderers = 5000;
@@ -41,6 +53,7 @@ constexpr int kBoxes = 1000000;
 
 MonoClass* gBench = nullptr;
 MonoClass* gBatching = nullptr;
+MonoClass* gGL = nullptr;
 
 void CallStatic(const char* name, int argument, MonoClass* klass = gBench)
 {
@@ -62,6 +75,8 @@ void RegisterBenchCalls()
     RegisterSceneUtilityBindings();
     RegisterStaticBatchingUtilityBindings();
     BindingHelpers::Register("RenderingBench.MeshBench::Empty", &EmptyInternalCall);
+    BindingHelpers::Register("RenderingBench.GLBench::AddOne", &VaravBenchAddOne);
+    RegisterGLBindings();
 }
 
 void BM_GetVertices(benchmark::State& state)
@@ -262,6 +277,79 @@ void BM_GlmPlanesAABB(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 
+// The same C function behind both: the difference is the crossing.
+void BM_InternalCallAddOne(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("CallInternal", kCallsPerRound, gGL);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+void BM_DllImportAddOne(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("CallImported", kCallsPerRound, gGL);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+
+void BM_GLVertex3Lines(benchmark::State& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (auto _ : state)
+    {
+        CallStatic("Lines", kGLVertices, gGL);
+        g_GLDispatchTable.Finish();
+    }
+    device.InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kGLVertices);
+}
+
+GLuint CompileLineProgram()
+{
+    GLDispatch& gl = g_GLDispatchTable;
+    static const char* const kVertex = "attribute vec4 position; void main () { gl_Position = position; }";
+    static const char* const kFragment = "void main () { gl_FragColor = vec4 (1.0); }";
+    const GLuint program = gl.CreateProgram();
+    for (const auto& [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), kVertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), kFragment}})
+    {
+        const GLuint shader = gl.CreateShader(type);
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        gl.AttachShader(program, shader);
+        gl.DeleteShader(shader);
+    }
+    gl.BindAttribLocation(program, 0, "position");
+    gl.LinkProgram(program);
+    return program;
+}
+
+// The same lines, already in clip space, from a client array the draw reads each round.
+void BM_GLDrawArraysLines(benchmark::State& state)
+{
+    GLDispatch& gl = g_GLDispatchTable;
+    std::vector<float> positions(size_t(kGLVertices) * 3);
+    for (int i = 0; i < kGLVertices; ++i)
+    {
+        positions[size_t(i) * 3] = 2.0f * float(i) / float(kGLVertices) - 1.0f;
+        positions[size_t(i) * 3 + 1] = (i & 1) == 0 ? -1.0f : 1.0f;
+        positions[size_t(i) * 3 + 2] = 0.0f;
+    }
+    const GLuint program = CompileLineProgram();
+    gl.UseProgram(program);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.EnableVertexAttribArray(0);
+    for (auto _ : state)
+    {
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, positions.data());
+        gl.DrawArrays(GL_LINES, 0, kGLVertices);
+        gl.Finish();
+    }
+    gl.DisableVertexAttribArray(0);
+    gl.UseProgram(0);
+    gl.DeleteProgram(program);
+    GetGfxDevice().InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kGLVertices);
+}
+
 BENCHMARK(BM_GetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyVertices)->Unit(benchmark::kMicrosecond);
@@ -278,6 +366,10 @@ BENCHMARK(BM_CombineVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlmTransformVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TestPlanesAABB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlmPlanesAABB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InternalCallAddOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DllImportAddOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GLVertex3Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GLDrawArraysLines)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,6 +394,9 @@ int main(int argc, char** argv)
         MonoObject* exception = nullptr;
         mono_runtime_invoke(prepare, nullptr, arguments, &exception);
         if (exception != nullptr)
+            return 1;
+        gGL = world.Script("GLBench");
+        if (gGL == nullptr)
             return 1;
         benchmark::RunSpecifiedBenchmarks();
     }
