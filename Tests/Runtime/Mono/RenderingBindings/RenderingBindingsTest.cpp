@@ -151,6 +151,10 @@ TEST_F(RenderingBindingsTest, MaterialsFallBackClampAndCopyFromScripts)
 {
     MonoObject* material = m_World.CallObject("MaterialCases", "Two");
     void* args[] = {material};
+    // A material without a shader draws with, and answers, the error shader.
+    ASSERT_NE(nullptr, m_World.ErrorShader());
+    EXPECT_EQ(std::to_string(m_World.ErrorShader()->GetInstanceID()), m_World.Call("MaterialCases", "NullShaderGivesTheErrorShader", args, 1));
+    EXPECT_EQ(m_World.ErrorShader(), ResolveManagedObjectWrapper<Varav::Material>(material)->GetShader());
     EXPECT_EQ("4 2 2.5 System.NullReferenceException:", m_World.Call("MaterialCases", "LerpClamps"));
     EXPECT_EQ("3", m_World.Call("MaterialCases", "CopyFromNull"));
     EXPECT_TRUE(Logged("Trying to copy properties from null material."));

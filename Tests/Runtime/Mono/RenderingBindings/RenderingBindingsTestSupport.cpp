@@ -19,6 +19,7 @@
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
@@ -98,6 +99,13 @@ RenderingBindingsWorld::RenderingBindingsWorld(const char* scriptsNamespace)
 {
     ClearLastSetPass();
     Device().MakeCurrent();
+    // The table gives its entries the IDs of the default resources' file only with a persistent
+    // manager behind it; without one, the error shader below could never be found by its entry.
+    if (GetPersistentManagerPtr() == nullptr)
+    {
+        CreatePathNamePersistentManager();
+        m_OwnsPersistentManager = true;
+    }
     GetBuiltinResourceTable().Initialize();
     // The error shader in memory, as if the resource file had been read.
     const BuiltinResourceTable::Entry* entry = GetBuiltinResourceTable().FindEntry(Shader::kClassID, "Internal-ErrorShader.shader");
@@ -112,6 +120,8 @@ RenderingBindingsWorld::~RenderingBindingsWorld()
     SetManagerAtIndex(kScriptMapper, nullptr);
     ClearLastSetPass();
     GetBuiltinResourceTable().Cleanup();
+    if (m_OwnsPersistentManager)
+        DestroyPersistentManager();
 }
 
 PbufferGfxDevice& RenderingBindingsWorld::Device()

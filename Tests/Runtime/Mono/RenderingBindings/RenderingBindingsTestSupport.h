@@ -39,6 +39,7 @@ public:
 private:
     Shader* m_ErrorShader = nullptr;
     ScriptMapper* m_Mapper = nullptr;
+    bool m_OwnsPersistentManager = false;
 };
 
 // The engine object behind a wrapper the scripts returned.
