@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Serialize/CacheBlockReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -1023,6 +1024,41 @@ void SkinBlendShapes(const SkinningJob& job, void* destination)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// m_Bones read while the file keeps the array in its resource image: a count and a byte offset in
+// the stream, then each entry there as stored inline (file ID and path ID, 8 bytes), translated as
+// an inline reference is. A negative count or offset, or a range outside the image, leaves no
+// bones; the offer is spent either way.
+void ReadBonesFromResourceImage(CacheBlockReader& reader, TransferFlags flags, SkinnedMeshRenderer::BoneArray& bones)
+{
+    int32_t count = 0, offset = 0;
+    reader.ReadInt32(count);
+    reader.ReadInt32(offset);
+    bones.clear();
+    if (count < 0 || offset < 0)
+    {
+        reader.RestoreActiveResourceImage(nullptr);
+        ErrorString("Skinned mesh renderer bones in the resource image have a negative count or offset; they are dropped.");
+        return;
+    }
+    const size_t bytes = size_t(uint32_t(count)) * sizeof(FileIDAndPathID);
+    const uint8_t* data = reader.GetResourceImageData(size_t(offset), bytes);
+    if (data == nullptr)
+        return;
+    bones.resize(size_t(count));
+    for (size_t i = 0; i < bones.size(); ++i)
+    {
+        FileIDAndPathID stored;
+        std::memcpy(&stored, data + i * sizeof(FileIDAndPathID), sizeof(stored));
+        int32_t instanceID = stored.fileID;
+        if (flags & kTransferFileRelativeReferences)
+            LocalFileAndPathIDToInstanceID(stored, instanceID);
+        bones[i] = PPtr<Transform>(instanceID);
+    }
+}
+} // namespace
+
 template <class TransferFunction>
 void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
 {
@@ -1033,7 +1069,15 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
     transfer.Align();
     transfer.Transfer(m_Mesh, "m_Mesh");
-    transfer.Transfer(m_Bones, "m_Bones", 1);
+    bool bonesFromImage = false;
+    if constexpr (TransferFunction::IsReading())
+        if (transfer.GetCachedReader().GetActiveResourceImage() != nullptr)
+        {
+            ReadBonesFromResourceImage(transfer.GetCachedReader(), transfer.GetFlags(), m_Bones);
+            bonesFromImage = true;
+        }
+    if (!bonesFromImage)
+        transfer.Transfer(m_Bones, "m_Bones", 1);
     transfer.Align();
     transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
     transfer.Transfer(m_RootBone, "m_RootBone");

@@ -3,6 +3,7 @@
 // pixels of a skinned triangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -573,6 +574,90 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTrip)
     ExpectNear(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent, "extent");
     EXPECT_FALSE(copy.IsAABBDirty());
 }
+// A file may keep m_Bones in its resource image: the stream holds a count and a byte offset and the
+// image holds the references. The range is checked against the image, the fields after the array
+// still read from the stream, and the offer is gone once the bones have taken it.
+TEST_F(SkinnedMeshRendererTest, BonesReadFromTheResourceImageAreCheckedAgainstIt)
+{
+    Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 2);
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    Transform* first = NewBone(Vector3f(0, 0, 0));
+    Transform* second = NewBone(Vector3f(1, 0, 0));
+    SetBones(renderer, {first, second});
+    renderer.SetRootBone(PPtr<Transform>(second));
+    renderer.SetQuality(4);
+
+    std::vector<uint8_t> inlineBytes;
+    MemoryCacheWriter sink(inlineBytes);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    renderer.SerializeWrite(write);
+    write.GetCachedWriter().EndWrite();
+    // The inline array: its count, then each reference as (instance ID, 0) without file-relative flags.
+    auto words = [](std::initializer_list<int32_t> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    const std::vector<uint8_t> bones = words({2, first->GetInstanceID(), 0, second->GetInstanceID(), 0});
+    const auto at = std::search(inlineBytes.begin(), inlineBytes.end(), bones.begin(), bones.end());
+    ASSERT_NE(inlineBytes.end(), at);
+    // Nothing starts at offset 0 of the image.
+    const std::vector<uint8_t> imageBytes = words({-1, first->GetInstanceID(), 0, second->GetInstanceID(), 0});
+
+    struct Case
+    {
+        const char* what;
+        int32_t count, offset;
+        size_t bones;
+        const char* logged;
+    } cases[] = {
+        {"in the image", 2, 4, 2, nullptr},
+        {"one entry", 1, 12, 1, nullptr},
+        {"past the image's end", 2, 8, 0, "Resource image for 'MemoryStream' couldn't be loaded!"},
+        {"offset beyond the image", 1, 400, 0, "Resource image for 'MemoryStream' couldn't be loaded!"},
+        {"count too large for any image", 0x7fffffff, 4, 0, "Resource image for 'MemoryStream' couldn't be loaded!"},
+        {"negative count", -2, 4, 0, "negative count or offset"},
+        {"negative offset", 2, -4, 0, "negative count or offset"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> stream(inlineBytes.begin(), at);
+        const std::vector<uint8_t> reference = words({c.count, c.offset});
+        stream.insert(stream.end(), reference.begin(), reference.end());
+        stream.insert(stream.end(), at + std::ptrdiff_t(bones.size()), inlineBytes.end());
+
+        ResourceImage image(imageBytes.data(), imageBytes.size());
+        ResourceImageGroup group;
+        group.images[kResourceImage] = &image;
+        SkinnedMeshRenderer& copy = NewSkinnedRenderer(nullptr);
+        MemoryCacheReader provider(stream);
+        BinaryReadTransfer read(0);
+        read.GetCachedReader().InitRead(provider, 0, stream.size());
+        read.GetCachedReader().SetResourceImageInfo(group);
+        read.GetCachedReader().SetActiveResourceImage(kResourceImage);
+        LogCapture log;
+        copy.SerializeRead(read);
+        EXPECT_EQ(nullptr, read.GetCachedReader().GetActiveResourceImage());
+        EXPECT_EQ(stream.size(), read.GetCachedReader().EndRead());
+
+        ASSERT_EQ(c.bones, copy.GetBones().size());
+        if (c.bones > 0)
+            EXPECT_EQ(c.offset == 4 ? first : second, copy.GetBones()[0].Deref());
+        if (c.bones > 1)
+            EXPECT_EQ(second, copy.GetBones()[1].Deref());
+        EXPECT_EQ(mesh, copy.GetMesh());
+        EXPECT_EQ(4, copy.GetQuality());
+        EXPECT_EQ(second, copy.GetRootBone().Deref());
+        if (c.logged == nullptr)
+            EXPECT_TRUE(log.Get().empty()) << log.Get().front();
+        else
+            EXPECT_EQ(1, log.Count(c.logged));
+    }
+}
+
 TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesHashAndConvertSerializedPaths)
 {
     Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
