@@ -6,9 +6,28 @@
 
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
+
+// A mesh particle emitter stand-in: the filter finds it by class id alone and reaches it through the
+// particles' seam, which the cases install.
+class FakeMeshEmitter : public Varav::Component
+{
+    DECLARE_OBJECT_CLASS(FakeMeshEmitter, Varav::Component, 87)
+public:
+    FakeMeshEmitter(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+    int32_t mesh = 0;
+    std::vector<int32_t> meshesSet;
+};
+IMPLEMENT_OBJECT_CLASS(FakeMeshEmitter)
+IMPLEMENT_OBJECT_SERIALIZE(FakeMeshEmitter)
 
 namespace
 {
@@ -135,6 +154,54 @@ TEST_F(MeshRendererTest, TheFilterHandsItsMeshToARendererAddedAfterIt)
     EXPECT_EQ(renderer->GetSharedMesh().GetInstanceID(), mesh->GetInstanceID());
     renderer->ResizeMaterialList(1);
     EXPECT_EQ((std::vector<int>{6}), DrawnIndexCounts(*renderer));
+}
+
+TEST_F(MeshRendererTest, TheFilterHandsItsMeshToAMeshParticleEmitterThroughTheParticlesSeam)
+{
+    FakeMeshEmitter::RegisterClass();
+    Object::InitializeClasses();
+    Mesh* first = NewMesh(3, {kTriangle});
+    Mesh* second = NewMesh(3, {kTriangle});
+    Varav::GameObject* gameObject = NewGameObjectWithComponents("Sparks", "MeshFilter", nullptr);
+    MeshFilter& filter = *static_cast<MeshFilter*>(gameObject->FindComponentExact(MeshFilter::kClassID));
+    filter.SetMesh(first);
+    std::string error;
+
+    // Until the particles install their seam an emitter is left alone.
+    FakeMeshEmitter* emitter =
+        static_cast<FakeMeshEmitter*>(AddComponentWithRequirements(*gameObject, FakeMeshEmitter::kClassID, nullptr, error));
+    ASSERT_NE(emitter, nullptr) << error;
+    filter.SetMesh(second);
+    EXPECT_TRUE(emitter->meshesSet.empty());
+
+    MeshFilterEmitterHooks& hooks = GetMeshFilterEmitterHooks();
+    struct Uninstall
+    {
+        ~Uninstall() { GetMeshFilterEmitterHooks() = MeshFilterEmitterHooks{nullptr, nullptr}; }
+    } uninstall;
+    hooks.getMesh = [](Varav::Component& component) { return static_cast<FakeMeshEmitter&>(component).mesh; };
+    hooks.setMesh = [](Varav::Component& component, int32_t mesh) {
+        FakeMeshEmitter& target = static_cast<FakeMeshEmitter&>(component);
+        target.mesh = mesh;
+        target.meshesSet.push_back(mesh);
+    };
+    // The hand-over on awake or on an added component gives only a mesh the emitter lacks; setting
+    // the filter's mesh always gives it, the same one too.
+    filter.AssignMeshToRenderer();
+    filter.AssignMeshToRenderer();
+    EXPECT_EQ((std::vector<int32_t>{second->GetInstanceID()}), emitter->meshesSet);
+    filter.SetMesh(second);
+    filter.SetMesh(first);
+    filter.SetMesh(nullptr);
+    EXPECT_EQ((std::vector<int32_t>{second->GetInstanceID(), second->GetInstanceID(), first->GetInstanceID(), 0}), emitter->meshesSet);
+
+    // An emitter added after the filter is given its mesh by the added-component message.
+    Varav::GameObject* late = NewGameObjectWithComponents("Late sparks", "MeshFilter", nullptr);
+    static_cast<MeshFilter*>(late->FindComponentExact(MeshFilter::kClassID))->SetMesh(first);
+    FakeMeshEmitter* lateEmitter =
+        static_cast<FakeMeshEmitter*>(AddComponentWithRequirements(*late, FakeMeshEmitter::kClassID, nullptr, error));
+    ASSERT_NE(lateEmitter, nullptr) << error;
+    EXPECT_EQ((std::vector<int32_t>{first->GetInstanceID()}), lateEmitter->meshesSet);
 }
 
 TEST_F(MeshRendererTest, TheMeshInstanceIsMadeOnceNamedAfterTheMeshAndShownByFilterAndRenderer)
