@@ -20,9 +20,11 @@
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
+#include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -105,6 +107,8 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
         MeshRenderer::RegisterClass();
+        LineRenderer::RegisterClass();
+        TrailRenderer::RegisterClass();
         InstallMeshRendererBatching();
     }
     Object::InitializeClasses();
@@ -118,6 +122,8 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
         Renderer::InitializeClass();
         MeshFilter::InitializeClass();
         MeshRenderer::InitializeClass();
+        LineRenderer::InitializeClass();
+        TrailRenderer::InitializeClass();
     }
     for (const MessageIdentifier* message : {&kOnPreCull, &kOnPreRender, &kOnPostRender})
         RegisterMessageCallback(CameraScript::GetClassIDStatic(), *message, &RecordMessage, message->parameterClassID);

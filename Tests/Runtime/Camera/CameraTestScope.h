@@ -35,7 +35,8 @@ enum CameraTestScopeFeatures
 {
     // The shader classes with a path-name persistent manager behind the built-in resource table.
     kScopeShaders = 1,
-    // Meshes, mesh filters and mesh renderers, with the mesh renderer's batching installed.
+    // Meshes, mesh filters and mesh, line and trail renderers, with the mesh renderer's batching
+    // installed.
     kScopeMeshes = 2,
     // The caller installs its own device; none is made.
     kScopeNoDevice = 4,

@@ -22,8 +22,10 @@
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -242,5 +244,166 @@ TEST_F(ForwardPixels, RenderersSharingAMaterialShowTheColoursOfTheirOwnPropertyB
             EXPECT_NEAR(int(c.color.b * 255), p[2], 2);
         }
     }
+}
+
+// The vertex colour as it stands, both sides of a strip.
+const char kVertexColourShader[] = R"(Shader "Tests/VertexColour" {
+SubShader { Cull Off ZWrite Off Pass {
+Program "vp" {
+SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform highp mat4 glstate_matrix_mvp;
+varying lowp vec4 v_color;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_color = _glesColor;
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 v_color;
+void main ()
+{
+	gl_FragColor = v_color;
+}
+#endif
+"
+}
+SubProgram "gles3" {
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+uniform highp mat4 glstate_matrix_mvp;
+out lowp vec4 v_color;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_color = _glesColor;
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 v_color;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	_glesFragColor = v_color;
+}
+#endif
+"
+}
+}
+} }
+Fallback Off
+})";
+
+// A line in the upper half, 0.6 wide at its start narrowing to nothing at its end, red to blue
+// over three points, and a green trail 0.4 wide in the lower half behind an object moved across
+// the view: camera-facing strips drawn by the forward path through a camera.
+TEST_F(ForwardPixels, LinesAndTrailsDrawCameraFacingStripsWithTheirWidthsAndColours)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.SetRenderingPath(kRenderPathForward);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(kVertexColourShader);
+    ASSERT_TRUE(shader->IsSupported());
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+
+    Varav::GameObject* lineObject = NewGameObjectWithComponents("line", "LineRenderer", nullptr);
+    LineRenderer& line = *static_cast<LineRenderer*>(lineObject->FindComponentExact(LineRenderer::kClassID));
+    line.ResetToDefaults();
+    line.SetUseWorldSpace(true);
+    line.SetVertexCount(3);
+    const float lineY = 0.6f, z = 5.0f;
+    for (int i = 0; i < 3; ++i)
+        line.SetPosition(i, Vector3f(-1.5f + 1.5f * float(i), lineY, z));
+    line.SetWidth(0.6f, 0.0f);
+    line.SetColors(ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1));
+    line.ResizeMaterialList(1);
+    line.SetMaterial(material->GetInstanceID(), 0);
+
+    Varav::GameObject* trailObject = NewGameObjectWithComponents("trail", "TrailRenderer", nullptr);
+    TrailRenderer& trail = *static_cast<TrailRenderer*>(trailObject->FindComponentExact(TrailRenderer::kClassID));
+    trail.ResetToDefaults();
+    trail.SetStartWidth(0.4f);
+    trail.SetEndWidth(0.4f);
+    for (int key = 0; key < kLineGradientKeyCount; ++key)
+        trail.GetColors()[key] = ColorRGBA32(0, 255, 0, 255);
+    trail.ResizeMaterialList(1);
+    trail.SetMaterial(material->GetInstanceID(), 0);
+    const float trailY = -0.6f;
+    for (float x : {-1.5f, 0.0f, 1.5f})
+    {
+        trailObject->GetTransformPtr()->SetLocalPosition(Vector3f(x, trailY, z));
+        trail.RefreshSceneRegistration();
+    }
+    ASSERT_EQ(3u, trail.GetPoints().size());
+
+    const std::vector<uint8_t> rgba = Render();
+    // The pixel column and row (top row first) of a world point.
+    auto pixelOf = [&](const Vector3f& world, int& x, int& y) {
+        Vector3f clip;
+        ASSERT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(world, clip));
+        x = std::clamp(int((clip.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+        y = std::clamp(int((0.5f - clip.y * 0.5f) * kSize), 0, kSize - 1);
+    };
+    auto at = [&](int x, int y) { return &rgba[(size_t(y) * kSize + size_t(x)) * 4]; };
+    auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 96; };
+    // Units to pixels at the strips' depth.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    pixelOf(Vector3f(0, 0, z), x0, y0);
+    pixelOf(Vector3f(0, 1, z), x1, y1);
+    const float pixelsPerUnit = float(y0 - y1);
+    ASSERT_GT(pixelsPerUnit, 5.0f);
+    // The lit rows of the column through a world point, within half a unit of it (the line and
+    // the trail are 1.2 apart).
+    auto thickness = [&](const Vector3f& world) {
+        int x = 0, y = 0;
+        pixelOf(world, x, y);
+        int rows = 0;
+        for (int row = 0; row < kSize; ++row)
+            rows += lit(at(x, row)) && float(std::abs(row - y)) <= 0.5f * pixelsPerUnit ? 1 : 0;
+        return rows;
+    };
+
+    int x = 0, y = 0;
+    // The middle point of the line is half red, half blue.
+    pixelOf(Vector3f(0, lineY, z), x, y);
+    EXPECT_NEAR(127, at(x, y)[0], 8);
+    EXPECT_NEAR(0, at(x, y)[1], 2);
+    EXPECT_NEAR(127, at(x, y)[2], 8);
+    // Red near its start, blue towards its end.
+    pixelOf(Vector3f(-1.2f, lineY, z), x, y);
+    EXPECT_GT(at(x, y)[0], 200);
+    EXPECT_LT(at(x, y)[2], 50);
+    pixelOf(Vector3f(0.6f, lineY, z), x, y);
+    EXPECT_GT(at(x, y)[2], at(x, y)[0]);
+    // 0.6 wide narrowing to 0: 0.54 at 10 % of its length, 0.18 at 70 %.
+    EXPECT_NEAR(0.54f * pixelsPerUnit, float(thickness(Vector3f(-1.2f, lineY, z))), 1.5f);
+    EXPECT_NEAR(0.18f * pixelsPerUnit, float(thickness(Vector3f(0.6f, lineY, z))), 1.5f);
+    // Nothing beyond the line's ends, nor above it.
+    pixelOf(Vector3f(-2.0f, lineY, z), x, y);
+    EXPECT_FALSE(lit(at(x, y)));
+    pixelOf(Vector3f(0, lineY + 0.5f, z), x, y);
+    EXPECT_FALSE(lit(at(x, y)));
+
+    // The trail: green and 0.4 wide along the path, nothing past its newest point.
+    for (float along : {-1.0f, 0.0f, 1.0f})
+    {
+        SCOPED_TRACE(along);
+        pixelOf(Vector3f(along, trailY, z), x, y);
+        EXPECT_NEAR(255, at(x, y)[1], 2);
+        EXPECT_NEAR(0, at(x, y)[0], 2);
+        EXPECT_NEAR(0.4f * pixelsPerUnit, float(thickness(Vector3f(along, trailY, z))), 1.5f);
+    }
+    pixelOf(Vector3f(2.0f, trailY, z), x, y);
+    EXPECT_FALSE(lit(at(x, y)));
 }
 }
