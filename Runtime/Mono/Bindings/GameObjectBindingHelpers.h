@@ -24,6 +24,17 @@ VARAV_RAISES_MANAGED_EXCEPTION int TagFromName(MonoString* name);
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* TagName(Varav::GameObject& gameObject);
 void SetTag(Varav::GameObject& gameObject, int tag);
 
+// The creation operations behind GameObject's constructor and its AddComponent calls.
+// A game object of the name ("New Game Object" for null) holding only its Transform.
+Varav::GameObject* CreateGameObjectWithName(const char* name);
+// The component of the engine class name, added with what it requires; null, with the reason logged
+// against the game object, when it cannot be added.
+MonoObject* AddComponentByName(Varav::GameObject& gameObject, const char* className);
+// The component of the managed type: a script behaviour of a MonoBehaviour type (its script object
+// made when missing), else the engine class of the type's name. Null without a message for a type
+// without a managed class; otherwise null with the reason logged.
+MonoObject* AddComponentWithType(Varav::GameObject& gameObject, MonoReflectionType* type);
+
 // First component of exactly the class, or of the class or a derived one.
 MonoObject* ShortcutComponent(Varav::GameObject& gameObject, int classID, bool exact);
 

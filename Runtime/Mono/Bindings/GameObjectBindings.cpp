@@ -70,6 +70,68 @@ MonoObject* ShortcutComponent(GameObject& gameObject, int classID, bool exact)
     Component* component = exact ? gameObject.FindComponentExact(classID) : gameObject.FindComponentDerived(classID);
     return ToMonoObject(GetOrCreateManagedWrapper(component));
 }
+
+GameObject* CreateGameObjectWithName(const char* name)
+{
+    return NewGameObjectWithComponents(name != nullptr ? name : "New Game Object", "Transform", nullptr);
+}
+
+namespace
+{
+void LogAdditionFailure(const std::string& error, int32_t context)
+{
+    if (!error.empty())
+        LogMessage(error, 0, "", __LINE__, kLogModeLog, context);
+}
+} // namespace
+
+MonoObject* AddComponentByName(GameObject& gameObject, const char* className)
+{
+    const int32_t instanceID = gameObject.GetInstanceID();
+    std::string error;
+    Component* component = ::AddComponentByName(gameObject, className, error);
+    if (component == nullptr)
+    {
+        LogAdditionFailure(error, instanceID);
+        return nullptr;
+    }
+    return ToMonoObject(GetOrCreateManagedWrapper(component));
+}
+
+MonoObject* AddComponentWithType(GameObject& gameObject, MonoReflectionType* type)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = type != nullptr && manager != nullptr ? ManagedClassOfTypeObject(type, manager->GetTypeCache())
+                                                              : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    const int32_t instanceID = gameObject.GetInstanceID();
+    std::string error;
+    Component* component = nullptr;
+    MonoClass* monoBehaviour = manager->GetClassTable().GetClass(kManagedMonoBehaviour);
+    if (monoBehaviour != nullptr && ManagedClassIsSubclassOf(klass, monoBehaviour))
+    {
+        if (FindMonoScriptForClass(klass) == nullptr)
+            NewMonoScriptForClass(klass);
+        component = AddComponentWithRequirements(gameObject, kScriptBehaviourClassID, klass, error);
+    }
+    else
+    {
+        const int classID = Object::ClassNameToIDFromCString(GetManagedClassName(klass));
+        if (classID == -1)
+            error = FormatString("Can't add component because '%s' is not derived from Component.",
+                                 GetManagedClassName(klass));
+        else
+            component = AddComponentWithRequirements(gameObject, classID, nullptr, error);
+    }
+    if (component == nullptr)
+    {
+        // Adding may have destroyed the game object (a script's Awake can).
+        LogAdditionFailure(error, Object::FindLoadedObject(instanceID) != nullptr ? instanceID : 0);
+        return nullptr;
+    }
+    return ToMonoObject(GetOrCreateManagedWrapper(component));
+}
 } // namespace GameObjectBindings
 
 using namespace GameObjectBindings;
@@ -93,8 +155,8 @@ MonoObject* WrapperOf(Object* object)
 
 VARAV_RAISES_MANAGED_EXCEPTION void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
 {
-    const std::string text = name != nullptr ? ManagedStringToEngineString(name) : std::string("New Game Object");
-    GameObject* gameObject = NewGameObjectWithComponents(text.c_str(), "Transform", nullptr);
+    const std::string text = name != nullptr ? ManagedStringToEngineString(name) : std::string();
+    GameObject* gameObject = CreateGameObjectWithName(name != nullptr ? text.c_str() : nullptr);
     if (gameObject != nullptr && self != nullptr)
         AttachManagedWrapper(ToManagedWrapper(self), gameObject);
 }
@@ -127,60 +189,16 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_FindGameObjectsWithTag(Mono
     return array;
 }
 
-void LogAdditionFailure(const std::string& error, int32_t context)
-{
-    if (!error.empty())
-        LogMessage(error, 0, "", __LINE__, kLogModeLog, context);
-}
-
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
 {
     GameObject& gameObject = GameObjectOrThrow(self);
-    const int32_t instanceID = gameObject.GetInstanceID();
-    std::string error;
-    Component* component = AddComponentByName(gameObject, ManagedStringToEngineString(className).c_str(), error);
-    if (component == nullptr)
-    {
-        LogAdditionFailure(error, instanceID);
-        return nullptr;
-    }
-    return WrapperOf(component);
+    return AddComponentByName(gameObject, ManagedStringToEngineString(className).c_str());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self,
                                                                                     MonoReflectionType* type)
 {
-    GameObject& gameObject = GameObjectOrThrow(self);
-    MonoManager* manager = GetMonoManagerIfExists();
-    MonoClass* klass = type != nullptr && manager != nullptr ? ManagedClassOfTypeObject(type, manager->GetTypeCache())
-                                                              : nullptr;
-    if (klass == nullptr)
-        return nullptr;
-    const int32_t instanceID = gameObject.GetInstanceID();
-    std::string error;
-    Component* component = nullptr;
-    MonoClass* monoBehaviour = manager->GetClassTable().GetClass(kManagedMonoBehaviour);
-    if (monoBehaviour != nullptr && ManagedClassIsSubclassOf(klass, monoBehaviour))
-    {
-        if (FindMonoScriptForClass(klass) == nullptr)
-            NewMonoScriptForClass(klass);
-        component = AddComponentWithRequirements(gameObject, kScriptBehaviourClassID, klass, error);
-    }
-    else
-    {
-        const int classID = Object::ClassNameToIDFromCString(GetManagedClassName(klass));
-        if (classID == -1)
-            error = FormatString("Can't add component because '%s' is not derived from Component.",
-                                 GetManagedClassName(klass));
-        else
-            component = AddComponentWithRequirements(gameObject, classID, nullptr, error);
-    }
-    if (component == nullptr)
-    {
-        LogAdditionFailure(error, Object::FindLoadedObject(instanceID) != nullptr ? instanceID : 0);
-        return nullptr;
-    }
-    return WrapperOf(component);
+    return AddComponentWithType(GameObjectOrThrow(self), type);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
