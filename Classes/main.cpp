@@ -29,6 +29,7 @@
 #include "Runtime/Camera/LightBindings.h"
 #include "Runtime/Camera/SettingsBindings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -51,9 +52,7 @@
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
-#include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
-#include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
@@ -67,8 +66,8 @@ void RegisterEngineClassesStub()
     RegisterCameraModuleClasses();
     RegisterMeshRendererClasses();
     RegisterScriptingClasses();
-    RegisterPhysicsClasses();
-    InstallPhysicsScripting();
+    // The optional modules' classes, physics among them (SetPhysicsEngineModule in main).
+    RegisterModuleClasses();
     RegisterAudioClasses();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     SetMeshFilterMeshFunction(&GetMeshFilterMesh);
@@ -156,6 +155,7 @@ int main(int argc, char** argv)
     if (const int status = CheckCommandLine(argc, argv))
         return status < 0 ? 0 : status;
     InitShellEnvironment();
+    SetPhysicsEngineModule();
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
     AddInternalCallRegistration(&RegisterRendererBindings);
     AddInternalCallRegistration(&RegisterTextMeshBindings);
@@ -166,7 +166,6 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
-    AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterAudioBindings);
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     AddInternalCallRegistration(&RegisterLightBindings);

@@ -1,7 +1,6 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
@@ -30,9 +29,4 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ConstantForce::kClassID, &ConstantForce::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(RaycastCollider::kClassID, &RaycastCollider::RegisterClass, nullptr, nullptr, nullptr);
-}
-
-void RegisterPhysicsModule()
-{
-    RegisterEngineModule(&RegisterPhysicsClasses, nullptr);
 }

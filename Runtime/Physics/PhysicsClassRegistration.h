@@ -3,5 +3,3 @@
 // stops the kit, the material registers its old field name, the collider its message handlers.
 
 void RegisterPhysicsClasses();
-// Announces the module in the engine's module list.
-void RegisterPhysicsModule();

@@ -322,7 +322,8 @@ TEST_F(PlayerProgramTest, TheLastFrameIsKeptAndTheProcessEndsAtOnce)
 
 // A primitive cube made by script takes its mesh from the default resources and the default
 // diffuse material, survives an unused-asset sweep right after, and shows in front of the camera:
-// the middle of the screenshot is the cube, a corner the camera's background.
+// the middle of the screenshot is the cube, a corner the camera's background. Its box collider is
+// there for a ray: the player's physics module registered.
 TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
 {
     WriteScriptedData("PrimitiveCubeShot", true);
@@ -335,6 +336,7 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
         EXPECT_EQ(run.output.find(missing), std::string::npos) << run.output;
         EXPECT_EQ(run.errors.find(missing), std::string::npos) << run.errors;
     }
+    EXPECT_NE(run.output.find("ray hit the cube\n"), std::string::npos) << run.output << run.errors;
     const ReadImage image = ReadPng(appData / "Documents/cube.png");
     ASSERT_TRUE(image.ok) << run.output;
     const uint8_t* corner = image.At(2, 2);
