@@ -86,9 +86,45 @@ InstanceIDMap::InstanceIDMap(const InstanceIDMap& source, uint32_t minBucketsWan
 
 void InstanceIDMap::RebuildWith(uint32_t minBucketsWanted)
 {
+    ++m_RebuildCount;
+    if (MinSize(size(), minBucketsWanted) == m_BucketCount && RehashInPlace())
+        return;
     InstanceIDMap copy(*this, minBucketsWanted);
     Swap(copy);
-    ++m_RebuildCount;
+}
+
+bool InstanceIDMap::RehashInPlace()
+{
+    // The same table a copy of this size would make (live entries in bucket order, each at the
+    // first empty bucket of its probe), without a fresh bucket array: the live entries wait in
+    // scratch memory while the array is cleared.
+    const uint32_t live = size();
+    Bucket* scratch = static_cast<Bucket*>(VARAV_MALLOC_NULL(kMemTempAlloc, sizeof(Bucket) * (live != 0 ? live : 1)));
+    if (scratch == nullptr)
+        return false;
+    uint32_t n = 0;
+    for (iterator it = begin(); it != end(); ++it)
+        scratch[n++] = *it;
+    for (uint32_t i = 0; i < m_BucketCount; ++i)
+        m_Buckets[i] = m_EmptyBucket;
+    m_ElementCount = 0;
+    m_DeletedCount = 0;
+    m_ConsiderShrink = false;
+    const uint32_t mask = m_BucketCount - 1;
+    for (uint32_t e = 0; e < n; ++e)
+    {
+        uint32_t bucket = Hash(scratch[e].first) & mask;
+        uint32_t probe = 0;
+        while (m_Buckets[bucket].first != kEmptyKey)
+        {
+            ++probe;
+            bucket = (bucket + probe) & mask;
+        }
+        m_Buckets[bucket] = scratch[e];
+        ++m_ElementCount;
+    }
+    VARAV_FREE(kMemTempAlloc, scratch);
+    return true;
 }
 
 void InstanceIDMap::Swap(InstanceIDMap& other)

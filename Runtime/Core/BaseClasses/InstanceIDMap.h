@@ -202,6 +202,8 @@ private:
     InstanceIDMap(const InstanceIDMap& source, uint32_t minBucketsWanted);
     void ShrinkIfSparse();
     void RebuildWith(uint32_t minBucketsWanted);
+    // False when no scratch memory could be had; the caller then copies.
+    bool RehashInPlace();
 
     uint32_t m_DeletedCount;
     bool m_UseDeleted;
