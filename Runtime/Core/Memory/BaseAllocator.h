@@ -14,6 +14,15 @@ public:
     virtual void* Reallocate(void* ptr, size_t size, int alignment) { return nullptr; }
     virtual void Deallocate(void* ptr) = 0;
     virtual bool Contains(const void* ptr) const = 0;
+    // Contains, then Deallocate when it holds: the labelled free's step, which an allocator may
+    // answer in one pass over its bookkeeping. False (and nothing freed) for a foreign block.
+    virtual bool DeallocateIfOwned(void* ptr)
+    {
+        if (!Contains(ptr))
+            return false;
+        Deallocate(ptr);
+        return true;
+    }
     virtual bool IsAvailableOnThisThread() const { return true; }
     virtual bool CheckIntegrity() { return true; }
     virtual bool IsValid() const { return true; }

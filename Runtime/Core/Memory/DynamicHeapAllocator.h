@@ -5,11 +5,11 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/AllocatorLock.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryPoisoning.h"
 #include "Runtime/Core/Memory/TLSF.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +27,7 @@ public:
     // Pool memory goes back; large blocks and pool records still live are left as they are.
     ~DynamicHeapAllocator() override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         for (PoolRecord* list : {m_SmallPools, m_LargePools})
         {
             if (list == nullptr)
@@ -199,7 +199,7 @@ public:
 
     bool Contains(const void* ptr) const override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         if (FindPool(ptr) != nullptr)
             return true;
         for (const LargeBlock* b = m_LargeBlocks; b != nullptr; b = b->next)
@@ -210,14 +210,14 @@ public:
 
     bool CheckIntegrity() override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         ForEachPool([](PoolRecord* p) { Tlsf::Check(p->tlsf); });
         return true;
     }
 
     void GetFreeBlockHistogram(int* bucketCounts, int bucketCount) override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         std::fill(bucketCounts, bucketCounts + bucketCount, 0);
         Histogram h{bucketCounts, bucketCount, false};
         ForEachPool([&h](PoolRecord* p) { Tlsf::WalkPool(p->tlsf, &Histogram::Visit, &h); });
@@ -225,7 +225,7 @@ public:
 
     void VisitAllocations(int* bucketCounts, int bucketCount) override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         Histogram h{bucketCounts, bucketCount, true};
         ForEachPool([&h](PoolRecord* p) { Tlsf::WalkPool(p->tlsf, &Histogram::Visit, &h); });
     }
@@ -236,14 +236,14 @@ public:
     size_t GetPoolSize() const { return m_PoolSize; }
     int GetPoolCount() const
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         int count = 0;
         const_cast<DynamicHeapAllocator*>(this)->ForEachPool([&count](PoolRecord*) { ++count; });
         return count;
     }
     int GetLargeBlockCount() const
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         int count = 0;
         for (const LargeBlock* b = m_LargeBlocks; b != nullptr; b = b->next)
             ++count;
@@ -286,12 +286,12 @@ private:
     void Lock() const
     {
         if (m_UseLocking)
-            m_Mutex.Lock();
+            m_Lock.Lock();
     }
     void Unlock() const
     {
         if (m_UseLocking)
-            m_Mutex.Unlock();
+            m_Lock.Unlock();
     }
 
     static void PoisonTail(const void* ptr, size_t size, const void* start, size_t blockBytes)
@@ -360,7 +360,7 @@ private:
 
     void InsertFront(PoolRecord*& list, PoolRecord* p)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         if (list == nullptr)
             p->prev = p->next = p;
         else
@@ -375,7 +375,7 @@ private:
 
     void Unlink(PoolRecord*& list, PoolRecord* p)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        RecursiveAllocatorLock::AutoLock lock(m_Lock);
         if (p->next == p)
             list = nullptr;
         else
@@ -449,7 +449,7 @@ private:
     size_t m_SplitSize;
     PoolRecord* m_SmallPools;
     PoolRecord* m_LargePools;
-    mutable Mutex m_Mutex;
+    mutable RecursiveAllocatorLock m_Lock;
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeBlock* m_LargeBlocks;

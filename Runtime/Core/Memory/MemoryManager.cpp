@@ -214,9 +214,7 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
         return;
     }
     BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->Contains(ptr))
-        allocator->Deallocate(ptr);
-    else
+    if (allocator == nullptr || !allocator->DeallocateIfOwned(ptr))
         DeallocateFromOwner(ptr);
 }
 

@@ -16,6 +16,11 @@ inline Index Decompose(const void* ptr)
                  unsigned((a >> 9) & 15), unsigned((a >> 4) & 31)};
 }
 
+inline uintptr_t LeafKey(const void* ptr)
+{
+    return reinterpret_cast<uintptr_t>(ptr) >> 13;
+}
+
 template <class T>
 T* NewTable()
 {
@@ -23,9 +28,43 @@ T* NewTable()
 }
 }
 
+OwnershipBitmap::Leaf* OwnershipBitmap::FindLeaf(const void* ptr) const
+{
+    const uintptr_t key = LeafKey(ptr);
+    if (key == m_CachedLeafKey)
+        return m_CachedLeaf;
+    if (m_Root == nullptr)
+        return nullptr;
+    const Index i = Decompose(ptr);
+    const SecondLevel* second = m_Root->entries[i.root];
+    if (second == nullptr)
+        return nullptr;
+    const ThirdLevel* third = second->entries[i.second];
+    if (third == nullptr)
+        return nullptr;
+    Leaf* leaf = third->entries[i.third];
+    if (leaf != nullptr)
+    {
+        m_CachedLeafKey = key;
+        m_CachedLeaf = leaf;
+    }
+    return leaf;
+}
+
 long OwnershipBitmap::Set(const void* ptr)
 {
     const Index i = Decompose(ptr);
+    const uint32_t mask = 1u << i.bit;
+    if (LeafKey(ptr) == m_CachedLeafKey)
+    {
+        Leaf* leaf = m_CachedLeaf;
+        if ((leaf->words[i.word] & mask) == 0)
+        {
+            leaf->words[i.word] |= mask;
+            ++leaf->setBits;
+        }
+        return 0;
+    }
     long created = 0;
     if (m_Root == nullptr)
     {
@@ -57,7 +96,8 @@ long OwnershipBitmap::Set(const void* ptr)
         ++third->count;
         created += sizeof(Leaf);
     }
-    const uint32_t mask = 1u << i.bit;
+    m_CachedLeafKey = LeafKey(ptr);
+    m_CachedLeaf = leaf;
     if ((leaf->words[i.word] & mask) == 0)
     {
         leaf->words[i.word] |= mask;
@@ -68,24 +108,22 @@ long OwnershipBitmap::Set(const void* ptr)
 
 long OwnershipBitmap::Clear(const void* ptr)
 {
-    if (m_Root == nullptr)
-        return 0;
-    const Index i = Decompose(ptr);
-    SecondLevel* second = m_Root->entries[i.root];
-    if (second == nullptr)
-        return 0;
-    ThirdLevel* third = second->entries[i.second];
-    if (third == nullptr)
-        return 0;
-    Leaf* leaf = third->entries[i.third];
+    Leaf* leaf = FindLeaf(ptr);
     if (leaf == nullptr)
         return 0;
+    const Index i = Decompose(ptr);
     const uint32_t mask = 1u << i.bit;
     if ((leaf->words[i.word] & mask) == 0)
         return 0;
     leaf->words[i.word] &= ~mask;
     if (--leaf->setBits != 0)
         return 0;
+    if (m_CachedLeaf == leaf)
+    {
+        m_CachedLeafKey = ~uintptr_t(0);
+        m_CachedLeaf = nullptr;
+    }
+    ThirdLevel* third = m_Root->entries[i.root]->entries[i.second];
     LowLevelAllocator::Free(leaf);
     third->entries[i.third] = nullptr;
     --third->count;
@@ -94,18 +132,10 @@ long OwnershipBitmap::Clear(const void* ptr)
 
 bool OwnershipBitmap::Test(const void* ptr) const
 {
-    if (m_Root == nullptr)
-        return false;
-    const Index i = Decompose(ptr);
-    const SecondLevel* second = m_Root->entries[i.root];
-    if (second == nullptr)
-        return false;
-    const ThirdLevel* third = second->entries[i.second];
-    if (third == nullptr)
-        return false;
-    const Leaf* leaf = third->entries[i.third];
+    const Leaf* leaf = FindLeaf(ptr);
     if (leaf == nullptr)
         return false;
+    const Index i = Decompose(ptr);
     return (leaf->words[i.word] >> i.bit) & 1u;
 }
 
@@ -129,4 +159,6 @@ void OwnershipBitmap::Release()
     }
     LowLevelAllocator::Free(m_Root);
     m_Root = nullptr;
+    m_CachedLeafKey = ~uintptr_t(0);
+    m_CachedLeaf = nullptr;
 }

@@ -35,7 +35,7 @@ public:
         kLeafSize = sizeof(Leaf)
     };
 
-    OwnershipBitmap() : m_Root(nullptr) {}
+    OwnershipBitmap() : m_Root(nullptr), m_CachedLeafKey(~uintptr_t(0)), m_CachedLeaf(nullptr) {}
 
     // Sets the bit; returns the bytes of tables created on the way, or -1 when a table could not
     // be obtained (the bit is then not set).
@@ -47,5 +47,11 @@ public:
     void Release();
 
 private:
+    Leaf* FindLeaf(const void* ptr) const;
+
     Root* m_Root;
+    // The leaf of the last block touched and its 8192-byte span (address >> 13): consecutive
+    // small blocks come from the same few pages, so most calls skip the three table loads.
+    mutable uintptr_t m_CachedLeafKey;
+    mutable Leaf* m_CachedLeaf;
 };

@@ -3,11 +3,11 @@
 // bitmap so that Contains needs no search.
 
 #include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/AllocatorLock.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryPoisoning.h"
 #include "Runtime/Core/Memory/OwnershipBitmap.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,9 +76,23 @@ public:
         LLAlloc::Free(start);
     }
 
+    bool DeallocateIfOwned(void* ptr) override
+    {
+        {
+            AllocatorLock::AutoLock lock(m_Lock);
+            if (!m_Bitmap.Test(ptr))
+                return false;
+            UnregisterLocked(ptr, AllocationHeader::GetSize(ptr));
+        }
+        void* start = AllocationHeader::GetStart(ptr);
+        UnpoisonMemory(start, LowLevelAllocator::GetSize(start));
+        LLAlloc::Free(start);
+        return true;
+    }
+
     bool Contains(const void* ptr) const override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Lock);
         return m_Bitmap.Test(ptr);
     }
 
@@ -95,7 +109,7 @@ private:
 
     bool Register(const void* ptr, size_t size)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Lock);
         const long tables = m_Bitmap.Set(ptr);
         if (tables < 0)
             return false;
@@ -106,11 +120,15 @@ private:
 
     void Unregister(const void* ptr, size_t size)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Lock);
+        UnregisterLocked(ptr, size);
+    }
+    void UnregisterLocked(const void* ptr, size_t size)
+    {
         m_BookKeepingMemoryUsage += size_t(m_Bitmap.Clear(ptr));
         RegisterDeallocationData(size, AllocationHeader::kBookkeepingPerBlock);
     }
 
     OwnershipBitmap m_Bitmap;
-    mutable Mutex m_Mutex;
+    mutable AllocatorLock m_Lock;
 };
