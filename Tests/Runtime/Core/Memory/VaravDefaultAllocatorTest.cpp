@@ -141,3 +141,34 @@ TEST(VaravDefaultAllocatorTest, FailedAllocationsLeaveStateUntouched)
         ASSERT_EQ(0x5A, p[i]);
     allocator.Deallocate(p);
 }
+
+// The bitmap keeps the leaf it touched last; a leaf freed while remembered must not be written
+// or read again, and a block in its span must get a fresh leaf. Addresses only: the bitmap never
+// touches the blocks themselves.
+TEST(VaravDefaultAllocatorTest, OwnershipBitmapForgetsALeafItFrees)
+{
+    const long leaf = long(OwnershipBitmap::kLeafSize);
+    const void* a = reinterpret_cast<const void*>(uintptr_t(0x7f0000100000));
+    const void* a2 = reinterpret_cast<const void*>(uintptr_t(0x7f0000100040));
+    const void* b = reinterpret_cast<const void*>(uintptr_t(0x7f0000106000));
+    OwnershipBitmap bitmap;
+    EXPECT_GT(bitmap.Set(a), leaf);
+    EXPECT_EQ(0, bitmap.Set(a2));
+    EXPECT_EQ(leaf, bitmap.Set(b));
+    EXPECT_EQ(-leaf, bitmap.Clear(b));
+    EXPECT_FALSE(bitmap.Test(b));
+    EXPECT_EQ(0, bitmap.Clear(b));
+    EXPECT_EQ(leaf, bitmap.Set(b));
+    EXPECT_TRUE(bitmap.Test(b));
+
+    EXPECT_EQ(0, bitmap.Clear(a));
+    EXPECT_FALSE(bitmap.Test(a));
+    EXPECT_TRUE(bitmap.Test(a2));
+    EXPECT_EQ(-leaf, bitmap.Clear(a2));
+    EXPECT_FALSE(bitmap.Test(a2));
+    EXPECT_EQ(leaf, bitmap.Set(a));
+    EXPECT_TRUE(bitmap.Test(a));
+    EXPECT_TRUE(bitmap.Test(b));
+    bitmap.Release();
+    EXPECT_FALSE(bitmap.Test(a));
+}
