@@ -1,0 +1,26 @@
+using qor.Zorva;
+
+/// <summary>Raised by a floor plan with itself.</summary>
+public delegate void ScenePlanCallback(qorIZorvaScenePlantController plan);
+
+/// <summary>
+/// Raised when the selected cell changes: notify is false for changes the plan made itself, area
+/// -1 when no area list is current.
+/// </summary>
+public delegate void ScenePlanCellCallback(qorIZorvaScenePlantController plan, bool notify, int area, int level);
+
+/// <summary>The floor plan as the home sees it: loading, frame routing and its four events.</summary>
+public interface qorIZorvaScenePlantController
+{
+    ScenePlanCellCallback CellChanged { get; set; }
+    /// <summary>The layout is computed and the level column exists.</summary>
+    ScenePlanCallback LayoutReady { get; set; }
+    /// <summary>The whole plan is built.</summary>
+    ScenePlanCallback PlanReady { get; set; }
+    ScenePlanCallback PlanButtonPressed { get; set; }
+    void Load(qorIZorvaSessionController session, string databasePath, string planName);
+    void Unload();
+    void HandleFrame(IFrame frame);
+    void RequestValues();
+    void SetPaused(bool paused);
+}

@@ -1,0 +1,408 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Reflection;
+using qor;
+using qor.Zorva;
+using VaravEngine;
+
+// One plan element becomes a button with its widget, and a style becomes a look.
+public partial class qorZorvaFloorPlanController
+{
+    const string BuildLogPrefix = "floor plan: an element failed: ";
+    const string StyleLogPrefix = "floor plan: a style is skipped: ";
+    const string UnknownKindText = "floor plan: unknown element kind ";
+    const string NoWidgetText = "no device widget of number ";
+    const string ImageNotNamedText = "no resource names the image \"";
+    const string Quote = "\"";
+    /// <summary>What a text display shows before its first value.</summary>
+    public const string DisplayPlaceholder = "...";
+    const string WidgetTypePrefix = "qorZorvaParameterWidget";
+    const string BindingProperty = "Binding";
+    const string SecondBindingProperty = "SecondBinding";
+    const string SupportProperty = "Support";
+    const int TwoDigits = 2;
+
+    /// <summary>The widget number each single-widget kind adds.</summary>
+    static readonly Dictionary<string, int> WidgetOfKind = new Dictionary<string, int>
+    {
+        { ServerLinkConstants.PlanKindSwitch, 13 },
+        { ServerLinkConstants.PlanKindCodeSwitch, 8 },
+        { ServerLinkConstants.PlanKindColour, 2 },
+        { ServerLinkConstants.PlanKindSelector, 3 },
+        { ServerLinkConstants.PlanKindTrigger, 4 },
+        { ServerLinkConstants.PlanKindPushButton, 9 },
+        { ServerLinkConstants.PlanKindStateDisplay, 5 },
+        { ServerLinkConstants.PlanKindStateLabel, 7 },
+        { ServerLinkConstants.PlanKindScene, 11 },
+        { ServerLinkConstants.PlanKindAlarm, 17 },
+        { ServerLinkConstants.PlanKindLevel, 12 },
+        { ServerLinkConstants.PlanKindWeeklyProgram, 14 },
+        { ServerLinkConstants.PlanKindCamera, 18 },
+    };
+    const int TextDisplayWidget = 6;
+    const int NumberWidget = 16;
+    const int SetPointWidget = 15;
+    const int GaugeWidget = 1;
+    const int DimmerWidget = 19;
+    const int TwoCommandsWidget = 10;
+
+    /// <summary>A device widget's parts as the plan configures them.</summary>
+    public class WidgetParts
+    {
+        public MonoBehaviour Widget;
+        public qorIZorvaParameterController Binding;
+        public qorIZorvaParameterController SecondBinding;
+        public qorZorvaParameterWidgetSupport Support;
+    }
+
+    /// <summary>The widget type of the number, or none while the client has no such widget.</summary>
+    public static Type WidgetType(int number)
+    {
+        return typeof(qorZorvaFloorPlanController).Assembly.GetType(
+            WidgetTypePrefix + number.ToString("D" + TwoDigits, CultureInfo.InvariantCulture), false);
+    }
+
+    static WidgetParts AddWidget(GameObject carrier, int number)
+    {
+        Type type = WidgetType(number);
+        if (type == null)
+            throw new qorZorvaException(CodeLoading, NoWidgetText + number.ToString(CultureInfo.InvariantCulture));
+        WidgetParts parts = new WidgetParts();
+        parts.Widget = (MonoBehaviour)carrier.AddComponent(type);
+        parts.Binding = Property(type, parts.Widget, BindingProperty) as qorIZorvaParameterController;
+        parts.SecondBinding = Property(type, parts.Widget, SecondBindingProperty) as qorIZorvaParameterController;
+        parts.Support = Property(type, parts.Widget, SupportProperty) as qorZorvaParameterWidgetSupport;
+        return parts;
+    }
+
+    static object Property(Type type, object target, string name)
+    {
+        PropertyInfo property = type.GetProperty(name, BindingFlags.Public | BindingFlags.Instance);
+        return property != null ? property.GetValue(target, null) : null;
+    }
+
+    /// <summary>Shows the style's part of its image, in its colour, on the widget; a failing style is logged and skipped.</summary>
+    public void ApplyStyle(Dictionary<string, string> resources, JSONNode styleNode, qorIGui3dController logic)
+    {
+        try
+        {
+            qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(styleNode);
+            string stored;
+            if (style.Image.Length == 0 || !resources.TryGetValue(style.Image, out stored))
+                throw new qorZorvaException(CodeLoading, ImageNotNamedText + style.Image + Quote);
+            Texture2D texture = TextureNamed(stored);
+            qorIGui3dMaterialRenderer surface = logic.GetItem().GetMaterialRenderer();
+            PlaceTexture(surface, texture, style);
+            surface.SetColor(style.Color);
+            surface.SetTexture(texture);
+            qorIGui3dTextRenderer text = logic.GetTextRenderer();
+            if (text != null)
+            {
+                text.SetTextColor(style.Color);
+                text.Apply();
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(StyleLogPrefix + e.Message);
+        }
+    }
+
+    /// <summary>
+    /// Builds the element's button and whatever its definition's kind puts on it; a failure is logged
+    /// and the button is returned as far as it was built.
+    /// </summary>
+    public qorIGui3dButtonController BuildFromJson(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions,
+                                                   JSONNode definition, JSONNode element, string name, Color color, float scale,
+                                                   float factorX, float factorY, int mode)
+    {
+        qorIGui3dButtonController button = null;
+        try
+        {
+            qorZorvaFloorPlanElementScope scope =
+                new qorZorvaFloorPlanElementScope(this, qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyId));
+            qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
+            button = widget.GetController();
+            qorIGui3dItem item = button.GetItem();
+            item.GetGameObject().name = name;
+            item.GetMaterialRenderer().SetColor(color);
+            if (mode == 3)
+                item.GetMaterialRenderer().SetHidden(true);
+            qorIGui3dTextRenderer text = button.GetTextRenderer();
+            text.SetAnchor(TextAnchor.LowerCenter);
+            text.SetTextHeight(qorGui3dFactory.TextSize);
+            HangTextBelow(text);
+
+            List<JSONNode> states = qorZorvaPlanReading.List(element, ServerLinkConstants.PlanKeyStates);
+            BuildKind(resources, definitions, definition, button, scope.ParameterId, name, color, scale, mode, states);
+            BuildSettings(definition, button, scope.ParameterId);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(BuildLogPrefix + name + ": " + e);
+        }
+        return button;
+    }
+
+    void BuildKind(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions, JSONNode definition,
+                   qorIGui3dButtonController button, int id, string name, Color color, float scale, int mode, List<JSONNode> states)
+    {
+        string kind = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyKind);
+        qorIGui3dItem item = button.GetItem();
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        GameObject carrier = item.GetGameObject();
+        string display = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyDisplay);
+        int number;
+        if (kind == ServerLinkConstants.PlanKindTextDisplay)
+        {
+            if (display == ServerLinkConstants.PlanDisplayPlainText)
+            {
+                qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
+                surface.SetEmpty(true);
+                surface.Rebuild();
+                item.SetEnabled(false);
+                text.SetTextColor(color);
+                text.SetAnchor(TextAnchor.UpperLeft);
+                text.SetOffset(new Vector3(0f, 0f, 0f));
+                text.SetTextHeight(qorGui3dFactory.TextSize * scale);
+                text.Apply();
+                return;
+            }
+            item.SetEnabled(false);
+            text.SetText(DisplayPlaceholder);
+            text.SetTextHeight(qorGui3dFactory.TextSize * scale);
+            text.SetOffset(new Vector3(0f, 0f, 0f));
+            text.Apply();
+            Configure(AddWidget(carrier, TextDisplayWidget), resources, definition, button, id, mode, states, null);
+        }
+        else if (kind == ServerLinkConstants.PlanKindStateDisplay)
+        {
+            item.SetEnabled(false);
+            Configure(AddWidget(carrier, WidgetOfKind[kind]), resources, definition, button, id, mode, states, null);
+        }
+        else if (kind == ServerLinkConstants.PlanKindStateLabel)
+        {
+            item.SetEnabled(false);
+            Configure(AddWidget(carrier, WidgetOfKind[kind]), resources, definition, button, id, mode, states,
+                      i => ApplyStateLabel(definition, text, i));
+        }
+        else if (kind == ServerLinkConstants.PlanKindCodeSwitch)
+        {
+            WidgetParts parts = AddWidget(carrier, WidgetOfKind[kind]);
+            qorZorvaParameterWidget08 code = parts.Widget as qorZorvaParameterWidget08;
+            if (code != null)
+                code.AccessCode = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyAccessCode);
+            Configure(parts, resources, definition, button, id, mode, states, null);
+        }
+        else if (kind == ServerLinkConstants.PlanKindNumber)
+        {
+            bool setPoint = qorZorvaPlanReading.List(definition, ServerLinkConstants.PlanKeyNumberList).Count > 0 ||
+                            string.Equals(display, ServerLinkConstants.PlanDisplaySetPoint, StringComparison.OrdinalIgnoreCase);
+            Configure(AddWidget(carrier, setPoint ? SetPointWidget : NumberWidget), resources, definition, button, id, mode, states, null);
+        }
+        else if (kind == ServerLinkConstants.PlanKindGauge)
+        {
+            WidgetParts parts = AddWidget(carrier, GaugeWidget);
+            List<JSONNode> gauges = qorZorvaPlanReading.List(definition, ServerLinkConstants.PlanKeyGaugeList);
+            int gaugeId = gauges.Count > 0 ? qorZorvaPlanReading.Integer(gauges[0], ServerLinkConstants.PlanKeyGaugeId) : 0;
+            Configure(parts, resources, definition, button, gaugeId, mode, states, null);
+            qorZorvaParameterWidget01 gaugeWidget = parts.Widget as qorZorvaParameterWidget01;
+            if (gaugeWidget != null && gaugeWidget.Gauge != null)
+            {
+                qorIGui3dMeterLogic gauge = gaugeWidget.Gauge;
+                gauge.SetMinimum(qorZorvaPlanReading.Float(definition, ServerLinkConstants.PlanKeyGaugeMinimum));
+                gauge.SetMaximum(qorZorvaPlanReading.Float(definition, ServerLinkConstants.PlanKeyGaugeMaximum));
+                gauge.GetLevelRenderer().Build(qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeSegments),
+                                               qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeLayout),
+                                               qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeDirection));
+                gauge.Arrange();
+            }
+        }
+        else if (kind == ServerLinkConstants.PlanKindDimmer || kind == ServerLinkConstants.PlanKindTwoCommands)
+            BuildGroup(resources, definitions, definition, button, name, mode, states);
+        else if (kind == ServerLinkConstants.PlanKindText)
+        {
+            text.SetText(name);
+            text.SetTextHeight(qorGui3dFactory.TextSize * scale);
+            text.SetAnchor(TextAnchor.UpperLeft);
+            text.SetOffset(new Vector3(0f, 0f, 0f));
+            text.SetUnclipped(true);
+            text.Apply();
+            item.GetMaterialRenderer().SetHidden(true);
+            item.SetEnabled(false);
+            foreach (JSONNode state in states)
+                ApplyStyle(resources, state, button);
+        }
+        else if (kind == ServerLinkConstants.PlanKindLink)
+        {
+            string address = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyAddress);
+            if (address.Length > 0)
+            {
+                qorZorvaFloorPlanLinkScope link = new qorZorvaFloorPlanLinkScope(address, button);
+                button.OnClicked = (qorGui3dButtonHandler)Delegate.Combine(button.OnClicked, new qorGui3dButtonHandler(link.OnClicked));
+                button.OnPressed = (qorGui3dButtonHandler)Delegate.Combine(button.OnPressed, new qorGui3dButtonHandler(link.OnLinkPressed));
+                button.OnReleased = (qorGui3dButtonHandler)Delegate.Combine(button.OnReleased, new qorGui3dButtonHandler(link.OnLinkReleased));
+            }
+            foreach (JSONNode state in states)
+                ApplyStyle(resources, state, button);
+        }
+        else if (WidgetOfKind.TryGetValue(kind, out number))
+            Configure(AddWidget(carrier, number), resources, definition, button, id, mode, states, null);
+        else
+            Debug.LogError(UnknownKindText + kind);
+    }
+
+    // The standard configuration: mode, parameter, registration, and each state's look captured.
+    void Configure(WidgetParts parts, Dictionary<string, string> resources, JSONNode definition, qorIGui3dButtonController button, int id,
+                   int mode, List<JSONNode> states, Action<int> beforeCapture)
+    {
+        parts.Support.Mode = mode;
+        Bind(parts.Binding, definition, id);
+        CaptureStates(parts, resources, button, states, beforeCapture);
+    }
+
+    void Bind(qorIZorvaParameterController binding, JSONNode definition, int id)
+    {
+        binding.ParameterId = id;
+        binding.ForceSend = qorZorvaPlanReading.Boolean(definition, ServerLinkConstants.PlanKeyForceSend);
+        binding.Label = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyLabel);
+        RegisterBinding(binding);
+    }
+
+    void CaptureStates(WidgetParts parts, Dictionary<string, string> resources, qorIGui3dButtonController button, List<JSONNode> states,
+                       Action<int> beforeCapture)
+    {
+        for (int i = 0; i < states.Count; i++)
+        {
+            ApplyStyle(resources, states[i], button);
+            if (beforeCapture != null)
+                beforeCapture(i);
+            parts.Support.CaptureState(i);
+        }
+    }
+
+    // A state label's text and text colour for state i, from its definition.
+    static void ApplyStateLabel(JSONNode definition, qorIGui3dTextRenderer text, int i)
+    {
+        string index = i.ToString(CultureInfo.InvariantCulture);
+        text.SetText(qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanStateTextPrefix + index));
+        text.SetTextColor(StateColor(qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanStateColourPrefix + index)));
+        text.Apply();
+    }
+
+    /// <summary>The colour of a text "#RRGGBB" (the mark removed wherever it stands), full alpha; what cannot be read is 0.</summary>
+    public static Color StateColor(string written)
+    {
+        string hex = (written ?? "").Replace(ServerLinkConstants.PlanColourMark, "");
+        return new Color(HexByte(hex, 0) / 255f, HexByte(hex, 2) / 255f, HexByte(hex, 4) / 255f, 1f);
+    }
+
+    static int HexByte(string hex, int at)
+    {
+        int value;
+        if (hex.Length < at + 2 || !int.TryParse(hex.Substring(at, 2), NumberStyles.AllowHexSpecifier, CultureInfo.InvariantCulture, out value))
+            return 0;
+        return value;
+    }
+
+    // A dimmer group: the dimmer on a switch and a level parameter, or two commands.
+    void BuildGroup(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions, JSONNode definition,
+                    qorIGui3dButtonController button, string name, int mode, List<JSONNode> states)
+    {
+        string option = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyGroup);
+        List<JSONNode> group = qorZorvaPlanReading.List(definition, ServerLinkConstants.PlanKeyGroupList);
+        GameObject carrier = button.GetItem().GetGameObject();
+        WidgetParts parts;
+        if (option == ServerLinkConstants.PlanGroupDimmer)
+        {
+            parts = AddWidget(carrier, DimmerWidget);
+            parts.Support.Mode = mode;
+            qorZorvaParameterWidget19 dimmerWidget = parts.Widget as qorZorvaParameterWidget19;
+            qorIGui3dDimmerLogic dimmer = dimmerWidget != null ? dimmerWidget.Dimmer : null;
+            if (dimmer != null)
+            {
+                dimmer.GetTextRenderer().SetText(name);
+                dimmer.GetTextRenderer().Apply();
+            }
+            foreach (JSONNode entry in group)
+            {
+                if (qorZorvaPlanReading.Has(entry, ServerLinkConstants.PlanKindSwitch))
+                {
+                    int switchId = qorZorvaPlanReading.Integer(entry, ServerLinkConstants.PlanKindSwitch);
+                    Bind(parts.Binding, definition, switchId);
+                    JSONNode looks;
+                    if (dimmer != null && definitions.TryGetValue(switchId.ToString(CultureInfo.InvariantCulture), out looks))
+                    {
+                        List<JSONNode> switchStates = qorZorvaPlanReading.List(looks, ServerLinkConstants.PlanKeyStates);
+                        if (switchStates.Count > 0)
+                            ApplyStyle(resources, switchStates[0], dimmer.GetOffButton());
+                        if (switchStates.Count > 1)
+                            ApplyStyle(resources, switchStates[1], dimmer.GetOnButton());
+                    }
+                }
+                else if (qorZorvaPlanReading.Has(entry, ServerLinkConstants.PlanKeyGroupLevel))
+                    Bind(parts.SecondBinding, definition, qorZorvaPlanReading.Integer(entry, ServerLinkConstants.PlanKeyGroupLevel));
+            }
+        }
+        else if (option == ServerLinkConstants.PlanKindTwoCommands)
+        {
+            parts = AddWidget(carrier, TwoCommandsWidget);
+            parts.Support.Mode = mode;
+            if (group.Count >= 2)
+            {
+                if (group[0] != null)
+                    Bind(parts.Binding, definition, EntryNumber(group[0]));
+                if (group[1] != null)
+                    Bind(parts.SecondBinding, definition, EntryNumber(group[1]));
+            }
+        }
+        else
+            return;
+        CaptureStates(parts, resources, button, states, null);
+    }
+
+    static int EntryNumber(JSONNode entry)
+    {
+        if (entry is JSONObjectNode || entry is JSONListNode)
+            return 0;
+        return entry.IntegerValue;
+    }
+
+    // The definition's configuration text: a presence detector ranges its beacon, a position
+    // parameter receives cell commands and reports.
+    void BuildSettings(JSONNode definition, qorIGui3dButtonController button, int id)
+    {
+        string configuration = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyConfiguration);
+        if (configuration.Length == 0)
+            return;
+        JSONNode settings;
+        try
+        {
+            settings = qorZorvaPlanReading.Member(JSONText.Parse(configuration), ServerLinkConstants.PlanKeySettings);
+        }
+        catch (Exception)
+        {
+            return;
+        }
+        string mode = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyMode);
+        if (mode == ServerLinkConstants.PlanModePresence)
+        {
+            string uuid = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyUuid);
+            string region = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyRegion);
+            int minor = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMinor);
+            int major = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMajor);
+            if (uuid.Length == 0 || region.Length == 0 || minor <= 0 || major <= 0)
+                return;
+            qorBeaconReceiverComponent shared = qorVaravUtility.CreateSingleton(uuid, region);
+            qorIIBeaconReceiverController receiver = shared.Controller;
+            beaconReceiver = receiver;
+            button.GetItem().SetEnabled(false);
+            qorZorvaFloorPlanBeaconScope beacon = new qorZorvaFloorPlanBeaconScope(this, id, uuid, major, minor);
+            receiver.RangedHandler = (Action<qorIIBeaconReceiverController, List<Beacon>>)Delegate.Combine(receiver.RangedHandler,
+                new Action<qorIIBeaconReceiverController, List<Beacon>>(beacon.OnBeaconsRanged));
+        }
+        else if (mode == ServerLinkConstants.PlanModePosition)
+            AddPositionId(id);
+    }
+}

@@ -1,0 +1,286 @@
+using System;
+using qor.Zorva;
+using VaravEngine;
+
+// The plan's layout on the screen and the construction of the level column, the area tab lists,
+// the area views and the plan button.
+public partial class qorZorvaFloorPlanController
+{
+    // The plan description the cell report starts with: the start, then per level its number, the
+    // level end, its count of areas and the areas end.
+    public const string DescriptionStart = "plan";
+    public const string DescriptionLevelEnd = ":";
+    public const string DescriptionAreasEnd = ",";
+    public const string MissingImageStart = "no image named \"";
+    public const string MissingImageEnd = "\" in the configuration";
+    // Plan image names may come with Windows separators; the database stores them with slashes.
+    public const string PlanImageOld = "\\";
+    public const string PlanImageNew = "/";
+    public const string PlanButtonName = "PlanButton";
+    public const string LevelListName = "LevelList";
+    public const string AreaTabsPrefix = "Areas ";
+    public const string PictureSuffix = " picture";
+    const int CodeLoading = 2;
+    const float TabListDepth = 200f;
+    const float PictureDepth = -0.1f;
+    const int TopLeft = 5;
+
+    /// <summary>
+    /// The texture stored under the name: decoded once from the configuration database and kept in
+    /// the cache until <see cref="Clear"/>. An empty name or a missing image is a failure.
+    /// </summary>
+    public Texture2D TextureNamed(string storedName)
+    {
+        Texture2D texture;
+        if (storedName != null && textureCache.TryGetValue(storedName, out texture))
+            return texture;
+        if (string.IsNullOrEmpty(storedName))
+            throw new qorZorvaException(CodeLoading, MissingImageStart + MissingImageEnd);
+        byte[] bytes = qorConfigurationReader.ReadRows(databasePath, storedName, true);
+        if (bytes == null || bytes.Length == 0)
+            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
+        texture = qorImageUtility.TextureFromBytes(bytes);
+        if (texture == null || texture.width <= 0 || texture.height <= 0)
+            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
+        textureCache[storedName] = texture;
+        return texture;
+    }
+
+    /// <summary>Shows the style's part of the texture on the surface.</summary>
+    public void PlaceTexture(qorIGui3dMaterialRenderer surface, Texture2D texture, qorZorvaFloorPlanStyle style)
+    {
+        int width = texture.width;
+        int height = texture.height;
+        surface.SetTextureScale(style.TextureScale(width, height));
+        surface.SetTextureOffset(style.TextureOffset(width, height));
+    }
+
+    public void SetupLayout(Vector2 size, Texture2D background)
+    {
+        cell = new Vector3(-1f, -1f, -1f);
+        planSize = size;
+        aspect = size.x / size.y;
+        Vector2 available = new Vector2(2f * aspect - levelColumnSize.x, 2f - tabBarSize.y);
+        contentSize = new Vector2(2f * aspect, 2f);
+        if (available.x / available.y >= aspect)
+            contentSize *= 1f - levelColumnSize.x / 2f;
+        else
+            contentSize *= 1f - levelColumnSize.x / (2f * aspect);
+
+        backgroundTexture = background;
+        qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
+        if (camera != null && camera.GetBackground() != null)
+            camera.GetBackground().GetController().GetItem().GetMaterialRenderer().SetTexture(background);
+
+        qorGui3dScrollListWidget list = qorGui3dFactory.CreateScrollList(true);
+        list.gameObject.name = LevelListName;
+        levelList = list.GetController();
+        levelList.GetItem().GetMaterialRenderer().SetColor(panelColor);
+        levelList.SetViewSize(levelColumnSize);
+        levelList.SetScrollY(true);
+        if (camera != null)
+            levelList.SetViewCamera(camera.GetCamera(), TopLeft, true);
+        Transform listTransform = levelList.GetItem().GetTransform();
+        listTransform.parent = root;
+        listTransform.Translate(0f, 0f, 1f);
+
+        ScenePlanCallback ready = layoutReady;
+        if (ready != null)
+            ready(this);
+    }
+
+    /// <summary>A button of the level column: the name below it, cut to the column's width.</summary>
+    public qorIGui3dButtonController CreateLevelButton(string name, Vector3 scale, Color color, Texture2D texture)
+    {
+        qorIGui3dButtonController button = CreateColumnButton(name, scale, color, texture);
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        string shown = text.GetText();
+        while (shown.Length > 0 && text.GetBounds().Size.x > levelColumnSize.x)
+        {
+            shown = shown.Substring(0, shown.Length - 1);
+            text.SetText(shown);
+            text.Apply();
+        }
+        AddColumnRow(button);
+        return button;
+    }
+
+    /// <summary>The plan's own button, the column's last row; a click raises <c>PlanButtonPressed</c>.</summary>
+    public qorIGui3dButtonController CreatePlanButton(string name, Vector3 scale, Color color, Texture2D texture)
+    {
+        qorIGui3dButtonController button = CreateColumnButton(name, scale, color, texture);
+        qorIGui3dItem item = button.GetItem();
+        item.GetGameObject().name = PlanButtonName;
+        AddColumnRow(button);
+        planButtonRow = item;
+        qorGestureState state = item.GetGestureState();
+        state.SetOnClick((qorSelectionManager.SelectionHandler)Delegate.Combine(state.GetOnClick(),
+            new qorSelectionManager.SelectionHandler(OnPlanButton)));
+        return button;
+    }
+
+    qorIGui3dButtonController CreateColumnButton(string name, Vector3 scale, Color color, Texture2D texture)
+    {
+        qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
+        qorIGui3dButtonController button = widget.GetController();
+        qorIGui3dItem item = button.GetItem();
+        Vector3 view = levelList.GetViewSize();
+        Vector3 size = new Vector3(scale.x * view.x, scale.y * view.x, 0f);
+        item.GetGameObject().name = name;
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        text.SetText(name);
+        text.SetAnchor(TextAnchor.LowerCenter);
+        text.SetTextColor(color);
+        text.Apply();
+        item.SetSize(size);
+        HangTextBelow(text);
+        qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
+        surface.SetColor(color);
+        surface.SetTexture(texture);
+        return button;
+    }
+
+    // The text hangs below its item: its offset is its own height downwards.
+    static void HangTextBelow(qorIGui3dTextRenderer text)
+    {
+        text.Apply();
+        float height = text.GetBounds().Size.y;
+        text.SetOffset(new Vector3(0f, -height, 0f));
+        text.Apply();
+    }
+
+    void AddColumnRow(qorIGui3dButtonController button)
+    {
+        qorIGui3dItem item = button.GetItem();
+        Vector3 extent = levelList.GetExtent();
+        levelList.AddRow(item, new Vector3(0f, extent.y, 0f), item.GetSize());
+        item.GetGameObject().isStatic = true;
+        levelList.Refresh();
+    }
+
+    /// <summary>The tab list of a level's areas, hidden until its level is chosen.</summary>
+    public qorIGui3dTabListController CreateAreaTabs(qorIGui3dButtonController levelButton)
+    {
+        qorGui3dTabListWidget widget = qorGui3dFactory.CreateTabList(false);
+        GameObject levelObject = levelButton.GetItem().GetGameObject();
+        widget.gameObject.name = AreaTabsPrefix + levelObject.name;
+        qorIGui3dTabListController tabs = widget.GetController();
+        qorIGui3dItem item = tabs.GetItem();
+        item.GetMaterialRenderer().SetColor(panelColor);
+        tabs.SetTabSize(tabBarSize);
+        Transform tabsTransform = item.GetTransform();
+        tabsTransform.parent = root;
+        tabsTransform.position = levelObject.transform.position;
+        tabsTransform.Translate(0f, 0f, TabListDepth);
+        tabs.SetSize(new Vector3(1f, 2f, 0f));
+        tabs.SetPageSize(contentSize);
+        item.GetMaterialRenderer().SetHidden(true);
+        qorIGui3dScrollListLogic bar = tabs.GetTabBar();
+        bar.GetItem().GetMaterialRenderer().SetColor(panelColor);
+        bar.SetScrollX(true);
+        Transform barTransform = bar.GetItem().GetTransform();
+        Vector3 barPosition = barTransform.position;
+        barTransform.position = new Vector3(barPosition.x, barPosition.y, tabsTransform.position.z);
+
+        tabs.PageChanged = (qorGui3dTabListHandler)Delegate.Combine(tabs.PageChanged, new qorGui3dTabListHandler(OnAreaChanged));
+        tabs.Arrange();
+        item.GetGameObject().SetActive(false);
+
+        qorGestureState levelGestures = levelButton.GetItem().GetGestureState();
+        levelGestures.SetOnClick((qorSelectionManager.SelectionHandler)Delegate.Combine(levelGestures.GetOnClick(),
+            new qorSelectionManager.SelectionHandler(data => OnLevelTapped(levelObject))));
+        tabsByLevel[levelObject] = tabs;
+        tabsOfList[tabs] = new System.Collections.Generic.List<qorIGui3dItem>();
+        tabs.PageChanged = (qorGui3dTabListHandler)Delegate.Combine(tabs.PageChanged, new qorGui3dTabListHandler(OnAreaChangedAfter));
+        return tabs;
+    }
+
+    /// <summary>An area's tab: its name as text below it, as wide as its text or the bar's height.</summary>
+    public qorIGui3dButtonController CreateAreaButton(qorIGui3dTabListController tabs, string name, float scale, Color color, Texture2D texture)
+    {
+        qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
+        qorIGui3dButtonController button = widget.GetController();
+        qorIGui3dItem item = button.GetItem();
+        item.GetGameObject().name = name;
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        text.SetText(name);
+        text.SetAnchor(TextAnchor.LowerCenter);
+        text.SetTextColor(color);
+        HangTextBelow(text);
+        qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
+        surface.SetColor(color);
+        surface.SetTexture(texture);
+        Bounds bounds = text.GetBounds();
+        float barHeight = tabs.GetTabSize().y;
+        Vector3 size = new Vector3(Mathf.Max(bounds.Size.x, barHeight) + buttonPadding, barHeight, 0f);
+        item.SetSize(size);
+        // The tab keeps its size in its slot: scaled by the bar's height over its own.
+        tabs.AddTab(item, size, 1f / barHeight);
+        tabsOfList[tabs].Add(item);
+        return button;
+    }
+
+    /// <summary>An area's frame with its picture and the picture's touch handling, as the tab's page.</summary>
+    public qorIGui3dItem CreateAreaView(qorIGui3dTabListController tabs, qorIGui3dButtonController tab, string name, Color color,
+                                        bool plain, bool pictureBackground, Texture2D texture)
+    {
+        qorGui3dPanelWidget frameWidget = qorGui3dFactory.CreatePanel();
+        frameWidget.gameObject.name = name;
+        qorIGui3dItem frame = frameWidget.GetController().GetItem();
+        frame.GetMaterialRenderer().SetColor(color);
+        if (plain)
+            frame.GetMaterialRenderer().SetHidden(true);
+        frame.SizeChanged = (qorGui3dSizeChangedHandler)Delegate.Combine(frame.SizeChanged,
+            new qorGui3dSizeChangedHandler(OnAreaFrameResized));
+
+        qorZorvaFloorPlanAreaScope area = new qorZorvaFloorPlanAreaScope();
+        if (texture != null)
+        {
+            qorGui3dPanelWidget pictureWidget = qorGui3dFactory.CreatePanel();
+            pictureWidget.gameObject.name = name + PictureSuffix;
+            qorIGui3dItem picture = pictureWidget.GetController().GetItem();
+            picture.SetEnabled(false);
+            qorIGui3dMaterialRenderer surface = picture.GetMaterialRenderer();
+            surface.SetColor(Color.White);
+            surface.SetTexture(texture);
+            surface.SetHidden(!pictureBackground);
+            Transform pictureTransform = picture.GetTransform();
+            pictureTransform.parent = frame.GetTransform();
+            pictureTransform.localPosition = new Vector3(0f, 0f, PictureDepth);
+            imageByFrame[frame] = picture;
+            area.Picture = pictureWidget;
+
+            qorImageManipulatorCallbacks manipulator = new qorImageManipulatorCallbacks();
+            manipulator.SetTarget(picture.GetGameObject());
+            qorZorvaFloorPlanImageScope scope = new qorZorvaFloorPlanImageScope(manipulator, area);
+            qorGestureDetector detector = picture.GetGestureDetector();
+            detector.onSelection = (qorSelectionManager.SelectionHandler)Delegate.Combine(detector.onSelection,
+                new qorSelectionManager.SelectionHandler(scope.OnDrag));
+            detector.onChildSelection = (qorSelectionManager.SelectionHandler)Delegate.Combine(detector.onChildSelection,
+                new qorSelectionManager.SelectionHandler(scope.OnPinch));
+            qorGestureState state = picture.GetGestureState();
+            state.SetOnClick((qorSelectionManager.SelectionHandler)Delegate.Combine(state.GetOnClick(),
+                new qorSelectionManager.SelectionHandler(scope.OnTap)));
+            manipulator.SetOnMove((qorImageManipulatorCallbacks.MoveHandler)Delegate.Combine(manipulator.GetOnMove(),
+                new qorImageManipulatorCallbacks.MoveHandler(scope.OnMoved)));
+            manipulator.SetOnTransform((qorImageManipulatorCallbacks.TransformHandler)Delegate.Combine(manipulator.GetOnTransform(),
+                new qorImageManipulatorCallbacks.TransformHandler(scope.OnTransformed)));
+        }
+        tabs.AddPage(frame, tab.GetItem());
+        pageOfTab[tab.GetItem()] = frame;
+        return frame;
+    }
+
+    /// <summary>Puts an element on its area: plan units map onto the frame, x to the right, y downwards.</summary>
+    public void PlaceElement(qorIGui3dItem frame, qorIGui3dButtonController button, Vector2 position, Vector2 size, float scale,
+                             float factorX, float factorY, float depth)
+    {
+        qorIGui3dItem item = button.GetItem();
+        Transform elementTransform = item.GetTransform();
+        elementTransform.parent = frame.GetTransform();
+        item.SetSize(new Vector3(contentSize.x * size.x / planSize.x * scale * factorX,
+                                 contentSize.y * size.y / planSize.y * scale * factorY, 0f));
+        elementTransform.localPosition = new Vector3(contentSize.x * position.x / planSize.x, -contentSize.y * position.y / planSize.y, depth);
+        item.GetGestureState().SetDragCancelsClick(true);
+    }
+}

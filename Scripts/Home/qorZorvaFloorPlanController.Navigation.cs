@@ -1,0 +1,351 @@
+using System;
+using System.Collections.Generic;
+using qor.Varav;
+using VaravEngine;
+
+// Moving between cells: the level column, the area tab lists and their slide, the cell commands
+// from the server, the shared background and screen-size changes.
+public partial class qorZorvaFloorPlanController
+{
+    /// <summary>The number of levels: the column's rows without the plan button's.</summary>
+    public int LevelCount
+    {
+        get
+        {
+            if (levelList == null)
+                return 0;
+            int rows = levelList.GetRows().Count;
+            return planButtonRow != null ? rows - 1 : rows;
+        }
+    }
+
+    /// <summary>The tabs of a tab list, in order.</summary>
+    public List<qorIGui3dItem> TabsOf(qorIGui3dTabListController tabs)
+    {
+        List<qorIGui3dItem> list;
+        return tabs != null && tabsOfList.TryGetValue(tabs, out list) ? list : new List<qorIGui3dItem>();
+    }
+
+    /// <summary>The page of a tab, or none.</summary>
+    public qorIGui3dItem PageOf(qorIGui3dItem tab)
+    {
+        qorIGui3dItem page;
+        return tab != null && pageOfTab.TryGetValue(tab, out page) ? page : null;
+    }
+
+    /// <summary>The picture of an area frame, or none.</summary>
+    public qorIGui3dItem ImageOf(qorIGui3dItem frame)
+    {
+        qorIGui3dItem image;
+        return frame != null && imageByFrame.TryGetValue(frame, out image) ? image : null;
+    }
+
+    /// <summary>Selects the cell, the plan's own move: it is raised with notify false and so not reported.</summary>
+    public void GoToCell(int area, int level)
+    {
+        if (area == (int)cell.x && level == (int)cell.y)
+            return;
+        if (levelList == null)
+            return;
+        reportCell = false;
+        try
+        {
+            level = Math.Max(0, Math.Min(level, LevelCount - 1));
+            if (levelList.GetSelectedIndex() != level)
+                levelList.SelectIndex(level);
+            qorIGui3dItem row = levelList.GetSelectedRow();
+            HideCurrentTabs();
+            qorIGui3dTabListController tabs;
+            if (row != null && tabsByLevel.TryGetValue(row.GetGameObject(), out tabs))
+                ShowTabs(tabs);
+            if (currentTabs != null)
+            {
+                int count = TabsOf(currentTabs).Count;
+                area = count > 0 ? Math.Max(0, Math.Min(area, count - 1)) : -1;
+                qorIGui3dScrollListLogic bar = currentTabs.GetTabBar();
+                if (bar.GetSelectedIndex() != area)
+                    bar.SelectIndex(area);
+                bar.Refresh();
+            }
+            else
+                area = -1;
+            ShowBackground(null);
+            cell = new Vector3(area, level, cell.z);
+        }
+        finally
+        {
+            reportCell = true;
+        }
+    }
+
+    /// <summary>Reads the selection and raises <c>CellChanged</c> when it differs from the stored cell.</summary>
+    public void UpdateCell(bool notify)
+    {
+        if (levelList == null)
+            return;
+        int level = levelList.GetSelectedIndex();
+        int area = currentTabs != null ? currentTabs.GetTabBar().GetSelectedIndex() : -1;
+        if (level == (int)cell.y && area == (int)cell.x)
+            return;
+        cell = new Vector3(area, level, cell.z);
+        ScenePlanCellCallback changed = cellChanged;
+        if (changed != null)
+            changed(this, notify, area, level);
+    }
+
+    /// <summary>
+    /// Swipes move one cell: up the next level, down the previous one, right the previous area,
+    /// left the next. Nothing feeds the controller's own gesture state, so only a caller of this
+    /// method swipes.
+    /// </summary>
+    public void OnGesture(qorGestureCallbacks sender, qorGestureCallbacks.EGesture gesture)
+    {
+        int x = (int)cell.x;
+        int y = (int)cell.y;
+        switch (gesture)
+        {
+            case qorGestureCallbacks.EGesture.Up: GoToCell(x, y + 1); break;
+            case qorGestureCallbacks.EGesture.Down: GoToCell(x, y - 1); break;
+            case qorGestureCallbacks.EGesture.Right: GoToCell(x - 1, y); break;
+            case qorGestureCallbacks.EGesture.Left: GoToCell(x + 1, y); break;
+        }
+    }
+
+    public void OnGestureBegin(qorSelectionManager.SelectionData data)
+    {
+        gestures.Begin(data);
+    }
+
+    public void OnGestureMove(qorSelectionManager.SelectionData data)
+    {
+        gestures.Update(data);
+    }
+
+    public void OnGestureEnd(qorSelectionManager.SelectionData data)
+    {
+        gestures.Evaluate(data);
+    }
+
+    /// <summary>A tap on a level button shows its areas, on the tab they had or the first.</summary>
+    public void OnLevelTapped(GameObject levelButton)
+    {
+        HideCurrentTabs();
+        qorIGui3dTabListController tabs;
+        if (levelButton != null && tabsByLevel.TryGetValue(levelButton, out tabs))
+        {
+            ShowTabs(tabs);
+            qorIGui3dScrollListLogic bar = tabs.GetTabBar();
+            int selected = bar.GetSelectedIndex();
+            if (selected < 0 && TabsOf(tabs).Count > 0)
+                bar.SelectIndex(0);
+            bar.Refresh();
+        }
+        ShowBackground(null);
+        UpdateCell(reportCell);
+    }
+
+    void HideCurrentTabs()
+    {
+        if (currentTabs != null)
+            currentTabs.GetItem().GetGameObject().SetActive(false);
+    }
+
+    void ShowTabs(qorIGui3dTabListController tabs)
+    {
+        currentTabs = tabs;
+        tabs.GetItem().GetGameObject().SetActive(true);
+        LayoutTabs(tabs);
+    }
+
+    /// <summary>The tab list's first handler: the old page slides out and the new one in, towards the lower tab's side.</summary>
+    public void OnAreaChanged(qorIGui3dTabListController tabs, qorIGui3dItem shown, qorIGui3dItem hidden)
+    {
+        // The bar reports a tab chosen again as well; its page stays where it is.
+        if (shown != null && shown == hidden)
+            return;
+        qorIGui3dScrollListLogic bar = tabs.GetTabBar();
+        int previous = bar.GetPreviousIndex();
+        int current = bar.GetSelectedIndex();
+        qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
+        float left = camera.GetVisibleMin().x;
+        float right = camera.GetVisibleMax().x;
+        bool toLowerTab = previous > current;
+        if (hidden != null)
+        {
+            hidden.GetGameObject().SetActive(true);
+            Transform hiddenTransform = hidden.GetTransform();
+            hiddenTransform.localScale = new Vector3(1f, 1f, 1f);
+            Vector3 from = hiddenTransform.position;
+            float x = toLowerTab ? right : left - hidden.GetSize().x;
+            Slide(hidden, from, new Vector3(x, from.y, from.z),
+                  toLowerTab ? new qorMoveAnimatorHandler(HideAfterSlideRight) : new qorMoveAnimatorHandler(HideAfterSlideLeft));
+        }
+        if (shown != null)
+        {
+            PlaceAtRightEdge(shown);
+            shown.GetGameObject().SetActive(true);
+            Vector3 to = shown.GetTransform().position;
+            float x = toLowerTab ? left - shown.GetSize().x : right;
+            Slide(shown, new Vector3(x, to.y, to.z), to, null);
+        }
+    }
+
+    static void Slide(qorIGui3dItem item, Vector3 from, Vector3 to, qorMoveAnimatorHandler finished)
+    {
+        qorMoveAnimator mover = item.GetAnimator().GetMover();
+        mover.SetFrom(from);
+        mover.SetTo(to);
+        mover.SetFinished(finished);
+        mover.Start();
+    }
+
+    /// <summary>The tab list's second handler: the background follows the page, and the user's change is reported.</summary>
+    public void OnAreaChangedAfter(qorIGui3dTabListController tabs, qorIGui3dItem shown, qorIGui3dItem hidden)
+    {
+        ShowBackground(shown);
+        UpdateCell(reportCell);
+    }
+
+    public void HideAfterSlideRight(qorMoveAnimator animator)
+    {
+        HideTarget(animator);
+    }
+
+    public void HideAfterSlideLeft(qorMoveAnimator animator)
+    {
+        HideTarget(animator);
+    }
+
+    static void HideTarget(qorMoveAnimator animator)
+    {
+        Transform target = animator.GetTarget();
+        if (target != null)
+            target.gameObject.SetActive(false);
+    }
+
+    public void OnAreaFrameResized(qorIGui3dItem frame, Vector3 newSize, Vector3 previousSize)
+    {
+        if (currentTabs == null)
+            return;
+        qorIGui3dItem image = ImageOf(frame);
+        if (image != null)
+            FitImage(frame, image);
+    }
+
+    public void OnScreenResized()
+    {
+        if (currentTabs == null)
+            return;
+        LayoutTabs(currentTabs);
+        qorIGui3dItem page = PageOf(currentTabs.GetTabBar().GetSelectedRow());
+        if (page != null)
+            PlaceAtRightEdge(page);
+    }
+
+    public void OnPlanButton(qorSelectionManager.SelectionData data)
+    {
+        ScenePlanCallback pressed = planButtonPressed;
+        if (pressed != null)
+            pressed(this);
+    }
+
+    public void FinishLoading()
+    {
+        if (beaconReceiver != null)
+            beaconReceiver.StartRanging();
+        if (!screenSubscribed)
+        {
+            qorSystem.OnScreenChanged = (qorSystem.ScreenChangedHandler)Delegate.Combine(qorSystem.OnScreenChanged,
+                new qorSystem.ScreenChangedHandler(OnScreenResized));
+            screenSubscribed = true;
+        }
+        levelList.Refresh();
+        ScenePlanCallback ready = planReady;
+        if (ready != null)
+            ready(this);
+        GoToCell(0, 0);
+    }
+
+    public void ResetView()
+    {
+        qorSystem.OnScreenChanged = (qorSystem.ScreenChangedHandler)Delegate.Remove(qorSystem.OnScreenChanged,
+            new qorSystem.ScreenChangedHandler(OnScreenResized));
+        screenSubscribed = false;
+        levelList = null;
+        currentTabs = null;
+        tabsByLevel.Clear();
+        imageByFrame.Clear();
+        pageOfTab.Clear();
+        tabsOfList.Clear();
+        planButtonRow = null;
+    }
+
+    /// <summary>The tab list fills the screen right of the level column, at the column's height.</summary>
+    public void LayoutTabs(qorIGui3dTabListController tabs)
+    {
+        qorIGui3dItem listItem = levelList.GetItem();
+        Vector3 listPosition = listItem.GetTransform().position;
+        float listWidth = levelList.GetViewSize().x;
+        Transform tabsTransform = tabs.GetItem().GetTransform();
+        tabsTransform.position = new Vector3(listPosition.x + listWidth, listPosition.y, tabsTransform.position.z);
+        Vector3 view = qorGui3dFactory.GuiCamera.GetVisibleSize();
+        tabs.SetSize(new Vector3(view.x - listWidth, view.y, 0f));
+        tabs.Arrange();
+        tabs.GetTabBar().Refresh();
+    }
+
+    /// <summary>Places a page in its tab list so that it keeps to the screen's right side.</summary>
+    public void PlaceAtRightEdge(qorIGui3dItem content)
+    {
+        float view = qorGui3dFactory.GuiCamera.GetVisibleSize().x;
+        Transform contentTransform = content.GetTransform();
+        float x = Mathf.Max(0f, view / 2f - levelColumnSize.x - content.GetSize().x / 2f);
+        contentTransform.localPosition = new Vector3(x, 0f, contentTransform.localPosition.z);
+        contentTransform.localScale = new Vector3(1f, 1f, 1f);
+    }
+
+    /// <summary>The picture keeps its aspect inside its frame, centred along the side it does not fill.</summary>
+    public void FitImage(qorIGui3dItem frame, qorIGui3dItem image)
+    {
+        Texture2D texture = image.GetMaterialRenderer().GetTexture();
+        if (texture == null)
+            return;
+        Vector3 frameSize = frame.GetSize();
+        Vector3 fitted = qorVectorUtility.FitSize(frameSize.x, frameSize.y, texture.width, texture.height);
+        Transform imageTransform = image.GetTransform();
+        Vector3 local = imageTransform.localPosition;
+        if (fitted.x != frameSize.x)
+            local.x = (frameSize.x - fitted.x) / 2f;
+        else
+            local.y = -(frameSize.y - fitted.y) / 2f;
+        image.SetSize(new Vector3(fitted.x, fitted.y, 0f));
+        imageTransform.localPosition = local;
+    }
+
+    /// <summary>
+    /// The shared background behind the GUI: the page's own colour while its background shows, else
+    /// the plan's picture in the default colour.
+    /// </summary>
+    public void ShowBackground(qorIGui3dItem content)
+    {
+        if (content == null && currentTabs != null)
+            content = PageOf(currentTabs.GetTabBar().GetSelectedRow());
+        if (content == null)
+            return;
+        qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
+        if (camera == null || camera.GetBackground() == null)
+            return;
+        qorIGui3dMaterialRenderer shared = camera.GetBackground().GetController().GetItem().GetMaterialRenderer();
+        qorIGui3dMaterialRenderer own = content.GetMaterialRenderer();
+        if (!own.IsHidden())
+        {
+            shared.SetColor(own.GetColor());
+            shared.SetTexture(null);
+        }
+        else
+        {
+            shared.SetColor(qorGui3dFactory.BackgroundColor);
+            shared.SetTexture(backgroundTexture);
+        }
+    }
+}

@@ -1,0 +1,347 @@
+using System;
+using System.Collections.Generic;
+using qor;
+using qor.Zorva;
+using VaravEngine;
+
+/// <summary>
+/// The home's floor plan: levels in a column on the left, each with a tab list of its areas, each
+/// area a picture with the installation's elements on it. It loads the plan from the configuration
+/// database one step per frame, routes received frames to the elements' parameter bindings, asks for
+/// their values, and reports the cell the user picks to the plan's position parameters.
+/// </summary>
+/// <remarks>
+/// Loading and layout are in qorZorvaFloorPlanController.Layout.cs, element building in
+/// qorZorvaFloorPlanController.Building.cs, navigation in qorZorvaFloorPlanController.Navigation.cs.
+/// </remarks>
+public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
+{
+    const string LogPrefix = "floor plan: ";
+    const string CellCommandLogPrefix = "floor plan: a cell command could not be followed: ";
+    const string NotACellCommandText = "the text is no JSON object";
+    const string BindingLogPrefix = "floor plan: a binding failed on a frame: ";
+    // The cell report's text before each number and after the last: the client and the server agree on them.
+    const string CellLevelText = ServerLinkConstants.CellReportLevel;
+    const string CellAreaText = ServerLinkConstants.CellReportArea;
+    const string CellCloseText = ServerLinkConstants.CellReportClose;
+
+    ScenePlanCellCallback cellChanged;
+    ScenePlanCallback layoutReady;
+    ScenePlanCallback planReady;
+    ScenePlanCallback planButtonPressed;
+    qorIZorvaSessionController sessionController;
+    string databasePath = "";
+    string planName = "";
+    Transform root;
+    qorZorvaFloorPlanLoadRoutine routine;
+    readonly Dictionary<string, Texture2D> textureCache = new Dictionary<string, Texture2D>();
+    readonly Dictionary<int, List<qorIZorvaParameterController>> bindingsById = new Dictionary<int, List<qorIZorvaParameterController>>();
+    readonly List<int> valueIds = new List<int>();
+    readonly List<int> positionIds = new List<int>();
+    string planDescription = "";
+    qorIIBeaconReceiverController beaconReceiver;
+    qorIGui3dScrollListLogic levelList;
+    readonly Dictionary<GameObject, qorIGui3dTabListController> tabsByLevel = new Dictionary<GameObject, qorIGui3dTabListController>();
+    readonly Dictionary<qorIGui3dItem, qorIGui3dItem> imageByFrame = new Dictionary<qorIGui3dItem, qorIGui3dItem>();
+    qorIGui3dTabListController currentTabs;
+    Texture2D backgroundTexture;
+    qorGestureCallbacks gestures;
+    qorGestureState gestureState;
+    Color panelColor = new Color(1f, 1f, 1f, 0.1f);
+    Vector3 levelColumnSize = new Vector3(0.3f, 2f, 0f);
+    Vector3 tabBarSize = new Vector3(1f, 0.3f, 0f);
+    Vector3 cell = new Vector3(-1f, -1f, -1f);
+    Vector2 planSize = new Vector2(0f, 0f);
+    float aspect = 1.0f;
+    Vector2 contentSize = new Vector2(0f, 0f);
+    bool reportCell = true;
+    float buttonPadding = 0.05f;
+
+    // What the navigation needs beside the Part's fields: each tab's page, the plan button's row
+    // (not a level), and the levels' count.
+    readonly Dictionary<qorIGui3dItem, qorIGui3dItem> pageOfTab = new Dictionary<qorIGui3dItem, qorIGui3dItem>();
+    readonly Dictionary<qorIGui3dTabListController, List<qorIGui3dItem>> tabsOfList =
+        new Dictionary<qorIGui3dTabListController, List<qorIGui3dItem>>();
+    qorIGui3dItem planButtonRow;
+    bool screenSubscribed;
+
+    public ScenePlanCellCallback CellChanged { get { return cellChanged; } set { cellChanged = value; } }
+    public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
+    public ScenePlanCallback PlanReady { get { return planReady; } set { planReady = value; } }
+    public ScenePlanCallback PlanButtonPressed { get { return planButtonPressed; } set { planButtonPressed = value; } }
+
+    public qorIZorvaSessionController SessionController { get { return sessionController; } }
+    public string DatabasePath { get { return databasePath; } }
+    public string PlanName { get { return planName; } }
+    public Transform Root { get { return root; } }
+    public string PlanDescription { get { return planDescription; } set { planDescription = value; } }
+    public qorIIBeaconReceiverController BeaconReceiver { get { return beaconReceiver; } }
+    public qorIGui3dScrollListLogic LevelList { get { return levelList; } }
+    public qorIGui3dTabListController CurrentTabs { get { return currentTabs; } }
+    public Dictionary<GameObject, qorIGui3dTabListController> TabsByLevel { get { return tabsByLevel; } }
+    public Dictionary<string, Texture2D> TextureCache { get { return textureCache; } }
+    public List<int> ValueIds { get { return valueIds; } }
+    public List<int> PositionIds { get { return positionIds; } }
+    public Vector3 Cell { get { return cell; } }
+    public Vector2 PlanSize { get { return planSize; } }
+    public float Aspect { get { return aspect; } }
+    public Vector2 ContentSize { get { return contentSize; } }
+    public Texture2D BackgroundTexture { get { return backgroundTexture; } }
+    public qorZorvaFloorPlanLoadRoutine LoadRoutine { get { return routine; } }
+    public qorGestureCallbacks Gestures { get { return gestures; } }
+
+    public void Initialize(Transform root)
+    {
+        this.root = root;
+        gestures = new qorGestureCallbacks();
+        gestures.OnGesture = (qorGestureCallbacks.GestureHandler)Delegate.Combine(gestures.OnGesture,
+            new qorGestureCallbacks.GestureHandler(OnGesture));
+        gestureState = new qorGestureState(null, false);
+        gestureState.SetOnDragBegin((qorSelectionManager.SelectionHandler)Delegate.Combine(gestureState.GetOnDragBegin(),
+            new qorSelectionManager.SelectionHandler(OnGestureBegin)));
+        gestureState.SetOnDragEnd((qorSelectionManager.SelectionHandler)Delegate.Combine(gestureState.GetOnDragEnd(),
+            new qorSelectionManager.SelectionHandler(OnGestureEnd)));
+        gestureState.SetOnDragMove((qorSelectionManager.SelectionHandler)Delegate.Combine(gestureState.GetOnDragMove(),
+            new qorSelectionManager.SelectionHandler(OnGestureMove)));
+    }
+
+    public void Load(qorIZorvaSessionController session, string databasePath, string planName)
+    {
+        try
+        {
+            Unload();
+            sessionController = session;
+            this.databasePath = databasePath ?? "";
+            this.planName = planName ?? "";
+            routine = new qorZorvaFloorPlanLoadRoutine(this);
+            if (!routine.MoveNext())
+                routine = null;
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    public void Unload()
+    {
+        try
+        {
+            routine = null;
+            Clear();
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    public void Shutdown()
+    {
+        try
+        {
+            Unload();
+            Clear();
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    /// <summary>One loading step, while loading runs; the routine guards its own steps.</summary>
+    public void Step()
+    {
+        qorZorvaFloorPlanLoadRoutine running = routine;
+        if (running == null)
+            return;
+        if (!running.MoveNext() && routine == running)
+            routine = null;
+    }
+
+    /// <summary>
+    /// Hands the frame to every binding of its id in build order, then takes it as a cell command
+    /// when the id is a position parameter's. Each binding's chain runs under a guard of its own, so
+    /// that a widget that throws keeps neither the later bindings nor the cell command from the frame.
+    /// </summary>
+    public void HandleFrame(IFrame frame)
+    {
+        try
+        {
+            int id = frame.GetId();
+            List<qorIZorvaParameterController> bindings;
+            if (bindingsById.TryGetValue(id, out bindings))
+            {
+                // A handler may load another plan; the frame goes to the bindings it was meant for.
+                foreach (qorIZorvaParameterController binding in bindings.ToArray())
+                {
+                    try
+                    {
+                        ParameterFrameHandler handler = binding.FrameHandler;
+                        if (handler != null)
+                            handler(frame);
+                    }
+                    catch (Exception e)
+                    {
+                        qorUtility.Log(BindingLogPrefix + id + ": " + e);
+                    }
+                }
+            }
+            if (positionIds.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String)
+            {
+                try
+                {
+                    JSONNode command = JSONText.Parse(frame.GetValueString());
+                    if (!(command is JSONObjectNode))
+                        throw new qorZorvaException(CodeLoading, NotACellCommandText);
+                    int area = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyX);
+                    int level = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyY);
+                    GoToCell(area - 1, level - 1);
+                }
+                catch (Exception e)
+                {
+                    Debug.Log(CellCommandLogPrefix + e.Message);
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    /// <summary>The session's driver while it is connected, else none.</summary>
+    public DriverUqam ConnectedDriver()
+    {
+        if (sessionController == null)
+            return null;
+        DriverUqam driver = sessionController.Driver;
+        return driver != null && driver.IsConnected ? driver : null;
+    }
+
+    public void RequestValues()
+    {
+        try
+        {
+            DriverUqam driver = ConnectedDriver();
+            if (driver == null)
+                return;
+            foreach (int id in valueIds.ToArray())
+                driver.SessionClient.QueryValue((uint)id);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    public void SetPaused(bool paused)
+    {
+        if (sessionController == null || sessionController.Driver == null)
+            return;
+        if (paused)
+            sessionController.Driver.SignalWorker();
+        else
+            sessionController.Driver.Refresh();
+    }
+
+    public void RegisterBinding(qorIZorvaParameterController binding)
+    {
+        if (sessionController != null)
+            binding.SessionController = sessionController;
+        int id = binding.ParameterId;
+        List<qorIZorvaParameterController> list;
+        if (!bindingsById.TryGetValue(id, out list))
+        {
+            list = new List<qorIZorvaParameterController>();
+            bindingsById[id] = list;
+        }
+        list.Add(binding);
+        valueIds.Add(id);
+    }
+
+    /// <summary>The bindings registered under the id, in build order; empty for an unknown id.</summary>
+    public List<qorIZorvaParameterController> BindingsOf(int id)
+    {
+        List<qorIZorvaParameterController> list;
+        return bindingsById.TryGetValue(id, out list) ? new List<qorIZorvaParameterController>(list) : new List<qorIZorvaParameterController>();
+    }
+
+    public void AddPositionId(int id)
+    {
+        positionIds.Add(id);
+    }
+
+    /// <summary>
+    /// Sends the cell the user chose to every position parameter: the plan description, then the
+    /// level and the area numbered from 1.
+    /// </summary>
+    public void ReportCell(qorIZorvaScenePlantController plan, bool notify, int area, int level)
+    {
+        try
+        {
+            DriverUqam driver = ConnectedDriver();
+            if (driver == null || !notify)
+                return;
+            string text = planDescription + CellLevelText + (level + 1).ToString(System.Globalization.CultureInfo.InvariantCulture) +
+                          CellAreaText + (area + 1).ToString(System.Globalization.CultureInfo.InvariantCulture) + CellCloseText;
+            foreach (int id in positionIds.ToArray())
+                driver.SessionClient.SendStringValue(id, text, false);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    public void UseBeaconReceiver(qorIIBeaconReceiverController receiver)
+    {
+        beaconReceiver = receiver;
+    }
+
+    public void Clear()
+    {
+        try
+        {
+            if (beaconReceiver != null)
+            {
+                beaconReceiver.FoundHandler = null;
+                beaconReceiver.LostHandler = null;
+                beaconReceiver.RangedHandler = null;
+                beaconReceiver.StopRanging();
+                qorVaravUtility.DestroySingleton();
+                beaconReceiver = null;
+            }
+            bindingsById.Clear();
+            valueIds.Clear();
+            positionIds.Clear();
+            planDescription = "";
+            ResetView();
+            qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
+            if (camera != null && camera.GetBackground() != null)
+            {
+                qorIGui3dMaterialRenderer background = camera.GetBackground().GetController().GetItem().GetMaterialRenderer();
+                background.SetColor(qorGui3dFactory.BackgroundColor);
+                background.SetTexture(qorGui3dFactory.BackgroundTexture);
+            }
+            backgroundTexture = null;
+            foreach (Texture2D texture in textureCache.Values)
+            {
+                if (texture != null)
+                    DestroyEngineObject(texture);
+            }
+            textureCache.Clear();
+            Resources.UnloadUnusedAssets();
+            GC.Collect();
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    static void DestroyEngineObject(VaravEngine.Object engineObject)
+    {
+        VaravEngine.Object.Destroy(engineObject);
+    }
+}

@@ -1,0 +1,296 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using qor;
+using qor.Zorva;
+using VaravEngine;
+
+/// <summary>
+/// Builds a floor plan one step per call: the description, the plan, the resource table, the
+/// definitions, the layout, then one level per call and the finish; a plan of L levels takes L + 6
+/// calls. Each step is guarded: a failure is logged and ends loading where it stands, without
+/// <c>PlanReady</c>.
+/// </summary>
+public class qorZorvaFloorPlanLoadRoutine : IEnumerator
+{
+    const int CodeLoading = 2;
+    const string LogPrefix = "floor plan: loading ends: ";
+    const string NoDescriptionText = "the configuration holds no plan description";
+    const string NoPlanText = "no plan named ";
+    const string RepeatedDefinitionText = "a definition id is repeated: ";
+    const string LevelsNotListText = "the levels are not a list in plan ";
+    const string ImageNotInTableText = "a style names an image that no resource names: ";
+    const string BadPlanSizeText = "the plan size is not positive in plan ";
+    const string Quote = "\"";
+
+    readonly qorZorvaFloorPlanController controller;
+    int step = 1;
+    bool finished;
+    JSONNode root;
+    JSONNode plans;
+    JSONNode plan;
+    readonly Dictionary<string, string> resourceTable = new Dictionary<string, string>();
+    readonly Dictionary<string, JSONNode> definitions = new Dictionary<string, JSONNode>();
+    JSONNode planButtonStyle;
+    List<JSONNode> levels = new List<JSONNode>();
+    int levelIndex;
+
+    public qorZorvaFloorPlanLoadRoutine(qorZorvaFloorPlanController controller)
+    {
+        this.controller = controller;
+    }
+
+    public object Current { get { return null; } }
+    public int StepNumber { get { return step; } }
+    public Dictionary<string, string> ResourceTable { get { return resourceTable; } }
+    public Dictionary<string, JSONNode> Definitions { get { return definitions; } }
+
+    public void Dispose()
+    {
+        finished = true;
+    }
+
+    public void Reset()
+    {
+        throw new qorZorvaException(11, "a loading routine cannot start again");
+    }
+
+    public bool MoveNext()
+    {
+        if (finished)
+            return false;
+        try
+        {
+            bool more = RunStep();
+            if (!more)
+                finished = true;
+            return more;
+        }
+        catch (Exception e)
+        {
+            finished = true;
+            // The plan's own failures say what went wrong; anything else keeps its whole story.
+            qorUtility.Log(LogPrefix + (e is qorZorvaException ? e.Message : e.ToString()));
+            return false;
+        }
+    }
+
+    static qorZorvaException Failure(string message)
+    {
+        return new qorZorvaException(CodeLoading, message);
+    }
+
+    bool RunStep()
+    {
+        switch (step)
+        {
+            case 1:
+                ReadDescription();
+                break;
+            case 2:
+                SelectPlan();
+                break;
+            case 3:
+                BuildResourceTable();
+                break;
+            case 4:
+                CollectDefinitions();
+                break;
+            case 5:
+                LayOut();
+                break;
+            case 6:
+                controller.PlanDescription = qorZorvaFloorPlanController.DescriptionStart;
+                levelIndex = 0;
+                step = 7;
+                return BuildLevelOrFinish();
+            default:
+                return BuildLevelOrFinish();
+        }
+        step++;
+        return true;
+    }
+
+    void ReadDescription()
+    {
+        string text = qorConfigurationReader.ReadText(controller.DatabasePath);
+        JSONNode parsed = null;
+        if (!string.IsNullOrEmpty(text))
+            parsed = JSONText.Parse(text);
+        if (JSONNode.Equal(parsed, null) || !(parsed is JSONObjectNode))
+            throw Failure(NoDescriptionText);
+        root = parsed;
+    }
+
+    void SelectPlan()
+    {
+        plans = qorZorvaPlanReading.Member(root, ServerLinkConstants.PlanKeyPlans);
+        foreach (JSONNode candidate in qorZorvaPlanReading.Entries(plans))
+        {
+            string name = qorZorvaPlanReading.Text(candidate, ServerLinkConstants.PlanKeyName);
+            if (name.Length > 0 && name == controller.PlanName)
+            {
+                plan = candidate;
+                return;
+            }
+        }
+        throw Failure(NoPlanText + Quote + controller.PlanName + Quote + qorZorvaFloorPlanController.MissingImageEnd);
+    }
+
+    void BuildResourceTable()
+    {
+        JSONNode resources = qorZorvaPlanReading.Member(root, ServerLinkConstants.PlanKeyResources);
+        foreach (JSONNode entry in qorZorvaPlanReading.List(resources, ServerLinkConstants.PlanKeyResourceList))
+        {
+            string key = qorZorvaPlanReading.Text(entry, ServerLinkConstants.PlanKeyEntryKey);
+            if (key.Length > 0 && !resourceTable.ContainsKey(key))
+                resourceTable[key] = qorZorvaPlanReading.Text(entry, ServerLinkConstants.PlanKeyEntryValue);
+        }
+        foreach (JSONNode level in qorZorvaPlanReading.List(plan, ServerLinkConstants.PlanKeyLevels))
+        {
+            foreach (JSONNode area in qorZorvaPlanReading.List(level, ServerLinkConstants.PlanKeyAreas))
+            {
+                string image = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyAreaImage);
+                // The area's picture is stored under its name without the two-character prefix.
+                if (image.Length > 0 && !resourceTable.ContainsKey(image))
+                    resourceTable[image] = image.Length > 2 ? image.Substring(2) : "";
+            }
+        }
+    }
+
+    void CollectDefinitions()
+    {
+        foreach (JSONNode definition in qorZorvaPlanReading.List(root, ServerLinkConstants.PlanKeyDefinitions))
+        {
+            string id = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyId);
+            if (definitions.ContainsKey(id))
+                throw Failure(RepeatedDefinitionText + Quote + id + Quote);
+            definitions[id] = definition;
+        }
+    }
+
+    void LayOut()
+    {
+        JSONNode size = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanSize);
+        int width = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyWidth);
+        int height = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyHeight);
+        // Every position and size on the plan is divided by these.
+        if (width <= 0 || height <= 0)
+            throw Failure(BadPlanSizeText + Quote + controller.PlanName + Quote);
+        string image = qorZorvaPlanReading.Text(plan, ServerLinkConstants.PlanKeyPlanImage);
+        if (image.Length > 0)
+            image = image.Replace(qorZorvaFloorPlanController.PlanImageOld, qorZorvaFloorPlanController.PlanImageNew);
+        Texture2D texture = image.Length > 0 ? controller.TextureNamed(image) : qorGui3dFactory.BackgroundTexture;
+        controller.SetupLayout(new Vector2(width, height), texture);
+        planButtonStyle = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanButton);
+        JSONNode levelsNode = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyLevels);
+        if (levelsNode != null && !(levelsNode is JSONListNode))
+            throw Failure(LevelsNotListText + Quote + controller.PlanName + Quote);
+        levels = qorZorvaPlanReading.Entries(levelsNode);
+    }
+
+    /// <summary>The stored name of a style's image; an image that no resource names ends loading.</summary>
+    string StoredName(string image)
+    {
+        string stored;
+        if (!resourceTable.TryGetValue(image, out stored))
+            throw Failure(ImageNotInTableText + Quote + image + Quote);
+        return stored;
+    }
+
+    bool BuildLevelOrFinish()
+    {
+        if (levelIndex < levels.Count)
+        {
+            BuildLevel(levels[levelIndex]);
+            return true;
+        }
+        Finish();
+        return false;
+    }
+
+    void BuildLevel(JSONNode level)
+    {
+        controller.PlanDescription += (levelIndex + 1).ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionLevelEnd;
+        string name = qorZorvaPlanReading.Text(level, ServerLinkConstants.PlanKeyName);
+        qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(level, ServerLinkConstants.PlanKeyStyle));
+        Texture2D texture = controller.TextureNamed(StoredName(style.Image));
+        qorIGui3dButtonController levelButton = controller.CreateLevelButton(name, new Vector3(style.Scale, style.Scale, 0f), style.Color, texture);
+        controller.PlaceTexture(levelButton.GetItem().GetMaterialRenderer(), texture, style);
+        qorIGui3dTabListController tabs = controller.CreateAreaTabs(levelButton);
+
+        List<JSONNode> areas = qorZorvaPlanReading.List(level, ServerLinkConstants.PlanKeyAreas);
+        foreach (JSONNode area in areas)
+            BuildArea(tabs, area);
+
+        controller.PlanDescription += areas.Count.ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionAreasEnd;
+        levelIndex++;
+    }
+
+    void BuildArea(qorIGui3dTabListController tabs, JSONNode area)
+    {
+        string name = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyName);
+        string image = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyAreaImage);
+        bool plain = qorZorvaPlanReading.Boolean(area, ServerLinkConstants.PlanKeyAreaPlain);
+        bool pictureBackground = qorZorvaPlanReading.Boolean(area, ServerLinkConstants.PlanKeyAreaPictureBackground);
+        Color color = qorZorvaFloorPlanStyle.ReadColor(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyColour));
+        qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyStyle));
+        Texture2D tabTexture = controller.TextureNamed(StoredName(style.Image));
+        qorIGui3dButtonController tab = controller.CreateAreaButton(tabs, name, style.Scale, style.Color, tabTexture);
+        controller.PlaceTexture(tab.GetItem().GetMaterialRenderer(), tabTexture, style);
+
+        Texture2D picture = null;
+        string stored;
+        if (image.Length > 0 && resourceTable.TryGetValue(image, out stored) && stored.Length > 0)
+        {
+            picture = controller.TextureNamed(stored);
+            picture.wrapMode = TextureWrapMode.Clamp;
+        }
+        qorIGui3dItem frame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);
+
+        float depth = -1f;
+        foreach (JSONNode element in qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements))
+        {
+            string elementName = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyName);
+            float scale = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyScale);
+            float factorX = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorX);
+            float factorY = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorY);
+            int mode = qorZorvaPlanReading.Integer(element, ServerLinkConstants.PlanKeyMode);
+            string reference = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference);
+            JSONNode position = qorZorvaPlanReading.Member(element, ServerLinkConstants.PlanKeyPosition);
+            Vector2 at = new Vector2(qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyX),
+                                     qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyY));
+            List<JSONNode> states = qorZorvaPlanReading.List(element, ServerLinkConstants.PlanKeyStates);
+            JSONNode first = states.Count > 0 ? states[0] : null;
+            JSONNode firstSize = qorZorvaPlanReading.Member(first, ServerLinkConstants.PlanKeySize);
+            Vector2 size = new Vector2(qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyWidth),
+                                       qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyHeight));
+            Color elementColor = qorZorvaFloorPlanStyle.Read(first).Color;
+            JSONNode definition;
+            if (!definitions.TryGetValue(reference, out definition))
+                continue;
+            qorIGui3dButtonController button = controller.BuildFromJson(resourceTable, definitions, definition, element, elementName,
+                                                                        elementColor, scale, factorX, factorY, mode);
+            if (button == null)
+                continue;
+            controller.PlaceElement(frame, button, at, size, scale, factorX, factorY, depth);
+            depth -= 1f;
+        }
+    }
+
+    void Finish()
+    {
+        if (planButtonStyle != null)
+        {
+            qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(planButtonStyle);
+            Texture2D texture = controller.TextureNamed(StoredName(style.Image));
+            qorIGui3dButtonController button = controller.CreatePlanButton("", new Vector3(style.Scale, style.Scale, 0f), style.Color, texture);
+            controller.PlaceTexture(button.GetItem().GetMaterialRenderer(), texture, style);
+        }
+        if (controller.PositionIds.Count > 0)
+            controller.CellChanged = (ScenePlanCellCallback)Delegate.Combine(controller.CellChanged,
+                new ScenePlanCellCallback(controller.ReportCell));
+        controller.FinishLoading();
+    }
+}
