@@ -1,0 +1,519 @@
+// The floor plan: loading a plan description from a configuration database one step per call, its
+// layout, the elements and their widgets, frame routing, cells and their reports, presence and
+// links, and a seeded run of damaged descriptions that must each end in a ready plan or a logged
+// failure.
+#include <cstdio>
+#include <random>
+
+#include "Platform/Shell/SystemServices.h"
+#include "Plugins/iOS/BeaconPlugin.h"
+#include "Tests/Runtime/Mono/Home/HomeWorld.h"
+#include "Tools/HomeServer/DemoInstallation.h"
+#include "Tools/HomeServer/HomeServer.h"
+
+namespace home_tests
+{
+namespace
+{
+using namespace varav::homeserver;
+
+// A PNG of one colour, uncompressed (stored deflate blocks), for pictures of a known size.
+uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
+
+void Big32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    Big32(out, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    Big32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
+}
+
+std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb)
+{
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y)
+    {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x)
+            raw.insert(raw.end(), {rgb[0], rgb[1], rgb[2]});
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;)
+    {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+        at += n;
+        if (n == 0)
+            break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t c : raw)
+    {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    Big32(z, (b << 16) | a);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    Big32(header, width);
+    Big32(header, height);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+std::string Style(const std::string& image, int x = 0, int y = 0, int w = 16, int h = 16, float scale = 0.5f)
+{
+    return "{\"image\":\"" + image + "\",\"position\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+           "},\"size\":{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + "},\"scale\":" + std::to_string(scale) + "}";
+}
+
+// An element of the definition at (x, y): one state, the 32 x 32 part at (32, 0) of the atlas in red.
+std::string Element(const std::string& name, const std::string& definition, int x, int y, const std::string& extra = "")
+{
+    return "{\"name\":\"" + name + "\",\"definition\":\"" + definition + "\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":-1," +
+           "\"position\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "},\"states\":[{\"image\":\"atlas\"," +
+           "\"position\":{\"x\":-32,\"y\":0},\"size\":{\"width\":32,\"height\":32},\"use colour\":true," +
+           "\"colour\":{\"red\":255,\"green\":0,\"blue\":0}" + extra + "}]}";
+}
+
+std::string Area(const std::string& name, const std::string& elements = "", const std::string& image = "a:room")
+{
+    return "{\"name\":\"" + name + "\",\"area image\":\"" + image + "\",\"style\":" + Style("tab") + ",\"elements\":[" + elements + "]}";
+}
+
+std::string Level(const std::string& name, const std::string& areas, const std::string& style = Style("level"))
+{
+    return "{\"name\":\"" + name + "\",\"style\":" + style + ",\"areas\":[" + areas + "]}";
+}
+
+std::string Document(const std::string& levels, const std::string& definitions = "", int width = 400, int height = 200,
+                     const std::string& planExtra = "")
+{
+    return "{\"plans\":[{\"name\":\"home\",\"plan size\":{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+           "},\"plan image\":\"plan.png\"" + planExtra + ",\"levels\":[" + levels + "]}],\"resources\":{\"resource list\":[" +
+           "{\"key\":\"level\",\"value\":\"level.png\"},{\"key\":\"tab\",\"value\":\"level.png\"},{\"key\":\"atlas\",\"value\":\"atlas.png\"}," +
+           "{\"key\":\"gone\",\"value\":\"gone.png\"},{\"key\":\"\",\"value\":\"level.png\"},{\"key\":\"level\",\"value\":\"other.png\"}]}," +
+           "\"definitions\":[" + definitions + "]}";
+}
+
+std::string Definition(const std::string& id, const std::string& kind, const std::string& extra = "")
+{
+    return "{\"id\":\"" + id + "\",\"kind\":\"" + kind + "\",\"label\":\"L" + id + "\"" + extra + "}";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+const char* const kPosition = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"position\\\"}}\"";
+
+class FloorPlan : public HomeWorld
+{
+protected:
+    void SetUp() override
+    {
+        HomeWorld::SetUp();
+        Call("FloorPlanCases", "Create");
+    }
+    void TearDown() override
+    {
+        Call("FloorPlanCases", "Shutdown");
+        world.Step(kFrame);
+        HomeWorld::TearDown();
+        server.reset();
+    }
+    std::string Db(const std::string& json)
+    {
+        const std::string path = (dataFolder / "home.config.db").string();
+        std::string error;
+        const std::vector<DemoImage> images = {
+            {"plan.png", Png(8, 4, {0, 0, 255})},    {"level.png", Png(16, 16, {0, 255, 0})},
+            {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", Png(64, 32, {255, 0, 255})},
+        };
+        EXPECT_TRUE(WriteConfigurationDatabase(path, json, images, &error)) << error;
+        return path;
+    }
+    std::string Load(const std::string& json, const std::string& plan = "home", bool session = false)
+    {
+        return Call("FloorPlanCases", "Load", Db(json) + "|" + plan + "|" + (session ? "1" : "0"));
+    }
+    std::string F(const char* method) { return Call("FloorPlanCases", method); }
+    std::string F(const char* method, const std::string& argument) { return Call("FloorPlanCases", method, argument); }
+    void Connect()
+    {
+        HomeServerOptions options;
+        options.port = 0;
+        options.maxSeconds = 60;
+        server = std::make_unique<HomeServer>(options);
+        ASSERT_TRUE(server->Start());
+        Call("SessionCases", "Create");
+        Call("SessionCases", "Connect", std::to_string(server->Port()));
+        ASSERT_TRUE(FramesUntil([&] { return Call("SessionCases", "Connected") == "True"; }));
+    }
+    std::vector<Frame> Received(uint32_t id) const
+    {
+        std::vector<Frame> frames;
+        for (const FrameRecord& r : server->Records())
+            if (r.incoming && r.frame.id == id)
+                frames.push_back(r.frame);
+        return frames;
+    }
+    std::string Logs() { return Call("HomeRig", "TakeLogs"); }
+
+    std::unique_ptr<HomeServer> server;
+};
+
+TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
+{
+    const std::string json = Document(Level("Ground", Area("Kitchen") + "," + Area("Hall") + "," + Area("Store")) + "," +
+                                      Level("Upstairs", Area("Bed")));
+    // The first cell is chosen by the plan itself, so it is raised without notify.
+    EXPECT_EQ("8 layout ready cell False 0 0", Load(json));
+    EXPECT_EQ("plan1:3,2:1,", F("Description"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 |  | ", F("State"));
+    EXPECT_EQ("Areas Ground", F("VisibleTabLists"));
+    // No levels at all: six calls.
+    EXPECT_EQ("6 layout ready", Load(Document("")));
+}
+
+TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string json;
+        const char* plan;
+        const char* result;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"unknown plan", Document(Level("G", Area("K"))), "elsewhere", "2 ", "no plan named \"elsewhere\""},
+        {"repeated definition", Document(Level("G", Area("K")), Definition("7", "switch") + "," + Definition("7", "selector")), "home",
+         "4 ", "a definition id is repeated: \"7\""},
+        {"level style not in the table", Document(Level("G", Area("K"), Style("nowhere"))), "home", "6 layout",
+         "no resource names: \"nowhere\""},
+        {"level style not in the database", Document(Level("G", Area("K"), Style("gone"))), "home", "6 layout",
+         "no image named \"gone.png\" in the configuration"},
+        {"levels not a list", Replaced(Document(""), "\"levels\":[]", "\"levels\":7"), "home", "5 layout", "the levels are not a list"},
+        {"no description", "", "home", "1 ", "no plan description"},
+    };
+    for (const Case& c : cases)
+    {
+        Call("FloorPlanCases", "Create");
+        EXPECT_EQ(c.result, Load(c.json, c.plan)) << c.what;
+        const std::string logs = Logs();
+        EXPECT_NE(std::string::npos, logs.find(c.log)) << c.what << ": " << logs;
+        EXPECT_EQ("False", F("Loading")) << c.what;
+    }
+    // Built so far stays: the level whose tab's style failed is there, the second level was never made.
+    Call("FloorPlanCases", "Create");
+    EXPECT_EQ("7 layout", Load(Document(Level("G", Area("K")) + "," + Level("H", Area("L"), Style("gone")))));
+    EXPECT_NE("none", F("Element", "G"));
+    EXPECT_EQ("none", F("Element", "H"));
+    Logs();
+}
+
+TEST_F(FloorPlan, AFailingElementOrStyleIsLoggedAndLoadingGoesOn)
+{
+    const std::string broken = "{\"name\":\"Broken\",\"definition\":\"9\",\"states\":[{\"image\":\"gone\"}],\"position\":{\"x\":1,\"y\":1}}";
+    const std::string json = Document(Level("G", Area("K", broken + "," + Element("Fine", "8", 10, 10) + "," +
+                                                         Element("Odd", "6", 20, 20))),
+                                      Definition("9", "state display") + "," + Definition("8", "state display") + "," +
+                                          Definition("6", "no such kind"));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+    const std::string logs = Logs();
+    EXPECT_NE(std::string::npos, logs.find("no image named \"gone.png\"")) << logs;
+    EXPECT_EQ("05", F("Widgets", "Broken"));
+    EXPECT_EQ("05", F("Widgets", "Fine"));
+    EXPECT_EQ("", F("Widgets", "Odd"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 9,8 | ", F("State"));
+}
+
+TEST_F(FloorPlan, LayoutMapsPlanUnitsOntoTheAreaAndStylesPickTheirPartOfTheImage)
+{
+    const std::string defs = Definition("8", "state display") + "," + Definition("5", "state label",
+        ",\"state text 0\":\"warm\",\"state colour 0\":\"#FF8000\"");
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("A level name far too wide for its column", Area("K", Element("E", "8", 200, 100) + "," +
+                                                                                           Element("S", "5", 0, 0))),
+                            defs)));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 8,5 | ", F("State"));
+    // The first state's 32 x 32 of 400 x 200 on a content of 3.4 x 1.7; later elements lie nearer the camera.
+    EXPECT_EQ("(1.7,-0.85,-1) | (0.272,0.272,0) | False |  | (1,0,0,1)", F("Element", "E"));
+    // (-32, 0) and 32 x 32 on the 128 x 64 atlas.
+    EXPECT_EQ("(0.25,0.5) (0.25,0.5) (1,0,0,1)", F("Surface", "E"));
+    const std::string label = F("Element", "S");
+    EXPECT_EQ(0u, label.find("(0,0,-2) | (0.272,0.272,0) | False | warm | (1,0.502,0,1)")) << label;
+    // The level's name is cut from its end until it fits the column.
+    const std::string level = F("Element", "A level name far too wide for its column");
+    EXPECT_NE(std::string::npos, level.find("| A level")) << level;
+    EXPECT_EQ(std::string::npos, level.find("its column")) << level;
+
+    Call("FloorPlanCases", "Create");
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K")), "", 100, 200)));
+    EXPECT_EQ("0.5 (0.7,1.4) | 0 0 |  | ", F("State"));
+}
+
+TEST_F(FloorPlan, AnAreaImageIsReadWithoutItsPrefixAndNoPlanButtonStyleMeansNoExtraRow)
+{
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K")))));
+    EXPECT_NE("none", F("Element", "K picture"));
+    EXPECT_EQ("none", F("Element", "PlanButton"));
+    Call("FloorPlanCases", "Create");
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K")), "", 400, 200, ",\"plan button\":" + Style("level"))));
+    EXPECT_NE("none", F("Element", "PlanButton"));
+}
+
+TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGuard)
+{
+    const std::string json = Document(Level("G", Area("K", Element("First", "4660", 0, 0) + "," + Element("Second", "4660", 50, 0))) + "," +
+                                          Level("H", Area("X") + "," + Area("Y") + "," + Area("Z")),
+                                      Definition("4660", "state display", kPosition));
+    EXPECT_EQ("8 layout ready cell False 0 0", Load(json));
+    EXPECT_EQ("First,Second", F("BindingOwners", "4660"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    F("Trace", "4660 throw");
+    EXPECT_EQ("", F("Feed", "4660 2 3 1"));
+    EXPECT_EQ("binding1 2", world.TakeTrace());
+    EXPECT_NE(std::string::npos, Logs().find("widget fault"));
+    // A cell command on a position id that is also bound: the bindings first, then the move to
+    // area 3, level 2, raised without notify.
+    EXPECT_EQ("cell False 2 1", F("Feed", "4660 3 12 {\"x\":3,\"y\":2}"));
+    EXPECT_EQ("binding1 3", world.TakeTrace());
+    Logs();
+    EXPECT_EQ("2 (3.4,1.7) | 2 1 | 4660,4660 | 4660,4660", F("State"));
+    // The cell shown already: nothing.
+    EXPECT_EQ("", F("Feed", "4660 3 12 {\"x\":3,\"y\":2}"));
+    Logs();
+    // Out of range and missing members are clamped.
+    // Level 1's first tab is selected already: the cell moves without a tab change to raise.
+    EXPECT_EQ("", F("Feed", "4660 3 12 {}"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    Logs();
+    EXPECT_EQ("cell False 0 1", F("Feed", "4660 3 12 {\"x\":-5,\"y\":9}"));
+    Logs();
+    // Not JSON: logged through the engine's log, the bindings still had it.
+    EXPECT_EQ("", F("Feed", "4660 3 12 level two"));
+    EXPECT_EQ("binding1 3 binding1 3 binding1 3 binding1 3", world.TakeTrace());
+    Logs();
+    EXPECT_EQ("2 (3.4,1.7) | 0 1 | 4660,4660 | 4660,4660", F("State"));
+    // Swipes move one cell, clamped.
+    EXPECT_EQ("cell False 1 1", F("Swipe", "4"));
+    // Down to the first level, whose only tab is selected already.
+    EXPECT_EQ("", F("Swipe", "2"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    EXPECT_EQ("", F("Swipe", "3"));
+    EXPECT_EQ("", F("Swipe", "0"));
+    EXPECT_EQ("cell False 0 1", F("Swipe", "1"));
+    // After Unload a frame of the old id reaches nothing.
+    F("Unload");
+    EXPECT_EQ("", F("Feed", "4660 2 3 1"));
+    EXPECT_EQ("", world.TakeTrace());
+    Logs();
+}
+
+TEST_F(FloorPlan, ValuesAreAskedForPerEntryAndCellsTheUserPicksAreReported)
+{
+    Connect();
+    const std::string json = Document(Level("G", Area("K", Element("First", "4660", 0, 0) + "," + Element("Second", "4660", 50, 0)) + "," +
+                                                     Area("M") + "," + Area("N")) +
+                                          "," + Level("H", Area("X")) + "," + Level("Empty", ""),
+                                      Definition("4660", "state display") + "," + Definition("77", "text", kPosition) + "," +
+                                          Definition("78", "text", kPosition),
+                                      400, 200);
+    const std::string withPositions = json.substr(0, json.find("\"elements\":[") + 12) + Element("P1", "77", 1, 1) + "," +
+                                      Element("P2", "78", 2, 2) + "," + json.substr(json.find("\"elements\":[") + 12);
+    EXPECT_EQ("9 layout ready cell False 0 0", Load(withPositions, "home", true));
+    F("RequestValues");
+    ASSERT_TRUE(FramesUntil([&] { return Received(4660).size() >= 2; }));
+    const std::vector<Frame> queries = Received(4660);
+    ASSERT_EQ(2u, queries.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x70, 0x40, 0x23, 0x01, 0x34, 0x12, 0x00, 0x00, 0x34}), EncodeFrame(queries[0]));
+    EXPECT_EQ(queries[0], queries[1]);
+
+    // A level tap is the user's: reported to both position ids, numbered from 1.
+    EXPECT_EQ("cell True 0 1", F("TapLevel", "1"));
+    EXPECT_EQ("Areas H", F("VisibleTabLists"));
+    const std::string report = "plan1:3,2:1,3:0,;level:2;area:1;cell";
+    ASSERT_TRUE(FramesUntil([&] { return !Received(77).empty() && !Received(78).empty(); }));
+    for (uint32_t id : {77u, 78u})
+    {
+        const std::vector<Frame> frames = Received(id);
+        ASSERT_EQ(1u, frames.size());
+        EXPECT_EQ(1, frames[0].kind);
+        EXPECT_EQ(12, frames[0].type);
+        EXPECT_EQ(report, std::string(frames[0].payload.begin(), frames[0].payload.end() - 1));
+    }
+    // Back on the first level, a tab.
+    EXPECT_EQ("cell True 0 0", F("TapLevel", "0"));
+    EXPECT_EQ("cell True 2 0", F("TapTab", "2"));
+    // The tab already selected changes nothing.
+    EXPECT_EQ("", F("TapTab", "2"));
+    // A level without areas: no area.
+    EXPECT_EQ("cell True -1 2", F("TapLevel", "2"));
+    EXPECT_EQ("Areas Empty", F("VisibleTabLists"));
+    // A move the plan makes itself is not reported.
+    EXPECT_EQ("", F("Swipe", "2"));
+    EXPECT_EQ(0u, F("State").find("2 (3.4,1.7) | 0 1 |"));
+    Frames(30);
+    EXPECT_EQ(4u, Received(77).size());
+
+    // After Unload nothing is asked for.
+    F("Unload");
+    F("RequestValues");
+    Frames(30);
+    EXPECT_EQ(2u, Received(4660).size());
+    Logs();
+}
+
+TEST_F(FloorPlan, WithoutAConnectionNothingIsSent)
+{
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K", Element("E", "4660", 0, 0)) + "," + Area("L")),
+                                                               Definition("4660", "state display", kPosition))));
+    F("RequestValues");
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("", Logs());
+}
+
+TEST_F(FloorPlan, APresenceElementReportsItsBeaconOnEveryRangingReport)
+{
+    // The receiver object calls the real plugin; it starts and ends without regions.
+    ReleaseBeaconPlugin();
+    Connect();
+    const std::string presence = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"presence\\\",\\\"uuid\\\":\\\"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0\\\","
+                                 "\\\"region\\\":\\\"home\\\",\\\"minor\\\":7,\\\"major\\\":1}}\"";
+    const std::string noMinor = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"presence\\\",\\\"uuid\\\":\\\"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0\\\","
+                                "\\\"region\\\":\\\"home\\\",\\\"minor\\\":0,\\\"major\\\":1}}\"";
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("G", Area("K", Element("Here", "501", 0, 0) + "," + Element("Idle", "502", 50, 0))),
+                            Definition("501", "trigger", presence) + "," + Definition("502", "trigger", noMinor)),
+                   "home", true));
+    EXPECT_NE(std::string::npos, F("Element", "Here").find("| False |"));
+    EXPECT_NE(std::string::npos, F("Element", "Idle").find("| True |"));
+    EXPECT_EQ("True", F("ReceiverObject"));
+    struct Case
+    {
+        const char* beacon;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 7 1.5 -60", 1}, {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 7 0 -60", 0}, {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 7 1.5 0", 0}, {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E1 1 7 1.5 -60", 0},
+        {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 2 7 1.5 -60", 0}, {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 8 1.5 -60", 0}, {"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 7 2.5 -70", 1},
+    };
+    for (const Case& c : cases)
+        F("Range", c.beacon);
+    ASSERT_TRUE(FramesUntil([&] { return Received(501).size() >= std::size(cases); }));
+    const std::vector<Frame> sent = Received(501);
+    ASSERT_EQ(std::size(cases), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        EXPECT_EQ(1, sent[i].kind) << cases[i].beacon;
+        EXPECT_EQ(3, sent[i].type) << cases[i].beacon;
+        EXPECT_EQ(cases[i].value, sent[i].value) << cases[i].beacon;
+    }
+    EXPECT_TRUE(Received(502).empty());
+    // Unloading stops ranging and destroys the receiver's object.
+    F("Unload");
+    world.Step(kFrame);
+    EXPECT_EQ("False", F("ReceiverObject"));
+    Logs();
+    ReleaseBeaconPlugin();
+}
+
+TEST_F(FloorPlan, ALinkOpensOnlyAConfirmedWebAddress)
+{
+    SetOpenURLRecording(true);
+    const size_t before = GetRecordedOpenURLs().size();
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("G", Area("K", Element("Web", "1", 0, 0) + "," + Element("File", "2", 50, 0) + "," + Element("Other", "3", 90, 0))),
+                            Definition("1", "link", ",\"address\":\"http://example.org/x\"") + "," +
+                                Definition("2", "link", ",\"address\":\"file:///etc/passwd\"") + "," +
+                                Definition("3", "link", ",\"address\":\"https://example.org/y\""))));
+    F("Click", "Web");
+    EXPECT_EQ("True", F("OverlayShown"));
+    EXPECT_EQ(before, GetRecordedOpenURLs().size());
+    F("Answer", "0");
+    EXPECT_EQ("False", F("OverlayShown"));
+    ASSERT_EQ(before + 1, GetRecordedOpenURLs().size());
+    EXPECT_EQ("http://example.org/x", GetRecordedOpenURLs().back());
+    // Declined: nothing opens.
+    F("Click", "Other");
+    F("Answer", "2");
+    EXPECT_EQ(before + 1, GetRecordedOpenURLs().size());
+    // Not a web address: no question, nothing opens, a log entry.
+    F("Click", "File");
+    EXPECT_EQ("False", F("OverlayShown"));
+    EXPECT_EQ(before + 1, GetRecordedOpenURLs().size());
+    EXPECT_NE(std::string::npos, Logs().find("file:///etc/passwd"));
+    SetOpenURLRecording(false);
+}
+
+// Damaged descriptions from a seed: every variant ends, within L + 6 calls, in a ready plan or a
+// logged failure, and nothing escapes a guard (the case's call itself reports an escaped failure).
+TEST_F(FloorPlan, DamagedDescriptionsEndReadyOrLogged)
+{
+    const std::string base = Document(Level("G", Area("K", Element("E", "4660", 200, 100) + "," + Element("T", "5", 10, 10)) + "," + Area("L")) +
+                                          "," + Level("H", Area("M", Element("P", "77", 5, 5))),
+                                      Definition("4660", "switch") + "," + Definition("5", "state label", ",\"state text 0\":\"a\"") + "," +
+                                          Definition("77", "text", kPosition),
+                                      400, 200, ",\"plan button\":" + Style("level"));
+    const std::string tokens[] = {"{", "}", "[", "]", ",", ":", "\"", "-1", "0", "1e9", "\"\"", "null", "true", "{}", "[]", "\"x\""};
+    std::mt19937 random(86);
+    int ready = 0;
+    for (int variant = 0; variant < 300; ++variant)
+    {
+        std::string json = base;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e)
+        {
+            const size_t at = random() % json.size();
+            switch (random() % 3)
+            {
+            case 0: json.erase(at, 1 + random() % 6); break;
+            case 1: json.insert(at, tokens[random() % std::size(tokens)]); break;
+            default: json.replace(at, 1 + random() % 3, tokens[random() % std::size(tokens)]); break;
+            }
+        }
+        Call("FloorPlanCases", "Create");
+        const std::string result = Load(json);
+        const int calls = std::atoi(result.c_str());
+        // At most two levels survive a damage: L + 6 calls, and one more level for a split one.
+        EXPECT_GE(calls, 1) << variant << ": " << result;
+        EXPECT_LE(calls, 12) << variant << ": " << json;
+        const std::string logs = Logs();
+        const bool isReady = result.find("ready") != std::string::npos;
+        ready += isReady ? 1 : 0;
+        EXPECT_TRUE(isReady || !logs.empty()) << variant << ": " << json;
+        EXPECT_EQ(std::string::npos, logs.find("NullReference")) << variant << ": " << logs.substr(0, 400);
+        Call("FloorPlanCases", "Shutdown");
+        world.Step(kFrame);
+    }
+    EXPECT_GT(ready, 0);
+}
+} // namespace
+} // namespace home_tests

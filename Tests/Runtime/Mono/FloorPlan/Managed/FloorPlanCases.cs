@@ -1,0 +1,290 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using qor.Zorva;
+using VaravEngine;
+
+namespace InteractionCases
+{
+    // The floor plan on an object of its own: loaded from a configuration database the host wrote,
+    // stepped as the engine steps it, its events traced, and its scene read back by object name.
+    public static class FloorPlanCases
+    {
+        static qorZorvaFloorPlan component;
+        static readonly List<string> events = new List<string>();
+
+        static qorZorvaFloorPlanController Plan { get { return (qorZorvaFloorPlanController)component.Controller; } }
+
+        static string N(float v) { return HomeRig.N(v); }
+        static string V(Vector2 v) { return "(" + N(v.x) + "," + N(v.y) + ")"; }
+        static string V(Vector3 v) { return "(" + N(v.x) + "," + N(v.y) + "," + N(v.z) + ")"; }
+
+        static string Events()
+        {
+            string text = string.Join(" ", events.ToArray());
+            events.Clear();
+            return text;
+        }
+
+        public static string Create()
+        {
+            component = new GameObject("FloorPlan").AddComponent<qorZorvaFloorPlan>();
+            qorIZorvaScenePlantController plan = component.Controller;
+            plan.LayoutReady = (ScenePlanCallback)Delegate.Combine(plan.LayoutReady, new ScenePlanCallback(p => events.Add("layout")));
+            plan.PlanReady = (ScenePlanCallback)Delegate.Combine(plan.PlanReady, new ScenePlanCallback(p => events.Add("ready")));
+            plan.CellChanged = (ScenePlanCellCallback)Delegate.Combine(plan.CellChanged,
+                new ScenePlanCellCallback((p, notify, area, level) => events.Add("cell " + notify + " " + area + " " + level)));
+            return null;
+        }
+
+        // "database path|plan name|session": session 1 loads with the session component's
+        // controller; the number of calls loading took (Load's own included) and the events.
+        public static string Load(string spec)
+        {
+            string[] f = spec.Split('|');
+            qorIZorvaSessionController session = f.Length > 2 && f[2] == "1" ? SessionCases.Session.Controller : null;
+            Plan.Load(session, f[0], f[1]);
+            int calls = 1;
+            while (Plan.LoadRoutine != null && calls < 10000)
+            {
+                Plan.Step();
+                calls++;
+            }
+            return calls + " " + Events();
+        }
+
+        // Only the first call: the loading runs on with the engine's frames.
+        public static string Begin(string spec)
+        {
+            string[] f = spec.Split('|');
+            qorIZorvaSessionController session = f.Length > 2 && f[2] == "1" ? SessionCases.Session.Controller : null;
+            Plan.Load(session, f[0], f[1]);
+            return Events();
+        }
+
+        public static string Loading() { return (Plan.LoadRoutine != null).ToString(); }
+        public static string TakeEvents() { return Events(); }
+        public static string Description() { return Plan.PlanDescription; }
+        public static string Unload() { Plan.Unload(); return Events(); }
+        public static string RequestValues() { Plan.RequestValues(); return null; }
+
+        // "aspect content | cell | value ids | position ids"
+        public static string State()
+        {
+            List<string> values = Plan.ValueIds.ConvertAll(i => i.ToString(CultureInfo.InvariantCulture));
+            List<string> positions = Plan.PositionIds.ConvertAll(i => i.ToString(CultureInfo.InvariantCulture));
+            return N(Plan.Aspect) + " " + V(Plan.ContentSize) + " | " + N(Plan.Cell.x) + " " + N(Plan.Cell.y) + " | " +
+                   string.Join(",", values.ToArray()) + " | " + string.Join(",", positions.ToArray());
+        }
+
+        // Every object below the transform, itself first.
+        static void Collect(Transform t, List<GameObject> into)
+        {
+            into.Add(t.gameObject);
+            for (int i = 0; i < t.childCount; i++)
+                Collect(t.GetChild(i), into);
+        }
+
+        static List<GameObject> All()
+        {
+            List<GameObject> all = new List<GameObject>();
+            Collect(component.transform, all);
+            Collect(qorGui3dFactory.GuiRoot.transform, all);
+            return all;
+        }
+
+        static GameObject Named(string name)
+        {
+            foreach (GameObject o in All())
+                if (o.name == name)
+                    return o;
+            return null;
+        }
+
+        static qorIGui3dItem ItemNamed(string name)
+        {
+            GameObject o = Named(name);
+            if (o == null)
+                return null;
+            qorGui3dButtonWidget button = o.GetComponent<qorGui3dButtonWidget>();
+            if (button != null)
+                return button.GetController().GetItem();
+            qorGui3dPanelWidget panel = o.GetComponent<qorGui3dPanelWidget>();
+            return panel != null ? panel.GetController().GetItem() : null;
+        }
+
+        // "name": "local position | size | enabled | text | colour" of the element, "none" without it.
+        public static string Element(string name)
+        {
+            qorIGui3dItem item = ItemNamed(name);
+            if (item == null)
+                return "none";
+            string text = "";
+            Color textColor = Color.Black;
+            qorGui3dButtonWidget button = item.GetGameObject().GetComponent<qorGui3dButtonWidget>();
+            if (button != null)
+            {
+                text = button.GetController().GetTextRenderer().GetText();
+                textColor = button.GetController().GetTextRenderer().GetTextColor();
+            }
+            return V(item.GetTransform().localPosition) + " | " + V(item.GetSize()) + " | " + item.IsEnabled() + " | " + text + " | " +
+                   HomeRig.C(textColor);
+        }
+
+        // "name": texture scale and offset of the object's surface.
+        public static string Surface(string name)
+        {
+            qorIGui3dMaterialRenderer surface = ItemNamed(name).GetMaterialRenderer();
+            return V(surface.GetTextureScale()) + " " + V(surface.GetTextureOffset()) + " " + HomeRig.C(surface.GetColor());
+        }
+
+        // "name": the widget components on the object.
+        public static string Widgets(string name)
+        {
+            GameObject o = Named(name);
+            if (o == null)
+                return "none";
+            List<string> names = new List<string>();
+            foreach (MonoBehaviour b in o.GetComponents<MonoBehaviour>())
+                if (b.GetType().Name.StartsWith("qorZorvaParameterWidget"))
+                    names.Add(b.GetType().Name.Substring("qorZorvaParameterWidget".Length));
+            return string.Join(",", names.ToArray());
+        }
+
+        // "id": the element names whose widgets hold the id's bindings, in the plan's order of them.
+        public static string BindingOwners(string id)
+        {
+            List<string> owners = new List<string>();
+            foreach (qorIZorvaParameterController binding in Plan.BindingsOf(int.Parse(id, CultureInfo.InvariantCulture)))
+            {
+                string owner = "?";
+                foreach (GameObject o in All())
+                    foreach (MonoBehaviour b in o.GetComponents<MonoBehaviour>())
+                    {
+                        System.Reflection.PropertyInfo p = b.GetType().GetProperty("Binding");
+                        if (p != null && ReferenceEquals(p.GetValue(b, null), binding))
+                            owner = o.name;
+                    }
+                owners.Add(owner);
+            }
+            return string.Join(",", owners.ToArray());
+        }
+
+        // "id": each binding of the id traces the frames it gets; "id throw" makes the first one's chain throw first.
+        public static string Trace(string spec)
+        {
+            string[] f = spec.Split(' ');
+            List<qorIZorvaParameterController> bindings = Plan.BindingsOf(int.Parse(f[0], CultureInfo.InvariantCulture));
+            for (int i = 0; i < bindings.Count; i++)
+            {
+                int index = i;
+                qorIZorvaParameterController binding = bindings[i];
+                if (i == 0 && f.Length > 1)
+                    binding.FrameHandler = (ParameterFrameHandler)Delegate.Combine(
+                        new ParameterFrameHandler(frame => { throw new InvalidOperationException("widget fault"); }), binding.FrameHandler);
+                binding.FrameHandler = (ParameterFrameHandler)Delegate.Combine(binding.FrameHandler,
+                    new ParameterFrameHandler(frame => global::InteractionCases.Trace.Add("binding" + index + " " + frame.GetKind())));
+            }
+            return null;
+        }
+
+        // "id kind type value": a received frame, as the home hands it on.
+        public static string Feed(string spec)
+        {
+            string[] f = spec.Split(new[] {' '}, 4);
+            WireFrame frame = WidgetCases.MakeFrame(int.Parse(f[1], CultureInfo.InvariantCulture), int.Parse(f[2], CultureInfo.InvariantCulture),
+                                                    f.Length > 3 ? f[3] : "");
+            frame.SetId(int.Parse(f[0], CultureInfo.InvariantCulture));
+            Plan.HandleFrame(frame);
+            return Events();
+        }
+
+        // "index": a click on that row of the level column, as the column's touch raises it.
+        public static string TapLevel(string index)
+        {
+            qorIGui3dItem row = Plan.LevelList.GetRows()[int.Parse(index, CultureInfo.InvariantCulture)];
+            row.GetGestureState().GetOnClick()(null);
+            return Events();
+        }
+
+        // "index": a click on that tab of the current tab list.
+        public static string TapTab(string index)
+        {
+            qorIGui3dItem tab = Plan.CurrentTabs.GetTabBar().GetRows()[int.Parse(index, CultureInfo.InvariantCulture)];
+            tab.GetGestureState().GetOnClick()(null);
+            return Events();
+        }
+
+        // "code": a recognised swipe.
+        public static string Swipe(string code)
+        {
+            Plan.OnGesture(Plan.Gestures, (qorGestureCallbacks.EGesture)int.Parse(code, CultureInfo.InvariantCulture));
+            return Events();
+        }
+
+        // "name": a click on the element's button, through its button events.
+        public static string Click(string name)
+        {
+            qorGui3dButtonWidget button = Named(name).GetComponent<qorGui3dButtonWidget>();
+            qorIGui3dButtonController c = button.GetController();
+            if (c.OnPressed != null) c.OnPressed(c);
+            if (c.OnReleased != null) c.OnReleased(c);
+            if (c.OnClicked != null) c.OnClicked(c);
+            return null;
+        }
+
+        // "choice": the shared message overlay's answer, as its buttons give it.
+        public static string Answer(string choice)
+        {
+            GameObject overlay = Named("MessageOverlay");
+            if (overlay == null || !overlay.activeSelf)
+                return "no overlay";
+            qorGui3dDialogLogic dialog = overlay.GetComponent<qorGui3dDialogWidget>().GetController();
+            dialog.OnButtonChosen(byte.Parse(choice, CultureInfo.InvariantCulture));
+            return null;
+        }
+
+        public static string OverlayShown()
+        {
+            GameObject overlay = Named("MessageOverlay");
+            return (overlay != null && overlay.activeSelf).ToString();
+        }
+
+        // Which area tab lists are shown, by name.
+        public static string VisibleTabLists()
+        {
+            List<string> names = new List<string>();
+            foreach (KeyValuePair<GameObject, qorIGui3dTabListController> pair in Plan.TabsByLevel)
+                if (pair.Value.GetItem().GetGameObject().activeInHierarchy)
+                    names.Add(pair.Value.GetItem().GetGameObject().name);
+            return string.Join(",", names.ToArray());
+        }
+
+        // "ranging uuid major minor accuracy rssi": one ranging report through the receiver's handler.
+        public static string Range(string spec)
+        {
+            string[] f = spec.Split(' ');
+            qorIIBeaconReceiverController receiver = Plan.BeaconReceiver;
+            if (receiver == null)
+                return "no receiver";
+            List<Beacon> beacons = new List<Beacon>();
+            beacons.Add(new Beacon(f[0], int.Parse(f[1]), int.Parse(f[2]), BeaconProximity.Near, int.Parse(f[4]),
+                                   double.Parse(f[3], CultureInfo.InvariantCulture)));
+            receiver.RangedHandler(receiver, beacons);
+            return null;
+        }
+
+        public static string ReceiverObject()
+        {
+            return (GameObject.Find(qorVaravUtility.BeaconObjectName) != null).ToString();
+        }
+
+        public static string Shutdown()
+        {
+            if (component != null)
+                VaravEngine.Object.Destroy(component.gameObject);
+            component = null;
+            return null;
+        }
+    }
+}
