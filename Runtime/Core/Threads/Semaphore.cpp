@@ -8,7 +8,7 @@
 
 namespace
 {
-const SemaphoreCalls kSystemSemaphoreCalls = {sem_init, sem_destroy, sem_wait, sem_post};
+const SemaphoreCalls kSystemSemaphoreCalls = {sem_init, sem_destroy, sem_wait, sem_post, sem_trywait};
 const SemaphoreCalls* g_SemaphoreCalls = &kSystemSemaphoreCalls;
 
 void ReportSemaphoreError(const char* verb, int code, int line)
@@ -50,6 +50,25 @@ void Semaphore::WaitForSignal()
     while (result != 0 && errno == EINTR);
     if (result != 0)
         ReportSemaphoreError("wait on", errno, 56);
+}
+
+bool Semaphore::TryWaitForSignal()
+{
+    if (!m_Valid)
+    {
+        ReportSemaphoreError("wait on", EINVAL, 76);
+        return false;
+    }
+    int (*trywait)(sem_t*) = g_SemaphoreCalls->trywait ? g_SemaphoreCalls->trywait : sem_trywait;
+    int result;
+    do
+        result = trywait(&m_Semaphore);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno != EAGAIN)
+        ReportSemaphoreError("wait on", errno, 76);
+    return false;
 }
 
 void Semaphore::Signal()

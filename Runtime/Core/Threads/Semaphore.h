@@ -13,6 +13,8 @@ public:
     Semaphore& operator=(const Semaphore&) = delete;
 
     void WaitForSignal();
+    // Takes one count when there is one, without waiting; false when there was none.
+    bool TryWaitForSignal();
     void Signal();
 
 private:
@@ -54,6 +56,8 @@ struct SemaphoreCalls
     int (*destroy)(sem_t*);
     int (*wait)(sem_t*);
     int (*post)(sem_t*);
+    // Null: the system's sem_trywait.
+    int (*trywait)(sem_t*);
 };
 // Null restores the system calls. Returns the previous table.
 const SemaphoreCalls* SetSemaphoreCalls(const SemaphoreCalls* calls);

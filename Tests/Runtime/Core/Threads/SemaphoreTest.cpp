@@ -146,3 +146,34 @@ TEST(SemaphoreTest, FailuresAreLoggedWithTheirVerbAndLine)
         EXPECT_EQ(c.failures, console.Count("Failed to")) << console.Text();
     }
 }
+
+TEST(SemaphoreTest, TryWaitTakesEveryPendingCountWithoutBlocking)
+{
+    ConsoleCapture console;
+    Semaphore semaphore;
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
+    for (int i = 0; i < 3; ++i)
+        semaphore.Signal();
+    int taken = 0;
+    while (semaphore.TryWaitForSignal())
+        ++taken;
+    EXPECT_EQ(3, taken);
+    // Drained: the next post wakes one wait, not four.
+    semaphore.Signal();
+    semaphore.WaitForSignal();
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
+    EXPECT_EQ("", console.Text());
+}
+
+TEST(SemaphoreTest, AFailedTryWaitIsLoggedAndTakesNothing)
+{
+    const SemaphoreCalls failing = {sem_init, sem_destroy, sem_wait, sem_post, FailingCall};
+    ConsoleCapture console;
+    {
+        CallsScope calls(&failing);
+        Semaphore semaphore;
+        semaphore.Signal();
+        EXPECT_FALSE(semaphore.TryWaitForSignal());
+    }
+    EXPECT_TRUE(console.Contains("Failed to wait on a semaphore (errno:22)\n\n \n(Filename:  Line: 76)")) << console.Text();
+}
