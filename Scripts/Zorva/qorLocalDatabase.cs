@@ -72,7 +72,8 @@ public static class qorLocalDatabase
         return command;
     }
 
-    public static void CreateTables()
+    /// <summary>False, with the failure logged, when the database could not be opened or created.</summary>
+    public static bool CreateTables()
     {
         try
         {
@@ -83,10 +84,12 @@ public static class qorLocalDatabase
                 using (SqliteCommand profiles = Command(connection, qorServerProfileRecord.CreateTableStatement()))
                     profiles.ExecuteNonQuery();
             }
+            return true;
         }
         catch (Exception e)
         {
             qorUtility.Log(e);
+            return false;
         }
     }
 

@@ -36,6 +36,18 @@ public static class qorUtility
         set { persistentDataPathSource = value; }
     }
 
+    /// <summary>Whether a sink was set; without one the console receives the log.</summary>
+    public static bool HasLogSink
+    {
+        get { return logSink != null; }
+    }
+
+    /// <summary>Whether a source was set; without one the default folder is used.</summary>
+    public static bool HasPersistentDataPathSource
+    {
+        get { return persistentDataPathSource != null; }
+    }
+
     public static void Log(object message)
     {
         Action<object> sink = logSink;

@@ -1,0 +1,305 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using qor.Zorva;
+using VaravEngine;
+
+/// <summary>
+/// The home: shows the login panel over the stored connection profiles and keeps the database in
+/// step with the panel's changes, creates the session and connects it, opens the floor plan when
+/// the server's configuration is on the device, and hands the plan every received frame. The panel's
+/// values include the password: nothing here writes them or a profile to the log.
+/// </summary>
+public class qorZorvaHomeController : qorIZorvaHomeController
+{
+    public const ushort ServerPort = 18000;
+    public const string PlanNamePrefix = "FloorPlan ";
+    public const string LoginPanelName = "LoginPanel";
+    public const string SessionName = "Session";
+
+    const string ConnectingLog = "Home: connecting";
+    const string DisconnectedLog = "Home: disconnected";
+    const string StateLog = "Home: session state ";
+    const string DownloadLog = "Home: configuration download ";
+    const string AvailableLog = "Home: configuration available";
+    const string ReadyLog = "Home: configuration confirmed";
+    const string FailureLog = "Home: {0} failed: {1}";
+
+    static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
+    // The panel's top edge on the screen's top edge, centred across.
+    const int PanelAnchor = 7;
+
+    Transform parent;
+    qorZorvaSession session;
+    qorZorvaFloorPlan floorPlan;
+    qorIGui3dLoginController loginPanel;
+    bool autoConnect = true;
+
+    public qorZorvaHomeController()
+    {
+    }
+
+    public qorIGui3dLoginController LoginPanel { get { return loginPanel; } }
+
+    public qorIZorvaSessionController SessionController
+    {
+        get { return session != null ? session.Controller : null; }
+    }
+
+    public bool AutoConnect { get { return autoConnect; } }
+
+    /// <summary>The floor plan's component while a plan is open, else null.</summary>
+    public qorZorvaFloorPlan FloorPlan { get { return floorPlan; } }
+
+    DriverUqam Driver { get { return session.Controller.Driver; } }
+
+    // Names the operation and the kind of failure only: a failure's message may quote the values
+    // it was working on, and those include the password.
+    static void LogFailure(string operation, Exception e)
+    {
+        qorUtility.Log(string.Format(CultureInfo.InvariantCulture, FailureLog, operation, e.GetType().Name));
+    }
+
+    public void Initialize(Transform parent)
+    {
+        try
+        {
+            this.parent = parent;
+            loginPanel = qorGui3dFactory.CreateLogin().GetController();
+            qorIGui3dItem item = loginPanel.GetItem();
+            item.GetGameObject().name = LoginPanelName;
+            item.GetTransform().parent = parent;
+            item.SetSize(PanelSize);
+            item.AnchorToScreen(PanelAnchor);
+
+            loginPanel.OnProfileAdded += OnProfileAdded;
+            loginPanel.OnProfileRemoved += OnProfileDeleted;
+            loginPanel.OnProfileChanged += OnProfileChanged;
+            loginPanel.OnDisconnect += OnDisconnectRequested;
+            loginPanel.OnConnect += OnConnectRequested;
+
+            LoadProfiles();
+
+            session = qorSceneObjects.CreateHomeRoot();
+            session.gameObject.name = SessionName;
+            session.transform.parent = parent;
+
+            // After the session component's own handlers, so the status label is up to date first.
+            DriverUqam driver = Driver;
+            driver.Connecting += OnConnecting;
+            driver.Disconnected += OnDisconnected;
+            driver.StateChanged += OnStateChanged;
+            driver.DownloadProgress += OnDownloadProgress;
+            driver.ConfigurationAvailable += OnConfigurationAvailable;
+            driver.ConfigurationReady += OnConfigurationReady;
+            driver.ConnectionChanged += OnConnectionChanged;
+            driver.FrameReceived += OnFrameReceived;
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public void LoadProfiles()
+    {
+        try
+        {
+            List<qorServerProfileRecord> profiles = qorLocalDatabase.LoadServerProfiles();
+            foreach (qorServerProfileRecord profile in profiles)
+                loginPanel.AddProfile(profile.Name, profile.Address, profile.User, profile.Password);
+            loginPanel.SetCurrentIndex(0);
+        }
+        catch (Exception e)
+        {
+            LogFailure("loading the profiles", e);
+        }
+    }
+
+    public void ConnectToServer()
+    {
+        try
+        {
+            string name, address, user, password;
+            loginPanel.GetFields(out name, out address, out user, out password);
+            Driver.Connect(address, ServerPort, user, password);
+        }
+        catch (Exception e)
+        {
+            LogFailure("connecting", e);
+        }
+    }
+
+    public void Teardown()
+    {
+        if (loginPanel != null)
+            DestroyObject(loginPanel.GetItem().GetGameObject());
+        if (session != null)
+        {
+            Driver.Disconnect();
+            DestroyObject(session.gameObject);
+            session = null;
+        }
+        CloseFloorPlan();
+    }
+
+    static void DestroyObject(GameObject gameObject)
+    {
+        if (gameObject)
+            VaravEngine.Object.Destroy(gameObject);
+    }
+
+    public void OpenFloorPlan(string path, string userName)
+    {
+        try
+        {
+            CloseFloorPlan();
+            GameObject plan = new GameObject(PlanNamePrefix + userName);
+            plan.transform.parent = parent;
+            floorPlan = plan.AddComponent<qorZorvaFloorPlan>();
+            qorIZorvaScenePlantController controller = floorPlan.Controller;
+            controller.LayoutReady += OnLayoutReady;
+            controller.PlanReady += OnPlanReady;
+            controller.PlanButtonPressed += OnPlanButtonPressed;
+            controller.Load(SessionController, path, userName);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    public void CloseFloorPlan()
+    {
+        if (floorPlan == null)
+            return;
+        DestroyObject(floorPlan.gameObject);
+        floorPlan = null;
+    }
+
+    // ---- the login panel ------------------------------------------------------------------------
+
+    static qorServerProfileRecord Profile(string name, string address, string user, string password)
+    {
+        qorServerProfileRecord record = new qorServerProfileRecord();
+        record.Name = name;
+        record.Address = address;
+        record.User = user;
+        record.Password = password;
+        record.Selected = 1;
+        return record;
+    }
+
+    public void OnProfileAdded(qorIGui3dLoginController panel, string name, string address, string user, string password)
+    {
+        qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
+    }
+
+    public void OnProfileDeleted(qorIGui3dLoginController panel, string name, string address, string user, string password)
+    {
+        qorLocalDatabase.DeleteServerProfile(name);
+    }
+
+    public void OnProfileChanged(qorIGui3dLoginController panel, string previousName, string name, string address, string user,
+                                 string password)
+    {
+        qorLocalDatabase.DeleteServerProfile(previousName);
+        qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
+    }
+
+    public void OnDisconnectRequested(qorIGui3dLoginController panel)
+    {
+        Driver.Disconnect();
+        CloseFloorPlan();
+    }
+
+    public void OnConnectRequested(qorIGui3dLoginController panel)
+    {
+        try
+        {
+            string name, address, user, password;
+            loginPanel.GetFields(out name, out address, out user, out password);
+            // Saved even when the same profile is stored already: the connected one is the selected one.
+            qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
+            Driver.Connect(address, ServerPort, user, password);
+        }
+        catch (Exception e)
+        {
+            LogFailure("connecting", e);
+        }
+    }
+
+    // ---- the driver ---------------------------------------------------------------------------
+
+    public void OnConnecting(DriverUqam driver)
+    {
+        qorUtility.Log(ConnectingLog);
+    }
+
+    public void OnDisconnected(DriverUqam driver)
+    {
+        qorUtility.Log(DisconnectedLog);
+    }
+
+    public void OnStateChanged(DriverUqam driver, TcpClient.EState state, object argument)
+    {
+        qorUtility.Log(StateLog + state);
+    }
+
+    public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
+    {
+        qorUtility.Log(DownloadLog + ((int)(download.Progress * 100f)).ToString(CultureInfo.InvariantCulture) +
+                       qorZorvaClientConstants.StatusPercentSuffix);
+    }
+
+    public void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
+    {
+        qorUtility.Log(AvailableLog);
+        OpenFloorPlan(path, userName);
+    }
+
+    public void OnConfigurationReady(DriverUqam driver)
+    {
+        qorUtility.Log(ReadyLog);
+        if (floorPlan != null)
+            floorPlan.Controller.RequestValues();
+    }
+
+    public void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
+    {
+    }
+
+    public void OnFrameReceived(DriverUqam driver, IFrame frame)
+    {
+        if (floorPlan != null)
+            floorPlan.Controller.HandleFrame(frame);
+    }
+
+    // ---- the floor plan -------------------------------------------------------------------------
+
+    public void OnLayoutReady(qorIZorvaScenePlantController plan)
+    {
+    }
+
+    public void OnPlanReady(qorIZorvaScenePlantController plan)
+    {
+        loginPanel.GetItem().SetActive(false);
+        qorGui3dFactory.HideModalShade();
+        qorGui3dFactory.HideMessageOverlay(false);
+        plan.RequestValues();
+    }
+
+    public void OnPlanButtonPressed(qorIZorvaScenePlantController plan)
+    {
+        loginPanel.GetItem().SetActive(true);
+        loginPanel.Arrange();
+        // A tap beside the panel closes it again, as long as a plan is there to go back to.
+        qorGui3dFactory.ShowModalShade(loginPanel.GetItem(), true, true, OnMarkerClosed);
+    }
+
+    public void OnMarkerClosed()
+    {
+        if (floorPlan != null)
+            loginPanel.GetItem().SetActive(false);
+    }
+}

@@ -1,0 +1,155 @@
+// The home component and the bootstrap of the first scene: the login panel over the stored
+// profiles, the database following the panel, the connection attempts, the floor plan opened,
+// replaced and closed through the driver's and the plan's events, and the start-up of the whole
+// client from an empty persistent folder, again over what the first start stored, and over a
+// folder where no database can be made.
+#include "Tests/Runtime/Mono/Home/HomeWorld.h"
+
+namespace home_tests
+{
+namespace
+{
+class Home : public HomeWorld
+{
+protected:
+    void TearDown() override
+    {
+        Call("HomeCases", "Disconnect");
+        Call("HomeCases", "EndBoot");
+        Frames(2);
+        // The panel's values include the password: whatever the home logged must not show it.
+        const std::string logs = Call("HomeRig", "TakeLogs");
+        EXPECT_EQ(std::string::npos, logs.find("s3cret")) << logs;
+        HomeWorld::TearDown();
+    }
+    std::string Profiles() { return Call("HomeCases", "Profiles"); }
+    std::string DatabaseFile() { return (dataFolder / "varav-local.db").string(); }
+    // The rig's GUI root goes, so that the bootstrap builds the only one.
+    void Unbuild()
+    {
+        Call("HomeCases", "Unbuild");
+        Frames(1);
+        Call("HomeCases", "ResetFactory");
+    }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Home, WithoutStoredProfilesThePanelIsEmptyAndTheStartTriesItsEmptyFields)
+{
+    EXPECT_EQ("0 | ,,,", Call("HomeCases", "Create"));
+    EXPECT_EQ("LoginPanel True Session True", Call("HomeCases", "Children"));
+    EXPECT_EQ("", Call("HomeRig", "TakeLogs"));
+    // The start notification's one-shot connection, with the empty fields on the default port.
+    Frames(1);
+    EXPECT_EQ(" 18000  | 0", Call("HomeCases", "Attempt"));
+    EXPECT_TRUE(Has(Call("HomeRig", "TakeLogs"), "Home: connecting"));
+    Frames(3);
+    EXPECT_EQ(" 18000  | 0", Call("HomeCases", "Attempt")) << "connected more than once";
+    EXPECT_EQ("", Profiles());
+}
+
+TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
+{
+    Call("HomeCases", "Store", "home,127.0.0.1:1,anna,s3cret");
+    // The first stored profile is shown.
+    EXPECT_EQ("0 | home,127.0.0.1:1,anna,s3cret", Call("HomeCases", "Create"));
+    // Saved before connecting, again although the same profile is stored.
+    Call("HomeCases", "Raise", "connect");
+    EXPECT_EQ("127.0.0.1 1 anna | 2", Call("HomeCases", "Attempt"));
+    EXPECT_EQ("home,127.0.0.1:1,anna,s3cret,1;home,127.0.0.1:1,anna,s3cret,0", Profiles());
+
+    struct Case
+    {
+        const char* event;
+        const char* stored;
+    };
+    const Case cases[] = {
+        // A change deletes every profile of the old name first, so a rename leaves one.
+        {"changed home,house,127.0.0.2,bert,s3cret2", "house,127.0.0.2,bert,s3cret2,1"},
+        {"removed nothere", "house,127.0.0.2,bert,s3cret2,1"},
+        // The profile saved last is the selected one and loads first.
+        {"added flat,127.0.0.3,cleo,s3cret3", "flat,127.0.0.3,cleo,s3cret3,1;house,127.0.0.2,bert,s3cret2,0"},
+        {"changed house,house,127.0.0.4,bert,s3cret4", "house,127.0.0.4,bert,s3cret4,1;flat,127.0.0.3,cleo,s3cret3,0"},
+        {"removed flat", "house,127.0.0.4,bert,s3cret4,1"},
+    };
+    for (const Case& c : cases)
+    {
+        Call("HomeCases", "Raise", c.event);
+        EXPECT_EQ(c.stored, Profiles()) << c.event;
+    }
+    const std::string logs = Call("HomeRig", "TakeLogs");
+    EXPECT_TRUE(Has(logs, "Home: connecting")) << logs;
+    EXPECT_FALSE(Has(logs, "s3cret")) << logs;
+}
+
+TEST_F(Home, AConfigurationOpensThePlanNamedAfterTheUserAndTheNextOneReplacesIt)
+{
+    Call("HomeCases", "Create");
+    // Before any plan a frame and a confirmation go nowhere.
+    Call("HomeCases", "Raise", "frame");
+    Call("HomeCases", "Raise", "ready");
+    EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
+    Call("HomeRig", "TakeLogs");
+
+    Call("HomeCases", "Raise", "available anna");
+    EXPECT_EQ("FloorPlan anna | FloorPlan anna", Call("HomeCases", "Plans"));
+    // The old plan is destroyed before the new one is made: it is gone with the frame's end.
+    Call("HomeCases", "Raise", "available bert");
+    EXPECT_EQ("FloorPlan bert", Call("HomeCases", "Plans").substr(Call("HomeCases", "Plans").find(" | ") + 3));
+    Frames(1);
+    EXPECT_EQ("FloorPlan bert | FloorPlan bert", Call("HomeCases", "Plans"));
+
+    // The panel goes when the plan is ready and comes back with the shade on the plan's button; a
+    // tap on the shade takes both away again.
+    EXPECT_EQ("True False", Call("HomeCases", "Shown"));
+    Call("HomeCases", "Raise", "planready");
+    EXPECT_EQ("False False", Call("HomeCases", "Shown"));
+    Call("HomeCases", "Raise", "planbutton");
+    EXPECT_EQ("True True", Call("HomeCases", "Shown"));
+    Call("HomeCases", "Raise", "shadetap");
+    EXPECT_EQ("False False", Call("HomeCases", "Shown"));
+
+    // A disconnect request closes the plan.
+    Call("HomeCases", "Raise", "disconnect");
+    Frames(1);
+    EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
+    Call("HomeCases", "Raise", "frame");
+}
+
+TEST_F(Home, TheBootstrapMakesTheDatabaseInThePersistentFolderAndASecondStartFindsTheProfiles)
+{
+    Unbuild();
+    Call("HomeCases", "Boot");
+    Frames(1);
+    EXPECT_EQ(DatabaseFile() + " | True | 1 | True True", Call("HomeCases", "Booted"));
+    EXPECT_EQ("True", Call("HomeCases", "Exists", DatabaseFile()));
+    EXPECT_EQ("0 | ,,,", Call("HomeCases", "PanelText"));
+    Call("HomeCases", "Store", "home,127.0.0.1:1,anna,s3cret");
+    Call("HomeCases", "EndBoot");
+    Frames(2);
+
+    Unbuild();
+    Call("HomeCases", "Boot");
+    Frames(2);
+    EXPECT_EQ(DatabaseFile() + " | True | 1 | True True", Call("HomeCases", "Booted"));
+    EXPECT_EQ("home,127.0.0.1:1,anna,s3cret,1", Profiles());
+    EXPECT_EQ("0 | home,127.0.0.1:1,anna,s3cret", Call("HomeCases", "PanelText"));
+    // The home's start connected with that profile.
+    EXPECT_EQ("127.0.0.1 1 anna | ", Call("HomeCases", "Attempt"));
+}
+
+TEST_F(Home, ADatabaseThatCannotBeMadeLeavesTheGuiAndTheHomeUnbuiltWithOneFailureLogged)
+{
+    Unbuild();
+    const std::string missing = (dataFolder / "missing" / "deeper").string();
+    Call("HomeCases", "DataFolder", missing);
+    Call("HomeCases", "CountLogs");
+    Call("HomeCases", "Boot");
+    Frames(2);
+    EXPECT_EQ(missing + "/varav-local.db | False | 0 | False False", Call("HomeCases", "Booted"));
+    EXPECT_EQ("1", Call("HomeCases", "LogCount"));
+    Call("HomeRig", "TakeLogs");
+}
+} // namespace
+} // namespace home_tests
