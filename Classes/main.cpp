@@ -2,7 +2,8 @@
 // line, the registration tables, then the application with the delegate "VaravAppController",
 // which starts the engine on its data folder, runs its frames offscreen and shuts it down.
 //
-//   varav-player [-datafolder <folder>] [-frames <n>] [-input <file>] [-nopacing] [-batchmode] [-headless]
+//   varav-player [-datafolder <folder>] [-appdataroot <folder>] [-frames <n>] [-screenshot <file>] [-input <file>]
+//                [-nopacing] [-batchmode] [-headless]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. When DISPLAY names an X11 display that opens, the main display shows in a
@@ -49,6 +50,7 @@
 #include "Runtime/Text/Scripting/FontScriptCallbacks.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
@@ -78,6 +80,8 @@ void RegisterEngineClassesStub()
     // The text records come after the core list has run; the font is made known directly, so that
     // the data folder's built-in font loads.
     Font::RegisterClass();
+    // The GUI toolkit draws its texts as text meshes, added from scripts.
+    TextMesh::RegisterCallbacks();
     RegisterLegacyEffectClasses();
     InstallLegacyEffectBindings();
     InstallFontScriptCallbacks();
@@ -97,6 +101,7 @@ const Switch kSwitches[] = {
     {"appdataroot", true, "-appdataroot <folder>  the root of the Documents, Preferences and Caches folders"},
     {"frames", true, "-frames <n>            frames to run before shutting down (default 60)"},
     {"input", true, "-input <file>          touches, sensor samples, keys and lifecycle events, tick by tick"},
+    {"screenshot", true, "-screenshot <file>     write the last frame of the run as a PNG picture"},
     {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
     {"batchmode", false, "-batchmode             a run with no one at the screen"},
     {"headless", false, "-headless              stay offscreen even when an X11 display is there"},

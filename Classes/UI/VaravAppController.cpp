@@ -19,6 +19,7 @@
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/Screen.h"
 #include "Platform/HostKit/SystemVersion.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/DeviceOrientation.h"
 #include "Platform/Shell/DisplayLink.h"
@@ -378,6 +379,9 @@ void VaravAppController::RunEngineFrame()
     }
     if (m_FrameLimit > 0 && m_FramesRun >= m_FrameLimit)
         return;
+    // The last frame of a limited run is kept as a picture when the command line asks for one.
+    if (m_FrameLimit > 0 && m_FramesRun + 1 == m_FrameLimit && HasCommandLineArgument("screenshot"))
+        RequestScreenshotAtPath(GetCommandLineValue("screenshot"));
     gEngine.playerLoopTick();
     ++m_FramesRun;
     if (m_FrameLimit > 0 && m_FramesRun == m_FrameLimit)

@@ -119,6 +119,13 @@ bool RequestScreenshot(const std::string& fileName, int sizeFactor)
     return true;
 }
 
+void RequestScreenshotAtPath(const std::string& path)
+{
+    gPendingPath = path;
+    gPending = true;
+    gPendingSizeFactor = 0;
+}
+
 bool HasPendingScreenshot()
 {
     return gPending;

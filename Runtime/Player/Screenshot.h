@@ -39,6 +39,8 @@ enum
 // False (with an error) when the name is refused. A second request before the capture replaces the
 // first.
 bool RequestScreenshot(const std::string& fileName, int sizeFactor);
+// The shell's own request, for a path its user named on the command line: taken as it stands.
+void RequestScreenshotAtPath(const std::string& path);
 bool HasPendingScreenshot();
 // The stored path and factor, for the shell and tests; empty when nothing is pending.
 std::string GetPendingScreenshotPath();

@@ -70,6 +70,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             item.GetGameObject().name = LoginPanelName;
             item.GetTransform().parent = parent;
             item.SetSize(PanelSize);
+            // The panel's surface and rows follow a new size only when it is laid out again.
+            loginPanel.Arrange();
             item.AnchorToScreen(PanelAnchor);
 
             loginPanel.OnProfileAdded += OnProfileAdded;

@@ -174,6 +174,16 @@ std::vector<uint8_t> SoftSpotCookieBytes()
 }
 }
 
+PlayerDataFolderOptions HomeClientDataFolderOptions()
+{
+    PlayerDataFolderOptions options;
+    options.sceneObjects.clear();
+    options.demoScriptClass = "qorBootstrap";
+    options.demoSceneScriptClass.clear();
+    options.scriptObjectName = "Bootstrap";
+    return options;
+}
+
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOptions& options)
 {
     std::vector<Object*> made;
@@ -303,7 +313,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     if (!demoScripts.empty())
     {
         Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
-        gameObject->SetName("Demo");
+        gameObject->SetName(options.scriptObjectName.c_str());
         Transform* transform =
             static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         gameObject->AddComponentInternal(transform);

@@ -24,10 +24,12 @@ struct PlayerDataFolderOptions
     // Class IDs of managers to leave out, for data that lacks them.
     std::vector<int> omittedManagers;
     std::vector<std::string> assemblyNames = {"VaravEngine.dll", "Reserved.dll", "Scripts.dll"};
-    // The script class of the behaviour on the "Demo" game object; empty for none.
+    // The script class of the behaviour on the script object; empty for none.
     std::string demoScriptClass = "DemoLogger";
-    // A second behaviour on "Demo", there only with the first; empty for none.
+    // A second behaviour on the script object, there only with the first; empty for none.
     std::string demoSceneScriptClass = "DemoScene";
+    // The game object of the first scene that carries the behaviours.
+    std::string scriptObjectName = "Demo";
     std::string demoScriptAssembly = "Scripts.dll";
     // The folder of the built-in shader files; empty for the one in the source tree.
     std::string builtinShaderFolder;
@@ -42,6 +44,10 @@ enum
     kMonoScriptClassID = 115,
     kMonoManagerClassID = 116
 };
+
+// The build's own data folder: the first scene is one game object whose bootstrap behaviour starts
+// the home client.
+PlayerDataFolderOptions HomeClientDataFolderOptions();
 
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and
 // CleanupEngine, or the like); every object it makes is gone again when it returns.

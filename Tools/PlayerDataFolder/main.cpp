@@ -1,7 +1,9 @@
-// varav-make-player-data <folder>: writes the small data folder the player starts on.
+// varav-make-player-data [--demo] <folder>: writes the data folder the player starts on, the home
+// client's or, with --demo, the one whose behaviours are the demo scripts.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -37,13 +39,16 @@ void RegisterClassesWithScripting()
     Font::RegisterClass();
 }
 
-const char* const kUsage = "usage: varav-make-player-data <data folder>\n"
+const char* const kUsage = "usage: varav-make-player-data [--demo] <data folder>\n"
                            "  <data folder>   the folder to write mainData into (made when missing)\n"
+                           "  --demo          the demo behaviours' scene instead of the home client's\n"
                            "  --help          print this and exit\n";
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool demo = false;
+    std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -52,17 +57,24 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (arg == "--demo")
+        {
+            demo = true;
+            continue;
+        }
         if (arg[0] == '-')
         {
             std::fprintf(stderr, "varav-make-player-data: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         }
+        folders.push_back(arg);
     }
-    if (argc != 2)
+    if (folders.size() != 1)
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const std::string folder = folders[0];
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
     RunStartupCallbacks();
@@ -70,10 +82,10 @@ int main(int argc, char** argv)
     InitializeEngine();
     GetMessageRegistry().Initialize();
 
-    bool ok = CreateDirectoryRecursive(argv[1]) || IsDirectoryCreated(argv[1]);
-    ok = ok && WritePlayerDataFolder(argv[1], PlayerDataFolderOptions());
+    bool ok = CreateDirectoryRecursive(folder) || IsDirectoryCreated(folder);
+    ok = ok && WritePlayerDataFolder(folder, demo ? PlayerDataFolderOptions() : HomeClientDataFolderOptions());
     if (!ok)
-        std::fprintf(stderr, "could not write the data folder %s\n", argv[1]);
+        std::fprintf(stderr, "could not write the data folder %s\n", folder.c_str());
 
     CleanupEngine();
     RunShutdownCallbacks();

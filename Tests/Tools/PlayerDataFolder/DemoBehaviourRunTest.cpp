@@ -1,4 +1,4 @@
-// The build's data folder as `make run` starts the player on it: the demo behaviours, written by the
+// The demo behaviours' data folder beside the build's Data: the demo behaviours, written by the
 // data-folder tool and compiled from their C# source. One logs from Update once per frame; the other
 // builds a hierarchy from script, messages it and moves its innermost object from a coroutine.
 
@@ -29,7 +29,7 @@ RunResult RunPlayer(int frames, bool relative = false)
     RunResult result{-1, std::string()};
     if (build == nullptr)
         return result;
-    const std::string folder = relative ? std::string("Data") : std::string(build) + "/Data";
+    const std::string folder = relative ? std::string("DemoData") : std::string(build) + "/DemoData";
     // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
     const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder " + folder + " -frames " +
                                 std::to_string(frames) + " -nopacing 2>/dev/null";

@@ -61,14 +61,14 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     };
     const Case cases[] = {
         {"varav-player", dir + "/varav-player",
-         {"-datafolder", "-appdataroot", "-frames", "-nopacing", "-batchmode", "-headless", "-automated", "-help"}},
+         {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-batchmode", "-headless", "-automated", "-help"}},
         {"varav-home-server", dir + "/varav-home-server",
          {"--help", "--port", "--max-seconds", "--user", "--password", "--fault ", "--fault-count", "--mute",
           "--pieces", "--config-file", "--download-fault ", "--camera-port", "--quiet", "--exit-with-stdin"}},
         {"varav-camera-server", dir + "/varav-camera-server",
          {"--help", "--port", "--max-seconds", "--max-requests", "--fault", "--user", "--password",
           "--exit-with-stdin", "--decode", "--write-frame"}},
-        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--help"}},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--help"}},
     };
