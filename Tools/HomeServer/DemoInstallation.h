@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Tools/HomeServer/FrameCodec.h"
@@ -16,15 +18,67 @@ struct DemoImage {
   std::vector<uint8_t> data;
 };
 
+// The simulator's demo credentials; the demo plan is named after the demo user.
+inline constexpr std::string_view kDemoUser = "demo";
+inline constexpr std::string_view kDemoPassword = "demo";
+
+// The demo plan: kDemoPlanWidth x kDemoPlanHeight plan units, two levels (Kitchen and Living room,
+// then Bedroom); every element stands on the first area of the first level.
+inline constexpr int kDemoPlanWidth = 400;
+inline constexpr int kDemoPlanHeight = 200;
+inline constexpr std::string_view kDemoPlanImage = "plan.png";
+// The style atlas: kDemoAtlasSize square white on the left, light grey on the right.
+inline constexpr std::string_view kDemoAtlasImage = "style.png";
+inline constexpr std::string_view kDemoAtlasResource = "style";
+inline constexpr int kDemoAtlasSize = 32;
+// Area pictures are named in the plan with a two-character prefix the client drops.
+inline constexpr std::string_view kDemoAreaImagePrefix = "a/";
+
+inline constexpr uint32_t kDemoPresenceId = 3030;
+inline constexpr uint32_t kDemoPositionId = 3031;
+// Definitions whose parameters lie elsewhere (the gauge's, the groups') have ids of their own.
+inline constexpr uint32_t kDemoSetPointDefinitionId = 3015;
+inline constexpr uint32_t kDemoGaugeDefinitionId = 3101;
+inline constexpr uint32_t kDemoDimmerDefinitionId = 3119;
+inline constexpr uint32_t kDemoTwoCommandsDefinitionId = 3110;
+inline constexpr std::string_view kDemoBeaconUuid = "5A4BCFCE-174E-4BAC-A814-092E77F6B7E5";
+inline constexpr std::string_view kDemoBeaconRegion = "varav.demo";
+inline constexpr int kDemoBeaconMajor = 1;
+inline constexpr int kDemoBeaconMinor = 7;
+
+struct DemoColour {
+  uint8_t r = 0, g = 0, b = 0;
+};
+
+// One element of the demo plan with its definition: where it stands and how big it is (plan
+// units), its looks by state, and the members only its kind reads (key, JSON value).
+struct DemoElement {
+  std::string name;
+  std::string kind;
+  uint32_t id = 0;  // the definition's id, the element's parameter id for most kinds
+  int mode = 0;
+  int x = 0, y = 0;
+  int width = 50, height = 40;
+  std::vector<DemoColour> states;
+  std::vector<std::pair<std::string, std::string>> extras;
+};
+
+// One element of every kind, plus a presence and a position element, in plan order.
+std::vector<DemoElement> DemoElements();
+
 // The plan description of the demo home; the revision appears in it, so each revision has its own
-// digest.
+// digest. The plan is named after the demo user unless named otherwise.
 std::string DemoPlanJson(int revision);
+std::string DemoPlanJson(int revision, const std::string& planName);
+// The plan picture, the three area pictures and the style atlas, generated.
 std::vector<DemoImage> DemoImages();
 
 // The demo installation's parameter table: for each parameter, a frame of the type its values have
-// on the wire and the value it holds until someone writes one. The demo plan places no device
-// elements yet; the table already answers for the devices it will hold.
+// on the wire and the value it holds until someone writes one.
 std::vector<Frame> DemoParameters(int revision);
+
+// What the simulator pushes at its n-th slow push: a few state values that change each time.
+std::vector<Frame> DemoSlowPushes(int step);
 
 // Parameter ids of the demo's devices.
 inline constexpr uint32_t kDemoDimmerLevelId = 3012;   // a level 0 to 1 (float), 0.5

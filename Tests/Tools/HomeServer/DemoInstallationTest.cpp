@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,6 +82,50 @@ TEST(DemoInstallationTest, RevisionsDifferAndEachBuildIsTheSame) {
   EXPECT_EQ(std::string(a.begin(), a.begin() + 15), "SQLite format 3");
   EXPECT_EQ(Md5Hex(a), Md5Hex(b));
   EXPECT_NE(Md5Hex(a), Md5Hex(c));
+}
+
+
+// Every kind of element stands on the plan once at least, each with a definition of its own id,
+// and each parameter a widget asks for is in the table with the type its widget reads.
+TEST(DemoInstallationTest, ThePlanHoldsEveryKindAndTheTableTypesTheirParameters) {
+  const std::string json = DemoPlanJson(1);
+  for (std::string_view kind : {link::PlanKindSwitch, link::PlanKindCodeSwitch, link::PlanKindColour, link::PlanKindSelector,
+                                link::PlanKindTrigger, link::PlanKindPushButton, link::PlanKindTextDisplay,
+                                link::PlanKindStateDisplay, link::PlanKindStateLabel, link::PlanKindScene, link::PlanKindAlarm,
+                                link::PlanKindLevel, link::PlanKindWeeklyProgram, link::PlanKindCamera, link::PlanKindNumber,
+                                link::PlanKindGauge, link::PlanKindDimmer, link::PlanKindTwoCommands, link::PlanKindText,
+                                link::PlanKindLink}) {
+    EXPECT_NE(json.find("\"" + std::string(link::PlanKeyKind) + "\":\"" + std::string(kind) + "\""), std::string::npos) << kind;
+  }
+  std::vector<uint32_t> ids;
+  for (const DemoElement& e : DemoElements()) {
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), e.id), 0) << e.name;
+    ids.push_back(e.id);
+    EXPECT_FALSE(e.states.empty()) << e.name;
+    EXPECT_LE(e.x + e.width, kDemoPlanWidth) << e.name;
+    EXPECT_LE(e.y + e.height, kDemoPlanHeight) << e.name;
+  }
+  struct Typed {
+    uint32_t id;
+    uint8_t type;
+  };
+  // Bytes for the switches, states and lists, a packed colour, floats for levels and numbers,
+  // texts for the displays and the gauge, and the weekly program's 673 bytes.
+  const Typed typed[] = {{3001, kString}, {3002, kUInt32}, {3003, kByte}, {3004, kByte}, {3005, kByte}, {3006, kString},
+                         {3007, kByte}, {3008, kByte}, {3009, kByte}, {3010, kByte}, {3011, kByte}, {3012, kFloat},
+                         {3013, kByte}, {3014, kBytes}, {3015, kFloat}, {3016, kFloat}, {3017, kByte}, {3020, kByte},
+                         {3021, kFloat}, {3022, kByte}, {kDemoPresenceId, kByte}};
+  const std::vector<Frame> table = DemoParameters(1);
+  for (const Typed& t : typed) {
+    auto it = std::find_if(table.begin(), table.end(), [&](const Frame& f) { return f.id == t.id; });
+    ASSERT_NE(it, table.end()) << t.id;
+    EXPECT_EQ(it->type, t.type) << t.id;
+    if (t.type == kBytes) EXPECT_EQ(it->payload.size(), 673u);
+  }
+  EXPECT_EQ(StringValue(*std::find_if(table.begin(), table.end(), [](const Frame& f) { return f.id == 3001; })), "21.5 \xC2\xB0" "C");
+  // Slow pushes change the switch and the state display from one push to the next.
+  EXPECT_NE(DemoSlowPushes(0)[0].value, DemoSlowPushes(1)[0].value);
+  EXPECT_EQ(DemoSlowPushes(0)[1].id, 3005u);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
          {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-batchmode", "-headless", "-automated", "-help"}},
         {"varav-home-server", dir + "/varav-home-server",
          {"--help", "--port", "--max-seconds", "--user", "--password", "--fault ", "--fault-count", "--mute",
-          "--pieces", "--config-file", "--download-fault ", "--camera-port", "--quiet", "--exit-with-stdin"}},
+          "--pieces", "--config-file", "--download-fault ", "--camera-port", "--slow-pushes", "--quiet", "--exit-with-stdin"}},
         {"varav-camera-server", dir + "/varav-camera-server",
          {"--help", "--port", "--max-seconds", "--max-requests", "--fault", "--user", "--password",
           "--exit-with-stdin", "--decode", "--write-frame"}},

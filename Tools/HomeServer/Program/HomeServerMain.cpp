@@ -11,7 +11,7 @@
 //                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
 //                                       huge-size|truncate]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
-//                     [--download-gap-ms N] [--camera-port N] [--quiet] [--exit-with-stdin]
+//                     [--download-gap-ms N] [--camera-port N] [--slow-pushes S] [--quiet] [--exit-with-stdin]
 //
 // The configuration file is the demo installation (built at start) unless --config-file names one;
 // its digest is announced unless --config-digest overrides it.
@@ -42,6 +42,7 @@
 #include <string>
 #include <thread>
 
+#include "Tools/HomeServer/DemoInstallation.h"
 #include "Tools/HomeServer/HomeServer.h"
 #if VARAV_HOME_SERVER_CAMERA
 #include "Tools/HomeServer/Camera/CameraHttpServer.h"
@@ -88,6 +89,7 @@ const char* const kFlags[] = {
     "--download-gap-ms N        wait N ms between download pieces",
     "--camera-port N            also serve the test camera on port N (0: a free one); the demo's camera "
     "parameters name it",
+    "--slow-pushes S            every S seconds a few of the demo installation's values change",
     "--quiet                    print no event lines",
     "--exit-with-stdin          stop when stdin closes; take commands there",
 };
@@ -247,6 +249,7 @@ int main(int argc, char** argv) {
   bool quiet = false;
   bool exitWithStdin = false;
   long cameraPort = -1;
+  long slowPushSeconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -295,6 +298,8 @@ int main(int argc, char** argv) {
       options.downloadPieceGapMs = static_cast<int>(n);
     } else if (a == "--camera-port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
       cameraPort = n;
+    } else if (a == "--slow-pushes" && (v = value()) && ParseNumber(v, 1, 3600, &n)) {
+      slowPushSeconds = n;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--exit-with-stdin") {
@@ -345,8 +350,15 @@ int main(int argc, char** argv) {
   // A parent that dies without closing our stdin (or a run without --exit-with-stdin) still
   // leaves us orphaned; being re-parented is the sign.
   const pid_t parent = getppid();
+  // Slow pushes: every slowPushSeconds a few of the demo's values change.
+  const long ticksPerPush = slowPushSeconds * 10;
+  long ticks = 0;
+  int pushes = 0;
   while (server.IsRunning()) {
     usleep(100 * 1000);
+    if (ticksPerPush > 0 && ++ticks % ticksPerPush == 0) {
+      for (const Frame& frame : DemoSlowPushes(++pushes)) server.Push(frame);
+    }
     if (getppid() != parent) {
       PrintLine("parent gone");
       server.Stop();
