@@ -2,8 +2,10 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
-# Frames the player runs headless before the client session.
-FRAMES ?= 60
+# Frames the client runs (at 60 a second): enough for login, download and plan.
+FRAMES ?= 300
+# A file for the last frame as a PNG picture; empty for none.
+SCREENSHOT ?=
 
 # ccache keys on paths relative to the tree, so a clone in another folder reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -32,7 +34,7 @@ RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole
 
 run: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
-	@VARAV_FRAMES=$(FRAMES) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+	@VARAV_FRAMES=$(FRAMES) VARAV_SCREENSHOT=$(SCREENSHOT) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench

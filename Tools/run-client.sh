@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# The main job. First the engine's player starts through its application controller (launch,
-# activation, first level) on its data folder, draws offscreen through the OpenGL ES device, runs
-# VARAV_FRAMES frames (default 60), then resigns active and terminates; the demo behaviours of the data folder log
-# "DemoLogger Update <n>" from every frame, and build a Sun/Earth/Moon hierarchy from script,
-# message the Moon and log its world position each frame as a coroutine steps it along x
-# ("DemoScene frame <n> Moon (x, y, z)"). The player cannot host the home scripts yet, so they
-# then run in a console host: the home-server simulator is started on a free loopback
-# port, the console client connects to it, downloads the configuration into a temporary data folder
-# and prints the driver's events; then the simulator is stopped and the folder removed.
+# The main job: the whole home client on one machine. The home-server simulator starts on a free
+# loopback port with the demo installation, its test camera and slow pushes; the first connection
+# profile ("127.0.0.1:<port>", the simulator's demo user) is stored in the Documents folder of a
+# fresh application-data root by the console client, the way the client stores one (the password
+# only in the database's encrypted column, its key in a temporary XDG_CONFIG_HOME); then the player
+# runs the build's Data on that root: the bootstrap builds the GUI and the home, which logs in with
+# that profile, downloads the configuration and shows the floor plan.
+#
+#   run-client.sh <build folder> [simulator options...]
+#
+# VARAV_FRAMES frames are run (default 300, five seconds at 60 frames a second: login, download and
+# plan); VARAV_SCREENSHOT names a PNG file that receives the last frame. Without a display the
+# player draws offscreen. Everything the run made is removed at the end.
 set -euo pipefail
 build=${1:?build folder}
 shift || true
 
-"$build/varav-player" -frames "${VARAV_FRAMES:-60}" -nopacing
-
 server="$build/varav-home-server"
+player="$build/varav-player"
 client="$build/Data/Managed/varav-client-console.exe"
-for f in "$server" "$client"; do
+for f in "$server" "$player" "$client"; do
   [[ -e $f ]] || { echo "run-client: $f is missing; build first" >&2; exit 1; }
 done
 
+# The simulator's demo credentials; nothing else knows them.
+demo_user=demo
+demo_password=demo
+frames=${VARAV_FRAMES:-300}
+screenshot=${VARAV_SCREENSHOT:-}
+if [[ -n $screenshot ]]; then
+  screenshot=$(realpath -m -- "$screenshot")
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/varav-run.XXXXXX")
-coproc SIM { exec "$server" --port 0 --max-seconds 120 --quiet --exit-with-stdin "$@"; }
+mkdir -p "$work/root/Documents" "$work/config"
+export XDG_CONFIG_HOME="$work/config"
+
+coproc SIM { exec "$server" --port 0 --max-seconds 600 --quiet --exit-with-stdin --user "$demo_user" \
+  --password "$demo_password" --camera-port 0 --slow-pushes 3 "$@"; }
 sim_pid=$SIM_PID
 # Plain descriptors: the coprocess's own ones are not passed on to subshells.
 exec {sim_out}<&"${SIM[0]}" {sim_in}>&"${SIM[1]}"
@@ -40,8 +56,14 @@ case $first in
   *) echo "run-client: unexpected simulator output: $first" >&2; exit 1 ;;
 esac
 cat <&"$sim_out" >/dev/null &
-echo "simulator on 127.0.0.1:$port"
+echo "simulator on 127.0.0.1:$port; its demo credentials: user $demo_user, password $demo_password"
 
+VARAV_CLIENT_PASSWORD=$demo_password mono "$client" --save-only --host "127.0.0.1:$port" --user "$demo_user" \
+  --data "$work/root/Documents" --keys "$XDG_CONFIG_HOME/varav-keys"
+
+args=(-appdataroot "$work/root" -frames "$frames")
+[[ -n $screenshot ]] && args+=(-screenshot "$screenshot")
 status=0
-mono "$client" --host "127.0.0.1:$port" --data "$work/data" --keys "$work/keys" --seconds 30 || status=$?
+"$player" "${args[@]}" || status=$?
+[[ -n $screenshot && -e $screenshot ]] && echo "last frame in $screenshot"
 exit $status

@@ -6,9 +6,10 @@ using System.Threading;
 using qor.Zorva;
 
 /// <summary>
-/// varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [--user NAME] [--seconds N]
+/// varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [--user NAME] [--seconds N] [--save-only]
 ///
-/// Runs the home client's driver on the console's main thread: connects, pumps the session's
+/// With --save-only it stores the connection profile (named after the host) in the local database
+/// of FOLDER, the way the client stores one, and exits 0 without connecting. Otherwise it runs the home client's driver on the console's main thread: connects, pumps the session's
 /// events once per 16 ms frame, lets the driver download the configuration into FOLDER, prints
 /// every event, and exits 0 once the configuration is installed or found current, 1 with the reason
 /// on stderr when a download ends without installing one or the time is up first.
@@ -24,6 +25,7 @@ public static class ClientConsole
     {
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
+        bool saveOnly = false;
         if (Array.IndexOf(args, "--help") >= 0 || Array.IndexOf(args, "-h") >= 0)
         {
             PrintUsage(Console.Out);
@@ -32,6 +34,12 @@ public static class ClientConsole
         for (int i = 0; i < args.Length; i += 2)
         {
             string flag = args[i];
+            if (flag == SaveOnlyFlag)
+            {
+                saveOnly = true;
+                --i;
+                continue;
+            }
             if (i + 1 >= args.Length)
                 return Usage(Array.IndexOf(ValueFlags, flag) >= 0 ? "missing value for " + flag : "unknown option " + flag);
             string value = args[i + 1];
@@ -58,13 +66,21 @@ public static class ClientConsole
         qorUtility.PersistentDataPathSource = () => dataFolder;
         qorPasswordProtector.KeyFolderSource = () => keyFolder;
         qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
-        qorLocalDatabase.CreateTables();
+
+        if (!qorLocalDatabase.CreateTables())
+            return 1;
 
         string password = Environment.GetEnvironmentVariable(PasswordVariable) ?? string.Empty;
         qorLocalDatabase.SaveServerProfile(new qorServerProfileRecord
         {
             Name = host, Address = host, User = user, Password = password, Selected = 1,
         });
+        if (saveOnly)
+        {
+            // The profile, never its password, is what the caller may see.
+            Console.WriteLine("saved profile " + host + " for " + user);
+            return 0;
+        }
 
         string availablePath = null;
         TcpClientUqam.IDownloadConfiguration finished = null;
@@ -119,6 +135,7 @@ public static class ClientConsole
     }
 
     static readonly string[] ValueFlags = { "--host", "--data", "--keys", "--user", "--seconds" };
+    const string SaveOnlyFlag = "--save-only";
 
     static void PrintUsage(TextWriter output)
     {
@@ -128,6 +145,7 @@ public static class ClientConsole
         output.WriteLine("  --keys FOLDER        the folder of the key that protects stored passwords");
         output.WriteLine("  --user NAME          the user to log in as (default demo)");
         output.WriteLine("  --seconds N          give up after N seconds (default 30)");
+        output.WriteLine("  --save-only          only store the profile in the folder's database, do not connect");
         output.WriteLine("  --help               print this and exit");
     }
 

@@ -70,7 +70,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
           "--exit-with-stdin", "--decode", "--write-frame"}},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
-         {"--host", "--data", "--keys", "--user", "--seconds", "--help"}},
+         {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
     };
     for (const Case& c : cases)
     {
