@@ -1,0 +1,430 @@
+// The whole home client as `make run` runs it: the home-server simulator and the player as
+// processes, headless on llvmpipe. The first profile is stored by the console client's save-only
+// mode, the player runs the build's Data on a fresh application-data folder, and the cases read
+// what the run left: the simulator's record of every frame, the client's files, the last frame's
+// picture, and how both processes ended.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tools/HomeServer/DemoInstallation.h"
+#include "Tools/HomeServer/ServerLinkConstants.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace varav::homeserver;
+
+size_t CountFolderEntries(const std::string& folder)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+// The sockets among a process's descriptors, and its thread count.
+size_t CountSockets(pid_t pid)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        std::error_code linkError;
+        if (fs::read_symlink(it->path(), linkError).string().rfind("socket:", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+int CountThreads(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+// One frame of the simulator's record, from its "frame <connection> <role> in|out kind=..." lines.
+struct Recorded
+{
+    int connection = 0;
+    char role = '?';
+    bool incoming = false;
+    unsigned kind = 0, type = 0, id = 0, value = 0;
+};
+
+bool ParseRecord(const std::string& line, Recorded& out)
+{
+    char role = 0;
+    char direction[4] = {};
+    size_t length = 0;
+    if (std::sscanf(line.c_str(), "frame %d %c %3s kind=%u type=%u id=%u value=%u len=%zu", &out.connection, &role, direction,
+                    &out.kind, &out.type, &out.id, &out.value, &length) != 8)
+        return false;
+    out.role = role;
+    out.incoming = std::strcmp(direction, "in") == 0;
+    return true;
+}
+
+// The simulator as a child process: its stdin held open until the run ends, its stdout read
+// line by line on a thread of the test's.
+class SimulatorProcess
+{
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        reader = std::thread([this, fd = out[0]] {
+            std::string pending;
+            char buffer[4096];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+            {
+                pending.append(buffer, size_t(n));
+                for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    lines.push_back(pending.substr(0, nl));
+                }
+            }
+            close(fd);
+        });
+        return pid > 0;
+    }
+    // The value after a line's prefix, once the simulator has printed it.
+    std::string WaitFor(const std::string& prefix, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (const std::string& line : lines)
+                    if (line.rfind(prefix, 0) == 0)
+                        return line.substr(prefix.size());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    // Closes its stdin, which ends it; -1 when it does not end within the time.
+    int End(double seconds)
+    {
+        if (input >= 0)
+            close(input);
+        input = -1;
+        int status = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid > 0 && std::chrono::steady_clock::now() < end)
+        {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            status = -1;
+        }
+        if (reader.joinable())
+            reader.join();
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~SimulatorProcess() { End(1); }
+
+    pid_t pid = -1;
+
+private:
+    int input = -1;
+    std::thread reader;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> At(int x, int y) const
+    {
+        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// Everything one run leaves, for the cases to read.
+struct RunResults
+{
+    std::string root;
+    int playerStatus = -1;
+    std::string playerOutput;
+    int simulatorStatus = -1;
+    std::vector<std::string> simulatorLines;
+    std::vector<Recorded> record;
+    size_t socketsAfterPlayer = 0;
+    int threadsBeforePlayer = -1;
+    int threadsAfterPlayer = -1;
+    size_t ownDescriptorsBefore = 0;
+    size_t ownDescriptorsAfter = 0;
+    Picture picture;
+    bool pictureRead = false;
+    std::string Documents() const { return root + "/app/Documents"; }
+};
+
+constexpr int kFrames = 420;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+class HomeClientRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        run = new RunResults();
+        const char* buildText = std::getenv("VARAV_BUILD_DIR");
+        if (buildText == nullptr)
+            return;
+        const std::string build = buildText;
+        char pattern[] = "/tmp/varav-home-client-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        run->root = pattern;
+        fs::create_directories(run->Documents());
+        fs::create_directories(run->root + "/config");
+        run->ownDescriptorsBefore = CountFolderEntries("/proc/self/fd");
+
+        SimulatorProcess simulator;
+        if (!simulator.Start(build + "/varav-home-server",
+                             {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--user", std::string(kDemoUser),
+                              "--password", std::string(kDemoPassword), "--camera-port", "0"}))
+            return;
+        const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
+        if (port.empty())
+            return;
+        const std::string environment = "XDG_CONFIG_HOME=" + Quote(run->root + "/config") + " ";
+        const std::string save = environment + "VARAV_CLIENT_PASSWORD=" + std::string(kDemoPassword) + " mono " +
+                                 Quote(build + "/Data/Managed/varav-client-console.exe") + " --save-only --host 127.0.0.1:" + port +
+                                 " --user " + std::string(kDemoUser) + " --data " + Quote(run->Documents()) + " --keys " +
+                                 Quote(run->root + "/config/varav-keys") + " >/dev/null 2>&1";
+        if (std::system(save.c_str()) != 0)
+            return;
+
+        run->threadsBeforePlayer = CountThreads(simulator.pid);
+        // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
+        const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
+                                    Quote(run->root + "/app") + " -frames " + std::to_string(kFrames) + " -screenshot " +
+                                    Quote(run->root + "/last.png") + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe != nullptr)
+        {
+            char buffer[1024];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+                run->playerOutput += buffer;
+            const int status = pclose(pipe);
+            run->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        // The player's connections are closed on the simulator's side within a few of its slices.
+        for (int i = 0; i < 50 && CountSockets(simulator.pid) > 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        run->socketsAfterPlayer = CountSockets(simulator.pid);
+        run->threadsAfterPlayer = CountThreads(simulator.pid);
+        run->simulatorStatus = simulator.End(10);
+        run->simulatorLines = simulator.Lines();
+        for (const std::string& line : run->simulatorLines)
+        {
+            Recorded r;
+            if (ParseRecord(line, r))
+                run->record.push_back(r);
+        }
+        run->ownDescriptorsAfter = CountFolderEntries("/proc/self/fd");
+        run->pictureRead = ReadPicture(run->root + "/last.png", run->picture);
+    }
+    static void TearDownTestSuite()
+    {
+        if (run != nullptr && !run->root.empty())
+            fs::remove_all(run->root);
+        delete run;
+        run = nullptr;
+    }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+    // The position of the first incoming frame with the id (and the type, when given) from `from` on.
+    static size_t FindIncoming(unsigned id, int type, size_t from = 0)
+    {
+        for (size_t i = from; i < run->record.size(); ++i)
+        {
+            const Recorded& r = run->record[i];
+            if (r.incoming && r.id == id && (type < 0 || int(r.type) == type))
+                return i;
+        }
+        return std::string::npos;
+    }
+
+    static RunResults* run;
+};
+RunResults* HomeClientRun::run = nullptr;
+
+TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfiguration)
+{
+    ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+    // The hellos, the bind, the initial requests in their order, then the download.
+    const std::array<std::array<int, 2>, 9> steps = {{{kUpstreamHello, kBytes},
+                                                      {kDownstreamHello, kBytes},
+                                                      {kBindDownstream, kUInt64},
+                                                      {kConfigurationName, kByte},
+                                                      {kConfigurationDigest, kByte},
+                                                      {kMessage09, kByte},
+                                                      {kMessage28, kByte},
+                                                      {kKeepAlive, kByte},
+                                                      {kConfigurationFile, kString}}};
+    size_t at = 0;
+    for (const auto& step : steps)
+    {
+        const size_t found = FindIncoming(unsigned(step[0]), step[1], at);
+        ASSERT_NE(std::string::npos, found) << "no " << step[0] << " after frame " << at;
+        at = found + 1;
+    }
+    // The hellos went to two connections, the bind on the upstream one.
+    const Recorded& up = run->record[FindIncoming(kUpstreamHello, kBytes)];
+    const Recorded& down = run->record[FindIncoming(kDownstreamHello, kBytes)];
+    EXPECT_NE(up.connection, down.connection);
+    EXPECT_EQ(up.connection, run->record[FindIncoming(kBindDownstream, kUInt64)].connection);
+    // The simulator accepted the demo user: a rejected hello would have ended the session there.
+    bool accepted = false;
+    for (const std::string& line : run->simulatorLines)
+        accepted = accepted || (line.find("hello ") == 0 && line.find("user=" + std::string(kDemoUser)) != std::string::npos &&
+                                line.find("accepted") != std::string::npos);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(1u, Count(run->playerOutput, "Home: configuration available")) << run->playerOutput;
+    EXPECT_EQ(0u, Count(run->playerOutput, "Exception")) << run->playerOutput;
+}
+
+// The database and the configuration lie in the persistent folder; the one profile is the one the
+// console stored, its password not in clear.
+TEST_F(HomeClientRun, TheClientHoldsItsDatabaseTheProfileAndTheConfiguration)
+{
+    const std::string database = run->Documents() + "/varav-local.db";
+    ASSERT_TRUE(fs::exists(database));
+    EXPECT_TRUE(fs::exists(run->Documents() + "/demo" + std::string(link::ConfigurationFileSuffix)));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    auto rows = [db](const char* sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    };
+    const std::vector<std::string> passwords = rows("SELECT password FROM server_profile");
+    ASSERT_EQ(1u, passwords.size());
+    EXPECT_EQ(std::string::npos, passwords[0].find(std::string(kDemoPassword)));
+    EXPECT_EQ(1u, rows("SELECT digest FROM stored_file").size());
+    sqlite3_close(db);
+    // The panel's values are never logged.
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("127.0.0.1:")) << run->playerOutput;
+}
+
+TEST_F(HomeClientRun, TheLastFrameShowsTheOnlineColourInTheBottomRightCorner)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    // Not blank.
+    const std::array<int, 3> first = p.At(0, 0);
+    bool varied = false;
+    for (int y = 0; y < p.height && !varied; y += 4)
+        for (int x = 0; x < p.width && !varied; x += 4)
+            varied = p.At(x, y) != first;
+    EXPECT_TRUE(varied);
+    // The status label's half-transparent green over the white background; rows top first.
+    const std::array<int, 3> label = p.At(p.width - 4, p.height - 4);
+    EXPECT_NEAR(127, label[0], 8);
+    EXPECT_NEAR(255, label[1], 8);
+    EXPECT_NEAR(127, label[2], 8);
+}
+
+// The player ends with 0 and leaves the simulator only its listening sockets and the threads it
+// had; the simulator ends by itself once its stdin closes, and the test holds no descriptor more.
+TEST_F(HomeClientRun, BothProcessesEndCleanly)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(0, run->simulatorStatus);
+    // The home server's and the camera's listening sockets.
+    EXPECT_EQ(2u, run->socketsAfterPlayer);
+    EXPECT_EQ(run->threadsBeforePlayer, run->threadsAfterPlayer);
+    EXPECT_EQ(run->ownDescriptorsBefore, run->ownDescriptorsAfter);
+}
+} // namespace
