@@ -23,6 +23,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string DownloadLog = "Home: configuration download ";
     const string AvailableLog = "Home: configuration available";
     const string ReadyLog = "Home: configuration confirmed";
+    const string PlanReadyLog = "Home: plan ready";
     const string FailureLog = "Home: {0} failed: {1}";
 
     static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
@@ -285,6 +286,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
 
     public void OnPlanReady(qorIZorvaScenePlantController plan)
     {
+        qorUtility.Log(PlanReadyLog);
         loginPanel.GetItem().SetActive(false);
         qorGui3dFactory.HideModalShade();
         qorGui3dFactory.HideMessageOverlay(false);

@@ -240,7 +240,7 @@ std::vector<DemoElement> DemoElements() {
       Make("Selector", link::PlanKindSelector, 3003, {{0, 90, 200}, {0, 200, 200}}),
       Make("Trigger", link::PlanKindTrigger, 3004, {{230, 0, 120}}),
       Make("Push button", link::PlanKindPushButton, 3009, {{90, 60, 20}, {160, 110, 40}}),
-      Make("Text display", link::PlanKindTextDisplay, 3006, {{0, 130, 70}}),
+      Make("Gauge", link::PlanKindGauge, 3001, {{0, 255, 0}}),
       Make("State display", link::PlanKindStateDisplay, 3005, {{20, 20, 120}, {240, 240, 0}}),
       Make("State label", link::PlanKindStateLabel, 3007, {{100, 100, 0}, {0, 100, 100}}),
       Make("Scene", link::PlanKindScene, 3011, {{150, 0, 0}, {0, 150, 0}}),
@@ -250,7 +250,7 @@ std::vector<DemoElement> DemoElements() {
       Make("Camera", link::PlanKindCamera, 3019, {{40, 40, 40}}),
       Make("Number", link::PlanKindNumber, 3016, {{0, 0, 255}}),
       Make("Set point", link::PlanKindNumber, 3015, {{255, 60, 60}}),
-      Make("Gauge", link::PlanKindGauge, 3001, {{0, 255, 0}}),
+      Make("Text display", link::PlanKindTextDisplay, 3006, {{0, 130, 70}}),
       Make("Dimmer", link::PlanKindDimmer, 3020, {{255, 180, 120}}),
       Make("Two commands", link::PlanKindTwoCommands, 3010, {{120, 255, 180}}),
       Make("Label", link::PlanKindText, 3023, {{180, 120, 255}}),
@@ -308,7 +308,7 @@ std::vector<DemoElement> DemoElements() {
   // Six to a row on the first area of the first level, each 50 x 40 plan units.
   for (size_t i = 0; i < all.size(); ++i) {
     all[i].x = 10 + 65 * static_cast<int>(i % 6);
-    all[i].y = 5 + 50 * static_cast<int>(i / 6);
+    all[i].y = 20 + 70 * static_cast<int>(i / 6);
   }
   return all;
 }

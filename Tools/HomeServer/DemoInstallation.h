@@ -22,15 +22,17 @@ struct DemoImage {
 inline constexpr std::string_view kDemoUser = "demo";
 inline constexpr std::string_view kDemoPassword = "demo";
 
-// The demo plan: kDemoPlanWidth x kDemoPlanHeight plan units, two levels (Kitchen and Living room,
+// The demo plan: kDemoPlanWidth x kDemoPlanHeight plan units (the 4:3 of the player's screen), two levels (Kitchen and Living room,
 // then Bedroom); every element stands on the first area of the first level.
 inline constexpr int kDemoPlanWidth = 400;
-inline constexpr int kDemoPlanHeight = 200;
+inline constexpr int kDemoPlanHeight = 300;
 inline constexpr std::string_view kDemoPlanImage = "plan.png";
-// The style atlas: kDemoAtlasSize square white on the left, light grey on the right.
+// The style atlas: kDemoAtlasSize square white on the left, light grey on the right. A state's
+// size is both the element's size in plan units and the part of the atlas in pixels, so no
+// element is larger than the white square.
 inline constexpr std::string_view kDemoAtlasImage = "style.png";
 inline constexpr std::string_view kDemoAtlasResource = "style";
-inline constexpr int kDemoAtlasSize = 32;
+inline constexpr int kDemoAtlasSize = 64;
 // Area pictures are named in the plan with a two-character prefix the client drops.
 inline constexpr std::string_view kDemoAreaImagePrefix = "a/";
 

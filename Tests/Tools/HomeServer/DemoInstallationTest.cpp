@@ -104,6 +104,8 @@ TEST(DemoInstallationTest, ThePlanHoldsEveryKindAndTheTableTypesTheirParameters)
     EXPECT_FALSE(e.states.empty()) << e.name;
     EXPECT_LE(e.x + e.width, kDemoPlanWidth) << e.name;
     EXPECT_LE(e.y + e.height, kDemoPlanHeight) << e.name;
+    EXPECT_LE(e.width, kDemoAtlasSize) << e.name;
+    EXPECT_LE(e.height, kDemoAtlasSize) << e.name;
   }
   struct Typed {
     uint32_t id;
