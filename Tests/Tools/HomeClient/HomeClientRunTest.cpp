@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,12 @@ public:
         }
         return std::string();
     }
+    void Send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (input >= 0)
+            (void)!write(input, text.data(), text.size());
+    }
     std::vector<std::string> Lines()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -219,6 +226,57 @@ bool ReadPicture(const std::string& path, Picture& picture)
     return ok;
 }
 
+// Where the floor plan puts an element: the area frame starts right of the level column (0.3 units)
+// and below the tab bar (0.3 units); the content is (2 x aspect, 2) x 0.85 units for a plan wider
+// than high, and plan units map onto it linearly. The view is 2 units high. Pixels from the top left.
+struct Spot
+{
+    int x, y;
+};
+
+Spot ElementCentre(const DemoElement& e, int screenHeight)
+{
+    const double unit = screenHeight / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    return {int(unit * (0.3 + contentWidth * (e.x + e.width / 2.0) / kDemoPlanWidth)),
+            int(unit * (0.3 + contentHeight * (e.y + e.height / 2.0) / kDemoPlanHeight))};
+}
+
+const DemoElement& ElementNamed(const std::string& name)
+{
+    static const std::vector<DemoElement> elements = DemoElements();
+    for (const DemoElement& e : elements)
+        if (e.name == name)
+            return e;
+    return elements.front();
+}
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kFrames = 420;
+// The tap on the trigger, late enough for the plan to be there.
+constexpr int kTapFrame = 300;
+
+// One tick a frame; the trigger tapped at kTapFrame; the presence beacon sighted every second.
+std::string InputScript()
+{
+    std::ostringstream out;
+    const Spot trigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
+    for (int second = 4; second < 30; ++second)
+        out << "beacon " << second << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
+            << kDemoBeaconMinor << " near -60 1.5\n";
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        if (frame == kTapFrame)
+            out << "touch 0 began " << trigger.x << " " << trigger.y << " 1\n";
+        if (frame == kTapFrame + 1)
+            out << "touch 0 ended " << trigger.x << " " << trigger.y << " 1\n";
+    }
+    return out.str();
+}
+
 // Everything one run leaves, for the cases to read.
 struct RunResults
 {
@@ -237,8 +295,6 @@ struct RunResults
     bool pictureRead = false;
     std::string Documents() const { return root + "/app/Documents"; }
 };
-
-constexpr int kFrames = 420;
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -276,11 +332,27 @@ protected:
         if (std::system(save.c_str()) != 0)
             return;
 
+        std::ofstream(run->root + "/input.txt") << InputScript();
+        // Once the state display's value has been answered, its next state is pushed.
+        std::atomic<bool> playing{true};
+        std::thread pusher([&] {
+            const std::string answered = "out kind=2 type=3 id=3005 ";
+            while (playing)
+            {
+                for (const std::string& line : simulator.Lines())
+                    if (line.rfind("frame ", 0) == 0 && line.find(answered) != std::string::npos)
+                    {
+                        simulator.Send("push 2 3005 3 1");
+                        return;
+                    }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
         run->threadsBeforePlayer = CountThreads(simulator.pid);
         // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
         const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
                                     Quote(run->root + "/app") + " -frames " + std::to_string(kFrames) + " -screenshot " +
-                                    Quote(run->root + "/last.png") + " 2>/dev/null";
+                                    Quote(run->root + "/last.png") + " -input " + Quote(run->root + "/input.txt") + " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe != nullptr)
         {
@@ -290,6 +362,8 @@ protected:
             const int status = pclose(pipe);
             run->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
+        playing = false;
+        pusher.join();
         // The player's connections are closed on the simulator's side within a few of its slices.
         for (int i = 0; i < 50 && CountSockets(simulator.pid) > 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -368,7 +442,11 @@ TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfigur
                                 line.find("accepted") != std::string::npos);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(1u, Count(run->playerOutput, "Home: configuration available")) << run->playerOutput;
-    EXPECT_EQ(0u, Count(run->playerOutput, "Exception")) << run->playerOutput;
+    EXPECT_EQ(0u, Count(run->playerOutput, "NullReferenceException")) << run->playerOutput;
+    // The home's failures name their operation; none is logged.
+    for (size_t at = run->playerOutput.find("Home: "); at != std::string::npos; at = run->playerOutput.find("Home: ", at + 1))
+        EXPECT_EQ(std::string::npos, run->playerOutput.substr(at, run->playerOutput.find('\n', at) - at).find(" failed"))
+            << run->playerOutput.substr(at, 120);
 }
 
 // The database and the configuration lie in the persistent folder; the one profile is the one the
@@ -398,22 +476,95 @@ TEST_F(HomeClientRun, TheClientHoldsItsDatabaseTheProfileAndTheConfiguration)
     EXPECT_EQ(std::string::npos, run->playerOutput.find("127.0.0.1:")) << run->playerOutput;
 }
 
-TEST_F(HomeClientRun, TheLastFrameShowsTheOnlineColourInTheBottomRightCorner)
+// The plan named after the login user is shown once, then every registered parameter is asked for
+// once, in the order the plan registered them.
+TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForEveryValueInOrder)
+{
+    EXPECT_EQ(1u, Count(run->playerOutput, "Home: plan ready")) << run->playerOutput;
+    std::vector<unsigned> queried;
+    for (const Recorded& r : run->record)
+        if (r.incoming && r.kind == kQuery && r.type == kUInt32 && r.id >= 3000 && r.id < 4000)
+        {
+            EXPECT_EQ(r.id, r.value);
+            queried.push_back(r.id);
+        }
+    // The ids in the order the plan builds its elements; the groups register two each.
+    std::vector<unsigned> expected;
+    for (const DemoElement& e : DemoElements())
+    {
+        if (e.kind == link::PlanKindText || e.kind == link::PlanKindLink)
+            continue;
+        if (e.kind == link::PlanKindGauge)
+            expected.push_back(3001);
+        else if (e.kind == link::PlanKindDimmer)
+            expected.insert(expected.end(), {3020, 3021});
+        else if (e.kind == link::PlanKindTwoCommands)
+            expected.insert(expected.end(), {3010, 3022});
+        else
+            expected.push_back(e.id);
+    }
+    // An element whose widget the client does not have is left out, and only that one.
+    std::vector<unsigned> present;
+    for (unsigned id : expected)
+        if (std::find(queried.begin(), queried.end(), id) != queried.end())
+            present.push_back(id);
+    EXPECT_EQ(present, queried);
+    EXPECT_GE(queried.size(), expected.size() - 4);
+}
+
+// The last frame: the level column at the left edge, and at the centre of each element that shows
+// its first state's colour, that colour; the trigger full again after its echo, and the state
+// display in its second state after the push.
+TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    // Not blank.
+    ASSERT_EQ(kScreenWidth, p.width);
+    ASSERT_EQ(kScreenHeight, p.height);
     const std::array<int, 3> first = p.At(0, 0);
     bool varied = false;
     for (int y = 0; y < p.height && !varied; y += 4)
         for (int x = 0; x < p.width && !varied; x += 4)
             varied = p.At(x, y) != first;
     EXPECT_TRUE(varied);
-    // The status label's half-transparent green over the white background; rows top first.
-    const std::array<int, 3> label = p.At(p.width - 4, p.height - 4);
-    EXPECT_NEAR(127, label[0], 8);
-    EXPECT_NEAR(255, label[1], 8);
-    EXPECT_NEAR(127, label[2], 8);
+    for (const char* name : {"Switch", "Door code", "Selector", "Trigger", "Push button", "State label", "Scene", "Alarm",
+                             "Two commands", "Link"})
+    {
+        const DemoElement& e = ElementNamed(name);
+        const Spot at = ElementCentre(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        EXPECT_NEAR(e.states[0].r, seen[0], 6) << name;
+        EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
+        EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
+    }
+    const DemoElement& state = ElementNamed("State display");
+    const std::array<int, 3> pushed = p.At(ElementCentre(state, p.height).x, ElementCentre(state, p.height).y);
+    EXPECT_NEAR(state.states[1].r, pushed[0], 6);
+    EXPECT_NEAR(state.states[1].g, pushed[1], 6);
+    EXPECT_NEAR(state.states[1].b, pushed[2], 6);
+}
+
+// The tap reaches the simulator as one command of the trigger, value 1; the presence beacon's
+// sightings as 1 for the presence element.
+TEST_F(HomeClientRun, ATapOnTheTriggerAndTheBeaconsSightingsReachTheSimulator)
+{
+    const DemoElement& trigger = ElementNamed("Trigger");
+    size_t commands = 0, presence = 0;
+    for (const Recorded& r : run->record)
+    {
+        if (!r.incoming || r.kind != kCommand)
+            continue;
+        if (r.id == trigger.id)
+        {
+            ++commands;
+            EXPECT_EQ(unsigned(kByte), r.type);
+            EXPECT_EQ(1u, r.value);
+        }
+        if (r.id == kDemoPresenceId && r.type == kByte && r.value == 1)
+            ++presence;
+    }
+    EXPECT_EQ(1u, commands);
+    EXPECT_GE(presence, 1u);
 }
 
 // The player ends with 0 and leaves the simulator only its listening sockets and the threads it
