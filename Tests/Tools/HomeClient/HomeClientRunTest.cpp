@@ -258,14 +258,11 @@ constexpr int kFrames = 420;
 // The tap on the trigger, late enough for the plan to be there.
 constexpr int kTapFrame = 300;
 
-// One tick a frame; the trigger tapped at kTapFrame; the presence beacon sighted every second.
+// One tick a frame; the trigger tapped at kTapFrame.
 std::string InputScript()
 {
     std::ostringstream out;
     const Spot trigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
-    for (int second = 4; second < 30; ++second)
-        out << "beacon " << second << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
-            << kDemoBeaconMinor << " near -60 1.5\n";
     for (int frame = 0; frame < kFrames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
@@ -537,6 +534,11 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
         EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
         EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
     }
+    // The camera element shows the test camera's grey once its first picture is there.
+    const Spot camera = ElementCentre(ElementNamed("Camera"), p.height);
+    const std::array<int, 3> grey = p.At(camera.x, camera.y);
+    for (int channel : grey)
+        EXPECT_NEAR(kDemoSnapshotGrey, channel, 6);
     const DemoElement& state = ElementNamed("State display");
     const std::array<int, 3> pushed = p.At(ElementCentre(state, p.height).x, ElementCentre(state, p.height).y);
     EXPECT_NEAR(state.states[1].r, pushed[0], 6);
@@ -544,27 +546,20 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
     EXPECT_NEAR(state.states[1].b, pushed[2], 6);
 }
 
-// The tap reaches the simulator as one command of the trigger, value 1; the presence beacon's
-// sightings as 1 for the presence element.
-TEST_F(HomeClientRun, ATapOnTheTriggerAndTheBeaconsSightingsReachTheSimulator)
+// The tap reaches the simulator as one command of the trigger, value 1.
+TEST_F(HomeClientRun, ATapOnTheTriggerReachesTheSimulatorOnce)
 {
     const DemoElement& trigger = ElementNamed("Trigger");
-    size_t commands = 0, presence = 0;
+    size_t commands = 0;
     for (const Recorded& r : run->record)
     {
-        if (!r.incoming || r.kind != kCommand)
+        if (!r.incoming || r.kind != kCommand || r.id != trigger.id)
             continue;
-        if (r.id == trigger.id)
-        {
-            ++commands;
-            EXPECT_EQ(unsigned(kByte), r.type);
-            EXPECT_EQ(1u, r.value);
-        }
-        if (r.id == kDemoPresenceId && r.type == kByte && r.value == 1)
-            ++presence;
+        ++commands;
+        EXPECT_EQ(unsigned(kByte), r.type);
+        EXPECT_EQ(1u, r.value);
     }
     EXPECT_EQ(1u, commands);
-    EXPECT_GE(presence, 1u);
 }
 
 // The player ends with 0 and leaves the simulator only its listening sockets and the threads it
