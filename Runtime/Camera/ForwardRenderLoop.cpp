@@ -732,7 +732,10 @@ void DoForwardRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
     else
         std::sort(loop.passes.begin(), loop.passes.end(), ForwardTransparentLess{queue.data()});
 
-    const bool sRGBWrite = linear && renderLoop.camera->GetCurrentTargetTexture() == 0;
+    // Linear colour is written as sRGB into the screen and into sRGB targets only: a linear-data
+    // target keeps the values as they are.
+    const RenderTexture* target = PPtr<RenderTexture>(renderLoop.camera->GetCurrentTargetTexture()).Deref();
+    const bool sRGBWrite = linear && (target == nullptr || target->GetSRGBReadWrite());
     loop.RenderSortedPasses(mainShadowLight, externalShadowTexture, cullData, disableDynamicBatching, sRGBWrite, clearCamera);
 }
 

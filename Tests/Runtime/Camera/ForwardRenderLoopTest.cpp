@@ -13,12 +13,14 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace
@@ -249,6 +251,50 @@ TEST_F(ForwardRenderLoopTest, ShadowMapsAreRenderedOnlyWithShadowsOnInTheQuality
         m_Loop->Render(kRenderPathForward, m_Results, false);
         EXPECT_EQ(shadows != 0, m_Scope.Device().CountCalls("SetViewport") > viewportsBefore);
     }
+    g_GraphicsCaps = saved;
+}
+
+// In linear colour the passes write sRGB into the screen and into an sRGB target, never into a
+// target of linear data.
+TEST_F(ForwardRenderLoopTest, LinearColourIsWrittenAsSRGBOnlyIntoTheScreenOrAnSRGBTarget)
+{
+    GraphicsCaps saved = g_GraphicsCaps;
+    g_GraphicsCaps.supportsRenderTextures = true;
+    g_GraphicsCaps.npotRenderTextureSupport = 2;
+    Add("unlit", NewMaterial(kUnlit), Vector3f(0, 0, 5));
+    RenderTexture* target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    const struct
+    {
+        const char* name;
+        int colourSpace;
+        bool toTarget, sRGBTarget, expected;
+    } cases[] = {
+        {"linear, screen", int(kLinearColorSpace), false, false, true},
+        {"linear, sRGB target", int(kLinearColorSpace), true, true, true},
+        {"linear, linear-data target", int(kLinearColorSpace), true, false, false},
+        {"gamma, screen", int(kGammaColorSpace), false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        static int colourSpace;
+        colourSpace = c.colourSpace;
+        SetActiveColorSpaceReader([] { return colourSpace; });
+        target->SetSRGBReadWrite(c.sRGBTarget);
+        m_Camera->SetTargetTexture(c.toTarget ? target->GetInstanceID() : 0);
+        m_Camera->SetupRender(0);
+        ASSERT_EQ(c.toTarget ? target->GetInstanceID() : 0, m_Camera->GetCurrentTargetTexture());
+        m_Scope.Device().sRGBWrites.clear();
+        Render();
+        SetActiveColorSpaceReader(nullptr);
+        const std::vector<bool>& writes = m_Scope.Device().sRGBWrites;
+        // The opaque loop's own setting comes first; the skybox after it has its own.
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(c.expected, writes.front());
+    }
+    m_Camera->SetTargetTexture(0);
     g_GraphicsCaps = saved;
 }
 }

@@ -165,8 +165,16 @@ void RecordingGfxDevice::ApplyBlendState(const DeviceBlendState*, float) { Log("
 void RecordingGfxDevice::ApplyRasterState(const DeviceRasterState*) { Log("ApplyRasterState"); }
 void RecordingGfxDevice::ApplyDepthState(const DeviceDepthState*) { Log("ApplyDepthState"); }
 void RecordingGfxDevice::ApplyStencilState(const DeviceStencilState*, int) { Log("ApplyStencilState"); }
-void RecordingGfxDevice::SetSRGBWrite(bool) { Log("SetSRGBWrite"); }
-bool RecordingGfxDevice::GetSRGBWrite() { Log("GetSRGBWrite"); return false; }
+void RecordingGfxDevice::SetSRGBWrite(bool enable)
+{
+    Log("SetSRGBWrite");
+    sRGBWrites.push_back(enable);
+}
+bool RecordingGfxDevice::GetSRGBWrite()
+{
+    Log("GetSRGBWrite");
+    return !sRGBWrites.empty() && sRGBWrites.back();
+}
 void RecordingGfxDevice::SetRevertBackfacing(bool) { Log("SetRevertBackfacing"); }
 void RecordingGfxDevice::SetWireframe(bool) { Log("SetWireframe"); }
 bool RecordingGfxDevice::GetWireframe() const { Log("GetWireframe"); return false; }

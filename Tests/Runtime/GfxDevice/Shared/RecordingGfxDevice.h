@@ -81,6 +81,8 @@ public:
     Matrix4x4f world = Matrix4x4f::identity, view = Matrix4x4f::identity, projection = Matrix4x4f::identity;
     int lastNormalization = -1;
     bool lastOddNegativeScale = false;
+    // Every value SetSRGBWrite was given, in order; GetSRGBWrite answers the last.
+    std::vector<bool> sRGBWrites;
     std::vector<float> immVertices;
     RecordingDynamicVBO dynamicVBO;
     std::vector<RecordingVBO*> createdVBOs;
