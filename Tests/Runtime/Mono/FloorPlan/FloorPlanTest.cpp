@@ -473,6 +473,74 @@ TEST_F(FloorPlan, ALinkOpensOnlyAConfirmedWebAddress)
     SetOpenURLRecording(false);
 }
 
+// On the offscreen display: the view is 2 x 2 units on 200 x 200 pixels, a pixel per 0.01 unit
+// from the lower-left corner. A square plan's area fills the 1.7 units right of the level column
+// below the tab bar (y 0.7 down to -1); its 2:1 picture is fitted to the frame's width and centred
+// down it (y 0.275 to -0.575).
+class FloorPlanPixels : public FloorPlan
+{
+protected:
+    static int Px(float x) { return static_cast<int>((x + 1.0f) * 100.0f); }
+    std::array<int, 4> At(float x, float y) { return Device().Pixel(Px(x), Px(y)); }
+    // The tab list right of the column and its page at rest at the left of the list: the slide's
+    // ease stops just short of its end, a few thousandths.
+    void ExpectSettled(const std::string& tabs)
+    {
+        const std::string settled = F("CurrentTabs");
+        Frames(10);
+        EXPECT_EQ(settled, F("CurrentTabs")) << "still sliding";
+        EXPECT_EQ(0u, settled.find(tabs + " (-0.7,1,200.9) | (1.7,2,0) | (0.00")) << settled;
+        EXPECT_NE(std::string::npos, settled.find(",0,-0.1) True")) << settled;
+    }
+};
+
+void ExpectColour(const std::array<int, 4>& pixel, int r, int g, int b, const char* what)
+{
+    EXPECT_NEAR(r, pixel[0], 8) << what;
+    EXPECT_NEAR(g, pixel[1], 8) << what;
+    EXPECT_NEAR(b, pixel[2], 8) << what;
+}
+
+TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
+{
+    const std::string pictureArea = "{\"name\":\"Room\",\"area image\":\"a:room\",\"picture background\":true,\"colour\":{\"red\":0,"
+                                    "\"green\":0,\"blue\":0},\"style\":" + Style("tab") + ",\"elements\":[" + Element("Lamp", "8", 100, 100) + "]}";
+    const std::string second = Replaced(Replaced(pictureArea, "\"Room\"", "\"Attic\""), "\"Lamp\"", "\"Fan\"");
+    EXPECT_EQ("8 layout ready cell False 0 0",
+              Load(Document(Level("G", pictureArea) + "," + Level("U", second), Definition("8", "state display"), 200, 200)));
+    // The first page slides in from the right; the slide ends within the transition's second.
+    Frames(90);
+    ExpectSettled("Areas G");
+    // The magenta picture right of the column, the red element (the atlas's yellow tinted red)
+    // from its plan position (100, 100): local (0.85, -0.85), 0.272 units square.
+    ExpectColour(At(0.0f, 0.1f), 255, 0, 255, "picture");
+    ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "element");
+    // Above and below the picture the frame's black; left of the column's edge no picture.
+    ExpectColour(At(0.3f, 0.5f), 0, 0, 0, "frame above the picture");
+    ExpectColour(At(0.3f, -0.8f), 0, 0, 0, "frame below the picture");
+
+    // Level 2: its tab list replaces the first, and its page slides in.
+    EXPECT_EQ("cell True 0 1", F("TapLevel", "1"));
+    EXPECT_EQ("Areas U", F("VisibleTabLists"));
+    // Under way a few frames in, in place once the slide has ended.
+    Frames(3);
+    EXPECT_NE("Areas U (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", F("CurrentTabs"));
+    Frames(90);
+    ExpectSettled("Areas U");
+    EXPECT_EQ("Areas U", F("VisibleTabLists"));
+    ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "element of level 2");
+    ExpectColour(At(0.0f, 0.1f), 255, 0, 255, "picture of level 2");
+
+    // A wider screen: the column moves to the new left edge, the tab list fills the rest, and
+    // the page keeps to the right side of it.
+    world.SetScreenSize(300, 200);
+    Frames(3);
+    EXPECT_EQ("Areas U (-1.2,1,200.9) | (2.7,2,0) | (0.35,0,-0.1) True", F("CurrentTabs"));
+    world.SetScreenSize(kScreen, kScreen);
+    Frames(3);
+    EXPECT_EQ("Areas U (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", F("CurrentTabs"));
+}
+
 // Damaged descriptions from a seed: every variant ends, within L + 6 calls, in a ready plan or a
 // logged failure, and nothing escapes a guard (the case's call itself reports an escaped failure).
 TEST_F(FloorPlan, DamagedDescriptionsEndReadyOrLogged)

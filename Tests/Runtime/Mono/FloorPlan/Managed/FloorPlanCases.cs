@@ -274,6 +274,24 @@ namespace InteractionCases
             return null;
         }
 
+        // The current tab list: "name world position | size | its page's local position and whether it shows".
+        public static string CurrentTabs()
+        {
+            qorIGui3dTabListController tabs = Plan.CurrentTabs;
+            if (tabs == null)
+                return "none";
+            qorIGui3dItem page = Plan.PageOf(tabs.GetTabBar().GetSelectedRow());
+            return tabs.GetItem().GetGameObject().name + " " + V(tabs.GetItem().GetTransform().position) + " | " + V(tabs.GetSize()) + " | " +
+                   (page == null ? "no page" : V(page.GetTransform().localPosition) + " " + page.GetGameObject().activeInHierarchy);
+        }
+
+        // "name": the object's world position.
+        public static string WorldPosition(string name)
+        {
+            GameObject o = Named(name);
+            return o == null ? "none" : V(o.transform.position);
+        }
+
         public static string ReceiverObject()
         {
             return (GameObject.Find(qorVaravUtility.BeaconObjectName) != null).ToString();
