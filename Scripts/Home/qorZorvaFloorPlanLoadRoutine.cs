@@ -288,8 +288,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             qorIGui3dButtonController button = controller.CreatePlanButton("", new Vector3(style.Scale, style.Scale, 0f), style.Color, texture);
             controller.PlaceTexture(button.GetItem().GetMaterialRenderer(), texture, style);
         }
+        // A controller loaded again keeps its chain: the report joins it once, or every cell would go out twice.
         if (controller.PositionIds.Count > 0)
-            controller.CellChanged = (ScenePlanCellCallback)Delegate.Combine(controller.CellChanged,
+            controller.CellChanged = (ScenePlanCellCallback)Delegate.Combine(
+                Delegate.Remove(controller.CellChanged, new ScenePlanCellCallback(controller.ReportCell)),
                 new ScenePlanCellCallback(controller.ReportCell));
         controller.FinishLoading();
     }

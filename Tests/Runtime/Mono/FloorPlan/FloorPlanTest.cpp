@@ -391,6 +391,18 @@ TEST_F(FloorPlan, ValuesAreAskedForPerEntryAndCellsTheUserPicksAreReported)
     Logs();
 }
 
+TEST_F(FloorPlan, APlanLoadedAgainReportsEachCellOnce)
+{
+    Connect();
+    const std::string json = Document(Level("G", Area("K", Element("P", "77", 1, 1)) + "," + Area("L")), Definition("77", "text", kPosition));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json, "home", true));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json, "home", true));
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    ASSERT_TRUE(FramesUntil([&] { return !Received(77).empty(); }));
+    Frames(30);
+    EXPECT_EQ(1u, Received(77).size());
+}
+
 TEST_F(FloorPlan, WithoutAConnectionNothingIsSent)
 {
     EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K", Element("E", "4660", 0, 0)) + "," + Area("L")),
