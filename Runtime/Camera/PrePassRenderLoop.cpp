@@ -273,6 +273,7 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
     leftovers.reserve(queue.size() / 16);
 
     int previousPass = -1, previousStencil = -1, run = 0;
+    uint32_t previousPropertiesHash = 0;
     const Varav::Material* previousMaterial = nullptr;
     const void* previousShader = nullptr;
     int previousSubShader = -1, previousTransform = -1;
@@ -294,9 +295,12 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
             leftovers.push_back(entry);
             continue;
         }
+        // An object with a property block draws on its own, its pass applied over the block.
+        const uint32_t propertiesHash = renderer.GetCustomPropertiesHash();
         const bool continues = renderer.GetStaticBatchKey() != 0 && node.transformType == previousTransform && material == previousMaterial &&
-                               entry.shader == previousShader && subShader == previousSubShader &&
-                               std::fabs(node.invScale - previousScale) <= 1e-6f && std::fabs(node.lodFade - previousFade) <= 0.0625f;
+                               entry.shader == previousShader && subShader == previousSubShader && propertiesHash == 0 &&
+                               previousPropertiesHash == 0 && std::fabs(node.invScale - previousScale) <= 1e-6f &&
+                               std::fabs(node.lodFade - previousFade) <= 0.0625f;
         if (continues)
             ++run;
         else
@@ -305,7 +309,7 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
             run = 0;
         }
         previousMaterial = material, previousShader = entry.shader, previousSubShader = subShader, previousTransform = node.transformType;
-        previousScale = node.invScale, previousFade = node.lodFade;
+        previousScale = node.invScale, previousFade = node.lodFade, previousPropertiesHash = propertiesHash;
         SetupObjectLODFade(device, node.lodFade, node.invScale);
 
         const bool lightmapped = renderer.HasLightmap();
@@ -317,16 +321,20 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
         {
             if ((sub.passes[p]->GetLightModeAndRequirements() >> 16) != ShaderLang::kLightModePrepassBase)
                 continue;
-            if (int(p) != previousPass || value != previousStencil)
+            if (int(p) != previousPass || value != previousStencil || propertiesHash != 0)
             {
                 batcher.Flush();
                 run = 0;
                 device.ApplyStencilState(stencil, value);
+                renderer.ApplyCustomProperties();
                 channels = material->SetPassWithShader(int(p), shader, subShader);
                 previousPass = int(p), previousStencil = value;
             }
             else if (run <= 1)
+            {
+                renderer.ApplyCustomProperties();
                 channels = material->SetPassWithShader(int(p), shader, subShader);
+            }
             Encapsulate(receivers, MinMaxAABB(node.worldAABB));
             if (channels != nullptr)
                 batcher.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
@@ -553,6 +561,7 @@ void PrePassLoop::RenderFinalPass(RenderTexture* lightBuffer, bool hdr, bool lin
     LightProbes* probes = GetLevelLightProbes();
     const bool hasProbes = probes != nullptr && probes->GetProbeCount() > 0;
 
+    uint32_t previousPropertiesHash = 0;
     int previousPass = -1, run = 0;
     const Varav::Material* previousMaterial = nullptr;
     const void* previousShader = nullptr;
@@ -572,8 +581,10 @@ void PrePassLoop::RenderFinalPass(RenderTexture* lightBuffer, bool hdr, bool lin
         BaseRenderer& renderer = *node.renderer;
         const bool staticBatched = renderer.GetStaticBatchKey() != 0;
         const Vector4f tiling = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+        const uint32_t propertiesHash = renderer.GetCustomPropertiesHash();
         const bool continues = staticBatched && node.transformType == previousTransform && material == previousMaterial &&
                                entry.shader == previousShader && subShader == previousSubShader && entry.lightmapIndex == previousLightmap &&
+                               propertiesHash == 0 && previousPropertiesHash == 0 &&
                                std::memcmp(&tiling, &previousTiling, sizeof(tiling)) == 0 && std::fabs(node.invScale - previousScale) <= 1e-6f &&
                                std::fabs(node.lodFade - previousFade) <= 1e-6f;
         if (continues)
@@ -585,6 +596,7 @@ void PrePassLoop::RenderFinalPass(RenderTexture* lightBuffer, bool hdr, bool lin
         }
         previousMaterial = material, previousShader = entry.shader, previousSubShader = subShader, previousTransform = node.transformType;
         previousLightmap = entry.lightmapIndex, previousTiling = tiling, previousScale = node.invScale, previousFade = node.lodFade;
+        previousPropertiesHash = propertiesHash;
         SetupObjectLODFade(device, node.lodFade, node.invScale);
         const ShaderLang::SubShader& sub = compiled->GetSubShader(subShader);
         Shader* shader = const_cast<Shader*>(static_cast<const Shader*>(entry.shader));
@@ -619,6 +631,7 @@ void PrePassLoop::RenderFinalPass(RenderTexture* lightBuffer, bool hdr, bool lin
             sh[1] += ambient.g * 3.5449078f;
             sh[2] += ambient.b * 3.5449078f;
             SetSHShaderConstants(sh);
+            renderer.ApplyCustomProperties();
             channels = material->SetPassWithShader(int(p), shader, subShader);
             if (channels != nullptr)
                 batcher.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);

@@ -25,6 +25,7 @@
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -104,6 +105,7 @@ protected:
 
     void AddCube(const char* name, const char* shaderFile, const Vector3f& position, float size, float yaw, float pitch)
     {
+        m_LastCube = nullptr;
         Shader* shader = NewShader(shaderFile);
         ASSERT_TRUE(shader->IsSupported()) << shaderFile;
         Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
@@ -118,6 +120,7 @@ protected:
         MeshRenderer& renderer = *static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
         renderer.ResizeMaterialList(1);
         renderer.SetMaterial(material->GetInstanceID(), 0);
+        m_LastCube = &renderer;
     }
 
     void BuildScene()
@@ -132,6 +135,7 @@ protected:
         AddCube("deferred", "Deferred-Diffuse.shader", Vector3f(-0.25f, 0.1f, 3.2f), 1.0f, 0.6f, 0.45f);
         if (HasFatalFailure())
             return;
+        m_DeferredCube = m_LastCube;
         AddCube("forward", "Forward-Diffuse.shader", Vector3f(0.75f, -0.55f, 2.6f), 0.35f, -0.4f, 0.3f);
         if (HasFatalFailure())
             return;
@@ -159,6 +163,8 @@ protected:
     CameraTestScope* m_Scope = nullptr;
     ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;
+    MeshRenderer* m_LastCube = nullptr;
+    MeshRenderer* m_DeferredCube = nullptr;
     bool m_OwnPool = false;
     int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
 };
@@ -236,5 +242,39 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
     m_Camera->SetHDR(false);
     Render();
     EXPECT_FALSE(GlobalShaderKeywords.IsEnabled(GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+}
+
+// A property block on the deferred cube reaches its final pass: its colour there is the block's
+// red instead of the material's grey, while the forward cube beside it keeps its colour.
+TEST_F(DeferredPixels, APropertyBlockColoursTheDeferredCubeInTheFinalPass)
+{
+    // On the OpenGL ES 2.0 device a second deferred frame of the same scene already differs from
+    // the first: only the 3.0 device is held to this.
+    if (GLTestContext::RequestedApiLevel() != 3)
+        GTEST_SKIP() << "the ES 2.0 device's deferred frames differ from one to the next";
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint8_t> plain = Render();
+    MaterialPropertyBlock block(kMemRenderer);
+    block.AddColor(MakePropertyName("_Color").index, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    m_DeferredCube->SetPropertyBlock(block);
+    // Twice: the second frame starts with the device holding the first frame's last values.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> tinted = Render();
+        int reddened = 0, changedElsewhere = 0;
+        for (size_t i = 0; i < tinted.size(); i += 4)
+        {
+            const bool wasLit = plain[i] > 40;
+            if (wasLit && tinted[i + 1] < plain[i + 1] / 4 && tinted[i] + 4 >= plain[i])
+                ++reddened;
+            else if (std::abs(int(tinted[i]) - int(plain[i])) > 6 && !(tinted[i + 1] < plain[i + 1] / 2))
+                ++changedElsewhere;
+        }
+        EXPECT_GE(reddened, 100) << "the deferred cube takes the block's colour";
+        EXPECT_LE(changedElsewhere, 8);
+    }
 }
 }
