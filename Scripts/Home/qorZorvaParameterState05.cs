@@ -1,14 +1,6 @@
-using VaravEngine;
-
-/// <summary>A look of the carrier: its background's texture, placement and colour, and its text colour.</summary>
-public class qorZorvaParameterState05
+/// <summary>A look of widget 05's carrier: its background's texture, placement and colour, and its text colour.</summary>
+public class qorZorvaParameterState05 : qorZorvaParameterLook
 {
-    public Texture2D Texture;
-    public Vector2 TextureOffset = new Vector2(0f, 0f);
-    public Vector2 TextureScale = new Vector2(0f, 0f);
-    public Color MainColor = Color.White;
-    public Color TextColor = Color.White;
-
     public qorZorvaParameterState05()
     {
     }

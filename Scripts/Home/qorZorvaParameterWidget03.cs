@@ -6,63 +6,31 @@ using VaravEngine;
 /// choosing an entry sends its number. A received state selects its entry without sending it back.
 /// A carrier that carries the user flag takes no clicks.
 /// </summary>
-public class qorZorvaParameterWidget03 : MonoBehaviour
+public class qorZorvaParameterWidget03 : qorZorvaParameterListWidget<qorZorvaParameterState03>
 {
-    readonly qorZorvaParameterBinding binding;
-    readonly qorZorvaParameterWidgetSupport support;
-    qorIGui3dButtonController carrier;
-    qorIGui3dChoiceLogic list;
-    byte value;
-
     public qorZorvaParameterWidget03()
     {
-        binding = new qorZorvaParameterBinding();
-        support = new qorZorvaParameterWidgetSupport();
     }
 
-    public qorZorvaParameterBinding Binding { get { return binding; } }
-    public qorZorvaParameterWidgetSupport Support { get { return support; } }
-    public qorIGui3dChoiceLogic List { get { return list; } }
-
-    void Awake()
+    protected override qorGui3dChoiceDeselectedHandler DeselectionHandler()
     {
-        useGUILayout = false;
-        qorZorvaParameterWidgets.AddFrameHandler(binding, OnFrame);
-        carrier = qorZorvaParameterWidgets.FindCarrier(this);
-        if (carrier != null)
-            carrier.OnClicked = (qorGui3dButtonHandler)System.Delegate.Combine(carrier.OnClicked, new qorGui3dButtonHandler(OnCarrierClicked));
-        qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
-        list = qorZorvaParameterPopups.CreateList(this, carrier, OnEntrySelected, OnEntryDeselected);
+        return OnEntryDeselected;
     }
 
-    void OnEnable()
-    {
-        Refresh();
-    }
-
-    void Start()
-    {
-        qorZorvaParameterPopups.Prepare(list);
-    }
-
-    void OnCarrierClicked(qorIGui3dButtonController button)
+    protected override void OnCarrierClicked(qorIGui3dButtonController button)
     {
         if (carrier.GetItem().GetUserFlag())
             return;
-        int mode = support.Mode;
-        if (mode == 0 || mode == 3)
-            qorZorvaParameterPopups.OpenAtCarrier(list, carrier, OnPopupClosed);
-        else if (mode == 1)
-            qorZorvaParameterPopups.OpenOnScreen(list, name, OnPopupClosed);
+        OpenOverCarrier();
     }
 
-    void OnPopupClosed()
+    protected override void OnPopupClosed()
     {
-        qorZorvaParameterPopups.Hide(list);
+        base.OnPopupClosed();
         carrier.GetItem().GetMaterialRenderer().SetHidden(false);
     }
 
-    void OnEntrySelected(qorIGui3dButtonController entry, int index)
+    protected override void OnEntrySelected(qorIGui3dButtonController entry, int index)
     {
         SetValue((byte)index);
     }
@@ -71,16 +39,12 @@ public class qorZorvaParameterWidget03 : MonoBehaviour
     {
     }
 
-    void SetValue(byte b)
+    protected override bool Sends(byte b)
     {
-        if (!binding.ForceSend && b == value)
-            return;
-        value = b;
-        binding.SendByte(value);
-        Refresh();
+        return Binding.ForceSend || b != value;
     }
 
-    public void OnFrame(IFrame frame)
+    public override void OnFrame(IFrame frame)
     {
         value = frame.GetByte();
         // The selection follows the server without answering it.
@@ -90,24 +54,5 @@ public class qorZorvaParameterWidget03 : MonoBehaviour
         list.ButtonSelected = (qorGui3dChoiceSelectedHandler)System.Delegate.Combine(list.ButtonSelected,
                                                                                       new qorGui3dChoiceSelectedHandler(OnEntrySelected));
         Refresh();
-    }
-
-    public object CaptureState(int key)
-    {
-        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState03>(carrier, list);
-    }
-
-    public void Refresh()
-    {
-        if (carrier == null)
-            return;
-        if (binding.Pending)
-        {
-            qorZorvaParameterPopups.ShowPending(carrier, true);
-            return;
-        }
-        qorZorvaParameterState03 state = support.GetState(value) as qorZorvaParameterState03;
-        if (state != null)
-            qorZorvaParameterPopups.Apply(carrier, state);
     }
 }

@@ -10,114 +10,46 @@ using VaravEngine;
 /// A received state selects its entry with the selection handler listening: an equal state sends
 /// nothing, but one past the last entry selects the last entry, whose number then goes out.
 /// </remarks>
-public class qorZorvaParameterWidget09 : MonoBehaviour
+public class qorZorvaParameterWidget09 : qorZorvaParameterListWidget<qorZorvaParameterState09>
 {
-    readonly qorZorvaParameterBinding binding;
-    readonly qorZorvaParameterWidgetSupport support;
-    qorIGui3dButtonController carrier;
-    qorIGui3dChoiceLogic list;
-    byte value;
-
     public qorZorvaParameterWidget09()
     {
-        binding = new qorZorvaParameterBinding();
-        support = new qorZorvaParameterWidgetSupport();
     }
 
-    public qorZorvaParameterBinding Binding { get { return binding; } }
-    public qorZorvaParameterWidgetSupport Support { get { return support; } }
-    public qorIGui3dChoiceLogic List { get { return list; } }
-
-    void Awake()
+    protected override void ListenToCarrier(qorIGui3dButtonController button)
     {
-        useGUILayout = false;
-        qorZorvaParameterWidgets.AddFrameHandler(binding, OnFrame);
-        carrier = qorZorvaParameterWidgets.FindCarrier(this);
-        if (carrier != null)
-        {
-            carrier.OnPressed = (qorGui3dButtonHandler)System.Delegate.Combine(carrier.OnPressed, new qorGui3dButtonHandler(OnCarrierPressed));
-            carrier.OnReleased = (qorGui3dButtonHandler)System.Delegate.Combine(carrier.OnReleased, new qorGui3dButtonHandler(OnCarrierReleased));
-            carrier.OnClicked = (qorGui3dButtonHandler)System.Delegate.Combine(carrier.OnClicked, new qorGui3dButtonHandler(OnCarrierClicked));
-        }
-        qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
-        list = qorZorvaParameterPopups.CreateList(this, carrier, OnEntrySelected, null);
+        button.OnPressed = (qorGui3dButtonHandler)System.Delegate.Combine(button.OnPressed, new qorGui3dButtonHandler(OnCarrierPressed));
+        button.OnReleased = (qorGui3dButtonHandler)System.Delegate.Combine(button.OnReleased, new qorGui3dButtonHandler(OnCarrierReleased));
+        base.ListenToCarrier(button);
     }
 
-    void OnEnable()
+    protected override void OnCarrierClicked(qorIGui3dButtonController button)
     {
-        Refresh();
-    }
-
-    void Start()
-    {
-        qorZorvaParameterPopups.Prepare(list);
-    }
-
-    static bool ButtonMode(int mode)
-    {
-        return mode == 0 || mode == 3;
-    }
-
-    void OnCarrierClicked(qorIGui3dButtonController button)
-    {
-        if (support.Mode == 1)
+        if (Support.Mode == 1)
             qorZorvaParameterPopups.OpenAnchored(list, carrier, name, value, OnPopupClosed);
     }
 
     void OnCarrierPressed(qorIGui3dButtonController button)
     {
-        if (ButtonMode(support.Mode))
+        if (InButtonMode)
             SetValue(1);
     }
 
     void OnCarrierReleased(qorIGui3dButtonController button)
     {
-        if (ButtonMode(support.Mode))
+        if (InButtonMode)
             SetValue(0);
     }
 
-    void OnPopupClosed()
-    {
-        qorZorvaParameterPopups.Hide(list);
-    }
-
-    void OnEntrySelected(qorIGui3dButtonController entry, int index)
+    protected override void OnEntrySelected(qorIGui3dButtonController entry, int index)
     {
         SetValue((byte)index);
     }
 
-    void SetValue(byte b)
-    {
-        if (b == value)
-            return;
-        value = b;
-        binding.SendByte(value);
-        Refresh();
-    }
-
-    public void OnFrame(IFrame frame)
+    public override void OnFrame(IFrame frame)
     {
         value = frame.GetByte();
         list.Select(value);
         Refresh();
-    }
-
-    public object CaptureState(int key)
-    {
-        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState09>(carrier, list);
-    }
-
-    public void Refresh()
-    {
-        if (carrier == null)
-            return;
-        if (binding.Pending)
-        {
-            qorZorvaParameterPopups.ShowPending(carrier, true);
-            return;
-        }
-        qorZorvaParameterState09 state = support.GetState(value) as qorZorvaParameterState09;
-        if (state != null)
-            qorZorvaParameterPopups.Apply(carrier, state);
     }
 }

@@ -12,77 +12,31 @@ using VaravEngine;
 /// reached, when the state becomes 0 or an entry is chosen. The answer to the choice's send starts
 /// the blink again.
 /// </remarks>
-public class qorZorvaParameterWidget17 : MonoBehaviour
+public class qorZorvaParameterWidget17 : qorZorvaParameterListWidget<qorZorvaParameterState17>
 {
     const string BlinkRoutine = "Blink";
-    const string FadeRoutine = "FadeEntry";
     const string EntryChosenText = "device widget 17: an entry was chosen";
     /// <summary>Half a blink takes 1 / speed seconds.</summary>
     public const float BlinkSpeed = 2f;
 
-    readonly qorZorvaParameterBinding binding;
-    readonly qorZorvaParameterWidgetSupport support;
-    qorIGui3dButtonController carrier;
-    qorIGui3dChoiceLogic list;
-    byte value;
-
     public qorZorvaParameterWidget17()
     {
-        binding = new qorZorvaParameterBinding();
-        support = new qorZorvaParameterWidgetSupport();
     }
 
-    public qorZorvaParameterBinding Binding { get { return binding; } }
-    public qorZorvaParameterWidgetSupport Support { get { return support; } }
-    public qorIGui3dChoiceLogic List { get { return list; } }
-
-    void Awake()
-    {
-        useGUILayout = false;
-        qorZorvaParameterWidgets.AddFrameHandler(binding, OnFrame);
-        carrier = qorZorvaParameterWidgets.FindCarrier(this);
-        if (carrier != null)
-            carrier.OnClicked = (qorGui3dButtonHandler)System.Delegate.Combine(carrier.OnClicked, new qorGui3dButtonHandler(OnCarrierClicked));
-        qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
-        list = qorZorvaParameterPopups.CreateList(this, carrier, OnEntrySelected, null);
-    }
-
-    void OnEnable()
-    {
-        Refresh();
-    }
-
-    void Start()
-    {
-        qorZorvaParameterPopups.Prepare(list);
-    }
-
-    void OnCarrierClicked(qorIGui3dButtonController button)
+    protected override void OnCarrierClicked(qorIGui3dButtonController button)
     {
         list.ClearSelection();
-        int mode = support.Mode;
-        if (mode == 0 || mode == 3)
+        if (InButtonMode)
             SetValue(value == 0 ? (byte)1 : (byte)0);
-        else if (mode == 1)
+        else if (Support.Mode == 1)
             qorZorvaParameterPopups.OpenAnchored(list, carrier, name, -1, OnPopupClosed);
     }
 
-    void OnPopupClosed()
-    {
-        qorZorvaParameterPopups.Hide(list);
-    }
-
-    void OnEntrySelected(qorIGui3dButtonController entry, int index)
+    protected override void OnEntrySelected(qorIGui3dButtonController entry, int index)
     {
         Debug.Log(EntryChosenText);
         SetValue(value == 0 ? (byte)1 : (byte)0);
-        StopAllCoroutines();
-        StartCoroutine(FadeRoutine, entry);
-    }
-
-    IEnumerator FadeEntry(qorIGui3dButtonController entry)
-    {
-        return qorZorvaParameterPopups.FadeEntry(entry);
+        FadeChosenEntry(entry);
     }
 
     IEnumerator Blink(float speed)
@@ -110,39 +64,16 @@ public class qorZorvaParameterWidget17 : MonoBehaviour
         }
     }
 
-    void SetValue(byte b)
+    protected override bool PendingDimsText
     {
-        if (b == value)
-            return;
-        value = b;
-        binding.SendByte(value);
-        Refresh();
+        get { return false; }
     }
 
-    public void OnFrame(IFrame frame)
+    public override void Refresh()
     {
-        value = frame.GetByte();
-        Refresh();
-    }
-
-    public object CaptureState(int key)
-    {
-        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState17>(carrier, list);
-    }
-
-    public void Refresh()
-    {
-        if (carrier == null)
+        if (!ReadyToShow())
             return;
-        if (binding.Pending)
-        {
-            qorZorvaParameterPopups.ShowPending(carrier, false);
-            return;
-        }
-        qorZorvaParameterState17 state = support.GetState(value) as qorZorvaParameterState17;
-        if (state != null)
-            qorZorvaParameterPopups.Apply(carrier, state);
-        else
+        if (!ApplyCurrentLook())
             qorZorvaParameterPopups.ShowOpaque(carrier);
         if (value == 0)
             StopAllCoroutines();
