@@ -25,19 +25,6 @@
 extern "C" {
 void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 uint32_t mono_parse_default_optimizations(const char* options);
-void* mono_threads_enter_gc_unsafe_region_unbalanced(void** stackdata);
 void* mono_threads_enter_gc_safe_region(void** stackdata);
 void mono_threads_exit_gc_safe_region(void* cookie, void** stackdata);
-}
-
-// The runtime hands the thread that started it back in its native-code mode, in which every later
-// call is expected to announce itself; several of its entries do not (closing an image among them)
-// and abort the process when they have to wait for a lock another thread holds, for example while
-// the finalizer thread compiles. Threads attached later come back in the managed mode, as the
-// engine's calls expect; the starting thread is put into that mode too, for the runtime's life.
-// The runtime copies the stack below the mark, across the address sanitizer's guard zones.
-__attribute__((no_sanitize("address"), noinline)) inline void KeepStartingThreadInManagedMode()
-{
-    void* stackMark = nullptr;
-    mono_threads_enter_gc_unsafe_region_unbalanced(&stackMark);
 }

@@ -520,7 +520,6 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     gRootDomain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
     if (gRootDomain == nullptr)
         return false;
-    KeepStartingThreadInManagedMode();
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(&UnhandledExceptionHook, nullptr);
     InstallScriptingObjectHooks();

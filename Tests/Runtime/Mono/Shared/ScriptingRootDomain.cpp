@@ -5,7 +5,6 @@
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
 
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ThreadSuspension.h"
 
 MonoDomain* StartTestRootDomain(bool withSymbols)
@@ -14,10 +13,7 @@ MonoDomain* StartTestRootDomain(bool withSymbols)
     if (withSymbols)
         mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     UsePreemptiveThreadSuspension();
-    MonoDomain* domain = mono_jit_init_version("Varav Root Domain", "v4.0.30319");
-    if (domain != nullptr)
-        KeepStartingThreadInManagedMode();
-    return domain;
+    return mono_jit_init_version("Varav Root Domain", "v4.0.30319");
 }
 
 MonoImage* OpenTestAssemblyImage(MonoDomain* domain, const std::string& path)
