@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -15,6 +16,7 @@ void RegisterShaderClasses()
     ScriptMapper::RegisterCallbacks();
     CGProgram::RegisterCallbacks();
     ComputeShader::RegisterCallbacks();
+    SubstanceArchive::RegisterCallbacks();
     InstallMaterialPropertyBlockReader();
 }
 

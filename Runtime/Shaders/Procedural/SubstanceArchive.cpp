@@ -1,0 +1,65 @@
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+IMPLEMENT_OBJECT_CLASS(SubstanceArchive)
+IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
+
+namespace
+{
+struct RegisterSubstanceArchiveRecord
+{
+    RegisterSubstanceArchiveRecord() { SetEngineClassRegistrationRecord(SubstanceArchive::kClassID, &SubstanceArchive::RegisterCallbacks); }
+} g_RegisterSubstanceArchiveRecord;
+} // namespace
+
+SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+SubstanceArchive::~SubstanceArchive()
+{
+    for (auto& entry : m_LinkedBinaries)
+        VARAV_FREE(kMemSubstance, entry.second);
+    m_LinkedBinaries.clear();
+    m_PushedNames.clear();
+}
+
+int SubstanceArchive::SaveLinkedBinaryData(const std::string& prototypeName, const void* data, size_t length)
+{
+    if (m_LinkedBinaries.count(prototypeName))
+    {
+        WarningString("Trying to save linked substance data to a package that already has it");
+        return 0;
+    }
+    void* copy = VARAV_MALLOC_ALIGNED_NULL(kMemSubstance, length, 32);
+    if (copy == nullptr)
+    {
+        WarningString("Could not allocate memory for a Substance package linked data");
+        return 0;
+    }
+    if (length > 0)
+        std::memcpy(copy, data, length);
+    m_LinkedBinaries[prototypeName] = copy;
+    return 1;
+}
+
+bool SubstanceArchive::IsPackageLinked(const std::string& prototypeName) const
+{
+    return m_LinkedBinaries.count(prototypeName) != 0;
+}
+
+const void* SubstanceArchive::GetLinkedBinaryData(const std::string& prototypeName) const
+{
+    auto it = m_LinkedBinaries.find(prototypeName);
+    return it == m_LinkedBinaries.end() ? nullptr : it->second;
+}
+
+void SubstanceArchive::RegisterCallbacks()
+{
+    RegisterClassCallbacks(kClassID, &SubstanceArchive::RegisterClass, nullptr, nullptr, nullptr);
+}
