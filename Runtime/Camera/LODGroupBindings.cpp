@@ -89,4 +89,5 @@ void RegisterSceneUtilityBindings()
     RegisterProjectorBindings();
     RegisterLightProbeGroupBindings();
     RegisterOcclusionAndFlareBindings();
+    RegisterWindZoneBindings();
 }

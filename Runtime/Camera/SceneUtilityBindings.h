@@ -1,7 +1,7 @@
 #pragma once
 // The internal calls of the small scene classes of scripts: GeometryUtility, LODGroup, LightProbes,
 // LightmapSettings and StaticBatchingUtility; Projector, Skybox and LightProbeGroup; OcclusionArea,
-// OcclusionPortal and LensFlare. Registered once per process, before any script runs
+// OcclusionPortal and LensFlare; WindZone. Registered once per process, before any script runs
 // (AddInternalCallRegistration).
 
 void RegisterGeometryUtilityBindings();
@@ -10,5 +10,6 @@ void RegisterLightProbeBindings();
 void RegisterProjectorBindings();
 void RegisterLightProbeGroupBindings();
 void RegisterOcclusionAndFlareBindings();
+void RegisterWindZoneBindings();
 // All of the above.
 void RegisterSceneUtilityBindings();

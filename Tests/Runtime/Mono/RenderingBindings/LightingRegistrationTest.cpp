@@ -31,6 +31,7 @@ const Family kFamilies[] = {
     {&RegisterProjectorBindings, {"Projector", "Skybox"}},
     {&RegisterOcclusionAndFlareBindings, {"OcclusionArea", "OcclusionPortal", "LensFlare"}},
     {&RegisterLightProbeGroupBindings, {"LightProbeGroup"}},
+    {&RegisterWindZoneBindings, {"WindZone"}},
     {&RegisterGizmosBindings, {"Gizmos"}},
 };
 
