@@ -282,7 +282,7 @@ public:
     virtual void UpdateComputeResources(unsigned textureCount, const int* textures, const int* textureBindPoints, unsigned samplerCount,
                                         const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferID* inBuffers,
                                         const int* inBufferBindPoints, unsigned outBufferCount, const ComputeBufferID* outBuffers,
-                                        const uint32_t* outBufferBindPoints)
+                                        const int* outTextures, const uint32_t* outBufferBindPoints)
     {
     }
     virtual void DispatchComputeProgram(ComputeProgramHandle program, unsigned threadsX, unsigned threadsY, unsigned threadsZ) {}

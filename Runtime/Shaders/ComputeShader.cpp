@@ -248,7 +248,7 @@ void ComputeShader::Dispatch(unsigned kernel, int x, int y, int z)
     device.UpdateComputeResources(unsigned(description.textures.size()), state.textures, state.textureBindPoints,
                                   unsigned(description.builtinSamplers.size()), state.samplers, unsigned(description.inBuffers.size()),
                                   state.inBuffers, state.inBufferBindPoints, unsigned(description.outBuffers.size()), state.outBuffers,
-                                  state.outBindPoints);
+                                  state.outTextures, state.outBindPoints);
     device.DispatchComputeProgram(state.program, unsigned(x), unsigned(y), unsigned(z));
     for (unsigned i = 0; i < m_CBCount; ++i)
         if (state.cbBindPoints[i] >= 0)

@@ -25,6 +25,7 @@ public:
     std::vector<unsigned> resourceCounts;
     std::vector<uint32_t> outBindPoints;
     std::vector<ComputeBufferID> outBuffers;
+    std::vector<int> outTextures;
     std::vector<size_t> transferSizes;
     int dispatches = 0, counterCopies = 0, freedIDs = 0;
 
@@ -44,12 +45,13 @@ public:
         cbBindPoints.emplace_back(bindPoints, bindPoints + count);
     }
     void UpdateComputeResources(unsigned textureCount, const int*, const int*, unsigned samplerCount, const uint32_t*, unsigned inCount,
-                                const ComputeBufferID*, const int*, unsigned outCount, const ComputeBufferID* outs,
+                                const ComputeBufferID*, const int*, unsigned outCount, const ComputeBufferID* outs, const int* outTexs,
                                 const uint32_t* outPoints) override
     {
         resourceCounts = {textureCount, samplerCount, inCount, outCount};
         outBindPoints.assign(outPoints, outPoints + outCount);
         outBuffers.assign(outs, outs + outCount);
+        outTextures.assign(outTexs, outTexs + outCount);
     }
     void DispatchComputeProgram(ComputeProgramHandle, unsigned, unsigned, unsigned) override { ++dispatches; }
     void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { transferSizes.push_back(size); }
@@ -251,7 +253,10 @@ TEST_F(ComputeShaderTest, TheLastOfTextureAndBufferUnderAnOutputNameIsInEffect)
     shader.SetTexture(0, result, 41);
     shader.Dispatch(0, 1, 1, 1);
     EXPECT_EQ(1u | uint32_t(kComputeOutputIsTexture), m_Device.outBindPoints[0]);
-    EXPECT_EQ(41, shader.GetKernelState(0).outTextures[0]);
+    // The device gets the texture slot beside the buffer slot; the bind point's bit says which.
+    ASSERT_EQ(1u, m_Device.outTextures.size());
+    EXPECT_EQ(41, m_Device.outTextures[0]);
+    EXPECT_EQ(7, m_Device.outBuffers[0]);
     shader.SetTexture(0, MakePropertyName("Input"), 42);
     EXPECT_EQ(42, shader.GetKernelState(0).textures[0]);
     // -1 is the unknown kernel's index.
