@@ -17,6 +17,8 @@
 
 class Camera;
 class CameraRenderLoop;
+class Cubemap;
+class RenderTexture;
 class IntermediateRenderers;
 class Shader;
 struct CullResults;
@@ -278,6 +280,9 @@ public:
     int32_t GetDepthNormalsTextureID() const { return m_DepthNormalsTexture; }
     // Renders the faces of faceMask (bit i for face i) into a cube-map render texture.
     bool RenderToCubemap(int32_t renderTextureID, int faceMask);
+    // Renders the faces of faceMask into the pixels of a cube map texture (ARGB32 or RGB24), through
+    // a temporary render texture of its face size, and uploads them.
+    bool RenderToCubemapTexture(Cubemap* cubemap, int faceMask);
 
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
@@ -287,6 +292,10 @@ private:
                             const char* propertyName);
     void SetTargetBuffersImpl(int32_t targetTexture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                               int32_t buffersTexture);
+    // The frame of both cube-map renders: the camera set to a square 90-degree view, each face of
+    // faceMask rendered into target (on that face, or into the whole texture when bindFaces is
+    // false) and handed to afterFace, then everything restored. False when the device is unusable.
+    bool RenderCubeFaces(RenderTexture& target, int faceMask, bool bindFaces, void (*afterFace)(void*, int), void* context);
 
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;

@@ -306,9 +306,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_Internal_RenderToCubemapTextur
         ErrorString("Cubemap must not be null");
         return 0;
     }
-    Self(self);
-    // Rendering into a cube map texture's pixels waits for the cube map's own script class.
-    return 0;
+    return BoolToManaged(Self(self).RenderToCubemapTexture(target, faceMask));
 }
 
 // Layer cull distances.

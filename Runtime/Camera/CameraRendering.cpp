@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -385,7 +386,15 @@ void Camera::ApplyRenderTarget()
         hooks.setActive(m_CurrentTargetTexture, m_CurrentCubeFace);
     else
     {
-        hooks.setActive(m_TargetBuffersTexture, -1);
+        // Buffers a script chose (several colour buffers, or one texture's colour with another's
+        // depth) are bound as they are: the owner's own surfaces would drop all but the first.
+        Object* owner = m_TargetBuffersTexture != 0 ? DerefInstanceID(m_TargetBuffersTexture) : nullptr;
+        RenderTexture* buffersTexture =
+            owner != nullptr && owner->IsDerivedFrom(RenderTexture::kClassID) ? static_cast<RenderTexture*>(owner) : nullptr;
+        if (buffersTexture != nullptr && RenderTexture::IsEnabled())
+            RenderTexture::SetActiveBuffers(m_TargetColorBufferCount, m_TargetColorBuffers, m_TargetDepthBuffer, buffersTexture, 0, -1, 0);
+        else
+            hooks.setActive(m_TargetBuffersTexture, -1);
         m_CurrentTargetTexture = m_TargetBuffersTexture;
     }
 }
@@ -529,6 +538,59 @@ bool Camera::RenderToCubemap(int32_t renderTextureID, int faceMask)
     }
     if (!g_GraphicsCaps.supportsRenderTextures || !g_GraphicsCaps.supportsRenderToCubemap || g_GraphicsCaps.disablesCameraRenderToCubemap)
         return false;
+    return RenderCubeFaces(*target, faceMask, true, nullptr, nullptr);
+}
+
+namespace
+{
+struct CubemapReadback
+{
+    Cubemap* cubemap;
+    int size;
+};
+
+// The face just rendered, from the bound temporary texture into the cube map's memory image.
+void ReadCubemapFace(void* context, int face)
+{
+    const CubemapReadback& readback = *static_cast<const CubemapReadback*>(context);
+    readback.cubemap->ReadPixels(face, 0, 0, readback.size, readback.size, 0, 0, GetGfxDevice().GetProjectionYFlip(), false);
+}
+} // namespace
+
+bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
+{
+    if (cubemap == nullptr)
+    {
+        ErrorString("Cubemap is null");
+        return false;
+    }
+    const TextureFormat format = cubemap->GetTextureFormat();
+    if (format != kTexFormatRGB24 && format != kTexFormatARGB32)
+    {
+        ErrorString("Unsupported cubemap format - needs to be ARGB32 or RGB24");
+        return false;
+    }
+    if (!g_GraphicsCaps.supportsRenderTextures)
+        return false;
+    FinishSceneUpdatesBeforeRender();
+    const int size = cubemap->GetDataWidth();
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    RenderTexture* temporary = pool != nullptr ? pool->GetTemporary(size, size, 1, kRTFormatARGB32, 0, 0, 1) : nullptr;
+    if (temporary == nullptr)
+    {
+        ErrorString("Error while rendering to cubemap - failed to get temporary render texture");
+        return false;
+    }
+    CubemapReadback readback{cubemap, size};
+    RenderCubeFaces(*temporary, faceMask, false, &ReadCubemapFace, &readback);
+    pool->ReleaseTemporary(temporary);
+    cubemap->SetStoredColorSpace(1);
+    cubemap->UpdateImageDataDontTouchMipmaps();
+    return true;
+}
+
+bool Camera::RenderCubeFaces(RenderTexture& target, int faceMask, bool bindFaces, void (*afterFace)(void*, int), void* context)
+{
     GfxDevice& device = GetGfxDevice();
     CameraListManager* list = GetCameraListManager();
     Camera* savedCamera = list != nullptr ? list->GetCurrentCamera() : nullptr;
@@ -541,7 +603,7 @@ bool Camera::RenderToCubemap(int32_t renderTextureID, int faceMask)
     const bool savedImplicitAspect = m_ImplicitAspect;
     const int savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView, savedAspect = m_Aspect;
-    m_TargetTexture.instanceID = renderTextureID;
+    m_TargetTexture.instanceID = target.GetInstanceID();
     m_FieldOfView = 90.0f;
     m_Aspect = 1.0f;
     m_ImplicitAspect = false;
@@ -557,14 +619,18 @@ bool Camera::RenderToCubemap(int32_t renderTextureID, int faceMask)
     }
     if (ok)
     {
+        if (!bindFaces)
+            RenderTexture::SetActive(&target, 0, -1, 0);
         Matrix4x4f translation;
         translation.SetTranslate(-GetPosition());
         for (int face = 0; face < 6; ++face)
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            m_CurrentCubeFace = face;
-            RenderTexture::SetActive(target, 0, face, 0);
+            // The temporary texture of a cube map texture's render is flat: its whole surface each time.
+            m_CurrentCubeFace = bindFaces ? face : -1;
+            if (bindFaces)
+                RenderTexture::SetActive(&target, 0, face, 0);
             device.SetRevertBackfacing(true);
             Matrix4x4f basis = Matrix4x4f::identity;
             for (int row = 0; row < 3; ++row)
@@ -576,6 +642,8 @@ bool Camera::RenderToCubemap(int32_t renderTextureID, int faceMask)
             CullResults results;
             StandaloneCull(nullptr, std::string(), results);
             Render(results, kRenderFlagStandalone);
+            if (afterFace != nullptr)
+                afterFace(context, face);
         }
         m_CurrentCubeFace = -1;
     }

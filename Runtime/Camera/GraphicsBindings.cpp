@@ -65,7 +65,8 @@ void Graphics_Internal_DrawMeshMatrix(const ScriptingDrawMeshMatrixArguments* ar
               material, mesh, camera);
 }
 
-void DrawMeshNowWithLastPass(MonoObject* mesh, const Matrix4x4f& matrix, int submesh)
+// The pass check comes first: before any pass a missing mesh only logs; after one it raises.
+VARAV_RAISES_MANAGED_EXCEPTION void DrawMeshNowWithLastPass(MonoObject* mesh, const Matrix4x4f& matrix, int submesh)
 {
     const VertexChannelBindings* channels = LastSetPassChannels();
     if (channels == nullptr || LastSetPassShader.Deref() == nullptr)
@@ -73,18 +74,17 @@ void DrawMeshNowWithLastPass(MonoObject* mesh, const Matrix4x4f& matrix, int sub
         ErrorString("DrawMesh requires material.SetPass before!");
         return;
     }
-    if (Mesh* resolved = ResolveManagedObjectWrapper<Mesh>(mesh))
-        DrawMeshNow(*resolved, matrix, submesh, *channels);
+    DrawMeshNow(ResolveManagedObjectWrapperOrRaise<Mesh>(mesh), matrix, submesh, *channels);
 }
 
-void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(MonoObject* mesh, const Vector3f* position, const Quaternionf* rotation, int submesh)
+VARAV_RAISES_MANAGED_EXCEPTION void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(MonoObject* mesh, const Vector3f* position, const Quaternionf* rotation, int submesh)
 {
     Matrix4x4f matrix;
     matrix.SetTR(*position, *rotation);
     DrawMeshNowWithLastPass(mesh, matrix, submesh);
 }
 
-void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(MonoObject* mesh, const Matrix4x4f* matrix, int submesh)
+VARAV_RAISES_MANAGED_EXCEPTION void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(MonoObject* mesh, const Matrix4x4f* matrix, int submesh)
 {
     DrawMeshNowWithLastPass(mesh, *matrix, submesh);
 }

@@ -15,6 +15,8 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedClassTable.h"
@@ -46,6 +48,11 @@ int Host_Pixel(int x, int y)
 }
 
 int Host_ScreenSize() { return kScreenSize; }
+// The ES 3.0 device with room for two colour targets: the test shaders write the second only there.
+mono_bool Host_DrawsTwoColorTargets()
+{
+    return GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES30 && g_GraphicsCaps.maxColorAttachments >= 2;
+}
 
 int Host_CountLogged(MonoString* text) { return ScriptingLogCapture::CountLogged(ManagedStringToEngineString(text).c_str()); }
 
@@ -61,6 +68,7 @@ const bool gRegistered = [] {
         BindingHelpers::Register("VaravTests.CameraHost::Frame", &Host_Frame);
         BindingHelpers::Register("VaravTests.CameraHost::Pixel", &Host_Pixel);
         BindingHelpers::Register("VaravTests.CameraHost::get_ScreenSize", &Host_ScreenSize);
+        BindingHelpers::Register("VaravTests.CameraHost::get_DrawsTwoColorTargets", &Host_DrawsTwoColorTargets);
         BindingHelpers::Register("VaravTests.CameraHost::CountLogged", &Host_CountLogged);
         BindingHelpers::Register("VaravTests.CameraHost::SetColorSpace", &Host_SetColorSpace);
     });
@@ -227,6 +235,7 @@ TEST_F(CameraScriptingCases, TheArgumentBlocksHaveTheRuntimesLayoutOnTheNativeSi
 TEST_F(CameraScriptingCases, CameraTests) { RunFixture("CameraTests"); }
 TEST_F(CameraScriptingCases, RenderTextureTests) { RunFixture("RenderTextureTests"); }
 TEST_F(CameraScriptingCases, GraphicsTests) { RunFixture("GraphicsTests"); }
+TEST_F(CameraScriptingCases, GraphicsDrawTests) { RunFixture("GraphicsDrawTests"); }
 TEST_F(CameraScriptingCases, ImageFilterTests) { RunFixture("ImageFilterTests"); }
 TEST_F(CameraScriptingCases, OpaqueFilterTests) { RunFixture("OpaqueFilterTests"); }
 TEST_F(CameraScriptingCases, BatchedSceneTests) { RunFixture("BatchedSceneTests"); }

@@ -54,6 +54,13 @@ TEST_F(GraphicsBindings, SetRenderTargetTakesOneToFourColourBuffers)
     RenderTexture::SetActive(nullptr);
 }
 
+// The pass check comes before the mesh is resolved: neither a null nor a destroyed mesh raises.
+TEST_F(GraphicsBindings, DrawMeshNowBeforeAnySetPassOnlyLogs)
+{
+    EXPECT_EQ("ok ok", m_World.Call("GraphicsCases", "DrawNowBeforeAnySetPass"));
+    EXPECT_EQ(2, ScriptingLogCapture::CountLogged("DrawMesh requires material.SetPass before!"));
+}
+
 // The copy shader of the blits, found by its name through the world's script mapper.
 class GraphicsBlit : public GraphicsBindings
 {

@@ -112,8 +112,9 @@ const bool gSwapped =
     SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawLine", void(const Vector3f*, const Vector3f*)>() &&
     SwapForRecordingFake<"VaravEngine.Gizmos::INTERNAL_CALL_DrawGUITexture", void(const Rectf*, MonoObject*, int, int, int, int, MonoObject*)>() &&
     SwapForRecordingFake<"VaravEngine.GUIElement::INTERNAL_CALL_HitTest", MonoBoolean(MonoObject*, const Vector3f*, MonoObject*)>() &&
-    // Recorded only: this world has no built-in GUI texture resources to draw with.
-    SwapForRecordingFake<"VaravEngine.Graphics::DrawTexture", void(const ScriptingDrawTextureArguments*)>(false) &&
+    // Handed on: without a material of the case's own the world has no built-in GUI texture
+    // material, and nothing is drawn; with one the rectangle is drawn (the pixel cases).
+    SwapForRecordingFake<"VaravEngine.Graphics::DrawTexture", void(const ScriptingDrawTextureArguments*)>() &&
     SwapForRecordingFake<"VaravEngine.Graphics::DrawProceduralIndirect", void(int, MonoObject*, int)>();
 
 MonoImage* FixtureImage()

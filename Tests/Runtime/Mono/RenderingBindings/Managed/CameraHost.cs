@@ -15,6 +15,8 @@ namespace VaravTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Frame();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Pixel(int x, int y);
         public static extern int ScreenSize { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether the test shaders' second colour output reaches a second target (the ES 3.0 device).
+        public static extern bool DrawsTwoColorTargets { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int CountLogged(string text);
         // 0 gamma, 1 linear, until the case ends.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetColorSpace(int space);

@@ -50,6 +50,15 @@ namespace RenderingScripts
             return text;
         }
 
+        // Both immediate forms before any pass was set: a null mesh and a destroyed one.
+        public static string DrawNowBeforeAnySetPass()
+        {
+            Mesh gone = new Mesh();
+            Object.DestroyImmediate(gone);
+            return Trace.Raises(() => Graphics.DrawMeshNow(null, Matrix4x4.Identity)) + " " +
+                   Trace.Raises(() => Graphics.DrawMeshNow(gone, Vector3.Zero, Quaternion.Identity, 0));
+        }
+
         // A render texture cleared to one colour, copied onto the screen.
         public static void BlitToScreen(float r, float g, float b)
         {
