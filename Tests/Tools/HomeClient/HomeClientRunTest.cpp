@@ -298,39 +298,42 @@ std::string Quote(const std::string& text) { return "'" + text + "'"; }
 class HomeClientRun : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { run = RunClient("push 2 3005 3 1"); }
+
+    // One whole run; `push` goes to the simulator once the state display's value has been answered.
+    static RunResults* RunClient(const std::string& push)
     {
-        run = new RunResults();
+        RunResults* result = new RunResults();
         const char* buildText = std::getenv("VARAV_BUILD_DIR");
         if (buildText == nullptr)
-            return;
+            return result;
         const std::string build = buildText;
         char pattern[] = "/tmp/varav-home-client-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
-            return;
-        run->root = pattern;
-        fs::create_directories(run->Documents());
-        fs::create_directories(run->root + "/config");
-        run->ownDescriptorsBefore = CountFolderEntries("/proc/self/fd");
+            return result;
+        result->root = pattern;
+        fs::create_directories(result->Documents());
+        fs::create_directories(result->root + "/config");
+        result->ownDescriptorsBefore = CountFolderEntries("/proc/self/fd");
 
         SimulatorProcess simulator;
         if (!simulator.Start(build + "/varav-home-server",
                              {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--user", std::string(kDemoUser),
                               "--password", std::string(kDemoPassword), "--camera-port", "0"}))
-            return;
+            return result;
         const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
         if (port.empty())
-            return;
-        const std::string environment = "XDG_CONFIG_HOME=" + Quote(run->root + "/config") + " ";
+            return result;
+        const std::string environment = "XDG_CONFIG_HOME=" + Quote(result->root + "/config") + " ";
         const std::string save = environment + "VARAV_CLIENT_PASSWORD=" + std::string(kDemoPassword) + " mono " +
                                  Quote(build + "/Data/Managed/varav-client-console.exe") + " --save-only --host 127.0.0.1:" + port +
-                                 " --user " + std::string(kDemoUser) + " --data " + Quote(run->Documents()) + " --keys " +
-                                 Quote(run->root + "/config/varav-keys") + " >/dev/null 2>&1";
+                                 " --user " + std::string(kDemoUser) + " --data " + Quote(result->Documents()) + " --keys " +
+                                 Quote(result->root + "/config/varav-keys") + " >/dev/null 2>&1";
         if (std::system(save.c_str()) != 0)
-            return;
+            return result;
 
-        std::ofstream(run->root + "/input.txt") << InputScript();
-        // Once the state display's value has been answered, its next state is pushed.
+        std::ofstream(result->root + "/input.txt") << InputScript();
+        // Once the state display's value has been answered, the push goes out.
         std::atomic<bool> playing{true};
         std::thread pusher([&] {
             const std::string answered = "out kind=2 type=3 id=3005 ";
@@ -339,43 +342,44 @@ protected:
                 for (const std::string& line : simulator.Lines())
                     if (line.rfind("frame ", 0) == 0 && line.find(answered) != std::string::npos)
                     {
-                        simulator.Send("push 2 3005 3 1");
-                        return;
+                        simulator.Send(push);
+                        return result;
                     }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
-        run->threadsBeforePlayer = CountThreads(simulator.pid);
+        result->threadsBeforePlayer = CountThreads(simulator.pid);
         // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
         const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
-                                    Quote(run->root + "/app") + " -frames " + std::to_string(kFrames) + " -screenshot " +
-                                    Quote(run->root + "/last.png") + " -input " + Quote(run->root + "/input.txt") + " 2>/dev/null";
+                                    Quote(result->root + "/app") + " -frames " + std::to_string(kFrames) + " -screenshot " +
+                                    Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe != nullptr)
         {
             char buffer[1024];
             while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-                run->playerOutput += buffer;
+                result->playerOutput += buffer;
             const int status = pclose(pipe);
-            run->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         playing = false;
         pusher.join();
         // The player's connections are closed on the simulator's side within a few of its slices.
         for (int i = 0; i < 50 && CountSockets(simulator.pid) > 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        run->socketsAfterPlayer = CountSockets(simulator.pid);
-        run->threadsAfterPlayer = CountThreads(simulator.pid);
-        run->simulatorStatus = simulator.End(10);
-        run->simulatorLines = simulator.Lines();
-        for (const std::string& line : run->simulatorLines)
+        result->socketsAfterPlayer = CountSockets(simulator.pid);
+        result->threadsAfterPlayer = CountThreads(simulator.pid);
+        result->simulatorStatus = simulator.End(10);
+        result->simulatorLines = simulator.Lines();
+        for (const std::string& line : result->simulatorLines)
         {
             Recorded r;
             if (ParseRecord(line, r))
-                run->record.push_back(r);
+                result->record.push_back(r);
         }
-        run->ownDescriptorsAfter = CountFolderEntries("/proc/self/fd");
-        run->pictureRead = ReadPicture(run->root + "/last.png", run->picture);
+        result->ownDescriptorsAfter = CountFolderEntries("/proc/self/fd");
+        result->pictureRead = ReadPicture(result->root + "/last.png", result->picture);
+        return result;
     }
     static void TearDownTestSuite()
     {
@@ -572,5 +576,28 @@ TEST_F(HomeClientRun, BothProcessesEndCleanly)
     EXPECT_EQ(2u, run->socketsAfterPlayer);
     EXPECT_EQ(run->threadsBeforePlayer, run->threadsAfterPlayer);
     EXPECT_EQ(run->ownDescriptorsBefore, run->ownDescriptorsAfter);
+}
+// A cell command pushed for the position element brings its area on screen: the living room's
+// picture colour at the middle of the area.
+class HomeClientCellRun : public HomeClientRun
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":2,\"" +
+                              std::string(link::PlanKeyY) + "\":1}";
+        run = RunClient(command);
+    }
+};
+
+TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
+{
+    ASSERT_EQ(0, run->playerStatus);
+    ASSERT_TRUE(run->pictureRead);
+    // Off every element's place: across the middle, between the third and the fourth row.
+    const std::array<int, 3> seen = run->picture.At(run->picture.width / 2, run->picture.height * 3 / 4);
+    EXPECT_NEAR(220, seen[0], 4);
+    EXPECT_NEAR(235, seen[1], 4);
+    EXPECT_NEAR(250, seen[2], 4);
 }
 } // namespace
