@@ -19,14 +19,7 @@ public class qorGui3dButtonLogic : qorIGui3dButtonController
 
     public void Init(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnSizeChanged));
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenResized, OnLayerChanged, OnSizeChanged);
         qorGestureState gestures = item.GetGestureState();
         gestures.SetOnPressBegin(Combine(gestures.GetOnPressBegin(), OnGesturePressed));
         gestures.SetOnPressEnd(Combine(gestures.GetOnPressEnd(), OnGestureReleased));

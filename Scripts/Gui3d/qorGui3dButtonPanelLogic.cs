@@ -92,14 +92,7 @@ public partial class qorGui3dButtonPanelLogic : qorIGui3dButtonPanelLogic
 
     public void Initialize(GameObject widgetObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(widgetObject, widgetObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenChanged));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnSizeChanged));
+        item = qorGui3dItemBase.Create(widgetObject, this, OnScreenChanged, OnLayerChanged, OnSizeChanged);
 
         qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
         surface.SetColor(qorGui3dFactory.NormalColor);

@@ -27,20 +27,10 @@ public class qorGui3dChoiceLogic : qorIGui3dChoiceLogic
 
     public void Init(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenResized, OnItemLayerChanged, OnItemResized);
 
         qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
-        surface.SetColor(qorGui3dFactory.NormalColor);
-        surface.SetCornerSegments(qorGui3dFactory.CornerSegments);
-        surface.SetCornerRadius(qorGui3dFactory.CornerRadius);
-        surface.Rebuild();
+        qorGui3dFactory.StyleSurface(surface, qorGui3dFactory.NormalColor);
 
         caption = new qorGui3dTextRenderer();
         caption.Init();

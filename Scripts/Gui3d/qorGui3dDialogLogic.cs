@@ -25,20 +25,9 @@ public class qorGui3dDialogLogic : qorIGui3dDialogLogic
 
     public void Init(GameObject root)
     {
-        item = new qorGui3dItemBase();
-        item.Init(root, root.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
+        item = qorGui3dItemBase.Create(root, this, OnScreenResized, OnItemLayerChanged, OnItemResized);
 
-        qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
-        surface.SetColor(qorGui3dFactory.NormalColor);
-        surface.SetCornerSegments(qorGui3dFactory.CornerSegments);
-        surface.SetCornerRadius(qorGui3dFactory.CornerRadius);
-        surface.Rebuild();
+        qorGui3dFactory.StyleSurface(item.GetMaterialRenderer(), qorGui3dFactory.NormalColor);
 
         label = new qorGui3dTextRenderer();
         label.Init();

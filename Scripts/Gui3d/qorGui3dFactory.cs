@@ -119,6 +119,15 @@ public static partial class qorGui3dFactory
     public static Texture2D ColorWheelTexture { get { return colorWheelTexture; } set { colorWheelTexture = value; } }
     public static float TransitionTime { get { return transitionTime; } set { transitionTime = value; } }
 
+    /// <summary>Gives a surface the style's rounded corners in the given colour and rebuilds it.</summary>
+    public static void StyleSurface(qorIGui3dMaterialRenderer surface, Color color)
+    {
+        surface.SetColor(color);
+        surface.SetCornerSegments(cornerSegments);
+        surface.SetCornerRadius(cornerRadius);
+        surface.Rebuild();
+    }
+
     /// <summary>The font of every GUI text.</summary>
     public static Font Font { get { return font; } set { font = value; } }
 

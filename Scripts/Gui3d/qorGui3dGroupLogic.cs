@@ -24,15 +24,8 @@ public class qorGui3dGroupLogic : qorIGui3dGroupLogic
 
     public void Init(GameObject root)
     {
-        item = new qorGui3dItemBase();
-        item.Init(root, root.GetComponent<BoxCollider>(), this);
         // Screen-size changes reach the item but move nothing.
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
+        item = qorGui3dItemBase.Create(root, this, OnScreenResized, OnItemLayerChanged, OnItemResized);
 
         label = new qorGui3dTextRenderer();
         label.Init();

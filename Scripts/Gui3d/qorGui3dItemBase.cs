@@ -56,6 +56,37 @@ public class qorGui3dItemBase : qorIGui3dItem
         ApplySize(collider.size);
     }
 
+    /// <summary>
+    /// Makes the item a controller's game object stands on and hangs the controller's screen-size,
+    /// layer and size handlers on it (see <see cref="AddHandlers"/>).
+    /// </summary>
+    public static qorGui3dItemBase Create(GameObject gameObject, object controller,
+                                          qorGui3dScreenResizedHandler screenResized,
+                                          qorGui3dLayerChangedHandler layerChanged,
+                                          qorGui3dSizeChangedHandler sizeChanged)
+    {
+        qorGui3dItemBase item = new qorGui3dItemBase();
+        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), controller);
+        item.AddHandlers(screenResized, layerChanged, sizeChanged);
+        return item;
+    }
+
+    /// <summary>
+    /// Adds an owner's handlers to those the item already has. A null handler is passed over, so an
+    /// owner that gives no screen-size handler does not subscribe the item to the screen-size notice.
+    /// </summary>
+    public void AddHandlers(qorGui3dScreenResizedHandler screenResized,
+                            qorGui3dLayerChangedHandler layerChanged,
+                            qorGui3dSizeChangedHandler sizeChanged)
+    {
+        if (screenResized != null)
+            ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(ScreenResized, screenResized);
+        if (layerChanged != null)
+            LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(LayerChanged, layerChanged);
+        if (sizeChanged != null)
+            SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(SizeChanged, sizeChanged);
+    }
+
     /// <summary>Ends the screen-size subscription; the rest of the item dies with its game object.</summary>
     public void Release()
     {

@@ -22,12 +22,7 @@ public class qorGui3dLineLogic : qorIGui3dLineLogic
 
     public void Init(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
+        item = qorGui3dItemBase.Create(gameObject, this, null, OnItemLayerChanged, OnItemResized);
         qorGestureState gestures = item.GetGestureState();
         gestures.SetOnDragBegin(Combine(gestures.GetOnDragBegin(), BeginLine));
         gestures.SetOnDragMove(Combine(gestures.GetOnDragMove(), UpdateLine));

@@ -66,19 +66,8 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
 
     public void Init(GameObject root)
     {
-        item = new qorGui3dItemBase();
-        item.Init(root, root.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
-        qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
-        surface.SetColor(qorGui3dFactory.PanelColor);
-        surface.SetCornerSegments(qorGui3dFactory.CornerSegments);
-        surface.SetCornerRadius(qorGui3dFactory.CornerRadius);
-        surface.Rebuild();
+        item = qorGui3dItemBase.Create(root, this, OnScreenResized, OnItemLayerChanged, OnItemResized);
+        qorGui3dFactory.StyleSurface(item.GetMaterialRenderer(), qorGui3dFactory.PanelColor);
 
         title = new qorGui3dTextRenderer();
         title.Init();

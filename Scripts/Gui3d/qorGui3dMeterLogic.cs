@@ -19,16 +19,9 @@ public class qorGui3dMeterLogic : qorIGui3dMeterLogic
 
     public void Init(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenResized, OnItemLayerChanged, OnItemResized);
         // The bar is the meter's whole picture.
         item.GetMaterialRenderer().SetEmpty(true);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnItemLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
 
         caption = new qorGui3dTextRenderer();
         caption.Init();

@@ -63,11 +63,7 @@ public class qorGui3dScrollListLogic : qorIGui3dScrollListLogic
         this.highlight = highlight;
         highlight.GetGameObject().SetActive(false);
         highlight.SetEnabled(false);
-        qorIGui3dMaterialRenderer surface = highlight.GetMaterialRenderer();
-        surface.SetColor(highlightColor);
-        surface.SetCornerSegments(qorGui3dFactory.CornerSegments);
-        surface.SetCornerRadius(qorGui3dFactory.CornerRadius);
-        surface.Rebuild();
+        qorGui3dFactory.StyleSurface(highlight.GetMaterialRenderer(), highlightColor);
 
         // Nothing scrolls until an axis is switched on.
         projection = new qorTouchProjection();

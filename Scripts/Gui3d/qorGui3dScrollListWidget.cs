@@ -28,10 +28,7 @@ public class qorGui3dScrollListWidget : MonoBehaviour
     {
         useGUILayout = false;
         item.Init(gameObject, GetComponent<BoxCollider>(), controller);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
+        item.AddHandlers(OnScreenResized, OnLayerChanged, null);
         qorGestureState gestures = item.GetGestureState();
         gestures.SetOnPressBegin(Combine(gestures.GetOnPressBegin(), OnPressed));
         gestures.SetOnPressEnd(Combine(gestures.GetOnPressEnd(), OnReleased));

@@ -29,14 +29,7 @@ public class qorGui3dSliderLogic : qorIGui3dSliderLogic
 
     public void Init(GameObject root)
     {
-        item = new qorGui3dItemBase();
-        item.Init(root, root.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnItemResized));
+        item = qorGui3dItemBase.Create(root, this, OnScreenResized, OnLayerChanged, OnItemResized);
         qorGestureState gestures = item.GetGestureState();
         gestures.SetOnPressBegin(Combine(gestures.GetOnPressBegin(), OnTouch));
         gestures.SetOnPressMove(Combine(gestures.GetOnPressMove(), OnTouch));

@@ -28,10 +28,7 @@ public class qorGui3dTabListWidget : MonoBehaviour
     {
         useGUILayout = false;
         item.Init(gameObject, GetComponent<BoxCollider>(), controller);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenResized));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
+        item.AddHandlers(OnScreenResized, OnLayerChanged, null);
 
         pages = new GameObject(PagesName);
         pages.layer = item.GetLayer();

@@ -41,14 +41,7 @@ public class qorGui3dTextLogic : qorIGui3dTextController
     /// <summary>Builds the field on the widget's game object; its text takes its size at the first <see cref="Refresh"/>.</summary>
     public void Initialize(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenChanged));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnSizeChanged));
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenChanged, OnLayerChanged, OnSizeChanged);
         qorGestureState gestures = item.GetGestureState();
         gestures.SetOnClick(Combine(gestures.GetOnClick(), OnTapped));
         gestures.SetOnClickCancelled(Combine(gestures.GetOnClickCancelled(), OnGestureEnded));

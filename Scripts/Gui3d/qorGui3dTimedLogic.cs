@@ -53,14 +53,7 @@ public class qorGui3dTimedLogic : qorIGui3dStepperLogic
 
     public void Initialize(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenChanged));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnSizeChanged));
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenChanged, OnLayerChanged, OnSizeChanged);
 
         textRenderer = new qorGui3dTextRenderer();
         textRenderer.Init();

@@ -37,19 +37,8 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
 
     public void Initialize(GameObject gameObject)
     {
-        item = new qorGui3dItemBase();
-        item.Init(gameObject, gameObject.GetComponent<BoxCollider>(), this);
-        item.ScreenResized = (qorGui3dScreenResizedHandler)System.Delegate.Combine(
-            item.ScreenResized, new qorGui3dScreenResizedHandler(OnScreenChanged));
-        item.LayerChanged = (qorGui3dLayerChangedHandler)System.Delegate.Combine(
-            item.LayerChanged, new qorGui3dLayerChangedHandler(OnLayerChanged));
-        item.SizeChanged = (qorGui3dSizeChangedHandler)System.Delegate.Combine(
-            item.SizeChanged, new qorGui3dSizeChangedHandler(OnSizeChanged));
-        qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
-        surface.SetColor(qorGui3dFactory.NormalColor);
-        surface.SetCornerSegments(qorGui3dFactory.CornerSegments);
-        surface.SetCornerRadius(qorGui3dFactory.CornerRadius);
-        surface.Rebuild();
+        item = qorGui3dItemBase.Create(gameObject, this, OnScreenChanged, OnLayerChanged, OnSizeChanged);
+        qorGui3dFactory.StyleSurface(item.GetMaterialRenderer(), qorGui3dFactory.NormalColor);
 
         textRenderer = new qorGui3dTextRenderer();
         textRenderer.Init();
