@@ -1,4 +1,5 @@
 using System.Globalization;
+using System.Reflection;
 using qor.Varav;
 using VaravEngine;
 
@@ -42,6 +43,9 @@ namespace InteractionCases
             qorCamera3dManipulator.releaseTime = 0f;
             qorCamera3dManipulator.clickTimer = 0f;
             qorCamera3dManipulator.multiClickInterval = 0.5f;
+            // The factory's root died with the last case's world, and the next world may give its
+            // instance ID to another object, so a stale root would pass for a live one.
+            typeof(qorGui3dFactory).GetField("guiRoot", BindingFlags.Static | BindingFlags.NonPublic).SetValue(null, null);
             Trace.Take();
             return null;
         }
