@@ -77,9 +77,10 @@ void RegisterEngineClassesStub()
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
     RegisterTextClasses();
-    // The text records come after the core list has run; the font is made known directly, so that
-    // the data folder's built-in font loads.
-    Font::RegisterClass();
+    // The text records come after the core list has run, so the font's callbacks are added
+    // directly: registering its class alone would load the built-in font without the glyph
+    // rasteriser its initialisation starts, and every text would draw empty.
+    Font::RegisterCallbacks();
     // The GUI toolkit draws its texts as text meshes, added from scripts.
     TextMesh::RegisterCallbacks();
     RegisterLegacyEffectClasses();

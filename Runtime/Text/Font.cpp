@@ -286,6 +286,17 @@ void Font::AwakeAfterLoad(int awakeMode)
                 m_OwnsTexture = true;
             }
         RebuildDynamicTexture();
+        // The font's own material is what text renderers take their glyphs from; written
+        // without a texture, it would draw every text empty. Set once the texture has its size:
+        // a material takes no texture without one.
+        if (m_OwnsTexture)
+            if (Varav::Material* material = GetMaterial())
+            {
+                FastPropertyName mainTexture;
+                mainTexture.index = mainTexture.FromString("_MainTex");
+                if (material->GetTexture(mainTexture) == nullptr)
+                    material->SetTexture(mainTexture, m_Texture);
+            }
     }
     if ((awakeMode & 1) == 0)
         RunRegenerateAllTextMeshesHook();

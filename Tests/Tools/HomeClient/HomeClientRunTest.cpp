@@ -550,6 +550,45 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
     EXPECT_NEAR(state.states[1].b, pushed[2], 6);
 }
 
+// Text elements draw their names in their colour: pixels inside the element's box lean towards it. A
+// player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the page's colour.
+TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    const double unit = p.height / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    for (const char* name : {"Label", "Presence", "Position"})
+    {
+        const DemoElement& e = ElementNamed(name);
+        const int left = int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth));
+        const int right = int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth));
+        const int top = int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight));
+        const int bottom = int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight));
+        const std::array<int, 3> page = p.At(std::max(left, 0), std::max(top, 0));
+        int close = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
+            {
+                // Drawn text is blended into the page; a pixel that moved from the page towards
+                // the element's colour is part of it.
+                const std::array<int, 3> seen = p.At(x, y);
+                int towards = 0, away = 0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int target = c == 0 ? e.states[0].r : (c == 1 ? e.states[0].g : e.states[0].b);
+                    const int moved = seen[c] - page[c];
+                    if (moved != 0)
+                        ((moved > 0) == (target > page[c]) ? towards : away) += std::abs(moved);
+                }
+                if (towards > 40 && away < towards / 2)
+                    ++close;
+            }
+        EXPECT_GE(close, 5) << name;
+    }
+}
+
 // The tap reaches the simulator as one command of the trigger, value 1.
 TEST_F(HomeClientRun, ATapOnTheTriggerReachesTheSimulatorOnce)
 {
