@@ -5,7 +5,6 @@
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +30,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/Camera/GoldenImage.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
 namespace
@@ -169,17 +169,6 @@ protected:
     int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
 };
 
-bool ReadGolden(const std::string& path, std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) && image.width == kSize && image.height == kSize;
-}
-
 TEST_F(DeferredPixels, ACubeLitThroughTheLightBufferAndAForwardLeftoverMatchTheGoldenImage)
 {
     ASSERT_TRUE(g_GraphicsCaps.supportsDeferredLighting);
@@ -188,28 +177,8 @@ TEST_F(DeferredPixels, ACubeLitThroughTheLightBufferAndAForwardLeftoverMatchTheG
         return;
     ASSERT_EQ(kRenderPathPrePass, m_Camera->CalculateRenderingPath());
     const std::vector<uint8_t> rgba = Render();
-    const std::string golden = SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png";
-    if (std::getenv("VARAV_WRITE_GOLDEN") != nullptr && GLTestContext::RequestedApiLevel() == 2)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = image.height = kSize;
-        image.format = PNG_FORMAT_RGBA;
-        ASSERT_TRUE(png_image_write_to_file(&image, golden.c_str(), 0, rgba.data(), 0, nullptr));
+    if (WriteOrCompareGolden(rgba, SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png", kSize))
         return;
-    }
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(ReadGolden(golden, expected)) << golden;
-    int far = 0, worst = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-    {
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(int(rgba[i + c]) - int(expected[i + c])));
-        worst = std::max(worst, d);
-        far += d > 6;
-    }
-    EXPECT_LE(far, 8) << "pixels off by more than 6; the worst is off by " << worst;
     // Both cubes are lit by the lamp: warmer than the grey of the ambient light alone.
     int warm = 0;
     for (size_t i = 0; i < rgba.size(); i += 4)
@@ -233,7 +202,7 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
     const std::vector<uint8_t> rgba = Render();
     EXPECT_TRUE(GlobalShaderKeywords.IsEnabled(GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON")));
     std::vector<uint8_t> expected;
-    ASSERT_TRUE(ReadGolden(SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png", expected));
+    ASSERT_TRUE(ReadGolden(SourceRoot() + "/Tests/Runtime/Camera/Golden/DeferredLitCube.png", kSize, expected));
     int far = 0;
     for (size_t i = 0; i < rgba.size(); i += 4)
         for (int c = 0; c < 3; ++c)

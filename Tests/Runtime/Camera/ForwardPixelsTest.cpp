@@ -5,7 +5,6 @@
 // VARAV_WRITE_GOLDEN=1 writes the image instead of comparing (on the ES 2.0 device).
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +31,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/Camera/GoldenImage.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
 namespace
@@ -139,17 +139,6 @@ protected:
     int m_SurfaceWidth = 0, m_SurfaceHeight = 0;
 };
 
-bool ReadGolden(const std::string& path, std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) && image.width == kSize && image.height == kSize;
-}
-
 TEST_F(ForwardPixels, ALitGreyCubeMatchesTheGoldenImage)
 {
     ASSERT_EQ(GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer());
@@ -157,29 +146,8 @@ TEST_F(ForwardPixels, ALitGreyCubeMatchesTheGoldenImage)
     if (HasFatalFailure())
         return;
     const std::vector<uint8_t> rgba = Render();
-    const std::string golden = SourceRoot() + "/Tests/Runtime/Camera/Golden/ForwardLitCube.png";
-    if (std::getenv("VARAV_WRITE_GOLDEN") != nullptr && GLTestContext::RequestedApiLevel() == 2)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = image.height = kSize;
-        image.format = PNG_FORMAT_RGBA;
-        ASSERT_TRUE(png_image_write_to_file(&image, golden.c_str(), 0, rgba.data(), 0, nullptr));
+    if (WriteOrCompareGolden(rgba, SourceRoot() + "/Tests/Runtime/Camera/Golden/ForwardLitCube.png", kSize))
         return;
-    }
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(ReadGolden(golden, expected)) << golden;
-    // Rasterisation may differ by a pixel on the silhouette; shading must agree everywhere else.
-    int far = 0, worst = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-    {
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(int(rgba[i + c]) - int(expected[i + c])));
-        worst = std::max(worst, d);
-        far += d > 6;
-    }
-    EXPECT_LE(far, 8) << "pixels off by more than 6; the worst is off by " << worst;
     // The three faces, the sun's and the lamp's sides and the background are told apart.
     std::set<uint32_t> shades;
     for (size_t i = 0; i < rgba.size(); i += 4)
