@@ -107,6 +107,12 @@ void UniformBufferSetGLES::UpdateAndBind()
     }
 }
 
+void UniformBufferSetGLES::ForgetBinding(int binding)
+{
+    if (binding >= 0 && binding < kCachedBindings)
+        m_BoundBuffers[binding] = 0;
+}
+
 void UniformBufferSetGLES::Clear()
 {
     std::memset(m_BoundBuffers, 0, sizeof(m_BoundBuffers));

@@ -35,6 +35,9 @@ public:
     void ResetBindings();
     // Uploads each dirty buffer, then binds each buffer with a binding point to it.
     void UpdateAndBind();
+    // Something outside the set bound another buffer to the binding point (transform-feedback
+    // skinning's bone block): the next UpdateAndBind binds there again.
+    void ForgetBinding(int binding);
     // Deletes every buffer and forgets every binding.
     void Clear();
 

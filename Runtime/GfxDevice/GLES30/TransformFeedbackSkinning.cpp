@@ -550,6 +550,11 @@ void FlushTransformFeedbackSkinning()
     g.queuedCount = 0;
     gl.Disable(GL_RASTERIZER_DISCARD);
     es.bindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+    // The device's own blocks share binding point 0: its cache must not believe its buffer is
+    // still there, or every later draw reads an unbound block (its matrices as zeros) and draws
+    // nothing.
+    if (GfxDeviceGLES30* device = GetGfxDeviceGLES30())
+        device->GetUniformBuffers().ForgetBinding(0);
     es.bindVertexArray(0);
     es.bindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     es.bindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
