@@ -734,8 +734,12 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinningJ
         return false;
     if (!job.useGPUSkinning)
         return true;
-    if (!m_GPUSourceSet || m_MeshChanged)
+    // A quality change (another bones per vertex) or a skin buffer made again must reach the
+    // device as well, or it goes on skinning the old influences into a buffer no longer drawn.
+    if (!m_GPUSourceSet || m_MeshChanged || m_GPUSkinningInfo->GetBonesPerVertex() != job.bonesPerVertex ||
+        m_GPUSkinningInfo->GetDestinationVBO() != m_SkinVBO)
     {
+        const bool rewrite = m_MeshChanged || m_GPUSourceSet;
         Mesh& mesh = *m_CachedMesh;
         VertexBufferData described;
         mesh.FillVertexBufferData(m_SkinChannelMask, described);
@@ -746,7 +750,7 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinningJ
         m_GPUSkinningInfo->SetStride(stream.stride);
         m_GPUSkinningInfo->SetDestinationVBO(m_SkinVBO);
         m_GPUSkinningInfo->SetBonesPerVertex(job.bonesPerVertex);
-        GetGfxDevice().SetGPUSkinningSource(m_GPUSkinningInfo, vertices.GetDataPtr() + stream.offset, job.influences, m_MeshChanged);
+        GetGfxDevice().SetGPUSkinningSource(m_GPUSkinningInfo, vertices.GetDataPtr() + stream.offset, job.influences, rewrite);
         m_GPUSourceSet = true;
     }
     job.gpuSkinningInfo = m_GPUSkinningInfo;

@@ -377,6 +377,16 @@ void TransformFeedbackSkinningInfo::SetVertices(const void* vertexData, const vo
 {
     GLDispatch& gl = *g_GL;
     bool fresh = false;
+    // Another stride, channel set or bones per vertex (the renderer's quality changed) packs the
+    // source differently and needs another program: the vertex array of the old layout must go.
+    if (m_VertexArray != 0 &&
+        (m_BuiltChannelMap != m_ChannelMap || m_BuiltStride != m_Stride || m_BuiltBonesPerVertex != m_BonesPerVertex))
+    {
+        g_GLES->deleteVertexArrays(1, &m_VertexArray);
+        m_VertexArray = 0;
+        m_ProgramRecord = nullptr;
+        fresh = true;
+    }
     if (m_SourceBuffer == 0)
     {
         gl.GenBuffers(1, &m_SourceBuffer);
@@ -463,6 +473,9 @@ void TransformFeedbackSkinningInfo::EnsureProgramAndVertexArray()
         return;
     GLDispatch& gl = *g_GL;
     const TFProgramRecord& r = *m_ProgramRecord;
+    m_BuiltChannelMap = m_ChannelMap;
+    m_BuiltStride = m_Stride;
+    m_BuiltBonesPerVertex = m_BonesPerVertex;
     g_GLES->genVertexArrays(1, &m_VertexArray);
     g_GLES->bindVertexArray(m_VertexArray);
     gl.BindBuffer(GL_ARRAY_BUFFER, m_SourceBuffer);

@@ -77,6 +77,10 @@ private:
     unsigned int m_VertexArray = 0;
     unsigned int m_FeedbackObject = 0;
     const TFProgramRecord* m_ProgramRecord = nullptr;
+    // The source layout the vertex array and program were made for.
+    uint32_t m_BuiltChannelMap = 0;
+    int m_BuiltStride = 0;
+    int m_BuiltBonesPerVertex = 0;
 };
 
 // The vertex program text for a channel map, bones per vertex, method kind and bone capacity.
