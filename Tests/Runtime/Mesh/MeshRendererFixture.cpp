@@ -71,14 +71,18 @@ void MeshRendererFixture::SetUp()
     GLES2DeviceFixture::SetUp();
     if (HasFatalFailure())
         return;
-    // The fixture's device gives way to the recording one, on the same display surfaces.
-    SetGfxDevice(nullptr);
-    VARAV_DELETE(m_Device, kMemGfxDevice);
-    m_Recorder = VARAV_NEW_ALIGNED(BatchRecordingDevice, kMemGfxDevice, 16)();
-    m_Device = m_Recorder;
-    RegisterOffscreenDisplaySurfacesGLES2();
-    SetGfxDevice(m_Device);
-    m_Device->SetViewport(0, 0, m_Width, m_Height);
+    if (!m_KeepFixtureDevice)
+    {
+        // The fixture's device gives way to the recording one, on the same display surfaces.
+        SetGfxDevice(nullptr);
+        VARAV_DELETE(m_Device, kMemGfxDevice);
+        m_Recorder = VARAV_NEW_ALIGNED(BatchRecordingDevice, kMemGfxDevice, 16)();
+        m_Device = m_Recorder;
+        RegisterOffscreenDisplaySurfacesGLES2();
+        SetGfxDevice(m_Device);
+        m_Device->SetViewport(0, 0, m_Width, m_Height);
+    }
+    m_WorldMade = true;
 
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
@@ -112,7 +116,7 @@ void MeshRendererFixture::SetUp()
 
 void MeshRendererFixture::TearDown()
 {
-    if (m_Recorder != nullptr)
+    if (m_WorldMade)
     {
         std::vector<Object*> left;
         for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)

@@ -63,5 +63,12 @@ protected:
     static BatchItem Item(MeshRenderer& renderer, int subset = 0, int type = 0);
 
     std::vector<Mesh*> m_Meshes;
+    // Null when the fixture's own device is kept.
     BatchRecordingDevice* m_Recorder = nullptr;
+    // Set before SetUp: the renderers draw on the fixture's own device (the OpenGL ES 3.0 one in a
+    // program that asks for it) instead of the recording ES 2.0 device.
+    bool m_KeepFixtureDevice = false;
+
+private:
+    bool m_WorldMade = false;
 };

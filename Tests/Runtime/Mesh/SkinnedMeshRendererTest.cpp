@@ -1,6 +1,7 @@
 // The skinned mesh renderer on the OpenGL ES 2.0 device: its bones and animator binding, bounds,
 // blend-shape weights, the per-frame skinning pass with its skin list, baking, and the drawn
-// pixels of a skinned triangle.
+// pixels of a skinned triangle. In the program that asks for ES 3.0, the GPU cases skin through
+// the OpenGL ES 3.0 device's transform feedback and compare it with the CPU path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,13 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES30/VBOGLES3.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SkinningJob.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
@@ -718,5 +725,184 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesHashAndConv
     uint32_t attribute = 0, bound = 0;
     ASSERT_TRUE(binding.GenerateBinding("blendShape.c0", false, attribute));
     EXPECT_EQ(kBindFailed, binding.BindValue(renderer, attribute, bound));
+}
+
+// The renderers on the fixture's own device with GPU skinning allowed by the player settings: on
+// the OpenGL ES 3.0 device the bone-only renderers are skinned by transform feedback.
+class SkinnedMeshGPUPixels : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshGPUPixels() { m_KeepFixtureDevice = true; }
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (m_Device->GetRenderer() != kGfxRendererOpenGLES30 || !g_GraphicsCaps.supportsTransformFeedbackSkinning)
+            GTEST_SKIP() << "transform-feedback skinning is the OpenGL ES 3.0 device's";
+        PlayerSettings::RegisterClass();
+        Object::InitializeClasses();
+        m_Settings = static_cast<PlayerSettings*>(CreateManagerFromCode(PlayerSettings::kClassID));
+        ASSERT_NE(nullptr, m_Settings);
+        SetManagerAtIndex(kPlayerSettings, m_Settings);
+        m_Settings->gpuSkinning = true;
+    }
+    void TearDown() override
+    {
+        // The fixture deletes the settings with every other object.
+        SetManagerAtIndex(kPlayerSettings, nullptr);
+        SkinnedMeshRendererTest::TearDown();
+    }
+
+    // Stream 0 of the renderer's skin buffer as the device holds it, and whether transform
+    // feedback wrote it.
+    std::vector<float> ReadSkinBuffer(SkinnedMeshRenderer& renderer, bool& fromFeedback)
+    {
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(renderer.GetSkinVBO());
+        fromFeedback = false;
+        if (vbo == nullptr)
+            return {};
+        DataBufferGLES30* buffer = vbo->GetStreamBuffer(0, vbo->GetCurrentBufferIndex(0));
+        if (buffer == nullptr)
+            return {};
+        fromFeedback = buffer->GetKind() == kDataBufferTransformFeedback;
+        const int bytes = int(renderer.GetMesh()->GetVertexData().GetStream(0).stride * renderer.GetMesh()->GetVertexCount());
+        std::vector<float> values(size_t(bytes) / 4);
+        const void* mapped = buffer->Map(0, bytes, GL_MAP_READ_BIT);
+        EXPECT_NE(nullptr, mapped);
+        if (mapped != nullptr)
+            std::memcpy(values.data(), mapped, size_t(bytes));
+        buffer->Unmap();
+        return values;
+    }
+
+    // Clears, draws the renderers in order with the fixed-function white, and tells which of the
+    // probes are lit.
+    int Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const std::vector<std::pair<int, int>>& probes)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(7, black, 1.0f, 0);
+        TextureCombinersHandle none = m_Device->MakeTextureCombiners(0, nullptr);
+        m_Device->ApplyTextureCombinersPrepared(none, nullptr, nullptr);
+        m_Device->FreeTextureCombiners(none);
+        const float white[4] = {1, 1, 1, 1};
+        m_Device->SetColor(white);
+        m_Device->SetFixedFunctionLightingFlags(0, 0, 0);
+        m_Device->SetWorldMatrixAndType(Matrix4x4f::identity.GetPtr(), 0);
+        for (SkinnedMeshRenderer* renderer : renderers)
+            renderer->Render(0, Bindings(kShaderChannelMaskVertex));
+        int lit = 0;
+        for (size_t i = 0; i < probes.size(); ++i)
+            if (DisplayPixel(probes[i].first, probes[i].second)[0] > 128)
+                lit |= 1 << i;
+        return lit;
+    }
+
+    PlayerSettings* m_Settings = nullptr;
+};
+
+TEST_F(SkinnedMeshGPUPixels, TransformFeedbackSkinsTheVerticesTheCPUPathDoes)
+{
+    // Twelve vertices with normals under three rotated, moved bones, every vertex under all three.
+    std::vector<Vector3f> positions, normals;
+    std::vector<BoneInfluence> skin;
+    for (int v = 0; v < 12; ++v)
+    {
+        positions.push_back(Vector3f(float(v % 4) - 1.5f, 0.25f * float(v % 3), 0.1f * float(v)));
+        normals.push_back(Normalize(Vector3f(0.2f * float(v % 5), 1, 0.1f * float(v % 2))));
+        const float a = 0.1f + 0.05f * float(v % 4), b = 0.3f - 0.02f * float(v % 3);
+        skin.push_back(Influence(1 - a - b - 0.1f, v % 3, a, (v + 1) % 3, b, (v + 2) % 3, 0.1f, 0));
+    }
+    Mesh* mesh = NewSkinnedMesh(positions, skin, 3);
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+    std::vector<Transform*> bones = {NewBone(Vector3f(1, 0, 0)), NewBone(Vector3f(0, 2, 0)), NewBone(Vector3f(0, 0, -1))};
+    bones[0]->SetLocalRotation(EulerToQuaternion(Vector3f(0.3f, 0, 0)));
+    bones[1]->SetLocalRotation(EulerToQuaternion(Vector3f(0, 0.7f, 0.2f)));
+    bones[2]->SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, 1.1f)));
+    SetBones(renderer, bones);
+    renderer.OnBecameVisible();
+
+    for (int quality : {1, 2, 4})
+    {
+        SCOPED_TRACE(testing::Message() << "quality " << quality);
+        renderer.SetQuality(quality);
+        std::vector<float> skinned[2];
+        for (int gpu = 1; gpu >= 0; --gpu)
+        {
+            m_Settings->gpuSkinning = gpu == 1;
+            m_Device->BeginFrame();
+            SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+            bool fromFeedback = false;
+            skinned[gpu] = ReadSkinBuffer(renderer, fromFeedback);
+            m_Device->EndFrame();
+            // The CPU pass may write into a buffer the feedback filled before.
+            if (gpu == 1)
+            {
+                EXPECT_TRUE(fromFeedback);
+            }
+        }
+        ASSERT_EQ(size_t(12 * 6), skinned[1].size());
+        ASSERT_EQ(skinned[0].size(), skinned[1].size());
+        for (size_t v = 0; v < 12; ++v)
+        {
+            const float* cpu = &skinned[0][v * 6];
+            const float* gpu = &skinned[1][v * 6];
+            ExpectNear(Vector3f(cpu[0], cpu[1], cpu[2]), Vector3f(gpu[0], gpu[1], gpu[2]), ("position " + std::to_string(v)).c_str());
+            // The feedback program normalises the blended normal; the CPU leaves that to the
+            // draw's transform type.
+            ExpectNear(Normalize(Vector3f(cpu[3], cpu[4], cpu[5])), Vector3f(gpu[3], gpu[4], gpu[5]), ("normal " + std::to_string(v)).c_str());
+        }
+        // And the CPU answer is the baked one: neither pass has skinned what it should not.
+        const Vector3f baked = BakedFirstVertex(renderer);
+        ExpectNear(baked, Vector3f(skinned[1][0], skinned[1][1], skinned[1][2]), "baked");
+    }
+}
+
+TEST_F(SkinnedMeshGPUPixels, AGPUSkinnedFrameIsDrawnAndLeavesTheCPUSkinnedRenderersDrawing)
+{
+    // Renderer a: a triangle over the lower left, moved right by its bone, skinned on the GPU.
+    Mesh* left = NewSkinnedMesh({Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(0, -1, 0)},
+                                std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    SkinnedMeshRenderer& a = NewSkinnedRenderer(left);
+    Transform* boneA = NewBone(Vector3f(1, 0, 0));
+    SetBones(a, {boneA});
+    // Renderer b: the top right corner; its active blend shape keeps it on the CPU path.
+    Mesh* corner = NewSkinnedMesh({Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)},
+                                  std::vector<BoneInfluence>(3, Influence(1, 0)), 1);
+    AddChannels(*corner, {Vector3f(0.01f, 0, 0)});
+    SkinnedMeshRenderer& b = NewSkinnedRenderer(corner);
+    SetBones(b, {NewBone(Vector3f(0, 0, 0))});
+    b.SetBlendShapeWeight(0, 100.0f);
+    a.OnBecameVisible();
+    b.OnBecameVisible();
+
+    // Probes: a where its bone put it (1), a where its mesh is (2), b (4).
+    const std::vector<std::pair<int, int>> probes = {
+        {m_Width * 5 / 8, m_Height / 8}, {m_Width / 8, m_Height / 8}, {m_Width * 7 / 8, m_Height * 7 / 8}};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        m_Device->BeginFrame();
+        SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+        bool fromFeedback = false;
+        ReadSkinBuffer(a, fromFeedback);
+        EXPECT_TRUE(fromFeedback);
+        ReadSkinBuffer(b, fromFeedback);
+        EXPECT_FALSE(fromFeedback);
+        EXPECT_EQ(1 | 4, Draw({&a, &b}, probes));
+        // b alone after a's skinning, and a alone.
+        EXPECT_EQ(4, Draw({&b}, probes));
+        EXPECT_EQ(1, Draw({&a}, probes));
+        m_Device->EndFrame();
+    }
+
+    // A frame without GPU skinning draws a where the CPU skins it.
+    m_Settings->gpuSkinning = false;
+    boneA->SetLocalPosition(Vector3f(0, 0, 0));
+    m_Device->BeginFrame();
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_EQ(2 | 4, Draw({&a, &b}, probes));
+    m_Device->EndFrame();
 }
 } // namespace
