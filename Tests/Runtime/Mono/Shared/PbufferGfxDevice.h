@@ -84,8 +84,10 @@ public:
         if (m_Device == nullptr || !eglMakeCurrent(d.display, m_Surface, m_Surface, d.context))
             return false;
         SetGfxDevice(m_Device);
-        // The render-target records are the process's: the other device's life replaced them.
-        InitRenderTargetsGLES2(*m_Device);
+        // The ES 2.0 render-target records are the process's: the other device's life replaced
+        // them. An ES 3.0 device keeps its own, and those records are no surfaces of its kind.
+        if (ApiLevel() != 3)
+            InitRenderTargetsGLES2(*m_Device);
         ResetState();
         return true;
     }
