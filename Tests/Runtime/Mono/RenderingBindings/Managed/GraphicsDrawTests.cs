@@ -370,6 +370,13 @@ void main ()
             Assert.IsTrue(camera.RenderToCubemap(cube));
             for (int face = 0; face < 6; ++face)
                 Assert.AreEqual(WallText(face), CubeFacePixel(cube, face), "every face, face " + face);
+            // The faces' field of view of 90 was the renders' own.
+            Assert.AreEqual(60, camera.fieldOfView, 1e-4);
+            // No face at all still answers true.
+            Graphics.SetRenderTarget(cube, 0, 3);
+            GL.Clear(true, true, new Color32(128, 128, 128, 255));
+            Assert.IsTrue(camera.RenderToCubemap(cube, 0));
+            Assert.AreEqual("128,128,128,255", CubeFacePixel(cube, 3), "no face");
 
             RenderTexture flat = Keep(new RenderTexture(8, 8, 16));
             RenderingHost.TakeLog();
