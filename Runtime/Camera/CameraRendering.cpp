@@ -572,7 +572,6 @@ bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
     }
     if (!g_GraphicsCaps.supportsRenderTextures)
         return false;
-    FinishSceneUpdatesBeforeRender();
     const int size = cubemap->GetDataWidth();
     RenderTexturePool* pool = GetTemporaryRenderTexturePool();
     RenderTexture* temporary = pool != nullptr ? pool->GetTemporary(size, size, 1, kRTFormatARGB32, 0, 0, 1) : nullptr;
@@ -591,6 +590,9 @@ bool Camera::RenderToCubemapTexture(Cubemap* cubemap, int faceMask)
 
 bool Camera::RenderCubeFaces(RenderTexture& target, int faceMask, bool bindFaces, void (*afterFace)(void*, int), void* context)
 {
+    // Renderers made since the last frame join the scene only here: without it the faces' culls
+    // find none of them and the faces hold the clear alone.
+    FinishSceneUpdatesBeforeRender();
     GfxDevice& device = GetGfxDevice();
     CameraListManager* list = GetCameraListManager();
     Camera* savedCamera = list != nullptr ? list->GetCurrentCamera() : nullptr;

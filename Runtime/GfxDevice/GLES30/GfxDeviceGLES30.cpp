@@ -96,6 +96,11 @@ GfxDeviceGLES30* GetGfxDeviceGLES30()
     return s_Device;
 }
 
+void SetGfxDeviceGLES30(GfxDeviceGLES30* device)
+{
+    s_Device = device;
+}
+
 void UseProgramGLES3(unsigned int program)
 {
     if (s_Device)

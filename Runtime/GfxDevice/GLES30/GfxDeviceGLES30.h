@@ -107,6 +107,8 @@ GfxDevice* CreateGfxDeviceGLES30();
 
 // The device's functions that the vertex buffers, skinning and render targets call.
 GfxDeviceGLES30* GetGfxDeviceGLES30();
+// A device made before another one (whose end left none) is the one they act on again.
+void SetGfxDeviceGLES30(GfxDeviceGLES30* device);
 void UseProgramGLES3(unsigned int program);
 void SetActiveTextureUnitGLES3(int unit);
 void SetVertexColorsPresentGLES3(bool present);

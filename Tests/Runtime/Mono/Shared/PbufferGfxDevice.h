@@ -84,8 +84,13 @@ public:
         if (m_Device == nullptr || !eglMakeCurrent(d.display, m_Surface, m_Surface, d.context))
             return false;
         SetGfxDevice(m_Device);
-        // The render-target records are the process's: the other device's life replaced them.
-        InitRenderTargetsGLES2(*m_Device);
+        // The other device's life replaced what the device's module keeps for the process: the ES
+        // 2.0 render-target records, or the ES 3.0 device its free functions act on (the ES 2.0
+        // records are no surfaces of an ES 3.0 device).
+        if (ApiLevel() == 3)
+            SetGfxDeviceGLES30(static_cast<GfxDeviceGLES30*>(m_Device));
+        else
+            InitRenderTargetsGLES2(*m_Device);
         ResetState();
         return true;
     }

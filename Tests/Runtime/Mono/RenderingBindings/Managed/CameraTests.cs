@@ -138,8 +138,9 @@ namespace VaravTests
             Assert.IsNull(plain.camera);
         }
 
-        // Clear flags 2 fills the target with the background colour; 4 leaves it; any other value
-        // clears like 2.
+        // Clear flags 2 fills the target with the background colour; 4 leaves what the camera
+        // before it painted in the same frame; any other value clears like 2. One frame: the ES 3.0
+        // device clears the screen black when a frame begins.
         [TestCase(CameraClearFlags.SolidColor, "51,102,153,255")]
         [TestCase(CameraClearFlags.Nothing, "255,0,0,255")]
         [TestCase((CameraClearFlags)7, "51,102,153,255")]
@@ -147,11 +148,13 @@ namespace VaravTests
         {
             if (!CameraHost.Active)
                 return;
-            GL.Clear(true, true, new Color(1, 0, 0, 1));
-            Camera camera = NewCamera("clear", 0);
+            Camera first = NewCamera("red", 0);
+            first.clearFlags = CameraClearFlags.SolidColor;
+            first.backgroundColor = new Color(1, 0, 0, 1);
+            Camera camera = NewCamera("clear", 1);
             camera.clearFlags = flags;
             camera.backgroundColor = new Color(0.2f, 0.4f, 0.6f, 1);
-            camera.Render();
+            CameraHost.Frame();
             int size = CameraHost.ScreenSize;
             foreach (int[] p in new[] { new[] { 0, 0 }, new[] { size / 2, size / 2 }, new[] { size - 1, size - 1 } })
                 Assert.AreEqual(expected, CameraHost.Text(CameraHost.ScreenPixel(p[0], p[1])), p[0] + "," + p[1]);

@@ -329,6 +329,61 @@ void main ()
             Assert.Contains("Unsupported cubemap format - needs to be ARGB32 or RGB24", RenderingHost.TakeLog());
         }
 
+        // The middle pixel of one face of a cube render texture, read with that face bound.
+        static string CubeFacePixel(RenderTexture cube, int face)
+        {
+            Graphics.SetRenderTarget(cube, 0, face);
+            Texture2D copy = new Texture2D(cube.width, cube.height, TextureFormat.ARGB32, false);
+            copy.ReadPixels(new Rect(0, 0, cube.width, cube.height), 0, 0);
+            string text = Text(copy.GetPixels32()[(cube.height / 2) * cube.width + cube.width / 2]);
+            Object.DestroyImmediate(copy);
+            RenderTexture.active = null;
+            return text;
+        }
+
+        // Rendered into a cube render texture, each face of the mask sees its own wall, not only the
+        // camera's clear; the faces outside it keep what they held. The camera's own target is
+        // untouched afterwards.
+        [Test]
+        public void RenderToCubemapDrawsTheSceneIntoTheFacesOfACubeRenderTexture()
+        {
+            if (!CameraHost.Active)
+                return;
+            Camera camera = CameraInColouredBox(WallColours);
+            RenderTexture cube = Keep(new RenderTexture(8, 8, 16));
+            cube.isCubemap = true;
+            Assert.IsTrue(cube.Create());
+            for (int face = 0; face < 6; ++face)
+            {
+                Graphics.SetRenderTarget(cube, 0, face);
+                GL.Clear(true, true, new Color32(128, 128, 128, 255));
+            }
+            RenderTexture.active = null;
+            const int mask = (1 << 1) | (1 << 2) | (1 << 5);
+            Assert.IsTrue(camera.RenderToCubemap(cube, mask));
+            Assert.IsNull(camera.targetTexture);
+            for (int face = 0; face < 6; ++face)
+            {
+                string expected = (mask & (1 << face)) != 0 ? WallText(face) : "128,128,128,255";
+                Assert.AreEqual(expected, CubeFacePixel(cube, face), "face " + face);
+            }
+            Assert.IsTrue(camera.RenderToCubemap(cube));
+            for (int face = 0; face < 6; ++face)
+                Assert.AreEqual(WallText(face), CubeFacePixel(cube, face), "every face, face " + face);
+            // The faces' field of view of 90 was the renders' own.
+            Assert.AreEqual(60, camera.fieldOfView, 1e-4);
+            // No face at all still answers true.
+            Graphics.SetRenderTarget(cube, 0, 3);
+            GL.Clear(true, true, new Color32(128, 128, 128, 255));
+            Assert.IsTrue(camera.RenderToCubemap(cube, 0));
+            Assert.AreEqual("128,128,128,255", CubeFacePixel(cube, 3), "no face");
+
+            RenderTexture flat = Keep(new RenderTexture(8, 8, 16));
+            RenderingHost.TakeLog();
+            Assert.IsFalse(camera.RenderToCubemap(flat));
+            Assert.Contains("Render texture must be a cubemap", RenderingHost.TakeLog());
+        }
+
         // The camera's target is two colour buffers of two textures with the first one's depth: the
         // camera binds them all, not the first texture's own surfaces.
         [Test]

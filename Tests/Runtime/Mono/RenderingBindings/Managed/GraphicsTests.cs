@@ -7,16 +7,11 @@ using Object = VaravEngine.Object;
 
 namespace VaravTests
 {
+    // The shaders of these cases, with programs for both OpenGL ES devices.
     public static class TestShaders
     {
         // The vertex colour, drawn over everything.
-        public const string VertexColour = @"Shader ""Tests/VertexColour"" {
-SubShader { Cull Off ZWrite Off ZTest Always Pass {
-Program ""vp"" {
-SubProgram ""gles "" {
-""!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
+        public static readonly string VertexColour = BothDeviceShaders.Make("Tests/VertexColour", "", "", @"attribute vec4 _glesVertex;
 attribute vec4 _glesColor;
 uniform highp mat4 glstate_matrix_mvp;
 varying lowp vec4 v_color;
@@ -25,30 +20,11 @@ void main ()
 	gl_Position = glstate_matrix_mvp * _glesVertex;
 	v_color = _glesColor;
 }
-#endif
-#ifdef FRAGMENT
-varying lowp vec4 v_color;
-void main ()
-{
-	gl_FragColor = v_color;
-}
-#endif
-""
-}
-}
-} }
-Fallback Off
-}";
+", "varying lowp vec4 v_color;\nvoid main () { gl_FragColor = v_color; }\n");
 
         // The texture times the colour property: a tint for blits.
-        public const string Tint = @"Shader ""Tests/Tint"" {
-Properties { _MainTex (""Texture"", 2D) = ""white"" {} _Color (""Colour"", Color) = (1,1,1,1) }
-SubShader { Cull Off ZWrite Off ZTest Always Pass {
-Program ""vp"" {
-SubProgram ""gles "" {
-""!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
+        public static readonly string Tint = BothDeviceShaders.Make("Tests/Tint",
+            "_MainTex (\"Texture\", 2D) = \"white\" {} _Color (\"Colour\", Color) = (1,1,1,1)", "", @"attribute vec4 _glesVertex;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 varying mediump vec2 v_uv;
@@ -57,22 +33,8 @@ void main ()
 	gl_Position = glstate_matrix_mvp * _glesVertex;
 	v_uv = _glesMultiTexCoord0.xy;
 }
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-uniform lowp vec4 _Color;
-varying mediump vec2 v_uv;
-void main ()
-{
-	gl_FragColor = texture2D(_MainTex, v_uv) * _Color;
-}
-#endif
-""
-}
-}
-} }
-Fallback Off
-}";
+", "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nvarying mediump vec2 v_uv;\n" +
+            "void main () { gl_FragColor = texture2D(_MainTex, v_uv) * _Color; }\n");
     }
 
     [TestFixture]

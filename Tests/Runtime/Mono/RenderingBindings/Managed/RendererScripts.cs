@@ -9,14 +9,8 @@ namespace RenderingScripts
         // Two fixed-function passes.
         public const string TwoPasses = "Shader \"Two\" { SubShader { Pass { Color (1,0,0,1) } Pass { Color (0,1,0,1) } } }";
 
-        // The vertex colour with the first uv's x in red.
-        public const string VertexColour = @"Shader ""VertexColour"" {
-SubShader { Pass {
-Program ""vp"" {
-SubProgram ""gles "" {
-""!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
+        // The vertex colour with the first uv's x in red, for both OpenGL ES devices.
+        public static readonly string VertexColour = VaravTests.BothDeviceShaders.Make("VertexColour", "", "", @"attribute vec4 _glesVertex;
 attribute vec4 _glesColor;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
@@ -28,21 +22,7 @@ void main ()
 	v_color = _glesColor;
 	v_uv = _glesMultiTexCoord0.xy;
 }
-#endif
-#ifdef FRAGMENT
-varying lowp vec4 v_color;
-varying mediump vec2 v_uv;
-void main ()
-{
-	gl_FragColor = vec4(v_uv.x, v_color.g, v_color.b, 1.0);
-}
-#endif
-""
-}
-}
-} }
-Fallback Off
-}";
+", "varying lowp vec4 v_color;\nvarying mediump vec2 v_uv;\nvoid main () { gl_FragColor = vec4(v_uv.x, v_color.g, v_color.b, 1.0); }\n");
     }
 
     public static class RendererCases
