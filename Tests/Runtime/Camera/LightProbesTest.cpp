@@ -2,9 +2,14 @@
 // coefficient replacement, and the refusal of assets whose indices point outside their arrays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace
@@ -154,6 +159,96 @@ TEST_F(LightProbesTest, AssetsWithIndicesOutsideTheirArraysAreRefused)
         int hint = -1;
         probes.GetInterpolatedLightProbe(Vector3f(0.25f, 0.25f, 0.25f), nullptr, sh, hint, weights, t);
         EXPECT_EQ(0.0f, sh[0]);
+    }
+}
+
+// A file may keep the probe positions in its resource image: the stream holds a count and a byte
+// offset, the image the positions as stored inline. The range is checked against the image, the
+// arrays after it still read from the stream, the offer is spent, and the asset's own checks hold
+// for what came from the image.
+TEST_F(LightProbesTest, PositionsReadFromTheResourceImageAreCheckedAgainstItAndTheAsset)
+{
+    ProbeCloud cloud;
+    LightProbes& source = NewProbes();
+    ASSERT_TRUE(source.SetData(cloud.positions, cloud.coefficients, cloud.tetrahedra, cloud.rays));
+    std::vector<uint8_t> inlineBytes;
+    MemoryCacheWriter sink(inlineBytes);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    source.SerializeWrite(write);
+    write.GetCachedWriter().EndWrite();
+
+    auto bytesOf = [](const void* p, size_t n) { return std::vector<uint8_t>(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
+    const int32_t probeCount = 4;
+    std::vector<uint8_t> positions = bytesOf(&probeCount, 4);
+    for (const LightProbePosition& p : cloud.positions)
+        for (float v : {p.v.x, p.v.y, p.v.z})
+        {
+            const std::vector<uint8_t> b = bytesOf(&v, 4);
+            positions.insert(positions.end(), b.begin(), b.end());
+        }
+    const auto at = std::search(inlineBytes.begin(), inlineBytes.end(), positions.begin(), positions.end());
+    ASSERT_NE(inlineBytes.end(), at);
+    // Nothing starts at offset 0 of the image; the positions follow as stored inline.
+    std::vector<uint8_t> imageBytes(4, 0xff);
+    imageBytes.insert(imageBytes.end(), positions.begin() + 4, positions.end());
+
+    const char* const kOutside = "Resource image for 'MemoryStream' couldn't be loaded!";
+    const struct
+    {
+        const char* what;
+        int32_t count, offset;
+        int probes;
+        const char* logged;
+    } cases[] = {
+        {"in the image", 4, 4, 4, nullptr},
+        {"fewer positions than coefficient sets", 3, 4, 0, "the coefficient sets do not match the probes"},
+        {"past the image's end", 4, 8, 0, kOutside},
+        {"offset beyond the image", 1, 400, 0, kOutside},
+        {"count too large for any image", 0x7fffffff, 4, 0, kOutside},
+        {"negative count", -4, 4, 0, "negative count or offset"},
+        {"negative offset", 4, -4, 0, "negative count or offset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> stream(inlineBytes.begin(), at);
+        const int32_t reference[2] = {c.count, c.offset};
+        const std::vector<uint8_t> r = bytesOf(reference, sizeof(reference));
+        stream.insert(stream.end(), r.begin(), r.end());
+        stream.insert(stream.end(), at + std::ptrdiff_t(positions.size()), inlineBytes.end());
+
+        ResourceImage image(imageBytes.data(), imageBytes.size());
+        ResourceImageGroup group;
+        group.images[kResourceImage] = &image;
+        LightProbes& copy = NewProbes();
+        MemoryCacheReader provider(stream);
+        BinaryReadTransfer read(0);
+        read.GetCachedReader().InitRead(provider, 0, stream.size());
+        read.GetCachedReader().SetResourceImageInfo(group);
+        read.GetCachedReader().SetActiveResourceImage(kResourceImage);
+        ScopeLog().clear();
+        copy.SerializeRead(read);
+        EXPECT_EQ(nullptr, read.GetCachedReader().GetActiveResourceImage());
+        EXPECT_EQ(stream.size(), read.GetCachedReader().EndRead());
+
+        EXPECT_EQ(c.probes, copy.GetProbeCount());
+        if (c.logged == nullptr)
+            EXPECT_TRUE(ScopeLog().empty()) << ScopeLog().front();
+        else
+            EXPECT_TRUE(ScopeLogged(c.logged));
+        float sh[27], weights[4], t = 0.0f;
+        int hint = -1;
+        copy.GetInterpolatedLightProbe(Vector3f(0.25f, 0.25f, 0.25f), nullptr, sh, hint, weights, t);
+        if (c.probes == 0)
+        {
+            EXPECT_EQ(0, copy.GetTetrahedronCount());
+            EXPECT_EQ(0.0f, sh[0]);
+            continue;
+        }
+        EXPECT_EQ(2, copy.GetTetrahedronCount());
+        EXPECT_EQ(Vector3f(0, 0, 1), copy.GetPositions()[2].v);
+        EXPECT_NEAR(2.5f, sh[0], 1e-5f);
     }
 }
 }
