@@ -132,17 +132,18 @@ constexpr size_t kStoredSize<LightProbeCoefficients> = 4 * kLightProbeCoefficien
 template <>
 constexpr size_t kStoredSize<Tetrahedron> = 80;
 
-// The file keeps an array in the resource image the reader offers for it, as a count and an
-// offset there; its elements are copied out as they are stored inline. The reader checks the
-// range against the image and spends the offer; the asset's own checks follow the whole read.
+// With the resource image the reader offered for the asset, each array is stored as a count and
+// an offset there, its elements as they are stored inline, and copied out. The reader checks each
+// range against the image; the asset's own checks follow the whole read.
 template <class TransferFunction, class T>
-void TransferProbeArray(TransferFunction& transfer, LightProbes::Array<T>& array, const char* name, TransferMetaFlags flags)
+void TransferProbeArray(TransferFunction& transfer, ResourceImage* image, LightProbes::Array<T>& array, const char* name,
+                        TransferMetaFlags flags)
 {
     if constexpr (TransferFunction::IsReading())
-    {
-        CacheBlockReader& reader = transfer.GetCachedReader();
-        if (reader.GetActiveResourceImage() != nullptr)
+        if (image != nullptr)
         {
+            CacheBlockReader& reader = transfer.GetCachedReader();
+            reader.RestoreActiveResourceImage(image);
             uint32_t count = 0;
             const uint8_t* data = reader.ReadResourceImageArray(kStoredSize<T>, count);
             array.clear();
@@ -151,7 +152,6 @@ void TransferProbeArray(TransferFunction& transfer, LightProbes::Array<T>& array
                 DecodeStored(data + size_t(i) * kStoredSize<T>, array[i]);
             return;
         }
-    }
     transfer.Transfer(array, name, flags);
 }
 }
@@ -168,10 +168,18 @@ void LightProbes::Transfer(TransferFunction& transfer)
         return;
     else
     {
-        TransferProbeArray(transfer, m_BakedPositions, "bakedPositions", 1);
-        TransferProbeArray(transfer, m_BakedCoefficients, "bakedCoefficients", 0);
-        TransferProbeArray(transfer, m_Tetrahedra, "tetrahedra", 1);
-        TransferProbeArray(transfer, m_HullRays, "hullRays", 1);
+        // A file that keeps the asset's arrays in a resource image offers it once for all four; the
+        // offer is spent when they have been read.
+        ResourceImage* image = nullptr;
+        if constexpr (TransferFunction::IsReading())
+        {
+            image = transfer.GetCachedReader().GetActiveResourceImage();
+            transfer.GetCachedReader().RestoreActiveResourceImage(nullptr);
+        }
+        TransferProbeArray(transfer, image, m_BakedPositions, "bakedPositions", 1);
+        TransferProbeArray(transfer, image, m_BakedCoefficients, "bakedCoefficients", 0);
+        TransferProbeArray(transfer, image, m_Tetrahedra, "tetrahedra", 1);
+        TransferProbeArray(transfer, image, m_HullRays, "hullRays", 1);
         if constexpr (TransferFunction::IsReading())
             RefuseIfMalformed();
     }
