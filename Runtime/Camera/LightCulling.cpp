@@ -401,7 +401,9 @@ void CullLights(const SceneCullingParameters& parameters, const ShadowCullData& 
                 offscreen.push_back(LocalLight{&light, center, radius, 1.0f - (d - radius) / radius});
         });
 
-    if (parameters.useOcclusionCulling && parameters.occlusionQuery != nullptr)
+    // The kit answers only after a successful visibility query; when the camera's failed, the
+    // scene was culled by planes and so are the lights.
+    if (parameters.useOcclusionCulling && parameters.occlusionQuery != nullptr && parameters.occlusionDynamic)
         CullLocalLightsOcclusion(parameters.occlusionQuery, visible);
 
     out.lights.reserve(out.lights.size() + directional.size() + visible.size() + offscreen.size());

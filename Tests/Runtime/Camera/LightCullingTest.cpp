@@ -23,13 +23,16 @@ protected:
         m_Camera = &MakeCamera("camera", false);
         m_Camera->SetFar(20.0f);
     }
-    // With a query, the culling asks the occlusion kit as a camera with baked occlusion does.
-    const ActiveLights& Cull(OcclusionKit::Query* occlusionQuery = nullptr)
+    // With a query, the culling asks the occlusion kit as a camera with baked occlusion does,
+    // after the camera's own visibility query succeeded or failed.
+    const ActiveLights& Cull(OcclusionKit::Query* occlusionQuery = nullptr, bool queryFailed = false)
     {
         m_Results.activeLights.Clear();
         m_Camera->CalculateCullingParameters(m_Results.sceneCullParameters);
-        m_Results.sceneCullParameters.useOcclusionCulling = occlusionQuery != nullptr;
-        m_Results.sceneCullParameters.occlusionQuery = occlusionQuery;
+        SceneCullingParameters& p = m_Results.sceneCullParameters;
+        p.useOcclusionCulling = occlusionQuery != nullptr;
+        p.occlusionStatic = p.occlusionDynamic = occlusionQuery != nullptr && !queryFailed;
+        p.occlusionQuery = occlusionQuery;
         SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), m_Results, m_Results.shadowCullData);
         CullLights(m_Results.sceneCullParameters, m_Results.shadowCullData, m_Results.activeLights);
         return m_Results.activeLights;
@@ -206,11 +209,12 @@ TEST_F(LightCullingTest, WithOcclusionTheKitsBoxAndSphereQueriesDecideWhichLight
     EXPECT_EQ(1, active.numOffScreenPointLights);
 
     // A kit that sees nothing leaves the directional and off-screen lights; without occlusion
-    // culling the kit is not asked.
+    // culling, or after the camera's query failed, the kit is not asked.
     kit.visibleSpheres = [](const std::vector<Vector4f>&) { return std::vector<int32_t>{}; };
     EXPECT_EQ(2u, Cull(query).lights.size());
     const int asked = kit.sphereQueries;
     EXPECT_EQ(6u, Cull().lights.size());
+    EXPECT_EQ(6u, Cull(query, true).lights.size());
     EXPECT_EQ(asked, kit.sphereQueries);
     kit.DestroyQuery(query);
 }
