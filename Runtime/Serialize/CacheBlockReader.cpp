@@ -217,7 +217,8 @@ const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, uint
     if (stored < 0 || offset < 0)
     {
         m_ActiveResourceImage = nullptr;
-        ErrorString(std::string("Resource image array for '") + m_Provider->GetPathName() + "' has a negative count or offset; it is dropped.");
+        ErrorString(std::string("Resource image array for '") + m_Provider->GetPathName() +
+                    "' has a negative count or offset; it is dropped.");
         return nullptr;
     }
     // A size beyond what size_t holds is refused as lying outside the image.

@@ -184,7 +184,8 @@ TEST_F(LightCullingTest, WithOcclusionTheKitsBoxAndSphereQueriesDecideWhichLight
     Light& spot = SpotAlongView("spot", Vector3f(0, 0, 2));
     MakeLight("sphere hidden", kLightPoint, Vector3f(-1, 0, 5));
     // Half a radius outside a side plane, as in the fade case above.
-    Light& near = MakeLight("near the view", kLightPoint, Vector3f(-0.5f * 10.0f, 0, 0.8660254f * 10.0f) + Vector3f(-0.8660254f, 0, -0.5f) * 3.0f);
+    const Vector3f onPlane(-0.5f * 10.0f, 0.0f, 0.8660254f * 10.0f), outward(-0.8660254f, 0.0f, -0.5f);
+    Light& near = MakeLight("near the view", kLightPoint, onPlane + outward * 3.0f);
     near.SetRange(2.0f);
 
     kit.boxVisible = [](const Vector3f& minimum, const Vector3f& maximum) {
