@@ -33,6 +33,12 @@ public:
         return OcclusionKit::kQueryFailed;
     }
     bool IsBoxVisible(OcclusionKit::Query*, const Vector3f&, const Vector3f&) override { return true; }
+    void QueryVisibleSpheres(OcclusionKit::Query*, const Vector4f*, int count, OcclusionKit::IndexList& visible) override
+    {
+        visible.Resize(count);
+        for (int i = 0; i < visible.count; ++i)
+            visible.data[i] = i;
+    }
     void QueryShadowCasters(OcclusionKit::Query*, const OcclusionKit::Data*, const OcclusionKit::IndexList& cameraStatic,
                             const Vector3f&, const Vector3f*, int, const OcclusionKit::IndexList& cameraDynamic, void*,
                             OcclusionKit::IndexList& staticCasters, OcclusionKit::IndexList& dynamicCasters) override

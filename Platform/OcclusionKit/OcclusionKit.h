@@ -99,6 +99,10 @@ public:
                                 int reserved2, int reserved3, int reserved4) = 0;
     // After a successful visibility query: whether a box (minimum and maximum corner) can be seen.
     virtual bool IsBoxVisible(OcclusionKit::Query* query, const Vector3f& minimum, const Vector3f& maximum) = 0;
+    // After a successful visibility query: which of the spheres (centre in x, y, z, radius in w; the
+    // volumes of spot and point lights) can be seen, as indices into the spheres.
+    virtual void QueryVisibleSpheres(OcclusionKit::Query* query, const Vector4f* spheres, int count,
+                                     OcclusionKit::IndexList& visible) = 0;
 
     // The casters of a directional light among what the camera sees: static objects from the
     // camera's visible static list, dynamic ones as indices into the boxes (min, max pairs).

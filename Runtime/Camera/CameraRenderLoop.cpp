@@ -17,7 +17,6 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -184,7 +183,6 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
     const bool wireframe = device.GetWireframe();
     PrepareFrame(skipCallbacks, results.replacementShader != nullptr);
     BuildQueues(results);
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     firstQueue = 0;
     lastQueue = 2501;
@@ -200,7 +198,9 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
         RenderQueueCallbackWalker(firstQueue, lastQueue, skipQueueCallbacks, results).Finish();
     }
 
-    device.SetSRGBWrite(linear);
+    // As the loops do: linear colour is written as sRGB into the screen and sRGB targets only, so
+    // the sky in a linear-data target matches the objects drawn into it.
+    RenderTexture::SetSRGBWriteForTarget(PPtr<RenderTexture>(camera->GetCurrentTargetTexture()).Deref());
     camera->RenderSkybox();
     device.SetSRGBWrite(false);
     RenderImageFilters(camera->GetTargetTextureID(), true);

@@ -200,6 +200,46 @@ void CullLocalLights(ActiveLights& out, const CullContext& context, const dynami
     }
 }
 
+// Off-screen lights are not tested: they light by vertex or SH what is nearly in view. A light
+// whose box the kit hides is dropped; the kit's sphere query over the rest keeps those it names,
+// in their own order whatever order the kit answers in.
+void CullLocalLightsOcclusion(OcclusionKit::Query* query, dynamic_array<LocalLight>& visible)
+{
+    IOcclusionKit& kit = GetOcclusionKit();
+    uint32_t kept = 0;
+    for (const LocalLight& local : visible)
+    {
+        const Vector3f extent(local.radius, local.radius, local.radius);
+        if (kit.IsBoxVisible(query, local.center - extent, local.center + extent))
+            visible[kept++] = local;
+    }
+    visible.resize_uninitialized(kept);
+    if (kept == 0)
+        return;
+
+    dynamic_array<Vector4f> spheres(kMemTempAlloc);
+    dynamic_array<int32_t> indices(kMemTempAlloc);
+    spheres.resize_uninitialized(kept);
+    indices.resize_uninitialized(kept);
+    for (uint32_t i = 0; i < kept; ++i)
+        spheres[i] = Vector4f(visible[i].center.x, visible[i].center.y, visible[i].center.z, visible[i].radius);
+    OcclusionKit::IndexList seen;
+    seen.data = indices.data();
+    seen.capacity = int(kept);
+    kit.QueryVisibleSpheres(query, spheres.data(), int(kept), seen);
+
+    dynamic_array<uint8_t> isSeen(kMemTempAlloc);
+    isSeen.resize_zeroed(kept);
+    for (int i = 0; i < seen.count; ++i)
+        if (seen.data[i] >= 0 && uint32_t(seen.data[i]) < kept)
+            isSeen[uint32_t(seen.data[i])] = 1;
+    uint32_t survivors = 0;
+    for (uint32_t i = 0; i < kept; ++i)
+        if (isSeen[i])
+            visible[survivors++] = visible[i];
+    visible.resize_uninitialized(survivors);
+}
+
 bool IsCulledByLightmapOrMask(const ActiveLight& a, uint32_t layerMask, bool lightmapped, bool dual, const AABB& worldBounds)
 {
     if (lightmapped && a.lightmappingForRender == kLightmappingAuto && !dual)
@@ -361,19 +401,10 @@ void CullLights(const SceneCullingParameters& parameters, const ShadowCullData& 
                 offscreen.push_back(LocalLight{&light, center, radius, 1.0f - (d - radius) / radius});
         });
 
-    if (parameters.useOcclusionCulling && parameters.occlusionQuery != nullptr)
-    {
-        // Off-screen lights are not tested: they light by vertex or SH what is nearly in view.
-        IOcclusionKit& kit = GetOcclusionKit();
-        uint32_t kept = 0;
-        for (const LocalLight& local : visible)
-        {
-            const Vector3f extent(local.radius, local.radius, local.radius);
-            if (kit.IsBoxVisible(parameters.occlusionQuery, local.center - extent, local.center + extent))
-                visible[kept++] = local;
-        }
-        visible.resize_uninitialized(kept);
-    }
+    // The kit answers only after a successful visibility query; when the camera's failed, the
+    // scene was culled by planes and so are the lights.
+    if (parameters.useOcclusionCulling && parameters.occlusionQuery != nullptr && parameters.occlusionDynamic)
+        CullLocalLightsOcclusion(parameters.occlusionQuery, visible);
 
     out.lights.reserve(out.lights.size() + directional.size() + visible.size() + offscreen.size());
     int mainIndex = -1;

@@ -98,6 +98,64 @@ void Tetrahedron::Transfer(TransferFunction& transfer)
     transfer.Transfer(stored, "matrix");
 }
 
+namespace
+{
+void DecodeStored(const uint8_t* p, LightProbePosition& out)
+{
+    std::memcpy(&out.v.x, p, 4);
+    std::memcpy(&out.v.y, p + 4, 4);
+    std::memcpy(&out.v.z, p + 8, 4);
+}
+
+void DecodeStored(const uint8_t* p, LightProbeCoefficients& out)
+{
+    std::memcpy(out.sh, p, sizeof(out.sh));
+}
+
+// Eight ints, then the matrix row by row.
+void DecodeStored(const uint8_t* p, Tetrahedron& out)
+{
+    std::memcpy(out.indices, p, 16);
+    std::memcpy(out.neighbors, p + 16, 16);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            std::memcpy(&out.matrix[r + 3 * c], p + 32 + 4 * (r * 4 + c), 4);
+}
+
+// Bytes of one element as the binary form stores it, inline or in a resource image.
+template <class T>
+constexpr size_t kStoredSize = 0;
+template <>
+constexpr size_t kStoredSize<LightProbePosition> = 12;
+template <>
+constexpr size_t kStoredSize<LightProbeCoefficients> = 4 * kLightProbeCoefficientCount;
+template <>
+constexpr size_t kStoredSize<Tetrahedron> = 80;
+
+// With the resource image the reader offered for the asset, each array is stored as a count and
+// an offset there, its elements as they are stored inline, and copied out. The reader checks each
+// range against the image; the asset's own checks follow the whole read.
+template <class TransferFunction, class T>
+void TransferProbeArray(TransferFunction& transfer, ResourceImage* image, LightProbes::Array<T>& array, const char* name,
+                        TransferMetaFlags flags)
+{
+    if constexpr (TransferFunction::IsReading())
+        if (image != nullptr)
+        {
+            CacheBlockReader& reader = transfer.GetCachedReader();
+            reader.RestoreActiveResourceImage(image);
+            uint32_t count = 0;
+            const uint8_t* data = reader.ReadResourceImageArray(kStoredSize<T>, count);
+            array.clear();
+            array.resize(count);
+            for (uint32_t i = 0; i < count; ++i)
+                DecodeStored(data + size_t(i) * kStoredSize<T>, array[i]);
+            return;
+        }
+    transfer.Transfer(array, name, flags);
+}
+}
+
 LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 LightProbes::~LightProbes() {}
@@ -110,10 +168,18 @@ void LightProbes::Transfer(TransferFunction& transfer)
         return;
     else
     {
-        transfer.Transfer(m_BakedPositions, "bakedPositions", 1);
-        transfer.Transfer(m_BakedCoefficients, "bakedCoefficients");
-        transfer.Transfer(m_Tetrahedra, "tetrahedra", 1);
-        transfer.Transfer(m_HullRays, "hullRays", 1);
+        // A file that keeps the asset's arrays in a resource image offers it once for all four; the
+        // offer is spent when they have been read.
+        ResourceImage* image = nullptr;
+        if constexpr (TransferFunction::IsReading())
+        {
+            image = transfer.GetCachedReader().GetActiveResourceImage();
+            transfer.GetCachedReader().RestoreActiveResourceImage(nullptr);
+        }
+        TransferProbeArray(transfer, image, m_BakedPositions, "bakedPositions", 1);
+        TransferProbeArray(transfer, image, m_BakedCoefficients, "bakedCoefficients", 0);
+        TransferProbeArray(transfer, image, m_Tetrahedra, "tetrahedra", 1);
+        TransferProbeArray(transfer, image, m_HullRays, "hullRays", 1);
         if constexpr (TransferFunction::IsReading())
             RefuseIfMalformed();
     }

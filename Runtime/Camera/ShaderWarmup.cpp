@@ -1,4 +1,8 @@
-#include "Runtime/Camera/ShaderWarmup.h"
+// Shader::WarmupAllShaders, the body of the shaders' scripting call "WarmupAllShaders": every pass
+// and keyword combination of every loaded shader draws one degenerate triangle, so that the driver
+// compiles each variant before it is first needed. A pass or program shared between shaders is
+// drawn once. It lives with the cameras because it saves and loads the device matrices as they do.
+// Prints "Shader warmup: ..." on the console; prints nothing when the device gives no vertex chunk.
 
 #include <cstring>
 #include <set>
@@ -15,7 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
-void WarmupAllShaders()
+void Shader::WarmupAllShaders()
 {
     const double start = MachElapsedSeconds();
     GfxDevice& device = GetGfxDevice();

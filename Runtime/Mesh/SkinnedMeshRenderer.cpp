@@ -1036,18 +1036,9 @@ namespace
 // bones; the offer is spent either way.
 void ReadBonesFromResourceImage(CacheBlockReader& reader, TransferFlags flags, SkinnedMeshRenderer::BoneArray& bones)
 {
-    int32_t count = 0, offset = 0;
-    reader.ReadInt32(count);
-    reader.ReadInt32(offset);
+    uint32_t count = 0;
+    const uint8_t* data = reader.ReadResourceImageArray(sizeof(FileIDAndPathID), count);
     bones.clear();
-    if (count < 0 || offset < 0)
-    {
-        reader.RestoreActiveResourceImage(nullptr);
-        ErrorString("Skinned mesh renderer bones in the resource image have a negative count or offset; they are dropped.");
-        return;
-    }
-    const size_t bytes = size_t(uint32_t(count)) * sizeof(FileIDAndPathID);
-    const uint8_t* data = reader.GetResourceImageData(size_t(offset), bytes);
     if (data == nullptr)
         return;
     bones.resize(size_t(count));

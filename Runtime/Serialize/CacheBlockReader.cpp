@@ -207,3 +207,24 @@ const uint8_t* CacheBlockReader::GetResourceImageData(size_t offset, size_t size
     }
     return image->GetData() + offset;
 }
+
+const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, uint32_t& count)
+{
+    int32_t stored = 0, offset = 0;
+    ReadInt32(stored);
+    ReadInt32(offset);
+    count = 0;
+    if (stored < 0 || offset < 0)
+    {
+        m_ActiveResourceImage = nullptr;
+        ErrorString(std::string("Resource image array for '") + m_Provider->GetPathName() +
+                    "' has a negative count or offset; it is dropped.");
+        return nullptr;
+    }
+    // A size beyond what size_t holds is refused as lying outside the image.
+    const uint64_t bytes = uint64_t(uint32_t(stored)) * elementSize;
+    const uint8_t* data = GetResourceImageData(size_t(offset), size_t(std::min<uint64_t>(bytes, SIZE_MAX)));
+    if (data != nullptr)
+        count = uint32_t(stored);
+    return data;
+}

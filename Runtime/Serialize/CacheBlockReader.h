@@ -85,6 +85,10 @@ public:
     // The active image's data at offset, after which no image is active; null with an error when no
     // image is active or the range lies outside the image.
     const uint8_t* GetResourceImageData(size_t offset, size_t size);
+    // An array the file keeps in the active image: its element count and byte offset, read from the
+    // stream, then its bytes in the image, after which no image is active. Null (count 0) with an
+    // error when the count or offset is negative or the range lies outside the image.
+    const uint8_t* ReadResourceImageArray(size_t elementSize, uint32_t& count);
 
 private:
     // After a large read the current pointer lies past the locked block, so compare addresses

@@ -78,6 +78,9 @@ public:
     static Shader* FindShaderForDependency(const std::string& name, Shader* referringShader);
     // Engine shutdown: the error form goes, then the ShaderLang globals.
     static void CleanupShaderSystem();
+    // Draws every pass and keyword combination of every loaded shader once (the scripting call
+    // "WarmupAllShaders"). Defined with the cameras, whose device matrices it saves and loads.
+    static void WarmupAllShaders();
     // The shader whose pass is being applied, for the failed-shader list; set by the pass
     // application of materials.
     static void SetShaderBeingApplied(Shader* shader);

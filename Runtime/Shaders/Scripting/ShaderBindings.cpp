@@ -3,7 +3,6 @@
 
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 
-#include "Runtime/Camera/ShaderWarmup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -169,7 +168,7 @@ int Shader_PropertyToID(MonoString* name)
 
 void Shader_WarmupAllShaders()
 {
-    WarmupAllShaders();
+    Shader::WarmupAllShaders();
 }
 } // namespace
 

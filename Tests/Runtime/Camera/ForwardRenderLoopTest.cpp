@@ -13,6 +13,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
@@ -254,14 +256,19 @@ TEST_F(ForwardRenderLoopTest, ShadowMapsAreRenderedOnlyWithShadowsOnInTheQuality
     g_GraphicsCaps = saved;
 }
 
-// In linear colour the passes write sRGB into the screen and into an sRGB target, never into a
-// target of linear data.
+// In linear colour the passes and the skybox after them write sRGB into the screen and into an
+// sRGB target, never into a target of linear data.
 TEST_F(ForwardRenderLoopTest, LinearColourIsWrittenAsSRGBOnlyIntoTheScreenOrAnSRGBTarget)
 {
     GraphicsCaps saved = g_GraphicsCaps;
     g_GraphicsCaps.supportsRenderTextures = true;
     g_GraphicsCaps.npotRenderTextureSupport = 2;
     Add("unlit", NewMaterial(kUnlit), Vector3f(0, 0, 5));
+    // A one-pass sky is drawn in immediate mode, which nothing else here uses.
+    Skybox* skybox = ProduceObject<Skybox>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(skybox);
+    m_Camera->GetGameObject().AddComponentInternal(skybox);
+    skybox->SetMaterial(NewMaterial(kUnlit));
     RenderTexture* target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
     target->SetWidth(64);
     target->SetHeight(64);
@@ -287,12 +294,19 @@ TEST_F(ForwardRenderLoopTest, LinearColourIsWrittenAsSRGBOnlyIntoTheScreenOrAnSR
         m_Camera->SetupRender(0);
         ASSERT_EQ(c.toTarget ? target->GetInstanceID() : 0, m_Camera->GetCurrentTargetTexture());
         m_Scope.Device().sRGBWrites.clear();
+        m_Scope.Device().ClearCalls();
         Render();
         SetActiveColorSpaceReader(nullptr);
         const std::vector<bool>& writes = m_Scope.Device().sRGBWrites;
         // The opaque loop's own setting comes first; the skybox after it has its own.
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(c.expected, writes.front());
+        const std::vector<std::string>& calls = m_Scope.Device().calls;
+        const auto sky = std::find(calls.begin(), calls.end(), "ImmEnd");
+        ASSERT_NE(calls.end(), sky);
+        const auto settings = std::count(calls.begin(), sky, "SetSRGBWrite");
+        ASSERT_GT(settings, 0);
+        EXPECT_EQ(c.expected, writes[size_t(settings - 1)]) << "at the skybox";
     }
     m_Camera->SetTargetTexture(0);
     g_GraphicsCaps = saved;

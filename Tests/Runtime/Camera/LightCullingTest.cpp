@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/Camera/Scene/TestOcclusionKit.h"
 
 namespace
 {
@@ -22,10 +23,16 @@ protected:
         m_Camera = &MakeCamera("camera", false);
         m_Camera->SetFar(20.0f);
     }
-    const ActiveLights& Cull()
+    // With a query, the culling asks the occlusion kit as a camera with baked occlusion does,
+    // after the camera's own visibility query succeeded or failed.
+    const ActiveLights& Cull(OcclusionKit::Query* occlusionQuery = nullptr, bool queryFailed = false)
     {
         m_Results.activeLights.Clear();
         m_Camera->CalculateCullingParameters(m_Results.sceneCullParameters);
+        SceneCullingParameters& p = m_Results.sceneCullParameters;
+        p.useOcclusionCulling = occlusionQuery != nullptr;
+        p.occlusionStatic = p.occlusionDynamic = occlusionQuery != nullptr && !queryFailed;
+        p.occlusionQuery = occlusionQuery;
         SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), m_Results, m_Results.shadowCullData);
         CullLights(m_Results.sceneCullParameters, m_Results.shadowCullData, m_Results.activeLights);
         return m_Results.activeLights;
@@ -161,6 +168,56 @@ TEST_F(LightCullingTest, ANearPointLightReachesTheNearPlane)
     ASSERT_EQ(1u, active.lights.size());
     EXPECT_TRUE(active.lights[0].intersectsNear);
     EXPECT_FALSE(active.lights[0].intersectsFar);
+}
+
+// The kit hides a light by its box, then its sphere query keeps the lights it names; lights near
+// the view but off it are never asked about.
+TEST_F(LightCullingTest, WithOcclusionTheKitsBoxAndSphereQueriesDecideWhichLightsAreVisible)
+{
+    TestOcclusionKit kit;
+    alignas(16) static unsigned char block[64];
+    OcclusionKit::Query* query = kit.ConstructQuery(block, nullptr);
+
+    Light& sun = MakeLight("sun", kLightDirectionalType);
+    Light& open = MakeLight("open", kLightPoint, Vector3f(0, 0, 5));
+    MakeLight("box hidden", kLightPoint, Vector3f(1, 0, 5));
+    Light& spot = SpotAlongView("spot", Vector3f(0, 0, 2));
+    MakeLight("sphere hidden", kLightPoint, Vector3f(-1, 0, 5));
+    // Half a radius outside a side plane, as in the fade case above.
+    const Vector3f onPlane(-0.5f * 10.0f, 0.0f, 0.8660254f * 10.0f), outward(-0.8660254f, 0.0f, -0.5f);
+    Light& near = MakeLight("near the view", kLightPoint, onPlane + outward * 3.0f);
+    near.SetRange(2.0f);
+
+    kit.boxVisible = [](const Vector3f& minimum, const Vector3f& maximum) {
+        const Vector3f centre = (minimum + maximum) * 0.5f;
+        return !(centre.x == 1.0f && centre.z == 5.0f);
+    };
+    // Out of order, with an index the kit was never given (the list holds one entry per sphere).
+    kit.visibleSpheres = [](const std::vector<Vector4f>&) { return std::vector<int32_t>{1, 99, 0}; };
+    const ActiveLights& active = Cull(query);
+    ASSERT_EQ(3u, kit.lastSpheres.size());
+    EXPECT_EQ(Vector3f(0, 0, 5), Vector3f(kit.lastSpheres[0].x, kit.lastSpheres[0].y, kit.lastSpheres[0].z));
+    EXPECT_EQ(10.0f, kit.lastSpheres[0].w);
+    EXPECT_NEAR(10.0f * 1.0352762f, kit.lastSpheres[1].w, 1e-4f) << "a spot light's sphere reaches its cone's rim";
+    EXPECT_EQ(-1.0f, kit.lastSpheres[2].x);
+    ASSERT_EQ(4u, active.lights.size());
+    EXPECT_EQ(&sun, active.lights[0].light);
+    EXPECT_EQ(&spot, active.lights[1].light);
+    EXPECT_EQ(&open, active.lights[2].light);
+    EXPECT_EQ(&near, active.lights[3].light);
+    EXPECT_EQ(1, active.numSpotLights);
+    EXPECT_EQ(1, active.numPointLights);
+    EXPECT_EQ(1, active.numOffScreenPointLights);
+
+    // A kit that sees nothing leaves the directional and off-screen lights; without occlusion
+    // culling, or after the camera's query failed, the kit is not asked.
+    kit.visibleSpheres = [](const std::vector<Vector4f>&) { return std::vector<int32_t>{}; };
+    EXPECT_EQ(2u, Cull(query).lights.size());
+    const int asked = kit.sphereQueries;
+    EXPECT_EQ(6u, Cull().lights.size());
+    EXPECT_EQ(6u, Cull(query, true).lights.size());
+    EXPECT_EQ(asked, kit.sphereQueries);
+    kit.DestroyQuery(query);
 }
 
 TEST_F(LightCullingTest, ObjectLightIndicesByMaskBoundsAndRendererKind)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Runtime/Camera/ShaderWarmup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
@@ -40,7 +39,7 @@ TEST(ShaderWarmupTest, EveryPassOfEveryShaderIsDrawnOnceAndCounted)
     const int drawsBefore = vbo.drawCount;
     Console().clear();
     SetConsoleOutputHook(&Collect);
-    WarmupAllShaders();
+    Shader::WarmupAllShaders();
     SetConsoleOutputHook(nullptr);
     // The error shader of the scope is loaded too: three shaders, four passes without programs.
     EXPECT_EQ(0u, Console().find("Shader warmup: 3 shaders 4 combinations ")) << Console();
@@ -50,7 +49,7 @@ TEST(ShaderWarmupTest, EveryPassOfEveryShaderIsDrawnOnceAndCounted)
     vbo.failChunks = true;
     Console().clear();
     SetConsoleOutputHook(&Collect);
-    WarmupAllShaders();
+    Shader::WarmupAllShaders();
     SetConsoleOutputHook(nullptr);
     EXPECT_EQ("", Console());
 }

@@ -115,6 +115,21 @@ bool TestOcclusionKit::IsBoxVisible(OcclusionKit::Query*, const Vector3f& minimu
     return boxVisible ? boxVisible(minimum, maximum) : true;
 }
 
+void TestOcclusionKit::QueryVisibleSpheres(OcclusionKit::Query*, const Vector4f* spheres, int count, OcclusionKit::IndexList& visible)
+{
+    ++sphereQueries;
+    lastSpheres.assign(spheres, spheres + count);
+    std::vector<int32_t> answer;
+    if (visibleSpheres)
+        answer = visibleSpheres(lastSpheres);
+    else
+        for (int i = 0; i < count; ++i)
+            answer.push_back(i);
+    visible.Resize(static_cast<int>(answer.size()));
+    for (int i = 0; i < visible.count; ++i)
+        visible.data[i] = answer[static_cast<size_t>(i)];
+}
+
 void TestOcclusionKit::QueryShadowCasters(OcclusionKit::Query*, const OcclusionKit::Data*, const OcclusionKit::IndexList&, const Vector3f&,
                                           const Vector3f* boxes, int boxCount, const OcclusionKit::IndexList& cameraDynamic, void*,
                                           OcclusionKit::IndexList& staticOut, OcclusionKit::IndexList& dynamicOut)

@@ -21,6 +21,8 @@ public:
     int status = OcclusionKit::kQueryOK;
     std::vector<int32_t> visibleObjects;
     std::function<bool(const Vector3f&, const Vector3f&)> boxVisible;
+    // The sphere query's answer as indices into the spheres it was given; every sphere when unset.
+    std::function<std::vector<int32_t>(const std::vector<Vector4f>&)> visibleSpheres;
     std::vector<int32_t> staticCasters;
     std::vector<int32_t> dynamicCasters;
 
@@ -30,6 +32,8 @@ public:
     intptr_t lastRequestValue = 0;
     int lastExtraPlaneCount = 0;
     std::vector<Vector3f> lastBoxes;
+    std::vector<Vector4f> lastSpheres;
+    int sphereQueries = 0;
     std::vector<int32_t> lastCameraDynamic;
     bool GateBit(int gate) const;
 
@@ -50,6 +54,7 @@ public:
     int QueryVisibility(OcclusionKit::Query* query, int flags, OcclusionKit::IndexList& visible,
                         const OcclusionKit::CameraDescription& camera, int, float, int, int, int) override;
     bool IsBoxVisible(OcclusionKit::Query* query, const Vector3f& minimum, const Vector3f& maximum) override;
+    void QueryVisibleSpheres(OcclusionKit::Query* query, const Vector4f* spheres, int count, OcclusionKit::IndexList& visible) override;
     void QueryShadowCasters(OcclusionKit::Query* query, const OcclusionKit::Data* data, const OcclusionKit::IndexList& cameraStatic,
                             const Vector3f& lightDirection, const Vector3f* boxes, int boxCount,
                             const OcclusionKit::IndexList& cameraDynamic, void* workArea, OcclusionKit::IndexList& staticOut,
