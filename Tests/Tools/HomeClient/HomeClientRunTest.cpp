@@ -258,10 +258,14 @@ constexpr int kFrames = 420;
 // The tap on the trigger, late enough for the plan to be there.
 constexpr int kTapFrame = 300;
 
-// One tick a frame; the trigger tapped at kTapFrame.
+// One tick a frame; the trigger tapped at kTapFrame; the presence beacon seen every half second,
+// from before the plan can be there to after the run has ended.
 std::string InputScript()
 {
     std::ostringstream out;
+    for (int half = 1; half <= 240; ++half)
+        out << "beacon " << half / 2.0 << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
+            << kDemoBeaconMinor << " near -60 1.5\n";
     const Spot trigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
     for (int frame = 0; frame < kFrames; ++frame)
     {
@@ -343,7 +347,7 @@ protected:
                     if (line.rfind("frame ", 0) == 0 && line.find(answered) != std::string::npos)
                     {
                         simulator.Send(push);
-                        return result;
+                        return;
                     }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
@@ -550,6 +554,32 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
     EXPECT_NEAR(state.states[1].b, pushed[2], 6);
 }
 
+// Beside the plan: the level column's panel colour, white at a tenth, over the page at the left edge
+// (above and below the level buttons), and the session's label at the bottom-right corner in the
+// online colour, green at half alpha, though perhaps part-way through the fade-in that a received
+// frame starts. Nothing of the plan lies over either.
+TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    // The kitchen's colour, which the GUI's shared background takes while the kitchen shows.
+    const std::array<int, 3> page = {250, 240, 220};
+    for (int y : {4, p.height - 4})
+    {
+        const std::array<int, 3> seen = p.At(2, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(page[c] + 0.1 * (255 - page[c]), seen[c], 1.5) << "channel " << c << " at y " << y;
+        EXPECT_GT(seen[2], page[2]) << "the panel lightens the page";
+    }
+    const std::array<int, 3> label = p.At(p.width - 8, p.height - 8);
+    // How far the label has come from the page towards green (0, 255, 0), by the red and the blue.
+    const double red = double(page[0] - label[0]) / page[0], blue = double(page[2] - label[2]) / page[2];
+    EXPECT_GT(red, 0.03) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_LE(red, 0.51);
+    EXPECT_NEAR(red, blue, 0.03);
+    EXPECT_GE(label[1], page[1] - 2);
+}
+
 // Text elements draw their names in their colour: pixels inside the element's box lean towards it. A
 // player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the page's colour.
 TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
@@ -603,6 +633,22 @@ TEST_F(HomeClientRun, ATapOnTheTriggerReachesTheSimulatorOnce)
         EXPECT_EQ(1u, r.value);
     }
     EXPECT_EQ(1u, commands);
+}
+
+// The sightings of the scripted input reach the presence element, which tells the simulator the
+// beacon is there: commands of its id, each with value 1.
+TEST_F(HomeClientRun, ASightingOfThePresenceBeaconReachesTheSimulatorAsPresent)
+{
+    size_t commands = 0;
+    for (const Recorded& r : run->record)
+    {
+        if (!r.incoming || r.kind != kCommand || r.id != kDemoPresenceId)
+            continue;
+        ++commands;
+        EXPECT_EQ(unsigned(kByte), r.type);
+        EXPECT_EQ(1u, r.value);
+    }
+    EXPECT_GE(commands, 1u) << run->playerOutput;
 }
 
 // The player ends with 0 and leaves the simulator only its listening sockets and the threads it
