@@ -243,6 +243,22 @@ Spot ElementCentre(const DemoElement& e, int screenHeight)
             int(unit * (0.3 + contentHeight * (e.y + e.height / 2.0) / kDemoPlanHeight))};
 }
 
+// The element's rectangle in pixels, by the same rules.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+Box ElementBox(const DemoElement& e, int screenHeight)
+{
+    const double unit = screenHeight / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    return {int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth)), int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight)),
+            int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth)),
+            int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight))};
+}
+
 const DemoElement& ElementNamed(const std::string& name)
 {
     static const std::vector<DemoElement> elements = DemoElements();
@@ -582,22 +598,33 @@ TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
     EXPECT_GE(label[1], page[1] - 2);
 }
 
+// The gauge's bar covers its element and nothing below it: a bar built at the size the gauge had
+// before the element was placed reached far down the page.
+TEST_F(HomeClientRun, TheGaugeKeepsToItsElement)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    const Box gauge = ElementBox(ElementNamed("Gauge"), p.height);
+    const std::array<int, 3> page = p.At(gauge.left - 6, gauge.bottom + 20);
+    for (int y = gauge.bottom + 8; y < gauge.bottom + 32; y += 4)
+        for (int x = gauge.left + 2; x < gauge.right - 2; ++x)
+        {
+            const std::array<int, 3> seen = p.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(page[c], seen[c], 3) << x << "," << y;
+        }
+}
+
 // Text elements draw their names in their colour: pixels inside the element's box lean towards it. A
 // player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the page's colour.
 TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    const double unit = p.height / 2.0;
-    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
-    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
     for (const char* name : {"Label", "Presence", "Position"})
     {
         const DemoElement& e = ElementNamed(name);
-        const int left = int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth));
-        const int right = int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth));
-        const int top = int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight));
-        const int bottom = int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight));
+        const auto [left, top, right, bottom] = ElementBox(e, p.height);
         const std::array<int, 3> page = p.At(std::max(left, 0), std::max(top, 0));
         int close = 0;
         for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
