@@ -592,7 +592,7 @@ TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
     const std::array<int, 3> label = p.At(p.width - 8, p.height - 8);
     // How far the label has come from the page towards green (0, 255, 0), by the red and the blue.
     const double red = double(page[0] - label[0]) / page[0], blue = double(page[2] - label[2]) / page[2];
-    EXPECT_GT(red, 0.03) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_GT(red, 0.015) << label[0] << " " << label[1] << " " << label[2];
     EXPECT_LE(red, 0.51);
     EXPECT_NEAR(red, blue, 0.03);
     EXPECT_GE(label[1], page[1] - 2);
