@@ -292,6 +292,7 @@ int GetBeaconRegionState(const std::string& identifier)
     auto found = gRegionStates.find(identifier);
     return found != gRegionStates.end() ? found->second : CLRegionStateOutside;
 }
+
 void EnterBeaconRegion(const std::string& identifier) { BeaconDevice::Cross(identifier, true); }
 void ExitBeaconRegion(const std::string& identifier) { BeaconDevice::Cross(identifier, false); }
 
