@@ -63,7 +63,10 @@ void DeliverTouch(const ScriptedInputEvent& event, double time)
         gScripted.down[event.finger] = false;
 }
 
-// Every sighting due by now; the lines of one time and region make one ranging result.
+// Every sighting due by now; the lines of one time and region make one ranging result. A beacon
+// is seen only inside its region, so a sighting first takes the device into the region when it is
+// outside: the managers that monitor it start ranging when they hear of the entry, from the
+// frameworks' queue later in this frame, and the sighting goes out at the next tick, to them.
 void DeliverDueSightings()
 {
     const TimeManager* time = GetTimeManagerPtr();
@@ -74,6 +77,11 @@ void DeliverDueSightings()
     while (gScripted.nextSighting < gScripted.sightings.size() && gScripted.sightings[gScripted.nextSighting].time <= now)
     {
         const ScriptedBeaconSighting& first = gScripted.sightings[gScripted.nextSighting];
+        if (GetBeaconRegionState(first.region) != CLRegionStateInside)
+        {
+            EnterBeaconRegion(first.region);
+            return;
+        }
         beacons.clear();
         for (; gScripted.nextSighting < gScripted.sightings.size(); ++gScripted.nextSighting)
         {

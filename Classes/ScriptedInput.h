@@ -4,7 +4,8 @@
 // per display-link tick, before the touch frame advances. Each touch line is one touch event of
 // the game view; a finger is one platform touch from its began to its end. Beacon sightings go
 // to the location layer's ranging at the first tick at or after their time (seconds since the
-// player started). Main thread.
+// player started); a sighting in a region the device is outside of takes it into the region
+// first and goes out a tick later, once ranging has started there. Main thread.
 
 #include <string>
 #include <vector>

@@ -174,8 +174,7 @@ struct BeaconDevice
     static void Unmonitor(CLLocationManager& manager, const CLBeaconRegion& region) { Remove(manager.m_Monitored, region.identifier); }
     static void RequestState(CLLocationManager& manager, const CLBeaconRegion& region)
     {
-        auto state = gRegionStates.find(region.identifier);
-        const int answer = state != gRegionStates.end() ? state->second : CLRegionStateOutside;
+        const int answer = GetBeaconRegionState(region.identifier);
         Post(manager, [region, answer](CLLocationManager& m, CLLocationManagerDelegate& d) { d.didDetermineState(m, answer, region); });
     }
     static void Range(CLLocationManager& manager, const CLBeaconRegion& region)
@@ -287,6 +286,13 @@ void CLLocationManager::startRangingBeaconsInRegion(const CLBeaconRegion& region
 void CLLocationManager::stopRangingBeaconsInRegion(const CLBeaconRegion& region) { BeaconDevice::Unrange(*this, region); }
 
 void SetBeaconRegionState(const std::string& identifier, int state) { gRegionStates[identifier] = state; }
+
+int GetBeaconRegionState(const std::string& identifier)
+{
+    auto found = gRegionStates.find(identifier);
+    return found != gRegionStates.end() ? found->second : CLRegionStateOutside;
+}
+
 void EnterBeaconRegion(const std::string& identifier) { BeaconDevice::Cross(identifier, true); }
 void ExitBeaconRegion(const std::string& identifier) { BeaconDevice::Cross(identifier, false); }
 

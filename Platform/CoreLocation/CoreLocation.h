@@ -167,6 +167,7 @@ void DeliverLocationFailure(int code);
 // The device's beacon side (tests and the scripted input file). The state the device answers
 // for a region identifier, outside until set; setting it does not tell the managers.
 void SetBeaconRegionState(const std::string& identifier, int state);
+int GetBeaconRegionState(const std::string& identifier);
 // The device crosses into or out of the region: the state is set, and every manager that
 // monitors a region of that identifier hears of it.
 void EnterBeaconRegion(const std::string& identifier);

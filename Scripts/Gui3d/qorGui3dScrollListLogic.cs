@@ -395,6 +395,25 @@ public class qorGui3dScrollListLogic : qorIGui3dScrollListLogic
         OnRelease();
     }
 
+    /// <summary>
+    /// The clip camera lives under the GUI root, not under the list, so it would go on drawing while
+    /// the list is inactive: with the rectangle it had then, or the whole screen before its first
+    /// fit, and on the GUI layer for a list without a layer of its own, so over everything that lay
+    /// nearer to the GUI camera than its near plane. It is switched off with the list, and fitted at
+    /// once (and again next frame) when the list is shown.
+    /// </summary>
+    public void ShowClipCamera(bool shown)
+    {
+        if (clipCamera == null)
+            return;
+        clipCamera.enabled = shown;
+        if (!shown)
+            return;
+        if (qorGui3dFactory.GuiCamera != null && qorGui3dFactory.GuiCamera.GetCamera() != null)
+            UpdateClipCamera();
+        layoutDirty = true;
+    }
+
     /// <summary>Once a frame, before the motion: the clip camera follows a moved or resized list.</summary>
     public void ClipStep()
     {

@@ -57,6 +57,16 @@ public class qorGui3dScrollListWidget : MonoBehaviour
         controller.Layout(qorSystem.GetScreenWidth(), qorSystem.GetScreenHeight());
     }
 
+    void OnEnable()
+    {
+        controller.ShowClipCamera(true);
+    }
+
+    void OnDisable()
+    {
+        controller.ShowClipCamera(false);
+    }
+
     // The clip camera follows last frame's moves before this frame's motion moves the content.
     void Update()
     {

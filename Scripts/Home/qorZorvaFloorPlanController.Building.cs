@@ -213,10 +213,9 @@ public partial class qorZorvaFloorPlanController
                 qorIGui3dMeterLogic gauge = gaugeWidget.Gauge;
                 gauge.SetMinimum(qorZorvaPlanReading.Float(definition, ServerLinkConstants.PlanKeyGaugeMinimum));
                 gauge.SetMaximum(qorZorvaPlanReading.Float(definition, ServerLinkConstants.PlanKeyGaugeMaximum));
-                gauge.GetLevelRenderer().Build(qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeSegments),
-                                               qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeLayout),
-                                               qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeDirection));
-                gauge.Arrange();
+                gaugeWidget.SetGaugeSegments(qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeSegments),
+                                             qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeLayout),
+                                             qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyGaugeDirection));
             }
         }
         else if (kind == ServerLinkConstants.PlanKindDimmer || kind == ServerLinkConstants.PlanKindTwoCommands)

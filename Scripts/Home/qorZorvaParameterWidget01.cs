@@ -13,6 +13,10 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
     readonly qorZorvaParameterWidgetSupport support;
     qorIGui3dButtonController carrier;
     qorIGui3dMeterLogic gauge;
+    // The bar's segment set-up, none (segments below 0) until the plan gives one.
+    int gaugeSegments = -1;
+    int gaugeLayout;
+    int gaugeDirection;
 
     public qorZorvaParameterWidget01()
     {
@@ -55,6 +59,29 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
     void OnCarrierSizeChanged(qorIGui3dItem item, Vector3 newSize, Vector3 previousSize)
     {
         gauge.GetItem().SetSize(newSize);
+        BuildGauge();
+    }
+
+    /// <summary>
+    /// Builds the gauge's bar with the segments, layout and direction, at the carrier's size and
+    /// again at each new size of it: the builder's even row, which is what a layout the bar does not
+    /// lay out itself keeps, is made at the size of the moment and would otherwise stay at the size
+    /// the gauge had before the carrier was placed.
+    /// </summary>
+    public void SetGaugeSegments(int segments, int layout, int direction)
+    {
+        gaugeSegments = segments;
+        gaugeLayout = layout;
+        gaugeDirection = direction;
+        BuildGauge();
+    }
+
+    void BuildGauge()
+    {
+        if (gaugeSegments < 0)
+            return;
+        gauge.GetLevelRenderer().Build(gaugeSegments, gaugeLayout, gaugeDirection);
+        gauge.Arrange();
     }
 
     public void OnFrame(IFrame frame)

@@ -243,6 +243,22 @@ Spot ElementCentre(const DemoElement& e, int screenHeight)
             int(unit * (0.3 + contentHeight * (e.y + e.height / 2.0) / kDemoPlanHeight))};
 }
 
+// The element's rectangle in pixels, by the same rules.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+Box ElementBox(const DemoElement& e, int screenHeight)
+{
+    const double unit = screenHeight / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    return {int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth)), int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight)),
+            int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth)),
+            int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight))};
+}
+
 const DemoElement& ElementNamed(const std::string& name)
 {
     static const std::vector<DemoElement> elements = DemoElements();
@@ -258,10 +274,14 @@ constexpr int kFrames = 420;
 // The tap on the trigger, late enough for the plan to be there.
 constexpr int kTapFrame = 300;
 
-// One tick a frame; the trigger tapped at kTapFrame.
+// One tick a frame; the trigger tapped at kTapFrame; the presence beacon seen every half second,
+// from before the plan can be there to after the run has ended.
 std::string InputScript()
 {
     std::ostringstream out;
+    for (int half = 1; half <= 240; ++half)
+        out << "beacon " << half / 2.0 << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
+            << kDemoBeaconMinor << " near -60 1.5\n";
     const Spot trigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
     for (int frame = 0; frame < kFrames; ++frame)
     {
@@ -343,7 +363,7 @@ protected:
                     if (line.rfind("frame ", 0) == 0 && line.find(answered) != std::string::npos)
                     {
                         simulator.Send(push);
-                        return result;
+                        return;
                     }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
@@ -444,6 +464,8 @@ TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfigur
     EXPECT_TRUE(accepted);
     EXPECT_EQ(1u, Count(run->playerOutput, "Home: configuration available")) << run->playerOutput;
     EXPECT_EQ(0u, Count(run->playerOutput, "NullReferenceException")) << run->playerOutput;
+    // The engine finds the font's managed method, which it calls after rebuilding a font texture.
+    EXPECT_EQ(0u, Count(run->playerOutput, "Unable to find method InvokeFontTextureRebuildCallback_Internal")) << run->playerOutput;
     // The home's failures name their operation; none is logged.
     for (size_t at = run->playerOutput.find("Home: "); at != std::string::npos; at = run->playerOutput.find("Home: ", at + 1))
         EXPECT_EQ(std::string::npos, run->playerOutput.substr(at, run->playerOutput.find('\n', at) - at).find(" failed"))
@@ -550,22 +572,59 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
     EXPECT_NEAR(state.states[1].b, pushed[2], 6);
 }
 
+// Beside the plan: the level column's panel colour, white at a tenth, over the page at the left edge
+// (above and below the level buttons), and the session's label at the bottom-right corner in the
+// online colour, green at half alpha, though perhaps part-way through the fade-in that a received
+// frame starts. Nothing of the plan lies over either.
+TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    // The kitchen's colour, which the GUI's shared background takes while the kitchen shows.
+    const std::array<int, 3> page = {250, 240, 220};
+    for (int y : {4, p.height - 4})
+    {
+        const std::array<int, 3> seen = p.At(2, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(page[c] + 0.1 * (255 - page[c]), seen[c], 1.5) << "channel " << c << " at y " << y;
+        EXPECT_GT(seen[2], page[2]) << "the panel lightens the page";
+    }
+    const std::array<int, 3> label = p.At(p.width - 8, p.height - 8);
+    // How far the label has come from the page towards green (0, 255, 0), by the red and the blue.
+    const double red = double(page[0] - label[0]) / page[0], blue = double(page[2] - label[2]) / page[2];
+    EXPECT_GT(red, 0.015) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_LE(red, 0.51);
+    EXPECT_NEAR(red, blue, 0.03);
+    EXPECT_GE(label[1], page[1] - 2);
+}
+
+// The gauge's bar covers its element and nothing below it: a bar built at the size the gauge had
+// before the element was placed reached far down the page.
+TEST_F(HomeClientRun, TheGaugeKeepsToItsElement)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    const Box gauge = ElementBox(ElementNamed("Gauge"), p.height);
+    const std::array<int, 3> page = p.At(gauge.left - 6, gauge.bottom + 20);
+    for (int y = gauge.bottom + 8; y < gauge.bottom + 32; y += 4)
+        for (int x = gauge.left + 2; x < gauge.right - 2; ++x)
+        {
+            const std::array<int, 3> seen = p.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(page[c], seen[c], 3) << x << "," << y;
+        }
+}
+
 // Text elements draw their names in their colour: pixels inside the element's box lean towards it. A
 // player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the page's colour.
 TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    const double unit = p.height / 2.0;
-    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
-    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
     for (const char* name : {"Label", "Presence", "Position"})
     {
         const DemoElement& e = ElementNamed(name);
-        const int left = int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth));
-        const int right = int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth));
-        const int top = int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight));
-        const int bottom = int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight));
+        const auto [left, top, right, bottom] = ElementBox(e, p.height);
         const std::array<int, 3> page = p.At(std::max(left, 0), std::max(top, 0));
         int close = 0;
         for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
@@ -603,6 +662,22 @@ TEST_F(HomeClientRun, ATapOnTheTriggerReachesTheSimulatorOnce)
         EXPECT_EQ(1u, r.value);
     }
     EXPECT_EQ(1u, commands);
+}
+
+// The sightings of the scripted input reach the presence element, which tells the simulator the
+// beacon is there: commands of its id, each with value 1.
+TEST_F(HomeClientRun, ASightingOfThePresenceBeaconReachesTheSimulatorAsPresent)
+{
+    size_t commands = 0;
+    for (const Recorded& r : run->record)
+    {
+        if (!r.incoming || r.kind != kCommand || r.id != kDemoPresenceId)
+            continue;
+        ++commands;
+        EXPECT_EQ(unsigned(kByte), r.type);
+        EXPECT_EQ(1u, r.value);
+    }
+    EXPECT_GE(commands, 1u) << run->playerOutput;
 }
 
 // The player ends with 0 and leaves the simulator only its listening sockets and the threads it

@@ -131,6 +131,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 const char* const kPosition = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"position\\\"}}\"";
+// A presence detector for the beacon E2C56DB5-... 1 7 in the region "home".
+const char* const kPresence = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"presence\\\",\\\"uuid\\\":\\\"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0\\\","
+                              "\\\"region\\\":\\\"home\\\",\\\"minor\\\":7,\\\"major\\\":1}}\"";
 
 class FloorPlan : public HomeWorld
 {
@@ -417,13 +420,11 @@ TEST_F(FloorPlan, APresenceElementReportsItsBeaconOnEveryRangingReport)
     // The receiver object calls the real plugin; it starts and ends without regions.
     ReleaseBeaconPlugin();
     Connect();
-    const std::string presence = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"presence\\\",\\\"uuid\\\":\\\"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0\\\","
-                                 "\\\"region\\\":\\\"home\\\",\\\"minor\\\":7,\\\"major\\\":1}}\"";
     const std::string noMinor = ",\"configuration\":\"{\\\"settings\\\":{\\\"mode\\\":\\\"presence\\\",\\\"uuid\\\":\\\"E2C56DB5-DFFB-48D2-B060-D0F5A71096E0\\\","
                                 "\\\"region\\\":\\\"home\\\",\\\"minor\\\":0,\\\"major\\\":1}}\"";
     EXPECT_EQ("7 layout ready cell False 0 0",
               Load(Document(Level("G", Area("K", Element("Here", "501", 0, 0) + "," + Element("Idle", "502", 50, 0))),
-                            Definition("501", "trigger", presence) + "," + Definition("502", "trigger", noMinor)),
+                            Definition("501", "trigger", kPresence) + "," + Definition("502", "trigger", noMinor)),
                    "home", true));
     EXPECT_NE(std::string::npos, F("Element", "Here").find("| False |"));
     EXPECT_NE(std::string::npos, F("Element", "Idle").find("| True |"));
@@ -454,6 +455,28 @@ TEST_F(FloorPlan, APresenceElementReportsItsBeaconOnEveryRangingReport)
     world.Step(kFrame);
     EXPECT_EQ("False", F("ReceiverObject"));
     Logs();
+    ReleaseBeaconPlugin();
+}
+
+TEST_F(FloorPlan, APresenceElementSendsNothingOnceTheSessionIsDisconnected)
+{
+    ReleaseBeaconPlugin();
+    Connect();
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("G", Area("K", Element("Here", "501", 0, 0))), Definition("501", "trigger", kPresence)), "home", true));
+    const char* const seen = "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0 1 7 1.5 -60";
+    // Connected, a report goes out; the same report after the session has ended sends nothing and
+    // fails nowhere.
+    EXPECT_EQ("", F("Range", seen));
+    ASSERT_TRUE(FramesUntil([&] { return Received(501).size() == 1; }));
+    Call("SessionCases", "Disconnect");
+    ASSERT_TRUE(FramesUntil([&] { return Call("SessionCases", "Connected") == "False"; }));
+    EXPECT_EQ("", F("Range", seen));
+    Frames(30);
+    EXPECT_EQ(1u, Received(501).size());
+    EXPECT_EQ("", Logs());
+    F("Unload");
+    world.Step(kFrame);
     ReleaseBeaconPlugin();
 }
 

@@ -220,6 +220,19 @@ TEST_F(GuiScrollList, TheClipCameraCoversTheListsPlaceOnTheScreenFromTheFrameAft
     }
 }
 
+// The clip camera lives beside the list, under the GUI root: a hidden list's camera draws nothing,
+// and a list shown again has its camera on its new place at once, not a frame later.
+TEST_F(GuiScrollList, AHiddenListsClipCameraDrawsNothingAndIsOnTheListsPlaceAsSoonAsItShows)
+{
+    Make("y 0 0,0,1,0.3");
+    EXPECT_EQ("False rect 0.313,0.25,0.375,0.5 size 0.5 at (0,0,-1)", List("Show", "false"));
+    List("MoveList", "-1.5 0.5");
+    world.Step(kFrame);
+    EXPECT_EQ("True rect 0,0.25,0.313,0.5 size 0.5 at (-0.917,0,-1)", List("Show", "true"));
+    world.Step(kFrame);
+    EXPECT_EQ("rect 0,0.25,0.313,0.5 size 0.5 at (-0.917,0,-1)", List("Clip"));
+}
+
 TEST_F(GuiScrollList, ListsWithALayerOfTheirOwnTake30To11ThenShareTheGuiLayer)
 {
     EXPECT_EQ("31 30 29 28 27 26 25 24 23 22 21 20 19 18 17 16 15 14 13 12 11 31 | shared True | detached True again False",

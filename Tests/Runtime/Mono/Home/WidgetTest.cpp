@@ -226,6 +226,21 @@ TEST_F(Gauge, FollowsTheCarriersSize)
     EXPECT_EQ("(0.2,0.5,0)", W("Resize", "0.2 0.5"));
 }
 
+// The plan sets the bar up before it places the carrier; every layout's bar, the builder's row of
+// layout 0 too, then covers the carrier's new size and nothing beyond it.
+TEST_F(Gauge, ItsBarIsMadeAgainAtEachNewSizeOfTheCarrier)
+{
+    for (const char* layout : {"0 0", "1 0", "1 1", "3 0"})
+    {
+        W("Create", "01 -1");
+        W("Segments", std::string("10 ") + layout);
+        W("Resize", "0.7 0.3");
+        EXPECT_EQ("0.7 x 0.3 in 10", W("BarSpan")) << layout;
+        W("Resize", "0.2 0.5");
+        EXPECT_EQ("0.2 x 0.5 in 10", W("BarSpan")) << layout;
+    }
+}
+
 // Frames of every value type, an empty and an over-long text: the gauge shows the number the
 // value's text begins with, else 0, and nothing raises.
 TEST_F(Gauge, FramesOfEveryTypeShowTheirNumberOrZero)

@@ -198,6 +198,46 @@ TEST_F(BeaconComponents, ASightingLineReachesTheReceiverInTheFirstFrameAfterItsT
         << "the two lines of one time and region are one report";
 }
 
+// The player's own case: the receiver monitors its region while the device is outside it, so
+// nothing ranges. A sighting takes the device inside; ranging starts as the receiver hears of the
+// entry, and the sighting reaches it a frame later. Later sightings arrive in their own frame.
+TEST_F(BeaconComponents, ASightingOutsideItsRegionTakesTheDeviceInsideAndReachesTheReceiverAFrameLater)
+{
+    EXPECT_EQ("IBeaconReceiver", Beacons("Receiver", std::string(kUuid) + " home"));
+    Beacons("StartRanging");
+    for (int i = 0; i < 3; ++i)
+        m_World->Step();
+    EXPECT_EQ("started:self", Trace());
+    EXPECT_EQ(0, GetBeaconRangingStarts("home")) << "outside the region nothing ranges";
+    std::vector<ScriptedInputTick> ticks;
+    std::vector<ScriptedBeaconSighting> sightings;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("beacon 0.5 home " + std::string(kUuid) + " 1 7 near -63 1.5\n"
+                                   "beacon 5 home " + std::string(kUuid) + " 1 7 far -80 3\n",
+                                   ticks, sightings, error))
+        << error;
+    StartScriptedInputTicks(ticks, sightings);
+    int frames = 0;
+    while (GetTimeManager().GetRealtimeSinceStartup() < 0.5 && frames < 100)
+    {
+        m_World->Step(0.03, &DeliverScriptedInputTick);
+        ++frames;
+    }
+    EXPECT_EQ(CLRegionStateInside, GetBeaconRegionState("home"));
+    EXPECT_EQ(2, GetBeaconRangingStarts("home")) << "the entry ranges each of the receiver's two regions";
+    EXPECT_EQ("", Trace()) << "the sighting waits for ranging";
+    m_World->Step(0.03, &DeliverScriptedInputTick);
+    const std::string first = std::string(kUuid) + ":1.7.2.-63.1.5";
+    EXPECT_EQ("found:self:" + first + " ranged:self:[" + first + "]", Trace());
+    while (GetTimeManager().GetRealtimeSinceStartup() < 5 && frames < 400)
+    {
+        EXPECT_EQ("", Trace());
+        m_World->Step(0.03, &DeliverScriptedInputTick);
+        ++frames;
+    }
+    EXPECT_EQ("ranged:self:[" + std::string(kUuid) + ":1.7.1.-80.3]", Trace()) << "inside already: in the frame of its time";
+}
+
 TEST_F(BeaconComponents, TheBeaconComponentStartsAdvertisingWithTheTransmittersValues)
 {
     Beacons("Transmitter", std::string("e2c56db5-dffb-48d2-b060-d0f5a71096e0") + " desk 3 9");

@@ -135,6 +135,13 @@ namespace InteractionCases
             return "rect " + R(camera.rect) + " size " + N(camera.orthographicSize) + " at " + V(camera.transform.position);
         }
 
+        // "true" or "false": the list shown or hidden; whether its clip camera draws, and where.
+        public static string Show(string shown)
+        {
+            widget.gameObject.SetActive(shown == "true");
+            return ClipCamera().enabled + " " + Clip();
+        }
+
         // Twenty-two lists, the first without a layer of its own: each list's layer, and whether its
         // clip camera, content and highlight share it and the camera draws it alone.
         public static string Layers()

@@ -158,6 +158,33 @@ namespace InteractionCases
             return Scene.Text(gauge.GetItem().GetSize());
         }
 
+        // "segments layout direction": the gauge's bar set up as the floor plan sets it up; the bar's span.
+        public static string Segments(string spec)
+        {
+            string[] f = spec.Split(' ');
+            ((qorZorvaParameterWidget01)widget).SetGaugeSegments(int.Parse(f[0], CultureInfo.InvariantCulture),
+                                                                 int.Parse(f[1], CultureInfo.InvariantCulture),
+                                                                 int.Parse(f[2], CultureInfo.InvariantCulture));
+            return BarSpan();
+        }
+
+        // The width and height that the bar's vertices span, and its segment count.
+        public static string BarSpan()
+        {
+            Vector3[] vertices = gauge.GetLevelRenderer().GetMesh().vertices;
+            if (vertices.Length == 0)
+                return "empty";
+            float left = float.MaxValue, right = float.MinValue, bottom = float.MaxValue, top = float.MinValue;
+            foreach (Vector3 v in vertices)
+            {
+                left = Mathf.Min(left, v.x);
+                right = Mathf.Max(right, v.x);
+                bottom = Mathf.Min(bottom, v.y);
+                top = Mathf.Max(top, v.y);
+            }
+            return Scene.Text(right - left) + " x " + Scene.Text(top - bottom) + " in " + (vertices.Length / 4).ToString(CultureInfo.InvariantCulture);
+        }
+
         public static string GaugeParent()
         {
             qorIGui3dItem item = gauge.GetItem();

@@ -160,3 +160,40 @@ namespace RenderingTests
         }
     }
 }
+
+namespace RenderingTests
+{
+    // The font's texture-rebuild handler, called as the engine calls it: by name, on the font's
+    // managed object.
+    [TestFixture]
+    public class FontRebuildHandlerTests
+    {
+        static void Rebuilt(Font font)
+        {
+            typeof(Font).GetMethod("InvokeFontTextureRebuildCallback_Internal", System.Reflection.BindingFlags.Instance |
+                                   System.Reflection.BindingFlags.NonPublic).Invoke(font, null);
+        }
+
+        [Test]
+        public void HandlersAddedThroughTheEventRunOnEachRebuildUntilTheFieldIsCleared()
+        {
+            Font font = new Font();
+            Rebuilt(font); // no handler: nothing happens
+            int first = 0, second = 0;
+            Font.FontTextureRebuildCallback one = () => first++;
+            font.fontTextureRebuildCallback += one;
+            font.fontTextureRebuildCallback += () => second++;
+            Rebuilt(font);
+            Assert.AreEqual(1, first);
+            Assert.AreEqual(1, second);
+            font.fontTextureRebuildCallback -= one;
+            Rebuilt(font);
+            Assert.AreEqual(1, first);
+            Assert.AreEqual(2, second);
+            Assert.IsNotNull(font.textureRebuildCallback);
+            font.textureRebuildCallback = null;
+            Rebuilt(font);
+            Assert.AreEqual(2, second);
+        }
+    }
+}
