@@ -57,6 +57,7 @@
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Textures/SpriteBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
@@ -76,6 +77,8 @@ void RegisterEngineClassesStub()
     RegisterShaderClasses();
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
+    // Procedural materials and their package class, whose start-up makes the worker system.
+    RegisterProceduralClasses();
     RegisterTextClasses();
     // The text records come after the core list has run, so the font's callbacks are added
     // directly: registering its class alone would load the built-in font without the glyph
