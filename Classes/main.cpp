@@ -58,6 +58,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterialBindings.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Textures/SpriteBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
+    AddInternalCallRegistration(&RegisterProceduralMaterialBindings);
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
