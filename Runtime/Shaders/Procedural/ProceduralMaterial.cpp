@@ -152,11 +152,11 @@ void ProceduralMaterial::SetCacheSize(int value)
     m_CacheSize = value;
     switch (value)
     {
-    case 0: m_CacheSizeLevel = 1; break;
-    case 1: m_CacheSizeLevel = 2; break;
+    case 0: SetCacheSizeLevel(1); break;
+    case 1: SetCacheSizeLevel(2); break;
     case 2:
-    case 3: m_CacheSizeLevel = 3; break;
-    default: m_CacheSizeLevel = 0; break;
+    case 3: SetCacheSizeLevel(3); break;
+    default: SetCacheSizeLevel(0); break;
     }
 }
 
@@ -337,10 +337,9 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::ReleaseRenderHandle()
 {
-    if (m_LinkedData != nullptr)
+    if (SubstanceLinkedData* data = GetLinkedData())
     {
-        SubstanceLinkedData* data = m_LinkedData;
-        m_LinkedData = nullptr;
+        SetLinkedData(nullptr);
         if (--data->referenceCount <= 0)
         {
             SubstanceEngineApi::ReleaseHandle(data->handle);
@@ -357,7 +356,8 @@ void ProceduralMaterial::ReleaseRenderHandle()
 
 SubstanceHandle* ProceduralMaterial::GetRenderHandle() const
 {
-    return m_LinkedData != nullptr ? m_LinkedData->handle : nullptr;
+    SubstanceLinkedData* data = GetLinkedData();
+    return data != nullptr ? data->handle : nullptr;
 }
 
 void ProceduralMaterial::ReloadAll(bool unload, bool load)

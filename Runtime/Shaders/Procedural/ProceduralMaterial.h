@@ -59,7 +59,8 @@ struct SubstanceLinkedData
     // The binary belongs to an archive's store of clone binaries and is not freed here.
     bool binaryInArchive = false;
     SubstanceHandle* handle = nullptr;
-    int referenceCount = 0;
+    // Dropped from the worker (a relink) and the main thread (destruction).
+    std::atomic<int> referenceCount{0};
 };
 
 // A value on its way to an input: four floats and the instance ID of a texture (0 none).
@@ -182,8 +183,9 @@ public:
     void SetPackageReference(SubstanceArchive* archive);
     const std::string& GetPrototypeName() const { return m_PrototypeName; }
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
-    SubstanceLinkedData* GetLinkedData() const { return m_LinkedData; }
-    void SetLinkedData(SubstanceLinkedData* data) { m_LinkedData = data; }
+    // Set by the worker's link pass, read by the main thread's queueing.
+    SubstanceLinkedData* GetLinkedData() const { return __atomic_load_n(&m_LinkedData, __ATOMIC_ACQUIRE); }
+    void SetLinkedData(SubstanceLinkedData* data) { __atomic_store_n(&m_LinkedData, data, __ATOMIC_RELEASE); }
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     void SetSize(int width, int height) { m_Width = width, m_Height = height; }
@@ -192,8 +194,8 @@ public:
     const SubstanceHash128& GetHash() const { return m_Hash; }
     void SetHash(const SubstanceHash128& hash) { m_Hash = hash; }
     // The work level is what the budget uses and what scripts read back.
-    int GetCacheSizeLevel() const { return m_CacheSizeLevel; }
-    void SetCacheSizeLevel(int level) { m_CacheSizeLevel = level; }
+    int GetCacheSizeLevel() const { return __atomic_load_n(&m_CacheSizeLevel, __ATOMIC_ACQUIRE); }
+    void SetCacheSizeLevel(int level) { __atomic_store_n(&m_CacheSizeLevel, level, __ATOMIC_RELEASE); }
     int GetCacheSize() const { return m_CacheSize; }
     void SetCacheSize(int value);
     int GetLoadBatchStamp() const { return m_LoadBatchStamp; }

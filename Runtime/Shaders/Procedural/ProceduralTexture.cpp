@@ -119,7 +119,7 @@ void ProceduralTexture::UploadPlaceholder()
     device.UploadTexture2D(m_TextureID, kTexDimension2D, pixel, 4, 1, 1, kTexFormatARGB32, 1, 1, 0, m_UsageMode, 0);
     RegisterUploadedID(m_TextureID);
     m_StateFlags |= kStateDeviceTexture;
-    m_UploadState = kProceduralUploadPlaceholder;
+    SetUploadState(kProceduralUploadPlaceholder);
     m_TextureSettings.Apply(m_TextureID, kTexDimension2D, false, 0);
 }
 
@@ -134,9 +134,9 @@ void ProceduralTexture::UploadBakedTexture()
                            colorSpace);
     RegisterUploadedID(m_TextureID);
     m_StateFlags |= kStateDeviceTexture;
-    m_UploadState = kProceduralUploadBaked;
+    SetUploadState(kProceduralUploadBaked);
     m_TextureSettings.Apply(m_TextureID, kTexDimension2D, m_BakedParameters.mipLevels != 1, colorSpace);
-    m_UploadedWidth = m_BakedParameters.width;
+    SetUploadedWidth(m_BakedParameters.width);
     m_UploadedHeight = m_BakedParameters.height;
     m_UploadedMipCount = m_BakedParameters.mipLevels;
     m_UploadedFormat = m_BakedParameters.textureFormat;
@@ -150,7 +150,7 @@ void ProceduralTexture::UnloadFromGfxDevice(bool)
     if (GfxDevice* device = GetGfxDeviceUnchecked())
         device->DeleteTextureGL(m_TextureID);
     m_StateFlags &= ~uint32_t(kStateDeviceTexture);
-    m_UploadState = kProceduralUploadNone;
+    SetUploadState(kProceduralUploadNone);
 }
 
 void ProceduralTexture::UploadToGfxDevice()
@@ -192,7 +192,8 @@ ProceduralTexture* ProceduralTexture::Clone(ProceduralMaterial* material)
 
 void ProceduralTexture::ResetUploadedSize()
 {
-    m_UploadedWidth = m_UploadedHeight = m_UploadedMipCount = 0;
+    SetUploadedWidth(0);
+    m_UploadedHeight = m_UploadedMipCount = 0;
     m_UploadedFormat = kUnknownFormat;
 }
 
@@ -216,7 +217,7 @@ void ProceduralTexture::UploadGenerated(SubstanceOutputRecord& output)
                            mode, skipped, m_UsageMode, colorSpace);
     RegisterUploadedID(m_TextureID);
     m_StateFlags |= kStateDeviceTexture;
-    m_UploadedWidth = width;
+    SetUploadedWidth(width);
     m_UploadedHeight = height;
     m_UploadedMipCount = mips;
     m_UploadedFormat = m_OutputFormat;
@@ -245,7 +246,7 @@ void ProceduralTexture::UploadGenerated(SubstanceOutputRecord& output)
         m_StateFlags &= ~uint32_t(kStateRepointMaterial);
     }
     m_TextureSettings.Apply(m_TextureID, kTexDimension2D, mips != 1, colorSpace);
-    m_UploadState = kProceduralUploadGenerated;
+    SetUploadState(kProceduralUploadGenerated);
 }
 
 bool ProceduralTexture::GetPixels32(ColorRGBA32* destination, size_t capacity)

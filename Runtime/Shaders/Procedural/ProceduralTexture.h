@@ -54,7 +54,8 @@ public:
 
     int GetDimension() const override { return kTexDimension2D; }
     bool ExtractImage(ImageBuffer&, int) const override { return false; }
-    int GetDataWidth() const override { return m_UploadedWidth; }
+    // The worker reads it to find the outputs never uploaded.
+    int GetDataWidth() const override { return __atomic_load_n(&m_UploadedWidth, __ATOMIC_ACQUIRE); }
     int GetDataHeight() const override { return m_UploadedHeight; }
     bool HasMipMap() const override { return m_UploadedMipCount != 1; }
     int CountMipmaps() const override { return m_UploadedMipCount; }
@@ -102,8 +103,8 @@ public:
     void SetFormat(int format) { m_Format = format; }
     int GetOutputFormat() const { return m_OutputFormat; }
     bool GetHasAlpha() const { return m_Format == 0 || m_Format == 1; }
-    int GetUploadState() const { return m_UploadState; }
-    bool HasBeenGenerated() const { return m_UploadState == kProceduralUploadGenerated; }
+    int GetUploadState() const { return __atomic_load_n(&m_UploadState, __ATOMIC_ACQUIRE); }
+    bool HasBeenGenerated() const { return GetUploadState() == kProceduralUploadGenerated; }
     int GetUploadedFormat() const { return m_UploadedFormat; }
     const std::vector<uint8_t>& GetBakedData() const { return m_BakedData; }
     void SetBakedData(const std::vector<uint8_t>& data, const ProceduralTextureParameters& parameters)
@@ -118,6 +119,8 @@ public:
 
 private:
     int ActiveColorSpace() const;
+    void SetUploadState(int state) { __atomic_store_n(&m_UploadState, state, __ATOMIC_RELEASE); }
+    void SetUploadedWidth(int width) { __atomic_store_n(&m_UploadedWidth, width, __ATOMIC_RELEASE); }
 
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     uint64_t m_SubstanceTextureUID;

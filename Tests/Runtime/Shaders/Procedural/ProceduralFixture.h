@@ -66,7 +66,11 @@ class ProceduralFixture : public ::testing::Test
 protected:
     ProceduralFixture()
     {
-        Thread::SetCurrentThreadAsMain();
+        static const bool once = [] {
+            Thread::SetCurrentThreadAsMain();
+            return true;
+        }();
+        (void)once;
         static int combiners;
         m_Device.textureCombinersResult = &combiners;
         m_PreviousDevice = GetGfxDeviceUnchecked();
@@ -96,6 +100,8 @@ protected:
         if (!root.empty())
             DeleteRecursive(root);
         GetAssetCacheRegistry().Initialize();
+        // The folder's scan of what is on disk ends before the test writes there.
+        GetAssetCacheRegistry().GetCurrentCache().WaitForScan();
     }
     ~ProceduralFixture() override
     {
