@@ -1,5 +1,9 @@
 #include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
+#include <algorithm>
+
+#include "Runtime/Core/Registration/RegisterEngineClasses.h"
+
 using namespace ProceduralTest;
 
 namespace
@@ -15,6 +19,13 @@ TEST_F(ProceduralMaterialTest, ClassesAreRegisteredWithTheirBases)
     EXPECT_EQ(21, Object::GetBaseClassID(185));
     EXPECT_EQ(27, Object::GetBaseClassID(186));
     EXPECT_NE(nullptr, GetSubstanceSystem());
+    InstallProceduralClassRecords();
+    const std::vector<int> missing = GetEngineClassesWithoutRecord();
+    for (int id : {184, 185, 186})
+    {
+        EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), id)) << id;
+        SetEngineClassRegistrationRecord(id, nullptr);
+    }
 }
 
 TEST_F(ProceduralMaterialTest, AnOutputWithNothingBakedShowsTheBluePlaceholder)

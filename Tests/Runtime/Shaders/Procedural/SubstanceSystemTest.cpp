@@ -337,6 +337,33 @@ TEST_F(SubstanceSystemTest, TheBudgetRecordCarriesTheWorkLevelAndTheIdleCacheSiz
     EXPECT_EQ(2, material->GetCacheSizeLevel());
 }
 
+// The kit asks for more memory from inside a generation; the unlimited level is never left.
+TEST_F(SubstanceSystemTest, OnlyALevelBelowThreeIsRaisedWhenTheKitAsksForMore)
+{
+    ProceduralMaterial* material = GeneratedMaterial(NewArchive());
+    material->SetProceduralColor("colour", ColorRGBAf(1, 1, 1, 1));
+    SettleWorker();
+    const int cases[][2] = {{0, 1}, {2, 3}, {3, 3}};
+    GetProceduralInputsLock().Lock();
+    material->RebuildTextures();
+    GetSubstanceSystem()->WakeAndIntegrate(false);
+    for (int i = 0; i < 5000 && GetSubstanceSystem()->GetCurrentMaterial() != material; ++i)
+        Thread::Sleep(0.001);
+    const bool current = GetSubstanceSystem()->GetCurrentMaterial() == material;
+    std::vector<int> levels;
+    for (const auto& c : cases)
+    {
+        material->SetCacheSizeLevel(c[0]);
+        SubstanceSystem::OnRaiseBudget(material->GetRenderHandle());
+        levels.push_back(material->GetCacheSizeLevel());
+    }
+    GetProceduralInputsLock().Unlock();
+    GetSubstanceSystem()->WaitForMaterial(material);
+    ASSERT_TRUE(current);
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(cases[i][1], levels[i]) << cases[i][0];
+}
+
 TEST_F(SubstanceSystemTest, DestroyingThePackageDropsItsMaterialsRequests)
 {
     SubstanceArchive* archive = NewArchive();
