@@ -91,7 +91,7 @@ void DestroySubstanceSystem()
 }
 
 SubstanceSystem::SubstanceSystem()
-    : m_Context(nullptr), m_LoadBatch(0), m_Current(nullptr), m_BudgetOwner(nullptr), m_ProcessorUsage(1), m_BusyWaiting(false)
+    : m_Context(nullptr), m_LoadBatch(0), m_Current(nullptr), m_CurrentMaterial(nullptr), m_BudgetOwner(nullptr), m_ProcessorUsage(1), m_BusyWaiting(false)
 {
     SubstanceEngineApi::InitContext(&m_Context, this, kSubstanceEngineVersion, 0);
     SubstanceEngineApi::SetContextCallback(m_Context, kSubstanceCallbackMalloc, Callback(&SubstanceSystem::OnMalloc));
@@ -271,7 +271,7 @@ void SubstanceSystem::SetCurrentOutputs(const SubstanceOutputs& outputs)
 ProceduralMaterial* SubstanceSystem::GetCurrentMaterial()
 {
     Mutex::AutoLock lock(m_CurrentMutex);
-    return m_Current != nullptr ? m_Current->material : nullptr;
+    return m_CurrentMaterial;
 }
 
 void SubstanceSystem::SetProcessorUsage(int usage)
@@ -440,6 +440,7 @@ void SubstanceSystem::ProcessNext()
         request = m_Waiting.front();
         m_Waiting.pop_front();
         m_Current = request;
+        m_CurrentMaterial = request->material;
     }
     ProceduralMaterial* material = request->material;
     for (const auto& change : request->inputs)
@@ -452,6 +453,13 @@ void SubstanceSystem::ProcessNext()
         material->FreeTextureInputBuffers();
         material->SetSubstanceFlag(kProceduralFlagClearCache, false);
     }
+    // Once in the finished list the main thread may destroy the request, so the current request
+    // is dropped first; the material stays current until it is listed as finished, so that it is
+    // never seen in neither place.
+    {
+        Mutex::AutoLock lock(m_CurrentMutex);
+        m_Current = nullptr;
+    }
     if (produced)
     {
         Mutex::AutoLock lock(m_FinishedMutex);
@@ -460,7 +468,7 @@ void SubstanceSystem::ProcessNext()
     else
         DestroyRequest(request, true);
     Mutex::AutoLock lock(m_CurrentMutex);
-    m_Current = nullptr;
+    m_CurrentMaterial = nullptr;
 }
 
 // --- The main thread --------------------------------------------------------------------------
@@ -484,7 +492,7 @@ bool SubstanceSystem::IsIdle()
     }
     {
         Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_Current != nullptr)
+        if (m_CurrentMaterial != nullptr)
             return false;
     }
     Mutex::AutoLock lock(m_FinishedMutex);
@@ -566,7 +574,7 @@ bool SubstanceSystem::IsLoadBatchDone()
     }
     {
         Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_Current != nullptr && m_Current->material->GetLoadBatchStamp() == batch)
+        if (m_CurrentMaterial != nullptr && m_CurrentMaterial->GetLoadBatchStamp() == batch)
             return false;
     }
     Mutex::AutoLock lock(m_FinishedMutex);
@@ -613,7 +621,7 @@ bool SubstanceSystem::IsProcessing(ProceduralMaterial* material)
     }
     {
         Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_Current != nullptr && m_Current->material == material)
+        if (m_CurrentMaterial == material)
             return true;
     }
     Mutex::AutoLock lock(m_FinishedMutex);
@@ -689,8 +697,9 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
     {
         {
             Mutex::AutoLock lock(m_CurrentMutex);
-            if (m_Current == nullptr || (m_Current->material != material &&
-                                         (material->GetLinkedData() == nullptr || m_Current->material->GetLinkedData() != material->GetLinkedData())))
+            if (m_CurrentMaterial == nullptr ||
+                (m_CurrentMaterial != material &&
+                 (material->GetLinkedData() == nullptr || m_CurrentMaterial->GetLinkedData() != material->GetLinkedData())))
                 break;
         }
         Thread::Sleep(0.001);
@@ -749,7 +758,7 @@ void SubstanceSystem::RemoveArchive(SubstanceArchive* archive)
     {
         {
             Mutex::AutoLock lock(m_CurrentMutex);
-            if (m_Current == nullptr || m_Current->material->GetPackage() != archive)
+            if (m_CurrentMaterial == nullptr || m_CurrentMaterial->GetPackage() != archive)
                 break;
         }
         Thread::Sleep(0.001);

@@ -128,6 +128,9 @@ private:
     Mutex m_LinkQueueMutex;
     Mutex m_PendingInputMutex;
     SubstanceRequest* m_Current;
+    // The current request's material: it outlives the request, which the main thread destroys
+    // once it is finished.
+    ProceduralMaterial* m_CurrentMaterial;
     ProceduralMaterial* m_BudgetOwner;
     Mutex m_BudgetMutex;
     std::vector<ProceduralMaterial*> m_Animated;
