@@ -141,6 +141,13 @@ void ProceduralMaterial::ForgetTexture(ProceduralTexture* texture)
     std::replace(m_ResolvedTextures.begin(), m_ResolvedTextures.end(), texture, static_cast<ProceduralTexture*>(nullptr));
 }
 
+void ProceduralMaterial::ForgetPackage()
+{
+    m_Package = nullptr;
+    if (GetLoadingBehavior() != kProceduralLoadingBakeAndDiscard)
+        SetSubstanceFlag(kProceduralFlagBroken);
+}
+
 void ProceduralMaterial::SetPackageReference(SubstanceArchive* archive)
 {
     m_SubstancePackage = PPtr<SubstanceArchive>(archive);
@@ -585,11 +592,13 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
     }
     if (relink)
     {
-        // The two were linked in as constants: link again so that they become inputs.
+        // The two were linked in as constants: link again so that they become inputs. The link
+        // is the worker's next pass: a link here could wait for the worker's pass while holding
+        // the inputs lock that pass needs.
         SetSubstanceFlag(kProceduralFlagConstantSizeAndSeed, false);
         ReleaseRenderHandle();
         if (SubstanceSystem* system = GetSubstanceSystem())
-            system->PackSubstances({this});
+            system->QueueForRelink(this);
     }
 }
 

@@ -181,6 +181,9 @@ public:
     void ForgetTexture(ProceduralTexture* texture);
     SubstanceArchive* GetPackage() const { return m_Package; }
     void SetPackageReference(SubstanceArchive* archive);
+    // The package is being destroyed: the material no longer reaches it, and without it nothing
+    // can link it (unless its baked pixels are all it needs).
+    void ForgetPackage();
     const std::string& GetPrototypeName() const { return m_PrototypeName; }
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
     // Set by the worker's link pass, read by the main thread's queueing.

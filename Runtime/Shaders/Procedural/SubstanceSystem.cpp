@@ -246,6 +246,15 @@ void SubstanceSystem::QueueForLinking(ProceduralMaterial* material)
         m_LinkQueue.push_back(material);
 }
 
+void SubstanceSystem::QueueForRelink(ProceduralMaterial* material)
+{
+    if (material->HasSubstanceFlag(kProceduralFlagBroken))
+        return;
+    Mutex::AutoLock lock(m_LinkQueueMutex);
+    if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) == m_LinkQueue.end())
+        m_LinkQueue.push_back(material);
+}
+
 void SubstanceSystem::QueueClearCache(ProceduralMaterial* material)
 {
     material->SetSubstanceFlag(kProceduralFlagClearCache);
@@ -445,6 +454,20 @@ void SubstanceSystem::ProcessNext()
     ProceduralMaterial* material = request->material;
     for (const auto& change : request->inputs)
         material->ApplyInputValue(change.first, change.second);
+    if (material->GetLinkedData() == nullptr)
+    {
+        // A change unlinked it: it generates after the link pass that links it again.
+        if (IsInPlayMode() && IsSkippedUntilForced(material->GetLoadingBehavior()))
+            material->SetSubstanceFlag(kProceduralFlagForceGeneration);
+        QueueForRelink(material);
+        {
+            Mutex::AutoLock lock(m_CurrentMutex);
+            m_Current = nullptr;
+            m_CurrentMaterial = nullptr;
+        }
+        DestroyRequest(request, true);
+        return;
+    }
     m_OutputRouting.clear();
     const bool produced = material->StartGeneration(request->outputs);
     if (material->HasSubstanceFlag(kProceduralFlagClearCache))

@@ -60,6 +60,9 @@ public:
     void QueueForGeneration(ProceduralMaterial* material);
     void QueueForLinking(ProceduralMaterial* material);
     void QueueClearCache(ProceduralMaterial* material);
+    // A linked material that must be linked again (a constant input changed): into the link queue
+    // only, so that it can be asked from under the inputs lock and from the worker.
+    void QueueForRelink(ProceduralMaterial* material);
     void RegisterAnimated(ProceduralMaterial* material);
     void TakeBudget();
     void SetCurrentOutputs(const SubstanceOutputs& outputs);

@@ -337,6 +337,30 @@ TEST_F(SubstanceSystemTest, TheBudgetRecordCarriesTheWorkLevelAndTheIdleCacheSiz
     EXPECT_EQ(2, material->GetCacheSizeLevel());
 }
 
+// Linked with a constant output size, the material is linked again when the size changes, and its
+// outputs then follow the input.
+TEST_F(SubstanceSystemTest, ChangingAConstantSizeLinksTheMaterialAgain)
+{
+    ProceduralMaterial* material = NewMaterial(NewArchive());
+    material->SetSubstanceFlag(kProceduralFlagConstantSizeAndSeed);
+    material->AwakeAfterLoad(0);
+    GetSubstanceSystem()->WaitForMaterial(material);
+    ASSERT_NE(nullptr, material->GetLinkedData());
+    EXPECT_EQ(4, Output(material, 0)->GetDataWidth());
+    int constants = 0;
+    for (const std::string& call : ProceduralTextureKit::CallLog())
+        constants += call.rfind("SubstanceLinkerApi::SetConstantInput", 0) == 0;
+    EXPECT_EQ(1, constants);
+
+    material->SetProceduralVector("$outputsize", Vector4f(1, 1, 0, 0));
+    material->RebuildTexturesImmediately();
+    EXPECT_FALSE(material->HasSubstanceFlag(kProceduralFlagConstantSizeAndSeed));
+    EXPECT_FALSE(material->HasSubstanceFlag(kProceduralFlagBroken));
+    ASSERT_NE(nullptr, material->GetLinkedData());
+    EXPECT_EQ(2, Output(material, 0)->GetDataWidth());
+    EXPECT_EQ(2, Output(material, 1)->GetDataHeight());
+}
+
 // The kit asks for more memory from inside a generation; the unlimited level is never left.
 TEST_F(SubstanceSystemTest, OnlyALevelBelowThreeIsRaisedWhenTheKitAsksForMore)
 {
@@ -373,5 +397,7 @@ TEST_F(SubstanceSystemTest, DestroyingThePackageDropsItsMaterialsRequests)
     EXPECT_TRUE(GetSubstanceSystem()->IsProcessing(material));
     DeleteObject(archive);
     EXPECT_FALSE(GetSubstanceSystem()->IsProcessing(material));
+    EXPECT_EQ(nullptr, material->GetPackage());
+    EXPECT_TRUE(material->HasSubstanceFlag(kProceduralFlagBroken));
 }
 } // namespace
