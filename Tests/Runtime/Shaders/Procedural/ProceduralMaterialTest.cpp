@@ -262,3 +262,82 @@ TEST_F(ProceduralMaterialTest, GeneratedTexturesAreFoundByName)
     EXPECT_EQ(nullptr, material->GetGeneratedTexture("output1"));
 }
 } // namespace
+
+namespace
+{
+class ProceduralTextureInputTest : public ProceduralFixture
+{
+protected:
+    ProceduralMaterial* WithImageInput()
+    {
+        ProceduralMaterial* material = NewMaterial(NewArchive());
+        SubstanceInput image;
+        image.name = "image";
+        image.type = kSubstanceInputTypeTexture;
+        image.internalType = kSubstanceInternalTypeImage;
+        image.internalIndex = 7;
+        material->GetInputs().push_back(image);
+        material->ResolveReferences(false);
+        return material;
+    }
+    static SubstanceTextureInput Request(int width, int height, int format)
+    {
+        SubstanceTextureInput request{};
+        request.requestedWidth = uint32_t(width);
+        request.requestedHeight = uint32_t(height);
+        request.requestedFormat = uint8_t(format);
+        request.requestedMipmapCount = 1;
+        return request;
+    }
+};
+
+TEST_F(ProceduralTextureInputTest, AnInputWithoutTextureIsOpaqueWhiteAndWideFormatsAreWidened)
+{
+    ProceduralMaterial* material = WithImageInput();
+    ASSERT_EQ(1u, material->GetTextureInputSlots().size());
+    SubstanceTextureInput wide = Request(4, 2, 24);
+    material->FillTextureInput(7, wide);
+    EXPECT_EQ(4, wide.level0Width);
+    EXPECT_EQ(2, wide.level0Height);
+    EXPECT_EQ(24, wide.pixelFormat);
+    ASSERT_NE(nullptr, wide.buffer);
+    EXPECT_EQ(wide.buffer, material->GetTextureInputSlots()[0].buffer16);
+    const uint16_t* values = static_cast<const uint16_t*>(wide.buffer);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(65535, values[i]) << i;
+
+    SubstanceTextureInput plain = Request(2, 2, 0);
+    material->FillTextureInput(7, plain);
+    ASSERT_NE(nullptr, plain.buffer);
+    EXPECT_EQ(nullptr, material->GetTextureInputSlots()[0].buffer16);
+    const uint8_t* bytes = static_cast<const uint8_t*>(plain.buffer);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(255, bytes[i]) << i;
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProceduralTextureInputTest, AnInputTextureFillsTheRequestAndBadRequestsAreRefused)
+{
+    ProceduralMaterial* material = WithImageInput();
+    Texture2D* source = New<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    const ColorRGBA32 pixels[4] = {{10, 20, 30, 255}, {10, 20, 30, 255}, {40, 50, 60, 255}, {40, 50, 60, 255}};
+    source->SetPixels32(0, pixels, 4);
+    material->SetProceduralTexture("image", source);
+    EXPECT_EQ(source, material->GetProceduralTexture("image"));
+    SubstanceTextureInput request = Request(2, 2, 0);
+    material->FillTextureInput(7, request);
+    ASSERT_NE(nullptr, request.buffer);
+    // Rows are handed over top row first: the image is flipped.
+    const uint8_t* bytes = static_cast<const uint8_t*>(request.buffer);
+    EXPECT_EQ((std::vector<uint8_t>{40, 50, 60, 255}), std::vector<uint8_t>(bytes, bytes + 4));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 255}), std::vector<uint8_t>(bytes + 8, bytes + 12));
+
+    SubstanceTextureInput unsupported = Request(2, 2, 3);
+    material->FillTextureInput(7, unsupported);
+    EXPECT_EQ(1, CountLogged("Failed to push Substance texture input : unsupported format"));
+    SubstanceTextureInput unknown = Request(2, 2, 0);
+    material->FillTextureInput(3, unknown);
+    EXPECT_EQ(2, CountLogged("Failed to push Substance texture input"));
+}
+} // namespace
