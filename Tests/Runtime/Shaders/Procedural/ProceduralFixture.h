@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,9 @@ protected:
     {
         static const bool once = [] {
             Thread::SetCurrentThreadAsMain();
+            // The cache is emptied before every test: never the user's own when run by hand.
+            if (std::getenv("VARAV_APP_DATA_ROOT") == nullptr)
+                setenv("VARAV_APP_DATA_ROOT", ("/tmp/varav-procedural-tests-" + std::to_string(getpid())).c_str(), 1);
             return true;
         }();
         (void)once;
