@@ -341,3 +341,58 @@ TEST_F(ProceduralTextureInputTest, AnInputTextureFillsTheRequestAndBadRequestsAr
     EXPECT_EQ(2, CountLogged("Failed to push Substance texture input"));
 }
 } // namespace
+
+namespace
+{
+class ProceduralUploadTest : public ProceduralFixture
+{
+protected:
+    ~ProceduralUploadTest() override { Texture::ResetGlobalState(); }
+};
+
+TEST_F(ProceduralUploadTest, BakedPixelsAreUploadedOnceAndThenDropped)
+{
+    ProceduralTexture* texture = New<ProceduralTexture>();
+    texture->SetFormat(1);
+    ProceduralTextureParameters parameters;
+    parameters.width = 2, parameters.height = 1, parameters.mipLevels = 1, parameters.textureFormat = kTexFormatRGBA32;
+    texture->SetBakedData({1, 2, 3, 4, 5, 6, 7, 8}, parameters);
+    texture->AwakeAfterLoad(0);
+    const TextureRecordingDevice::Upload* upload = m_Device.LastUploadOf(texture->GetTextureID());
+    ASSERT_NE(nullptr, upload);
+    EXPECT_EQ(2, upload->width);
+    EXPECT_EQ(kTexFormatRGBA32, upload->format);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}), upload->data);
+    EXPECT_EQ(kProceduralUploadBaked, texture->GetUploadState());
+    EXPECT_EQ(2, texture->GetDataWidth());
+    EXPECT_TRUE(texture->GetBakedData().empty());
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(kProceduralUploadNone, texture->GetUploadState());
+}
+
+TEST_F(ProceduralUploadTest, TheMasterTextureLimitSkipsLevelsOfAGeneratedOutput)
+{
+    Texture::SetMasterTextureLimit(2, false);
+    ProceduralMaterial* material = GeneratedMaterial(NewArchive());
+    const TextureRecordingDevice::Upload* upload = m_Device.LastUploadOf(Output(material, 0)->GetTextureID());
+    ASSERT_NE(nullptr, upload);
+    EXPECT_EQ(3, upload->mipCount);
+    EXPECT_EQ(2, upload->skippedLevels);
+}
+
+TEST_F(ProceduralUploadTest, ARenderersCopyOfAProceduralMaterialIsAProceduralClone)
+{
+    ProceduralMaterial* material = GeneratedMaterial(NewArchive());
+    Object* owner = New<SubstanceArchive>();
+    Varav::Material* copy = Varav::Material::GetInstantiated(material, owner, true);
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(static_cast<Varav::Material*>(material), copy);
+    ASSERT_EQ(185, copy->GetClassID());
+    ProceduralMaterial* clone = static_cast<ProceduralMaterial*>(copy);
+    EXPECT_STREQ("material (Instance)", clone->GetName());
+    EXPECT_TRUE(clone->HasSubstanceFlag(kProceduralFlagClone));
+    EXPECT_TRUE(clone->HasSubstanceFlag(kProceduralFlagTexturesNotCloned));
+    EXPECT_EQ(owner->GetInstanceID(), clone->GetOwnerID());
+    EXPECT_EQ(copy, Varav::Material::GetInstantiated(copy, owner, true));
+}
+} // namespace
