@@ -63,10 +63,11 @@ void PreloadWaitForLoadMaterials(float* progress)
     SubstanceSystem* system = GetSubstanceSystem();
     if (system == nullptr)
         return;
+    // The level's own progress is the operation's; the wait keeps its count of linked materials
+    // to itself rather than moving the level towards done before it is.
+    (void)progress;
     SubstanceLoadProgress record;
-    system->WaitForLoadBatch(progress != nullptr ? &record : nullptr);
-    if (progress != nullptr)
-        *progress = 1.0f;
+    system->WaitForLoadBatch(&record);
 }
 } // namespace
 
