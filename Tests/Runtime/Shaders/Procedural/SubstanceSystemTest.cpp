@@ -186,12 +186,23 @@ TEST_F(SubstanceSystemTest, ATruncatedCacheFileIsDeletedAndOnlyItIsGeneratedAndW
     EXPECT_TRUE(material->GetIsCachedDataAvailable());
 }
 
+std::vector<std::string>& MarkedPaths()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 TEST_F(SubstanceSystemTest, ACacheFileWhosePixelCountDisagreesWithItsRecordIsRefused)
 {
     ProceduralMaterial* material = NewMaterial(NewArchive(), {kColourOutput}, kProceduralLoadingCache);
+    MarkedPaths().clear();
+    SetCacheBackupAttributeFunctions([](const std::string& path) { MarkedPaths().push_back(path); }, nullptr);
     material->AwakeAfterLoad(0);
     GetSubstanceSystem()->WaitForMaterial(material);
+    SetCacheBackupAttributeFunctions(nullptr, nullptr);
     const std::string path = ProceduralCacheEntryPath(*material, false) + "/10.cache";
+    // Written files are kept out of the device's backups.
+    EXPECT_EQ(std::vector<std::string>{path}, MarkedPaths());
     std::vector<uint8_t> bytes = ReadFile(path);
     ASSERT_EQ(100u, bytes.size());
     // Twice the width, with a length that still matches N: the check is on the mip chain too.
