@@ -57,6 +57,8 @@
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterialBindings.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Textures/SpriteBindings.h"
 #include "Runtime/Textures/TextureBindings.h"
@@ -76,6 +78,8 @@ void RegisterEngineClassesStub()
     RegisterShaderClasses();
     AssetBundle::RegisterCallbacks();
     RegisterTextureClasses();
+    // Procedural materials and their package class, whose start-up makes the worker system.
+    RegisterProceduralClasses();
     RegisterTextClasses();
     // The text records come after the core list has run, so the font's callbacks are added
     // directly: registering its class alone would load the built-in font without the glyph
@@ -169,6 +173,7 @@ int main(int argc, char** argv)
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
+    AddInternalCallRegistration(&RegisterProceduralMaterialBindings);
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);

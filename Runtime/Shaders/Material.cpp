@@ -82,6 +82,12 @@ void Material::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SavedProperties, "m_SavedProperties");
 }
 
+// Derived materials (the procedural one) transfer this part first.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(ReferenceRemapTransfer&);
+template void Material::Transfer(TypeTreeTransfer&);
+
 void Material::AwakeAfterLoad(int)
 {
     BuildKeywordMask();
@@ -156,6 +162,16 @@ Material* Material::CreateWithString(const std::string& text, int hideFlags)
     return CreateWithShader(shader, hideFlags);
 }
 
+namespace
+{
+Material* (*gProceduralMaterialClone)(Material*) = nullptr;
+}
+
+void SetProceduralMaterialCloneHook(Material* (*clone)(Material* source))
+{
+    gProceduralMaterialClone = clone;
+}
+
 Material* Material::GetInstantiated(Material* material, Object* owner, bool suppressWarning)
 {
     if (material == nullptr)
@@ -169,8 +185,12 @@ Material* Material::GetInstantiated(Material* material, Object* owner, bool supp
         ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will leak materials into the "
                           "scene. You most likely want to use renderer.sharedMaterial instead.",
                           ownerID);
-    // A procedural material clones itself through its own class; none exists in this build.
-    Material* copy = material->GetClassID() == kProceduralMaterialClassID ? nullptr : Allocate(kAwakeCreated, kMemBaseObject);
+    // A procedural material clones itself through its own class; then the material part is copied.
+    Material* copy = nullptr;
+    if (material->GetClassID() == kProceduralMaterialClassID)
+        copy = gProceduralMaterialClone != nullptr ? gProceduralMaterialClone(material) : nullptr;
+    else
+        copy = Allocate(kAwakeCreated, kMemBaseObject);
     if (copy == nullptr)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

@@ -135,6 +135,13 @@ private:
 };
 }
 
+namespace Varav
+{
+// How a procedural material (class 185) makes its per-renderer copy; null while that subsystem is
+// absent, and then no copy is made.
+void SetProceduralMaterialCloneHook(Material* (*clone)(Material* source));
+}
+
 // Created once with hide flags 13 and no shader; camera and deferred code use it.
 Varav::Material* GetHiddenInternalMaterial();
 // The material of the shader named "Diffuse" (the error shader when there is none), hide flags

@@ -5,7 +5,6 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
-#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -16,7 +15,6 @@ void RegisterShaderClasses()
     ScriptMapper::RegisterCallbacks();
     CGProgram::RegisterCallbacks();
     ComputeShader::RegisterCallbacks();
-    SubstanceArchive::RegisterCallbacks();
     InstallMaterialPropertyBlockReader();
 }
 

@@ -85,6 +85,12 @@ void SetCacheBackupAttributeFunctions(CacheBackupAttributeFunction setDoNotBacku
     gClearDoNotBackup = clearDoNotBackup;
 }
 
+void MarkCacheFileNoBackup(const std::string& path)
+{
+    if (gSetDoNotBackup != nullptr)
+        gSetDoNotBackup(path);
+}
+
 void AssetCacheRegistry::SetNoBackupFlag(const std::string& url, int version)
 {
     ApplyToEntryFiles(*this, url, version, gSetDoNotBackup);

@@ -59,3 +59,5 @@ AssetCacheRegistry& GetAssetCacheRegistry();
 typedef void (*CacheBackupAttributeFunction)(const std::string& path);
 void SetCacheBackupAttributeFunctions(CacheBackupAttributeFunction setDoNotBackup,
                                       CacheBackupAttributeFunction clearDoNotBackup);
+// Marks one file written into the cache; nothing while no function is installed.
+void MarkCacheFileNoBackup(const std::string& path);

@@ -27,6 +27,14 @@ struct SubstanceEnumItem
 {
     int value = 0;
     std::string text;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+        transfer.Transfer(text, "text");
+    }
+    static const char* GetTypeString() { return "SubstanceEnumItem"; }
 };
 
 struct SubstanceInput
@@ -36,15 +44,70 @@ struct SubstanceInput
     std::string group;
     int type = 1;
     float scalar[4] = {0, 0, 0, 0};
+    // The instance ID of the Texture2D of an image input; 0 none.
+    int32_t texture = 0;
     int internalType = 0;
     uint32_t internalIndex = 0;
     uint32_t internalIdentifier = 0;
+    std::vector<std::string> componentLabels;
     float minimum = -3.40282347e38f;
     float maximum = 3.40282347e38f;
     float step = 0;
     uint32_t flags = kSubstanceInputDirty;
+    // The package UIDs of the outputs this input changes, ascending and unique.
+    std::vector<uint32_t> alteredTexturesUID;
     std::vector<SubstanceEnumItem> enumValues;
+    // Run time: the input's UID in the linked binary, which the linker may renumber.
+    uint32_t currentIdentifier = 0;
+
+    // Reading leaves the cached mark clear and the dirty mark set, whatever was stored.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "SubstanceInput"; }
 };
+
+// The serialized "value" of an input: its four floats, then the texture reference.
+struct SubstanceValueFields
+{
+    SubstanceInput* input;
+    static const char* GetTypeString() { return "SubstanceValue"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(input->scalar[0], "scalar[0]");
+        transfer.Transfer(input->scalar[1], "scalar[1]");
+        transfer.Transfer(input->scalar[2], "scalar[2]");
+        transfer.Transfer(input->scalar[3], "scalar[3]");
+        if constexpr (TransferFunction::IsTypeTreeTransfer())
+            transfer.BeginField("texture", "PPtr<Texture2D>", &input->texture, 0);
+        transfer.TransferPPtr(input->texture);
+        if constexpr (TransferFunction::IsTypeTreeTransfer())
+            transfer.EndField();
+    }
+};
+
+template <class TransferFunction>
+void SubstanceInput::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "name");
+    transfer.Transfer(label, "label");
+    transfer.Transfer(group, "group");
+    transfer.Transfer(type, "type");
+    SubstanceValueFields value{this};
+    transfer.Transfer(value, "value");
+    transfer.Transfer(internalType, "internalType");
+    transfer.Transfer(internalIndex, "internalIndex");
+    transfer.Transfer(internalIdentifier, "internalIdentifier");
+    transfer.Transfer(componentLabels, "componentLabels");
+    transfer.Transfer(minimum, "minimum");
+    transfer.Transfer(maximum, "maximum");
+    transfer.Transfer(step, "step");
+    transfer.Transfer(flags, "flags");
+    transfer.Transfer(alteredTexturesUID, "alteredTexturesUID");
+    transfer.Transfer(enumValues, "enumValues");
+    if (transfer.IsReading())
+        flags = (flags & ~uint32_t(kSubstanceInputCached)) | kSubstanceInputDirty;
+}
 
 // Components the kit's input type keeps in the four floats (0 for image and unsupported types).
 int SubstanceComponentCount(int internalType);

@@ -7,22 +7,26 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 
 IMPLEMENT_OBJECT_CLASS(SubstanceArchive)
 IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
 
-namespace
-{
-struct RegisterSubstanceArchiveRecord
-{
-    RegisterSubstanceArchiveRecord() { SetEngineClassRegistrationRecord(SubstanceArchive::kClassID, &SubstanceArchive::RegisterCallbacks); }
-} g_RegisterSubstanceArchiveRecord;
-} // namespace
 
 SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 SubstanceArchive::~SubstanceArchive()
 {
+    // No request of this package's materials may outlive it.
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->RemoveArchive(this);
+    // Its materials keep the package's address; they must not link from it later.
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjectPointers(ProceduralMaterial::kClassID, &materials, false);
+    for (Object* object : materials)
+        if (static_cast<ProceduralMaterial*>(object)->GetPackage() == this)
+            static_cast<ProceduralMaterial*>(object)->ForgetPackage();
     for (auto& entry : m_LinkedBinaries)
         VARAV_FREE(kMemSubstance, entry.second);
     m_LinkedBinaries.clear();
@@ -61,5 +65,5 @@ const void* SubstanceArchive::GetLinkedBinaryData(const std::string& prototypeNa
 
 void SubstanceArchive::RegisterCallbacks()
 {
-    RegisterClassCallbacks(kClassID, &SubstanceArchive::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(kClassID, &SubstanceArchive::RegisterClass, nullptr, &CreateSubstanceSystem, &DestroySubstanceSystem);
 }

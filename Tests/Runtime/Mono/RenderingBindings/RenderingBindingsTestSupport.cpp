@@ -20,6 +20,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
@@ -71,6 +72,7 @@ void RegisterRenderingTestClasses()
     RegisterMeshRendererClasses();
     RegisterShaderClasses();
     RegisterTextureClasses();
+    RegisterProceduralClasses();
     RegisterTextClasses();
     TextMesh::RegisterClass();
     Font::RegisterClass();

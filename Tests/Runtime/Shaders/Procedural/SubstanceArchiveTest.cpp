@@ -1,11 +1,11 @@
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
-#include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
+#include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
-using namespace ShaderAssetTest;
+using namespace ProceduralTest;
 
 namespace
 {
-class SubstanceArchiveTest : public ShaderAssetFixture
+class SubstanceArchiveTest : public ProceduralFixture
 {
 protected:
     SubstanceArchive* NewArchive()
@@ -40,11 +40,10 @@ TEST_F(SubstanceArchiveTest, LinkedBinariesAreKeptOncePerPrototypeName)
     const char first[] = "first", second[] = "other";
     EXPECT_FALSE(archive->IsPackageLinked("mat"));
     EXPECT_EQ(nullptr, archive->GetLinkedBinaryData("mat"));
-    ConsoleCapture console;
     EXPECT_EQ(1, archive->SaveLinkedBinaryData("mat", first, sizeof(first)));
-    EXPECT_EQ("", console.Get());
+    EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(0, archive->SaveLinkedBinaryData("mat", second, sizeof(second)));
-    EXPECT_NE(std::string::npos, console.Get().find("Trying to save linked substance data to a package that already has it"));
+    EXPECT_EQ(1, CountLogged("Trying to save linked substance data to a package that already has it"));
     ASSERT_TRUE(archive->IsPackageLinked("mat"));
     const void* stored = archive->GetLinkedBinaryData("mat");
     EXPECT_STREQ("first", static_cast<const char*>(stored));

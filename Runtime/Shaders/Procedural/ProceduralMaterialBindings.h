@@ -1,0 +1,4 @@
+#pragma once
+// Registers the 44 internal calls of VaravEngine.ProceduralMaterial and VaravEngine.ProceduralTexture.
+
+void RegisterProceduralMaterialBindings();
