@@ -27,6 +27,8 @@ for n in 1 "$copies"; do
   VARAV_FRAMES=$((warmup + frames)) VARAV_SCREENSHOT=$shot VARAV_PLAYER_ARGS="-stagetimes $out/times-$n.txt" \
     "${pin[@]}" "$here/Tools/run-client.sh" "$build" --fast-pushes 16 --element-copies "$n" >"$out/run-$n.log" 2>&1 ||
     { echo "frame-cost: the run with $n copies failed; its log:" >&2; tail -40 "$out/run-$n.log" >&2; exit 1; }
+  # The player's own summary over all frames (start-up included) ends with what one clock reading costs.
+  grep -h "^Stage times" "$out/run-$n.log" || true
   python3 - "$out/times-$n.txt" "$warmup" "$n" <<'EOF'
 import statistics, sys
 path, warmup, copies = sys.argv[1], int(sys.argv[2]), sys.argv[3]

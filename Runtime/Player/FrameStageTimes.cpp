@@ -9,6 +9,7 @@ namespace
 struct FrameRecord
 {
     uint64_t stage[kFrameStageCount];
+    uint32_t switches;
 };
 
 std::string gPath;
@@ -38,6 +39,7 @@ void BeginFrameStageTimes()
     gCurrent = kFrameStageOther;
     for (uint64_t& t : gFrame)
         t = 0;
+    gSwitches = 0;
 }
 
 void EndFrameStageTimes()
@@ -49,6 +51,7 @@ void EndFrameStageTimes()
     FrameRecord record;
     for (int i = 0; i < kFrameStageCount; ++i)
         record.stage[i] = gFrame[i];
+    record.switches = gSwitches;
     gFrames.push_back(record);
 }
 
@@ -63,7 +66,7 @@ void WriteFrameStageTimes()
             std::fputs("frame", out);
             for (const char* name : kStageNames)
                 std::fprintf(out, " %s", name);
-            std::fputs(" total\n", out);
+            std::fputs(" total switches\n", out);
             for (size_t f = 0; f < gFrames.size(); ++f)
             {
                 std::fprintf(out, "%zu", f);
@@ -73,7 +76,7 @@ void WriteFrameStageTimes()
                     std::fprintf(out, " %.4f", double(t) / 1e6);
                     total += t;
                 }
-                std::fprintf(out, " %.4f\n", double(total) / 1e6);
+                std::fprintf(out, " %.4f %u\n", double(total) / 1e6, gFrames[f].switches);
             }
             std::fclose(out);
         }
@@ -81,9 +84,19 @@ void WriteFrameStageTimes()
             std::fprintf(stderr, "varav-player: cannot write the stage times to %s\n", gPath.c_str());
     }
     double sum[kFrameStageCount] = {};
+    double switches = 0;
     for (const FrameRecord& r : gFrames)
+    {
         for (int i = 0; i < kFrameStageCount; ++i)
             sum[i] += double(r.stage[i]);
+        switches += r.switches;
+    }
+    // What one switch's clock reading costs, measured the same way.
+    const int kReadings = 20000;
+    const uint64_t start = frame_stage_times::ThreadCpuNanoseconds();
+    for (int i = 0; i < kReadings; ++i)
+        frame_stage_times::ThreadCpuNanoseconds();
+    const double perReading = double(frame_stage_times::ThreadCpuNanoseconds() - start) / (kReadings + 1);
     const double n = gFrames.empty() ? 1.0 : double(gFrames.size());
     double total = 0;
     std::printf("Stage times, main thread CPU, mean of %zu frames (ms):", gFrames.size());
@@ -92,6 +105,6 @@ void WriteFrameStageTimes()
         std::printf(" %s %.3f", kStageNames[i], sum[i] / n / 1e6);
         total += sum[i];
     }
-    std::printf(" total %.3f\n", total / n / 1e6);
+    std::printf(" total %.3f; %.0f stage switches a frame at %.0f ns each\n", total / n / 1e6, switches / n, perReading);
     std::fflush(stdout);
 }

@@ -35,6 +35,9 @@ inline pthread_t gThread;
 inline int gCurrent = kFrameStageOther;
 inline uint64_t gMark = 0;
 inline uint64_t gFrame[kFrameStageCount] = {};
+// Stage switches this frame: each reads the clock once, which is a system call for a thread's
+// CPU time, so the report can say what the timing itself cost.
+inline uint32_t gSwitches = 0;
 
 inline uint64_t ThreadCpuNanoseconds()
 {
@@ -49,6 +52,7 @@ inline int Switch(int stage)
     const uint64_t now = ThreadCpuNanoseconds();
     gFrame[gCurrent] += now - gMark;
     gMark = now;
+    ++gSwitches;
     const int previous = gCurrent;
     gCurrent = stage;
     return previous;
@@ -87,8 +91,9 @@ void EnableFrameStageTimes(const char* path);
 // Called by the frame at its start and its end.
 void BeginFrameStageTimes();
 void EndFrameStageTimes();
-// Writes one line per frame (milliseconds of each stage and the frame's total) and prints the
-// means over the frames to stdout. Nothing when timing is off.
+// Writes one line per frame (milliseconds of each stage, the frame's total and its stage switches)
+// and prints the means over the frames, with the cost of one clock reading, to stdout. Nothing
+// when timing is off.
 void WriteFrameStageTimes();
 // Called at the start of every timed frame; the player's GL layer sets it to swap its timing
 // table in once the GL functions are loaded.

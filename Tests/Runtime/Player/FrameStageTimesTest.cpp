@@ -73,11 +73,11 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     const auto rows = ReadRows(path);
     std::remove(path.c_str());
     ASSERT_EQ(2u, rows.size());
-    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total"};
+    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "switches"};
     EXPECT_EQ(header, rows[0]);
     ASSERT_EQ(header.size(), rows[1].size());
     std::vector<double> ms;
-    for (size_t i = 1; i < rows[1].size(); ++i)
+    for (size_t i = 1; i + 1 < rows[1].size(); ++i)
         ms.push_back(std::stod(rows[1][i]));
     const double other = ms[0], scripts = ms[1], culling = ms[2], batching = ms[3], device = ms[4], rendering = ms[5], total = ms[6];
     // The spins stop just after their time; the device's share also holds the other thread's start.
@@ -89,4 +89,6 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     EXPECT_EQ(0.0, batching);
     EXPECT_EQ(0.0, rendering);
     EXPECT_NEAR(other + scripts + device, total, 0.001);
+    // Into scripts, into device, back to scripts, back to other, and the frame's end.
+    EXPECT_EQ("5", rows[1].back());
 }
