@@ -156,7 +156,7 @@ int CheckCommandLine(int argc, char** argv)
     }
     return 0;
 }
-// With -stagetimes every GL call goes through a table of wrappers that count it as device
+// With -stagetimes every GL call goes through a table of wrappers that time it as device
 // submission and forward it to the loaded function; a null function stays null, so the callers'
 // tests for optional functions still answer.
 template <class F>
@@ -167,7 +167,7 @@ struct TimedGL<R(GL_APIENTRYP)(A...)>
     template <class Table, R(GL_APIENTRYP Table::*Member)(A...), Table* Loaded>
     static R GL_APIENTRY Call(A... arguments)
     {
-        FrameStageScope device(kFrameStageDevice);
+        FrameStageGLCall call;
         return (Loaded->*Member)(arguments...);
     }
 };

@@ -37,8 +37,9 @@ std::vector<std::vector<std::string>> ReadRows(const std::string& path)
 }
 } // namespace
 
-// A nested scope takes its time out of its parent's; what no scope claims is "other"; scopes on
-// other threads and scopes while timing is off count nothing.
+// A nested scope takes its time out of its parent's, and so does a GL call, for device
+// submission; what no scope claims is "other"; scopes on other threads and scopes while timing
+// is off count nothing.
 TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
 {
     {
@@ -57,11 +58,20 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
         {
             FrameStageScope device(kFrameStageDevice);
             Spin(3);
+            {
+                // Device time already: not moved again.
+                FrameStageGLCall call;
+                Spin(0.1);
+            }
             std::thread other([] {
                 FrameStageScope culling(kFrameStageCulling);
                 Spin(2);
             });
             other.join();
+        }
+        {
+            FrameStageGLCall call;
+            Spin(0.5);
         }
         Spin(1);
     }
@@ -73,22 +83,26 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     const auto rows = ReadRows(path);
     std::remove(path.c_str());
     ASSERT_EQ(2u, rows.size());
-    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "switches"};
+    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls"};
     EXPECT_EQ(header, rows[0]);
     ASSERT_EQ(header.size(), rows[1].size());
     std::vector<double> ms;
-    for (size_t i = 1; i + 1 < rows[1].size(); ++i)
+    for (size_t i = 1; i + 2 < rows[1].size(); ++i)
         ms.push_back(std::stod(rows[1][i]));
-    const double other = ms[0], scripts = ms[1], culling = ms[2], batching = ms[3], device = ms[4], rendering = ms[5], total = ms[6];
-    // The spins stop just after their time; the device's share also holds the other thread's start.
-    EXPECT_GE(scripts, 3.0);
-    EXPECT_LT(scripts, 4.5) << "the nested device time stays out of the scripts' share";
-    EXPECT_GE(device, 3.0);
+    const double other = ms[0], scripts = ms[1], culling = ms[2], batching = ms[3], device = ms[4], rendering = ms[5], total = ms[6],
+                 offCpu = ms[7];
+    // The spins stop just after their time; the device's share also holds the other thread's start
+    // and the GL call's time (its wall time, more when the thread was preempted in it).
+    EXPECT_GE(scripts, 1.0);
+    EXPECT_LT(scripts, 3.3) << "the nested device time and the GL call stay out of the scripts' share";
+    EXPECT_GE(device, 3.5);
     EXPECT_GE(other, 1.0);
     EXPECT_EQ(0.0, culling);
     EXPECT_EQ(0.0, batching);
     EXPECT_EQ(0.0, rendering);
     EXPECT_NEAR(other + scripts + device, total, 0.001);
     // Into scripts, into device, back to scripts, back to other, and the frame's end.
-    EXPECT_EQ("5", rows[1].back());
+    EXPECT_EQ("5", rows[1][rows[1].size() - 2]);
+    EXPECT_EQ("1", rows[1].back()) << "the GL call inside the scripts' scope";
+    EXPECT_GE(offCpu, 0.0);
 }
