@@ -29,6 +29,7 @@ void EnableFrameStageTimes(const char* path)
     gPath = path != nullptr ? path : "";
     gThread = pthread_self();
     gEnabled = true;
+    gFrames.clear();
     gFrames.reserve(4096);
 }
 

@@ -130,8 +130,8 @@ inline bool FrameStageTimesEnabled()
     return frame_stage_times::gEnabled;
 }
 
-// Turns timing on for the calling thread (the main thread) and keeps each frame's times; the
-// report goes to `path` when WriteFrameStageTimes runs. Called once, before the first frame.
+// Turns timing on for the calling thread (the main thread) and keeps each frame's times from now
+// on; the report goes to `path` when WriteFrameStageTimes runs. Called before the first frame.
 void EnableFrameStageTimes(const char* path);
 // Called by the frame at its start and its end.
 void BeginFrameStageTimes();

@@ -42,12 +42,15 @@ std::vector<std::vector<std::string>> ReadRows(const std::string& path)
 // is off count nothing.
 TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
 {
+    uint64_t before[kFrameStageCount];
+    for (int i = 0; i < kFrameStageCount; ++i)
+        before[i] = frame_stage_times::gFrame[i];
     {
         FrameStageScope off(kFrameStageScripts);
         Spin(1);
     }
-    for (uint64_t t : frame_stage_times::gFrame)
-        EXPECT_EQ(0u, t);
+    for (int i = 0; i < kFrameStageCount; ++i)
+        EXPECT_EQ(before[i], frame_stage_times::gFrame[i]);
 
     const std::string path = "/tmp/varav-stage-times-" + std::to_string(getpid()) + ".txt";
     EnableFrameStageTimes(path.c_str());
