@@ -6,6 +6,7 @@
 //   cmake --preset bench && cmake --build --preset bench --target BenchAllocators
 //   build/bench/Bench/BenchAllocators --benchmark_counters_tabular=true
 
+#include "Runtime/Core/Memory/AllocatorLock.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -89,6 +90,25 @@ void BM_AllocateFreeBatch(benchmark::State& state)
         MemoryManager::ThreadCleanup();
 }
 
+// The floor under the default allocator's small-block path: its two holds of the bookkeeping
+// lock per allocate/free pair (one to register, one to unregister), 16 pairs a batch as above,
+// with nothing else. Shared by all benchmark threads, as the allocator's lock is.
+void BM_LockHoldsOfABatch(benchmark::State& state)
+{
+    static AllocatorLock lock;
+    static int counter = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 2 * kBatch; ++i)
+        {
+            AllocatorLock::AutoLock hold(lock);
+            ++counter;
+        }
+        benchmark::DoNotOptimize(counter);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(4)->Range(16, 64 * 1024)->Threads(1)->Threads(4)->UseRealTime();
@@ -99,6 +119,7 @@ BENCHMARK_TEMPLATE(BM_AllocateFreeBatch, SystemHeap)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_AllocateFreeBatch, Default)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_AllocateFreeBatch, Heap)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_AllocateFreeBatch, Labelled)->Apply(Sizes);
+BENCHMARK(BM_LockHoldsOfABatch)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_AllocateFreeBatch, Temp)->RangeMultiplier(4)->Range(16, 1024)->Threads(1)->Threads(4)->UseRealTime();
 
 int main(int argc, char** argv)

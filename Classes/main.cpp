@@ -3,12 +3,14 @@
 // which starts the engine on its data folder, runs its frames offscreen and shuts it down.
 //
 //   varav-player [-datafolder <folder>] [-appdataroot <folder>] [-frames <n>] [-screenshot <file>] [-input <file>]
-//                [-nopacing] [-batchmode] [-headless]
+//                [-nopacing] [-batchmode] [-headless] [-stagetimes <file>]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. When DISPLAY names an X11 display that opens, the main display shows in a
 // window of the screen's size; without one, or with -headless, everything stays offscreen. A quit request from a script ends the process after its frame, and SIGINT or
 // SIGTERM after the application resigned active and terminated, each with status 0.
+// -stagetimes writes the main thread's CPU time of each frame by stage (scripts, culling,
+// batching, device submission, the rest of rendering, the rest) to the file and prints the means.
 // -help prints the switches; a switch the player does not know ends it with status 2.
 
 #include <cstdio>
@@ -55,7 +57,9 @@
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
+#include "Runtime/GfxDevice/GLES/GLDispatch.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterialBindings.h"
@@ -110,6 +114,7 @@ const Switch kSwitches[] = {
     {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
     {"batchmode", false, "-batchmode             a run with no one at the screen"},
     {"headless", false, "-headless              stay offscreen even when an X11 display is there"},
+    {"stagetimes", true, "-stagetimes <file>     write each frame's main-thread CPU time by stage to the file"},
     {"automated", false, "-automated             a run driven by a test harness"},
     {"help", false, "-help, --help          print this and exit"},
 };
@@ -155,6 +160,46 @@ int CheckCommandLine(int argc, char** argv)
     }
     return 0;
 }
+// With -stagetimes every GL call goes through a table of wrappers that time it as device
+// submission and forward it to the loaded function; a null function stays null, so the callers'
+// tests for optional functions still answer.
+template <class F>
+struct TimedGL;
+template <class R, class... A>
+struct TimedGL<R(GL_APIENTRYP)(A...)>
+{
+    template <class Table, R(GL_APIENTRYP Table::*Member)(A...), Table* Loaded>
+    static R GL_APIENTRY Call(A... arguments)
+    {
+        FrameStageGLCall call;
+        return (Loaded->*Member)(arguments...);
+    }
+};
+
+GLDispatch gTimedGL;
+GLESEntryPoints gTimedGLES;
+
+// Run at the start of each timed frame: the loader may have filled (or refilled) its tables since.
+void RefreshTimedGL()
+{
+#define VARAV_TIMED_MEMBER(name, type)                                                                  \
+    gTimedGL.name = g_GLDispatchTable.name != nullptr                                                   \
+                        ? &TimedGL<type>::template Call<GLDispatch, &GLDispatch::name, &g_GLDispatchTable> \
+                        : nullptr;
+    VARAV_GL_CORE_FUNCTIONS(VARAV_TIMED_MEMBER)
+#undef VARAV_TIMED_MEMBER
+#define VARAV_TIMED_MEMBER(name, type)                                                                  \
+    gTimedGLES.name = g_GLESEntryPointsTable.name != nullptr                                            \
+                          ? &TimedGL<type>::template Call<GLESEntryPoints, &GLESEntryPoints::name,     \
+                                                           &g_GLESEntryPointsTable>                    \
+                          : nullptr;
+    VARAV_GLES_ENTRY_POINTS(VARAV_TIMED_MEMBER)
+#undef VARAV_TIMED_MEMBER
+    if (g_GL == &g_GLDispatchTable)
+        g_GL = &gTimedGL;
+    if (g_GLES == &g_GLESEntryPointsTable)
+        g_GLES = &gTimedGLES;
+}
 } // namespace
 
 // The end of the program's code, where its read-only constants begin.
@@ -193,6 +238,17 @@ int main(int argc, char** argv)
     SetDisplayWindowMode(windowed);
     HostLog("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
     RegisterVaravAppControllerClass();
+    if (HasCommandLineArgument("stagetimes"))
+    {
+        EnableFrameStageTimes(GetCommandLineValue("stagetimes").c_str());
+        gFrameStageFrameHook = &RefreshTimedGL;
+    }
     ShellApplicationMain(argc, argv, "VaravAppController");
+    if (FrameStageTimesEnabled())
+    {
+        g_GL = &g_GLDispatchTable;
+        g_GLES = &g_GLESEntryPointsTable;
+        WriteFrameStageTimes();
+    }
     return 0;
 }

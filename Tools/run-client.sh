@@ -10,7 +10,8 @@
 #   run-client.sh <build folder> [simulator options...]
 #
 # VARAV_FRAMES frames are run (default 300, five seconds at 60 frames a second: login, download and
-# plan); VARAV_SCREENSHOT names a PNG file that receives the last frame. Without a display the
+# plan); VARAV_SCREENSHOT names a PNG file that receives the last frame; VARAV_PLAYER_ARGS holds
+# further player switches (e.g. "-stagetimes times.txt"). Without a display the
 # player draws offscreen. Everything the run made is removed at the end.
 set -euo pipefail
 build=${1:?build folder}
@@ -63,6 +64,9 @@ VARAV_CLIENT_PASSWORD=$demo_password mono "$client" --save-only --host "127.0.0.
 
 args=(-appdataroot "$work/root" -frames "$frames")
 [[ -n $screenshot ]] && args+=(-screenshot "$screenshot")
+# Word splitting is wanted: the variable holds switches and their values.
+# shellcheck disable=SC2206
+[[ -n ${VARAV_PLAYER_ARGS:-} ]] && args+=(${VARAV_PLAYER_ARGS})
 status=0
 "$player" "${args[@]}" || status=$?
 [[ -n $screenshot && -e $screenshot ]] && echo "last frame in $screenshot"

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -159,6 +160,7 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
     if (!IsActiveAndEnabled(*this) && (cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;
     m_IsCulling = true;
+    FrameStageScope culling(kFrameStageCulling);
     // The terrain module is not part of this build; its culling preparation is skipped.
 
     SceneCullingParameters& parameters = results.sceneCullParameters;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/RenderBatcher.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/FrameStageTimes.h"
 
 namespace
 {
@@ -79,6 +80,7 @@ void RenderBatcher::Flush()
         case kBatchRendererMesh: run = gCallbacks.meshRenderBatchItems; break;
         default: break;
         }
+        FrameStageScope batching(kFrameStageBatching);
         if (run != nullptr)
             run(m_Items.data(), count, *m_Channels);
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -44,7 +45,22 @@ inline void Run(void (*stage)(Args...), Args... args)
 
 void RunDelayedCalls(int mask)
 {
+    FrameStageScope scripts(kFrameStageScripts);
     RunDelayedCallPass(mask);
+}
+
+void RunBehaviourPass(BaseBehaviourManager& manager)
+{
+    FrameStageScope scripts(kFrameStageScripts);
+    manager.RunPass();
+}
+
+// The frame's device work outside the cameras: starting, ending and presenting the frame.
+template <class... Args>
+inline void RunDeviceStage(void (*stage)(Args...), Args... args)
+{
+    FrameStageScope device(kFrameStageDevice);
+    Run(stage, args...);
 }
 
 void NetworkFrameUpdate()
@@ -86,10 +102,12 @@ bool IsInsidePlayerLoop()
 void PlayerRenderFrame()
 {
     if (gStages.beginFrame != nullptr && (gStages.isInsideFrame == nullptr || !gStages.isInsideFrame()))
-        gStages.beginFrame();
+        RunDeviceStage(gStages.beginFrame);
+    FrameStageScope rendering(kFrameStageRendering);
     Run(gStages.renderOffscreenCameras);
     Run(gStages.renderCameras);
     CallModuleHook(kCanvasOverlayPass);
+    FrameStageScope scripts(kFrameStageScripts);
     Run(gStages.imguiSendRepaintEvent);
 }
 
@@ -101,6 +119,7 @@ void PlayerLoop()
         return;
     }
     gInsideLoop = true;
+    BeginFrameStageTimes();
 
     TimeManager* time = GetTimeManagerPtr();
     InputManager* input = GetInputManagerPtr();
@@ -132,7 +151,7 @@ void PlayerLoop()
         if (steps == 0)
             CallModuleHook(kPhysicsBeforeFirstFixedStep);
         Run(gStages.audioFixedUpdate);
-        GetFixedBehaviourManager().RunPass();
+        RunBehaviourPass(GetFixedBehaviourManager());
         CallModuleHook(kAnimatorFixedUpdateFirstPass);
         CallModuleHook(kLegacyAnimationUpdate);
         CallModuleHook(kPhysicsFixedUpdate);
@@ -152,11 +171,12 @@ void PlayerLoop()
     if (build != nullptr && build->usesOnMouseEvents && gStages.sendMouseEvents != nullptr)
     {
         const int eventUsed = gStages.imguiEventUsed != nullptr && gStages.imguiEventUsed() != 0 ? 1 : 0;
+        FrameStageScope scripts(kFrameStageScripts);
         gStages.sendMouseEvents(eventUsed, 1);
     }
 
     CallModuleHook(kNavMeshUpdate);
-    GetBehaviourManager().RunPass();
+    RunBehaviourPass(GetBehaviourManager());
     RunDelayedCalls(kAfterUpdateMask);
 
     CallModuleHook(kAnimatorUpdateFirstPass);
@@ -165,7 +185,7 @@ void PlayerLoop()
 
     NetworkFrameUpdate();
     Run(gStages.particlesStartUpdateJobs);
-    GetLateBehaviourManager().RunPass();
+    RunBehaviourPass(GetLateBehaviourManager());
     RunDelayedCalls(kAfterUpdateMask);
 
     Run(gStages.audioUpdate);
@@ -174,15 +194,18 @@ void PlayerLoop()
     Run(gStages.particlesFinishUpdateJobs);
     Run(gStages.finishSceneUpdatesBeforeRender);
     Run(gStages.updateAllSkinning, 1, 0);
-    Run(gStages.deliverQueuedMessages);
-    GetUpdateManager().RunPass();
+    {
+        FrameStageScope scripts(kFrameStageScripts);
+        Run(gStages.deliverQueuedMessages);
+        GetUpdateManager().RunPass();
+    }
     Run(gStages.audioUpdateVideoTextures);
     CallModuleHook(kCanvasCameraPass);
 
     PlayerRenderFrame();
     RunDelayedCalls(kEndOfFrameMask);
-    Run(gStages.endFrame);
-    Run(gStages.presentFrame);
+    RunDeviceStage(gStages.endFrame);
+    RunDeviceStage(gStages.presentFrame);
 
     // A resolution change takes effect only after the frame was presented.
     Run(gStages.clearIntermediateRenderers);
@@ -200,5 +223,6 @@ void PlayerLoop()
     Run(gStages.deliverGameCenterResults);
 
     Run(gStages.resetFrameStats);
+    EndFrameStageTimes();
     gInsideLoop = false;
 }

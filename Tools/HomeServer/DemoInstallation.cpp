@@ -313,12 +313,40 @@ std::vector<DemoElement> DemoElements() {
   return all;
 }
 
+namespace {
+int g_elementCopies = 1;
+}  // namespace
+
+void SetDemoElementCopies(int copies) { g_elementCopies = std::clamp(copies, 1, 20); }
+
+std::vector<DemoElement> DemoPlanElements() {
+  std::vector<DemoElement> all = DemoElements();
+  if (g_elementCopies == 1) return all;
+  // A grid over the plan below its top 20 units, about as many columns as the plan's shape
+  // asks for; each element keeps four fifths of its cell.
+  const int count = static_cast<int>(all.size()) * g_elementCopies;
+  int columns = 1;
+  while (columns * columns * (kDemoPlanHeight - 20) < count * kDemoPlanWidth) ++columns;
+  const int rows = (count + columns - 1) / columns;
+  const int cellWidth = kDemoPlanWidth / columns, cellHeight = (kDemoPlanHeight - 20) / rows;
+  std::vector<DemoElement> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    DemoElement e = all[static_cast<size_t>(i) % all.size()];
+    if (i >= static_cast<int>(all.size())) e.name += " " + std::to_string(i / all.size() + 1);
+    e.width = std::max(4, cellWidth * 4 / 5);
+    e.height = std::max(4, cellHeight * 4 / 5);
+    e.x = (i % columns) * cellWidth + 1;
+    e.y = 20 + (i / columns) * cellHeight;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::string DemoPlanJson(int revision, const std::string& planName) {
   std::vector<std::string> elements, definitions;
-  for (const DemoElement& e : DemoElements()) {
-    elements.push_back(Element(e));
-    definitions.push_back(Definition(e));
-  }
+  for (const DemoElement& e : DemoElements()) definitions.push_back(Definition(e));
+  for (const DemoElement& e : DemoPlanElements()) elements.push_back(Element(e));
   std::vector<std::string> resources;
   for (const DemoImage& image : DemoImages())
     if (image.name != kDemoPlanImage)

@@ -68,6 +68,12 @@ struct DemoElement {
 // One element of every kind, plus a presence and a position element, in plan order.
 std::vector<DemoElement> DemoElements();
 
+// Load tests: each element stands on the first area `copies` times (1 to 20, default 1), the copies
+// smaller and tiled so that all of them stay visible; every copy shows its original's definition.
+void SetDemoElementCopies(int copies);
+// The elements as the plan places them: DemoElements() itself for one copy.
+std::vector<DemoElement> DemoPlanElements();
+
 // The plan description of the demo home; the revision appears in it, so each revision has its own
 // digest. The plan is named after the demo user unless named otherwise.
 std::string DemoPlanJson(int revision);

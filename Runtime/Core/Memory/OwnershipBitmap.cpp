@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 
+#include <cstring>
+
 namespace
 {
 struct Index
@@ -91,7 +93,12 @@ long OwnershipBitmap::Set(const void* ptr)
     Leaf*& leaf = third->entries[i.third];
     if (leaf == nullptr)
     {
-        if ((leaf = NewTable<Leaf>()) == nullptr)
+        if (m_SpareCount != 0)
+        {
+            leaf = m_SpareLeaves[--m_SpareCount];
+            std::memset(leaf, 0, sizeof(Leaf));
+        }
+        else if ((leaf = NewTable<Leaf>()) == nullptr)
             return -1;
         ++third->count;
         created += sizeof(Leaf);
@@ -124,7 +131,10 @@ long OwnershipBitmap::Clear(const void* ptr)
         m_CachedLeaf = nullptr;
     }
     ThirdLevel* third = m_Root->entries[i.root]->entries[i.second];
-    LowLevelAllocator::Free(leaf);
+    if (m_SpareCount < kMaxSpareLeaves)
+        m_SpareLeaves[m_SpareCount++] = leaf;
+    else
+        LowLevelAllocator::Free(leaf);
     third->entries[i.third] = nullptr;
     --third->count;
     return -long(sizeof(Leaf));
@@ -141,6 +151,8 @@ bool OwnershipBitmap::Test(const void* ptr) const
 
 void OwnershipBitmap::Release()
 {
+    while (m_SpareCount != 0)
+        LowLevelAllocator::Free(m_SpareLeaves[--m_SpareCount]);
     if (m_Root == nullptr)
         return;
     for (SecondLevel* second : m_Root->entries)

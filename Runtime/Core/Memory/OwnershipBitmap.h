@@ -35,7 +35,7 @@ public:
         kLeafSize = sizeof(Leaf)
     };
 
-    OwnershipBitmap() : m_Root(nullptr), m_CachedLeafKey(~uintptr_t(0)), m_CachedLeaf(nullptr) {}
+    OwnershipBitmap() : m_Root(nullptr), m_CachedLeafKey(~uintptr_t(0)), m_CachedLeaf(nullptr), m_SpareCount(0) {}
 
     // Sets the bit; returns the bytes of tables created on the way, or -1 when a table could not
     // be obtained (the bit is then not set).
@@ -54,4 +54,11 @@ private:
     // small blocks come from the same few pages, so most calls skip the three table loads.
     mutable uintptr_t m_CachedLeafKey;
     mutable Leaf* m_CachedLeaf;
+    // Leaves that emptied, kept for the next new leaf instead of going back to the system heap at
+    // once: a batch of small blocks fills and empties its leaf on every round, and the system
+    // heap's calls would run under the caller's lock each time. Out of the tables and of the
+    // bookkeeping bytes like any freed leaf.
+    enum { kMaxSpareLeaves = 8 };
+    Leaf* m_SpareLeaves[kMaxSpareLeaves];
+    int m_SpareCount;
 };

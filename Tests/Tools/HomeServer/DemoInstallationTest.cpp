@@ -130,5 +130,33 @@ TEST(DemoInstallationTest, ThePlanHoldsEveryKindAndTheTableTypesTheirParameters)
   EXPECT_EQ(DemoSlowPushes(0)[1].id, 3005u);
 }
 
+// Load tests put every element on the plan several times: all copies stay inside the plan, none
+// covers another, and each shows one of the demo's definitions; one copy is the plan as it was.
+TEST(DemoInstallationTest, ElementCopiesTileThePlanWithoutOverlap) {
+  const std::string plain = DemoPlanJson(1);
+  const std::vector<DemoElement> originals = DemoElements();
+  for (int copies : {1, 10, 20}) {
+    SCOPED_TRACE(copies);
+    SetDemoElementCopies(copies);
+    const std::vector<DemoElement> placed = DemoPlanElements();
+    ASSERT_EQ(placed.size(), originals.size() * static_cast<size_t>(copies));
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const DemoElement& e = placed[i];
+      EXPECT_EQ(e.id, originals[i % originals.size()].id) << e.name;
+      EXPECT_GE(e.x, 0) << e.name;
+      EXPECT_GE(e.y, 0) << e.name;
+      EXPECT_LE(e.x + e.width, kDemoPlanWidth) << e.name;
+      EXPECT_LE(e.y + e.height, kDemoPlanHeight) << e.name;
+      for (size_t j = 0; j < i; ++j) {
+        const DemoElement& o = placed[j];
+        const bool apart = e.x >= o.x + o.width || o.x >= e.x + e.width || e.y >= o.y + o.height || o.y >= e.y + e.height;
+        EXPECT_TRUE(apart) << e.name << " covers " << o.name;
+      }
+    }
+  }
+  SetDemoElementCopies(1);
+  EXPECT_EQ(DemoPlanJson(1), plain);
+}
+
 }  // namespace
 }  // namespace varav::homeserver

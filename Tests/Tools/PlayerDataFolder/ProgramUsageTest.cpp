@@ -61,10 +61,11 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     };
     const Case cases[] = {
         {"varav-player", dir + "/varav-player",
-         {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-batchmode", "-headless", "-automated", "-help"}},
+         {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-batchmode", "-headless", "-stagetimes", "-automated", "-help"}},
         {"varav-home-server", dir + "/varav-home-server",
          {"--help", "--port", "--max-seconds", "--user", "--password", "--fault ", "--fault-count", "--mute",
-          "--pieces", "--config-file", "--download-fault ", "--camera-port", "--slow-pushes", "--quiet", "--exit-with-stdin"}},
+          "--pieces", "--config-file", "--download-fault ", "--camera-port", "--slow-pushes", "--fast-pushes",
+          "--element-copies", "--quiet", "--exit-with-stdin"}},
         {"varav-camera-server", dir + "/varav-camera-server",
          {"--help", "--port", "--max-seconds", "--max-requests", "--fault", "--user", "--password",
           "--exit-with-stdin", "--decode", "--write-frame"}},

@@ -11,7 +11,8 @@
 //                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
 //                                       huge-size|truncate]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
-//                     [--download-gap-ms N] [--camera-port N] [--slow-pushes S] [--quiet] [--exit-with-stdin]
+//                     [--download-gap-ms N] [--camera-port N] [--slow-pushes S] [--fast-pushes MS]
+//                     [--element-copies N] [--quiet] [--exit-with-stdin]
 //
 // The configuration file is the demo installation (built at start) unless --config-file names one;
 // its digest is announced unless --config-digest overrides it.
@@ -32,7 +33,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,8 @@ const char* const kFlags[] = {
     "--camera-port N            also serve the test camera on port N (0: a free one); the demo's camera "
     "parameters name it",
     "--slow-pushes S            every S seconds a few of the demo installation's values change",
+    "--fast-pushes MS           the same every MS milliseconds (a frame's worth: 16)",
+    "--element-copies N         every element of the demo plan N times (1-20), smaller, for load tests",
     "--quiet                    print no event lines",
     "--exit-with-stdin          stop when stdin closes; take commands there",
 };
@@ -250,6 +255,7 @@ int main(int argc, char** argv) {
   bool exitWithStdin = false;
   long cameraPort = -1;
   long slowPushSeconds = 0;
+  long fastPushMs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -300,6 +306,10 @@ int main(int argc, char** argv) {
       cameraPort = n;
     } else if (a == "--slow-pushes" && (v = value()) && ParseNumber(v, 1, 3600, &n)) {
       slowPushSeconds = n;
+    } else if (a == "--fast-pushes" && (v = value()) && ParseNumber(v, 1, 1000, &n)) {
+      fastPushMs = n;
+    } else if (a == "--element-copies" && (v = value()) && ParseNumber(v, 1, 20, &n)) {
+      SetDemoElementCopies(static_cast<int>(n));
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--exit-with-stdin") {
@@ -350,14 +360,21 @@ int main(int argc, char** argv) {
   // A parent that dies without closing our stdin (or a run without --exit-with-stdin) still
   // leaves us orphaned; being re-parented is the sign.
   const pid_t parent = getppid();
-  // Slow pushes: every slowPushSeconds a few of the demo's values change.
-  const long ticksPerPush = slowPushSeconds * 10;
-  long ticks = 0;
+  // Pushes: every slowPushSeconds (or fastPushMs) a few of the demo's values change. The loop
+  // wakes every tick of tickMs and keeps time by the clock, so that fast pushes do not drift.
+  const long tickMs = fastPushMs > 0 ? std::min(fastPushMs, 100L) : 100;
+  const long pushMs = fastPushMs > 0 ? fastPushMs : slowPushSeconds * 1000;
+  const auto start = std::chrono::steady_clock::now();
   int pushes = 0;
   while (server.IsRunning()) {
-    usleep(100 * 1000);
-    if (ticksPerPush > 0 && ++ticks % ticksPerPush == 0) {
-      for (const Frame& frame : DemoSlowPushes(++pushes)) server.Push(frame);
+    usleep(static_cast<useconds_t>(tickMs * 1000));
+    if (pushMs > 0) {
+      const long elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - start).count());
+      // At most a few at once after a stall, so that a stopped reader is not flooded.
+      for (int burst = 0; burst < 4 && elapsedMs >= (pushes + 1) * pushMs; ++burst)
+        for (const Frame& frame : DemoSlowPushes(++pushes)) server.Push(frame);
+      if (elapsedMs >= (pushes + 1) * pushMs) pushes = static_cast<int>(elapsedMs / pushMs);
     }
     if (getppid() != parent) {
       PrintLine("parent gone");

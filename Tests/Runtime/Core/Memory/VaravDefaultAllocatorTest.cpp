@@ -172,3 +172,21 @@ TEST(VaravDefaultAllocatorTest, OwnershipBitmapForgetsALeafItFrees)
     bitmap.Release();
     EXPECT_FALSE(bitmap.Test(a));
 }
+
+// An emptied leaf is kept for the next span that needs one; it must come back empty, whatever
+// bits it held, and count as a new leaf in the bookkeeping again.
+TEST(VaravDefaultAllocatorTest, AReusedLeafStartsEmpty)
+{
+    const long leaf = long(OwnershipBitmap::kLeafSize);
+    const auto at = [](uintptr_t a) { return reinterpret_cast<const void*>(a); };
+    OwnershipBitmap bitmap;
+    EXPECT_GT(bitmap.Set(at(0x7f0000200040)), leaf);
+    EXPECT_EQ(-leaf, bitmap.Clear(at(0x7f0000200040)));
+    // Another span, the same offsets in it: the old bit must not show there.
+    EXPECT_EQ(leaf, bitmap.Set(at(0x7f0000202100)));
+    EXPECT_FALSE(bitmap.Test(at(0x7f0000202040)));
+    EXPECT_TRUE(bitmap.Test(at(0x7f0000202100)));
+    EXPECT_FALSE(bitmap.Test(at(0x7f0000200040)));
+    EXPECT_EQ(-leaf, bitmap.Clear(at(0x7f0000202100)));
+    bitmap.Release();
+}

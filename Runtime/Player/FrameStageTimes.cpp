@@ -1,0 +1,143 @@
+#include "Runtime/Player/FrameStageTimes.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct FrameRecord
+{
+    uint64_t stage[kFrameStageCount];
+    // The frame's wall time minus its CPU time: preempted, or waiting (for the rasteriser).
+    uint64_t offCpu;
+    uint32_t switches;
+    uint32_t glCalls;
+};
+
+uint64_t gFrameWallStart = 0;
+
+std::string gPath;
+std::vector<FrameRecord> gFrames;
+
+const char* const kStageNames[kFrameStageCount] = {"other", "scripts", "culling", "batching", "device", "rendering"};
+} // namespace
+
+void EnableFrameStageTimes(const char* path)
+{
+    using namespace frame_stage_times;
+    gPath = path != nullptr ? path : "";
+    gThread = pthread_self();
+    gEnabled = true;
+    gFrames.clear();
+    gFrames.reserve(4096);
+}
+
+void BeginFrameStageTimes()
+{
+    using namespace frame_stage_times;
+    if (!gEnabled || !pthread_equal(pthread_self(), gThread))
+        return;
+    if (gFrameStageFrameHook != nullptr)
+        gFrameStageFrameHook();
+    // What ran between frames (the run loop, the shell) is no frame's.
+    gFrameWallStart = Nanoseconds(CLOCK_MONOTONIC);
+    gMark = ThreadCpuNanoseconds();
+    gCurrent = kFrameStageOther;
+    for (int i = 0; i < kFrameStageCount; ++i)
+        gFrame[i] = gGLTime[i] = 0;
+    gSwitches = 0;
+    gGLCalls = 0;
+}
+
+void EndFrameStageTimes()
+{
+    using namespace frame_stage_times;
+    if (!gEnabled || !pthread_equal(pthread_self(), gThread))
+        return;
+    Switch(kFrameStageOther);
+    const uint64_t wall = Nanoseconds(CLOCK_MONOTONIC) - gFrameWallStart;
+    FrameRecord record;
+    uint64_t cpu = 0;
+    for (int i = 0; i < kFrameStageCount; ++i)
+    {
+        record.stage[i] = gFrame[i];
+        cpu += gFrame[i];
+    }
+    // The GL calls' time moves to device submission; never more than the stage's own CPU time,
+    // so the frame's total stays what the CPU clock says.
+    for (int i = 0; i < kFrameStageCount; ++i)
+    {
+        if (i == kFrameStageDevice)
+            continue;
+        const uint64_t moved = gGLTime[i] < record.stage[i] ? gGLTime[i] : record.stage[i];
+        record.stage[i] -= moved;
+        record.stage[kFrameStageDevice] += moved;
+    }
+    record.offCpu = wall > cpu ? wall - cpu : 0;
+    record.switches = gSwitches;
+    record.glCalls = gGLCalls;
+    gFrames.push_back(record);
+}
+
+void WriteFrameStageTimes()
+{
+    if (!frame_stage_times::gEnabled)
+        return;
+    if (!gPath.empty())
+    {
+        if (FILE* out = std::fopen(gPath.c_str(), "w"))
+        {
+            std::fputs("frame", out);
+            for (const char* name : kStageNames)
+                std::fprintf(out, " %s", name);
+            std::fputs(" total offcpu switches glcalls\n", out);
+            for (size_t f = 0; f < gFrames.size(); ++f)
+            {
+                std::fprintf(out, "%zu", f);
+                uint64_t total = 0;
+                for (uint64_t t : gFrames[f].stage)
+                {
+                    std::fprintf(out, " %.4f", double(t) / 1e6);
+                    total += t;
+                }
+                std::fprintf(out, " %.4f %.4f %u %u\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6, gFrames[f].switches,
+                             gFrames[f].glCalls);
+            }
+            std::fclose(out);
+        }
+        else
+            std::fprintf(stderr, "varav-player: cannot write the stage times to %s\n", gPath.c_str());
+    }
+    double sum[kFrameStageCount] = {};
+    double switches = 0, glCalls = 0;
+    for (const FrameRecord& r : gFrames)
+    {
+        for (int i = 0; i < kFrameStageCount; ++i)
+            sum[i] += double(r.stage[i]);
+        switches += r.switches;
+        glCalls += r.glCalls;
+    }
+    // What one reading of each clock costs, measured on the CPU clock.
+    const int kReadings = 20000;
+    uint64_t start = frame_stage_times::ThreadCpuNanoseconds();
+    for (int i = 0; i < kReadings; ++i)
+        frame_stage_times::ThreadCpuNanoseconds();
+    const double perCpuReading = double(frame_stage_times::ThreadCpuNanoseconds() - start) / (kReadings + 1);
+    start = frame_stage_times::ThreadCpuNanoseconds();
+    for (int i = 0; i < kReadings; ++i)
+        frame_stage_times::Nanoseconds(CLOCK_MONOTONIC);
+    const double perWallReading = double(frame_stage_times::ThreadCpuNanoseconds() - start - uint64_t(perCpuReading)) / kReadings;
+    const double n = gFrames.empty() ? 1.0 : double(gFrames.size());
+    double total = 0;
+    std::printf("Stage times, main thread CPU, mean of %zu frames (ms):", gFrames.size());
+    for (int i = 0; i < kFrameStageCount; ++i)
+    {
+        std::printf(" %s %.3f", kStageNames[i], sum[i] / n / 1e6);
+        total += sum[i];
+    }
+    std::printf(" total %.3f; a frame's %.0f stage switches at %.0f ns and %.0f GL calls at 2 x %.0f ns cost %.3f ms of it\n",
+                total / n / 1e6, switches / n, perCpuReading, glCalls / n, perWallReading,
+                (switches / n * perCpuReading + glCalls / n * 2 * perWallReading) / 1e6);
+    std::fflush(stdout);
+}
