@@ -193,10 +193,6 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
     BuildScene();
     if (HasFatalFailure())
         return;
-    // On the OpenGL ES 2.0 device the half-float light buffer takes no light yet: only the 3.0
-    // device is held to this.
-    if (GLTestContext::RequestedApiLevel() != 3)
-        GTEST_SKIP() << "the ES 2.0 device's HDR light buffer stays black";
     m_Camera->SetHDR(true);
     ASSERT_TRUE(m_Camera->IsHDREnabled());
     const std::vector<uint8_t> rgba = Render();
@@ -217,10 +213,6 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
 // red instead of the material's grey, while the forward cube beside it keeps its colour.
 TEST_F(DeferredPixels, APropertyBlockColoursTheDeferredCubeInTheFinalPass)
 {
-    // On the OpenGL ES 2.0 device a second deferred frame of the same scene already differs from
-    // the first: only the 3.0 device is held to this.
-    if (GLTestContext::RequestedApiLevel() != 3)
-        GTEST_SKIP() << "the ES 2.0 device's deferred frames differ from one to the next";
     BuildScene();
     if (HasFatalFailure())
         return;
@@ -244,6 +236,25 @@ TEST_F(DeferredPixels, APropertyBlockColoursTheDeferredCubeInTheFinalPass)
         }
         EXPECT_GE(reddened, 100) << "the deferred cube takes the block's colour";
         EXPECT_LE(changedElsewhere, 8);
+    }
+}
+
+// Frames of an unchanged scene are the same frame: the depth textures the loop takes from the pool
+// keep their surfaces from one frame to the next instead of being made again mid-render.
+TEST_F(DeferredPixels, LaterFramesOfAnUnchangedSceneMatchTheFirst)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint8_t> first = Render();
+    for (int frame = 1; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> later = Render();
+        int differing = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            differing += later[i] != first[i];
+        EXPECT_EQ(0, differing);
     }
 }
 }
