@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -50,10 +51,13 @@ namespace Graphics
 {
 Material* GetBlitCopyMaterial()
 {
-    if (Material* material = gBlitMaterial)
+    static const char kShaderName[] = "Hidden/BlitCopy";
+    // Instance IDs can come round again: the held one counts only while it is still our material.
+    if (Material* material = gBlitMaterial.Deref();
+        material != nullptr && material->GetShader() != nullptr && std::strcmp(material->GetShader()->GetName(), kShaderName) == 0)
         return material;
     ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kShaderName) : nullptr;
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateWithShader(shader, kHideAndDontSave);
