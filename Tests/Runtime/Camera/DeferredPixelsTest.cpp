@@ -14,20 +14,24 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Camera/GoldenImage.h"
@@ -43,6 +47,54 @@ std::string SourceRoot()
     for (int i = 0; i < 3; ++i)
         folder = folder.substr(0, folder.find_last_of('/'));
     return folder;
+}
+
+// A test pass over the whole target: a quad in clip space that writes what the fragment expression
+// gives (uv runs 0..1 over the target), with no depth test.
+std::string TestPassShader(const char* name, const char* uniforms, const char* colour)
+{
+    std::ostringstream text;
+    text << "Shader \"" << name << "\" {\nProperties {\n\t_Color (\"\", Color) = (1,1,1,1)\n}\nSubShader {\n\tPass {\n"
+         << "\t\tZTest Always ZWrite Off Cull Off\n\t\tFog { Mode Off }\n\t\tProgram \"vp\" {\n";
+    for (const bool es3 : {false, true})
+    {
+        const char* in = es3 ? "in" : "attribute";
+        const char* varyingOut = es3 ? "out" : "varying";
+        const char* varyingIn = es3 ? "in" : "varying";
+        std::string fragment = colour;
+        if (es3)
+            for (size_t at = fragment.find("texture2D"); at != std::string::npos; at = fragment.find("texture2D"))
+                fragment.replace(at, 9, "texture");
+        text << "\t\t\tSubProgram \"" << (es3 ? "gles3" : "gles ") << "\" {\n\"" << (es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n")
+             << "#ifdef VERTEX\n"
+             << in << " vec4 _glesVertex;\n"
+             << varyingOut << " highp vec2 v_uv;\n"
+             << "void main () { gl_Position = vec4 (_glesVertex.xy, 0.0, 1.0); v_uv = _glesVertex.xy * 0.5 + 0.5; }\n"
+             << "#endif\n#ifdef FRAGMENT\n"
+             << uniforms << "\n"
+             << varyingIn << " highp vec2 v_uv;\n"
+             << (es3 ? "out mediump vec4 _glesFragColor;\n" : "")
+             << "void main () { " << (es3 ? "_glesFragColor" : "gl_FragColor") << " = " << fragment << "; }\n"
+             << "#endif\n\"\n\t\t\t}\n";
+    }
+    text << "\t\t}\n\t}\n}\n}\n";
+    return text.str();
+}
+
+// Draws the full-screen test pass into the bound target, with the stencil test given (none: off).
+void DrawTestPass(Varav::Material& material, const GfxStencilState* stencil, int reference)
+{
+    GfxDevice& device = GetGfxDevice();
+    ASSERT_NE(nullptr, material.SetPass(0));
+    GfxStencilState off;
+    off.stencilEnable = 0;
+    device.ApplyStencilState(device.MakeStencilState(stencil != nullptr ? *stencil : off), reference);
+    device.ImmBegin(2);
+    device.ImmVertex(-1, -1, 0);
+    device.ImmVertex(-1, 1, 0);
+    device.ImmVertex(1, 1, 0);
+    device.ImmVertex(1, -1, 0);
+    device.ImmEnd();
 }
 
 std::string ReadShader(const char* file)
@@ -144,6 +196,23 @@ protected:
         lamp.SetRange(4.0f);
         lamp.SetIntensity(1.5f);
         lamp.SetRenderMode(kLightRenderImportant);
+    }
+
+    Shader* NewShaderFromText(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetText(text);
+        return shader;
+    }
+
+    // The pixel of the target where a world point lands (rows bottom up).
+    static const uint8_t* PixelAt(const std::vector<uint8_t>& bottomUp, Camera& camera, const Vector3f& world)
+    {
+        Vector3f clip;
+        EXPECT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(world, clip));
+        const int x = std::clamp(int((clip.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+        const int y = std::clamp(int((clip.y * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+        return &bottomUp[(size_t(y) * kSize + x) * 4];
     }
 
     std::vector<uint8_t> Render()
@@ -256,5 +325,172 @@ TEST_F(DeferredPixels, LaterFramesOfAnUnchangedSceneMatchTheFirst)
             differing += later[i] != first[i];
         EXPECT_EQ(0, differing);
     }
+}
+
+// The stencil of the texture the camera drew into, read through an image filter: the first frame
+// sets every bit (and clears the depth the camera keeps), the next frame reads each pixel's value
+// back through one test pass per value.
+struct StencilReader
+{
+    static inline int phase = 0;
+    static inline Object* source = nullptr;
+    static inline std::vector<uint8_t> values;
+    static inline Varav::Material* show = nullptr;
+    static void Filter(Varav::Component&, Object* from, Object*)
+    {
+        RenderTexture* texture = dynamic_cast<RenderTexture*>(from);
+        ASSERT_NE(nullptr, texture);
+        GfxDevice& device = GetGfxDevice();
+        RenderTexture::SetActive(texture);
+        device.SetViewport(0, 0, kSize, kSize);
+        const float black[4] = {0, 0, 0, 1};
+        if (phase == 0)
+        {
+            device.Clear(kGfxClearDepth | kGfxClearStencil, black, 1.0f, 0xFF);
+            source = from;
+            return;
+        }
+        EXPECT_EQ(source, from) << "the second frame draws into the texture the first one left";
+        device.Clear(kGfxClearColor, black, 1.0f, 0);
+        GfxStencilState equal;
+        equal.stencilEnable = 1;
+        equal.readMask = 0xFF;
+        equal.writeMask = 0;
+        equal.stencilFuncFront = equal.stencilFuncBack = kFuncEqual;
+        for (int value = 0; value < 256; ++value)
+        {
+            show->SetColor(MakePropertyName("_Color"), ColorRGBAf(float(value) / 255.0f, 0.0f, 0.0f, 1.0f));
+            DrawTestPass(*show, &equal, value);
+        }
+        values.assign(kSize * kSize * 4, 0);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, values.data()));
+    }
+};
+
+// The base pass's stencil classes: drawn and lit (192), drawn and lightmapped (128), beyond the
+// shadow distance (| 32) and the bit of an excluded layer (layers 3, 5, 8, 9 get 8, 4, 2, 1; the
+// fifth, 12, none). The camera keeps its target's depth and stencil, which the frame before set
+// to all ones: where the base pass draws, bit 16 stays set, since it writes with the mask 0xEF;
+// elsewhere nothing changes. The only light does not reach the view, so no light volume draws
+// and a small buffer stands in for the light.
+TEST_F(DeferredPixels, TheBasePassWritesEachObjectsStencilClassWithoutBitSixteen)
+{
+    QualitySettings* quality = ProduceObject<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(quality);
+    quality->ResetToDefaults();
+    quality->GetLevels()[quality->GetCurrentIndex()].shadowDistance = 5.0f;
+    SetManagerAtIndex(kQualitySettings, quality);
+    Shader* probe = NewShaderFromText(TestPassShader("Test/StencilClass", "uniform lowp vec4 _Color;", "_Color"));
+    ASSERT_TRUE(probe->IsSupported());
+    StencilReader::show = Varav::Material::CreateWithShader(probe, 0);
+    StencilReader::phase = 0;
+
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearNothing);
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    camera.AddImageFilter(camera, &StencilReader::Filter, false, false);
+    const struct
+    {
+        const char* name;
+        Vector3f position;
+        float size;
+        int layer;
+        bool lightmapped;
+        int expected;
+    } cases[] = {
+        {"lit", Vector3f(-0.5f, 0.5f, 3.0f), 0.5f, 0, false, 192},
+        {"lit, layer 3", Vector3f(0.5f, 0.5f, 3.0f), 0.5f, 3, false, 192 | 8},
+        {"lit, the fifth excluded layer", Vector3f(-0.5f, -0.5f, 3.0f), 0.5f, 12, false, 192},
+        {"lightmapped, layer 9", Vector3f(0.5f, -0.5f, 3.0f), 0.5f, 9, true, 128 | 1},
+        {"beyond the shadows, layer 5", Vector3f(0.0f, 0.0f, 9.0f), 0.8f, 5, false, 192 | 32 | 4},
+    };
+    for (const auto& c : cases)
+    {
+        AddCube(c.name, "Deferred-Diffuse.shader", c.position, c.size, 0.0f, 0.0f);
+        ASSERT_NE(nullptr, m_LastCube);
+        m_LastCube->GetGameObject().SetLayer(uint32_t(c.layer));
+        if (c.lightmapped)
+            m_LastCube->SetLightmapIndex(0);
+    }
+    uint32_t excluded = 0;
+    for (int layer : {3, 5, 8, 9, 12})
+        excluded |= 1u << layer;
+    Light& far = MakeLight("far", kLightPoint, Vector3f(0.0f, 0.0f, -60.0f));
+    far.SetRange(1.0f);
+    far.SetCullingMask(~excluded);
+
+    m_Camera = &camera;
+    Render();
+    StencilReader::phase = 1;
+    Render();
+    ASSERT_EQ(size_t(kSize * kSize * 4), StencilReader::values.size());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected | kPrePassStencilLightVolume, int(PixelAt(StencilReader::values, camera, c.position)[0])) << c.name;
+    EXPECT_EQ(0xFF, int(StencilReader::values[0])) << "the corner drew nothing and kept every bit";
+
+    // With no light drawn, a 16 x 16 buffer took the light buffer's place and went back.
+    RenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    const size_t free = pool.GetFreeCount();
+    RenderTexture* small = pool.GetTemporary(16, 16, 0, kRTFormatARGB32, 0, 1, 1);
+    EXPECT_EQ(free - 1, pool.GetFreeCount()) << "a free 16 x 16 texture was there to take";
+    pool.ReleaseTemporary(small);
+    camera.RemoveImageFilter(camera, &StencilReader::Filter);
+    SetManagerAtIndex(kQualitySettings, nullptr);
+}
+
+// With the depth-normals bit the loop combines its depth and normals into
+// "_CameraDepthNormalsTexture": a test pass reads back, for a cube face turned to the camera, the
+// view normal's encoding 0.5, 0.5 and its distance over the far plane in the last two bytes, and
+// for the empty background the far plane.
+TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOverTheFarPlane)
+{
+    ScriptMapper& mapper = *m_Mapper;
+    Shader* combine = NewShader("Internal-CombineDepthNormals.shader");
+    ASSERT_TRUE(combine->IsSupported());
+    mapper.AddShader(combine, combine->GetName());
+
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNear(0.5f);
+    camera.SetFar(10.0f);
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    // Its face toward the camera lies 2.5 away: a quarter of the far plane.
+    AddCube("wall", "Deferred-Diffuse.shader", Vector3f(0.0f, 0.0f, 3.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+
+    Shader* probe = NewShaderFromText(
+        TestPassShader("Test/ShowDepthNormals", "uniform highp sampler2D _CameraDepthNormalsTexture;", "texture2D (_CameraDepthNormalsTexture, v_uv)"));
+    ASSERT_TRUE(probe->IsSupported());
+    Varav::Material* show = Varav::Material::CreateWithShader(probe, 0);
+    RenderTexture* readback = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    readback->SetWidth(kSize);
+    readback->SetHeight(kSize);
+    readback->AwakeAfterLoad(4);
+    ASSERT_TRUE(readback->Create());
+    RenderTexture::SetActive(readback);
+    device.SetViewport(0, 0, kSize, kSize);
+    DrawTestPass(*show, nullptr, 0);
+    std::vector<uint8_t> texels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, texels.data()));
+    RenderTexture::SetActive(nullptr);
+    device.EndFrame();
+
+    const uint8_t* face = PixelAt(texels, camera, Vector3f(0.0f, 0.0f, 2.5f));
+    EXPECT_NEAR(128, int(face[0]), 2);
+    EXPECT_NEAR(128, int(face[1]), 2);
+    const float distance = float(face[2]) / 255.0f + float(face[3]) / (255.0f * 255.0f);
+    EXPECT_NEAR(0.25f, distance, 0.01f);
+    const uint8_t* corner = &texels[0];
+    EXPECT_NEAR(0.999f, float(corner[2]) / 255.0f + float(corner[3]) / (255.0f * 255.0f), 0.01f) << "the background lies at the far plane";
+    DeleteObject(readback);
 }
 }
