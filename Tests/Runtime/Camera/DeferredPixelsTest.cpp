@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -492,5 +493,59 @@ TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOve
     const uint8_t* corner = &texels[0];
     EXPECT_NEAR(0.999f, float(corner[2]) / 255.0f + float(corner[3]) / (255.0f * 255.0f), 0.01f) << "the background lies at the far plane";
     DeleteObject(readback);
+}
+
+// Blits on the real devices, over the same world.
+using BlitPixels = DeferredPixels;
+
+// A source whose texel height is negative was drawn upside down: the blit samples it with v running
+// from 1 at the bottom, so its top half lands at the bottom of the destination.
+TEST_F(BlitPixels, ASourceWithNegativeTexelHeightIsSampledFromTheTopAtTheBottom)
+{
+    ASSERT_NE(nullptr, Graphics::GetBlitCopyMaterial());
+    Shader* halves = NewShaderFromText(TestPassShader("Test/Halves", "", "v_uv.y > 0.5 ? vec4 (1.0, 0.0, 0.0, 1.0) : vec4 (0.0, 1.0, 0.0, 1.0)"));
+    ASSERT_TRUE(halves->IsSupported());
+    Varav::Material* paint = Varav::Material::CreateWithShader(halves, 0);
+    auto newTarget = [] {
+        RenderTexture* texture = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+        texture->SetWidth(kSize);
+        texture->SetHeight(kSize);
+        texture->AwakeAfterLoad(4);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    RenderTexture* source = newTarget();
+    RenderTexture* destination = newTarget();
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    RenderTexture::SetActive(source);
+    device.SetViewport(0, 0, kSize, kSize);
+    DrawTestPass(*paint, nullptr, 0);
+    const float texelY = source->GetTexelSizeY();
+    ASSERT_GT(texelY, 0.0f) << "the device keeps render textures upright";
+    const struct
+    {
+        const char* name;
+        float texelY;
+        uint8_t bottomRed, topRed;
+    } cases[] = {{"upright", texelY, 0, 255}, {"flipped", -texelY, 255, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        source->SetTexelSize(source->GetTexelSizeX(), c.texelY);
+        Graphics::Blit(source, destination);
+        RenderTexture::SetActive(destination);
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, texels.data()));
+        const uint8_t* bottom = &texels[(size_t(kSize / 4) * kSize + kSize / 2) * 4];
+        const uint8_t* top = &texels[(size_t(kSize * 3 / 4) * kSize + kSize / 2) * 4];
+        EXPECT_EQ(c.bottomRed, bottom[0]);
+        EXPECT_EQ(255 - c.bottomRed, bottom[1]);
+        EXPECT_EQ(c.topRed, top[0]);
+        EXPECT_EQ(255 - c.topRed, top[1]);
+    }
+    source->SetTexelSize(source->GetTexelSizeX(), texelY);
+    RenderTexture::SetActive(nullptr);
+    device.EndFrame();
 }
 }
