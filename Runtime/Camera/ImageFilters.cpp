@@ -47,6 +47,20 @@ void SetBlitRenderTarget(RenderTexture* destination, int flags)
 }
 }
 
+RenderTexture* GetTemporaryImageFilterTexture(bool depth, bool hdr, bool linear, int antiAliasing, bool halfWidth, bool halfHeight)
+{
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    const RenderTextureFormat format = RenderTextureFormat(hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat());
+    RenderTexture* texture =
+        pool->GetTemporary(halfWidth ? -2 : -1, halfHeight ? -2 : -1, depth ? 2 : 0, format, 0, linear && !hdr ? 2 : 1, antiAliasing);
+    if (texture != nullptr)
+        texture->FixTexelSizeSign(1);
+    return texture;
+}
+
 namespace Graphics
 {
 Material* GetBlitCopyMaterial()
@@ -193,19 +207,6 @@ bool LinearColorSpace()
     return GetActiveColorSpace() == kLinearColorSpace;
 }
 
-// Camera-sized (-1, or -2 for half) from the pool.
-RenderTexture* GetTemporaryImageFilterTexture(bool depth, bool hdr, bool linear, int antiAliasing)
-{
-    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
-    if (pool == nullptr)
-        return nullptr;
-    GfxDevice& device = GetGfxDevice();
-    const RenderTextureFormat format = RenderTextureFormat(hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat());
-    RenderTexture* texture = pool->GetTemporary(-1, -1, depth ? 2 : 0, format, 0, linear && !hdr ? 2 : 1, antiAliasing);
-    if (texture != nullptr)
-        texture->FixTexelSizeSign(1);
-    return texture;
-}
 
 int BehaviourIndex(Varav::Component& behaviour)
 {
