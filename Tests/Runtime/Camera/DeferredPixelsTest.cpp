@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Camera/GoldenImage.h"
@@ -493,6 +494,60 @@ TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOve
     const uint8_t* corner = &texels[0];
     EXPECT_NEAR(0.999f, float(corner[2]) / 255.0f + float(corner[3]) / (255.0f * 255.0f), 0.01f) << "the background lies at the far plane";
     DeleteObject(readback);
+}
+
+// A directional light's cookie in the light pass: the sun straight above a deferred floor, its
+// cookie clear over the right half of the light's plane and opaque over the left, lights only the
+// right half of the floor.
+TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
+    cookie->SetPixels32(0, texels.data(), 16);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+    const float down = 1.5707964f;
+    Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
+    sun.SetIntensity(0.5f);
+    sun.SetCookieSize(10.0f);
+
+    const Vector3f left(-2.0f, 0.0f, 0.0f), right(2.0f, 0.0f, 0.0f);
+    for (const bool withCookie : {false, true})
+    {
+        SCOPED_TRACE(withCookie);
+        sun.SetCookie(withCookie ? cookie : nullptr);
+        std::vector<uint8_t> rgba = Render();
+        // Render answers rows top down; the pixel lookup counts them from the bottom.
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int lit = PixelAt(bottomUp, camera, right)[0], masked = PixelAt(bottomUp, camera, left)[0];
+        EXPECT_GT(lit, 60) << "the right half is lit";
+        if (withCookie)
+            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the left half, which has the ambient light alone";
+        else
+            EXPECT_NEAR(masked, lit, 3);
+    }
 }
 
 // Blits on the real devices, over the same world.
