@@ -496,6 +496,61 @@ TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOve
     DeleteObject(readback);
 }
 
+// A light that does not light layers 3, 5, 8, 9 and 12 leaves the cube on layer 3 to the ambient
+// light, through the layer's stencil bit; layer 12, the fifth excluded layer, has no bit, so the
+// light still lights the cube on it. With the light lighting every layer both cubes are lit.
+TEST_F(DeferredPixels, ALightSkipsTheFirstFourLayersItExcludesButStillLightsTheFifth)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    const Vector3f onLayer3(-0.45f, 0.0f, 3.0f), onLayer12(0.45f, 0.0f, 3.0f);
+    AddCube("layer 3", "Deferred-Diffuse.shader", onLayer3, 0.6f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->GetGameObject().SetLayer(3);
+    AddCube("layer 12", "Deferred-Diffuse.shader", onLayer12, 0.6f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->GetGameObject().SetLayer(12);
+    Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.0f, 0.0f, 1.5f));
+    lamp.SetRange(4.0f);
+    lamp.SetIntensity(1.5f);
+    lamp.SetRenderMode(kLightRenderImportant);
+    uint32_t excluded = 0;
+    for (int layer : {3, 5, 8, 9, 12})
+        excluded |= 1u << layer;
+
+    const struct
+    {
+        const char* name;
+        uint32_t mask;
+        bool layer3Lit;
+    } cases[] = {{"lights every layer", ~0u, true}, {"excludes five layers", ~excluded, false}};
+    int litLevel = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lamp.SetCullingMask(c.mask);
+        std::vector<uint8_t> rgba = Render();
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int red3 = PixelAt(bottomUp, camera, onLayer3 - Vector3f(0, 0, 0.3f))[0];
+        const int red12 = PixelAt(bottomUp, camera, onLayer12 - Vector3f(0, 0, 0.3f))[0];
+        if (litLevel == 0)
+            litLevel = red12;
+        EXPECT_GT(red12, 60) << "layer 12 is lit";
+        EXPECT_NEAR(litLevel, red12, 3);
+        if (c.layer3Lit)
+            EXPECT_NEAR(red12, red3, 3) << "the two cubes face the lamp alike";
+        else
+            EXPECT_LT(red3, red12 - 30) << "layer 3 keeps the ambient light alone";
+    }
+}
+
 // A directional light's cookie in the light pass: the sun straight above a deferred floor, its
 // cookie clear over the right half of the light's plane and opaque over the left, lights only the
 // right half of the floor.
