@@ -207,7 +207,6 @@ bool LinearColorSpace()
     return GetActiveColorSpace() == kLinearColorSpace;
 }
 
-
 int BehaviourIndex(Varav::Component& behaviour)
 {
     Varav::GameObject* gameObject = behaviour.GetGameObjectPtr();
