@@ -3,6 +3,8 @@
 // a forward subshader and is drawn by the forward loop after the lighting; read back and compared
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
+// Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
+// texture read back through test passes, layer exclusion, a directional cookie, and blits.
 #include <gtest/gtest.h>
 
 
