@@ -4,7 +4,7 @@
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
 // Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
-// texture read back through test passes, layer exclusion, a directional cookie, and blits.
+// texture read back through test passes, layer exclusion, directional and point cookies, and blits.
 #include <gtest/gtest.h>
 
 
@@ -34,6 +34,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/RenderTexturePool.h"
@@ -602,6 +603,60 @@ TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
         EXPECT_GT(lit, 60) << "the right half is lit";
         if (withCookie)
             EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the left half, which has the ambient light alone";
+        else
+            EXPECT_NEAR(masked, lit, 3);
+    }
+}
+
+// A point light's cube cookie in the light pass: the lamp above the middle of a deferred floor, its
+// cookie opaque on the face toward +x and clear on the others, leaves the floor on its +x side to
+// the ambient light and lights the -x side.
+TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+
+    Cubemap* cookie = ProduceObject<Cubemap>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(cookie);
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                cookie->SetPixel(face, x, y, ColorRGBAf(1.0f, 1.0f, 1.0f, face == 0 ? 0.0f : 1.0f));
+    cookie->SetFilterMode(0);
+    cookie->Apply(false, false);
+    Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.0f, 1.0f, 0.0f));
+    lamp.SetRange(6.0f);
+    lamp.SetIntensity(3.0f);
+    lamp.SetRenderMode(kLightRenderImportant);
+
+    const Vector3f plusX(2.0f, 0.0f, 0.0f), minusX(-2.0f, 0.0f, 0.0f);
+    for (const bool withCookie : {false, true})
+    {
+        SCOPED_TRACE(withCookie);
+        lamp.SetCookie(withCookie ? cookie : nullptr);
+        ASSERT_EQ(withCookie, lamp.GetCookie() == cookie);
+        std::vector<uint8_t> rgba = Render();
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int lit = PixelAt(bottomUp, camera, minusX)[0], masked = PixelAt(bottomUp, camera, plusX)[0];
+        EXPECT_GT(lit, 60) << "the -x side is lit";
+        if (withCookie)
+            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the +x side";
         else
             EXPECT_NEAR(masked, lit, 3);
     }

@@ -4,7 +4,8 @@
 // vertex in camera space, or for a screen quad the camera-space point its normal carries
 // ("_LightAsQuad" 1). Pass 0 for buffers of 8 bits, pass 1 for high dynamic range. Point and spot
 // lights fade with the forward path's attenuation ramp; a spot light's cone is its cookie, and a
-// directional light's cookie ("DIRECTIONAL_COOKIE") is read over its plane through "_LightMatrix0". A
+// directional light's cookie ("DIRECTIONAL_COOKIE") is read over its plane through "_LightMatrix0",
+// a point light's cube cookie ("POINT_COOKIE") in the direction from the light. A
 // shadowed main directional light ("SHADOWS_SCREEN") reads its shadows from "_ShadowMapTexture",
 // gathered into a texture of the screen's size before its pass.
 Shader "Hidden/Internal-PrePassLighting" {
@@ -68,6 +69,58 @@ void main ()
 #endif
 "
 			}
+			SubProgram "gles " {
+				Keywords { "POINT_COOKIE" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump samplerCube _LightTexture0;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture2D (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = _LightPos.xyz - world;
+	highp float x = dot (toLight, toLight) * _LightPos.w;
+	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	// The cube cookie in the direction from the light.
+	atten *= textureCube (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	gl_FragColor = vec4 (exp2 (-light), 1.0);
+}
+#endif
+"
+			}
 			SubProgram "gles3" {
 				Keywords { "POINT" }
 "!!GLES3#version 300 es
@@ -113,6 +166,59 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	_glesFragColor = vec4 (exp2 (-light), 1.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+				Keywords { "POINT_COOKIE" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+out highp vec4 v_screen;
+out highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump samplerCube _LightTexture0;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+in highp vec4 v_screen;
+in highp vec3 v_ray;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = _LightPos.xyz - world;
+	highp float x = dot (toLight, toLight) * _LightPos.w;
+	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	// The cube cookie in the direction from the light.
+	atten *= texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
 	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
 	_glesFragColor = vec4 (exp2 (-light), 1.0);
 }
@@ -678,6 +784,58 @@ void main ()
 #endif
 "
 			}
+			SubProgram "gles " {
+				Keywords { "POINT_COOKIE" }
+"!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump samplerCube _LightTexture0;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+varying highp vec4 v_screen;
+varying highp vec3 v_ray;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture2D (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = _LightPos.xyz - world;
+	highp float x = dot (toLight, toLight) * _LightPos.w;
+	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	// The cube cookie in the direction from the light.
+	atten *= textureCube (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	gl_FragColor = vec4 (light, 1.0);
+}
+#endif
+"
+			}
 			SubProgram "gles3" {
 				Keywords { "POINT" }
 "!!GLES3#version 300 es
@@ -723,6 +881,59 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
+	_glesFragColor = vec4 (light, 1.0);
+}
+#endif
+"
+			}
+			SubProgram "gles3" {
+				Keywords { "POINT_COOKIE" }
+"!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+out highp vec4 v_screen;
+out highp vec3 v_ray;
+void main ()
+{
+	gl_Position = glstate_matrix_mvp * _glesVertex;
+	v_screen = gl_Position;
+	// The point in the camera's own space (looking along +z): a volume's vertex, or for a quad the
+	// point its normal carries.
+	highp vec3 view = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3 (1.0, 1.0, -1.0);
+	v_ray = mix (view, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform mediump sampler2D _CameraNormalsTexture;
+uniform mediump samplerCube _LightTexture0;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+in highp vec4 v_screen;
+in highp vec3 v_ray;
+out mediump vec4 _glesFragColor;
+void main ()
+{
+	highp vec2 uv = v_screen.xy / v_screen.w * 0.5 + 0.5;
+	highp float depth = texture (_CameraDepthTexture, uv).x;
+	highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+	highp vec3 world = (_CameraToWorld * vec4 (v_ray * (eye / v_ray.z), 1.0)).xyz;
+	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+	highp vec3 toLight = _LightPos.xyz - world;
+	highp float x = dot (toLight, toLight) * _LightPos.w;
+	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
+	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
+	// The cube cookie in the direction from the light.
+	atten *= texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
 	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
 	_glesFragColor = vec4 (light, 1.0);
 }
