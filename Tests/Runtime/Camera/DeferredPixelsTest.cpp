@@ -4,7 +4,8 @@
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
 // Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
-// texture read back through test passes, layer exclusion, directional and point cookies, and blits.
+// texture read back through test passes, layer exclusion, directional and point cookies, specular
+// light, and blits.
 #include <gtest/gtest.h>
 
 
@@ -659,6 +660,84 @@ TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections
             EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the +x side";
         else
             EXPECT_NEAR(masked, lit, 3);
+    }
+}
+
+// A deferred shader of the test's own: its base pass leaves the shininess in the normals' alpha,
+// its final pass shows the specular light the light buffer's alpha carries, in grey.
+std::string SpecularShowingShader()
+{
+    std::ostringstream text;
+    text << "Shader \"Test/DeferredSpecular\" {\nProperties {\n\t_Shininess (\"\", Float) = 0.5\n}\nSubShader {\n";
+    for (const bool final : {false, true})
+    {
+        text << "\tPass {\n\t\tTags { \"LightMode\"=\"" << (final ? "PrePassFinal" : "PrePassBase") << "\" }\n"
+             << (final ? "\t\tZWrite Off\n" : "") << "\t\tFog { Mode Off }\n\t\tProgram \"vp\" {\n";
+        for (const bool es3 : {false, true})
+        {
+            text << "\t\t\tSubProgram \"" << (es3 ? "gles3" : "gles ") << "\" {\n\"" << (es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n")
+                 << "#ifdef VERTEX\n"
+                 << (es3 ? "in" : "attribute") << " vec4 _glesVertex;\n"
+                 << (es3 ? "in" : "attribute") << " vec3 _glesNormal;\n"
+                 << "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+                 << (es3 ? "out" : "varying") << " mediump vec3 v_normal;\n"
+                 << (es3 ? "out" : "varying") << " highp vec4 v_screen;\n"
+                 << "void main () { gl_Position = glstate_matrix_mvp * _glesVertex; v_screen = gl_Position; "
+                    "v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz; }\n"
+                 << "#endif\n#ifdef FRAGMENT\n"
+                 << "uniform mediump float _Shininess;\nuniform mediump sampler2D _LightBuffer;\n"
+                 << (es3 ? "in" : "varying") << " mediump vec3 v_normal;\n"
+                 << (es3 ? "in" : "varying") << " highp vec4 v_screen;\n"
+                 << (es3 ? "out mediump vec4 _glesFragColor;\n" : "") << "void main () { "
+                 << (es3 ? "_glesFragColor" : "gl_FragColor") << " = ";
+            if (final)
+                text << "vec4 (vec3 (-log2 (max (" << (es3 ? "texture" : "texture2D")
+                     << " (_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5).a, 1.0 / 4096.0))), 1.0)";
+            else
+                text << "vec4 (normalize (v_normal) * 0.5 + 0.5, _Shininess)";
+            text << "; }\n#endif\n\"\n\t\t\t}\n";
+        }
+        text << "\t\t}\n\t}\n";
+    }
+    text << "}\n}\n";
+    return text.str();
+}
+
+// Specular light in the light buffer's alpha: a cube face turned to the camera, lit from behind the
+// camera, reflects the light straight back (full specular); lit at a slant it reflects it away;
+// with no shininess in the base pass there is none.
+TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePassesShininess)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    Shader* shader = NewShaderFromText(SpecularShowingShader());
+    ASSERT_TRUE(shader->IsSupported());
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    AddCube("face", "Deferred-Diffuse.shader", Vector3f(0.0f, 0.0f, 3.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->SetMaterial(material->GetInstanceID(), 0);
+    Light& sun = MakeLight("sun", kLightDirectionalType);
+    sun.SetIntensity(0.5f);
+    const struct
+    {
+        const char* name;
+        float shininess, yaw;
+        int atLeast, atMost;
+    } cases[] = {{"head on", 0.5f, 0.0f, 240, 255}, {"at a slant", 0.5f, 1.0f, 0, 20}, {"no shininess", 0.0f, 0.0f, 0, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        material->SetFloat(MakePropertyName("_Shininess"), c.shininess);
+        sun.GetGameObject().GetTransformPtr()->SetLocalRotation(Quaternionf(0, std::sin(c.yaw * 0.5f), 0, std::cos(c.yaw * 0.5f)));
+        const std::vector<uint8_t> rgba = Render();
+        const int grey = rgba[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
+        EXPECT_GE(grey, c.atLeast);
+        EXPECT_LE(grey, c.atMost);
     }
 }
 

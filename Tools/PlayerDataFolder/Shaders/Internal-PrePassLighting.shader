@@ -1,5 +1,5 @@
-// The deferred path's light pass: one light's diffuse light on every pixel its volume covers,
-// from the depth and the world-space normals the base pass left ("_CameraDepthTexture",
+// The deferred path's light pass: one light's diffuse and specular light on every pixel its volume
+// covers, from the depth and the world-space normals the base pass left ("_CameraDepthTexture",
 // "_CameraNormalsTexture"). The position is rebuilt along the ray through the pixel: a volume's
 // vertex in camera space, or for a screen quad the camera-space point its normal carries
 // ("_LightAsQuad" 1). Pass 0 for buffers of 8 bits, pass 1 for high dynamic range. Point and spot
@@ -7,7 +7,9 @@
 // directional light's cookie ("DIRECTIONAL_COOKIE") is read over its plane through "_LightMatrix0",
 // a point light's cube cookie ("POINT_COOKIE") in the direction from the light. A
 // shadowed main directional light ("SHADOWS_SCREEN") reads its shadows from "_ShadowMapTexture",
-// gathered into a texture of the screen's size before its pass.
+// gathered into a texture of the screen's size before its pass. The alpha carries the specular
+// light (as the colour does: 2^-light in 8 bits, added in high dynamic range) at the power the base
+// pass wrote in the normals' alpha; 0 there gives none.
 Shader "Hidden/Internal-PrePassLighting" {
 Properties {
 	_LightTexture0 ("", 2D) = "white" {}
@@ -47,6 +49,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -63,8 +66,14 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -97,6 +106,7 @@ uniform mediump samplerCube _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -115,8 +125,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	// The cube cookie in the direction from the light.
 	atten *= textureCube (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -149,6 +165,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -166,8 +183,14 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -200,6 +223,7 @@ uniform mediump samplerCube _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -219,8 +243,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	// The cube cookie in the direction from the light.
 	atten *= texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -253,6 +283,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -270,8 +301,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	highp vec4 p = _LightMatrix0 * vec4 (world, 1.0);
 	atten *= p.w > 0.0 ? texture2D (_LightTexture0, p.xy / p.w + 0.5).w : 0.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -304,6 +341,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -322,8 +360,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	highp vec4 p = _LightMatrix0 * vec4 (world, 1.0);
 	atten *= p.w > 0.0 ? texture (_LightTexture0, p.xy / p.w + 0.5).w : 0.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -356,6 +400,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -370,8 +415,14 @@ void main ()
 	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -404,6 +455,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -419,8 +471,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The cookie over the light's plane, tiled by its size.
 	mediump float atten = texture2D (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -454,6 +512,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -469,8 +528,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture2D (_ShadowMapTexture, uv).x;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -504,6 +569,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -519,8 +585,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture2D (_ShadowMapTexture, uv).x * texture2D (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -553,6 +625,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -568,8 +641,14 @@ void main ()
 	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -602,6 +681,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -618,8 +698,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The cookie over the light's plane, tiled by its size.
 	mediump float atten = texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -653,6 +739,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -669,8 +756,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture (_ShadowMapTexture, uv).x;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -704,6 +797,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -720,8 +814,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture (_ShadowMapTexture, uv).x * texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (exp2 (-light), 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (exp2 (-light), exp2 (-spec));
 }
 #endif
 "
@@ -762,6 +862,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -778,8 +879,14 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -812,6 +919,7 @@ uniform mediump samplerCube _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -830,8 +938,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	// The cube cookie in the direction from the light.
 	atten *= textureCube (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -864,6 +978,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -881,8 +996,14 @@ void main ()
 	highp float x = dot (toLight, toLight) * _LightPos.w;
 	// The attenuation ramp of the forward path: 1 / (1 + 25 x), faded out over the last 0.36 of the range.
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -915,6 +1036,7 @@ uniform mediump samplerCube _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -934,8 +1056,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	// The cube cookie in the direction from the light.
 	atten *= texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xyz).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -968,6 +1096,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -985,8 +1114,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	highp vec4 p = _LightMatrix0 * vec4 (world, 1.0);
 	atten *= p.w > 0.0 ? texture2D (_LightTexture0, p.xy / p.w + 0.5).w : 0.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1019,6 +1154,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1037,8 +1173,14 @@ void main ()
 	mediump float atten = clamp ((1.0 - x) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * x);
 	highp vec4 p = _LightMatrix0 * vec4 (world, 1.0);
 	atten *= p.w > 0.0 ? texture (_LightTexture0, p.xy / p.w + 0.5).w : 0.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1071,6 +1213,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1085,8 +1228,14 @@ void main ()
 	mediump vec3 n = normalize (texture2D (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1119,6 +1268,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1134,8 +1284,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The cookie over the light's plane, tiled by its size.
 	mediump float atten = texture2D (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1169,6 +1325,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1184,8 +1341,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture2D (_ShadowMapTexture, uv).x;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1219,6 +1382,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1234,8 +1398,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture2D (_ShadowMapTexture, uv).x * texture2D (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	gl_FragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture2D (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	gl_FragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1268,6 +1438,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1283,8 +1454,14 @@ void main ()
 	mediump vec3 n = normalize (texture (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
 	highp vec3 toLight = -_LightDir.xyz;
 	mediump float atten = 1.0;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1317,6 +1494,7 @@ uniform mediump sampler2D _LightTexture0;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1333,8 +1511,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The cookie over the light's plane, tiled by its size.
 	mediump float atten = texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1368,6 +1552,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1384,8 +1569,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture (_ShadowMapTexture, uv).x;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
@@ -1419,6 +1610,7 @@ uniform mediump sampler2D _ShadowMapTexture;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _LightMatrix0;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
@@ -1435,8 +1627,14 @@ void main ()
 	highp vec3 toLight = -_LightDir.xyz;
 	// The main light's shadows, gathered on the screen before this pass.
 	mediump float atten = texture (_ShadowMapTexture, uv).x * texture (_LightTexture0, (_LightMatrix0 * vec4 (world, 1.0)).xy).w;
-	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, normalize (toLight))) * atten);
-	_glesFragColor = vec4 (light, 1.0);
+	mediump vec3 l = normalize (toLight);
+	mediump vec3 light = _LightColor.rgb * (max (0.0, dot (n, l)) * atten);
+	// Blinn-Phong specular at the power the base pass left in the normals' alpha (none at 0),
+	// in the light's luminance.
+	mediump float power = texture (_CameraNormalsTexture, uv).w * 128.0;
+	highp vec3 h = normalize (l + normalize (_WorldSpaceCameraPos - world));
+	mediump float spec = power > 0.0 ? pow (max (0.0, dot (n, h)), power) * atten * dot (_LightColor.rgb, vec3 (0.22, 0.707, 0.071)) : 0.0;
+	_glesFragColor = vec4 (light, spec);
 }
 #endif
 "
