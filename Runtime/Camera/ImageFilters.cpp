@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -46,14 +47,31 @@ void SetBlitRenderTarget(RenderTexture* destination, int flags)
 }
 }
 
+RenderTexture* GetTemporaryImageFilterTexture(bool depth, bool hdr, bool linear, int antiAliasing, bool halfWidth, bool halfHeight)
+{
+    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    const RenderTextureFormat format = RenderTextureFormat(hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat());
+    RenderTexture* texture =
+        pool->GetTemporary(halfWidth ? -2 : -1, halfHeight ? -2 : -1, depth ? 2 : 0, format, 0, linear && !hdr ? 2 : 1, antiAliasing);
+    if (texture != nullptr)
+        texture->FixTexelSizeSign(1);
+    return texture;
+}
+
 namespace Graphics
 {
 Material* GetBlitCopyMaterial()
 {
-    if (Material* material = gBlitMaterial)
+    static const char kShaderName[] = "Hidden/BlitCopy";
+    // Instance IDs can come round again: the held one counts only while it is still our material.
+    if (Material* material = gBlitMaterial.Deref();
+        material != nullptr && material->GetShader() != nullptr && std::strcmp(material->GetShader()->GetName(), kShaderName) == 0)
         return material;
     ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kShaderName) : nullptr;
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateWithShader(shader, kHideAndDontSave);
@@ -187,20 +205,6 @@ bool FiltersUsable()
 bool LinearColorSpace()
 {
     return GetActiveColorSpace() == kLinearColorSpace;
-}
-
-// Camera-sized (-1, or -2 for half) from the pool.
-RenderTexture* GetTemporaryImageFilterTexture(bool depth, bool hdr, bool linear, int antiAliasing)
-{
-    RenderTexturePool* pool = GetTemporaryRenderTexturePool();
-    if (pool == nullptr)
-        return nullptr;
-    GfxDevice& device = GetGfxDevice();
-    const RenderTextureFormat format = RenderTextureFormat(hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat());
-    RenderTexture* texture = pool->GetTemporary(-1, -1, depth ? 2 : 0, format, 0, linear && !hdr ? 2 : 1, antiAliasing);
-    if (texture != nullptr)
-        texture->FixTexelSizeSign(1);
-    return texture;
 }
 
 int BehaviourIndex(Varav::Component& behaviour)

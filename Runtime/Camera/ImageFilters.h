@@ -34,6 +34,12 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Varav::Material* 
 void DrawBlitQuad(bool flip);
 }
 
+// A temporary of the current camera's pixel size (halved across or down when asked) from the pool:
+// with a depth buffer when asked, in the device's HDR or default format, sRGB in linear colour
+// unless HDR.
+RenderTexture* GetTemporaryImageFilterTexture(bool depth, bool hdr, bool linear, int antiAliasing, bool halfWidth = false,
+                                              bool halfHeight = false);
+
 // A post-processing step a behaviour on the camera's game object gives the camera.
 struct ImageFilter
 {

@@ -172,7 +172,9 @@ PrePassResources gResources;
 
 Varav::Material* CachedMaterial(PPtr<Varav::Material>& slot, const char* shaderName)
 {
-    if (Varav::Material* material = slot)
+    // Instance IDs can come round again: the held one counts only while it is still our material.
+    if (Varav::Material* material = slot.Deref();
+        material != nullptr && material->GetShader() != nullptr && std::strcmp(material->GetShader()->GetName(), shaderName) == 0)
         return material;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
@@ -198,16 +200,20 @@ int DeferredSubShader(const RenderQueueEntry& entry)
     return compiled != nullptr ? compiled->bestSubShader[kSlotDeferred] : -1;
 }
 
+// A pooled texture keeps its surfaces from the frame that made it. Creating it again would destroy
+// them mid-render, and a destroyed surface makes the device forget its matrices and viewport.
+bool CreateOnce(RenderTexture& texture)
+{
+    texture.SetFilterMode(0);
+    return texture.IsCreated() || texture.Create();
+}
+
 RenderTexture* ScreenTemporary(int depth, int format)
 {
     RenderTexturePool* pool = GetTemporaryRenderTexturePool();
     RenderTexture* texture = pool != nullptr ? pool->GetTemporary(-1, -1, depth, RenderTextureFormat(format), 0, 1, 1) : nullptr;
     if (texture != nullptr)
-    {
-        texture->SetFilterMode(0);
-        if (!texture->IsCreated())
-            texture->Create();
-    }
+        CreateOnce(*texture);
     return texture;
 }
 
@@ -794,7 +800,7 @@ Object* GetPrePassLightVolumeMesh(const char* name)
     for (int i = 0; i < 3; ++i)
         if (std::strcmp(names[i], name) == 0)
         {
-            if (Object* mesh = meshes[i])
+            if (Object* mesh = meshes[i]; mesh != nullptr && mesh->IsDerivedFrom(kMeshClassID))
                 return mesh;
             Object* mesh = GetBuiltinResourceTable().GetResource(kMeshClassID, name);
             meshes[i] = PPtr<Object>(mesh);
@@ -867,10 +873,13 @@ void DoPrePassRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
         // Without copies of depth buffers the base pass is drawn again into a depth texture.
         RenderTexturePool* pool = GetTemporaryRenderTexturePool();
         RenderTexture* depth = pool != nullptr ? pool->GetTemporary(-1, -1, kDepthFormat24, kRTFormatDepth, 0, 1, 1) : nullptr;
+        if (depth != nullptr && !CreateOnce(*depth))
+        {
+            pool->ReleaseTemporary(depth);
+            depth = nullptr;
+        }
         if (depth != nullptr)
         {
-            depth->SetFilterMode(0);
-            depth->Create();
             RenderTexture::SetActive(depth, 0, -1);
             renderLoop.AddTemporaryTexture(depth);
             ClearColour(0, 0, 0, 0, kGfxClearAll);
@@ -932,10 +941,13 @@ void DoPrePassRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
         RenderTexturePool* pool = GetTemporaryRenderTexturePool();
         const int depthFormat = loop.target != nullptr ? loop.target->GetDepthFormat() : kDepthFormat24;
         RenderTexture* depth = pool != nullptr ? pool->GetTemporary(-1, -1, depthFormat, kRTFormatDepth, 4, 1, 1) : nullptr;
+        if (depth != nullptr && !CreateOnce(*depth))
+        {
+            pool->ReleaseTemporary(depth);
+            depth = nullptr;
+        }
         if (depth != nullptr)
         {
-            depth->SetFilterMode(0);
-            depth->Create();
             renderLoop.AddTemporaryTexture(depth);
             // The depth buffer the base pass drew into is the current one.
             device.CopyDepthSurface(depth->GetColorSurfaceHandle(), depth->GetDepthSurfaceHandle());

@@ -53,17 +53,20 @@ void ProbeRenderTextureFormats(GraphicsCaps& caps, const RenderTextureProbe* pro
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
     gl.GetIntegerv(GL_RENDERBUFFER_BINDING, &savedRenderbuffer);
 
-    GLuint framebuffer = 0, depth = 0, texture = 0;
+    GLuint framebuffer = 0, depth = 0;
     gl.GenFramebuffers(1, &framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.GenRenderbuffers(1, &depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
-    gl.GenTextures(1, &texture);
-    gl.BindTexture(GL_TEXTURE_2D, texture);
 
     for (int i = 0; i < count; ++i)
     {
+        // Each candidate on a texture of its own: a driver may judge a texture given a new format
+        // by one it held before (Mesa then finds half-float RGBA unsupported after full float).
+        GLuint texture = 0;
+        gl.GenTextures(1, &texture);
+        gl.BindTexture(GL_TEXTURE_2D, texture);
         const RenderTextureProbe& p = probes[i];
         gl.TexImage2D(GL_TEXTURE_2D, 0, p.internalFormat, 8, 8, 0, p.format2, p.type, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -73,15 +76,15 @@ void ProbeRenderTextureFormats(GraphicsCaps& caps, const RenderTextureProbe* pro
         gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         caps.supportsRenderTextureFormat[p.format] = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.DeleteTextures(1, &texture);
     }
 
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     gl.DeleteFramebuffers(1, &framebuffer);
     gl.BindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(savedRenderbuffer));
     gl.DeleteRenderbuffers(1, &depth);
-    gl.DeleteTextures(1, &texture);
 }
 } // namespace
 

@@ -804,8 +804,10 @@ int GetDefaultRTFormatGLES2()
 {
     const RenderSurfaceGLES2* color = S().current.color[0];
     int format = 0;
+    // A depth texture's stand-in colour surface holds no colour: a colour buffer made to match it
+    // would take none either.
     if (color && !color->backBuffer)
-        format = color->format;
+        format = IsDepthColorFormat(color->format) ? 0 : color->format;
     else
     {
         GLint r = 0, g = 0, b = 0, a = 0;

@@ -3,6 +3,9 @@
 // a forward subshader and is drawn by the forward loop after the lighting; read back and compared
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
+// Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
+// texture read back through test passes, layer exclusion, directional and point cookies, specular
+// light, and blits.
 #include <gtest/gtest.h>
 
 
@@ -13,21 +16,28 @@
 #include <sstream>
 
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Camera/GoldenImage.h"
@@ -43,6 +53,54 @@ std::string SourceRoot()
     for (int i = 0; i < 3; ++i)
         folder = folder.substr(0, folder.find_last_of('/'));
     return folder;
+}
+
+// A test pass over the whole target: a quad in clip space that writes what the fragment expression
+// gives (uv runs 0..1 over the target), with no depth test.
+std::string TestPassShader(const char* name, const char* uniforms, const char* colour)
+{
+    std::ostringstream text;
+    text << "Shader \"" << name << "\" {\nProperties {\n\t_Color (\"\", Color) = (1,1,1,1)\n}\nSubShader {\n\tPass {\n"
+         << "\t\tZTest Always ZWrite Off Cull Off\n\t\tFog { Mode Off }\n\t\tProgram \"vp\" {\n";
+    for (const bool es3 : {false, true})
+    {
+        const char* in = es3 ? "in" : "attribute";
+        const char* varyingOut = es3 ? "out" : "varying";
+        const char* varyingIn = es3 ? "in" : "varying";
+        std::string fragment = colour;
+        if (es3)
+            for (size_t at = fragment.find("texture2D"); at != std::string::npos; at = fragment.find("texture2D"))
+                fragment.replace(at, 9, "texture");
+        text << "\t\t\tSubProgram \"" << (es3 ? "gles3" : "gles ") << "\" {\n\"" << (es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n")
+             << "#ifdef VERTEX\n"
+             << in << " vec4 _glesVertex;\n"
+             << varyingOut << " highp vec2 v_uv;\n"
+             << "void main () { gl_Position = vec4 (_glesVertex.xy, 0.0, 1.0); v_uv = _glesVertex.xy * 0.5 + 0.5; }\n"
+             << "#endif\n#ifdef FRAGMENT\n"
+             << uniforms << "\n"
+             << varyingIn << " highp vec2 v_uv;\n"
+             << (es3 ? "out mediump vec4 _glesFragColor;\n" : "")
+             << "void main () { " << (es3 ? "_glesFragColor" : "gl_FragColor") << " = " << fragment << "; }\n"
+             << "#endif\n\"\n\t\t\t}\n";
+    }
+    text << "\t\t}\n\t}\n}\n}\n";
+    return text.str();
+}
+
+// Draws the full-screen test pass into the bound target, with the stencil test given (none: off).
+void DrawTestPass(Varav::Material& material, const GfxStencilState* stencil, int reference)
+{
+    GfxDevice& device = GetGfxDevice();
+    ASSERT_NE(nullptr, material.SetPass(0));
+    GfxStencilState off;
+    off.stencilEnable = 0;
+    device.ApplyStencilState(device.MakeStencilState(stencil != nullptr ? *stencil : off), reference);
+    device.ImmBegin(2);
+    device.ImmVertex(-1, -1, 0);
+    device.ImmVertex(-1, 1, 0);
+    device.ImmVertex(1, 1, 0);
+    device.ImmVertex(1, -1, 0);
+    device.ImmEnd();
 }
 
 std::string ReadShader(const char* file)
@@ -146,6 +204,23 @@ protected:
         lamp.SetRenderMode(kLightRenderImportant);
     }
 
+    Shader* NewShaderFromText(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetText(text);
+        return shader;
+    }
+
+    // The pixel of the target where a world point lands (rows bottom up).
+    static const uint8_t* PixelAt(const std::vector<uint8_t>& bottomUp, Camera& camera, const Vector3f& world)
+    {
+        Vector3f clip;
+        EXPECT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(world, clip));
+        const int x = std::clamp(int((clip.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+        const int y = std::clamp(int((clip.y * 0.5f + 0.5f) * kSize), 0, kSize - 1);
+        return &bottomUp[(size_t(y) * kSize + x) * 4];
+    }
+
     std::vector<uint8_t> Render()
     {
         GfxDevice& device = GetGfxDevice();
@@ -193,10 +268,6 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
     BuildScene();
     if (HasFatalFailure())
         return;
-    // On the OpenGL ES 2.0 device the half-float light buffer takes no light yet: only the 3.0
-    // device is held to this.
-    if (GLTestContext::RequestedApiLevel() != 3)
-        GTEST_SKIP() << "the ES 2.0 device's HDR light buffer stays black";
     m_Camera->SetHDR(true);
     ASSERT_TRUE(m_Camera->IsHDREnabled());
     const std::vector<uint8_t> rgba = Render();
@@ -217,10 +288,6 @@ TEST_F(DeferredPixels, WithHDRTheSameSceneComesOutThroughTheHDRLightBuffer)
 // red instead of the material's grey, while the forward cube beside it keeps its colour.
 TEST_F(DeferredPixels, APropertyBlockColoursTheDeferredCubeInTheFinalPass)
 {
-    // On the OpenGL ES 2.0 device a second deferred frame of the same scene already differs from
-    // the first: only the 3.0 device is held to this.
-    if (GLTestContext::RequestedApiLevel() != 3)
-        GTEST_SKIP() << "the ES 2.0 device's deferred frames differ from one to the next";
     BuildScene();
     if (HasFatalFailure())
         return;
@@ -245,5 +312,486 @@ TEST_F(DeferredPixels, APropertyBlockColoursTheDeferredCubeInTheFinalPass)
         EXPECT_GE(reddened, 100) << "the deferred cube takes the block's colour";
         EXPECT_LE(changedElsewhere, 8);
     }
+}
+
+// Frames of an unchanged scene are the same frame: the depth textures the loop takes from the pool
+// keep their surfaces from one frame to the next instead of being made again mid-render.
+TEST_F(DeferredPixels, LaterFramesOfAnUnchangedSceneMatchTheFirst)
+{
+    BuildScene();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint8_t> first = Render();
+    for (int frame = 1; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> later = Render();
+        int differing = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            differing += later[i] != first[i];
+        EXPECT_EQ(0, differing);
+    }
+}
+
+// The stencil of the texture the camera drew into, read through an image filter: the first frame
+// sets every bit (and clears the depth the camera keeps), the next frame reads each pixel's value
+// back through one test pass per value.
+struct StencilReader
+{
+    static inline int phase = 0;
+    static inline Object* source = nullptr;
+    static inline std::vector<uint8_t> values;
+    static inline Varav::Material* show = nullptr;
+    static void Filter(Varav::Component&, Object* from, Object*)
+    {
+        RenderTexture* texture = dynamic_cast<RenderTexture*>(from);
+        ASSERT_NE(nullptr, texture);
+        GfxDevice& device = GetGfxDevice();
+        RenderTexture::SetActive(texture);
+        device.SetViewport(0, 0, kSize, kSize);
+        const float black[4] = {0, 0, 0, 1};
+        if (phase == 0)
+        {
+            device.Clear(kGfxClearDepth | kGfxClearStencil, black, 1.0f, 0xFF);
+            source = from;
+            return;
+        }
+        EXPECT_EQ(source, from) << "the second frame draws into the texture the first one left";
+        device.Clear(kGfxClearColor, black, 1.0f, 0);
+        GfxStencilState equal;
+        equal.stencilEnable = 1;
+        equal.readMask = 0xFF;
+        equal.writeMask = 0;
+        equal.stencilFuncFront = equal.stencilFuncBack = kFuncEqual;
+        for (int value = 0; value < 256; ++value)
+        {
+            show->SetColor(MakePropertyName("_Color"), ColorRGBAf(float(value) / 255.0f, 0.0f, 0.0f, 1.0f));
+            DrawTestPass(*show, &equal, value);
+        }
+        values.assign(kSize * kSize * 4, 0);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, values.data()));
+    }
+};
+
+// The base pass's stencil classes: drawn and lit (192), drawn and lightmapped (128), beyond the
+// shadow distance (| 32) and the bit of an excluded layer (layers 3, 5, 8, 9 get 8, 4, 2, 1; the
+// fifth, 12, none). The camera keeps its target's depth and stencil, which the frame before set
+// to all ones: where the base pass draws, bit 16 stays set, since it writes with the mask 0xEF;
+// elsewhere nothing changes. The only light does not reach the view, so no light volume draws
+// and a small buffer stands in for the light.
+TEST_F(DeferredPixels, TheBasePassWritesEachObjectsStencilClassWithoutBitSixteen)
+{
+    QualitySettings* quality = ProduceObject<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(quality);
+    quality->ResetToDefaults();
+    quality->GetLevels()[quality->GetCurrentIndex()].shadowDistance = 5.0f;
+    SetManagerAtIndex(kQualitySettings, quality);
+    Shader* probe = NewShaderFromText(TestPassShader("Test/StencilClass", "uniform lowp vec4 _Color;", "_Color"));
+    ASSERT_TRUE(probe->IsSupported());
+    StencilReader::show = Varav::Material::CreateWithShader(probe, 0);
+    StencilReader::phase = 0;
+
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearNothing);
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    camera.AddImageFilter(camera, &StencilReader::Filter, false, false);
+    const struct
+    {
+        const char* name;
+        Vector3f position;
+        float size;
+        int layer;
+        bool lightmapped;
+        int expected;
+    } cases[] = {
+        {"lit", Vector3f(-0.5f, 0.5f, 3.0f), 0.5f, 0, false, 192},
+        {"lit, layer 3", Vector3f(0.5f, 0.5f, 3.0f), 0.5f, 3, false, 192 | 8},
+        {"lit, the fifth excluded layer", Vector3f(-0.5f, -0.5f, 3.0f), 0.5f, 12, false, 192},
+        {"lightmapped, layer 9", Vector3f(0.5f, -0.5f, 3.0f), 0.5f, 9, true, 128 | 1},
+        {"beyond the shadows, layer 5", Vector3f(0.0f, 0.0f, 9.0f), 0.8f, 5, false, 192 | 32 | 4},
+    };
+    for (const auto& c : cases)
+    {
+        AddCube(c.name, "Deferred-Diffuse.shader", c.position, c.size, 0.0f, 0.0f);
+        ASSERT_NE(nullptr, m_LastCube);
+        m_LastCube->GetGameObject().SetLayer(uint32_t(c.layer));
+        if (c.lightmapped)
+            m_LastCube->SetLightmapIndex(0);
+    }
+    uint32_t excluded = 0;
+    for (int layer : {3, 5, 8, 9, 12})
+        excluded |= 1u << layer;
+    Light& far = MakeLight("far", kLightPoint, Vector3f(0.0f, 0.0f, -60.0f));
+    far.SetRange(1.0f);
+    far.SetCullingMask(~excluded);
+
+    m_Camera = &camera;
+    Render();
+    StencilReader::phase = 1;
+    Render();
+    ASSERT_EQ(size_t(kSize * kSize * 4), StencilReader::values.size());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected | kPrePassStencilLightVolume, int(PixelAt(StencilReader::values, camera, c.position)[0])) << c.name;
+    EXPECT_EQ(0xFF, int(StencilReader::values[0])) << "the corner drew nothing and kept every bit";
+
+    // With no light drawn, a 16 x 16 buffer took the light buffer's place and went back.
+    RenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    const size_t free = pool.GetFreeCount();
+    RenderTexture* small = pool.GetTemporary(16, 16, 0, kRTFormatARGB32, 0, 1, 1);
+    EXPECT_EQ(free - 1, pool.GetFreeCount()) << "a free 16 x 16 texture was there to take";
+    pool.ReleaseTemporary(small);
+    camera.RemoveImageFilter(camera, &StencilReader::Filter);
+    SetManagerAtIndex(kQualitySettings, nullptr);
+}
+
+// With the depth-normals bit the loop combines its depth and normals into
+// "_CameraDepthNormalsTexture": a test pass reads back, for a cube face turned to the camera, the
+// view normal's encoding 0.5, 0.5 and its distance over the far plane in the last two bytes, and
+// for the empty background the far plane.
+TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOverTheFarPlane)
+{
+    ScriptMapper& mapper = *m_Mapper;
+    Shader* combine = NewShader("Internal-CombineDepthNormals.shader");
+    ASSERT_TRUE(combine->IsSupported());
+    mapper.AddShader(combine, combine->GetName());
+
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNear(0.5f);
+    camera.SetFar(10.0f);
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    // Its face toward the camera lies 2.5 away: a quarter of the far plane.
+    AddCube("wall", "Deferred-Diffuse.shader", Vector3f(0.0f, 0.0f, 3.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+
+    Shader* probe = NewShaderFromText(
+        TestPassShader("Test/ShowDepthNormals", "uniform highp sampler2D _CameraDepthNormalsTexture;", "texture2D (_CameraDepthNormalsTexture, v_uv)"));
+    ASSERT_TRUE(probe->IsSupported());
+    Varav::Material* show = Varav::Material::CreateWithShader(probe, 0);
+    RenderTexture* readback = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    readback->SetWidth(kSize);
+    readback->SetHeight(kSize);
+    readback->AwakeAfterLoad(4);
+    ASSERT_TRUE(readback->Create());
+    RenderTexture::SetActive(readback);
+    device.SetViewport(0, 0, kSize, kSize);
+    DrawTestPass(*show, nullptr, 0);
+    std::vector<uint8_t> texels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, texels.data()));
+    RenderTexture::SetActive(nullptr);
+    device.EndFrame();
+
+    const uint8_t* face = PixelAt(texels, camera, Vector3f(0.0f, 0.0f, 2.5f));
+    EXPECT_NEAR(128, int(face[0]), 2);
+    EXPECT_NEAR(128, int(face[1]), 2);
+    const float distance = float(face[2]) / 255.0f + float(face[3]) / (255.0f * 255.0f);
+    EXPECT_NEAR(0.25f, distance, 0.01f);
+    const uint8_t* corner = &texels[0];
+    EXPECT_NEAR(0.999f, float(corner[2]) / 255.0f + float(corner[3]) / (255.0f * 255.0f), 0.01f) << "the background lies at the far plane";
+    DeleteObject(readback);
+}
+
+// A light that does not light layers 3, 5, 8, 9 and 12 leaves the cube on layer 3 to the ambient
+// light, through the layer's stencil bit; layer 12, the fifth excluded layer, has no bit, so the
+// light still lights the cube on it. With the light lighting every layer both cubes are lit.
+TEST_F(DeferredPixels, ALightSkipsTheFirstFourLayersItExcludesButStillLightsTheFifth)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    const Vector3f onLayer3(-0.45f, 0.0f, 3.0f), onLayer12(0.45f, 0.0f, 3.0f);
+    AddCube("layer 3", "Deferred-Diffuse.shader", onLayer3, 0.6f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->GetGameObject().SetLayer(3);
+    AddCube("layer 12", "Deferred-Diffuse.shader", onLayer12, 0.6f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->GetGameObject().SetLayer(12);
+    Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.0f, 0.0f, 1.5f));
+    lamp.SetRange(4.0f);
+    lamp.SetIntensity(1.5f);
+    lamp.SetRenderMode(kLightRenderImportant);
+    uint32_t excluded = 0;
+    for (int layer : {3, 5, 8, 9, 12})
+        excluded |= 1u << layer;
+
+    const struct
+    {
+        const char* name;
+        uint32_t mask;
+        bool layer3Lit;
+    } cases[] = {{"lights every layer", ~0u, true}, {"excludes five layers", ~excluded, false}};
+    int litLevel = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lamp.SetCullingMask(c.mask);
+        std::vector<uint8_t> rgba = Render();
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int red3 = PixelAt(bottomUp, camera, onLayer3 - Vector3f(0, 0, 0.3f))[0];
+        const int red12 = PixelAt(bottomUp, camera, onLayer12 - Vector3f(0, 0, 0.3f))[0];
+        if (litLevel == 0)
+            litLevel = red12;
+        EXPECT_GT(red12, 60) << "layer 12 is lit";
+        EXPECT_NEAR(litLevel, red12, 3);
+        if (c.layer3Lit)
+            EXPECT_NEAR(red12, red3, 3) << "the two cubes face the lamp alike";
+        else
+            EXPECT_LT(red3, red12 - 30) << "layer 3 keeps the ambient light alone";
+    }
+}
+
+// A directional light's cookie in the light pass: the sun straight above a deferred floor, its
+// cookie clear over the right half of the light's plane and opaque over the left, lights only the
+// right half of the floor.
+TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
+    cookie->SetPixels32(0, texels.data(), 16);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+    const float down = 1.5707964f;
+    Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
+    sun.SetIntensity(0.5f);
+    sun.SetCookieSize(10.0f);
+
+    const Vector3f left(-2.0f, 0.0f, 0.0f), right(2.0f, 0.0f, 0.0f);
+    for (const bool withCookie : {false, true})
+    {
+        SCOPED_TRACE(withCookie);
+        sun.SetCookie(withCookie ? cookie : nullptr);
+        std::vector<uint8_t> rgba = Render();
+        // Render answers rows top down; the pixel lookup counts them from the bottom.
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int lit = PixelAt(bottomUp, camera, right)[0], masked = PixelAt(bottomUp, camera, left)[0];
+        EXPECT_GT(lit, 60) << "the right half is lit";
+        if (withCookie)
+            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the left half, which has the ambient light alone";
+        else
+            EXPECT_NEAR(masked, lit, 3);
+    }
+}
+
+// A point light's cube cookie in the light pass: the lamp above the middle of a deferred floor, its
+// cookie opaque on the face toward +x and clear on the others, leaves the floor on its +x side to
+// the ambient light and lights the -x side.
+TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+
+    Cubemap* cookie = ProduceObject<Cubemap>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(cookie);
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                cookie->SetPixel(face, x, y, ColorRGBAf(1.0f, 1.0f, 1.0f, face == 0 ? 0.0f : 1.0f));
+    cookie->SetFilterMode(0);
+    cookie->Apply(false, false);
+    Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.0f, 1.0f, 0.0f));
+    lamp.SetRange(6.0f);
+    lamp.SetIntensity(3.0f);
+    lamp.SetRenderMode(kLightRenderImportant);
+
+    const Vector3f plusX(2.0f, 0.0f, 0.0f), minusX(-2.0f, 0.0f, 0.0f);
+    for (const bool withCookie : {false, true})
+    {
+        SCOPED_TRACE(withCookie);
+        lamp.SetCookie(withCookie ? cookie : nullptr);
+        ASSERT_EQ(withCookie, lamp.GetCookie() == cookie);
+        std::vector<uint8_t> rgba = Render();
+        std::vector<uint8_t> bottomUp(rgba.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const int lit = PixelAt(bottomUp, camera, minusX)[0], masked = PixelAt(bottomUp, camera, plusX)[0];
+        EXPECT_GT(lit, 60) << "the -x side is lit";
+        if (withCookie)
+            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the +x side";
+        else
+            EXPECT_NEAR(masked, lit, 3);
+    }
+}
+
+// A deferred shader of the test's own: its base pass leaves the shininess in the normals' alpha,
+// its final pass shows the specular light the light buffer's alpha carries, in grey.
+std::string SpecularShowingShader()
+{
+    std::ostringstream text;
+    text << "Shader \"Test/DeferredSpecular\" {\nProperties {\n\t_Shininess (\"\", Float) = 0.5\n}\nSubShader {\n";
+    for (const bool final : {false, true})
+    {
+        text << "\tPass {\n\t\tTags { \"LightMode\"=\"" << (final ? "PrePassFinal" : "PrePassBase") << "\" }\n"
+             << (final ? "\t\tZWrite Off\n" : "") << "\t\tFog { Mode Off }\n\t\tProgram \"vp\" {\n";
+        for (const bool es3 : {false, true})
+        {
+            text << "\t\t\tSubProgram \"" << (es3 ? "gles3" : "gles ") << "\" {\n\"" << (es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n")
+                 << "#ifdef VERTEX\n"
+                 << (es3 ? "in" : "attribute") << " vec4 _glesVertex;\n"
+                 << (es3 ? "in" : "attribute") << " vec3 _glesNormal;\n"
+                 << "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+                 << (es3 ? "out" : "varying") << " mediump vec3 v_normal;\n"
+                 << (es3 ? "out" : "varying") << " highp vec4 v_screen;\n"
+                 << "void main () { gl_Position = glstate_matrix_mvp * _glesVertex; v_screen = gl_Position; "
+                    "v_normal = (_Object2World * vec4 (_glesNormal, 0.0)).xyz; }\n"
+                 << "#endif\n#ifdef FRAGMENT\n"
+                 << "uniform mediump float _Shininess;\nuniform mediump sampler2D _LightBuffer;\n"
+                 << (es3 ? "in" : "varying") << " mediump vec3 v_normal;\n"
+                 << (es3 ? "in" : "varying") << " highp vec4 v_screen;\n"
+                 << (es3 ? "out mediump vec4 _glesFragColor;\n" : "") << "void main () { "
+                 << (es3 ? "_glesFragColor" : "gl_FragColor") << " = ";
+            if (final)
+                text << "vec4 (vec3 (-log2 (max (" << (es3 ? "texture" : "texture2D")
+                     << " (_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5).a, 1.0 / 4096.0))), 1.0)";
+            else
+                text << "vec4 (normalize (v_normal) * 0.5 + 0.5, _Shininess)";
+            text << "; }\n#endif\n\"\n\t\t\t}\n";
+        }
+        text << "\t\t}\n\t}\n";
+    }
+    text << "}\n}\n";
+    return text.str();
+}
+
+// Specular light in the light buffer's alpha: a cube face turned to the camera, lit from behind the
+// camera, reflects the light straight back (full specular); lit at a slant it reflects it away;
+// with no shininess in the base pass there is none.
+TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePassesShininess)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(40.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    m_Camera = &camera;
+    Shader* shader = NewShaderFromText(SpecularShowingShader());
+    ASSERT_TRUE(shader->IsSupported());
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    AddCube("face", "Deferred-Diffuse.shader", Vector3f(0.0f, 0.0f, 3.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    m_LastCube->SetMaterial(material->GetInstanceID(), 0);
+    Light& sun = MakeLight("sun", kLightDirectionalType);
+    sun.SetIntensity(0.5f);
+    const struct
+    {
+        const char* name;
+        float shininess, yaw;
+        int atLeast, atMost;
+    } cases[] = {{"head on", 0.5f, 0.0f, 240, 255}, {"at a slant", 0.5f, 1.0f, 0, 20}, {"no shininess", 0.0f, 0.0f, 0, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        material->SetFloat(MakePropertyName("_Shininess"), c.shininess);
+        sun.GetGameObject().GetTransformPtr()->SetLocalRotation(Quaternionf(0, std::sin(c.yaw * 0.5f), 0, std::cos(c.yaw * 0.5f)));
+        const std::vector<uint8_t> rgba = Render();
+        const int grey = rgba[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
+        EXPECT_GE(grey, c.atLeast);
+        EXPECT_LE(grey, c.atMost);
+    }
+}
+
+// Blits on the real devices, over the same world.
+using BlitPixels = DeferredPixels;
+
+// A source whose texel height is negative was drawn upside down: the blit samples it with v running
+// from 1 at the bottom, so its top half lands at the bottom of the destination.
+TEST_F(BlitPixels, ASourceWithNegativeTexelHeightIsSampledFromTheTopAtTheBottom)
+{
+    ASSERT_NE(nullptr, Graphics::GetBlitCopyMaterial());
+    Shader* halves = NewShaderFromText(TestPassShader("Test/Halves", "", "v_uv.y > 0.5 ? vec4 (1.0, 0.0, 0.0, 1.0) : vec4 (0.0, 1.0, 0.0, 1.0)"));
+    ASSERT_TRUE(halves->IsSupported());
+    Varav::Material* paint = Varav::Material::CreateWithShader(halves, 0);
+    auto newTarget = [] {
+        RenderTexture* texture = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
+        texture->SetWidth(kSize);
+        texture->SetHeight(kSize);
+        texture->AwakeAfterLoad(4);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    RenderTexture* source = newTarget();
+    RenderTexture* destination = newTarget();
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    RenderTexture::SetActive(source);
+    device.SetViewport(0, 0, kSize, kSize);
+    DrawTestPass(*paint, nullptr, 0);
+    const float texelY = source->GetTexelSizeY();
+    ASSERT_GT(texelY, 0.0f) << "the device keeps render textures upright";
+    const struct
+    {
+        const char* name;
+        float texelY;
+        uint8_t bottomRed, topRed;
+    } cases[] = {{"upright", texelY, 0, 255}, {"flipped", -texelY, 255, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        source->SetTexelSize(source->GetTexelSizeX(), c.texelY);
+        Graphics::Blit(source, destination);
+        RenderTexture::SetActive(destination);
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, texels.data()));
+        const uint8_t* bottom = &texels[(size_t(kSize / 4) * kSize + kSize / 2) * 4];
+        const uint8_t* top = &texels[(size_t(kSize * 3 / 4) * kSize + kSize / 2) * 4];
+        EXPECT_EQ(c.bottomRed, bottom[0]);
+        EXPECT_EQ(255 - c.bottomRed, bottom[1]);
+        EXPECT_EQ(c.topRed, top[0]);
+        EXPECT_EQ(255 - c.topRed, top[1]);
+    }
+    source->SetTexelSize(source->GetTexelSizeX(), texelY);
+    RenderTexture::SetActive(nullptr);
+    device.EndFrame();
 }
 }

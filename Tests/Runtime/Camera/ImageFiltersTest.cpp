@@ -197,4 +197,24 @@ TEST_F(ImageFiltersTest, BlitMaterialDrawsEveryPassOrTheOneAskedForAndRefusesOth
         EXPECT_EQ(c.refused, ScopeLogged("Invalid pass number for Graphics.Blit"));
     }
 }
+
+TEST_F(ImageFiltersTest, AFilterTemporaryIsTheCamerasSizeOrHalfOfItAcrossOrDown)
+{
+    const struct
+    {
+        bool halfWidth, halfHeight, depth;
+        int width, height;
+    } cases[] = {{false, false, true, 64, 32}, {true, false, false, 32, 32}, {false, true, false, 64, 16}, {true, true, true, 32, 16}};
+    RenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.halfWidth << c.halfHeight);
+        RenderTexture* texture = GetTemporaryImageFilterTexture(c.depth, false, false, 1, c.halfWidth, c.halfHeight);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(c.width, texture->GetWidth());
+        EXPECT_EQ(c.height, texture->GetHeight());
+        EXPECT_EQ(c.depth ? 2 : 0, texture->GetDepthFormat());
+        pool.ReleaseTemporary(texture);
+    }
+}
 }

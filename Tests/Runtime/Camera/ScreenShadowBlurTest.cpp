@@ -57,5 +57,6 @@ TEST(ScreenShadowBlur, TheInputGoesBackToThePoolAndANewTextureComesOut)
     list.SetCurrentCamera(nullptr);
     pool.ReleaseAll();
     DestroyRenderTexturePool();
-    CleanupShaderLang();
+    // The shader language stays up, as the other worlds of this program leave it: the engine keeps
+    // interned property names and keywords in statics, which a clean-up would make name others.
 }

@@ -338,10 +338,6 @@ TEST_F(ShadowPixels, SpotAndPointLightsShadowTheFloorInTheAdditivePass)
 TEST_F(ShadowPixels, TheDeferredPathShadowsTheFloorFromTheCollectedTexture)
 {
     ASSERT_TRUE(g_GraphicsCaps.supportsDeferredLighting);
-    // On the OpenGL ES 2.0 device a deferred frame with a shadowed sun leaves the floor black, in
-    // that frame and the ones after it: only the 3.0 device is held to this.
-    if (GLTestContext::RequestedApiLevel() != 3)
-        GTEST_SKIP() << "the ES 2.0 device draws the shadowed deferred floor black";
     LoadHiddenShaders();
     ScriptMapper* mapper = GetScriptMapper();
     for (const char* file : {"Internal-PrePassLighting.shader", "Camera-DepthTexture.shader", "Internal-BlitCopy.shader"})

@@ -285,4 +285,37 @@ TEST_F(GLES2Device, IncompleteFramebufferIsReportedOncePerTargetSet)
     // Clearing an incomplete framebuffer is the GL error this test provokes on purpose.
     GLTestContext::ClearErrors();
 }
+
+// The default render-texture format follows the current target's colour; a depth texture's target
+// has none to follow, so a buffer made to match it (the deferred path's light buffer) is 8-bit
+// colour rather than another depth texture that takes no light.
+TEST_F(GLES2Device, TheDefaultFormatFollowsTheTargetsColourButNeverADepthTexture)
+{
+    ASSERT_TRUE(g_GraphicsCaps.supportsDepthTextures);
+    const struct
+    {
+        int format;
+        int expected;
+    } cases[] = {{4, 4}, {2, 2}, {1, 0}};
+    m_Device->BeginFrame();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(g_GraphicsCaps.supportsRenderTextureFormat[c.format]);
+        const int textureID = m_Device->AllocateTextureID();
+        const bool depthTexture = c.format == 1;
+        RenderSurfaceHandle color = m_Device->MakeRenderColorSurface(depthTexture ? 0 : textureID, 8, 8, 1, 1, kTexDim2D, c.format, 0);
+        RenderSurfaceHandle depth = m_Device->MakeRenderDepthSurface(depthTexture ? textureID : 0, 8, 8, 1, kTexDim2D, 2, 0);
+        m_Device->SetRenderTargets(1, &color, depth, 0, -1);
+        EXPECT_EQ(m_Device->GetDefaultRTFormat(), c.expected);
+        EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), 2) << "half-float RGBA is renderable here";
+        RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
+        RenderSurfaceHandle backDepth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetRenderTargets(1, &backColor, backDepth, 0, -1);
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    EXPECT_EQ(m_Device->GetDefaultRTFormat(), 0) << "the back buffer's 8-bit colour";
+    m_Device->EndFrame();
+}
 } // namespace

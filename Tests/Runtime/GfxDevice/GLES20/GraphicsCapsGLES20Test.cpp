@@ -90,6 +90,9 @@ TEST_F(GraphicsCapsGLES2, OnTheES32ContextOfAnES2Request)
     EXPECT_TRUE(caps.supportsRenderTextureFormat[7]);
     EXPECT_FALSE(caps.supportsRenderTextureFormat[8]);
     EXPECT_FALSE(caps.supportsRenderTextureFormat[3]);
+    EXPECT_FALSE(caps.supportsRenderTextureFormat[11]);
+    EXPECT_TRUE(caps.supportsRenderTextureFormat[2]) << "half-float RGBA, probed after full float failed";
+    EXPECT_TRUE(caps.supportsRenderTextureFormat[13] && caps.supportsRenderTextureFormat[15]);
     // The probe puts the bindings back and deletes what it made.
     GLint framebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
