@@ -4,6 +4,10 @@
 
 #include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -17,33 +21,58 @@ class ProceduralLevelLoadTest : public ProceduralFixture
 protected:
     ~ProceduralLevelLoadTest() override { DestroyPreloadOperationQueue(); }
 
-    // The package, one material and its two outputs, written as the level "level0";
-    // the objects written are destroyed again, so that only the loaded ones are left.
+    // The package and the materials with their outputs, each written into the file named with
+    // it: the level "level0" or its shared assets "sharedassets1.assets". The objects written are
+    // destroyed again, so that only the loaded ones are left.
+    typedef std::vector<std::pair<std::string, ProceduralMaterial*>> Placements;
+    void WriteLevel(const std::string& archiveFile, SubstanceArchive* archive, const Placements& materials)
+    {
+        DataFolderWriter writer;
+        std::map<std::string, int32_t> pathIDs;
+        writer.AddObject(archiveFile, ++pathIDs[archiveFile], *archive);
+        for (const auto& placed : materials)
+        {
+            writer.AddObject(placed.first, ++pathIDs[placed.first], *placed.second);
+            // Not awoken: the outputs are listed but not resolved.
+            for (const PPtr<ProceduralTexture>& texture : placed.second->GetTextureReferencesForWriting())
+                writer.AddObject(placed.first, ++pathIDs[placed.first], *texture.Deref());
+        }
+        EXPECT_TRUE(writer.WriteAll(m_Folder.Path()));
+        for (const auto& placed : materials)
+        {
+            for (const PPtr<ProceduralTexture>& texture : placed.second->GetTextureReferencesForWriting())
+                DeleteObject(texture.Deref());
+            DeleteObject(placed.second);
+        }
+        DeleteObject(archive);
+        // Files of the data folder, which the test keeps in a folder of its own.
+        for (const auto& file : pathIDs)
+            GetPersistentManager().RemapPath(file.first, m_Folder / file.first);
+    }
     std::string WriteLevel()
     {
         SubstanceArchive* archive = NewArchive();
-        ProceduralMaterial* material = NewMaterial(archive);
-        DataFolderWriter writer;
-        writer.AddObject("level0", 1, *archive);
-        writer.AddObject("level0", 2, *material);
-        // The material has not been awoken: its outputs are listed but not resolved.
-        writer.AddObject("level0", 3, *material->GetTextureReferencesForWriting()[0].Deref());
-        writer.AddObject("level0", 4, *material->GetTextureReferencesForWriting()[1].Deref());
-        EXPECT_TRUE(writer.WriteAll(m_Folder.Path()));
-        for (const PPtr<ProceduralTexture>& texture : material->GetTextureReferencesForWriting())
-            DeleteObject(texture.Deref());
-        DeleteObject(material);
-        DeleteObject(archive);
-        // A level of the data folder, which the test keeps in a folder of its own.
-        GetPersistentManager().RemapPath("level0", m_Folder / "level0");
+        WriteLevel("level0", archive, {{"level0", NewMaterial(archive)}});
         return "level0";
     }
 
-    static ProceduralMaterial* LoadedMaterial()
+    // Loaded as the next frame loads a level that must complete at once.
+    void LoadLevel()
+    {
+        PreloadLevelOperation* operation = CreatePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true);
+        GetPreloadOperationQueue().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+
+    static ProceduralMaterial* FindMaterial(const std::string& name)
     {
         std::vector<Object*> found;
         Object::FindAllDerivedObjectPointers(ProceduralMaterial::kClassID, &found, false);
-        return found.size() == 1 ? static_cast<ProceduralMaterial*>(found[0]) : nullptr;
+        for (Object* object : found)
+            if (name == object->GetName())
+                return static_cast<ProceduralMaterial*>(object);
+        return nullptr;
     }
 
     TemporaryFolder m_Folder;
@@ -83,7 +112,7 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
     operation->Release();
 
-    ProceduralMaterial* material = LoadedMaterial();
+    ProceduralMaterial* material = FindMaterial("material");
     ASSERT_NE(nullptr, material);
     ASSERT_FALSE(material->HasSubstanceFlag(kProceduralFlagBroken)) << (Messages().empty() ? "" : Messages()[0]);
     ASSERT_EQ(2u, material->GetResolvedTextures().size());
@@ -106,5 +135,76 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     EXPECT_GT(m_Device.uploads.size(), uploadsBefore);
     // Awoken by the level's integration, the material is not queued a second time.
     EXPECT_TRUE(GetSubstanceSystem()->IsIdle());
+}
+
+// After a global texture reload: a generated material is generated anew into recreated device
+// textures; a baked-and-discarded one gets its baked pixels back from its file; an unload alone
+// only unloads.
+TEST_F(ProceduralLevelLoadTest, ReloadAllGeneratesAnewOrReadsTheBakedPixelsBackFromTheFile)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* generated = NewMaterial(archive);
+    generated->SetName("generated");
+    ProceduralMaterial* baked = NewMaterial(archive, {kColourOutput, kGreenOutput}, kProceduralLoadingBakeAndDiscard);
+    baked->SetName("baked");
+    const std::vector<uint8_t> pixels[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ProceduralTextureParameters parameters;
+        parameters.width = 1, parameters.height = 1, parameters.mipLevels = 1, parameters.textureFormat = kTexFormatRGBA32;
+        baked->GetTextureReferencesForWriting()[i].Deref()->SetBakedData(pixels[i], parameters);
+    }
+    // Baked pixels come back from an asset file, which stays open after the load; a level file
+    // is closed once loaded.
+    WriteLevel("sharedassets1.assets", archive, {{"level0", generated}, {"sharedassets1.assets", baked}});
+    LoadLevel();
+    generated = FindMaterial("generated");
+    baked = FindMaterial("baked");
+    ASSERT_NE(nullptr, generated);
+    ASSERT_NE(nullptr, baked);
+    GetSubstanceSystem()->WaitUntilIdle();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(Output(generated, i)->HasBeenGenerated()) << i;
+        EXPECT_TRUE(Output(baked, i)->GetBakedData().empty()) << i;
+    }
+
+    const size_t uploads = m_Device.uploads.size(), deletes = m_Device.deleted.size();
+    // The uploads of a texture made by the reload.
+    auto reloaded = [&](ProceduralTexture* texture) {
+        std::vector<const TextureRecordingDevice::Upload*> found;
+        for (size_t k = uploads; k < m_Device.uploads.size(); ++k)
+            if (m_Device.uploads[k].textureID == texture->GetTextureID())
+                found.push_back(&m_Device.uploads[k]);
+        return found;
+    };
+    ProceduralMaterial::ReloadAll(true, true);
+    const uint8_t colours[][4] = {{64, 128, 191, 255}, {0, 255, 0, 255}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ProceduralTexture* texture = Output(generated, i);
+        EXPECT_TRUE(texture->HasBeenGenerated()) << i;
+        std::vector<const TextureRecordingDevice::Upload*> made = reloaded(texture);
+        ASSERT_EQ(1u, made.size()) << i;
+        // Made anew, although its size and format did not change.
+        EXPECT_EQ(1u, made[0]->mode) << i;
+        EXPECT_EQ(std::vector<uint8_t>(colours[i], colours[i] + 4), std::vector<uint8_t>(made[0]->data.begin(), made[0]->data.begin() + 4)) << i;
+
+        texture = Output(baked, i);
+        EXPECT_EQ(kProceduralUploadBaked, texture->GetUploadState()) << i;
+        EXPECT_NE(m_Device.deleted.end(), std::find(m_Device.deleted.begin() + std::ptrdiff_t(deletes), m_Device.deleted.end(), texture->GetTextureID())) << i;
+        made = reloaded(texture);
+        ASSERT_EQ(1u, made.size()) << i;
+        EXPECT_EQ(pixels[i], made[0]->data) << i;
+        EXPECT_TRUE(texture->GetBakedData().empty()) << i;
+    }
+    EXPECT_EQ(uploads + 4, m_Device.uploads.size());
+    EXPECT_EQ(0, CountLogged("Trying to reload asset"));
+
+    ProceduralMaterial::ReloadAll(true, false);
+    for (ProceduralMaterial* material : {generated, baked})
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(kProceduralUploadNone, Output(material, i)->GetUploadState()) << material->GetName() << i;
+    EXPECT_EQ(uploads + 4, m_Device.uploads.size());
 }
 } // namespace
