@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -95,7 +96,8 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     // The first step starts the loading thread. Once it has read the material, the material
     // stays in the system until a main-thread step uploads its outputs.
     step();
-    for (int i = 0; i < 20000 && GetSubstanceSystem()->IsIdle(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetSubstanceSystem()->IsIdle() && std::chrono::steady_clock::now() < deadline)
         Thread::Sleep(0.0001);
     ASSERT_FALSE(GetSubstanceSystem()->IsIdle());
 
