@@ -58,9 +58,9 @@ protected:
     }
 
     // Loaded as the next frame loads a level that must complete at once.
-    void LoadLevel()
+    void LoadLevel(const std::string& level = "level0", const std::string& shared = "sharedassets1.assets")
     {
-        PreloadLevelOperation* operation = CreatePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true);
+        PreloadLevelOperation* operation = CreatePreloadLevelOperation(level, shared, 1, kLoadLevelAdditive, true);
         GetPreloadOperationQueue().UpdatePreloading();
         EXPECT_TRUE(operation->IsDone());
         operation->Release();
@@ -137,6 +137,44 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     EXPECT_GT(m_Device.uploads.size(), uploadsBefore);
     // Awoken by the level's integration, the material is not queued a second time.
     EXPECT_TRUE(GetSubstanceSystem()->IsIdle());
+}
+
+// A material that cannot be linked or generated does not hold its level back: the load completes
+// with the failure logged and the outputs left as they were.
+TEST_F(ProceduralLevelLoadTest, ALevelWhoseMaterialFailsStillCompletes)
+{
+    const struct
+    {
+        const char* call;
+        int skip;
+        const char* logged;
+    } cases[] = {
+        {"substanceLinkerHandlePushAssemblyMemory", 0, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"},
+        {"substanceLinkerHandleLink", 0, "Failed to pack substances (substanceLinkerHandleLink)"},
+        {"substanceHandleInit", 0, "Failed to pack substances (substanceHandleInit)"},
+        // The budget's own start goes first.
+        {"SubstanceEngineApi::Start", 1, "Failed to start substance computation"},
+    };
+    for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+    {
+        SCOPED_TRACE(cases[c].call);
+        const std::string level = "level" + std::to_string(c);
+        SubstanceArchive* archive = NewArchive();
+        ProceduralMaterial* material = NewMaterial(archive);
+        material->SetName(level.c_str());
+        WriteLevel(level, archive, {{level, material}});
+        Messages().clear();
+        ProceduralTextureKit::ClearFailures();
+        ProceduralTextureKit::FailCall(cases[c].call, kSubstanceErrorInjected, cases[c].skip);
+        LoadLevel(level, std::string());
+        ProceduralTextureKit::ClearFailures();
+        material = FindMaterial(level);
+        ASSERT_NE(nullptr, material);
+        EXPECT_TRUE(GetPreloadQueueServices().substanceUpdate());
+        EXPECT_FALSE(Output(material, 0)->HasBeenGenerated());
+        EXPECT_EQ(1, CountLogged(cases[c].logged));
+        GetSubstanceSystem()->WaitUntilIdle();
+    }
 }
 
 // After a global texture reload: a generated material is generated anew into recreated device
