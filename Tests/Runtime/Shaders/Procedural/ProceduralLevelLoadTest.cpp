@@ -1,6 +1,7 @@
-// A level file holding a procedural material, loaded through the preload queue as a frame would:
-// the loading thread reads the material and its textures, the worker links and generates it, and
-// the main thread's preload steps upload the outputs and then integrate the level.
+// Level files holding procedural materials, loaded through the preload queue as a frame would:
+// the loading thread reads the materials and their textures, the worker links and generates them,
+// and the main thread's preload steps upload the outputs and then integrate the level. Materials
+// read from files are also what a global texture reload works on.
 
 #include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
@@ -118,10 +119,7 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     ASSERT_NE(nullptr, material);
     ASSERT_FALSE(material->HasSubstanceFlag(kProceduralFlagBroken)) << (Messages().empty() ? "" : Messages()[0]);
     ASSERT_EQ(2u, material->GetResolvedTextures().size());
-    const struct
-    {
-        uint8_t rgba[4];
-    } expected[] = {{{64, 128, 191, 255}}, {{0, 255, 0, 255}}};
+    const uint8_t colours[][4] = {{64, 128, 191, 255}, {0, 255, 0, 255}};
     for (size_t i = 0; i < 2; ++i)
     {
         ProceduralTexture* texture = Output(material, i);
@@ -132,7 +130,8 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
         EXPECT_EQ(kTexFormatRGBA32, upload->format) << i;
         EXPECT_EQ(4, upload->width) << i;
         ASSERT_GE(upload->data.size(), 4u) << i;
-        EXPECT_EQ(std::vector<uint8_t>(expected[i].rgba, expected[i].rgba + 4), std::vector<uint8_t>(upload->data.begin(), upload->data.begin() + 4)) << i;
+        EXPECT_EQ(std::vector<uint8_t>(colours[i], colours[i] + 4), std::vector<uint8_t>(upload->data.begin(), upload->data.begin() + 4))
+            << i;
     }
     EXPECT_GT(m_Device.uploads.size(), uploadsBefore);
     // Awoken by the level's integration, the material is not queued a second time.
@@ -228,11 +227,14 @@ TEST_F(ProceduralLevelLoadTest, ReloadAllGeneratesAnewOrReadsTheBakedPixelsBackF
         ASSERT_EQ(1u, made.size()) << i;
         // Made anew, although its size and format did not change.
         EXPECT_EQ(1u, made[0]->mode) << i;
-        EXPECT_EQ(std::vector<uint8_t>(colours[i], colours[i] + 4), std::vector<uint8_t>(made[0]->data.begin(), made[0]->data.begin() + 4)) << i;
+        EXPECT_EQ(std::vector<uint8_t>(colours[i], colours[i] + 4), std::vector<uint8_t>(made[0]->data.begin(), made[0]->data.begin() + 4))
+            << i;
 
         texture = Output(baked, i);
         EXPECT_EQ(kProceduralUploadBaked, texture->GetUploadState()) << i;
-        EXPECT_NE(m_Device.deleted.end(), std::find(m_Device.deleted.begin() + std::ptrdiff_t(deletes), m_Device.deleted.end(), texture->GetTextureID())) << i;
+        // Unloaded first, then uploaded from what was read again.
+        const auto unloaded = std::find(m_Device.deleted.begin() + std::ptrdiff_t(deletes), m_Device.deleted.end(), texture->GetTextureID());
+        EXPECT_NE(m_Device.deleted.end(), unloaded) << i;
         made = reloaded(texture);
         ASSERT_EQ(1u, made.size()) << i;
         EXPECT_EQ(pixels[i], made[0]->data) << i;
