@@ -88,6 +88,32 @@ TEST_F(SubstanceSystemTest, AChangedInputRegeneratesOnlyTheOutputsItAlters)
         EXPECT_EQ(std::string::npos, call.find("PushOutputs")) << call;
 }
 
+// Integer inputs reach the kit as whole numbers cut towards zero.
+TEST_F(SubstanceSystemTest, AnIntegerInputHoldingMinus2Point7IsPushedAsMinus2)
+{
+    ProceduralPackageDescription package = FixtureProceduralPackage();
+    package.inputs.push_back({3, kSubstanceInputInteger, {0, 0, 0, 0}});
+    ProceduralMaterial* material = NewMaterial(NewArchive(package));
+    SubstanceInput count;
+    count.name = "count";
+    count.type = 4;
+    count.internalType = kSubstanceInputInteger;
+    count.internalIdentifier = 3;
+    count.scalar[0] = -2.7f, count.scalar[1] = 2.7f;
+    count.alteredTexturesUID = {kColourOutput};
+    material->GetInputs().push_back(count);
+    material->AwakeAfterLoad(0);
+    GetSubstanceSystem()->WaitForMaterial(material);
+    ASSERT_FALSE(material->HasSubstanceFlag(kProceduralFlagBroken)) << (Messages().empty() ? "" : Messages()[0]);
+    std::vector<std::string> pushes;
+    for (const std::string& call : ProceduralTextureKit::CallLog())
+        if (call.rfind("SubstanceEngineApi::PushInput 0 ", 0) == 0 && call.find(" 4 ") != std::string::npos)
+            pushes.push_back(call);
+    ASSERT_EQ(1u, pushes.size());
+    EXPECT_NE(std::string::npos, pushes[0].find(" 4 -2 2 0 0")) << pushes[0];
+    EXPECT_EQ(0, CountLogged("Failed to apply substance input"));
+}
+
 TEST_F(SubstanceSystemTest, AFailedKitStartCachesAndUploadsNothing)
 {
     ProceduralMaterial* material = NewMaterial(NewArchive(), {kColourOutput, kGreenOutput}, kProceduralLoadingCache);
