@@ -195,21 +195,21 @@ void CameraTestScope::StopGLESDevice()
 
 CameraTestScope::~CameraTestScope()
 {
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        if (object->IsDerivedFrom(Varav::GameObject::kClassID))
-            DeleteObject(object);
+    // By instance ID, looked up again at each deletion: an object can delete others it owns (a mesh
+    // renderer its scaled copy of the mesh), which a list of pointers would still hold.
+    std::vector<int32_t> left;
+    Object::FindAllDerivedObjects(Varav::GameObject::kClassID, &left, false);
+    for (int32_t id : left)
+        DeleteObject(Object::FindLoadedObject(id));
     // Materials go before the shaders whose sheets they hold.
     for (bool materials : {true, false})
     {
         left.clear();
         for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
             if (!materials || ((m_Features & kScopeShaders) && it->second->IsDerivedFrom(Varav::Material::kClassID)))
-                left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+                left.push_back(it->first);
+        for (int32_t id : left)
+            DeleteObject(Object::FindLoadedObject(id));
     }
     if (m_Features & kScopeShaders)
     {

@@ -741,6 +741,43 @@ TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePasse
     }
 }
 
+// A floor made flat by its transform, not by its mesh: the renderer draws a scaled copy of the unit
+// box, which the base pass and the sun's light pass light as they light a box sized in the mesh.
+// The copy is an object of the renderer's own; the world's teardown must not reach it after the
+// renderer has gone with its game object.
+TEST_F(DeferredPixels, AFloorFlattenedByItsTransformIsLitThroughItsScaledCopy)
+{
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathPrePass);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(nullptr, m_LastCube);
+    MeshRenderer& floor = *m_LastCube;
+    floor.GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(8.0f, 0.1f, 8.0f));
+    const float down = 1.5707964f;
+    Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
+    sun.SetIntensity(0.5f);
+
+    std::vector<uint8_t> rgba = Render();
+    ASSERT_NE(nullptr, floor.GetScaledMeshData());
+    std::vector<uint8_t> bottomUp(rgba.size());
+    for (int y = 0; y < kSize; ++y)
+        std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+    // Both points are on the copy's top face, beyond the unit box the mesh itself spans.
+    const int left = PixelAt(bottomUp, camera, Vector3f(-2.0f, 0.0f, 0.0f))[0];
+    const int right = PixelAt(bottomUp, camera, Vector3f(2.0f, 0.0f, 0.0f))[0];
+    EXPECT_GT(left, 60);
+    EXPECT_NEAR(left, right, 3);
+}
+
 // Blits on the real devices, over the same world.
 using BlitPixels = DeferredPixels;
 

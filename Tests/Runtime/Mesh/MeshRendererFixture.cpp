@@ -118,17 +118,17 @@ void MeshRendererFixture::TearDown()
 {
     if (m_WorldMade)
     {
-        std::vector<Object*> left;
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            if (object->IsDerivedFrom(Varav::GameObject::kClassID))
-                DeleteObject(object);
+        // By instance ID, looked up again at each deletion: a renderer deletes its scaled copy of
+        // the mesh, which a list of pointers would still hold.
+        std::vector<int32_t> left;
+        Object::FindAllDerivedObjects(Varav::GameObject::kClassID, &left, false);
+        for (int32_t id : left)
+            DeleteObject(Object::FindLoadedObject(id));
         left.clear();
         for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+            left.push_back(it->first);
+        for (int32_t id : left)
+            DeleteObject(Object::FindLoadedObject(id));
         SkinnedMeshRenderer::CleanupClass();
         SpriteRenderer::CleanupClass();
         Renderer::CleanupClass();

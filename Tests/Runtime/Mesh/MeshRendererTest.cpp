@@ -142,6 +142,29 @@ TEST_F(MeshRendererTest, ANonUniformScaleDrawsAScaledCopyThatAUniformScaleFrees)
     EXPECT_EQ(renderer.GetRenderMesh(), mesh);
 }
 
+// The scaled copy is a registered object of the renderer's own: it leaves the registry with its
+// renderer, and a world torn down with a renderer still scaled deletes the copy once.
+TEST_F(MeshRendererTest, AScaledCopyLeavesTheRegistryWithItsRenderer)
+{
+    Mesh* mesh = NewMesh(4, {kQuad});
+    MeshRenderer* renderers[2] = {&NewRenderer(mesh, 0.0f), &NewRenderer(mesh, 2.0f)};
+    int32_t copyIDs[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        renderers[i]->GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(8, 0.1f, 8));
+        renderers[i]->ResizeMaterialList(1);
+        EXPECT_EQ((std::vector<int>{6}), DrawnIndexCounts(*renderers[i]));
+        ASSERT_NE(renderers[i]->GetScaledMeshData(), nullptr);
+        copyIDs[i] = renderers[i]->GetScaledMeshData()->mesh->GetInstanceID();
+        EXPECT_EQ(Object::FindLoadedObject(copyIDs[i]), renderers[i]->GetScaledMeshData()->mesh);
+    }
+    DestroyObjectImmediateUnderRules(&renderers[0]->GetGameObject(), false);
+    EXPECT_EQ(Object::FindLoadedObject(copyIDs[0]), nullptr);
+    EXPECT_NE(Object::FindLoadedObject(copyIDs[1]), nullptr);
+    EXPECT_NE(Object::FindLoadedObject(mesh->GetInstanceID()), nullptr);
+    // The second renderer stays scaled, with its copy, for the world's teardown.
+}
+
 TEST_F(MeshRendererTest, TheFilterHandsItsMeshToARendererAddedAfterIt)
 {
     Mesh* mesh = NewMesh(4, {kQuad});
