@@ -183,13 +183,7 @@ protected:
 
     void BuildScene()
     {
-        Camera& camera = MakeCamera("camera", false);
-        camera.SetClearFlags(kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
-        camera.SetRenderingPath(kRenderPathPrePass);
-        camera.SetFieldOfView(40.0f);
-        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-        m_Camera = &camera;
+        MakeDeferredCamera(40.0f).SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
         AddCube("deferred", "Deferred-Diffuse.shader", Vector3f(-0.25f, 0.1f, 3.2f), 1.0f, 0.6f, 0.45f);
         if (HasFatalFailure())
             return;
@@ -221,18 +215,62 @@ protected:
         return &bottomUp[(size_t(y) * kSize + x) * 4];
     }
 
-    std::vector<uint8_t> Render()
+    // A frame of the test's camera, its rows bottom up as the device captures them (as `PixelAt`
+    // reads them).
+    std::vector<uint8_t> RenderBottomUp()
     {
         GfxDevice& device = GetGfxDevice();
         device.BeginFrame();
         m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
         std::vector<uint8_t> bottomUp(kSize * kSize * 4);
         EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        device.EndFrame();
+        return bottomUp;
+    }
+
+    // The same frame with its rows top down, as the golden images keep them.
+    std::vector<uint8_t> Render()
+    {
+        const std::vector<uint8_t> bottomUp = RenderBottomUp();
         std::vector<uint8_t> rgba(bottomUp.size());
         for (int y = 0; y < kSize; ++y)
             std::copy_n(&bottomUp[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &rgba[size_t(y) * kSize * 4]);
-        device.EndFrame();
         return rgba;
+    }
+
+    // The test's deferred camera over the square in the surface's corner, clearing to black.
+    Camera& MakeDeferredCamera(float fieldOfView)
+    {
+        Camera& camera = MakeCamera("camera", false);
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        camera.SetRenderingPath(kRenderPathPrePass);
+        camera.SetFieldOfView(fieldOfView);
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        m_Camera = &camera;
+        return camera;
+    }
+
+    // The floor scenes: the camera above and behind the floor's centre, looking down at it at 45
+    // degrees, and a floor of the unit box (flattened by the test) just below the origin.
+    Camera& MakeFloorView()
+    {
+        Camera& camera = MakeDeferredCamera(50.0f);
+        Transform& eye = *camera.GetGameObject().GetTransformPtr();
+        eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+        const float pitch = 0.7853982f;
+        eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+        AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+        return camera;
+    }
+
+    // A sun straight above the floor at half intensity.
+    Light& MakeSunOverhead()
+    {
+        const float down = 1.5707964f;
+        Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
+        sun.SetIntensity(0.5f);
+        return sun;
     }
 
     CameraTestScope* m_Scope = nullptr;
@@ -505,13 +543,7 @@ TEST_F(DeferredPixels, TheDepthNormalsTextureHoldsTheViewNormalAndTheDistanceOve
 // light still lights the cube on it. With the light lighting every layer both cubes are lit.
 TEST_F(DeferredPixels, ALightSkipsTheFirstFourLayersItExcludesButStillLightsTheFifth)
 {
-    Camera& camera = MakeCamera("camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathPrePass);
-    camera.SetFieldOfView(40.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-    m_Camera = &camera;
+    Camera& camera = MakeDeferredCamera(40.0f);
     const Vector3f onLayer3(-0.45f, 0.0f, 3.0f), onLayer12(0.45f, 0.0f, 3.0f);
     AddCube("layer 3", "Deferred-Diffuse.shader", onLayer3, 0.6f, 0.0f, 0.0f);
     ASSERT_NE(nullptr, m_LastCube);
@@ -538,10 +570,7 @@ TEST_F(DeferredPixels, ALightSkipsTheFirstFourLayersItExcludesButStillLightsTheF
     {
         SCOPED_TRACE(c.name);
         lamp.SetCullingMask(c.mask);
-        std::vector<uint8_t> rgba = Render();
-        std::vector<uint8_t> bottomUp(rgba.size());
-        for (int y = 0; y < kSize; ++y)
-            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const std::vector<uint8_t> bottomUp = RenderBottomUp();
         const int red3 = PixelAt(bottomUp, camera, onLayer3 - Vector3f(0, 0, 0.3f))[0];
         const int red12 = PixelAt(bottomUp, camera, onLayer12 - Vector3f(0, 0, 0.3f))[0];
         if (litLevel == 0)
@@ -560,18 +589,7 @@ TEST_F(DeferredPixels, ALightSkipsTheFirstFourLayersItExcludesButStillLightsTheF
 // right half of the floor.
 TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
 {
-    Camera& camera = MakeCamera("camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathPrePass);
-    camera.SetFieldOfView(50.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-    Transform& eye = *camera.GetGameObject().GetTransformPtr();
-    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
-    const float pitch = 0.7853982f;
-    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
-    m_Camera = &camera;
-    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    Camera& camera = MakeFloorView();
     ASSERT_NE(nullptr, m_LastCube);
     static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
 
@@ -585,9 +603,7 @@ TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
     cookie->SetFilterMode(0);
     cookie->SetWrapMode(1);
     cookie->Apply(false, false);
-    const float down = 1.5707964f;
-    Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
-    sun.SetIntensity(0.5f);
+    Light& sun = MakeSunOverhead();
     sun.SetCookieSize(10.0f);
 
     const Vector3f left(-2.0f, 0.0f, 0.0f), right(2.0f, 0.0f, 0.0f);
@@ -595,11 +611,7 @@ TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
     {
         SCOPED_TRACE(withCookie);
         sun.SetCookie(withCookie ? cookie : nullptr);
-        std::vector<uint8_t> rgba = Render();
-        // Render answers rows top down; the pixel lookup counts them from the bottom.
-        std::vector<uint8_t> bottomUp(rgba.size());
-        for (int y = 0; y < kSize; ++y)
-            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const std::vector<uint8_t> bottomUp = RenderBottomUp();
         const int lit = PixelAt(bottomUp, camera, right)[0], masked = PixelAt(bottomUp, camera, left)[0];
         EXPECT_GT(lit, 60) << "the right half is lit";
         if (withCookie)
@@ -614,18 +626,7 @@ TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
 // the ambient light and lights the -x side.
 TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections)
 {
-    Camera& camera = MakeCamera("camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathPrePass);
-    camera.SetFieldOfView(50.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-    Transform& eye = *camera.GetGameObject().GetTransformPtr();
-    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
-    const float pitch = 0.7853982f;
-    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
-    m_Camera = &camera;
-    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    Camera& camera = MakeFloorView();
     ASSERT_NE(nullptr, m_LastCube);
     static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
 
@@ -650,10 +651,7 @@ TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections
         SCOPED_TRACE(withCookie);
         lamp.SetCookie(withCookie ? cookie : nullptr);
         ASSERT_EQ(withCookie, lamp.GetCookie() == cookie);
-        std::vector<uint8_t> rgba = Render();
-        std::vector<uint8_t> bottomUp(rgba.size());
-        for (int y = 0; y < kSize; ++y)
-            std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
+        const std::vector<uint8_t> bottomUp = RenderBottomUp();
         const int lit = PixelAt(bottomUp, camera, minusX)[0], masked = PixelAt(bottomUp, camera, plusX)[0];
         EXPECT_GT(lit, 60) << "the -x side is lit";
         if (withCookie)
@@ -708,13 +706,7 @@ std::string SpecularShowingShader()
 // with no shininess in the base pass there is none.
 TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePassesShininess)
 {
-    Camera& camera = MakeCamera("camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathPrePass);
-    camera.SetFieldOfView(40.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-    m_Camera = &camera;
+    MakeDeferredCamera(40.0f);
     Shader* shader = NewShaderFromText(SpecularShowingShader());
     ASSERT_TRUE(shader->IsSupported());
     Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
@@ -747,30 +739,14 @@ TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePasse
 // renderer has gone with its game object.
 TEST_F(DeferredPixels, AFloorFlattenedByItsTransformIsLitThroughItsScaledCopy)
 {
-    Camera& camera = MakeCamera("camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathPrePass);
-    camera.SetFieldOfView(50.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
-    Transform& eye = *camera.GetGameObject().GetTransformPtr();
-    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
-    const float pitch = 0.7853982f;
-    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
-    m_Camera = &camera;
-    AddCube("floor", "Deferred-Diffuse.shader", Vector3f(0.0f, -0.05f, 0.0f), 1.0f, 0.0f, 0.0f);
+    Camera& camera = MakeFloorView();
     ASSERT_NE(nullptr, m_LastCube);
     MeshRenderer& floor = *m_LastCube;
     floor.GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(8.0f, 0.1f, 8.0f));
-    const float down = 1.5707964f;
-    Light& sun = MakeLight("sun", kLightDirectionalType, Vector3f(0, 10, 0), Quaternionf(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f)));
-    sun.SetIntensity(0.5f);
+    MakeSunOverhead();
 
-    std::vector<uint8_t> rgba = Render();
+    const std::vector<uint8_t> bottomUp = RenderBottomUp();
     ASSERT_NE(nullptr, floor.GetScaledMeshData());
-    std::vector<uint8_t> bottomUp(rgba.size());
-    for (int y = 0; y < kSize; ++y)
-        std::copy_n(&rgba[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &bottomUp[size_t(y) * kSize * 4]);
     // Both points are on the copy's top face, beyond the unit box the mesh itself spans.
     const int left = PixelAt(bottomUp, camera, Vector3f(-2.0f, 0.0f, 0.0f))[0];
     const int right = PixelAt(bottomUp, camera, Vector3f(2.0f, 0.0f, 0.0f))[0];
