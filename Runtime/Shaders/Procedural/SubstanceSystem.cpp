@@ -676,6 +676,20 @@ void SubstanceSystem::ClearWaiting()
 
 // --- Removal ----------------------------------------------------------------------------------
 
+template <class Matches>
+void SubstanceSystem::DropRequests(std::list<SubstanceRequest*>& list, Mutex& mutex, Matches matches)
+{
+    Mutex::AutoLock lock(mutex);
+    for (auto it = list.begin(); it != list.end();)
+        if (matches(*it))
+        {
+            DestroyRequest(*it, true);
+            it = list.erase(it);
+        }
+        else
+            ++it;
+}
+
 void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
 {
     if (material->HasSubstanceFlag(kProceduralFlagRemoved))
@@ -694,28 +708,9 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
         if (it != m_LinkQueue.end())
             m_LinkQueue.erase(it);
     }
-    {
-        Mutex::AutoLock lock(m_PendingInputMutex);
-        for (auto it = m_PendingInputs.begin(); it != m_PendingInputs.end();)
-            if ((*it)->material == material)
-            {
-                DestroyRequest(*it, true);
-                it = m_PendingInputs.erase(it);
-            }
-            else
-                ++it;
-    }
-    {
-        Mutex::AutoLock lock(m_WaitingMutex);
-        for (auto it = m_Waiting.begin(); it != m_Waiting.end();)
-            if ((*it)->material == material)
-            {
-                DestroyRequest(*it, true);
-                it = m_Waiting.erase(it);
-            }
-            else
-                ++it;
-    }
+    const auto ofMaterial = [material](const SubstanceRequest* request) { return request->material == material; };
+    DropRequests(m_PendingInputs, m_PendingInputMutex, ofMaterial);
+    DropRequests(m_Waiting, m_WaitingMutex, ofMaterial);
     // A generation of this material, or of one sharing its render handle, must end first.
     for (;;)
     {
@@ -728,17 +723,7 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
         }
         Thread::Sleep(0.001);
     }
-    {
-        Mutex::AutoLock lock(m_FinishedMutex);
-        for (auto it = m_Finished.begin(); it != m_Finished.end();)
-            if ((*it)->material == material)
-            {
-                DestroyRequest(*it, true);
-                it = m_Finished.erase(it);
-            }
-            else
-                ++it;
-    }
+    DropRequests(m_Finished, m_FinishedMutex, ofMaterial);
     {
         Mutex::AutoLock lock(m_BudgetMutex);
         if (m_BudgetOwner == material)
@@ -765,19 +750,9 @@ void SubstanceSystem::RemoveArchive(SubstanceArchive* archive)
             std::remove_if(m_LinkQueue.begin(), m_LinkQueue.end(), [&](ProceduralMaterial* m) { return m->GetPackage() == archive; }),
             m_LinkQueue.end());
     }
-    auto drop = [&](std::list<SubstanceRequest*>& list, Mutex& mutex) {
-        Mutex::AutoLock lock(mutex);
-        for (auto it = list.begin(); it != list.end();)
-            if ((*it)->material->GetPackage() == archive)
-            {
-                DestroyRequest(*it, true);
-                it = list.erase(it);
-            }
-            else
-                ++it;
-    };
-    drop(m_PendingInputs, m_PendingInputMutex);
-    drop(m_Waiting, m_WaitingMutex);
+    const auto ofArchive = [archive](const SubstanceRequest* request) { return request->material->GetPackage() == archive; };
+    DropRequests(m_PendingInputs, m_PendingInputMutex, ofArchive);
+    DropRequests(m_Waiting, m_WaitingMutex, ofArchive);
     for (;;)
     {
         {
@@ -787,7 +762,7 @@ void SubstanceSystem::RemoveArchive(SubstanceArchive* archive)
         }
         Thread::Sleep(0.001);
     }
-    drop(m_Finished, m_FinishedMutex);
+    DropRequests(m_Finished, m_FinishedMutex, ofArchive);
     Mutex::AutoLock lock(m_BudgetMutex);
     if (m_BudgetOwner != nullptr && m_BudgetOwner->GetPackage() == archive)
         m_BudgetOwner = nullptr;

@@ -114,6 +114,9 @@ private:
     void ProcessNext();
     void LinkPending();
     void DestroyRequest(SubstanceRequest* request, bool freeOutputs);
+    // Destroys, under the list's mutex, the requests of the list that `matches` picks.
+    template <class Matches>
+    void DropRequests(std::list<SubstanceRequest*>& list, Mutex& mutex, Matches matches);
     static void FreeOutputs(SubstanceOutputs& outputs);
     void InstallPlayerHooks();
 
