@@ -227,17 +227,27 @@ TEST_F(Gauge, FollowsTheCarriersSize)
 }
 
 // The plan sets the bar up before it places the carrier; every layout's bar, the builder's row of
-// layout 0 too, then covers the carrier's new size and nothing beyond it.
+// layout 0 too, then covers the carrier's new size and nothing beyond it. Each build of the bar
+// shows the meter's gradient with the value's share lit: 10 segments in place of the meter's 20
+// are made white by the builder, and one of the same count keeps the colours it had.
 TEST_F(Gauge, ItsBarIsMadeAgainAtEachNewSizeOfTheCarrier)
 {
+    const std::string shown = "LLLLL..... (0,1,0,1) (1,0,0,1) green to red";
     for (const char* layout : {"0 0", "1 0", "1 1", "3 0"})
     {
         W("Create", "01 -1");
+        W("Feed", "2 12 0.5");
         W("Segments", std::string("10 ") + layout);
+        EXPECT_EQ(shown, W("BarColours")) << layout;
         W("Resize", "0.7 0.3");
         EXPECT_EQ("0.7 x 0.3 in 10", W("BarSpan")) << layout;
+        EXPECT_EQ(shown, W("BarColours")) << layout;
         W("Resize", "0.2 0.5");
         EXPECT_EQ("0.2 x 0.5 in 10", W("BarSpan")) << layout;
+        EXPECT_EQ(shown, W("BarColours")) << layout;
+        // A new value after the rebuilds lights its own share.
+        W("Feed", "2 12 0.8");
+        EXPECT_EQ("LLLLLLLL.. (0,1,0,1) (1,0,0,1) green to red", W("BarColours")) << layout;
     }
 }
 
