@@ -231,8 +231,8 @@ const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, bool
                     "' has a negative count or offset; it is dropped.");
         return nullptr;
     }
-    // A size beyond what size_t holds is refused as lying outside the image. An offset past the
-    // image's end leaves no bytes to its end, and the offset alone is refused.
+    // A size beyond what size_t holds is refused as lying outside the image. Records running to
+    // the image's end take the bytes left after the offset; an offset past the end is refused.
     uint64_t bytes = uint64_t(uint32_t(stored)) * elementSize;
     if (toImageEnd)
     {
