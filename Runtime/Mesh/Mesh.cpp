@@ -1030,28 +1030,20 @@ bool BlendShapeData::IsValid(uint32_t meshVertexCount) const
 
 namespace
 {
-// The element count and image bytes of one array, made active again for it; null (count 0) when
-// the count is negative or the range lies outside the image, which the reader reports.
-const uint8_t* ResourceImageArray(CacheBlockReader& reader, ResourceImage* image, size_t elementSize, uint32_t& count,
-                                  bool toImageEnd = false)
+// The element count and image bytes of one array, its image made active again for it; null
+// (count 0) when the count or offset is negative or the range lies outside the image, which the
+// reader reports.
+const uint8_t* ResourceImageArray(CacheBlockReader& reader, ResourceImage* image, size_t elementSize, uint32_t& count)
 {
-    int32_t stored = 0, offset = 0;
-    reader.ReadInt32(stored);
-    reader.ReadInt32(offset);
-    count = 0;
     reader.RestoreActiveResourceImage(image);
-    if (stored < 0 || offset < 0)
-    {
-        ErrorString("Mesh array in the resource image has a negative count or offset; it is dropped.");
-        reader.RestoreActiveResourceImage(nullptr);
-        return nullptr;
-    }
-    const uint64_t bytes = toImageEnd ? (size_t(offset) <= image->GetSize() ? image->GetSize() - size_t(offset) : 1)
-                                      : uint64_t(uint32_t(stored)) * elementSize;
-    const uint8_t* data = reader.GetResourceImageData(size_t(offset), size_t(bytes));
-    if (data)
-        count = uint32_t(stored);
-    return data;
+    return reader.ReadResourceImageArray(elementSize, count);
+}
+
+// The same for records of varied lengths, whose range runs to the image's end.
+const uint8_t* ResourceImageRecords(CacheBlockReader& reader, ResourceImage* image, uint32_t& count)
+{
+    reader.RestoreActiveResourceImage(image);
+    return reader.ReadResourceImageArrayToEnd(count);
 }
 
 template <class T>
@@ -1107,7 +1099,7 @@ void Mesh::ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* imag
         }
     // Channels hold their names, so their records are as long as the names make them: each is read
     // against the bytes left in the image.
-    const uint8_t* p = ResourceImageArray(reader, image, 1, count, true);
+    const uint8_t* p = ResourceImageRecords(reader, image, count);
     if (p && count != 0)
     {
         const uint8_t* end = image->GetData() + image->GetSize();

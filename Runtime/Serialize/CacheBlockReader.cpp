@@ -210,6 +210,16 @@ const uint8_t* CacheBlockReader::GetResourceImageData(size_t offset, size_t size
 
 const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, uint32_t& count)
 {
+    return ReadResourceImageArray(elementSize, false, count);
+}
+
+const uint8_t* CacheBlockReader::ReadResourceImageArrayToEnd(uint32_t& count)
+{
+    return ReadResourceImageArray(1, true, count);
+}
+
+const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, bool toImageEnd, uint32_t& count)
+{
     int32_t stored = 0, offset = 0;
     ReadInt32(stored);
     ReadInt32(offset);
@@ -221,8 +231,14 @@ const uint8_t* CacheBlockReader::ReadResourceImageArray(size_t elementSize, uint
                     "' has a negative count or offset; it is dropped.");
         return nullptr;
     }
-    // A size beyond what size_t holds is refused as lying outside the image.
-    const uint64_t bytes = uint64_t(uint32_t(stored)) * elementSize;
+    // A size beyond what size_t holds is refused as lying outside the image. Records running to
+    // the image's end take the bytes left after the offset; an offset past the end is refused.
+    uint64_t bytes = uint64_t(uint32_t(stored)) * elementSize;
+    if (toImageEnd)
+    {
+        const ResourceImage* image = m_ActiveResourceImage;
+        bytes = image != nullptr && size_t(offset) <= image->GetSize() ? image->GetSize() - size_t(offset) : 0;
+    }
     const uint8_t* data = GetResourceImageData(size_t(offset), size_t(std::min<uint64_t>(bytes, SIZE_MAX)));
     if (data != nullptr)
         count = uint32_t(stored);

@@ -89,6 +89,9 @@ public:
     // stream, then its bytes in the image, after which no image is active. Null (count 0) with an
     // error when the count or offset is negative or the range lies outside the image.
     const uint8_t* ReadResourceImageArray(size_t elementSize, uint32_t& count);
+    // The same for records of varied lengths (each holding its own name, say): the bytes from the
+    // offset to the image's end are the range, which the caller reads the records against.
+    const uint8_t* ReadResourceImageArrayToEnd(uint32_t& count);
 
 private:
     // After a large read the current pointer lies past the locked block, so compare addresses
@@ -98,6 +101,7 @@ private:
         return reinterpret_cast<uintptr_t>(m_Current) + n <= reinterpret_cast<uintptr_t>(m_BlockEnd);
     }
     void ReadSlow(void* destination, size_t n);
+    const uint8_t* ReadResourceImageArray(size_t elementSize, bool toImageEnd, uint32_t& count);
     void MakeBlockCurrent(int block);
 
     uint8_t* m_Current;

@@ -224,7 +224,10 @@ public class qorGui3dMeshRenderer : qorIGui3dMeshRenderer
         level = newLevel;
     }
 
-    /// <summary>Green at the first segment through yellow and orange to red at the last.</summary>
+    /// <summary>
+    /// Green at the first segment through yellow and orange to red at the last, every segment
+    /// unlit; the next <see cref="SetLevel"/> lights the level's share again.
+    /// </summary>
     public void ApplyLevelGradient()
     {
         SetAlphas(0.2f, 1.0f);
@@ -232,6 +235,12 @@ public class qorGui3dMeshRenderer : qorIGui3dMeshRenderer
         float step = segments > 1 ? 1f / (segments - 1) : 0f;
         for (int k = 0; k < segments; k++)
             SetColorFrom(qorVectorUtility.EvaluateGradient(GradientColors, GradientPositions, step * k), k);
+        // Every segment now shows the unlit alpha. SetLevel repaints only between the level it
+        // keeps and the new one, so a kept level would take its share as lit already and leave
+        // the bar dark when the same value is shown again. An empty bar was not painted and keeps
+        // its level, as SetLevel keeps it there.
+        if (!empty)
+            level = 0;
     }
 
     // Segments [from, to) take the lit alpha below the level and the unlit one from it on. A level

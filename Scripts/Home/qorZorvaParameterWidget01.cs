@@ -66,7 +66,8 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
     /// Builds the gauge's bar with the segments, layout and direction, at the carrier's size and
     /// again at each new size of it: the builder's even row, which is what a layout the bar does not
     /// lay out itself keeps, is made at the size of the moment and would otherwise stay at the size
-    /// the gauge had before the carrier was placed.
+    /// the gauge had before the carrier was placed. Each build paints the bar's green-to-red
+    /// gradient again, with the value's share lit.
     /// </summary>
     public void SetGaugeSegments(int segments, int layout, int direction)
     {
@@ -80,7 +81,11 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
     {
         if (gaugeSegments < 0)
             return;
-        gauge.GetLevelRenderer().Build(gaugeSegments, gaugeLayout, gaugeDirection);
+        qorIGui3dMeshRenderer bar = gauge.GetLevelRenderer();
+        bar.Build(gaugeSegments, gaugeLayout, gaugeDirection);
+        // A new segment count makes the builder's plain white segments in place of the meter's:
+        // the gradient is painted again, and Arrange lights the value's share of it.
+        bar.ApplyLevelGradient();
         gauge.Arrange();
     }
 

@@ -152,12 +152,17 @@ TEST_F(MeshFixture, ResourceImageRangesOutsideTheImageDropTheirArrays)
         const char* message;
         bool skinKept;
         bool shapesKept;
+        int32_t channelsOffset = 0; // 0: where the image has them
     };
     const std::string longName(4096, 'x');
     const Case cases[] = {
         {"skin past the end", 1 << 20, "smile", "couldn't be loaded!", false, true},
         {"negative skin offset", -8, "smile", "negative count or offset", false, true},
         {"channel name past the end", -1, longName, "blend-shape channels run past the end", true, false},
+        // The channels' records run to the image's end: an offset past it, or a negative one,
+        // leaves no channels.
+        {"channels past the image's end", -1, "smile", "couldn't be loaded!", true, false, 1 << 20},
+        {"negative channels offset", -1, "smile", "negative count or offset", true, false, -4},
     };
     for (const Case& c : cases)
     {
@@ -172,6 +177,8 @@ TEST_F(MeshFixture, ResourceImageRangesOutsideTheImageDropTheirArrays)
             at.weights = at.bindPoses = at.hashes = at.channels;
             at.skin = 0;
         }
+        if (c.channelsOffset != 0)
+            at.channels = c.channelsOffset;
         const Bytes stream = MakeStream(*mesh, at, c.skinOffset == -1 ? at.skin : c.skinOffset);
         LogCapture log;
         ReadWithImage(*mesh, stream.data, image.data);

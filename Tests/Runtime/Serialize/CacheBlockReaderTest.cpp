@@ -315,3 +315,74 @@ TEST(CacheBlockReader, ResourceImageDataComesFromTheActiveImageOnce)
     }
     reader.EndRead();
 }
+
+// An array kept in the image: its count and offset come from the stream, its bytes from the
+// active image, which is used up either way. Arrays of fixed-size elements are checked for
+// count x size bytes, records of varied lengths for the bytes up to the image's end.
+TEST(CacheBlockReader, ResourceImageArraysReadTheirCountAndOffsetAndStayInsideTheImage)
+{
+    std::vector<uint8_t> imageBytes = CountingBytes(64);
+    ResourceImage image(imageBytes.data(), imageBytes.size());
+    ResourceImageGroup group;
+    group.images[kResourceImage] = &image;
+    const char* const kOutside = "Resource image for 'MemoryStream' couldn't be loaded!";
+    const char* const kNegative = "Resource image array for 'MemoryStream' has a negative count or offset; it is dropped.";
+
+    // elementSize 0 reads records to the image's end.
+    struct Case
+    {
+        const char* what;
+        bool active;
+        size_t elementSize;
+        int32_t count;
+        int32_t offset;
+        int expectedOffset; // -1: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two words", true, 4, 2, 8, 8, nullptr},
+        {"an empty array at the image's end", true, 4, 0, 64, 64, nullptr},
+        {"one word past the end", true, 4, 3, 56, -1, kOutside},
+        {"a count too large for any image", true, 16, 0x7fffffff, 0, -1, kOutside},
+        {"a negative count", true, 4, -1, 8, -1, kNegative},
+        {"a negative offset", true, 4, 1, -4, -1, kNegative},
+        {"no active image", false, 4, 1, 0, -1, kOutside},
+        {"records up to the end", true, 0, 5, 60, 60, nullptr},
+        {"records at the image's end", true, 0, 1, 64, 64, nullptr},
+        {"records past the end", true, 0, 1, 65, -1, kOutside},
+        {"records with a negative count", true, 0, -3, 0, -1, kNegative},
+        {"records without an active image", false, 0, 1, 0, -1, kOutside},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(8);
+        std::memcpy(bytes.data(), &c.count, 4);
+        std::memcpy(bytes.data() + 4, &c.offset, 4);
+        MemoryCacheReader provider(bytes);
+        CacheBlockReader reader;
+        reader.InitRead(provider, 0, bytes.size());
+        reader.SetResourceImageInfo(group);
+        if (c.active)
+            reader.SetActiveResourceImage(kResourceImage);
+        TestLogCapture log;
+        uint32_t count = 99;
+        const uint8_t* data = c.elementSize == 0 ? reader.ReadResourceImageArrayToEnd(count)
+                                                 : reader.ReadResourceImageArray(c.elementSize, count);
+        if (c.expectedOffset < 0)
+        {
+            EXPECT_EQ(nullptr, data);
+            EXPECT_EQ(0u, count);
+            ASSERT_EQ(1u, log.size());
+            EXPECT_EQ(c.message, log.messages()[0]);
+        }
+        else
+        {
+            EXPECT_EQ(imageBytes.data() + c.expectedOffset, data);
+            EXPECT_EQ(uint32_t(c.count), count);
+            EXPECT_EQ(0u, log.size());
+        }
+        EXPECT_EQ(nullptr, reader.GetActiveResourceImage());
+        EXPECT_EQ(8u, reader.EndRead());
+    }
+}

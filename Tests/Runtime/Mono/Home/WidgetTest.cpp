@@ -227,18 +227,61 @@ TEST_F(Gauge, FollowsTheCarriersSize)
 }
 
 // The plan sets the bar up before it places the carrier; every layout's bar, the builder's row of
-// layout 0 too, then covers the carrier's new size and nothing beyond it.
+// layout 0 too, then covers the carrier's new size and nothing beyond it. Each build of the bar
+// shows the meter's gradient with the value's share lit: 10 segments in place of the meter's 20
+// are made white by the builder, and one of the same count keeps the colours it had.
 TEST_F(Gauge, ItsBarIsMadeAgainAtEachNewSizeOfTheCarrier)
 {
+    const std::string shown = "LLLLL..... (0,1,0,1) (1,0,0,1) green to red";
     for (const char* layout : {"0 0", "1 0", "1 1", "3 0"})
     {
         W("Create", "01 -1");
+        W("Feed", "2 12 0.5");
         W("Segments", std::string("10 ") + layout);
+        EXPECT_EQ(shown, W("BarColours")) << layout;
         W("Resize", "0.7 0.3");
         EXPECT_EQ("0.7 x 0.3 in 10", W("BarSpan")) << layout;
+        EXPECT_EQ(shown, W("BarColours")) << layout;
         W("Resize", "0.2 0.5");
         EXPECT_EQ("0.2 x 0.5 in 10", W("BarSpan")) << layout;
+        EXPECT_EQ(shown, W("BarColours")) << layout;
+        // A new value after the rebuilds lights its own share.
+        W("Feed", "2 12 0.8");
+        EXPECT_EQ("LLLLLLLL.. (0,1,0,1) (1,0,0,1) green to red", W("BarColours")) << layout;
     }
+}
+
+// On the screen, over the white background: the carrier at (-0.2, 0.1) made 1 x 0.5 is pixels
+// 80-180 across and 60-110 up; of the 10 segments (0.055 wide, 0.05 apart) the first spans
+// pixels 80-85, the last 174-180. The rebuilt bar is drawn in the gradient, not white: the first
+// segment green, the last red, the gap between them the background; lit segments strong, unlit
+// ones faint.
+TEST_F(Gauge, TheRebuiltBarIsDrawnGreenToRedWithTheValuesShareStrong)
+{
+    W("Create", "01 -1");
+    W("Feed", "2 12 1");
+    W("Segments", "10 1 0");
+    W("Resize", "1 0.5");
+    Frames(2);
+    const int y = 85;
+    const std::array<int, 4> first = Device().Pixel(82, y);
+    const std::array<int, 4> gap = Device().Pixel(87, y);
+    std::array<int, 4> last = Device().Pixel(177, y);
+    EXPECT_GT(first[1], 240);
+    EXPECT_LT(first[0], 100);
+    EXPECT_LT(first[2], 100);
+    EXPECT_GT(last[0], 240);
+    EXPECT_LT(last[1], 100);
+    EXPECT_LT(last[2], 100);
+    EXPECT_EQ((std::array<int, 3>{255, 255, 255}), (std::array<int, 3>{gap[0], gap[1], gap[2]}));
+    // Half the value: the last segment is unlit, a faint red over the white.
+    W("Feed", "2 12 0.5");
+    Frames(1);
+    last = Device().Pixel(177, y);
+    EXPECT_GT(last[0], 240);
+    EXPECT_GT(last[1], 150);
+    EXPECT_LT(last[1], 240);
+    EXPECT_EQ(first, Device().Pixel(82, y));
 }
 
 // Frames of every value type, an empty and an over-long text: the gauge shows the number the

@@ -108,6 +108,23 @@ TEST_F(GuiRenderers, AnEmptiedBarKeepsItsLevelAndABarRebuiltShorterStaysInItsSeg
     EXPECT_EQ("16", world.Call("RendererCases", "VertexCount"));
 }
 
+// The gradient leaves every segment unlit; the level shown before is lit again by the next
+// SetLevel, the same level too, on a bar of the same or of another length.
+TEST_F(GuiRenderers, AGradientPaintedAgainIsLitAgainByTheNextLevel)
+{
+    world.Call("RendererCases", "Bar", "20");
+    RunSteps(world,
+             {
+                 {"level 0.5", "LLLLLLLLLL.........."},
+                 {"gradient", "...................."},
+                 {"level 0.5", "LLLLLLLLLL.........."},
+                 {"build 10", "LLLLLLLLLL"}, // the builder's new segments, opaque white
+                 {"gradient", ".........."},
+                 {"level 0.5", "LLLLL....."},
+                 {"level 0.2", "LL........"},
+             });
+}
+
 TEST_F(GuiRenderers, RelayoutPlacesEachLayoutsSegments)
 {
     // Segment 1 of 4 on a bar 10 x 2: its four vertices, then their uv (x / W, y / H).

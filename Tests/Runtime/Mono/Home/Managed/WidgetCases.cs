@@ -185,6 +185,34 @@ namespace InteractionCases
             return Scene.Text(right - left) + " x " + Scene.Text(top - bottom) + " in " + (vertices.Length / 4).ToString(CultureInfo.InvariantCulture);
         }
 
+        // The bar's segments, one letter each (L lit, . unlit, x when its four vertices differ),
+        // then the first and the last segment's colour and whether the colours run from green
+        // through yellow and orange to red: red never falls, green never rises, blue stays near 0.
+        public static string BarColours()
+        {
+            Color[] colors = gauge.GetLevelRenderer().GetMesh().colors;
+            int n = colors.Length / 4;
+            if (n == 0)
+                return "no colours";
+            char[] letters = new char[n];
+            string order = "green to red";
+            for (int k = 0; k < n; k++)
+            {
+                Color c = colors[4 * k];
+                bool same = true;
+                for (int i = 4 * k + 1; i < 4 * k + 4; i++)
+                    same &= colors[i] == c;
+                letters[k] = !same ? 'x' : c.a == 1f ? 'L' : Mathf.Abs(c.a - 0.2f) < 1e-6f ? '.' : '?';
+                Color before = k > 0 ? colors[4 * k - 4] : c;
+                if (c.r < before.r || c.g > before.g || c.b > 0.02f)
+                    order = "out of order at " + k.ToString(CultureInfo.InvariantCulture);
+            }
+            Color first = colors[0];
+            Color last = colors[4 * n - 4];
+            return new string(letters) + " " + HomeRig.C(new Color(first.r, first.g, first.b, 1f)) + " " +
+                   HomeRig.C(new Color(last.r, last.g, last.b, 1f)) + " " + order;
+        }
+
         public static string GaugeParent()
         {
             qorIGui3dItem item = gauge.GetItem();

@@ -72,6 +72,7 @@ namespace InteractionCases
         //   alphas U L     SetAlphas (U, L)
         //   build N        Build (N, 1, 0)
         //   empty B        SetEmpty (B)
+        //   gradient       ApplyLevelGradient
         //   film           the filmed bar's camera renders into the screen
         public static string Step(string step)
         {
@@ -100,6 +101,9 @@ namespace InteractionCases
                     break;
                 case "empty":
                     bar.SetEmpty(words[1] == "true");
+                    break;
+                case "gradient":
+                    bar.ApplyLevelGradient();
                     break;
                 case "film":
                     eye.Render();
