@@ -35,13 +35,13 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 IMPLEMENT_OBJECT_CLASS(CameraScript)
 IMPLEMENT_OBJECT_SERIALIZE(CameraScript)
@@ -195,22 +195,12 @@ void CameraTestScope::StopGLESDevice()
 
 CameraTestScope::~CameraTestScope()
 {
-    // By instance ID, looked up again at each deletion: an object can delete others it owns (a mesh
-    // renderer its scaled copy of the mesh), which a list of pointers would still hold.
-    std::vector<int32_t> left;
-    Object::FindAllDerivedObjects(Varav::GameObject::kClassID, &left, false);
-    for (int32_t id : left)
-        DeleteObject(Object::FindLoadedObject(id));
+    // A mesh renderer deletes its scaled copy of the mesh with it.
+    DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
     // Materials go before the shaders whose sheets they hold.
-    for (bool materials : {true, false})
-    {
-        left.clear();
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            if (!materials || ((m_Features & kScopeShaders) && it->second->IsDerivedFrom(Varav::Material::kClassID)))
-                left.push_back(it->first);
-        for (int32_t id : left)
-            DeleteObject(Object::FindLoadedObject(id));
-    }
+    if (m_Features & kScopeShaders)
+        DeleteAllObjectsByInstanceID(Varav::Material::kClassID);
+    DeleteAllObjectsByInstanceID();
     if (m_Features & kScopeShaders)
     {
         Object::CallClassCleanupCallbacks();

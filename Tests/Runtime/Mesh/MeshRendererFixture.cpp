@@ -1,7 +1,6 @@
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
 
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 void BatchRecordingDevice::SetWorldMatrixAndType(const float matrix[16], int type)
 {
@@ -118,17 +118,9 @@ void MeshRendererFixture::TearDown()
 {
     if (m_WorldMade)
     {
-        // By instance ID, looked up again at each deletion: a renderer deletes its scaled copy of
-        // the mesh, which a list of pointers would still hold.
-        std::vector<int32_t> left;
-        Object::FindAllDerivedObjects(Varav::GameObject::kClassID, &left, false);
-        for (int32_t id : left)
-            DeleteObject(Object::FindLoadedObject(id));
-        left.clear();
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->first);
-        for (int32_t id : left)
-            DeleteObject(Object::FindLoadedObject(id));
+        // A renderer deletes its scaled copy of the mesh with it.
+        DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
         SkinnedMeshRenderer::CleanupClass();
         SpriteRenderer::CleanupClass();
         Renderer::CleanupClass();

@@ -10,7 +10,6 @@
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Events/EventManager.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 IMPLEMENT_OBJECT_CLASS(TestRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(TestRenderer)
@@ -106,17 +106,8 @@ SceneTestScope::SceneTestScope()
 SceneTestScope::~SceneTestScope()
 {
     Renderer::UpdatePendingRendererNodes();
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        if (object->IsDerivedFrom(Varav::GameObject::kClassID))
-            DeleteObject(object);
-    left.clear();
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+    DeleteAllObjectsByInstanceID();
     Renderer::CleanupClass();
     SceneSettings::CleanupClass();
     LODGroup::CleanupClass();

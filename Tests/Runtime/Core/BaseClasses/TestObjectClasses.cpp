@@ -1,9 +1,7 @@
 #include "Tests/Runtime/Core/BaseClasses/TestObjectClasses.h"
 
-#include <vector>
-
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #define TEST_OBJECT_WITHOUT_FIELDS(TYPE)                         \
     IMPLEMENT_OBJECT_CLASS(TYPE)                                 \
@@ -33,10 +31,6 @@ ObjectRegistryScope::~ObjectRegistryScope()
 {
     SetPersistentManagerHooks(nullptr);
     SetObjectDestroyEventHandler(nullptr);
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     Object::StaticDestroy();
 }

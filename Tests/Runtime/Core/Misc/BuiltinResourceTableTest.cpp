@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 // Field-free stand-ins with the names and IDs of the engine classes the table names.
 namespace builtin_test
@@ -77,11 +77,7 @@ protected:
     ~BuiltinResourceTableTest() override
     {
         GetBuiltinResourceTable().Cleanup();
-        std::vector<Object*> left;
-        for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID();
         DestroyPersistentManager();
         Object::StaticDestroy();
     }

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 // Stand-ins: the camera class, a class derived from it, and a component base with one subclass.
 class QueryCamera : public Behaviour
@@ -74,14 +74,8 @@ protected:
 
     ~GameObjectQueriesTest() override
     {
-        std::vector<Object*> components;
-        std::vector<Object*> others;
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            (it->second->IsDerivedFrom(Varav::Component::GetClassIDStatic()) ? components : others).push_back(it->second);
-        for (Object* object : components)
-            DeleteObject(object);
-        for (Object* object : others)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID(Varav::Component::GetClassIDStatic());
+        DeleteAllObjectsByInstanceID();
         Behaviour::CleanupClass();
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/Scene/ComponentRequirementFixture.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 // Colliders that record when they are reset, in one sequence with the mesh assignments.
 namespace primitives_test
@@ -111,12 +112,7 @@ protected:
         ClearPrimitiveServices();
         gDiffuse = nullptr;
         GetBuiltinResourceTable().Cleanup();
-        std::vector<Object*> left;
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end();
-             ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID();
         DestroyPersistentManager();
         CleanupComponentRules();
         Varav::GameObject::CleanupClass();

@@ -1,7 +1,6 @@
 #include "Tests/Runtime/Core/Misc/ServicesTestScope.h"
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 IMPLEMENT_OBJECT_CLASS(ServicesTarget)
 IMPLEMENT_OBJECT_SERIALIZE(ServicesTarget)
@@ -70,11 +70,7 @@ ServicesTestScope::~ServicesTestScope()
 {
     SetEngineServices(EngineServices{});
     onMotionModified = nullptr;
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     SetManagerTableAccessors(ManagerTableAccessors{nullptr, nullptr});
     DestroyEventManager();
     Varav::GameObject::CleanupClass();

@@ -1,9 +1,9 @@
 #include "Tests/Runtime/Core/Scene/ComponentRequirementFixture.h"
 
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #define REQUIREMENT_CLASS(TYPE)  \
     IMPLEMENT_OBJECT_CLASS(TYPE) \
@@ -81,11 +81,7 @@ ComponentRequirementScope::ComponentRequirementScope()
 ComponentRequirementScope::~ComponentRequirementScope()
 {
     gRecording = false;
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     CleanupComponentRules();
     Varav::GameObject::CleanupClass();
     Object::StaticDestroy();

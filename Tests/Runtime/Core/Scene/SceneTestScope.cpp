@@ -1,12 +1,12 @@
 #include "Tests/Runtime/Core/Scene/SceneTestScope.h"
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #define SCENE_TEST_CLASS(TYPE)  \
     IMPLEMENT_OBJECT_CLASS(TYPE) \
@@ -175,11 +175,7 @@ SceneTestScope::~SceneTestScope()
 {
     SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
     SetPersistentManagerHooks(nullptr);
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     DestroyEventManager();
     Behaviour::CleanupClass();
     Varav::GameObject::CleanupClass();
