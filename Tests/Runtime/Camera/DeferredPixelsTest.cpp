@@ -4,8 +4,8 @@
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
 // Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
-// texture read back through test passes, layer exclusion, directional and point cookies, specular
-// light, and blits.
+// texture read back through test passes, layer exclusion, directional and point cookies, a spot
+// light seen from outside and from inside its volume, specular light, and blits.
 #include <gtest/gtest.h>
 
 
