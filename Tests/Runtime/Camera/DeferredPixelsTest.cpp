@@ -4,8 +4,8 @@
 // with the golden image kept beside this test, on the OpenGL ES 2.0 device and, in a context of its
 // own, on the OpenGL ES 3.0 device. VARAV_WRITE_GOLDEN=1 writes the image instead (on ES 2.0).
 // Beside it: the HDR light buffer, frames that repeat, the stencil classes and the depth-normals
-// texture read back through test passes, layer exclusion, directional and point cookies, specular
-// light, and blits.
+// texture read back through test passes, layer exclusion, directional and point cookies, a spot
+// light seen from outside and from inside its volume, specular light, and blits.
 #include <gtest/gtest.h>
 
 
@@ -103,6 +103,42 @@ void DrawTestPass(Varav::Material& material, const GfxStencilState* stencil, int
     device.ImmEnd();
 }
 
+// The spot light's volume as the built-in resources hold it: the apex at the origin and the square
+// base at z 1 with corners at x, y = +-1, each face flat and wound clockwise seen from outside. A
+// box would not do: the camera-inside case turns on the camera being inside the pyramid itself,
+// and without a cookie the pyramid is all that bounds the spot's light.
+Mesh* NewPyramid(int32_t instanceID)
+{
+    const Vector3f corners[5] = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+    const uint32_t triangles[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 2, 3, 1, 3, 4};
+    const Vector3f centre(0, 0, 0.75f);
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> indices;
+    for (int t = 0; t < 18; t += 3)
+    {
+        Vector3f a = corners[triangles[t]], b = corners[triangles[t + 1]], c = corners[triangles[t + 2]];
+        Vector3f normal = Cross(b - a, c - a);
+        if (Dot(normal, (a + b + c) * (1.0f / 3.0f) - centre) < 0.0f)
+        {
+            std::swap(b, c);
+            normal = -normal;
+        }
+        normal = normal / std::sqrt(Dot(normal, normal));
+        for (const Vector3f& corner : {a, b, c})
+        {
+            indices.push_back(uint32_t(positions.size()));
+            positions.push_back(corner);
+            normals.push_back(normal);
+        }
+    }
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, instanceID, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetVertices(positions.data(), int(positions.size()));
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    mesh->SetSubMeshCount(1);
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0));
+    return mesh;
+}
+
 std::string ReadShader(const char* file)
 {
     std::ifstream in(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file, std::ios::binary);
@@ -141,6 +177,7 @@ protected:
         // unit sphere serve as well as the spheres do.
         for (const char* name : {"icosphere.fbx", "icosahedron.fbx"})
             NewBox(Vector3f(2, 2, 2), GetBuiltinResourceTable().FindEntry(43, name)->instanceID);
+        NewPyramid(GetBuiltinResourceTable().FindEntry(43, "pyramid.fbx")->instanceID);
         m_SurfaceWidth = m_Scope->SurfaceWidth();
         m_SurfaceHeight = m_Scope->SurfaceHeight();
     }
@@ -658,6 +695,54 @@ TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections
             EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the +x side";
         else
             EXPECT_NEAR(masked, lit, 3);
+    }
+}
+
+// A spot light in the light pass, drawn through its pyramid: pointing down at the floor from above
+// it lights the floor inside its cone and leaves the floor beyond the cone's side to the ambient
+// light, as a frame without the spot has it. Behind and above the camera, pointing the way the
+// camera looks, the spot holds the camera: its volume is drawn from the inside (the far side, depth
+// test greater, no marking pass) and still lights the floor within its cone and no further.
+TEST_F(DeferredPixels, ASpotLightLightsTheFloorWithinItsConeFromOutsideAndInsideItsVolume)
+{
+    Camera& camera = MakeFloorView();
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+    Light& spot = MakeLight("spot", kLightSpot);
+    spot.SetRenderMode(kLightRenderImportant);
+    const float down = 1.5707964f, alongTheView = 0.7853982f;
+    const struct
+    {
+        const char* name;
+        Vector3f position;
+        float pitch, range, angle, intensity;
+        Vector3f inside;
+    } cases[] = {
+        // The cone reaches the floor 1.76 from its centre.
+        {"above the floor", Vector3f(0.0f, 3.0f, 0.0f), down, 6.0f, 60.0f, 3.0f, Vector3f(0.5f, 0.0f, 0.5f)},
+        // The camera lies on the spot's axis 2.8 from its apex; the cone reaches 2.0 to either side
+        // of the floor's centre.
+        {"holding the camera", Vector3f(0.0f, 8.0f, -8.0f), alongTheView, 24.0f, 20.0f, 4.0f, Vector3f(0.0f, 0.0f, 0.5f)},
+    };
+    const Vector3f beyondTheCone[2] = {Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(3.0f, 0.0f, 0.0f)};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& transform = *spot.GetGameObject().GetTransformPtr();
+        transform.SetLocalPosition(c.position);
+        transform.SetLocalRotation(Quaternionf(std::sin(c.pitch * 0.5f), 0, 0, std::cos(c.pitch * 0.5f)));
+        spot.SetRange(c.range);
+        spot.SetSpotAngle(c.angle);
+        spot.SetIntensity(c.intensity);
+        spot.SetEnabled(false);
+        const std::vector<uint8_t> ambient = RenderBottomUp();
+        spot.SetEnabled(true);
+        const std::vector<uint8_t> lit = RenderBottomUp();
+        const int ambientLevel = PixelAt(ambient, camera, c.inside)[0];
+        EXPECT_GT(int(PixelAt(lit, camera, c.inside)[0]), ambientLevel + 40) << "the floor within the cone is lit";
+        for (const Vector3f& beyond : beyondTheCone)
+            EXPECT_NEAR(int(PixelAt(ambient, camera, beyond)[0]), int(PixelAt(lit, camera, beyond)[0]), 3)
+                << "the floor at x " << beyond.x << " keeps the ambient light alone";
     }
 }
 
