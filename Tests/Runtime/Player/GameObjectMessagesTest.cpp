@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 // Takes the pause message and records who got it with what.
 class PauseListener : public Varav::Component
@@ -60,10 +60,7 @@ protected:
     }
     ~GameObjectMessagesTest() override
     {
-        std::vector<Object*> left;
-        Object::FindAllDerivedObjectPointers(Object::kClassID, &left, false);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID();
         DestroyEventManager();
         Varav::GameObject::CleanupClass();
         DestroyMessageRegistry();

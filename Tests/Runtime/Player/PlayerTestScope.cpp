@@ -1,10 +1,8 @@
 #include "Tests/Runtime/Player/PlayerTestScope.h"
 
-#include <vector>
-
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 PlayerTestScope::PlayerTestScope()
 {
@@ -18,11 +16,7 @@ PlayerTestScope::PlayerTestScope()
 
 PlayerTestScope::~PlayerTestScope()
 {
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     for (int slot = 0; slot < kManagerCount; ++slot)
         SetManagerAtIndex(slot, nullptr);
     Object::CallClassCleanupCallbacks();

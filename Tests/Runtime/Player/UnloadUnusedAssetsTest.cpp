@@ -17,6 +17,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 // Stand-ins with the class IDs the sweep treats specially; the references they serialize are the
 // ones the generic walk follows.
@@ -205,11 +206,7 @@ protected:
         SetConsoleOutputHook(nullptr);
         ClearUnusedAssetScriptingHooks();
         gHeap = nullptr;
-        std::vector<Object*> left;
-        for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID();
         Behaviour::CleanupClass();
         Varav::GameObject::CleanupClass();
         Object::StaticDestroy();

@@ -15,6 +15,7 @@
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Serialize/TestPanel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace
 {
@@ -49,18 +50,9 @@ protected:
     }
     void DeleteAll()
     {
-        std::vector<Object*> left;
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
         // Game objects delete their components with them.
-        for (Object* object : left)
-            if (object->GetClassID() == GameObject::kClassID)
-                DeleteObject(object);
-        left.clear();
-        for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID(GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
     }
     GameObject& MakeGameObject(const char* name, Transform* parent, const Vector3f& position)
     {

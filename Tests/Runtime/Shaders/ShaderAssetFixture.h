@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,8 @@ protected:
     {
         SetManagerAtIndex(kScriptMapper, nullptr);
         // Materials go before the shaders whose sheets they hold.
-        std::vector<Object*> materials, others;
-        for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            (it->second->IsDerivedFrom(Varav::Material::kClassID) ? materials : others).push_back(it->second);
-        for (Object* object : materials)
-            DeleteObject(object);
-        for (Object* object : others)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID(Varav::Material::kClassID);
+        DeleteAllObjectsByInstanceID();
         Object::CallClassCleanupCallbacks();
         GetBuiltinResourceTable().Cleanup();
         DestroyPersistentManager();

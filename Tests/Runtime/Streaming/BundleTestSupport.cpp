@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 template <class TransferFunction>
 void BundleTestAsset::Transfer(TransferFunction& transfer)
@@ -64,14 +65,7 @@ BundleTestScope::~BundleTestScope()
 
 void BundleTestScope::DeleteAllObjects()
 {
-    std::vector<Object*> objects;
-    InstanceIDMap* map = Object::GetIDToPointerMap();
-    if (map == nullptr)
-        return;
-    for (InstanceIDMap::iterator it = map->begin(); it != map->end(); ++it)
-        objects.push_back(it->second);
-    for (Object* object : objects)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
 }
 
 int BundleTestScope::LoadedObjectCount(int classID) const

@@ -47,13 +47,14 @@ TextAsset* NewText(const char* name, const char* text)
 
 void DeleteAll()
 {
-    std::vector<Object*> objects;
+    // By instance ID, looked up again at each deletion: a bundle can delete what it loaded with it.
+    std::vector<int32_t> objects;
     InstanceIDMap* map = Object::GetIDToPointerMap();
     for (InstanceIDMap::iterator it = map->begin(); it != map->end(); ++it)
         if (it->second->GetClassID() == TextAsset::kClassID || it->second->GetClassID() == AssetBundle::kClassID)
-            objects.push_back(it->second);
-    for (Object* object : objects)
-        DeleteObject(object);
+            objects.push_back(it->first);
+    for (int32_t id : objects)
+        DeleteObject(Object::FindLoadedObject(id));
 }
 
 void Append32(std::vector<uint8_t>& out, uint32_t value)

@@ -193,13 +193,11 @@ TEST_F(MonoBehaviourSerializationTest, AWrittenBehaviourReadsBackIntoAFreshInsta
     EXPECT_NE(read->GetScriptInstanceID(), 0);
     EXPECT_EQ(read->GetScriptClassName(), "Stored");
 
-    std::vector<Object*> left;
+    // By instance ID: the game object deletes its components with it.
     for (int32_t path : {1, 2, 3, 4})
         if (Object* object = Object::FindLoadedObject(persistent.InstanceIDForPathAndLocalID("level0", path)))
-            left.push_back(object);
-    for (Object* object : left)
-        if (Object::FindLoadedObject(object->GetInstanceID()) == object && object->GetClassID() == 1)
-            DeleteObject(object);
+            if (object->GetClassID() == 1)
+                DeleteObject(object);
     DestroyPersistentManager();
 }
 } // namespace

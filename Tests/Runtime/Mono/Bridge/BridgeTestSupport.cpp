@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace
 {
@@ -147,11 +148,7 @@ ObjectWorld::ObjectWorld(void (*registerExtraClasses)())
 
 ObjectWorld::~ObjectWorld()
 {
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID();
     SetManagerAtIndex(kMonoManager, nullptr);
     Object::StaticDestroy();
 }

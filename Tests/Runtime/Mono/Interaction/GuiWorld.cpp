@@ -68,7 +68,7 @@ void GuiWorld::SetUp()
     SetOSFontFolders({"/usr/share/fonts/truetype/dejavu/"});
     ForgetOSFontMap();
     Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    made.push_back(font);
+    made.push_back(font->GetInstanceID());
     font->ResetToDefaults();
     font->SetName("Arial");
     font->m_ConvertCase = Font::kDynamicFont;
@@ -87,7 +87,7 @@ Texture2D* GuiWorld::Texture(const char* name, const std::string& path, int size
     Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     texture->SetName(name);
     texture->InitTexture(size, size, kTexFormatRGBA32, 0);
-    made.push_back(texture);
+    made.push_back(texture->GetInstanceID());
     if (!path.empty())
         resources->AddResource(path, texture->GetInstanceID());
     return texture;
@@ -100,8 +100,8 @@ void GuiWorld::TearDown()
     world.Call(m_SceneClass, "Reset");
     SetManagerAtIndex(kResourceManager, nullptr);
     DeleteObject(resources);
-    for (Object* object : made)
-        DeleteObject(object);
+    for (int32_t id : made)
+        DeleteObject(Object::FindLoadedObject(id));
     made.clear();
     ForgetOSFontMap();
     ClearCameraPlayerLoopStages();

@@ -55,7 +55,9 @@ protected:
     } tags;
     InteractionWorld world;
     ResourceManager* resources = nullptr;
-    std::vector<Object*> made;
+    // By instance ID, looked up at the deletion: a case can destroy what the world made, or an
+    // object deleted first can take another with it.
+    std::vector<int32_t> made;
 
 private:
     const char* m_SceneClass;

@@ -19,6 +19,7 @@
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #include <gtest/gtest.h>
 
@@ -93,14 +94,8 @@ void Scene_DestroyLeaf(MonoObject* handle)
 // Transforms first, so no game object is deleted while a component still points at it.
 void Scene_DestroyAll()
 {
-    std::vector<Object*> transforms;
-    std::vector<Object*> others;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        (it->second->IsDerivedFrom(Transform::GetClassIDStatic()) ? transforms : others).push_back(it->second);
-    for (Object* object : transforms)
-        DeleteObject(object);
-    for (Object* object : others)
-        DeleteObject(object);
+    DeleteAllObjectsByInstanceID(Transform::GetClassIDStatic());
+    DeleteAllObjectsByInstanceID();
 }
 
 MonoString* Queries_ObjectToString(MonoObject* handle)

@@ -1,15 +1,13 @@
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 
-#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
-
-#include <vector>
 
 void RegisterDefaultAndScriptingClasses()
 {
@@ -36,14 +34,7 @@ void CleanupTestEngine()
     CleanupEngine();
 }
 
-void DeleteAllTestObjects()
-{
-    std::vector<Object*> left;
-    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-        left.push_back(it->second);
-    for (Object* object : left)
-        DeleteObject(object);
-}
+void DeleteAllTestObjects() { DeleteAllObjectsByInstanceID(); }
 
 void ReleaseTestEngine()
 {

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/ShaderLangDeviceServices.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,14 +122,9 @@ protected:
         SetBuiltinWhite(0, 0);
         if (m_Texture != 0 && m_Device != nullptr)
             m_Device->DeleteTextureGL(m_Texture);
-        std::vector<Object*> materials, others;
-        if (Object::GetIDToPointerMap() != nullptr)
-            for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-                (it->second->IsDerivedFrom(Varav::Material::kClassID) ? materials : others).push_back(it->second);
-        for (Object* object : materials)
-            DeleteObject(object);
-        for (Object* object : others)
-            DeleteObject(object);
+        // Materials go before the shaders whose sheets they hold.
+        DeleteAllObjectsByInstanceID(Varav::Material::kClassID);
+        DeleteAllObjectsByInstanceID();
         Object::CallClassCleanupCallbacks();
         GetBuiltinResourceTable().Cleanup();
         DestroyPersistentManager();

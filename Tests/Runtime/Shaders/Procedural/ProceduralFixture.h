@@ -36,6 +36,7 @@
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 #include "Tests/Runtime/Textures/TextureFixture.h"
 #include "Tools/ProceduralPackage/ProceduralPackageWriter.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace ProceduralTest
 {
@@ -113,13 +114,8 @@ protected:
         ProceduralTextureKit::ClearFailures();
         if (SubstanceSystem* system = GetSubstanceSystem())
             system->WaitUntilIdle();
-        std::vector<Object*> materials, others;
-        for (auto it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            (it->second->IsDerivedFrom(Varav::Material::kClassID) ? materials : others).push_back(it->second);
-        for (Object* object : materials)
-            DeleteObject(object);
-        for (Object* object : others)
-            DeleteObject(object);
+        DeleteAllObjectsByInstanceID(Varav::Material::kClassID);
+        DeleteAllObjectsByInstanceID();
         Object::CallClassCleanupCallbacks();
         SetLogMessageCallback(nullptr);
         GetBuiltinResourceTable().Cleanup();

@@ -44,15 +44,16 @@ const int kGameManagerClassID = 9;
 
 void DeleteAllObjects()
 {
-    // Game objects delete their components with them; then whatever is left.
+    // Game objects delete their components with them; then whatever is left. By instance ID,
+    // looked up again at each deletion, as an object already deleted is no pointer to read.
     for (int pass = 0; pass < 2; ++pass)
     {
-        std::vector<Object*> left;
+        std::vector<int32_t> left;
         for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
-            left.push_back(it->second);
-        for (Object* object : left)
-            if (pass == 1 || object->GetClassID() == Varav::GameObject::kClassID)
-                if (Object::FindLoadedObject(object->GetInstanceID()) == object && !object->IsDerivedFrom(kGameManagerClassID))
+            left.push_back(it->first);
+        for (int32_t id : left)
+            if (Object* object = Object::FindLoadedObject(id))
+                if ((pass == 1 || object->GetClassID() == Varav::GameObject::kClassID) && !object->IsDerivedFrom(kGameManagerClassID))
                     DeleteObject(object);
     }
 }
