@@ -95,11 +95,16 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
             doneBeforeGenerated = true;
     };
     // The first step starts the loading thread. Once it has read the material, the material
-    // stays in the system until a main-thread step uploads its outputs.
+    // stays in the system until a main-thread step uploads its outputs. Before it reads the level
+    // the thread waits for the main thread to integrate what is queued already, which a frame does
+    // here without touching the procedural materials.
     step();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (GetSubstanceSystem()->IsIdle() && std::chrono::steady_clock::now() < deadline)
+    {
+        GetPersistentManagerPtr()->IntegrateWithTimeLimit(0.001);
         Thread::Sleep(0.0001);
+    }
     ASSERT_FALSE(GetSubstanceSystem()->IsIdle());
 
     // The worker needs the inputs lock to link and generate: while the main thread holds it,
