@@ -6,8 +6,10 @@
 #include "Tests/Runtime/Shaders/Procedural/ProceduralFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "Runtime/Player/Preload/PreloadManager.h"
@@ -107,12 +109,25 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     }
     ASSERT_FALSE(GetSubstanceSystem()->IsIdle());
 
-    // The worker needs the inputs lock to link and generate: while the main thread holds it,
-    // frames go on and the level waits (unless the worker had finished already).
-    GetProceduralInputsLock().Lock();
+    // The worker needs the inputs lock to link and generate: while another thread holds it for a
+    // while, frames go on and the level waits (unless the worker had finished already). The main
+    // thread itself must not hold it across a frame, whose integration takes the object map's
+    // lock, which a material's deletion holds when it takes the inputs lock.
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        GetProceduralInputsLock().Lock();
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!release && std::chrono::steady_clock::now() < until)
+            Thread::Sleep(0.0005);
+        GetProceduralInputsLock().Unlock();
+    });
+    while (!held)
+        Thread::Sleep(0.0001);
     for (int i = 0; i < 100; ++i)
         step();
-    GetProceduralInputsLock().Unlock();
+    release = true;
+    holder.join();
     for (int i = 0; i < 20000 && !operation->IsDone(); ++i)
         step();
     ASSERT_TRUE(operation->IsDone());
@@ -171,13 +186,15 @@ TEST_F(ProceduralLevelLoadTest, ALevelWhoseMaterialFailsStillCompletes)
         ProceduralTextureKit::ClearFailures();
         ProceduralTextureKit::FailCall(cases[c].call, kSubstanceErrorInjected, cases[c].skip);
         LoadLevel(level, std::string());
+        // The level waits for its materials' linking; their generation, where the kit's start
+        // fails, may still be under way on the worker, so the failure stays armed until it is over.
+        GetSubstanceSystem()->WaitUntilIdle();
         ProceduralTextureKit::ClearFailures();
         material = FindMaterial(level);
         ASSERT_NE(nullptr, material);
         EXPECT_TRUE(GetPreloadQueueServices().substanceUpdate());
         EXPECT_FALSE(Output(material, 0)->HasBeenGenerated());
         EXPECT_EQ(1, CountLogged(cases[c].logged));
-        GetSubstanceSystem()->WaitUntilIdle();
     }
 }
 
