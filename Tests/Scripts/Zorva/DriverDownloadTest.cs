@@ -106,6 +106,9 @@ namespace VaravTests.Zorva
                 int framesBefore = h.Frames.Count;
                 server.Command("push 2 1010003 3 0");
                 Assert.IsTrue(h.PumpUntil(() => h.Count("ready") == 1), string.Join(", ", h.Events));
+                // The simulator's record reaches this process through its output, which may come a
+                // moment after the client has had its answer.
+                Assert.IsTrue(h.PumpUntil(() => server.CountFrames('u', true, DigestId) >= 3), "the digest request is in the record");
                 Assert.AreEqual(3, server.CountFrames('u', true, DigestId));
                 Assert.AreEqual(1, server.CountFrames('u', true, FileId));
                 Assert.IsTrue(h.Frames.GetRange(framesBefore, h.Frames.Count - framesBefore)
