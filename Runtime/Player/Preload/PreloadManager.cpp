@@ -138,7 +138,7 @@ void PreloadOperationQueue::UpdatePreloadingStep(bool force)
         gServices.processPendingTextureUploads();
     if (gServices.substanceUpdate != nullptr && !gServices.substanceUpdate() &&
         gServices.substanceWakeAndIntegrate != nullptr)
-        gServices.substanceWakeAndIntegrate(force);
+        gServices.substanceWakeAndIntegrate(m_Stopping);
 
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->IntegrateWithTimeLimit(IntegrationBudgetSeconds(GetLoadingPriority()));

@@ -131,7 +131,10 @@ struct PreloadQueueServices
     void (*processPendingTextureUploads)();
     // False when the procedural-material system wants its integration step.
     bool (*substanceUpdate)();
-    void (*substanceWakeAndIntegrate)(bool force);
+    // Stopping only while the queue itself is stopped: the system then drops the generations
+    // still waiting. A forced step of a load that must complete is no stop; its materials must
+    // still generate.
+    void (*substanceWakeAndIntegrate)(bool stopping);
     void (*substanceAdvanceLoadCounter)();
     void (*substanceWaitForLoadMaterials)(float* progress);
     // In place of UnloadUnusedAssets with managed references traced, when set.

@@ -360,6 +360,39 @@ TEST_F(PreloadManagerTest, LockedPreloadingWaitsForTheCurrentPerformAndHoldsBack
     EXPECT_EQ(Performed(), (std::vector<std::string>{"running", "held"}));
 }
 
+// The procedural-material step drops the generations still waiting when told it is stopping.
+// The forced steps of a load that must complete are no stop, or that level's materials would
+// never generate; the steps of Stop are.
+TEST_F(PreloadManagerTest, TheProceduralStepIsToldItIsStoppingOnlyByStop)
+{
+    static std::vector<bool> told;
+    told.clear();
+    PreloadQueueServices& services = GetPreloadQueueServices();
+    services.substanceUpdate = [] { return false; };
+    services.substanceWakeAndIntegrate = [](bool stopping) { told.push_back(stopping); };
+
+    TestOperation& level = Make("level", 0, true);
+    level.m_MustComplete = true;
+    queue->AddToQueue(&level);
+    queue->UpdatePreloading();
+    EXPECT_TRUE(level.IsDone());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::count(told.begin(), told.end(), true), 0);
+
+    told.clear();
+    TestOperation& waiting = Make("waiting", 0, true);
+    waiting.SetAllowSceneActivation(false);
+    queue->AddToQueue(&waiting);
+    ASSERT_TRUE(StepUntil([&] { return Performed().size() == 2; }));
+    EXPECT_EQ(std::count(told.begin(), told.end(), true), 0);
+    queue->Stop();
+    EXPECT_TRUE(waiting.IsDone());
+    EXPECT_GT(std::count(told.begin(), told.end(), true), 0);
+
+    services.substanceUpdate = nullptr;
+    services.substanceWakeAndIntegrate = nullptr;
+}
+
 TEST(PreloadIntegrationBudget, FollowsTheLoadingPriority)
 {
     const std::pair<int, double> cases[] = {{kLowPriority, 0.002}, {kBelowNormalPriority, 0.004},
