@@ -398,7 +398,9 @@ int SubstanceSystem::ThreadMain(void* data)
     SubstanceSystem* system = static_cast<SubstanceSystem*>(data);
     while (!system->m_Thread.IsQuitSignaled())
     {
+        system->m_WorkerAsleep.store(true);
         system->m_Wake.WaitForSignal();
+        system->m_WorkerAsleep.store(false);
         // Posts made while this wake is served collapse into it.
         while (system->m_Wake.TryWaitForSignal())
         {

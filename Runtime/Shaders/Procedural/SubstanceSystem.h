@@ -99,6 +99,8 @@ public:
     size_t GetWaitingCount();
     size_t GetFinishedCount();
     bool IsBusyWaiting() const { return m_BusyWaiting.load(); }
+    // Tests: the worker has ended its wake cycles and nothing is posted that would start another.
+    bool IsWorkerAsleep() { return m_WorkerAsleep.load() && m_Wake.GetValue() == 0; }
 
     // Kit callbacks (worker thread, inside Start).
     static void* OnMalloc(size_t bytes, size_t alignment);
@@ -144,6 +146,7 @@ private:
     Mutex m_LinkPassMutex;
     Mutex m_AnimatedMutex;
     std::atomic<bool> m_BusyWaiting;
+    std::atomic<bool> m_WorkerAsleep{false};
     Semaphore m_Wake;
 };
 

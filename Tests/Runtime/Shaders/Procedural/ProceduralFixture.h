@@ -216,8 +216,14 @@ protected:
         return material;
     }
 
-    // The worker ends the wake cycle its last posts started; nothing wakes it afterwards.
-    static void SettleWorker() { Thread::Sleep(0.05); }
+    // The worker ends the wake cycles its last posts started; nothing wakes it afterwards, so
+    // what the test queues next stays where the test put it.
+    static void SettleWorker()
+    {
+        for (int i = 0; i < 20000 && !GetSubstanceSystem()->IsWorkerAsleep(); ++i)
+            Thread::Sleep(0.0005);
+        ASSERT_TRUE(GetSubstanceSystem()->IsWorkerAsleep());
+    }
 
     ProceduralTexture* Output(ProceduralMaterial* material, size_t index) { return material->GetResolvedTextures()[index]; }
 
