@@ -71,14 +71,6 @@ bool Semaphore::TryWaitForSignal()
     return false;
 }
 
-int Semaphore::GetValue()
-{
-    int value = 0;
-    if (!m_Valid || sem_getvalue(&m_Semaphore, &value) != 0)
-        return 0;
-    return value;
-}
-
 void Semaphore::Signal()
 {
     if (!m_Valid)

@@ -16,8 +16,6 @@ public:
     // Takes one count when there is one, without waiting; false when there was none.
     bool TryWaitForSignal();
     void Signal();
-    // The count not yet taken; 0 also when the semaphore could not be made.
-    int GetValue();
 
 private:
     sem_t m_Semaphore;

@@ -121,7 +121,7 @@ SubstanceSystem::~SubstanceSystem()
         services.substanceWaitForLoadMaterials = nullptr;
     }
     m_Thread.SignalQuit();
-    m_Wake.Signal();
+    WakeWorker();
     m_Thread.WaitForExit(true);
     SubstanceEngineApi::ReleaseContext(m_Context);
     m_Context = nullptr;
@@ -232,15 +232,14 @@ void SubstanceSystem::QueueForLinking(ProceduralMaterial* material)
 {
     if (material->HasSubstanceFlag(kProceduralFlagBroken) || material->GetLinkedData() != nullptr)
         return;
+    // Both locks at once: a scan of the lists never sees the material in neither.
+    Mutex::AutoLock pendingLock(m_PendingInputMutex);
+    if (SubstanceRequest* request = FindRequest(m_PendingInputs, material))
     {
-        Mutex::AutoLock lock(m_PendingInputMutex);
-        if (SubstanceRequest* request = FindRequest(m_PendingInputs, material))
-        {
-            for (const auto& change : request->inputs)
-                material->ApplyInputValue(change.first, change.second);
-            m_PendingInputs.remove(request);
-            DestroyRequest(request, true);
-        }
+        for (const auto& change : request->inputs)
+            material->ApplyInputValue(change.first, change.second);
+        m_PendingInputs.remove(request);
+        DestroyRequest(request, true);
     }
     Mutex::AutoLock lock(m_LinkQueueMutex);
     if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) == m_LinkQueue.end())
@@ -401,10 +400,10 @@ int SubstanceSystem::ThreadMain(void* data)
         system->m_WorkerAsleep.store(true);
         system->m_Wake.WaitForSignal();
         system->m_WorkerAsleep.store(false);
+        system->m_WakesTaken.fetch_add(1);
         // Posts made while this wake is served collapse into it.
         while (system->m_Wake.TryWaitForSignal())
-        {
-        }
+            system->m_WakesTaken.fetch_add(1);
         if (system->m_Thread.IsQuitSignaled())
             break;
         for (int i = 0; i < kSubstanceRequestsPerWake; ++i)
@@ -499,30 +498,42 @@ void SubstanceSystem::ProcessNext()
 
 // --- The main thread --------------------------------------------------------------------------
 
-bool SubstanceSystem::IsIdle()
+// The lists are looked at one lock at a time while other threads move materials on. A move puts
+// a material in its next place before taking it out of the last, or holds the lock of the last
+// while it does, so a scan in the order of the path (pending changes, link queue, waiting queue,
+// current request, finished list) never misses one that moves forward. The one step back, from
+// the current request to the link queue when an input change unlinked it, is caught by looking
+// at the current request first as well.
+template <class Matches>
+bool SubstanceSystem::AnyInSystem(bool withPendingInputs, Matches matches)
 {
+    const auto current = [&] {
+        Mutex::AutoLock lock(m_CurrentMutex);
+        return m_CurrentMaterial != nullptr && matches(m_CurrentMaterial);
+    };
+    const auto anyRequest = [&](std::list<SubstanceRequest*>& list, Mutex& mutex) {
+        Mutex::AutoLock lock(mutex);
+        for (const SubstanceRequest* request : list)
+            if (matches(request->material))
+                return true;
+        return false;
+    };
+    if (current())
+        return true;
+    if (withPendingInputs && anyRequest(m_PendingInputs, m_PendingInputMutex))
+        return true;
     {
         Mutex::AutoLock lock(m_LinkQueueMutex);
-        if (!m_LinkQueue.empty())
-            return false;
+        for (const ProceduralMaterial* material : m_LinkQueue)
+            if (matches(material))
+                return true;
     }
-    {
-        Mutex::AutoLock lock(m_PendingInputMutex);
-        if (!m_PendingInputs.empty())
-            return false;
-    }
-    {
-        Mutex::AutoLock lock(m_WaitingMutex);
-        if (!m_Waiting.empty())
-            return false;
-    }
-    {
-        Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_CurrentMaterial != nullptr)
-            return false;
-    }
-    Mutex::AutoLock lock(m_FinishedMutex);
-    return m_Finished.empty();
+    return anyRequest(m_Waiting, m_WaitingMutex) || current() || anyRequest(m_Finished, m_FinishedMutex);
+}
+
+bool SubstanceSystem::IsIdle()
+{
+    return !AnyInSystem(true, [](const ProceduralMaterial*) { return true; });
 }
 
 void SubstanceSystem::WaitUntilIdle()
@@ -533,7 +544,7 @@ void SubstanceSystem::WaitUntilIdle()
         if (CurrentThread::IsMainThread())
             WakeAndIntegrate(false);
         else
-            m_Wake.Signal();
+            WakeWorker();
         Thread::Sleep(0.001);
     }
     m_BusyWaiting.store(false);
@@ -542,7 +553,7 @@ void SubstanceSystem::WaitUntilIdle()
 void SubstanceSystem::WakeAndIntegrate(bool stopping)
 {
     if (!IsIdle())
-        m_Wake.Signal();
+        WakeWorker();
     {
         Mutex::AutoLock lock(m_PendingInputMutex);
         for (SubstanceRequest* request : m_PendingInputs)
@@ -580,34 +591,7 @@ void SubstanceSystem::WakeAndIntegrate(bool stopping)
 bool SubstanceSystem::IsLoadBatchDone()
 {
     const int batch = m_LoadBatch.load();
-    {
-        Mutex::AutoLock lock(m_LinkQueueMutex);
-        for (ProceduralMaterial* material : m_LinkQueue)
-            if (material->GetLoadBatchStamp() == batch)
-                return false;
-    }
-    {
-        Mutex::AutoLock lock(m_PendingInputMutex);
-        for (SubstanceRequest* request : m_PendingInputs)
-            if (request->material->GetLoadBatchStamp() == batch)
-                return false;
-    }
-    {
-        Mutex::AutoLock lock(m_WaitingMutex);
-        for (SubstanceRequest* request : m_Waiting)
-            if (request->material->GetLoadBatchStamp() == batch)
-                return false;
-    }
-    {
-        Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_CurrentMaterial != nullptr && m_CurrentMaterial->GetLoadBatchStamp() == batch)
-            return false;
-    }
-    Mutex::AutoLock lock(m_FinishedMutex);
-    for (SubstanceRequest* request : m_Finished)
-        if (request->material->GetLoadBatchStamp() == batch)
-            return false;
-    return true;
+    return !AnyInSystem(true, [batch](const ProceduralMaterial* material) { return material->GetLoadBatchStamp() == batch; });
 }
 
 void SubstanceSystem::WaitForLoadBatch(SubstanceLoadProgress* progress)
@@ -621,7 +605,7 @@ void SubstanceSystem::WaitForLoadBatch(SubstanceLoadProgress* progress)
         if (CurrentThread::IsMainThread())
             WakeAndIntegrate(false);
         else
-            m_Wake.Signal();
+            WakeWorker();
         if (progress != nullptr)
         {
             const int now = int(GetLinkQueueCount());
@@ -635,23 +619,7 @@ void SubstanceSystem::WaitForLoadBatch(SubstanceLoadProgress* progress)
 
 bool SubstanceSystem::IsProcessing(ProceduralMaterial* material)
 {
-    {
-        Mutex::AutoLock lock(m_LinkQueueMutex);
-        if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end())
-            return true;
-    }
-    {
-        Mutex::AutoLock lock(m_WaitingMutex);
-        if (FindRequest(m_Waiting, material) != nullptr)
-            return true;
-    }
-    {
-        Mutex::AutoLock lock(m_CurrentMutex);
-        if (m_CurrentMaterial == material)
-            return true;
-    }
-    Mutex::AutoLock lock(m_FinishedMutex);
-    return FindRequest(m_Finished, material) != nullptr;
+    return AnyInSystem(false, [material](const ProceduralMaterial* m) { return m == material; });
 }
 
 void SubstanceSystem::WaitForMaterial(ProceduralMaterial* material)
@@ -662,7 +630,7 @@ void SubstanceSystem::WaitForMaterial(ProceduralMaterial* material)
         if (CurrentThread::IsMainThread())
             WakeAndIntegrate(false);
         else
-            m_Wake.Signal();
+            WakeWorker();
         Thread::Sleep(0.001);
     }
     m_BusyWaiting.store(false);

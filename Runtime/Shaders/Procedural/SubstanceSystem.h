@@ -99,8 +99,14 @@ public:
     size_t GetWaitingCount();
     size_t GetFinishedCount();
     bool IsBusyWaiting() const { return m_BusyWaiting.load(); }
-    // Tests: the worker has ended its wake cycles and nothing is posted that would start another.
-    bool IsWorkerAsleep() { return m_WorkerAsleep.load() && m_Wake.GetValue() == 0; }
+    // Tests: the worker has taken every post and ended the cycle they started, so it waits for
+    // the next. The takes are read first: once they match the posts, a worker seen asleep
+    // afterwards can only have gone to sleep after its last take.
+    bool IsWorkerAsleep()
+    {
+        const uint64_t taken = m_WakesTaken.load();
+        return m_WorkerAsleep.load() && taken == m_WakesPosted.load();
+    }
 
     // Kit callbacks (worker thread, inside Start).
     static void* OnMalloc(size_t bytes, size_t alignment);
@@ -113,6 +119,14 @@ public:
 
 private:
     static int ThreadMain(void* system);
+    // Whether a material that matches is in any list or is the current one.
+    template <class Matches>
+    bool AnyInSystem(bool withPendingInputs, Matches matches);
+    void WakeWorker()
+    {
+        m_WakesPosted.fetch_add(1);
+        m_Wake.Signal();
+    }
     void ProcessNext();
     void LinkPending();
     void DestroyRequest(SubstanceRequest* request, bool freeOutputs);
@@ -147,6 +161,8 @@ private:
     Mutex m_AnimatedMutex;
     std::atomic<bool> m_BusyWaiting;
     std::atomic<bool> m_WorkerAsleep{false};
+    std::atomic<uint64_t> m_WakesPosted{0};
+    std::atomic<uint64_t> m_WakesTaken{0};
     Semaphore m_Wake;
 };
 

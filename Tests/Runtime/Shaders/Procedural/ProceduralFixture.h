@@ -220,9 +220,10 @@ protected:
     // what the test queues next stays where the test put it.
     static void SettleWorker()
     {
-        for (int i = 0; i < 20000 && !GetSubstanceSystem()->IsWorkerAsleep(); ++i)
+        bool asleep = false;
+        for (int i = 0; i < 20000 && !(asleep = GetSubstanceSystem()->IsWorkerAsleep()); ++i)
             Thread::Sleep(0.0005);
-        ASSERT_TRUE(GetSubstanceSystem()->IsWorkerAsleep());
+        ASSERT_TRUE(asleep);
     }
 
     ProceduralTexture* Output(ProceduralMaterial* material, size_t index) { return material->GetResolvedTextures()[index]; }

@@ -328,6 +328,8 @@ TEST_F(SubstanceSystemTest, StoppingDropsTheWaitingRequestsAndPendingInputsAreDr
     EXPECT_EQ(1u, system.GetPendingInputCount());
     system.WakeAndIntegrate(false);
     EXPECT_EQ(0u, system.GetPendingInputCount());
+    // The integration woke the worker for the change it then dropped.
+    SettleWorker();
     material->RebuildTextures();
     material->RebuildTextures();
     EXPECT_EQ(1u, system.GetWaitingCount());
