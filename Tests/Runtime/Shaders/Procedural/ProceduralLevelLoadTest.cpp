@@ -99,15 +99,17 @@ TEST_F(ProceduralLevelLoadTest, ALevelLoadCompletesOnlyAfterItsMaterialsGenerate
     // The first step starts the loading thread. Once it has read the material, the material
     // stays in the system until a main-thread step uploads its outputs. Before it reads the level
     // the thread waits for the main thread to integrate what is queued already, which a frame does
-    // here without touching the procedural materials.
+    // here without touching the procedural materials. On a busy machine the loading thread and
+    // the worker may be through before that first step ends, which then uploads the outputs.
     step();
+    const auto generated = [&] { return m_Device.uploads.size() > uploadsBefore; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (GetSubstanceSystem()->IsIdle() && std::chrono::steady_clock::now() < deadline)
+    while (GetSubstanceSystem()->IsIdle() && !generated() && std::chrono::steady_clock::now() < deadline)
     {
         GetPersistentManagerPtr()->IntegrateWithTimeLimit(0.001);
         Thread::Sleep(0.0001);
     }
-    ASSERT_FALSE(GetSubstanceSystem()->IsIdle());
+    ASSERT_TRUE(!GetSubstanceSystem()->IsIdle() || generated());
 
     // The worker needs the inputs lock to link and generate: while another thread holds it for a
     // while, frames go on and the level waits (unless the worker had finished already). The main
