@@ -660,45 +660,45 @@ void SubstanceSystem::DropRequests(std::list<SubstanceRequest*>& list, Mutex& mu
             ++it;
 }
 
-void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
+template <class Matches, class Blocks>
+void SubstanceSystem::RemoveWhere(Matches matches, Blocks blocks)
 {
-    if (material->HasSubstanceFlag(kProceduralFlagRemoved))
-        return;
     {
         Mutex::AutoLock animatedLock(m_AnimatedMutex);
-        if (material->HasSubstanceFlag(kProceduralFlagAnimated))
-        {
-            auto it = std::find(m_Animated.begin(), m_Animated.end(), material);
-            if (it != m_Animated.end())
-                m_Animated.erase(it);
-        }
+        m_Animated.erase(std::remove_if(m_Animated.begin(), m_Animated.end(), matches), m_Animated.end());
         Mutex::AutoLock passLock(m_LinkPassMutex);
         Mutex::AutoLock linkLock(m_LinkQueueMutex);
-        auto it = std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material);
-        if (it != m_LinkQueue.end())
-            m_LinkQueue.erase(it);
+        m_LinkQueue.erase(std::remove_if(m_LinkQueue.begin(), m_LinkQueue.end(), matches), m_LinkQueue.end());
     }
-    const auto ofMaterial = [material](const SubstanceRequest* request) { return request->material == material; };
-    DropRequests(m_PendingInputs, m_PendingInputMutex, ofMaterial);
-    DropRequests(m_Waiting, m_WaitingMutex, ofMaterial);
-    // A generation of this material, or of one sharing its render handle, must end first.
+    const auto ofRequest = [&matches](const SubstanceRequest* request) { return matches(request->material); };
+    DropRequests(m_PendingInputs, m_PendingInputMutex, ofRequest);
+    DropRequests(m_Waiting, m_WaitingMutex, ofRequest);
+    // A generation under way must end before its results can be dropped.
     for (;;)
     {
         {
             Mutex::AutoLock lock(m_CurrentMutex);
-            if (m_CurrentMaterial == nullptr ||
-                (m_CurrentMaterial != material &&
-                 (material->GetLinkedData() == nullptr || m_CurrentMaterial->GetLinkedData() != material->GetLinkedData())))
+            if (m_CurrentMaterial == nullptr || !blocks(m_CurrentMaterial))
                 break;
         }
         Thread::Sleep(0.001);
     }
-    DropRequests(m_Finished, m_FinishedMutex, ofMaterial);
-    {
-        Mutex::AutoLock lock(m_BudgetMutex);
-        if (m_BudgetOwner == material)
-            m_BudgetOwner = nullptr;
-    }
+    DropRequests(m_Finished, m_FinishedMutex, ofRequest);
+    Mutex::AutoLock lock(m_BudgetMutex);
+    if (m_BudgetOwner != nullptr && matches(m_BudgetOwner))
+        m_BudgetOwner = nullptr;
+}
+
+void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
+{
+    if (material->HasSubstanceFlag(kProceduralFlagRemoved))
+        return;
+    // Also a generation of another material sharing its render handle.
+    RemoveWhere([material](const ProceduralMaterial* m) { return m == material; },
+                [material](const ProceduralMaterial* current) {
+                    return current == material ||
+                           (material->GetLinkedData() != nullptr && current->GetLinkedData() == material->GetLinkedData());
+                });
     material->SetSubstanceFlag(kProceduralFlagRemoved);
 }
 
@@ -710,32 +710,8 @@ void SubstanceSystem::RemoveTexture(ProceduralTexture* texture)
 
 void SubstanceSystem::RemoveArchive(SubstanceArchive* archive)
 {
-    {
-        Mutex::AutoLock animatedLock(m_AnimatedMutex);
-        m_Animated.erase(std::remove_if(m_Animated.begin(), m_Animated.end(), [&](ProceduralMaterial* m) { return m->GetPackage() == archive; }),
-                         m_Animated.end());
-        Mutex::AutoLock passLock(m_LinkPassMutex);
-        Mutex::AutoLock linkLock(m_LinkQueueMutex);
-        m_LinkQueue.erase(
-            std::remove_if(m_LinkQueue.begin(), m_LinkQueue.end(), [&](ProceduralMaterial* m) { return m->GetPackage() == archive; }),
-            m_LinkQueue.end());
-    }
-    const auto ofArchive = [archive](const SubstanceRequest* request) { return request->material->GetPackage() == archive; };
-    DropRequests(m_PendingInputs, m_PendingInputMutex, ofArchive);
-    DropRequests(m_Waiting, m_WaitingMutex, ofArchive);
-    for (;;)
-    {
-        {
-            Mutex::AutoLock lock(m_CurrentMutex);
-            if (m_CurrentMaterial == nullptr || m_CurrentMaterial->GetPackage() != archive)
-                break;
-        }
-        Thread::Sleep(0.001);
-    }
-    DropRequests(m_Finished, m_FinishedMutex, ofArchive);
-    Mutex::AutoLock lock(m_BudgetMutex);
-    if (m_BudgetOwner != nullptr && m_BudgetOwner->GetPackage() == archive)
-        m_BudgetOwner = nullptr;
+    const auto ofArchive = [archive](const ProceduralMaterial* m) { return m->GetPackage() == archive; };
+    RemoveWhere(ofArchive, ofArchive);
 }
 
 size_t SubstanceSystem::GetPendingInputCount()

@@ -133,6 +133,11 @@ private:
     // Destroys, under the list's mutex, the requests of the list that `matches` picks.
     template <class Matches>
     void DropRequests(std::list<SubstanceRequest*>& list, Mutex& mutex, Matches matches);
+    // Drops every trace of the materials `matches` picks: the animated list, the link queue, their
+    // requests and the budget. Their finished requests go once no generation `blocks` picks is
+    // under way.
+    template <class Matches, class Blocks>
+    void RemoveWhere(Matches matches, Blocks blocks);
     static void FreeOutputs(SubstanceOutputs& outputs);
     void InstallPlayerHooks();
 

@@ -265,6 +265,25 @@ protected:
         return bottomUp;
     }
 
+    // Frames without and with the light's cookie: the light reaches `lit` in both, and `masked`
+    // only without the cookie, which leaves it the ambient light alone.
+    void ExpectTheCookieMasks(Camera& camera, Light& light, Texture* cookie, const Vector3f& lit, const Vector3f& masked)
+    {
+        for (const bool withCookie : {false, true})
+        {
+            SCOPED_TRACE(withCookie);
+            light.SetCookie(withCookie ? cookie : nullptr);
+            ASSERT_EQ(withCookie, light.GetCookie() == cookie);
+            const std::vector<uint8_t> bottomUp = RenderBottomUp();
+            const int litLevel = PixelAt(bottomUp, camera, lit)[0], maskedLevel = PixelAt(bottomUp, camera, masked)[0];
+            EXPECT_GT(litLevel, 60) << "the lit side is lit";
+            if (withCookie)
+                EXPECT_LT(maskedLevel, litLevel - 40) << "the cookie keeps the light off the masked side";
+            else
+                EXPECT_NEAR(maskedLevel, litLevel, 3);
+        }
+    }
+
     // The same frame with its rows top down, as the golden images keep them.
     std::vector<uint8_t> Render()
     {
@@ -643,19 +662,8 @@ TEST_F(DeferredPixels, ADirectionalLightsCookieMasksItsLightOverTheFloor)
     Light& sun = MakeSunOverhead();
     sun.SetCookieSize(10.0f);
 
-    const Vector3f left(-2.0f, 0.0f, 0.0f), right(2.0f, 0.0f, 0.0f);
-    for (const bool withCookie : {false, true})
-    {
-        SCOPED_TRACE(withCookie);
-        sun.SetCookie(withCookie ? cookie : nullptr);
-        const std::vector<uint8_t> bottomUp = RenderBottomUp();
-        const int lit = PixelAt(bottomUp, camera, right)[0], masked = PixelAt(bottomUp, camera, left)[0];
-        EXPECT_GT(lit, 60) << "the right half is lit";
-        if (withCookie)
-            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the left half, which has the ambient light alone";
-        else
-            EXPECT_NEAR(masked, lit, 3);
-    }
+    // The right half is lit, the left one masked.
+    ExpectTheCookieMasks(camera, sun, cookie, Vector3f(2.0f, 0.0f, 0.0f), Vector3f(-2.0f, 0.0f, 0.0f));
 }
 
 // A point light's cube cookie in the light pass: the lamp above the middle of a deferred floor, its
@@ -682,20 +690,8 @@ TEST_F(DeferredPixels, APointLightsCubeCookieMasksItsLightInTheCookiesDirections
     lamp.SetIntensity(3.0f);
     lamp.SetRenderMode(kLightRenderImportant);
 
-    const Vector3f plusX(2.0f, 0.0f, 0.0f), minusX(-2.0f, 0.0f, 0.0f);
-    for (const bool withCookie : {false, true})
-    {
-        SCOPED_TRACE(withCookie);
-        lamp.SetCookie(withCookie ? cookie : nullptr);
-        ASSERT_EQ(withCookie, lamp.GetCookie() == cookie);
-        const std::vector<uint8_t> bottomUp = RenderBottomUp();
-        const int lit = PixelAt(bottomUp, camera, minusX)[0], masked = PixelAt(bottomUp, camera, plusX)[0];
-        EXPECT_GT(lit, 60) << "the -x side is lit";
-        if (withCookie)
-            EXPECT_LT(masked, lit - 40) << "the cookie keeps the light off the +x side";
-        else
-            EXPECT_NEAR(masked, lit, 3);
-    }
+    // The -x side is lit, the +x one masked.
+    ExpectTheCookieMasks(camera, lamp, cookie, Vector3f(-2.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f));
 }
 
 // A spot light in the light pass, drawn through its pyramid: pointing down at the floor from above

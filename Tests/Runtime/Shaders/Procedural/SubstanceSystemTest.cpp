@@ -19,6 +19,20 @@ namespace
 class SubstanceSystemTest : public ProceduralFixture
 {
 protected:
+    // A generated material rebuilt with a changed input, its generation held where the worker
+    // needs the inputs lock, which the caller then holds until it unlocks it. True once the
+    // material is the worker's current one.
+    static bool HoldInItsGeneration(ProceduralMaterial* material)
+    {
+        material->SetProceduralColor("colour", ColorRGBAf(1, 1, 1, 1));
+        SettleWorker();
+        GetProceduralInputsLock().Lock();
+        material->RebuildTextures();
+        GetSubstanceSystem()->WakeAndIntegrate(false);
+        for (int i = 0; i < 5000 && GetSubstanceSystem()->GetCurrentMaterial() != material; ++i)
+            Thread::Sleep(0.001);
+        return GetSubstanceSystem()->GetCurrentMaterial() == material;
+    }
     // Level 0 (4 x 4 RGBA) of the texture's last upload.
     std::vector<uint8_t> Level0(ProceduralTexture* texture)
     {
@@ -255,16 +269,8 @@ TEST_F(SubstanceSystemTest, AnOutputThatIsNotRoutedIsIgnoredSilently)
 TEST_F(SubstanceSystemTest, DestroyingAMaterialDuringItsGenerationWaitsForTheGenerationToEnd)
 {
     ProceduralMaterial* material = GeneratedMaterial(NewArchive());
-    material->SetProceduralColor("colour", ColorRGBAf(1, 1, 1, 1));
     std::atomic<bool> removed(false);
-    SettleWorker();
-    // The worker stops inside the pass, where it needs the inputs lock.
-    GetProceduralInputsLock().Lock();
-    material->RebuildTextures();
-    GetSubstanceSystem()->WakeAndIntegrate(false);
-    for (int i = 0; i < 5000 && GetSubstanceSystem()->GetCurrentMaterial() != material; ++i)
-        Thread::Sleep(0.001);
-    const bool current = GetSubstanceSystem()->GetCurrentMaterial() == material;
+    const bool current = HoldInItsGeneration(material);
     std::thread remover([&] {
         GetSubstanceSystem()->RemoveMaterial(material);
         removed = true;
@@ -404,15 +410,8 @@ TEST_F(SubstanceSystemTest, ChangingAConstantSizeLinksTheMaterialAgain)
 TEST_F(SubstanceSystemTest, OnlyALevelBelowThreeIsRaisedWhenTheKitAsksForMore)
 {
     ProceduralMaterial* material = GeneratedMaterial(NewArchive());
-    material->SetProceduralColor("colour", ColorRGBAf(1, 1, 1, 1));
-    SettleWorker();
     const int cases[][2] = {{0, 1}, {2, 3}, {3, 3}};
-    GetProceduralInputsLock().Lock();
-    material->RebuildTextures();
-    GetSubstanceSystem()->WakeAndIntegrate(false);
-    for (int i = 0; i < 5000 && GetSubstanceSystem()->GetCurrentMaterial() != material; ++i)
-        Thread::Sleep(0.001);
-    const bool current = GetSubstanceSystem()->GetCurrentMaterial() == material;
+    const bool current = HoldInItsGeneration(material);
     std::vector<int> levels;
     for (const auto& c : cases)
     {
