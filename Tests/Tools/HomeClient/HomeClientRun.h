@@ -1,0 +1,421 @@
+// The harness of the whole-client runs: the home-server simulator and the player as processes,
+// headless on llvmpipe, and what a run leaves for the cases to read (the simulator's record of every
+// frame, the client's files, the last frame's picture, how both processes ended). Each suite of the
+// folder makes its own runs with its own input script and simulator switches.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tools/HomeServer/DemoInstallation.h"
+#include "Tools/HomeServer/ServerLinkConstants.h"
+#include <functional>
+
+namespace homeclient
+{
+namespace fs = std::filesystem;
+using namespace varav::homeserver;
+
+inline size_t CountFolderEntries(const std::string& folder)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+// The sockets among a process's descriptors, and its thread count.
+inline size_t CountSockets(pid_t pid)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        std::error_code linkError;
+        if (fs::read_symlink(it->path(), linkError).string().rfind("socket:", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+inline int CountThreads(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return -1;
+}
+
+// One frame of the simulator's record, from its "frame <connection> <role> in|out kind=..." lines.
+struct Recorded
+{
+    int connection = 0;
+    char role = '?';
+    bool incoming = false;
+    unsigned kind = 0, type = 0, id = 0, value = 0;
+};
+
+inline bool ParseRecord(const std::string& line, Recorded& out)
+{
+    char role = 0;
+    char direction[4] = {};
+    size_t length = 0;
+    if (std::sscanf(line.c_str(), "frame %d %c %3s kind=%u type=%u id=%u value=%u len=%zu", &out.connection, &role, direction,
+                    &out.kind, &out.type, &out.id, &out.value, &length) != 8)
+        return false;
+    out.role = role;
+    out.incoming = std::strcmp(direction, "in") == 0;
+    return true;
+}
+
+// The simulator as a child process: its stdin held open until the run ends, its stdout read
+// line by line on a thread of the test's.
+class SimulatorProcess
+{
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        reader = std::thread([this, fd = out[0]] {
+            std::string pending;
+            char buffer[4096];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+            {
+                pending.append(buffer, size_t(n));
+                for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    lines.push_back(pending.substr(0, nl));
+                }
+            }
+            close(fd);
+        });
+        return pid > 0;
+    }
+    // The value after a line's prefix, once the simulator has printed it.
+    std::string WaitFor(const std::string& prefix, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (const std::string& line : lines)
+                    if (line.rfind(prefix, 0) == 0)
+                        return line.substr(prefix.size());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
+    void Send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (input >= 0)
+            (void)!write(input, text.data(), text.size());
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    // Closes its stdin, which ends it; -1 when it does not end within the time.
+    int End(double seconds)
+    {
+        if (input >= 0)
+            close(input);
+        input = -1;
+        int status = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid > 0 && std::chrono::steady_clock::now() < end)
+        {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            status = -1;
+        }
+        if (reader.joinable())
+            reader.join();
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~SimulatorProcess() { End(1); }
+
+    pid_t pid = -1;
+
+private:
+    int input = -1;
+    std::thread reader;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> At(int x, int y) const
+    {
+        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+inline bool ReadPicture(const std::string& path, Picture& picture)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// Where the floor plan puts an element: the area frame starts right of the level column (0.3 units)
+// and below the tab bar (0.3 units); the content is (2 x aspect, 2) x 0.85 units for a plan wider
+// than high, and plan units map onto it linearly. The view is 2 units high. Pixels from the top left.
+struct Spot
+{
+    int x, y;
+};
+
+inline Spot ElementCentre(const DemoElement& e, int screenHeight)
+{
+    const double unit = screenHeight / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    return {int(unit * (0.3 + contentWidth * (e.x + e.width / 2.0) / kDemoPlanWidth)),
+            int(unit * (0.3 + contentHeight * (e.y + e.height / 2.0) / kDemoPlanHeight))};
+}
+
+// The element's rectangle in pixels, by the same rules.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+inline Box ElementBox(const DemoElement& e, int screenHeight)
+{
+    const double unit = screenHeight / 2.0;
+    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
+    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
+    return {int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth)), int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight)),
+            int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth)),
+            int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight))};
+}
+
+inline const DemoElement& ElementNamed(const std::string& name)
+{
+    static const std::vector<DemoElement> elements = DemoElements();
+    for (const DemoElement& e : elements)
+        if (e.name == name)
+            return e;
+    return elements.front();
+}
+
+// Everything one run leaves, for the cases to read.
+struct RunResults
+{
+    std::string root;
+    int playerStatus = -1;
+    std::string playerOutput;
+    int simulatorStatus = -1;
+    std::vector<std::string> simulatorLines;
+    std::vector<Recorded> record;
+    size_t socketsAfterPlayer = 0;
+    int threadsBeforePlayer = -1;
+    int threadsAfterPlayer = -1;
+    size_t ownDescriptorsBefore = 0;
+    size_t ownDescriptorsAfter = 0;
+    Picture picture;
+    bool pictureRead = false;
+    std::string port;
+    std::string Documents() const { return root + "/app/Documents"; }
+};
+
+inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// What a run is made of. The defaults are those of `make run` with the demo installation.
+struct RunOptions
+{
+    std::string input;                           // the scripted input file's text
+    int frames = 420;
+    std::vector<std::string> simulatorArguments; // beyond port, user, password and camera port
+    std::string push;                            // sent to the simulator once `pushAfter` is in its record
+    std::string pushAfter = "out kind=2 type=3 id=3005 ";
+    // Runs before the player starts, with the run's root (e.g. to prepare its Documents folder).
+    std::function<void(const std::string& root)> prepare;
+    // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
+    std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
+    bool saveProfile = true;
+};
+
+inline RunResults* RunHomeClient(const RunOptions& options)
+{
+    RunResults* result = new RunResults();
+    const char* buildText = std::getenv("VARAV_BUILD_DIR");
+    if (buildText == nullptr)
+        return result;
+    const std::string build = buildText;
+    char pattern[] = "/tmp/varav-home-client-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return result;
+    result->root = pattern;
+    fs::create_directories(result->Documents());
+    fs::create_directories(result->root + "/config");
+    result->ownDescriptorsBefore = CountFolderEntries("/proc/self/fd");
+
+    SimulatorProcess simulator;
+    std::vector<std::string> arguments = {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--user", std::string(kDemoUser),
+                                          "--password", std::string(kDemoPassword), "--camera-port", "0"};
+    arguments.insert(arguments.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
+    if (!simulator.Start(build + "/varav-home-server", arguments))
+        return result;
+    const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
+    if (port.empty())
+        return result;
+    result->port = port;
+    const std::string environment = "XDG_CONFIG_HOME=" + Quote(result->root + "/config") + " ";
+    if (options.saveProfile)
+    {
+        const std::string save = environment + "VARAV_CLIENT_PASSWORD=" + std::string(kDemoPassword) + " mono " +
+                                 Quote(build + "/Data/Managed/varav-client-console.exe") + " --save-only --host 127.0.0.1:" + port +
+                                 " --user " + std::string(kDemoUser) + " --data " + Quote(result->Documents()) + " --keys " +
+                                 Quote(result->root + "/config/varav-keys") + " >/dev/null 2>&1";
+        if (std::system(save.c_str()) != 0)
+            return result;
+    }
+    if (options.prepare)
+        options.prepare(result->root);
+
+    std::ofstream(result->root + "/input.txt") << options.input;
+    std::atomic<bool> playing{true};
+    std::thread pusher([&] {
+        if (options.push.empty())
+            return;
+        while (playing)
+        {
+            for (const std::string& line : simulator.Lines())
+                if (line.rfind("frame ", 0) == 0 && line.find(options.pushAfter) != std::string::npos)
+                {
+                    simulator.Send(options.push);
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::thread during([&] {
+        if (options.during)
+            options.during(simulator, playing);
+    });
+    result->threadsBeforePlayer = CountThreads(simulator.pid);
+    // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
+    const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
+                                Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) + " -screenshot " +
+                                Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe != nullptr)
+    {
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            result->playerOutput += buffer;
+        const int status = pclose(pipe);
+        result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    playing = false;
+    pusher.join();
+    during.join();
+    // The player's connections are closed on the simulator's side within a few of its slices.
+    for (int i = 0; i < 50 && CountSockets(simulator.pid) > 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    result->socketsAfterPlayer = CountSockets(simulator.pid);
+    result->threadsAfterPlayer = CountThreads(simulator.pid);
+    result->simulatorStatus = simulator.End(10);
+    result->simulatorLines = simulator.Lines();
+    for (const std::string& line : result->simulatorLines)
+    {
+        Recorded r;
+        if (ParseRecord(line, r))
+            result->record.push_back(r);
+    }
+    result->ownDescriptorsAfter = CountFolderEntries("/proc/self/fd");
+    result->pictureRead = ReadPicture(result->root + "/last.png", result->picture);
+    return result;
+}
+
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The position of the first incoming frame with the id (and the type, when given) from `from` on.
+inline size_t FindIncomingIn(const RunResults& run, unsigned id, int type, size_t from = 0)
+{
+    for (size_t i = from; i < run.record.size(); ++i)
+    {
+        const Recorded& r = run.record[i];
+        if (r.incoming && r.id == id && (type < 0 || int(r.type) == type))
+            return i;
+    }
+    return std::string::npos;
+}
+} // namespace homeclient
