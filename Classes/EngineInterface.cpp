@@ -133,6 +133,9 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
             std::fflush(stdout);
             std::exit(1);
         }
+        // A scripted run has no one at the screen: an address a script opens is recorded and
+        // printed, never handed to the desktop's browser.
+        SetOpenURLRecording(true);
     }
     // Cached downloads are marked not to be backed up.
     SetCacheBackupAttributeFunctions([](const std::string& path) { SetDoNotBackupAttribute(path); },

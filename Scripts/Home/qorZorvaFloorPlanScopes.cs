@@ -88,18 +88,13 @@ public class qorZorvaFloorPlanElementScope
 }
 
 /// <summary>
-/// A link element: a tap asks in the shared message overlay whether to open the address, and only
-/// a confirmed http or https address is opened. The address comes from the server, so anything else
-/// (a file, a script, an application scheme) is logged and never opened.
+/// A link element: a tap opens its address with the system. The address comes from the server, so
+/// only an http or https address is opened; anything else (a file, a script, an application
+/// scheme) is logged and never opened.
 /// </summary>
 public class qorZorvaFloorPlanLinkScope
 {
-    const string ConfirmStart = "Open ";
-    const string ConfirmEnd = "?";
-    const string OpenLabel = "Open";
-    const string CancelLabel = "Cancel";
     const string RefusedPrefix = "floor plan: a link that is not http or https is not opened: ";
-    const int OpenAndCancel = 5;
     const float PressedAlpha = 0.5f;
 
     readonly string address;
@@ -124,24 +119,10 @@ public class qorZorvaFloorPlanLinkScope
 
     public void OnClicked(qorIGui3dButtonController clicked)
     {
-        if (!IsWebAddress(address))
-        {
-            qorUtility.Log(RefusedPrefix + address);
-            return;
-        }
-        // The overlay writes rich text; a '<' from the server must not open a tag.
-        qorGui3dFactory.ShowMessageOverlay(ConfirmStart + address.Replace("<", "<\u200B") + ConfirmEnd, true, OpenAndCancel,
-                                           OpenLabel, "", CancelLabel, OnAnswered);
+        Open();
     }
 
-    public void OnAnswered(byte choice)
-    {
-        qorGui3dFactory.HideMessageOverlay(true);
-        if (choice == 0)
-            Open();
-    }
-
-    /// <summary>Opens the address with the system, once more checked.</summary>
+    /// <summary>Opens the address with the system.</summary>
     public void Open()
     {
         if (!IsWebAddress(address))

@@ -236,7 +236,19 @@ void InstallLogDrainStage()
 int Application_get_backgroundLoadingPriority() { return GetPreloadOperationQueue().GetLoadingPriority(); }
 void Application_set_backgroundLoadingPriority(int priority) { GetPreloadOperationQueue().SetLoadingPriority(priority); }
 int Application_get_internetReachability() { return GetInternetReachability(); }
-void Application_OpenURL(MonoString* url) { OpenURL(ToUTF8(url)); }
+void Application_OpenURL(MonoString* url)
+{
+    const std::string text = ToUTF8(url);
+    const size_t recorded = GetRecordedOpenURLs().size();
+    OpenURL(text);
+    if (GetRecordedOpenURLs().size() == recorded)
+        return;
+    // An address that was not opened is printed, as one line of plain characters whatever it holds.
+    std::string shown;
+    for (const char c : text)
+        shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+    ConsolePrintf("URL recorded, not opened: %s\n", shown.c_str());
+}
 
 MonoObject* Application_RequestUserAuthorization(int mode)
 {

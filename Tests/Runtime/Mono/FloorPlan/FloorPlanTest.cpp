@@ -4,6 +4,8 @@
 // failure.
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "Platform/Shell/SystemServices.h"
 #include "Plugins/iOS/BeaconPlugin.h"
@@ -480,32 +482,38 @@ TEST_F(FloorPlan, APresenceElementSendsNothingOnceTheSessionIsDisconnected)
     ReleaseBeaconPlugin();
 }
 
-TEST_F(FloorPlan, ALinkOpensOnlyAConfirmedWebAddress)
+// A tap opens a web address at once, with no question in between; any other address is logged and
+// never opened.
+TEST_F(FloorPlan, ALinkOpensItsWebAddressAtOnceAndNothingElse)
 {
     SetOpenURLRecording(true);
-    const size_t before = GetRecordedOpenURLs().size();
+    ClearRecordedOpenURLs();
     EXPECT_EQ("7 layout ready cell False 0 0",
               Load(Document(Level("G", Area("K", Element("Web", "1", 0, 0) + "," + Element("File", "2", 50, 0) + "," + Element("Other", "3", 90, 0))),
                             Definition("1", "link", ",\"address\":\"http://example.org/x\"") + "," +
                                 Definition("2", "link", ",\"address\":\"file:///etc/passwd\"") + "," +
-                                Definition("3", "link", ",\"address\":\"https://example.org/y\""))));
-    F("Click", "Web");
-    EXPECT_EQ("True", F("OverlayShown"));
-    EXPECT_EQ(before, GetRecordedOpenURLs().size());
-    F("Answer", "0");
-    EXPECT_EQ("False", F("OverlayShown"));
-    ASSERT_EQ(before + 1, GetRecordedOpenURLs().size());
-    EXPECT_EQ("http://example.org/x", GetRecordedOpenURLs().back());
-    // Declined: nothing opens.
-    F("Click", "Other");
-    F("Answer", "2");
-    EXPECT_EQ(before + 1, GetRecordedOpenURLs().size());
-    // Not a web address: no question, nothing opens, a log entry.
-    F("Click", "File");
-    EXPECT_EQ("False", F("OverlayShown"));
-    EXPECT_EQ(before + 1, GetRecordedOpenURLs().size());
+                                Definition("3", "link", ",\"address\":\" https://example.org/y \""))));
+    struct Case
+    {
+        const char* element;
+        std::vector<std::string> opened;  // all addresses opened so far
+    };
+    const Case cases[] = {
+        {"Web", {"http://example.org/x"}},
+        // Not a web address: nothing opens, a log entry.
+        {"File", {"http://example.org/x"}},
+        // The address as it stands, without the blanks around it.
+        {"Other", {"http://example.org/x", "https://example.org/y"}},
+    };
+    for (const Case& c : cases)
+    {
+        F("Click", c.element);
+        EXPECT_EQ("False", F("OverlayShown")) << c.element;
+        EXPECT_EQ(c.opened, GetRecordedOpenURLs()) << c.element;
+    }
     EXPECT_NE(std::string::npos, Logs().find("file:///etc/passwd"));
     SetOpenURLRecording(false);
+    ClearRecordedOpenURLs();
 }
 
 // On the offscreen display: the view is 2 x 2 units on 200 x 200 pixels, a pixel per 0.01 unit

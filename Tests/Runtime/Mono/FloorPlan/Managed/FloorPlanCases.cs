@@ -233,17 +233,6 @@ namespace InteractionCases
             return null;
         }
 
-        // "choice": the shared message overlay's answer, as its buttons give it.
-        public static string Answer(string choice)
-        {
-            GameObject overlay = Named("MessageOverlay");
-            if (overlay == null || !overlay.activeSelf)
-                return "no overlay";
-            qorGui3dDialogLogic dialog = overlay.GetComponent<qorGui3dDialogWidget>().GetController();
-            dialog.OnButtonChosen(byte.Parse(choice, CultureInfo.InvariantCulture));
-            return null;
-        }
-
         public static string OverlayShown()
         {
             GameObject overlay = Named("MessageOverlay");
