@@ -23,6 +23,9 @@ public partial class qorZorvaFloorPlanController
     const int CodeLoading = 2;
     const float TabListDepth = 200f;
     const float PictureDepth = -0.1f;
+    // Nearer than a page's picture (a page and its picture stand 0.1 each in front of the tab
+    // list), farther than its elements (1 and more in front of the page).
+    const float BarDepth = -0.5f;
     const int TopLeft = 5;
 
     /// <summary>
@@ -180,7 +183,9 @@ public partial class qorZorvaFloorPlanController
         bar.SetScrollX(true);
         Transform barTransform = bar.GetItem().GetTransform();
         Vector3 barPosition = barTransform.position;
-        barTransform.position = new Vector3(barPosition.x, barPosition.y, tabsTransform.position.z);
+        // In front of the area pictures, which a drag or a pinch can carry under the bar: the tabs
+        // stay drawn over them and the bar's camera finds its tabs, not a picture, under the finger.
+        barTransform.position = new Vector3(barPosition.x, barPosition.y, tabsTransform.position.z + BarDepth);
 
         tabs.PageChanged = (qorGui3dTabListHandler)Delegate.Combine(tabs.PageChanged, new qorGui3dTabListHandler(OnAreaChanged));
         tabs.Arrange();
@@ -238,8 +243,8 @@ public partial class qorZorvaFloorPlanController
         {
             qorGui3dPanelWidget pictureWidget = qorGui3dFactory.CreatePanel();
             pictureWidget.gameObject.name = name + PictureSuffix;
+            // The picture is no button, but it takes its touches: a drag pans it and a pinch zooms it.
             qorIGui3dItem picture = pictureWidget.GetController().GetItem();
-            picture.SetEnabled(false);
             qorIGui3dMaterialRenderer surface = picture.GetMaterialRenderer();
             surface.SetColor(Color.White);
             surface.SetTexture(texture);
