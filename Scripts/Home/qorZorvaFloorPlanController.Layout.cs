@@ -263,6 +263,13 @@ public partial class qorZorvaFloorPlanController
                 new qorSelectionManager.SelectionHandler(scope.OnDrag));
             detector.onChildSelection = (qorSelectionManager.SelectionHandler)Delegate.Combine(detector.onChildSelection,
                 new qorSelectionManager.SelectionHandler(scope.OnPinch));
+            // The elements stand on the frame, beside the picture: the frame hands their touches to
+            // the picture's manipulator, so that a drag which starts on an element pans the picture.
+            // The picture's own touches reach the manipulator directly, not again through the frame.
+            detector.forwardToParent = false;
+            qorGestureDetector frameDetector = frame.GetGestureDetector();
+            frameDetector.onChildSelection = (qorSelectionManager.SelectionHandler)Delegate.Combine(frameDetector.onChildSelection,
+                new qorSelectionManager.SelectionHandler(scope.OnPinch));
             qorGestureState state = picture.GetGestureState();
             state.SetOnClick((qorSelectionManager.SelectionHandler)Delegate.Combine(state.GetOnClick(),
                 new qorSelectionManager.SelectionHandler(scope.OnTap)));

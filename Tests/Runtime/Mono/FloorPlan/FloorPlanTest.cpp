@@ -544,10 +544,16 @@ void ExpectColour(const std::array<int, 4>& pixel, int r, int g, int b, const ch
     EXPECT_NEAR(b, pixel[2], 8) << what;
 }
 
+// An area with its picture shown, on a black frame, and an element at plan position (100, 100).
+std::string PictureArea()
+{
+    return "{\"name\":\"Room\",\"area image\":\"a:room\",\"picture background\":true,\"colour\":{\"red\":0,"
+           "\"green\":0,\"blue\":0},\"style\":" + Style("tab") + ",\"elements\":[" + Element("Lamp", "8", 100, 100) + "]}";
+}
+
 TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
 {
-    const std::string pictureArea = "{\"name\":\"Room\",\"area image\":\"a:room\",\"picture background\":true,\"colour\":{\"red\":0,"
-                                    "\"green\":0,\"blue\":0},\"style\":" + Style("tab") + ",\"elements\":[" + Element("Lamp", "8", 100, 100) + "]}";
+    const std::string pictureArea = PictureArea();
     const std::string second = Replaced(Replaced(pictureArea, "\"Room\"", "\"Attic\""), "\"Lamp\"", "\"Fan\"");
     EXPECT_EQ("8 layout ready cell False 0 0",
               Load(Document(Level("G", pictureArea) + "," + Level("U", second), Definition("8", "state display"), 200, 200)));
@@ -582,6 +588,32 @@ TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
     world.SetScreenSize(kScreen, kScreen);
     Frames(3);
     EXPECT_EQ("Areas U (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", F("CurrentTabs"));
+}
+
+// A drag that starts on an element (a trigger, which takes touches) pans the picture under it, and
+// the element stays where the plan puts it: pressed on the element, eight moves of (-10, +5) pixels; the third goes past the 25 pixels at
+// which the manipulation takes hold, so the picture follows the last five, (-0.5, +0.25) units.
+TEST_F(FloorPlanPixels, ADragThatStartsOnAnElementPansThePicture)
+{
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", PictureArea()), Definition("8", "trigger"), 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    ExpectColour(At(0.3f, 0.4f), 0, 0, 0, "frame above the picture");
+    ExpectColour(At(0.7f, -0.45f), 255, 0, 255, "picture's lower right part");
+    const std::array<int, 4> element = At(0.3f, -0.3f);
+    world.Finger(0, kTouchBegan, 130.0f, 70.0f);
+    world.Step(kFrame);
+    for (int step = 1; step <= 8; ++step)
+    {
+        world.Finger(0, kTouchMoved, 130.0f - 10.0f * step, 70.0f + 5.0f * step);
+        world.Step(kFrame);
+    }
+    world.Finger(0, kTouchEnded, 50.0f, 110.0f);
+    Frames(2);
+    // The picture now spans x -1.2 to 0.5 and y 0.525 to -0.325.
+    ExpectColour(At(0.3f, 0.4f), 255, 0, 255, "picture moved up");
+    ExpectColour(At(0.7f, -0.45f), 0, 0, 0, "frame where the picture's corner was");
+    ExpectColour(At(0.3f, -0.3f), element[0], element[1], element[2], "element");
 }
 
 // Damaged descriptions from a seed: every variant ends, within L + 6 calls, in a ready plan or a
