@@ -2,8 +2,8 @@
 // variant of the demo installation: the first floor has two areas, the bedroom shows a picture (a
 // dark square on blue) and the level and tab looks are half transparent, so the mark behind the
 // selected row shows through them. The resident taps the link, chooses the first floor, drags the
-// bedroom's picture, pinches it wider, and goes to the study and back. The oracles: the simulator's record of frames, the
-// player's output and the last frame's pixels.
+// bedroom's picture, pinches it wider, and goes to the study and back. The oracles: the simulator's
+// record of frames, the player's output and the last frame's pixels.
 
 #include "HomeClientRun.h"
 
