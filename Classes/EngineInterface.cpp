@@ -1,10 +1,12 @@
 #include "Classes/EngineInterface.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "Classes/DataFolderCheck.h"
 #include "Classes/MainDisplayContext.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/UI/VaravAppController.h"
@@ -48,11 +50,13 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Textures/TextureModule.h"
 
 namespace
 {
 std::string gManagedFolder;
+std::string gDataFolder;
 bool gRuntimeStartTried = false;
 bool gRuntimeStarted = false;
 
@@ -66,11 +70,50 @@ enum LatchedEvent
 };
 unsigned char gLatched[kLatchedEventCount] = {};
 
+// Failures go to stderr, after whatever the start printed on stdout so far.
 [[noreturn]] void FailStart(const char* what)
 {
-    ConsolePrintf("   %s\n", what);
     std::fflush(stdout);
+    std::fprintf(stderr, "   %s\n", what);
     std::exit(1);
+}
+
+// A file of the data folder that stops the start: one line naming it.
+[[noreturn]] void FailStartOnFile(const std::string& line)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "varav-player: %s\n", line.c_str());
+    std::exit(1);
+}
+
+// A start that read a damaged file of the data folder stops instead of running on broken data.
+void FailStartOnDamagedFile()
+{
+    const std::string damaged = FirstFileReadFailureIn(gDataFolder);
+    if (!damaged.empty())
+        FailStartOnFile(damaged + ": damaged (its objects do not read as stored)");
+}
+
+// The assemblies the scripting manager names: the engine's and the scripts' must have loaded. A
+// script assembly that is not there is skipped by the load, and the run would go on with every
+// behaviour of it missing.
+void FailStartOnMissingAssembly()
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    if (manager == nullptr)
+        return;
+    const std::vector<std::string>& names = manager->GetAssemblyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (names[i].empty() || i == MonoManager::kUnloadedEngineAssemblyIndex)
+            continue;
+        if (manager->GetAssemblyImage(static_cast<int>(i)) != nullptr)
+            continue;
+        const std::string path = JoinPath(gManagedFolder, names[i]);
+        std::error_code error;
+        const bool present = std::filesystem::exists(path, error);
+        FailStartOnFile(path + (present ? ": cannot be loaded" : ": missing"));
+    }
 }
 
 // The scripting manager in mainData loads the assemblies as soon as it is read, so the runtime
@@ -109,6 +152,10 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
     const std::string dataFolder = std::filesystem::absolute(
         HasCommandLineArgument("datafolder") ? GetCommandLineValue("datafolder") : JoinPath(bundlePath, "Data")).string();
     gManagedFolder = JoinPath(dataFolder, "Managed");
+    gDataFolder = dataFolder;
+    const std::string damaged = CheckPlayerDataFolder(dataFolder);
+    if (!damaged.empty())
+        FailStartOnFile(damaged);
     PlayerServices& services = GetPlayerServices();
     services.startManagedRuntime = &StartManagedRuntime;
     services.cleanupManagedRuntime = &CleanupMonoRuntime;
@@ -129,9 +176,7 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
         std::string error;
         if (!StartScriptedInput(GetCommandLineValue("input"), error))
         {
-            ConsolePrintf("-input %s: %s\n", GetCommandLineValue("input").c_str(), error.c_str());
-            std::fflush(stdout);
-            std::exit(1);
+            FailStartOnFile("-input " + GetCommandLineValue("input") + ": " + error);
         }
         // A scripted run has no one at the screen: an address a script opens is recorded and
         // printed, never handed to the desktop's browser.
@@ -143,6 +188,7 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");
+    FailStartOnDamagedFile();
 
     ScreenManager& screen = GetScreenManager();
     screen.InitAutorotationFromPlayerSettings();
@@ -214,7 +260,11 @@ void InitPlayerGraphics()
 
 void LoadFirstLevelFromShell()
 {
+    // The scripting manager has loaded its assemblies with the global managers by now.
+    FailStartOnMissingAssembly();
+    FailStartOnDamagedFile();
     LoadFirstLevel();
+    FailStartOnDamagedFile();
 }
 
 void ProcessPlatformInput()

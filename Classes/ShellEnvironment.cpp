@@ -1,6 +1,7 @@
 #include "Classes/ShellEnvironment.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <typeinfo>
 
@@ -11,6 +12,7 @@
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Plugins/iOS/BeaconPlugin.h"
+#include "Runtime/Core/Logging/ConsoleEntryStream.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -92,7 +94,9 @@ void LogUncaughtObjCException(const std::exception_ptr& exception)
 
 int ConsoleLineToNSLog(int kind, const char* format, va_list args)
 {
-    HostLogv(format, args);
+    // The system log is stderr here: a failure going there anyway is not copied a second time.
+    if (!IsConsoleEntryForStderr())
+        HostLogv(format, args);
     return 1;
 }
 
@@ -107,9 +111,10 @@ void InitShellEnvironment()
     gFlags.atLeast50 = AtLeast("5.0");
     gFlags.atLeast60 = AtLeast("6.0");
     gFlags.atLeast70 = AtLeast("7.0");
-    // A file keeps the console lines by itself; a pipe or a terminal also sends them to the log.
+    // A file keeps the console lines by itself; a pipe also sends them to the log. On a terminal
+    // the log (stderr) is the same screen, where a copy would show every line twice.
     std::fputc('\n', stdout);
-    gConsoleHookInstalled = std::ftell(stdout) < 0;
+    gConsoleHookInstalled = std::ftell(stdout) < 0 && !isatty(STDOUT_FILENO);
     if (gConsoleHookInstalled)
         SetConsoleOutputHook(&ConsoleLineToNSLog);
     // No game-controller framework on this host: controllers come from the shell's own input.

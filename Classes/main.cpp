@@ -11,10 +11,24 @@
 // SIGTERM after the application resigned active and terminated, each with status 0.
 // -stagetimes writes the main thread's CPU time of each frame by stage (scripts, culling,
 // batching, device submission, the rest of rendering, the rest) to the file and prints the means.
-// -help prints the switches; a switch the player does not know ends it with status 2.
+// -help prints the switches; a switch the player does not know, a word that is no switch's value
+// or a bad frame count ends it with status 2 and the usage on stderr. A -screenshot or -stagetimes
+// file that cannot be written ends it with status 1 before the run, or after it when the file was
+// not written after all. A damaged or missing file of the data folder stops the start with one
+// line on stderr naming it and status 1.
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
@@ -126,14 +140,58 @@ void PrintUsage(FILE* out)
         std::fprintf(out, "  %s\n", option.line);
 }
 
-// 0 to run; otherwise the exit status, with the usage printed.
+int UsageError(const std::string& line)
+{
+    std::fprintf(stderr, "varav-player: %s\n", line.c_str());
+    PrintUsage(stderr);
+    return 2;
+}
+
+// A frame count: decimal digits only, within what the frame counter holds.
+bool ParseFrameCount(const char* text, long& frames)
+{
+    if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text))
+        return false;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (errno == ERANGE || value > INT_MAX)
+        return false;
+    frames = static_cast<long>(value);
+    return true;
+}
+
+// "" when a file can be written at `path` (made with its folders if need be), else the reason.
+std::string WhyNotWritable(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    if (error || file.filename().empty())
+        return "not a file name";
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (std::filesystem::exists(status))
+    {
+        if (std::filesystem::is_directory(status))
+            return "is a folder";
+        return access(file.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+    }
+    // The nearest folder that is there must take new entries.
+    std::filesystem::path folder = file.parent_path();
+    while (!folder.empty() && !std::filesystem::exists(folder, error))
+        folder = folder.parent_path();
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        return "its folder is not a folder";
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
+// 0 to run; otherwise the exit status, with the reason printed (and the usage for a usage error).
 int CheckCommandLine(int argc, char** argv)
 {
+    std::vector<std::pair<const char*, std::string>> written;
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
         if (argument[0] != '-')
-            continue;
+            return UsageError(std::string("unexpected argument ") + argument);
         if (std::strcmp(argument, "--help") == 0 || StrICmp(argument, "-help") == 0 || std::strcmp(argument, "-h") == 0)
         {
             PrintUsage(stdout);
@@ -146,19 +204,42 @@ int CheckCommandLine(int argc, char** argv)
                 found = &option;
         }
         if (found == nullptr)
+            return UsageError(std::string("unknown option ") + argument);
+        if (!found->takesValue)
+            continue;
+        if (i + 1 >= argc || argv[i + 1][0] == '-' || argv[i + 1][0] == '\0')
+            return UsageError(std::string(argument) + " needs a value");
+        const char* value = argv[++i];
+        long frames = 0;
+        if (StrICmp(found->name, "frames") == 0 && !ParseFrameCount(value, frames))
+            return UsageError(std::string(argument) + " " + value + ": not a frame count (0 to " + std::to_string(INT_MAX) + ")");
+        if (StrICmp(found->name, "screenshot") == 0 || StrICmp(found->name, "stagetimes") == 0)
+            written.emplace_back(found->name, value);
+    }
+    // The files a run writes at its end: refused now, not after the whole run.
+    for (const auto& [name, path] : written)
+    {
+        const std::string why = WhyNotWritable(path);
+        if (!why.empty())
         {
-            std::fprintf(stderr, "varav-player: unknown option %s\n", argument);
-            PrintUsage(stderr);
-            return 2;
-        }
-        if (found->takesValue && (i + 1 >= argc || argv[i + 1][0] == '-'))
-        {
-            std::fprintf(stderr, "varav-player: %s needs a value\n", argument);
-            PrintUsage(stderr);
-            return 2;
+            std::fprintf(stderr, "varav-player: -%s %s: cannot write (%s)\n", name, path.c_str(), why.c_str());
+            return 1;
         }
     }
     return 0;
+}
+
+// Whether the file was written since the run started (a picture stored by an earlier run does not count).
+bool WrittenSince(const std::string& path, time_t start)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime >= start;
+}
+
+bool DebugLinesWanted()
+{
+    const char* wanted = std::getenv("VARAV_DEBUG_LOG");
+    return wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "0") != 0;
 }
 // With -stagetimes every GL call goes through a table of wrappers that time it as device
 // submission and forward it to the loaded function; a null function stays null, so the callers'
@@ -209,6 +290,7 @@ int main(int argc, char** argv)
 {
     if (const int status = CheckCommandLine(argc, argv))
         return status < 0 ? 0 : status;
+    const time_t started = std::time(nullptr) - 1;
     InitShellEnvironment();
     SetPhysicsEngineModule();
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
@@ -233,10 +315,13 @@ int main(int argc, char** argv)
         return -1;
     SetRegisterEngineClassesHook(&RegisterEngineClassesStub);
     RegisterAotModules();
-    HostLog("-> registered mono modules %p\n", static_cast<void*>(&etext));
+    // Where the constants were loaded only helps a developer at a debugger.
+    if (DebugLinesWanted())
+        HostLog("-> registered mono modules %p\n", static_cast<void*>(&etext));
     const bool windowed = HostWindow::OpenDisplay(HasCommandLineArgument("headless"));
     SetDisplayWindowMode(windowed);
-    HostLog("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
+    std::printf("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
+    std::fflush(stdout);
     RegisterVaravAppControllerClass();
     if (HasCommandLineArgument("stagetimes"))
     {
@@ -250,5 +335,15 @@ int main(int argc, char** argv)
         g_GLES = &g_GLESEntryPointsTable;
         WriteFrameStageTimes();
     }
-    return 0;
+    // A run asked to leave a file that it did not write has failed, whatever its frames did.
+    int status = 0;
+    for (const char* name : {"screenshot", "stagetimes"})
+    {
+        if (HasCommandLineArgument(name) && !WrittenSince(GetCommandLineValue(name), started))
+        {
+            std::fprintf(stderr, "varav-player: -%s %s: not written\n", name, GetCommandLineValue(name).c_str());
+            status = 1;
+        }
+    }
+    return status;
 }

@@ -53,10 +53,12 @@ void ShutdownPlayerStaticsAtExit()
     ShutdownPlayerStatics();
 }
 
-void RegisterBuiltinResourcePaths(const std::string& applicationFolder)
+// The default resources are the data folder's own: the application's "Data" folder, or the folder
+// given in its place, so that a data folder is always read with the resources it was written with.
+void RegisterBuiltinResourcePaths(const std::string& dataFolder)
 {
     PersistentManager& persistent = GetPersistentManager();
-    persistent.RemapPath("library/varav default resources", JoinPath(applicationFolder, "Data/varav default resources"));
+    persistent.RemapPath("library/varav default resources", JoinPath(dataFolder, "varav default resources"));
     persistent.RemapPath(ToLowerAsciiPath("Resources/varav_builtin_extra"), "Resources/varav_builtin_extra");
 }
 
@@ -126,7 +128,7 @@ void ShutdownPlayerStatics()
     CleanupMemory();
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& /*applicationFolder*/)
 {
     if (!IsFileCreated(JoinPath(dataFolder, gMainDataFileName)))
     {
@@ -137,7 +139,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     CreatePathNamePersistentManager();
     SetBaseDirectory(dataFolder);
-    RegisterBuiltinResourcePaths(applicationFolder);
+    RegisterBuiltinResourcePaths(dataFolder);
     InitializeEngine();
     OpenMainData();
 

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 
 namespace
@@ -335,6 +336,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         if (object == nullptr)
         {
             ErrorString("Could not produce class with ID " + std::to_string(entry->classID));
+            NoteFileReadFailure(GetPathName());
             return;
         }
     }
@@ -363,6 +365,10 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);
         const int expected = static_cast<int>(entry->byteSize);
+        // An object stored with no bytes stands for its class's default state (a program without
+        // that class's module writes its slot so); any other that does not read whole is damaged.
+        if (expected != 0 && (read != expected || transfer.GetCachedReader().IsOutOfBounds()))
+            NoteFileReadFailure(GetPathName());
         if (read != expected)
         {
             if (entry->classID == kMonoBehaviourClassID)

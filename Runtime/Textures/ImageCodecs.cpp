@@ -71,6 +71,31 @@ struct JPEGErrorManager
     jmp_buf recovery;
 };
 
+void JPEGErrorExit(j_common_ptr info);
+
+// The library's messages (a damaged or cut-short picture) go to the engine's console instead of
+// the library's own print; decoding makes no log entries, so they reach no log callback.
+void JPEGOutputMessage(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    ConsolePrintf("JPEG picture: %s\n", text);
+}
+
+jpeg_error_mgr* JPEGErrors(JPEGErrorManager& error)
+{
+    jpeg_error_mgr* standard = jpeg_std_error(&error.standard);
+    standard->error_exit = &JPEGErrorExit;
+    standard->output_message = &JPEGOutputMessage;
+    return standard;
+}
+
+// A JPEG stream starts with its start-of-image marker and another marker.
+bool HasJPEGSignature(const uint8_t* data, size_t size)
+{
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
 void JPEGErrorExit(j_common_ptr info)
 {
     (*info->err->output_message)(info);
@@ -172,6 +197,13 @@ void PNGMemoryRead(png_structp png, png_bytep out, png_size_t length)
 }
 
 void PNGIgnoreWarning(png_structp, png_const_charp) {}
+
+// In place of the library's own print to stderr: the engine's console, then the decoder's recovery.
+[[noreturn]] void PNGReadError(png_structp png, png_const_charp message)
+{
+    ConsolePrintf("PNG picture: %s\n", message != nullptr ? message : "");
+    png_longjmp(png, 1);
+}
 } // namespace
 
 void SetDecodedImagePixelBudget(int64_t pixels)
@@ -194,13 +226,13 @@ void FreeImageDecodeBuffer(uint8_t*& buffer)
 // The error jump of the library lands in this frame: only trivially destructible locals live here.
 bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool compress, uint8_t*& outTemporary)
 {
-    if (data == nullptr || size == 0)
+    // Only a picture of its kind reaches the decoder, so a PNG is not reported as a bad JPEG.
+    if (data == nullptr || !HasJPEGSignature(data, size))
         return false;
     jpeg_decompress_struct info;
     JPEGErrorManager error;
     std::memset(&info, 0, sizeof(info));
-    info.err = jpeg_std_error(&error.standard);
-    error.standard.error_exit = &JPEGErrorExit;
+    info.err = JPEGErrors(error);
     if (setjmp(error.recovery) != 0)
     {
         jpeg_destroy_decompress(&info);
@@ -273,7 +305,7 @@ bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
 {
     if (data == nullptr || size < 8 || png_sig_cmp(const_cast<png_bytep>(data), 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, &PNGIgnoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGReadError, &PNGIgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr)
     {
@@ -392,8 +424,7 @@ bool WriteJPEGRows(const uint8_t* rgb, int width, int height, int rowBytes, std:
     jpeg_compress_struct info;
     JPEGErrorManager error;
     std::memset(&info, 0, sizeof(info));
-    info.err = jpeg_std_error(&error.standard);
-    error.standard.error_exit = &JPEGErrorExit;
+    info.err = JPEGErrors(error);
     if (setjmp(error.recovery) != 0)
     {
         jpeg_destroy_compress(&info);

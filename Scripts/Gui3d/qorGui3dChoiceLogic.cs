@@ -102,7 +102,7 @@ public class qorGui3dChoiceLogic : qorIGui3dChoiceLogic
         button.GetTextRenderer().SetMarked(false);
         surface.Rebuild();
         buttons.Add(button);
-        Debug.LogWarning(AddedWarning);
+        qorDebugLog.Line(AddedWarning);
         UpdatePreferredSize();
         return button;
     }

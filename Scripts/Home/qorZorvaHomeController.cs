@@ -246,7 +246,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
 
     public void OnStateChanged(DriverUqam driver, TcpClient.EState state, object argument)
     {
-        qorUtility.Log(StateLog + state);
+        // A failed connection carries its reason (refused, no route, the host unknown).
+        string reason = argument as string;
+        qorUtility.Log(string.IsNullOrEmpty(reason) ? StateLog + state : StateLog + state + ": " + reason);
     }
 
     public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)

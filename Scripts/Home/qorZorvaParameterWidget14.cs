@@ -65,7 +65,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         qorIGui3dTextRenderer title = panel.GetTextRenderer();
         title.SetText(name);
         title.Apply();
-        Debug.LogWarning(StartWarning);
+        qorDebugLog.Line(StartWarning);
         panel.ConfigureHourRanges(MinimumSetPoint, MaximumSetPoint, SetPointStep, "",
                                   v => v.ToString(SetPointFormat, CultureInfo.InvariantCulture));
         panel.SetInactive(true);

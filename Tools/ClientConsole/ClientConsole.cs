@@ -45,13 +45,27 @@ public static class ClientConsole
             string value = args[i + 1];
             switch (flag)
             {
-                case "--host": host = value; break;
-                case "--data": data = value; break;
-                case "--keys": keys = value; break;
-                case "--user": user = value; break;
+                case "--host":
+                    if (!IsHostAndPort(value))
+                        return Usage("bad value for --host: \"" + value + "\" (a host name or address, then :PORT from 1 to 65535 if given)");
+                    host = value;
+                    break;
+                case "--data":
+                case "--keys":
+                case "--user":
+                    if (value.Length == 0)
+                        return Usage("empty value for " + flag);
+                    if (flag == "--data")
+                        data = value;
+                    else if (flag == "--keys")
+                        keys = value;
+                    else
+                        user = value;
+                    break;
                 case "--seconds":
-                    if (!int.TryParse(value, NumberStyles.Integer, CultureInfo.InvariantCulture, out seconds))
-                        return Usage("bad value for --seconds: " + value);
+                    if (!int.TryParse(value, NumberStyles.None, CultureInfo.InvariantCulture, out seconds) || seconds < 1 ||
+                        seconds > MaximumSeconds)
+                        return Usage("bad value for --seconds: " + value + " (whole seconds from 1 to " + MaximumSeconds + ")");
                     break;
                 default: return Usage("unknown option " + flag);
             }
@@ -135,6 +149,24 @@ public static class ClientConsole
     }
 
     static readonly string[] ValueFlags = { "--host", "--data", "--keys", "--user", "--seconds" };
+    const int MaximumSeconds = 86400;
+
+    // HOST or HOST:PORT: a host without spaces or colons, a port of digits from 1 to 65535.
+    static bool IsHostAndPort(string value)
+    {
+        int colon = value.LastIndexOf(':');
+        string name = colon < 0 ? value : value.Substring(0, colon);
+        if (name.Length == 0 || name.IndexOf(':') >= 0)
+            return false;
+        foreach (char c in name)
+            if (char.IsWhiteSpace(c) || char.IsControl(c))
+                return false;
+        if (colon < 0)
+            return true;
+        int port;
+        return int.TryParse(value.Substring(colon + 1), NumberStyles.None, CultureInfo.InvariantCulture, out port) &&
+               port >= 1 && port <= 65535;
+    }
     const string SaveOnlyFlag = "--save-only";
 
     static void PrintUsage(TextWriter output)

@@ -2,6 +2,7 @@
 // client's or, with --demo, the one whose behaviours are the demo scripts.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ int main(int argc, char** argv)
             demo = true;
             continue;
         }
+        if (arg.empty())
+        {
+            std::fprintf(stderr, "varav-make-player-data: an empty data folder name\n%s", kUsage);
+            return 2;
+        }
         if (arg[0] == '-')
         {
             std::fprintf(stderr, "varav-make-player-data: unknown option %s\n%s", arg.c_str(), kUsage);
@@ -71,10 +77,19 @@ int main(int argc, char** argv)
     }
     if (folders.size() != 1)
     {
-        std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "varav-make-player-data: %s\n%s",
+                     folders.empty() ? "no data folder given" : "one data folder only", kUsage);
         return 2;
     }
     const std::string folder = folders[0];
+    // A file where the folder should be is refused before anything is written.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+    {
+        std::fprintf(stderr, "varav-make-player-data: %s: not a folder\n", folder.c_str());
+        return 1;
+    }
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
     RunStartupCallbacks();
@@ -85,7 +100,7 @@ int main(int argc, char** argv)
     bool ok = CreateDirectoryRecursive(folder) || IsDirectoryCreated(folder);
     ok = ok && WritePlayerDataFolder(folder, demo ? PlayerDataFolderOptions() : HomeClientDataFolderOptions());
     if (!ok)
-        std::fprintf(stderr, "could not write the data folder %s\n", folder.c_str());
+        std::fprintf(stderr, "varav-make-player-data: could not write the data folder %s\n", folder.c_str());
 
     CleanupEngine();
     RunShutdownCallbacks();

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/ConsoleEntryStream.h"
 
 #include "Runtime/Core/Threads/ThreadUtility.h"
 
@@ -12,6 +13,9 @@ bool g_LogCallbackThreadSafe = false;
 LogPreprocessHook g_PreprocessHook = nullptr;
 ConsoleOutputHook g_ConsoleHook = nullptr;
 thread_local bool t_InsideLogOutput = false;
+// While an entry prints: errors, asserts, exceptions and warnings go to stderr, so that a run's
+// failures stand apart from its ordinary output; everything else goes to the console stream.
+thread_local FILE* t_EntryStream = nullptr;
 
 // Nothing in the engine registers a listener, so the list stays absent.
 struct LogListenerNode
@@ -34,6 +38,11 @@ void PrintAtLevel(int level, const char* format, ...)
     PrintConsoleMessage(level, format, args);
     va_end(args);
 }
+}
+
+bool IsConsoleEntryForStderr()
+{
+    return t_EntryStream == stderr;
 }
 
 LogType LogTypeFromMode(int mode)
@@ -117,6 +126,7 @@ void LogMessageOutput(const char* message, const char* stackTrace, const char* f
         CallLogListeners(type, "%s\n\n", message);
 
     const int level = ConsoleLevelFromMode(mode);
+    t_EntryStream = type == LogType_Log ? nullptr : stderr;
     const long errorLong = errorNum, lineLong = line;
     if (errorNum != 0 && hasLineFeed)
         PrintAtLevel(level, "%s \n(Error: %li Filename: %s Line: %li)\n\n", text.c_str(), errorLong, file, lineLong);
@@ -127,6 +137,7 @@ void LogMessageOutput(const char* message, const char* stackTrace, const char* f
     else
         PrintAtLevel(level, "%s (Filename: %s Line: %li)\n", text.c_str(), file, lineLong);
 
+    t_EntryStream = nullptr;
     t_InsideLogOutput = false;
 }
 
@@ -141,9 +152,11 @@ void PrintConsoleMessage(int level, const char* format, va_list args)
         if (result != 1)
             return;
     }
-    FILE* stream = ConsoleStream();
+    FILE* stream = t_EntryStream != nullptr ? t_EntryStream : ConsoleStream();
     if (stream == nullptr)
         return;
+    // What went to the other stream before comes out first where both are one terminal or file.
+    std::fflush(stream == stderr ? stdout : stderr);
     std::vfprintf(stream, format, args);
     std::fflush(stream);
 }
@@ -169,11 +182,25 @@ void PrintLongTextInLines(const char* text, int maxLineLength)
     {
         size_t length = std::strcspn(p, "\r\n");
         bool cut = length > maximum;
+        // A long run is cut at its last space that fits, so that no word (an extension's name,
+        // a shader's identifier) is split over two lines; a run without one is cut at the maximum.
+        size_t skip = 0;
         if (cut)
+        {
             length = maximum;
+            for (size_t at = maximum; at > 0; --at)
+            {
+                if (p[at] == ' ')
+                {
+                    length = at;
+                    skip = 1;
+                    break;
+                }
+            }
+        }
         run.assign(p, length);
         ConsolePrintf("%s\n", run.c_str());
-        p += length;
+        p += length + skip;
         if (!cut)
             while (*p == '\r' || *p == '\n')
                 ++p;

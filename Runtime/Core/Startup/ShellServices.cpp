@@ -27,6 +27,14 @@ std::string ConfiguredRoot()
     std::string root = GetCommandLineValue(kAppDataRootSwitch);
     if (root.empty())
         root = EnvironmentText(kAppDataRootVariable);
+    // A relative root means the folder the program was started in; the engine's own base folder
+    // is the data folder, which is not where the user asked for it.
+    if (!root.empty() && root[0] != '/')
+    {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof(here)) != nullptr)
+            root = JoinPath(here, root);
+    }
     return root;
 }
 

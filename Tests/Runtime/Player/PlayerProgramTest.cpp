@@ -219,7 +219,9 @@ TEST_F(PlayerProgramTest, TheApplicationLaunchesActivatesRunsAndTerminates)
     EXPECT_LT(ran, resigned) << run.output;
     EXPECT_LT(resigned, terminated) << run.output;
     EXPECT_NE(terminated, std::string::npos) << run.output;
-    EXPECT_NE(run.errors.find("-> registered mono modules 0x"), std::string::npos) << run.errors;
+    // Where the program's constants were loaded is a debug line (VARAV_DEBUG_LOG), not normal output.
+    EXPECT_EQ(run.errors.find("-> registered mono modules"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output.find("-> registered mono modules"), std::string::npos) << run.output;
 }
 
 // With standard output a pipe, every console line also goes to the system log (standard error);
@@ -278,7 +280,7 @@ TEST_F(PlayerProgramTest, RunsTheFramesAskedAndExitsWithZero)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Initialize engine version: 4.5.0f6 (fd4616464986)\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Ran 12 frames"), std::string::npos) << run.output;
-    EXPECT_NE(run.errors.find("-> main display: offscreen"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("-> main display: offscreen\n"), std::string::npos) << run.output;
     // Shutdown wrote the preferences under the application's folders.
     EXPECT_EQ(std::system(("test -f " + appData.Path() + "/Preferences/PlayerPrefs").c_str()), 0);
 }
@@ -384,19 +386,19 @@ TEST_F(PlayerProgramTest, NoGraphicsDeviceExitsWithOneAfterItsLine)
     const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"), false, 0, std::string(),
                                     "LIBGL_DRIVERS_PATH=" + data.Path() + "/no-drivers");
     EXPECT_EQ(run.status, 1) << run.output;
-    const size_t failed = run.output.find("   gfx device intialization failed\n");
-    EXPECT_NE(failed, std::string::npos) << run.output;
-    EXPECT_EQ(failed + std::string("   gfx device intialization failed\n").size(), run.output.size()) << "the line is the last";
+    const size_t failed = run.errors.find("   gfx device intialization failed\n");
+    EXPECT_NE(failed, std::string::npos) << run.errors;
+    EXPECT_EQ(failed + std::string("   gfx device intialization failed\n").size(), run.errors.size()) << "the line is the last";
     EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerProgramTest, DataFolderWithoutMainDataExitsWithOne)
 {
-    const RunResult run = RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 3");
+    const RunResult run = RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 3 -headless");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "\n-> applicationDidFinishLaunching()\n"
-                          "No mainData file was found, quitting player!\n"
-                          "   engine intialization failed\n");
+    // Nothing of the engine starts: one line on stderr names the file.
+    EXPECT_EQ(run.output, "\n-> main display: offscreen\n-> applicationDidFinishLaunching()\n");
+    EXPECT_EQ(run.errors, "varav-player: " + data.Path() + "/mainData: No mainData file was found, quitting player!\n");
 }
 }
 
@@ -410,7 +412,8 @@ TEST_F(PlayerProgramTest, ARefusedInputFileExitsWithOneAndItsLine)
     std::ofstream(input) << "tick 1\ntouch 0 began 5 5 1\ntick 0.5\n";
     const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -input " + input));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("-input " + input + ": line 3: the time stamp goes backwards\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("varav-player: -input " + input + ": line 3: the time stamp goes backwards\n"), std::string::npos)
+        << run.errors;
     EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 
     std::ofstream(input) << "tick 0\ntouch 0 began 5 5 1\ntouch 0 ended 5 5 1\ntick 0.1\n";

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -274,7 +275,7 @@ struct RunResults
 {
     std::string root;
     int playerStatus = -1;
-    std::string playerOutput;
+    std::string playerOutput; // stdout and stderr, in the order written
     int simulatorStatus = -1;
     std::vector<std::string> simulatorLines;
     std::vector<Recorded> record;
@@ -365,18 +366,18 @@ inline RunResults* RunHomeClient(const RunOptions& options)
             options.during(simulator, playing);
     });
     result->threadsBeforePlayer = CountThreads(simulator.pid);
-    // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
+    // Both streams into one file, in the order written: errors and warnings go to stderr, the rest
+    // to stdout. With standard output a file the shell copies no console line to stderr.
+    const std::string logPath = result->root + "/player.log";
     const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
                                 Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) + " -screenshot " +
-                                Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe != nullptr)
+                                Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " >" +
+                                Quote(logPath) + " 2>&1";
+    const int status = std::system(command.c_str());
+    result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     {
-        char buffer[1024];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            result->playerOutput += buffer;
-        const int status = pclose(pipe);
-        result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream log(logPath, std::ios::binary);
+        result->playerOutput.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     }
     playing = false;
     pusher.join();

@@ -89,3 +89,108 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     }
 }
 } // namespace
+
+namespace
+{
+// A bad value, a missing one or a stray word is a usage error: status 2, a line naming the
+// problem and the usage on stderr, before anything starts.
+TEST(ProgramUsage, ABadValueIsAUsageError)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    const std::string client = "mono " + dir + "/Data/Managed/varav-client-console.exe --data /tmp/varav-usage-unused --keys /tmp/varav-usage-unused ";
+    struct Case
+    {
+        const char* name;
+        std::string command;
+        // What the line before the usage says.
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"varav-player", dir + "/varav-player -frames abc", "-frames abc: not a frame count"},
+        {"varav-player", dir + "/varav-player -frames 99999999999", "-frames 99999999999: not a frame count"},
+        {"varav-player", dir + "/varav-player -frames 2.5", "-frames 2.5: not a frame count"},
+        {"varav-player", dir + "/varav-player -frames -5", "-frames needs a value"},
+        {"varav-player", dir + "/varav-player -frames", "-frames needs a value"},
+        {"varav-player", dir + "/varav-player -datafolder ''", "-datafolder needs a value"},
+        {"varav-player", dir + "/varav-player stray", "unexpected argument stray"},
+        {"varav-player", dir + "/varav-player -frames 3 extra", "unexpected argument extra"},
+        {"varav-client-console", client + "--host 127.0.0.1 --seconds -5", "bad value for --seconds: -5"},
+        {"varav-client-console", client + "--host 127.0.0.1 --seconds 0", "bad value for --seconds: 0"},
+        {"varav-client-console", client + "--host 127.0.0.1 --seconds abc", "bad value for --seconds: abc"},
+        {"varav-client-console", client + "--host x:99999", "bad value for --host: \"x:99999\""},
+        {"varav-client-console", client + "--host x:abc", "bad value for --host: \"x:abc\""},
+        {"varav-client-console", client + "--host x:", "bad value for --host: \"x:\""},
+        {"varav-client-console", client + "--host :18000", "bad value for --host: \":18000\""},
+        {"varav-client-console", client + "--host ''", "bad value for --host: \"\""},
+        {"varav-client-console", client + "--host 127.0.0.1 --user ''", "empty value for --user"},
+        {"varav-client-console", client + "--host", "missing value for --host"},
+        {"varav-home-server", dir + "/varav-home-server --port 99999", "missing or bad value for --port"},
+        {"varav-home-server", dir + "/varav-home-server --port abc", "missing or bad value for --port"},
+        {"varav-home-server", dir + "/varav-home-server --max-seconds 0", "missing or bad value for --max-seconds"},
+        {"varav-home-server", dir + "/varav-home-server --element-copies 21", "missing or bad value for --element-copies"},
+        {"varav-home-server", dir + "/varav-home-server --fault sometimes", "missing or bad value for --fault"},
+        {"varav-home-server", dir + "/varav-home-server --port", "missing or bad value for --port"},
+        {"varav-home-server", dir + "/varav-home-server stray", "unexpected argument stray"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", "no data folder given"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data one two", "one data folder only"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data ''", "an empty data folder name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        const RunResult run = RunProgram(c.command, true);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output.rfind(std::string(c.name) + ": " + c.problem, 0), 0u) << run.output;
+        EXPECT_EQ(CountLines(run.output, std::string("usage: ") + c.name), 1u) << run.output;
+    }
+}
+
+// Inputs that are well formed but cannot be used: status 1 and one line saying why.
+TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    char folderTemplate[] = "/tmp/varav-usage-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    std::FILE* file = std::fopen((folder + "/a-file").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    struct Case
+    {
+        std::string command;
+        std::string line;
+    };
+    const Case cases[] = {
+        {dir + "/varav-home-server --port 0 --config-file " + folder, "varav-home-server: cannot read " + folder + ": a folder, not a file\n"},
+        {dir + "/varav-home-server --port 0 --config-file " + folder + "/missing",
+         "varav-home-server: cannot read " + folder + "/missing: No such file or directory\n"},
+        {dir + "/Tools/PlayerDataFolder/varav-make-player-data " + folder + "/a-file",
+         "varav-make-player-data: " + folder + "/a-file: not a folder\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        const RunResult run = RunProgram(c.command, true);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output, c.line);
+    }
+    std::system(("rm -rf " + folder).c_str());
+}
+
+// The simulator's help gives the port a plain start listens on and the commands its stdin takes.
+TEST(ProgramUsage, TheSimulatorsHelpGivesItsDefaultPortAndItsCommands)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const RunResult help = RunProgram(std::string(build) + "/varav-home-server --help", false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("(default 18000; 0: a free one)"), std::string::npos) << help.output;
+    for (const char* command : {"drop", "mute on|off", "fault NAME", "push KIND", "flood COUNT", "download-fault NAME",
+                                "config-revision N", "stop"})
+        EXPECT_EQ(CountLines(help.output, std::string("    ") + command), 1u) << command << "\n" << help.output;
+}
+} // namespace

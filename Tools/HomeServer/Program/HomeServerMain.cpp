@@ -31,10 +31,12 @@
 //   config-revision N                 serve the demo installation of revision N from now on
 //   stop
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +69,7 @@ void PrintLine(const std::string& line) {
 // One line per flag; the flag's own words come first, so that the unknown ones can be told apart.
 const char* const kFlags[] = {
     "--help                     print this and exit",
-    "--port N                   listen on port N of 127.0.0.1 (0: a free one, the default)",
+    "--port N                   listen on port N of 127.0.0.1 (default 18000; 0: a free one)",
     "--max-seconds S            stop after S seconds (1-86400)",
     "--user U                   the user a hello must name",
     "--password P               the password a hello must give",
@@ -99,9 +101,33 @@ const char* const kFlags[] = {
     "--exit-with-stdin          stop when stdin closes; take commands there",
 };
 
+// What --exit-with-stdin takes on stdin, one command a line.
+const char* const kStdinCommands[] = {
+    "drop                                  close every client connection",
+    "mute on|off                           stop or resume answering requests",
+    "fault NAME [COUNT]                    handshake fault for the next COUNT hellos (0: all)",
+    "push KIND ID TYPE VALUE               send a frame on every standing session's downstream; VALUE is "
+    "a number, or the text for type 12",
+    "flood COUNT SIZE                      COUNT answers with id 1000 on every standing session's downstream",
+    "download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)",
+    "config-revision N                     serve the demo installation of revision N from now on",
+    "stop                                  stop the server",
+};
+
 void PrintUsage(FILE* out) {
   std::fputs("usage: varav-home-server [options]\n", out);
   for (const char* flag : kFlags) std::fprintf(out, "  %s\n", flag);
+  std::fputs("commands on stdin with --exit-with-stdin, one a line:\n", out);
+  for (const char* command : kStdinCommands) std::fprintf(out, "    %s\n", command);
+}
+
+// "" when the file can be served, else why not.
+std::string WhyNotReadable(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a plain file";
+  if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return std::string();
 }
 
 // A known flag with a missing or bad value, or a flag of no one's.
@@ -317,11 +343,22 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       PrintUsage(stdout);
       return 0;
+    } else if (!a.empty() && a[0] != '-') {
+      std::fprintf(stderr, "varav-home-server: unexpected argument %s\n", a.c_str());
+      PrintUsage(stderr);
+      return 2;
     } else {
       return Usage(a);
     }
   }
   if (!quiet) options.log = PrintLine;
+  if (!options.configurationFile.empty()) {
+    const std::string why = WhyNotReadable(options.configurationFile);
+    if (!why.empty()) {
+      std::fprintf(stderr, "varav-home-server: cannot read %s: %s\n", options.configurationFile.c_str(), why.c_str());
+      return 1;
+    }
+  }
 
   std::string error;
   // The camera first, so that the server's table can name its port.

@@ -89,12 +89,32 @@ TEST_F(LogMessageTest, ConsoleFormsWithAndWithoutErrorNumber)
     }
 }
 
-TEST_F(LogMessageTest, ReachesStandardOutputWhenNoHookTakesIt)
+// Without a hook, failures (errors, asserts, exceptions, warnings) go to stderr in the console
+// form and the rest to stdout, so a run's failures can be told from its chatter by stream alone.
+TEST_F(LogMessageTest, ReachesStderrForFailuresAndStdoutForTheRestWhenNoHookTakesIt)
 {
     SetConsoleOutputHook(nullptr);
-    ::testing::internal::CaptureStdout();
-    LogMessage("Boom", 0, "", 12, kLogModeError);
-    EXPECT_EQ("Boom\n \n(Filename:  Line: 12)\n\n", ::testing::internal::GetCapturedStdout());
+    struct Case
+    {
+        int mode;
+        bool toStderr;
+    } cases[] = {
+        {kLogModeError, true}, {0x2, true}, {0x20000, true}, {0x200, true}, {0x4, false}, {0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        LogMessage("Boom", 0, "", 12, c.mode);
+        // A console print after an entry is back on stdout.
+        ConsolePrintf("after\n");
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        const std::string entry = "Boom\n \n(Filename:  Line: 12)\n\n";
+        EXPECT_EQ(c.toStderr ? entry : std::string(), errors);
+        EXPECT_EQ(c.toStderr ? std::string("after\n") : entry + "after\n", output);
+    }
 }
 
 TEST_F(LogMessageTest, ConvenienceMacrosUseTheirModes)
@@ -193,6 +213,10 @@ TEST(PrintLongTextInLinesTest, SplitsAtBreaksAndCutsLongRuns)
         {"abcdefg", 3, {"abc\n", "def\n", "g\n"}},
         {"abc\ndef", 3, {"abc\n", "def\n"}},
         {"", -1, {}},
+        // A long run is cut at its last space that fits, which is dropped; no word is split.
+        {"GL_A GL_BB GL_CCC", 10, {"GL_A GL_BB\n", "GL_CCC\n"}},
+        {"GL_A GL_BB GL_CCC", 9, {"GL_A\n", "GL_BB\n", "GL_CCC\n"}},
+        {"ab cdefghij", 4, {"ab\n", "cdef\n", "ghij\n"}},
     };
     for (const Case& c : cases)
     {

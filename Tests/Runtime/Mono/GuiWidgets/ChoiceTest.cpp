@@ -9,13 +9,9 @@ namespace
 class Choice : public GuiWidgets
 {
 protected:
-    // Every added button says so in the log.
-    void Expect(int buttons)
-    {
-        expectedLogs.clear();
-        for (int i = 0; i < buttons; ++i)
-            expectedLogs += "Choice: a button was added; size the item or arrange the choice to place it\n";
-    }
+    // Adding buttons logs nothing at run time: the note on placing them is a debug line, off
+    // unless VARAV_DEBUG_LOG is set.
+    void Expect(int /*buttons*/) { expectedLogs.clear(); }
 };
 
 TEST_F(Choice, ThreeButtonsStandInOneRowBelowTheCaptionOnceTheItemTakesThePreferredSize)

@@ -1,0 +1,176 @@
+#include "Classes/DataFolderCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Serialize/SerializedFile.h"
+
+namespace
+{
+const char* const kMainDataName = "mainData";
+const char* const kDefaultResourcesName = "varav default resources";
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) | (uint32_t(bytes[at + 3]) << 24);
+}
+
+uint16_t Little16(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+std::string Damaged(const std::string& path, const std::string& why)
+{
+    return path + ": damaged (" + why + ")";
+}
+
+// "" when the file is there and can be read whole into `bytes`.
+std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return path + ": missing";
+    if (!std::filesystem::is_regular_file(status))
+        return path + ": not a file";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return path + ": cannot read";
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return path + ": cannot read";
+    return std::string();
+}
+}
+
+std::string CheckSerializedFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    const std::string unreadable = ReadWhole(path, bytes);
+    if (!unreadable.empty())
+        return unreadable;
+    const uint64_t length = bytes.size();
+    if (length < kSerializedFileHeaderSize)
+        return Damaged(path, "empty or cut short: " + std::to_string(length) + " bytes, no header");
+    const uint32_t metadataSize = BigEndian32(bytes.data());
+    const uint64_t fileSize = BigEndian32(bytes.data() + 4);
+    const uint32_t version = BigEndian32(bytes.data() + 8);
+    const uint32_t dataOffset = BigEndian32(bytes.data() + 12);
+    // The player writes and reads only files of the current layout.
+    if (version != kSerializedFileCurrentVersion)
+        return Damaged(path, "unknown format version " + std::to_string(version));
+    if (fileSize != length)
+        return Damaged(path, std::to_string(length) + " of " + std::to_string(fileSize) + " bytes");
+    const uint8_t swapped = bytes[16];
+    if (swapped > 1 || uint64_t(kSerializedFileHeaderSize) + metadataSize > dataOffset || dataOffset > fileSize)
+        return Damaged(path, "bad header");
+
+    SerializedFile tables;
+    const bool parsed =
+        swapped != 0
+            ? tables.ReadSerializedFileMetadataSwapped(version, dataOffset, bytes.data() + kSerializedFileHeaderSize, metadataSize, fileSize)
+            : tables.ReadSerializedFileMetadata(version, dataOffset, bytes.data() + kSerializedFileHeaderSize, metadataSize, fileSize);
+    if (!parsed)
+        return Damaged(path, "bad object table");
+    // Every object lies in the data part, apart from the others, each path ID once.
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    std::vector<int32_t> ids;
+    for (const SerializedObjectEntry& entry : tables.GetObjects())
+    {
+        if (entry.byteStart < dataOffset)
+            return Damaged(path, "bad object table");
+        ranges.emplace_back(entry.byteStart, uint64_t(entry.byteStart) + entry.byteSize);
+        ids.push_back(entry.pathID);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return Damaged(path, "objects overlap");
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
+        return Damaged(path, "an object listed twice");
+    return std::string();
+}
+
+std::string CheckAssemblyFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    const std::string unreadable = ReadWhole(path, bytes);
+    if (!unreadable.empty())
+        return unreadable;
+    if (bytes.size() < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z')
+        return Damaged(path, "not an assembly");
+    const uint64_t pe = Little32(bytes, 0x3c);
+    // The PE signature, the file header (20 bytes) and the optional header's magic.
+    if (pe + 24 + 2 > bytes.size() || std::memcmp(&bytes[pe], "PE\0\0", 4) != 0)
+        return Damaged(path, "not an assembly");
+    const uint16_t sectionCount = Little16(bytes, pe + 6);
+    const uint16_t optionalSize = Little16(bytes, pe + 20);
+    const uint64_t optional = pe + 24;
+    const uint16_t magic = Little16(bytes, optional);
+    // The CLI header is data directory 14: at 208 in a PE32 optional header, 224 in PE32+.
+    const uint64_t directories = magic == 0x20b ? optional + 112 : optional + 96;
+    const uint64_t sections = optional + optionalSize;
+    if ((magic != 0x10b && magic != 0x20b) || sections + uint64_t(sectionCount) * 40 > bytes.size() ||
+        directories + 15 * 8 > sections)
+        return Damaged(path, "cut short or not an assembly");
+    if (Little32(bytes, directories + 14 * 8) == 0)
+        return Damaged(path, "no managed code");
+    for (uint16_t i = 0; i < sectionCount; ++i)
+    {
+        const uint64_t section = sections + uint64_t(i) * 40;
+        const uint64_t end = uint64_t(Little32(bytes, section + 20)) + Little32(bytes, section + 16);
+        if (end > bytes.size())
+            return Damaged(path, std::to_string(bytes.size()) + " bytes, its sections reach " + std::to_string(end));
+    }
+    return std::string();
+}
+
+std::string CheckPlayerDataFolder(const std::string& dataFolder)
+{
+    std::error_code error;
+    const std::filesystem::path folder(dataFolder);
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status))
+        return dataFolder + ": no such data folder";
+    if (!std::filesystem::is_directory(status))
+        return dataFolder + ": not a folder";
+    const std::string mainData = (folder / kMainDataName).string();
+    if (!std::filesystem::exists(mainData, error))
+        return mainData + ": No mainData file was found, quitting player!";
+    std::string problem = CheckSerializedFile(mainData);
+    if (problem.empty())
+        problem = CheckSerializedFile((folder / kDefaultResourcesName).string());
+    if (!problem.empty())
+        return problem;
+    // Whichever assemblies the folder holds load whole; the ones its settings name but that are
+    // not there are reported once the scripting manager has read its list.
+    const std::filesystem::path managed = folder / "Managed";
+    if (!std::filesystem::is_directory(managed, error))
+        return std::string();
+    std::vector<std::string> assemblies;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(managed, error))
+        if (entry.path().extension() == ".dll")
+            assemblies.push_back(entry.path().string());
+    std::sort(assemblies.begin(), assemblies.end());
+    for (const std::string& assembly : assemblies)
+    {
+        problem = CheckAssemblyFile(assembly);
+        if (!problem.empty())
+            return problem;
+    }
+    return std::string();
+}

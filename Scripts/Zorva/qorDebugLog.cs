@@ -1,0 +1,31 @@
+using System;
+
+/// <summary>
+/// Lines that help whoever is working on the client but nobody running it: off unless the
+/// environment variable VARAV_DEBUG_LOG is set (to anything but "0"), then written as log lines.
+/// </summary>
+public static class qorDebugLog
+{
+    const string Variable = "VARAV_DEBUG_LOG";
+
+    static bool enabled = ReadEnvironment();
+
+    /// <summary>Whether debug lines are written; tests switch it.</summary>
+    public static bool Enabled
+    {
+        get { return enabled; }
+        set { enabled = value; }
+    }
+
+    public static void Line(object message)
+    {
+        if (enabled)
+            qorUtility.Log(message);
+    }
+
+    static bool ReadEnvironment()
+    {
+        string value = Environment.GetEnvironmentVariable(Variable);
+        return !string.IsNullOrEmpty(value) && value != "0";
+    }
+}

@@ -1,0 +1,113 @@
+// The log of a whole run as `make run` gives it, read as a newcomer reads it: the plan is shown and
+// the log holds no decoder's complaint about a picture of another kind, no toolkit note meant for
+// the client's developers, no pointer and no word split over two lines; a connection that fails
+// says why.
+
+#include "Tests/Tools/HomeClient/HomeClientRun.h"
+
+#include <regex>
+
+namespace
+{
+using namespace homeclient;
+
+std::vector<std::string> LogLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class HomeClientLog : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        Drop(shown);
+        Drop(refused);
+    }
+    static void Drop(RunResults*& run)
+    {
+        if (run != nullptr && !run->root.empty())
+            fs::remove_all(run->root);
+        delete run;
+        run = nullptr;
+    }
+    static RunResults* shown;
+    static RunResults* refused;
+};
+RunResults* HomeClientLog::shown = nullptr;
+RunResults* HomeClientLog::refused = nullptr;
+
+TEST_F(HomeClientLog, ARunThatShowsThePlanLogsNothingANewcomerCannotUse)
+{
+    RunOptions options;
+    options.frames = 300;
+    options.simulatorArguments = {"--slow-pushes", "3"};
+    shown = RunHomeClient(options);
+    const std::string& log = shown->playerOutput;
+    ASSERT_EQ(0, shown->playerStatus) << log;
+    ASSERT_EQ(1u, CountOf(log, "Home: plan ready")) << log;
+    // The plan drew: the last frame is not one colour.
+    ASSERT_TRUE(shown->pictureRead);
+    const std::array<int, 3> corner = shown->picture.At(0, 0);
+    bool varied = false;
+    for (int y = 0; y < shown->picture.height && !varied; y += 7)
+        for (int x = 0; x < shown->picture.width && !varied; x += 7)
+            varied = shown->picture.At(x, y) != corner;
+    EXPECT_TRUE(varied) << "the last frame is one colour";
+
+    for (const char* unwanted : {"Not a JPEG", "Choice: a button was added", "weekly schedule widget:", "registered mono modules"})
+        EXPECT_EQ(std::string::npos, log.find(unwanted)) << unwanted << "\n" << log;
+    const std::regex pointer("0x[0-9a-fA-F]{8,}");
+    const std::regex extension("GL_[A-Za-z0-9]+_[A-Za-z0-9_]+");
+    // The driver's extension list comes between its version line and the device's creation,
+    // split at spaces: every word on its lines is a whole name.
+    size_t extensionLines = 0;
+    bool inList = false;
+    for (const std::string& line : LogLines(log))
+    {
+        EXPECT_FALSE(std::regex_search(line, pointer)) << line;
+        if (line.rfind("Version:", 0) == 0)
+        {
+            inList = true;
+            continue;
+        }
+        if (line.rfind("Creating OpenGLES", 0) == 0)
+            inList = false;
+        if (!inList || line.empty())
+            continue;
+        ++extensionLines;
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            EXPECT_TRUE(std::regex_match(word, extension)) << word << " in\n" << line;
+    }
+    EXPECT_GT(extensionLines, 1u) << "the list is long enough to be split";
+}
+
+// With nothing listening at the profile's address the session's state line gives the reason.
+TEST_F(HomeClientLog, AFailedConnectionNamesItsReason)
+{
+    RunOptions options;
+    options.frames = 120;
+    options.saveProfile = false;
+    options.prepare = [](const std::string& root) {
+        // Port 1 of the loopback address: nothing listens there, so the connection is refused.
+        const std::string build = std::getenv("VARAV_BUILD_DIR");
+        const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=" + std::string(kDemoPassword) +
+                                 " mono " + Quote(build + "/Data/Managed/varav-client-console.exe") +
+                                 " --save-only --host 127.0.0.1:1 --user " + std::string(kDemoUser) + " --data " +
+                                 Quote(root + "/app/Documents") + " --keys " + Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
+        ASSERT_EQ(0, std::system(save.c_str()));
+    };
+    refused = RunHomeClient(options);
+    const std::string& log = refused->playerOutput;
+    EXPECT_EQ(0, refused->playerStatus) << log;
+    const size_t at = log.find("Home: session state ConnectFailed");
+    ASSERT_NE(std::string::npos, at) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ("Home: session state ConnectFailed: Connection refused", line);
+}
+} // namespace

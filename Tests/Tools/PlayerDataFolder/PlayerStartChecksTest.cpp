@@ -1,0 +1,313 @@
+// The player on damaged copies of the build's data folder: a file it cannot use stops the start
+// with status 1 and one line on stderr naming the file, within seconds; a file that still reads
+// whole runs its frames. Also the folders and files the command line names: a relative
+// application-data root is the working folder's, and an output file that cannot be written fails
+// the run.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct RunResult
+{
+    int status = -1;
+    std::string output;
+    std::string errors;
+    double seconds = 0.0;
+};
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string BuildFolder()
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    return build != nullptr ? std::string(build) : std::string();
+}
+
+// The player in `workFolder` with these arguments; both streams to files, at most 30 s.
+RunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments)
+{
+    RunResult result;
+    const fs::path out = workFolder / "player.out", err = workFolder / "player.err";
+    const std::string command = "cd '" + workFolder.string() + "' && timeout 30 " + BuildFolder() + "/varav-player " + arguments +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = FileText(out);
+    result.errors = FileText(err);
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The player's own lines on stderr ("varav-player: ..."), whatever the engine logged before them.
+std::vector<std::string> PlayerLines(const std::string& errors)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(errors))
+        if (line.rfind("varav-player: ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+void FlipBits(const fs::path& path, int count, unsigned seed)
+{
+    std::string bytes = FileText(path);
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random);
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+    }
+    WriteBytes(path, bytes);
+}
+
+void Truncate(const fs::path& path, uintmax_t size) { fs::resize_file(path, size); }
+
+std::string Garbage(size_t size)
+{
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+// Where a serialized file's object table starts: after the header, the version text and four
+// numbers (build target, type trees, long IDs, object count).
+size_t ObjectTableStart(const std::string& bytes)
+{
+    const size_t versionEnd = bytes.find('\0', 20);
+    return versionEnd == std::string::npos ? bytes.size() : versionEnd + 1 + 16;
+}
+
+class PlayerStartChecks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(BuildFolder().empty());
+        char folderTemplate[] = "/tmp/varav-start-checks-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        work = folderTemplate;
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::permissions(work, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(work, error);
+    }
+
+    // A fresh copy of the build's data folder, then the damage.
+    fs::path DamagedCopy(const std::function<void(const fs::path&)>& damage)
+    {
+        const fs::path copy = work / "Data";
+        fs::remove_all(copy);
+        fs::copy(BuildFolder() + "/Data", copy, fs::copy_options::recursive);
+        damage(copy);
+        return copy;
+    }
+
+    std::string RunArguments(const fs::path& data) const
+    {
+        return "-datafolder '" + data.string() + "' -appdataroot '" + (work / "root").string() + "' -frames 20 -nopacing -headless";
+    }
+
+    fs::path work;
+};
+
+TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        // The file the line names, relative to the copy ("" for the copy itself), and what it says.
+        std::string file;
+        std::string reason;
+    };
+    const std::string resources = "varav default resources";
+    const Case cases[] = {
+        {"the data folder missing", [](const fs::path& d) { fs::remove_all(d); }, "", "no such data folder"},
+        {"the data folder empty",
+         [](const fs::path& d) {
+             fs::remove_all(d);
+             fs::create_directory(d);
+         },
+         "mainData", "No mainData file was found, quitting player!"},
+        {"the data folder a file",
+         [](const fs::path& d) {
+             fs::remove_all(d);
+             WriteBytes(d, "x");
+         },
+         "", "not a folder"},
+        {"mainData removed", [](const fs::path& d) { fs::remove(d / "mainData"); }, "mainData",
+         "No mainData file was found, quitting player!"},
+        {"mainData emptied", [](const fs::path& d) { Truncate(d / "mainData", 0); }, "mainData", "damaged (empty or cut short"},
+        {"mainData cut to 100 bytes", [](const fs::path& d) { Truncate(d / "mainData", 100); }, "mainData", "damaged (100 of "},
+        {"mainData cut in half", [](const fs::path& d) { Truncate(d / "mainData", fs::file_size(d / "mainData") / 2); },
+         "mainData", "damaged ("},
+        {"mainData's object table pointing past the end",
+         [](const fs::path& d) {
+             std::string bytes = FileText(d / "mainData");
+             // The top byte of the first object's size.
+             bytes[ObjectTableStart(bytes) + 11] = static_cast<char>(0x40);
+             WriteBytes(d / "mainData", bytes);
+         },
+         "mainData", "damaged (bad object table)"},
+        {"the default resources removed", [&](const fs::path& d) { fs::remove(d / resources); }, resources, "missing"},
+        {"the default resources emptied", [&](const fs::path& d) { Truncate(d / resources, 0); }, resources, "damaged (empty"},
+        {"the default resources cut short", [&](const fs::path& d) { Truncate(d / resources, 50000); }, resources,
+         "damaged (50000 of "},
+        {"the default resources' object table overlapping",
+         [&](const fs::path& d) {
+             std::string bytes = FileText(d / resources);
+             // The second object's start moved back into the first's bytes.
+             const size_t second = ObjectTableStart(bytes) + 20 + 4;
+             bytes[second + 1] = static_cast<char>(bytes[second + 1] ^ 0x7f);
+             WriteBytes(d / resources, bytes);
+         },
+         resources, "damaged ("},
+        {"Scripts.dll garbage", [](const fs::path& d) { WriteBytes(d / "Managed/Scripts.dll", Garbage(20000)); },
+         "Managed/Scripts.dll", "damaged (not an assembly)"},
+        {"Scripts.dll cut short", [](const fs::path& d) { Truncate(d / "Managed/Scripts.dll", 3000); }, "Managed/Scripts.dll",
+         "damaged (3000 bytes, its sections reach "},
+        {"Scripts.dll removed", [](const fs::path& d) { fs::remove(d / "Managed/Scripts.dll"); }, "Managed/Scripts.dll",
+         "missing"},
+        {"VaravEngine.dll garbage", [](const fs::path& d) { WriteBytes(d / "Managed/VaravEngine.dll", Garbage(20000)); },
+         "Managed/VaravEngine.dll", "damaged (not an assembly)"},
+        {"VaravEngine.dll cut short", [](const fs::path& d) { Truncate(d / "Managed/VaravEngine.dll", 100000); },
+         "Managed/VaravEngine.dll", "damaged (100000 bytes"},
+        {"VaravEngine.dll removed", [](const fs::path& d) { fs::remove(d / "Managed/VaravEngine.dll"); },
+         "Managed/VaravEngine.dll", "missing"},
+        {"Managed removed", [](const fs::path& d) { fs::remove_all(d / "Managed"); }, "Managed/VaravEngine.dll", "missing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path data = DamagedCopy(c.damage);
+        const RunResult run = RunPlayerIn(work, RunArguments(data));
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_LT(run.seconds, 10.0);
+        const std::string named = c.file.empty() ? data.string() : (data / c.file).string();
+        const std::vector<std::string> lines = PlayerLines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << run.errors;
+        EXPECT_EQ(lines[0].rfind("varav-player: " + named + ": " + c.reason, 0), 0u) << lines[0];
+        EXPECT_EQ(Lines(run.errors).back(), lines[0]) << "the line is the last";
+        EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
+    }
+}
+
+// Bits flipped at random in mainData: the start either stops on the file or loads it whole; it
+// never runs its frames on objects that did not read as stored.
+TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
+{
+    int stopped = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const fs::path data = DamagedCopy([seed](const fs::path& d) { FlipBits(d / "mainData", 4, seed); });
+        const RunResult run = RunPlayerIn(work, RunArguments(data));
+        EXPECT_LT(run.seconds, 10.0);
+        if (run.status == 1)
+        {
+            ++stopped;
+            const std::vector<std::string> lines = PlayerLines(run.errors);
+            ASSERT_EQ(lines.size(), 1u) << run.errors;
+            EXPECT_EQ(lines[0].rfind("varav-player: " + (data / "mainData").string() + ": damaged (", 0), 0u) << lines[0];
+            EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.output.find("Ran 20 frames"), std::string::npos) << run.output;
+        for (const char* broken : {"is corrupted", "Mismatched serialization", "Could not produce class", "Failed to read file"})
+            EXPECT_EQ(run.errors.find(broken), std::string::npos) << broken << "\n" << run.errors;
+    }
+    // These seeds hit the object table and the objects' lengths as well as plain values.
+    EXPECT_GT(stopped, 0);
+}
+
+// Relative folders and output files of the command line: the application-data root is the working
+// folder's, not the data folder's; an output that cannot be written fails the run.
+TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWritten)
+{
+    const fs::path data = DamagedCopy([](const fs::path&) {});
+    const RunResult relative = RunPlayerIn(work, "-datafolder '" + data.string() + "' -appdataroot relative-root -frames 3 -nopacing -headless");
+    EXPECT_EQ(relative.status, 0) << relative.errors;
+    EXPECT_TRUE(fs::exists(work / "relative-root/Preferences/PlayerPrefs")) << relative.output;
+    EXPECT_FALSE(fs::exists(data / "relative-root"));
+
+    WriteBytes(work / "a-file", "x");
+    struct Case
+    {
+        const char* what;
+        std::string arguments;
+        std::string line;
+        // Refused before the engine starts, or only found after the run.
+        bool beforeTheRun;
+    };
+    const std::string base = "-datafolder '" + data.string() + "' -appdataroot '" + (work / "root").string() + "' -frames 3 -nopacing -headless ";
+    const Case cases[] = {
+        {"a screenshot below a file", base + "-screenshot " + (work / "a-file/last.png").string(),
+         "varav-player: -screenshot " + (work / "a-file/last.png").string() + ": cannot write (", true},
+        {"a screenshot that is a folder", base + "-screenshot " + work.string(),
+         "varav-player: -screenshot " + work.string() + ": cannot write (is a folder)", true},
+        {"stage times below a file", base + "-stagetimes " + (work / "a-file/times.txt").string(),
+         "varav-player: -stagetimes " + (work / "a-file/times.txt").string() + ": cannot write (", true},
+        // The kernel's own folder takes no new files, whoever runs the test.
+        {"a screenshot the store cannot write", base + "-screenshot /proc/varav-last.png", "varav-player: -screenshot /proc/varav-last.png: ",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunPlayerIn(work, c.arguments);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::vector<std::string> lines = PlayerLines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << run.errors;
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        if (c.beforeTheRun)
+        {
+            EXPECT_EQ(run.output, "") << "nothing started";
+        }
+    }
+}
+} // namespace
