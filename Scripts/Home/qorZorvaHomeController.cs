@@ -314,6 +314,15 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
         qorUtility.Log(DownloadLog + ((int)(download.Progress * 100f)).ToString(CultureInfo.InvariantCulture) +
                        qorZorvaClientConstants.StatusPercentSuffix);
+        if (!download.IsComplete || download.State == (int)EDownloadState.NoError)
+            return;
+        qorUtility.Log(StatusLog + download.Status);
+        // The server's configuration could not be had: the last good one on the device shows the
+        // home meanwhile, marked as out of date, until a download succeeds.
+        if (floorPlan == null)
+            OpenOfflinePlan();
+        if (floorPlan != null && (planOutOfDate || !driver.IsConfigurationReady))
+            MarkOutOfDate(download.Status);
     }
 
     public void OnConfigurationAvailable(DriverUqam driver, string path, string userName)

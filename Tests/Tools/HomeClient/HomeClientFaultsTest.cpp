@@ -1,0 +1,396 @@
+// The whole home client under faults of its files and its server: a broken installed configuration,
+// a server that serves garbage, no server at all, an unreadable profile store and a rejected
+// password. Each suite is one run of the player against the simulator, prepared by putting files in
+// the run's Documents folder the way an earlier session of the client would have left them; every
+// file the client must keep is compared by digest.
+
+#include "HomeClientRun.h"
+
+#include "Tools/HomeServer/Md5.h"
+
+namespace
+{
+using namespace homeclient;
+
+constexpr int kFrames = 420;
+// The request of the configuration file.
+constexpr unsigned kFileRequestId = 1010006;
+
+std::string TicksOnly(int frames)
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+        out << "tick " << frame / 60.0 << "\n";
+    return out.str();
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string Digest(const std::string& path) { return Md5Hex(ReadBytes(path)); }
+
+std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
+{
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+    {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    return bytes;
+}
+
+std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
+std::string Documents(const std::string& root) { return root + "/app/Documents"; }
+std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
+
+// Runs one SQL statement on a database file; false when it fails.
+bool RunSql(const std::string& path, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+long long QueryNumber(const std::string& path, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, statement.c_str(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        value = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
+}
+
+// What an earlier session left: the demo configuration downloaded by the console client from a
+// simulator of its own, which is gone again. The console client stores a profile for that simulator
+// too; with `keepProfile` false it is dropped again, and the profile stored before is the selected one.
+bool InstallEarlier(const std::string& root, bool keepProfile)
+{
+    SimulatorProcess earlier;
+    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
+        return false;
+    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
+    if (port.empty())
+        return false;
+    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                                " >/dev/null 2>&1";
+    const bool installed = std::system(command.c_str()) == 0;
+    earlier.End(10);
+    if (!installed || keepProfile)
+        return installed;
+    const std::string database = Documents(root) + "/varav-local.db";
+    return RunSql(database, "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
+                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(it->path().string());
+    return found;
+}
+
+const char* const kCheckedElements[] = {"Switch", "Door code", "Selector", "Trigger", "Push button", "Scene", "Alarm"};
+
+// The elements of the demo plan in their first state's colour where the plan puts them: the plan
+// is on the screen, its values answered.
+void ExpectPlanShown(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const Picture& p = run.picture;
+    for (const char* name : kCheckedElements)
+    {
+        const DemoElement& e = ElementNamed(name);
+        const Spot at = ElementCentre(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        EXPECT_NEAR(e.states[0].r, seen[0], 6) << name;
+        EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
+        EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
+    }
+}
+
+// The plan on the screen with no value answered: each element in the dimmed look of a value not
+// known, its colour faint over the page, nearer its own colour than the page is, never the full one.
+void ExpectPlanShownStale(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const Picture& p = run.picture;
+    const std::array<int, 3> page = {250, 240, 220};
+    auto distance = [](const std::array<int, 3>& a, int r, int g, int b) {
+        return std::abs(a[0] - r) + std::abs(a[1] - g) + std::abs(a[2] - b);
+    };
+    for (const char* name : kCheckedElements)
+    {
+        const DemoElement& e = ElementNamed(name);
+        const Spot at = ElementCentre(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        const int full = distance(seen, e.states[0].r, e.states[0].g, e.states[0].b);
+        EXPECT_LT(full, distance(page, e.states[0].r, e.states[0].g, e.states[0].b)) << name << ": drawn where the plan puts it";
+        EXPECT_GT(full, 30) << name << ": dimmed, not in its full colour";
+    }
+}
+
+// The status label in the bottom-right corner in the pending colour, orange, as the out-of-date
+// look and the notices have it (the online look is green, a failure red).
+void ExpectOrangeLabel(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const std::array<int, 3> label = run.picture.At(run.picture.width - 4, run.picture.height - 4);
+    EXPECT_GT(label[0], 230) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_NEAR(128, label[1], 20) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_LT(label[2], 40) << label[0] << " " << label[1] << " " << label[2];
+}
+
+size_t CountIncoming(const RunResults& run, unsigned id)
+{
+    size_t count = 0;
+    for (const Recorded& r : run.record)
+        count += r.incoming && r.id == id ? 1 : 0;
+    return count;
+}
+
+void RemoveRun(RunResults*& run)
+{
+    if (run != nullptr && !run->root.empty())
+        fs::remove_all(run->root);
+    delete run;
+    run = nullptr;
+}
+
+// ---- a broken installed configuration ---------------------------------------------------------
+
+// The installed configuration was cut to 30,000 bytes while its record still names its digest.
+class HomeClientBrokenConfigurationRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            good = Digest(Installed(root));
+            std::vector<uint8_t> bytes = ReadBytes(Installed(root));
+            bytes.resize(30000);
+            WriteBytes(Installed(root), bytes);
+            broken = Md5Hex(bytes);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string good, broken;
+};
+RunResults* HomeClientBrokenConfigurationRun::run = nullptr;
+std::string HomeClientBrokenConfigurationRun::good;
+std::string HomeClientBrokenConfigurationRun::broken;
+
+TEST_F(HomeClientBrokenConfigurationRun, TheBrokenFileIsSetAsideDownloadedAgainAndThePlanOpens)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(broken, Digest(aside[0])) << "kept as it was";
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the same configuration, downloaded again";
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db",
+                             "SELECT count(*) FROM stored_file WHERE digest = '" + good + "' AND rowid = (SELECT max(rowid) FROM stored_file)"));
+    EXPECT_EQ(1u, CountIncoming(*run, kFileRequestId)) << "one download";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("set aside as demo.config.db.broken-")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("SqliteException"));
+    ExpectPlanShown(*run);
+}
+
+// ---- garbage served over a good configuration -------------------------------------------------
+
+class HomeClientGarbageServedRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/varav-garbage-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            close(fd);
+        garbage = pattern;
+        WriteBytes(garbage, RandomBytes(5000, 17));
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.simulatorArguments = {"--config-file", garbage};
+        options.prepare = [](const std::string& root) {
+            if (InstallEarlier(root, false))
+                good = Digest(Installed(root));
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(run);
+        fs::remove(garbage);
+    }
+    static RunResults* run;
+    static std::string good, garbage;
+};
+RunResults* HomeClientGarbageServedRun::run = nullptr;
+std::string HomeClientGarbageServedRun::good;
+std::string HomeClientGarbageServedRun::garbage;
+
+TEST_F(HomeClientGarbageServedRun, TheGarbageIsRefusedAndTheLastGoodPlanShowsOutOfDate)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the installed configuration is byte-identical";
+    EXPECT_GE(CountIncoming(*run, kFileRequestId), 1u);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: not a database")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: configuration refused: not a database"));
+    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
+    ExpectPlanShown(*run);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- no server --------------------------------------------------------------------------------
+
+// The only profile names the simulator of the earlier session, which is gone.
+class HomeClientOfflineStartRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.saveProfile = false;
+        options.prepare = [](const std::string& root) {
+            if (InstallEarlier(root, true))
+                good = Digest(Installed(root));
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string good;
+};
+RunResults* HomeClientOfflineStartRun::run = nullptr;
+std::string HomeClientOfflineStartRun::good;
+
+TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_TRUE(run->record.empty()) << "the run's simulator was never reached";
+    EXPECT_EQ(good, Digest(Installed(run->root)));
+    EXPECT_NE(std::string::npos, run->playerOutput.find("opening the last stored plan")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: Connection refused"));
+    ExpectPlanShownStale(*run);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- an unreadable profile store --------------------------------------------------------------
+
+class HomeClientBadProfileStoreRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            const std::vector<uint8_t> bytes = RandomBytes(20000, 23);
+            WriteBytes(Documents(root) + "/varav-local.db", bytes);
+            store = Md5Hex(bytes);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string store;
+};
+RunResults* HomeClientBadProfileStoreRun::run = nullptr;
+std::string HomeClientBadProfileStoreRun::store;
+
+TEST_F(HomeClientBadProfileStoreRun, TheStoreIsSetAsideAndTheLoginPanelOpensWithTheReason)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "varav-local.db.broken-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(store, Digest(aside[0])) << "kept, never deleted";
+    EXPECT_EQ(0, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile")) << "a new, working store";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("saved connections could not be read")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("SqliteException"));
+    // The login panel is drawn, not an all-black frame.
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    size_t lit = 0;
+    for (int y = 0; y < p.height; y += 4)
+        for (int x = 0; x < p.width; x += 4)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            lit += c[0] + c[1] + c[2] > 60 ? 1 : 0;
+        }
+    EXPECT_GT(lit, size_t(p.width / 4) * size_t(p.height / 4) / 4);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- a rejected password ----------------------------------------------------------------------
+
+// The simulator wants another password than the stored profile's; the run lasts past the third
+// rejection's retry time.
+class HomeClientRejectedPasswordRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = 2400;
+        options.input = TicksOnly(options.frames);
+        options.simulatorArguments = {"--password", "not-demo"};
+        options.during = [](SimulatorProcess&, const std::atomic<bool>& playing) {
+            const auto start = std::chrono::steady_clock::now();
+            while (playing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static double seconds;
+};
+RunResults* HomeClientRejectedPasswordRun::run = nullptr;
+double HomeClientRejectedPasswordRun::seconds = 0;
+
+TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    size_t hellos = 0;
+    for (const std::string& line : run->simulatorLines)
+        hellos += line.rfind("hello ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(3u, hellos) << "over " << seconds << " s";
+    // Enough time for a fourth attempt had the retries gone on: 5 s, then one every 10 s.
+    EXPECT_GT(seconds, 26.0);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("user name or password not accepted")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("not tried again until the profile is changed"));
+}
+} // namespace
