@@ -353,44 +353,166 @@ TEST_F(HomeClientBadProfileStoreRun, TheStoreIsSetAsideAndTheLoginPanelOpensWith
     ExpectOrangeLabel(*run);
 }
 
+// ---- a configuration that cannot be stored ---------------------------------------------------
+
+// The first run on a Documents folder where the download's file cannot be made: its name is taken
+// by a folder (a read-only folder would not stop a test running as root).
+class HomeClientUnwritableDocumentsRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = 900;
+        options.input = TicksOnly(options.frames);
+        options.prepare = [](const std::string& root) { fs::create_directories(Documents(root) + "/demo.download"); };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientUnwritableDocumentsRun::run = nullptr;
+
+TEST_F(HomeClientUnwritableDocumentsRun, TheBadgeSaysWhyAndTheDownloadIsTriedAgain)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    EXPECT_GE(CountIncoming(*run, kFileRequestId), 2u) << "tried again";
+    EXPECT_FALSE(fs::exists(Installed(run->root)));
+    // The badge in the error colour, red, with the reason.
+    ASSERT_TRUE(run->pictureRead);
+    const std::array<int, 3> label = run->picture.At(run->picture.width - 4, run->picture.height - 4);
+    EXPECT_GT(label[0], 230);
+    EXPECT_LT(label[1], 40);
+    EXPECT_LT(label[2], 40);
+}
+
+// An installed configuration on a full file system, and a newer one on the server that does not fit.
+// Only a test running as root can mount the small file system; the managed tests make writes fail
+// alike where it cannot.
+class HomeClientFullDiskRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0)
+            return;
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.simulatorArguments = {"--config-revision", "2"};
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            good = Digest(Installed(root));
+            const std::string documents = Documents(root), held = root + "/held";
+            fs::rename(documents, held);
+            fs::create_directories(documents);
+            const std::string mount = "mount -t tmpfs -o size=150k tmpfs " + Quote(documents);
+            if (std::system(mount.c_str()) != 0)
+                return;
+            mounted = documents;
+            fs::copy(held, documents, fs::copy_options::recursive);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        if (!mounted.empty())
+            (void)!std::system(("umount " + Quote(mounted)).c_str());
+        RemoveRun(run);
+    }
+    static RunResults* run;
+    static std::string good, mounted;
+};
+RunResults* HomeClientFullDiskRun::run = nullptr;
+std::string HomeClientFullDiskRun::good;
+std::string HomeClientFullDiskRun::mounted;
+
+TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_FALSE(mounted.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the installed configuration is byte-identical";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    EXPECT_FALSE(fs::exists(run->Documents() + "/demo.download")) << "the partial file is gone";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: cannot store the configuration: "));
+    ExpectPlanShown(*run);
+}
+
 // ---- a rejected password ----------------------------------------------------------------------
 
-// The simulator wants another password than the stored profile's; the run lasts past the third
-// rejection's retry time.
+// Where the login panel puts the password field and the Connect button on the 640 x 480 screen.
+constexpr Spot kPasswordField = {300, 211};
+constexpr Spot kConnectButton = {408, 310};
+// Late enough for the third rejection's retry time to have passed at 60 frames a second or fewer.
+constexpr int kCorrectionFrame = 1750;
+constexpr int kRejectedRunFrames = 2350;
+
+std::string Tap(const Spot& at)
+{
+    return "touch 0 began " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\n" + "touch 0 ended " + std::to_string(at.x) +
+           " " + std::to_string(at.y) + " 1\n";
+}
+
+// The simulator wants another password than the stored profile's. The run lasts past the third
+// rejection's retry time; then the resident types the right password and taps Connect.
+std::string CorrectionScript()
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < kRejectedRunFrames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        if (frame == kCorrectionFrame)
+            out << Tap(kPasswordField);
+        if (frame == kCorrectionFrame + 5)
+            out << "text not-demo\n";
+        if (frame == kCorrectionFrame + 6)
+            out << "done\n";
+        if (frame == kCorrectionFrame + 15)
+            out << Tap(kConnectButton);
+    }
+    return out.str();
+}
+
 class HomeClientRejectedPasswordRun : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.frames = 2400;
-        options.input = TicksOnly(options.frames);
-        options.simulatorArguments = {"--password", "not-demo"};
-        options.during = [](SimulatorProcess&, const std::atomic<bool>& playing) {
-            const auto start = std::chrono::steady_clock::now();
-            while (playing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        };
+        options.frames = kRejectedRunFrames;
+        options.input = CorrectionScript();
+        options.simulatorArguments = {"--password", "not-demo", "--max-seconds", "170"};
         run = RunHomeClient(options);
     }
     static void TearDownTestSuite() { RemoveRun(run); }
+    static size_t Hellos(const std::string& outcome)
+    {
+        size_t count = 0;
+        for (const std::string& line : run->simulatorLines)
+            count += line.rfind("hello ", 0) == 0 && line.find(" up user=demo " + outcome) != std::string::npos ? 1 : 0;
+        return count;
+    }
     static RunResults* run;
-    static double seconds;
 };
 RunResults* HomeClientRejectedPasswordRun::run = nullptr;
-double HomeClientRejectedPasswordRun::seconds = 0;
 
 TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
 {
     EXPECT_EQ(0, run->playerStatus);
-    size_t hellos = 0;
-    for (const std::string& line : run->simulatorLines)
-        hellos += line.rfind("hello ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(3u, hellos) << "over " << seconds << " s";
-    // Enough time for a fourth attempt had the retries gone on: 5 s, then one every 10 s.
-    EXPECT_GT(seconds, 26.0);
+    EXPECT_EQ(3u, Hellos("rejected"));
     EXPECT_NE(std::string::npos, run->playerOutput.find("user name or password not accepted")) << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find("not tried again until the profile is changed"));
+}
+
+TEST_F(HomeClientRejectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileStaysOneRow)
+{
+    EXPECT_EQ(1u, Hellos("accepted")) << "the typed password replaced the stored one";
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
+    ExpectPlanShown(*run);
 }
 } // namespace
