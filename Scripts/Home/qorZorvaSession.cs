@@ -22,6 +22,9 @@ public class qorZorvaSession : MonoBehaviour
     const int MaxReasonLines = 3;
     // The share of the label's width the text may take.
     const float TextWidthShare = 0.92f;
+    const string ShownLog = "Session: status label shows ";
+    const string LinesLog = " line(s): ";
+    const string LineBreakLog = " | ";
 
     qorZorvaSessionController controller;
     // The reason the last download failed, kept on the label over the frames that follow until a
@@ -133,6 +136,7 @@ public class qorZorvaSession : MonoBehaviour
         SetBackground(color);
         LabelText.SetText(fitted);
         LabelText.Apply();
+        qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
     }
 
     /// <summary>The plan shown is the last stored one: the label says so, and why.</summary>

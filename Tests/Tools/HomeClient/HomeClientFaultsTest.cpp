@@ -442,6 +442,75 @@ TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
     ExpectPlanShown(*run);
 }
 
+// ---- an unknown host -------------------------------------------------------------------------
+
+// The selected profile names a host that does not resolve.
+class HomeClientUnknownHostRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                     Quote(Build() + "/Data/Managed/varav-client-console.exe") +
+                                     " --save-only --host no-such-host.invalid --user demo --data " + Quote(Documents(root)) +
+                                     " --keys " + Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
+            (void)!std::system(save.c_str());
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientUnknownHostRun::run = nullptr;
+
+TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_TRUE(run->record.empty());
+    // The last reason the label showed, its lines joined again.
+    const std::string marker = "Session: status label shows ";
+    std::string shown;
+    int lines = 0;
+    std::istringstream output(run->playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        lines = std::atoi(line.c_str() + at + marker.size());
+        shown = line.substr(line.find(": ", at + marker.size()) + 2);
+    }
+    std::string joined;
+    for (size_t at = 0; at < shown.size();)
+    {
+        const size_t cut = shown.find(" | ", at);
+        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        if (cut == std::string::npos)
+            break;
+        joined += " ";
+        at = cut + 3;
+    }
+    EXPECT_NE(std::string::npos, joined.find("no-such-host.invalid")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, joined.find("...")) << "short enough to show whole: " << joined;
+    EXPECT_GE(lines, 2) << "wrapped: " << shown;
+    // The red badge is as tall as its lines: more than one line's height above the bottom edge.
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    int red = 0;
+    for (int y = p.height - 1; y >= 0; --y)
+    {
+        const std::array<int, 3> c = p.At(p.width - 4, y);
+        if (!(c[0] > 230 && c[1] < 40 && c[2] < 40))
+            break;
+        ++red;
+    }
+    EXPECT_GT(red, p.height / 20 + 4) << "one line is a twentieth of the screen's height";
+}
+
 // ---- a rejected password ----------------------------------------------------------------------
 
 // Where the login panel puts the password field and the Connect button on the 640 x 480 screen.
