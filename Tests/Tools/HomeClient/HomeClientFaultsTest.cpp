@@ -167,6 +167,34 @@ size_t CountIncoming(const RunResults& run, unsigned id)
     return count;
 }
 
+// The last text the status label showed, its lines joined again, and how many lines it took.
+std::string LastShown(const RunResults& run, int& lines)
+{
+    const std::string marker = "Session: status label shows ";
+    std::string shown;
+    lines = 0;
+    std::istringstream output(run.playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        lines = std::atoi(line.c_str() + at + marker.size());
+        shown = line.substr(line.find(": ", at + marker.size()) + 2);
+    }
+    std::string joined;
+    for (size_t at = 0; at < shown.size();)
+    {
+        const size_t cut = shown.find(" | ", at);
+        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        if (cut == std::string::npos)
+            break;
+        joined += " ";
+        at = cut + 3;
+    }
+    return joined;
+}
+
 void RemoveRun(RunResults*& run)
 {
     if (run != nullptr && !run->root.empty())
@@ -271,7 +299,18 @@ TEST_F(HomeClientGarbageServedRun, TheGarbageIsRefusedAndTheLastGoodPlanShowsOut
 
 // ---- no server --------------------------------------------------------------------------------
 
-// The only profile names the simulator of the earlier session, which is gone.
+// Stores a profile the way the resident's first session did, selected.
+void SaveProfile(const std::string& root, const std::string& host)
+{
+    const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                             Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --save-only --host " + host +
+                             " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                             " >/dev/null 2>&1";
+    (void)!std::system(save.c_str());
+}
+
+// The only profile names a server that is not there: port 1, which no simulator of a run beside
+// this one can be given (the earlier session's port could).
 class HomeClientOfflineStartRun : public ::testing::Test
 {
 protected:
@@ -282,8 +321,10 @@ protected:
         options.frames = kFrames;
         options.saveProfile = false;
         options.prepare = [](const std::string& root) {
-            if (InstallEarlier(root, true))
-                good = Digest(Installed(root));
+            if (!InstallEarlier(root, false))
+                return;
+            SaveProfile(root, "127.0.0.1:1");
+            good = Digest(Installed(root));
         };
         run = RunHomeClient(options);
     }
@@ -453,13 +494,7 @@ protected:
         RunOptions options;
         options.input = TicksOnly(kFrames);
         options.frames = kFrames;
-        options.prepare = [](const std::string& root) {
-            const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                     Quote(Build() + "/Data/Managed/varav-client-console.exe") +
-                                     " --save-only --host no-such-host.invalid --user demo --data " + Quote(Documents(root)) +
-                                     " --keys " + Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
-            (void)!std::system(save.c_str());
-        };
+        options.prepare = [](const std::string& root) { SaveProfile(root, "no-such-host.invalid"); };
         run = RunHomeClient(options);
     }
     static void TearDownTestSuite() { RemoveRun(run); }
@@ -471,29 +506,9 @@ TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
 {
     EXPECT_EQ(0, run->playerStatus);
     EXPECT_TRUE(run->record.empty());
-    // The last reason the label showed, its lines joined again.
-    const std::string marker = "Session: status label shows ";
-    std::string shown;
     int lines = 0;
-    std::istringstream output(run->playerOutput);
-    for (std::string line; std::getline(output, line);)
-    {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos)
-            continue;
-        lines = std::atoi(line.c_str() + at + marker.size());
-        shown = line.substr(line.find(": ", at + marker.size()) + 2);
-    }
-    std::string joined;
-    for (size_t at = 0; at < shown.size();)
-    {
-        const size_t cut = shown.find(" | ", at);
-        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        if (cut == std::string::npos)
-            break;
-        joined += " ";
-        at = cut + 3;
-    }
+    const std::string joined = LastShown(*run, lines);
+    const std::string shown = joined;
     EXPECT_NE(std::string::npos, joined.find("no-such-host.invalid")) << run->playerOutput;
     EXPECT_EQ(std::string::npos, joined.find("...")) << "short enough to show whole: " << joined;
     EXPECT_GE(lines, 2) << "wrapped: " << shown;
@@ -516,9 +531,6 @@ TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
 // Where the login panel puts the password field and the Connect button on the 640 x 480 screen.
 constexpr Spot kPasswordField = {300, 211};
 constexpr Spot kConnectButton = {408, 310};
-// Late enough for the third rejection's retry time to have passed at 60 frames a second or fewer.
-constexpr int kCorrectionFrame = 1750;
-constexpr int kRejectedRunFrames = 2350;
 
 std::string Tap(const Spot& at)
 {
@@ -526,45 +538,50 @@ std::string Tap(const Spot& at)
            " " + std::to_string(at.y) + " 1\n";
 }
 
-// The simulator wants another password than the stored profile's. The run lasts past the third
-// rejection's retry time; then the resident types the right password and taps Connect.
-std::string CorrectionScript()
+// Ticks, and from `correction` on the resident types the right password and taps Connect.
+std::string CorrectionScript(int frames, int correction)
 {
     std::ostringstream out;
-    for (int frame = 0; frame < kRejectedRunFrames; ++frame)
+    for (int frame = 0; frame < frames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
-        if (frame == kCorrectionFrame)
+        if (frame == correction)
             out << Tap(kPasswordField);
-        if (frame == kCorrectionFrame + 5)
+        if (frame == correction + 5)
             out << "text not-demo\n";
-        if (frame == kCorrectionFrame + 6)
+        if (frame == correction + 6)
             out << "done\n";
-        if (frame == kCorrectionFrame + 15)
+        if (frame == correction + 15)
             out << Tap(kConnectButton);
     }
     return out.str();
 }
 
+// The simulator wants another password than the stored profile's.
+RunResults* RunRejected(int frames, int correction)
+{
+    RunOptions options;
+    options.frames = frames;
+    options.input = CorrectionScript(frames, correction);
+    options.simulatorArguments = {"--password", "not-demo", "--max-seconds", "170"};
+    return RunHomeClient(options);
+}
+
+size_t Hellos(const RunResults& run, const std::string& outcome)
+{
+    size_t count = 0;
+    for (const std::string& line : run.simulatorLines)
+        count += line.rfind("hello ", 0) == 0 && line.find(" up user=demo " + outcome) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// Nobody corrects the password; the run lasts past the time of a fourth attempt (5 s, then one
+// every 10 s) at 60 frames a second or fewer.
 class HomeClientRejectedPasswordRun : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RunOptions options;
-        options.frames = kRejectedRunFrames;
-        options.input = CorrectionScript();
-        options.simulatorArguments = {"--password", "not-demo", "--max-seconds", "170"};
-        run = RunHomeClient(options);
-    }
+    static void SetUpTestSuite() { run = RunRejected(1650, -100); }
     static void TearDownTestSuite() { RemoveRun(run); }
-    static size_t Hellos(const std::string& outcome)
-    {
-        size_t count = 0;
-        for (const std::string& line : run->simulatorLines)
-            count += line.rfind("hello ", 0) == 0 && line.find(" up user=demo " + outcome) != std::string::npos ? 1 : 0;
-        return count;
-    }
     static RunResults* run;
 };
 RunResults* HomeClientRejectedPasswordRun::run = nullptr;
@@ -572,14 +589,30 @@ RunResults* HomeClientRejectedPasswordRun::run = nullptr;
 TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
 {
     EXPECT_EQ(0, run->playerStatus);
-    EXPECT_EQ(3u, Hellos("rejected"));
-    EXPECT_NE(std::string::npos, run->playerOutput.find("user name or password not accepted")) << run->playerOutput;
-    EXPECT_NE(std::string::npos, run->playerOutput.find("not tried again until the profile is changed"));
+    EXPECT_EQ(3u, Hellos(*run, "rejected"));
+    int lines = 0;
+    EXPECT_EQ("user name or password not accepted; not tried again until the profile is changed", LastShown(*run, lines))
+        << run->playerOutput;
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
 }
 
-TEST_F(HomeClientRejectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileStaysOneRow)
+// The resident corrects the password after the first rejection and taps Connect.
+class HomeClientCorrectedPasswordRun : public ::testing::Test
 {
-    EXPECT_EQ(1u, Hellos("accepted")) << "the typed password replaced the stored one";
+protected:
+    static void SetUpTestSuite() { run = RunRejected(900, 360); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientCorrectedPasswordRun::run = nullptr;
+
+TEST_F(HomeClientCorrectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileStaysOneRow)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_GE(Hellos(*run, "rejected"), 1u);
+    EXPECT_LE(Hellos(*run, "rejected"), 3u);
+    EXPECT_EQ(1u, Hellos(*run, "accepted")) << "the typed password replaced the stored one instead of adding to it";
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
     ExpectPlanShown(*run);
