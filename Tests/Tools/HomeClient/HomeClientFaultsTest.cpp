@@ -24,6 +24,12 @@ std::string TicksOnly(int frames)
     return out.str();
 }
 
+std::string Tap(const Spot& at)
+{
+    return "touch 0 began " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\n" + "touch 0 ended " + std::to_string(at.x) +
+           " " + std::to_string(at.y) + " 1\n";
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -483,6 +489,67 @@ TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
     ExpectPlanShown(*run);
 }
 
+// ---- the server stops while the plan is shown ------------------------------------------------
+
+constexpr int kStoppedRunFrames = 900;
+// Late enough for the simulator to be gone at 60 frames a second or fewer.
+constexpr int kStoppedTapFrame = 700;
+
+// The plan is up and its values answered; then the simulator stops, and the resident taps the trigger.
+class HomeClientServerStoppedRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = kStoppedRunFrames;
+        std::ostringstream input;
+        const Spot trigger = ElementCentre(ElementNamed("Trigger"), 480);
+        for (int frame = 0; frame < kStoppedRunFrames; ++frame)
+        {
+            input << "tick " << frame / 60.0 << "\n";
+            if (frame == kStoppedTapFrame)
+                input << Tap(trigger);
+        }
+        options.input = input.str();
+        options.during = [](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
+            // The state display's value answered: the plan asked for its values and has them.
+            while (playing)
+            {
+                bool answered = false;
+                for (const std::string& line : simulator.Lines())
+                    answered = answered || (line.rfind("frame ", 0) == 0 && line.find("out kind=2 type=3 id=3005 ") != std::string::npos);
+                if (answered)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            simulator.Send("stop");
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientServerStoppedRun::run = nullptr;
+
+TEST_F(HomeClientServerStoppedRun, TheValuesAreMarkedOutOfDateAndATapSaysItWasNotSent)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    ASSERT_NE(std::string::npos, run->playerOutput.find("Home: plan ready"));
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: ")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("not sent: not connected")) << run->playerOutput;
+    // The trigger is back in its own colour, not left in the dimmed look of a value sent and unanswered.
+    ASSERT_TRUE(run->pictureRead);
+    const DemoElement& e = ElementNamed("Trigger");
+    const Spot at = ElementCentre(e, run->picture.height);
+    const std::array<int, 3> seen = run->picture.At(at.x, at.y);
+    EXPECT_NEAR(e.states[0].r, seen[0], 6);
+    EXPECT_NEAR(e.states[0].g, seen[1], 6);
+    EXPECT_NEAR(e.states[0].b, seen[2], 6);
+    ExpectOrangeLabel(*run);
+}
+
 // ---- an unknown host -------------------------------------------------------------------------
 
 // The selected profile names a host that does not resolve.
@@ -531,12 +598,6 @@ TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
 // Where the login panel puts the password field and the Connect button on the 640 x 480 screen.
 constexpr Spot kPasswordField = {300, 211};
 constexpr Spot kConnectButton = {408, 310};
-
-std::string Tap(const Spot& at)
-{
-    return "touch 0 began " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\n" + "touch 0 ended " + std::to_string(at.x) +
-           " " + std::to_string(at.y) + " 1\n";
-}
 
 // Ticks, and from `correction` on the resident types the right password and taps Connect.
 std::string CorrectionScript(int frames, int correction)
