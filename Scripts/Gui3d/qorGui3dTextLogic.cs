@@ -24,6 +24,8 @@ public class qorGui3dTextLogic : qorIGui3dTextController
     bool alert;
     bool autocorrection;
     bool caretFadingOut;
+    // The hidden text of a masked field while a new entry for it runs; null otherwise.
+    string textBeforeEdit;
 
     static qorIGui3dController caret;
     static qorGui3dTextLogic focused;
@@ -166,8 +168,12 @@ public class qorGui3dTextLogic : qorIGui3dTextController
         if (!textRenderer.GetMarked())
             return;
         focused = this;
-        qorSystem.OpenKeyboard(OnKeyboardAction, textRenderer.GetText(), textRenderer.GetPlaceholder(), keyboardType,
-                               textRenderer.GetMasked(), alert, false, autocorrection);
+        // A masked text cannot be read back to be edited, so a new entry starts empty instead of
+        // adding to what is hidden; a cancelled one leaves the old text in place.
+        bool masked = textRenderer.GetMasked();
+        textBeforeEdit = masked ? textRenderer.GetText() : null;
+        qorSystem.OpenKeyboard(OnKeyboardAction, masked ? string.Empty : textRenderer.GetText(), textRenderer.GetPlaceholder(),
+                               keyboardType, masked, alert, false, autocorrection);
         ShowCaret();
         PlaceCaret();
         if (onEditBegin != null)
@@ -181,6 +187,10 @@ public class qorGui3dTextLogic : qorIGui3dTextController
         int value = (int)action;
         if (value < (int)qorSystem.EKeybordAction.Done || value > FinishedAction)
             return;
+        if (action == qorSystem.EKeybordAction.Cancel && textBeforeEdit != null)
+            text = textBeforeEdit;
+        if (action != qorSystem.EKeybordAction.Change)
+            textBeforeEdit = null;
         textRenderer.SetText(text);
         textRenderer.Apply();
         if (action == qorSystem.EKeybordAction.Change)

@@ -8,6 +8,14 @@ public static class qorZorvaClientConstants
     public const string StatusConnectingText = "...";
     /// <summary>Follows the percentage of a running configuration download on the status label.</summary>
     public const string StatusPercentSuffix = " %";
+    /// <summary>Leads the status label's text while the plan shown is the last one stored, not the server's.</summary>
+    public const string StatusOutOfDateText = "out of date: ";
+    /// <summary>Why the plan's values are out of date when no other reason is known.</summary>
+    public const string StatusNotConnectedText = "not connected";
+    /// <summary>What a tap on a widget while no session stands is told.</summary>
+    public const string StatusNotSentText = "not sent: not connected";
+    /// <summary>Ends a reason shortened to fit the status label.</summary>
+    public const string StatusShortenedSuffix = "...";
     /// <summary>The name of the status label's game object.</summary>
     public const string StatusLabelName = "SessionStatus";
 

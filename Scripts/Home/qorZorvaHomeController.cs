@@ -25,6 +25,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string ReadyLog = "Home: configuration confirmed";
     const string PlanReadyLog = "Home: plan ready";
     const string FailureLog = "Home: {0} failed: {1}";
+    const string OfflinePlanLog = "Home: no session, opening the last stored plan";
+    const string StatusLog = "Home: status label: ";
 
     static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
     // The panel's top edge on the screen's top edge, centred across.
@@ -35,6 +37,10 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     qorZorvaFloorPlan floorPlan;
     qorIGui3dLoginController loginPanel;
     bool autoConnect = true;
+    // The plan shown came from the device's last good configuration, not from the session.
+    bool planOutOfDate;
+    // Whether the offline plan was looked for already: once per start, not at every retry.
+    bool offlinePlanTried;
 
     public qorZorvaHomeController()
     {
@@ -48,6 +54,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     }
 
     public bool AutoConnect { get { return autoConnect; } }
+
+    /// <summary>True while the plan shown is the last stored one, opened or kept without a session.</summary>
+    public bool PlanOutOfDate { get { return planOutOfDate; } }
 
     /// <summary>The floor plan's component while a plan is open, else null.</summary>
     public qorZorvaFloorPlan FloorPlan { get { return floorPlan; } }
@@ -97,11 +106,23 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             driver.ConfigurationReady += OnConfigurationReady;
             driver.ConnectionChanged += OnConnectionChanged;
             driver.FrameReceived += OnFrameReceived;
+
+            ShowStoreNotice();
         }
         catch (Exception e)
         {
             qorUtility.Log(e);
         }
+    }
+
+    // The saved connections were unreadable and set aside: the resident learns why the panel is empty.
+    void ShowStoreNotice()
+    {
+        string notice = qorLocalDatabase.RecoveryNotice;
+        if (string.IsNullOrEmpty(notice))
+            return;
+        qorUtility.Log(StatusLog + notice);
+        session.ShowReason(notice, session.Controller.PendingColor);
     }
 
     public void LoadProfiles()
@@ -125,6 +146,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         {
             string name, address, user, password;
             loginPanel.GetFields(out name, out address, out user, out password);
+            // Without a saved profile there is nothing to connect to; the panel waits for one.
+            if (string.IsNullOrEmpty(address))
+                return;
             Driver.Connect(address, ServerPort, user, password);
         }
         catch (Exception e)
@@ -156,6 +180,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
         try
         {
+            planOutOfDate = false;
             CloseFloorPlan();
             GameObject plan = new GameObject(PlanNamePrefix + userName);
             plan.transform.parent = parent;
@@ -214,6 +239,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
         Driver.Disconnect();
         CloseFloorPlan();
+        planOutOfDate = false;
     }
 
     public void OnConnectRequested(qorIGui3dLoginController panel)
@@ -222,8 +248,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         {
             string name, address, user, password;
             loginPanel.GetFields(out name, out address, out user, out password);
-            // Saved even when the same profile is stored already: the connected one is the selected one.
-            qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
+            // Saved in place of the stored profile of the same server and user: the connected one is
+            // the selected one, and connecting again adds no row.
+            qorLocalDatabase.ReplaceServerProfile(Profile(name, address, user, password));
             Driver.Connect(address, ServerPort, user, password);
         }
         catch (Exception e)
@@ -247,14 +274,57 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public void OnStateChanged(DriverUqam driver, TcpClient.EState state, object argument)
     {
         // A failed connection carries its reason (refused, no route, the host unknown).
-        string reason = argument as string;
-        qorUtility.Log(string.IsNullOrEmpty(reason) ? StateLog + state : StateLog + state + ": " + reason);
+        string logged = argument as string;
+        qorUtility.Log(string.IsNullOrEmpty(logged) ? StateLog + state : StateLog + state + ": " + logged);
+        if (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting)
+            return;
+        string reason = argument != null ? argument.ToString() : string.Empty;
+        if (state == TcpClient.EState.Rejected && !reason.StartsWith(TcpClientUqam.RejectedText, StringComparison.Ordinal))
+            reason = TcpClientUqam.RejectedText;
+        if (floorPlan == null)
+            OpenOfflinePlan();
+        if (floorPlan != null)
+            MarkOutOfDate(reason);
+    }
+
+    // No session: the last good configuration on the device still shows the home; the plan is
+    // opened again from the server's configuration once a session stands.
+    void OpenOfflinePlan()
+    {
+        if (offlinePlanTried)
+            return;
+        offlinePlanTried = true;
+        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath);
+        if (path == null)
+            return;
+        qorUtility.Log(OfflinePlanLog);
+        string name, address, user, password;
+        loginPanel.GetFields(out name, out address, out user, out password);
+        password = null;
+        OpenFloorPlan(path, user);
+    }
+
+    // The values on the plan are what they were when the session was lost, or older.
+    void MarkOutOfDate(string reason)
+    {
+        planOutOfDate = true;
+        qorUtility.Log(StatusLog + qorZorvaClientConstants.StatusOutOfDateText + reason);
+        session.ShowOutOfDate(reason);
     }
 
     public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
     {
         qorUtility.Log(DownloadLog + ((int)(download.Progress * 100f)).ToString(CultureInfo.InvariantCulture) +
                        qorZorvaClientConstants.StatusPercentSuffix);
+        if (!download.IsComplete || download.State == (int)EDownloadState.NoError)
+            return;
+        qorUtility.Log(StatusLog + download.Status);
+        // The server's configuration could not be had: the last good one on the device shows the
+        // home meanwhile, marked as out of date, until a download succeeds.
+        if (floorPlan == null)
+            OpenOfflinePlan();
+        if (floorPlan != null && (planOutOfDate || !driver.IsConfigurationReady))
+            MarkOutOfDate(download.Status);
     }
 
     public void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
@@ -266,12 +336,15 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public void OnConfigurationReady(DriverUqam driver)
     {
         qorUtility.Log(ReadyLog);
+        planOutOfDate = false;
         if (floorPlan != null)
             floorPlan.Controller.RequestValues();
     }
 
     public void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
     {
+        if (floorPlan != null && !driver.IsConnected)
+            MarkOutOfDate(argument != null ? argument.ToString() : string.Empty);
     }
 
     public void OnFrameReceived(DriverUqam driver, IFrame frame)

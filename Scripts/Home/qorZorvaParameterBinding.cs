@@ -44,13 +44,22 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
     }
 
     // Each send is dropped without a session; with one it queues a command frame under the
-    // parameter's id and waits for the answer.
+    // parameter's id and waits for the answer. A send while the session is down is dropped too,
+    // with the resident told: no answer could end the wait, and the widget would stay dimmed.
     TcpClientUqam Prepare()
     {
         if (sessionController == null)
             return null;
+        DriverUqam driver = sessionController.Driver;
+        if (driver == null)
+            return null;
+        if (!driver.IsConnected)
+        {
+            driver.ShowNotice(qorZorvaClientConstants.StatusNotSentText);
+            return null;
+        }
         pending = true;
-        return sessionController.Driver.SessionClient;
+        return driver.SessionClient;
     }
 
     public void SendString(string value)

@@ -18,8 +18,21 @@ public class qorZorvaSession : MonoBehaviour
     const float ErrorWidthFactor = 6f;
     const float DownloadWidthFactor = 3f;
     const float LeastDownloadAlpha = 0.3f;
+    // A reason longer than the widened label wraps at words onto at most this many lines.
+    const int MaxReasonLines = 3;
+    // The share of the label's width the text may take.
+    const float TextWidthShare = 0.92f;
+    const string ShownLog = "Session: status label shows ";
+    const string LinesLog = " line(s): ";
+    const string LineBreakLog = " | ";
 
     qorZorvaSessionController controller;
+    // The reason the last download failed, kept on the label over the frames that follow until a
+    // configuration is there or the session begins anew; null when none failed.
+    string downloadFailure;
+
+    /// <summary>The reason the status label shows for the last failed download; null when none failed.</summary>
+    public string DownloadFailure { get { return downloadFailure; } }
 
     public qorZorvaSessionController Controller { get { return controller; } }
 
@@ -37,6 +50,7 @@ public class qorZorvaSession : MonoBehaviour
         driver.ConfigurationReady += OnConfigurationReady;
         driver.ConnectionChanged += OnConnectionChanged;
         driver.FrameReceived += OnFrameReceived;
+        driver.Notice += OnNotice;
     }
 
     void Start()
@@ -107,10 +121,71 @@ public class qorZorvaSession : MonoBehaviour
         return new Vector3(factor * size.x, size.y, size.z);
     }
 
+    /// <summary>
+    /// A reason on the widened label, in the colour given: wrapped at words and the label made as
+    /// tall as the lines, so the resident reads all of it; a reason longer than the lines allow is
+    /// shortened at a word.
+    /// </summary>
+    public void ShowReason(string text, Color color)
+    {
+        StopCoroutine(PulseRoutine);
+        Vector3 size = Widened(ErrorWidthFactor);
+        int lines;
+        string fitted = FitText(text ?? string.Empty, size.x * TextWidthShare, out lines);
+        PlaceAt(new Vector3(size.x, size.y * lines, size.z));
+        SetBackground(color);
+        LabelText.SetText(fitted);
+        LabelText.Apply();
+        qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
+    }
+
+    /// <summary>The plan shown is the last stored one: the label says so, and why.</summary>
+    public void ShowOutOfDate(string reason)
+    {
+        ShowReason(qorZorvaClientConstants.StatusOutOfDateText +
+                   (string.IsNullOrEmpty(reason) ? qorZorvaClientConstants.StatusNotConnectedText : reason),
+                   controller.PendingColor);
+    }
+
+    string FitText(string text, float width, out int lines)
+    {
+        lines = 1;
+        qorIGui3dTextRenderer renderer = LabelText;
+        if (renderer.MeasureText(text).x <= width)
+            return text;
+        string[] words = text.Split(' ');
+        var result = new System.Text.StringBuilder();
+        string line = string.Empty;
+        for (int i = 0; i < words.Length; i++)
+        {
+            string candidate = line.Length == 0 ? words[i] : line + " " + words[i];
+            if (line.Length == 0 || renderer.MeasureText(candidate).x <= width)
+            {
+                line = candidate;
+                continue;
+            }
+            if (lines == MaxReasonLines)
+            {
+                // No room for the rest: the last line ends at a word, marked as shortened.
+                string suffix = qorZorvaClientConstants.StatusShortenedSuffix;
+                while (line.IndexOf(' ') > 0 && renderer.MeasureText(line + suffix).x > width)
+                    line = line.Substring(0, line.LastIndexOf(' '));
+                result.Append(line).Append(suffix);
+                return result.ToString();
+            }
+            result.Append(line).Append('\n');
+            lines++;
+            line = words[i];
+        }
+        result.Append(line);
+        return result.ToString();
+    }
+
     // ---- driver events ------------------------------------------------------------------------
 
     void OnConnecting(DriverUqam driver)
     {
+        downloadFailure = null;
         LabelText.SetText(qorZorvaClientConstants.StatusConnectingText);
         SetBackground(controller.PendingColor);
         PlaceAt(controller.StatusSize);
@@ -137,11 +212,20 @@ public class qorZorvaSession : MonoBehaviour
         }
         else
         {
-            PlaceAt(Widened(ErrorWidthFactor));
-            SetBackground(controller.ErrorColor);
-            LabelText.SetText(argument != null ? argument.ToString() : "");
+            LabelText.Apply();
+            ShowReason(ReasonOf(state, argument), controller.ErrorColor);
+            return;
         }
         LabelText.Apply();
+    }
+
+    // A rejected login names what the resident can mend; any other state shows what it came with.
+    static string ReasonOf(TcpClient.EState state, object argument)
+    {
+        string text = argument != null ? argument.ToString() : "";
+        if (state == TcpClient.EState.Rejected && !text.StartsWith(TcpClientUqam.RejectedText, System.StringComparison.Ordinal))
+            return TcpClientUqam.RejectedText;
+        return text;
     }
 
     void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
@@ -151,7 +235,15 @@ public class qorZorvaSession : MonoBehaviour
         LabelText.Apply();
         if (download.IsComplete)
         {
-            SetBackground(download.State != (int)EDownloadState.NoError ? controller.ErrorColor : controller.OnlineColor);
+            if (download.State != (int)EDownloadState.NoError)
+            {
+                downloadFailure = download.Status;
+                ShowReason(download.Status, controller.ErrorColor);
+            }
+            else
+            {
+                SetBackground(controller.OnlineColor);
+            }
             return;
         }
         float progress = download.Progress;
@@ -165,12 +257,14 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
     {
+        downloadFailure = null;
         Restore("");
         SetBackground(controller.DownloadColor);
     }
 
     void OnConfigurationReady(DriverUqam driver)
     {
+        downloadFailure = null;
         Restore("");
         SetBackground(controller.OnlineColor);
     }
@@ -181,8 +275,15 @@ public class qorZorvaSession : MonoBehaviour
         SetBackground(controller.ErrorColor);
     }
 
+    void OnNotice(DriverUqam driver, string text)
+    {
+        ShowReason(text, controller.PendingColor);
+    }
+
     void OnFrameReceived(DriverUqam driver, IFrame frame)
     {
+        if (downloadFailure != null)
+            return;
         Restore("");
         StopCoroutine(FlashRoutine);
         StartCoroutine(FlashRoutine);

@@ -19,6 +19,7 @@ namespace qor.Zorva
         public delegate void DownloadProgressHandler(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download);
         public delegate void ConfigurationAvailableHandler(DriverUqam driver, string path, string userName);
         public delegate void FrameReceivedHandler(DriverUqam driver, IFrame frame);
+        public delegate void NoticeHandler(DriverUqam driver, string text);
 
         /// <summary>The placeholder digest sent while no current configuration file exists.</summary>
         public const string PlaceholderDigest = qorFileUtility.DigestErrorText;
@@ -35,6 +36,11 @@ namespace qor.Zorva
         const string UnverifiedText = "no verified configuration file to install";
         const string MoveFailedText = "the configuration file could not be put in place: ";
         const string ParentName = "..";
+        const string SetAsideText = "the installed configuration was damaged ({0}) and is set aside as {1}; downloading it again";
+        const string SetAsideFailedText = "the installed configuration is damaged ({0}) and could not be set aside";
+
+        /// <summary>How long after a failed download the driver asks for the configuration again.</summary>
+        public const int DownloadRetryWait = TcpClientUqam.LoginRetryWait;
 
         DriverHandler connecting;
         DriverHandler workerSignalled;
@@ -46,6 +52,7 @@ namespace qor.Zorva
         ConfigurationAvailableHandler configurationAvailable;
         DriverHandler configurationReady;
         FrameReceivedHandler frameReceived;
+        NoticeHandler notice;
 
         readonly TcpClientUqam session;
         string configurationName = string.Empty;
@@ -53,6 +60,8 @@ namespace qor.Zorva
         string dataFolder = string.Empty;
         string currentDigest = string.Empty;
         bool isConfigurationReady;
+        // When a failed download is asked for again (DateTime.MinValue: none pending).
+        DateTime retryDue = DateTime.MinValue;
         ushort maxEventsPerPump = DefaultMaxEventsPerPump;
 
         public DriverUqam(bool queued, bool bindDownstream)
@@ -78,6 +87,14 @@ namespace qor.Zorva
         public ConfigurationAvailableHandler ConfigurationAvailable { get { return configurationAvailable; } set { configurationAvailable = value; } }
         public DriverHandler ConfigurationReady { get { return configurationReady; } set { configurationReady = value; } }
         public FrameReceivedHandler FrameReceived { get { return frameReceived; } set { frameReceived = value; } }
+        /// <summary>Something the resident should read that is neither a state nor a download's progress.</summary>
+        public NoticeHandler Notice { get { return notice; } set { notice = value; } }
+
+        /// <summary>Whether a failed download waits to be tried again.</summary>
+        public bool IsDownloadRetryPending
+        {
+            get { return retryDue != DateTime.MinValue; }
+        }
 
         // ---- state --------------------------------------------------------------------------------
 
@@ -153,6 +170,7 @@ namespace qor.Zorva
                 Disconnect();
                 dataFolder = qorAppContext.PersistentDataPath;
                 currentDigest = PlaceholderDigest;
+                retryDue = DateTime.MinValue;
                 session.Connect(hostText, port, userName, password);
                 DriverHandler handler = connecting;
                 if (handler != null)
@@ -220,6 +238,7 @@ namespace qor.Zorva
         {
             try
             {
+                RetryDownloadWhenDue();
                 ushort count = 0;
                 IDriverEvent e = session.DequeueEvent();
                 while (e != null)
@@ -250,6 +269,34 @@ namespace qor.Zorva
             {
                 qorUtility.Log(PumpLogPrefix + e);
             }
+        }
+
+        // The digest's answer decides again whether a download is needed, as after a connect.
+        void RetryDownloadWhenDue()
+        {
+            if (retryDue == DateTime.MinValue || !session.IsBothConnected || session.Clock.Now < retryDue)
+                return;
+            retryDue = DateTime.MinValue;
+            session.RequestConfigurationDigest();
+        }
+
+        void ScheduleDownloadRetry()
+        {
+            retryDue = session.Clock.Now.AddMilliseconds(DownloadRetryWait);
+        }
+
+        /// <summary>Passes a text for the resident to the Notice listeners, and to the log.</summary>
+        public void ShowNotice(string text)
+        {
+            RaiseNotice(text);
+        }
+
+        void RaiseNotice(string text)
+        {
+            qorUtility.Log(LogPrefix + text);
+            NoticeHandler handler = notice;
+            if (handler != null)
+                handler(this, text);
         }
 
         void OnStateEvent(TcpClient.EState state, object argument)
@@ -335,6 +382,12 @@ namespace qor.Zorva
                 StartConfigurationDownload();
                 return;
             }
+            if (!isConfigurationReady && !InstalledFileIsSound())
+            {
+                currentDigest = PlaceholderDigest;
+                StartConfigurationDownload();
+                return;
+            }
             currentDigest = serverDigest;
             if (!isConfigurationReady)
             {
@@ -351,6 +404,50 @@ namespace qor.Zorva
             }
         }
 
+        // A file matching its recorded digest can still be broken (damaged on the device, or installed
+        // before downloads were checked): it is moved aside and its record dropped, so that the next
+        // step downloads it again instead of opening it.
+        bool InstalledFileIsSound()
+        {
+            string reason;
+            string path = ConfigurationPath;
+            if (qorConfigurationCheck.Check(path, out reason))
+                return true;
+            string aside = qorConfigurationCheck.SetAside(path, DateTime.Now);
+            qorLocalDatabase.DeleteStoredFile(configurationName);
+            RaiseNotice(aside != null
+                ? string.Format(System.Globalization.CultureInfo.InvariantCulture, SetAsideText, reason, Path.GetFileName(aside))
+                : string.Format(System.Globalization.CultureInfo.InvariantCulture, SetAsideFailedText, reason));
+            return false;
+        }
+
+        /// <summary>
+        /// The installed configuration last downloaded that still matches its record and passes the
+        /// check, for opening the plan while no server answers; null when there is none.
+        /// </summary>
+        public static string FindLastGoodConfiguration(string folder)
+        {
+            try
+            {
+                foreach (qorStoredFileRecord record in qorLocalDatabase.LoadStoredFiles())
+                {
+                    if (!IsSafeConfigurationName(record.Name))
+                        continue;
+                    string path = folder + qorAppContext.DirectorySeparator + record.Name + ServerLinkConstants.ConfigurationFileSuffix;
+                    string reason;
+                    if (qorFileUtility.FileExists(path) &&
+                        string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase) &&
+                        qorConfigurationCheck.Check(path, out reason))
+                        return path;
+                }
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log(LogPrefix + e);
+            }
+            return null;
+        }
+
         // Nothing is deleted, written or requested under such a name; listeners learn of the
         // failure as of a failed download.
         void RefuseConfigurationName()
@@ -359,6 +456,7 @@ namespace qor.Zorva
             var refused = new ConfigurationDownload();
             refused.state = (int)EDownloadState.Failed;
             refused.status = UnsafeNameText + Printable(configurationName);
+            ScheduleDownloadRetry();
             DownloadProgressHandler handler = downloadProgress;
             if (handler != null)
                 handler(this, refused);
@@ -415,6 +513,9 @@ namespace qor.Zorva
                 installed = Install(download);
             if (finished && !installed)
                 DeleteTemporaryFile(download.LocalPath);
+            // A failure is tried again later; the installed file, if any, stays as it was.
+            if (finished && download.State != (int)EDownloadState.NoError)
+                ScheduleDownloadRetry();
             DownloadProgressHandler progress = downloadProgress;
             if (progress != null)
                 progress(this, download);
@@ -450,6 +551,15 @@ namespace qor.Zorva
                 if (!IsSafeConfigurationName(configurationName))
                 {
                     Fail(download, (int)EDownloadState.Failed, UnsafeNameText + Printable(configurationName));
+                    return false;
+                }
+                // Whole and of the right digest is not enough: what the server sent must be a
+                // configuration, or it would replace a working one with something no plan opens from.
+                string reason;
+                if (!qorConfigurationCheck.Check(temporary, out reason))
+                {
+                    qorUtility.Log(InstallLogPrefix + qorConfigurationCheck.RefusedPrefix + reason);
+                    Fail(download, (int)EDownloadState.Failed, qorConfigurationCheck.RefusedPrefix + reason);
                     return false;
                 }
                 string target = ConfigurationPath;

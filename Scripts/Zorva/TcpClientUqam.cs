@@ -50,12 +50,27 @@ namespace qor.Zorva
         // replaces its previous report at the queue's end instead of following it.
         const int CoalesceAfterEvents = 64;
 
+        /// <summary>
+        /// Opens a download's file for writing. Tests replace it to make writing fail the way a full
+        /// disk does where they cannot fill one.
+        /// </summary>
+        public static Func<string, FileMode, Stream> OpenDownloadFile =
+            (path, mode) => new FileStream(path, mode, FileAccess.Write, FileShare.None);
+
         /// <summary>The largest configuration file a download accepts, unless set otherwise.</summary>
         public const long DefaultMaxDownloadBytes = 1L << 30;
 
         public const int FirstWait = 5000;
         public const int RetryWait = 2000;
         public const int LoginRetryWait = 10000;
+
+        /// <summary>
+        /// After this many rejections in a row the session stops trying the same credentials: a real
+        /// server locks the account of a client that keeps sending a wrong password.
+        /// </summary>
+        public const int MaxRejections = 3;
+        public const string RejectedText = "user name or password not accepted";
+        const string RejectedStopText = RejectedText + "; not tried again until the profile is changed";
 
         const string LogPrefix = "TcpClientUqam: ";
         const string ConnectLogPrefix = "TcpClientUqam connect: ";
@@ -89,6 +104,7 @@ namespace qor.Zorva
         const string StatusServerError4 = "server aborted the transfer";
         const string StatusDigest = "server digest received";
         const string ErrorFileText = "cannot write ";
+        public const string StoreFailedText = "cannot store the configuration: ";
         const string ErrorReadText = "cannot read ";
         const string ErrorUnknownEndText = "unknown end status";
 
@@ -130,6 +146,9 @@ namespace qor.Zorva
         long lastActivityTicks;
         readonly ISessionClock clock;
         int wait = FirstWait;
+        // Rejections since the last Connect or accepted login; the supervisor's rebuilds count on.
+        int rejections;
+        volatile bool rejectionStop;
         long maxDownloadBytes = DefaultMaxDownloadBytes;
 
         public TcpClientUqam(bool queued, bool bindDownstream)
@@ -482,6 +501,8 @@ namespace qor.Zorva
             try
             {
                 Disconnect();
+                Interlocked.Exchange(ref rejections, 0);
+                rejectionStop = false;
                 configurationDownload = new ConfigurationDownload();
                 resourceDownload = new ResourceDownload();
                 StartWorker();
@@ -585,8 +606,11 @@ namespace qor.Zorva
         {
             TcpClient.EState state = upstream.State;
             lastState = state;
+            if (state == TcpClient.EState.Rejected)
+                Interlocked.Increment(ref rejections);
             if (state == TcpClient.EState.Connected)
             {
+                Interlocked.Exchange(ref rejections, 0);
                 downstream.ConnectLike(upstream);
                 TouchActivity();
                 return;
@@ -699,6 +723,11 @@ namespace qor.Zorva
                     CheckConnectTimeouts();
                     return;
                 }
+                if (Interlocked.CompareExchange(ref rejections, 0, 0) >= MaxRejections)
+                {
+                    StopAfterRejections();
+                    return;
+                }
                 RaiseSessionStateChanged(TcpClient.EState.Reconnecting, ReconnectingText);
                 wait = lastState == TcpClient.EState.Rejected || lastState == TcpClient.EState.Refused
                     ? LoginRetryWait
@@ -738,6 +767,25 @@ namespace qor.Zorva
                 RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, InactivityText);
                 reconnectSignal.Set();
             }
+        }
+
+        // The connections stay closed and nothing is retried until Connect is called again, with the
+        // credentials the resident corrected or confirmed.
+        void StopAfterRejections()
+        {
+            reconnectSignal.Reset();
+            wait = LoginRetryWait;
+            if (rejectionStop)
+                return;
+            rejectionStop = true;
+            qorUtility.Log(SupervisorLogPrefix + RejectedStopText);
+            RaiseSessionStateChanged(TcpClient.EState.Rejected, RejectedStopText);
+        }
+
+        /// <summary>True once the session gave up after MaxRejections rejected logins in a row.</summary>
+        public bool IsStoppedByRejections
+        {
+            get { return rejectionStop; }
         }
 
         // A peer that accepts and never answers the hello would hold the session for ever.
@@ -1229,13 +1277,13 @@ namespace qor.Zorva
                 throw Refused(ErrorTooLargeText + total);
             try
             {
-                using (new FileStream(d.localPath, FileMode.Create, FileAccess.Write, FileShare.None))
+                using (OpenDownloadFile(d.localPath, FileMode.Create))
                 {
                 }
             }
-            catch (Exception)
+            catch (Exception e)
             {
-                throw new qorZorvaException(2, ErrorFileText + d.localPath);
+                throw StoreFailed(2, d, e);
             }
             d.total = total;
             d.sizeKnown = true;
@@ -1259,15 +1307,23 @@ namespace qor.Zorva
             try
             {
                 d.received += length;
-                using (FileStream file = new FileStream(d.localPath, FileMode.Append, FileAccess.Write, FileShare.None))
+                using (Stream file = OpenDownloadFile(d.localPath, FileMode.Append))
                     file.Write(frame.GetBuffer(), WireFrame.HeaderSize, length);
                 if (d.total > 0)
                     d.progress = (float)d.received / (float)d.total;
             }
-            catch (Exception)
+            catch (Exception e)
             {
-                throw new qorZorvaException(3, ErrorFileText + d.localPath);
+                throw StoreFailed(3, d, e);
             }
+        }
+
+        // The resident reads the reason (a full or read-only folder); the log keeps the path too.
+        static qorZorvaException StoreFailed(int code, ConfigurationDownload d, Exception e)
+        {
+            string reason = qorFileUtility.ErrorMessage(e);
+            qorUtility.Log(LogPrefix + ErrorFileText + d.localPath + ": " + reason);
+            return new qorZorvaException(code, StoreFailedText + reason);
         }
 
         static void EndFile(ConfigurationDownload d, byte status)

@@ -15,10 +15,16 @@ public static class qorLocalDatabase
     const string ConnectionFormat = "Data Source={0};Version=3";
     const string SaveFileStatement = "INSERT INTO stored_file (name, digest) VALUES (@name, @digest)";
     const string LoadFileStatement = "SELECT digest FROM stored_file WHERE name = @name ORDER BY rowid";
+    const string DeleteFileStatement = "DELETE FROM stored_file WHERE name = @name";
+    // Each name's latest record, the most recently stored first.
+    const string LoadFilesStatement =
+        "SELECT name, digest FROM stored_file WHERE rowid IN (SELECT max(rowid) FROM stored_file GROUP BY name) ORDER BY rowid DESC";
     const string ClearSelectedStatement = "UPDATE server_profile SET selected = 0";
     const string SaveProfileStatement =
         "INSERT INTO server_profile (name, address, user, password, selected) VALUES (@name, @address, @user, @password, @selected)";
     const string DeleteProfileStatement = "DELETE FROM server_profile WHERE name = @name";
+    // One profile per server and user: saving one again replaces it.
+    const string DeleteSameProfileStatement = "DELETE FROM server_profile WHERE address = @address AND user = @user";
     const string LoadProfilesStatement =
         "SELECT rowid, name, address, user, password, selected FROM server_profile ORDER BY selected DESC, rowid";
     const string RewritePasswordStatement = "UPDATE server_profile SET password = @password WHERE rowid = @row";
@@ -40,6 +46,19 @@ public static class qorLocalDatabase
 
     const string LogPrefix = "qorLocalDatabase: ";
     const string PasswordLogText = "a stored password could not be read; the profile loads without it: ";
+    const string SetAsideLogText = "the database could not be read and is set aside as ";
+    const string SetAsideFailedLogText = "the database could not be read nor set aside: ";
+
+    /// <summary>What the resident is told when the saved connections had to be set aside.</summary>
+    public const string UnreadableNotice = "saved connections could not be read";
+
+    static string recoveryNotice = string.Empty;
+
+    /// <summary>Set when CreateTables found the file unreadable and started a new one; empty otherwise.</summary>
+    public static string RecoveryNotice
+    {
+        get { return recoveryNotice; }
+    }
 
     static string databasePath = string.Empty;
 
@@ -72,13 +91,51 @@ public static class qorLocalDatabase
         return command;
     }
 
-    /// <summary>False, with the failure logged, when the database could not be opened or created.</summary>
+    /// <summary>
+    /// False, with the failure logged, when the database could not be opened or created. A file that
+    /// is there but is no database, or a damaged one, is moved aside (kept, for a look at it later)
+    /// and a new one is made: the client must still start, with RecoveryNotice telling why the
+    /// saved connections are gone.
+    /// </summary>
     public static bool CreateTables()
+    {
+        recoveryNotice = string.Empty;
+        try
+        {
+            if (TryCreateTables())
+                return true;
+            string aside = qor.Zorva.qorConfigurationCheck.SetAside(databasePath, DateTime.Now);
+            if (aside == null)
+            {
+                qorUtility.Log(LogPrefix + SetAsideFailedLogText + databasePath);
+                return false;
+            }
+            qorUtility.Log(LogPrefix + SetAsideLogText + aside);
+            recoveryNotice = UnreadableNotice;
+            return TryCreateTables();
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e.Message);
+            return false;
+        }
+    }
+
+    // True when the tables are there; false when the file is there but unreadable as a database. A
+    // failure of any other kind (no folder, no permission) is raised: setting the file aside would
+    // not mend it.
+    static bool TryCreateTables()
     {
         try
         {
             using (SqliteConnection connection = Open(databasePath))
             {
+                using (SqliteCommand check = Command(connection, "PRAGMA quick_check"))
+                {
+                    string result = check.ExecuteScalar() as string;
+                    if (result != "ok")
+                        return false;
+                }
                 using (SqliteCommand files = Command(connection, qorStoredFileRecord.CreateTableStatement()))
                     files.ExecuteNonQuery();
                 using (SqliteCommand profiles = Command(connection, qorServerProfileRecord.CreateTableStatement()))
@@ -86,14 +143,29 @@ public static class qorLocalDatabase
             }
             return true;
         }
-        catch (Exception e)
+        catch (SqliteException e)
         {
-            qorUtility.Log(e);
-            return false;
+            if (e.ErrorCode == SQLiteErrorCode.NotADatabase || e.ErrorCode == SQLiteErrorCode.Corrupt)
+                return false;
+            throw;
         }
     }
 
     public static void SaveServerProfile(qorServerProfileRecord record)
+    {
+        Save(record, false);
+    }
+
+    /// <summary>
+    /// Saves the profile in place of every stored one of the same server address and user, so that
+    /// connecting again with a profile keeps one row for it.
+    /// </summary>
+    public static void ReplaceServerProfile(qorServerProfileRecord record)
+    {
+        Save(record, true);
+    }
+
+    static void Save(qorServerProfileRecord record, bool replaceSame)
     {
         try
         {
@@ -103,6 +175,15 @@ public static class qorLocalDatabase
                 {
                     using (SqliteCommand clear = Command(connection, ClearSelectedStatement))
                         clear.ExecuteNonQuery();
+                }
+                if (replaceSame)
+                {
+                    using (SqliteCommand same = Command(connection, DeleteSameProfileStatement))
+                    {
+                        same.Parameters.AddWithValue(AddressParameter, qorFileUtility.Scramble(record.Address ?? string.Empty));
+                        same.Parameters.AddWithValue(UserParameter, qorFileUtility.Scramble(record.User ?? string.Empty));
+                        same.ExecuteNonQuery();
+                    }
                 }
                 using (SqliteCommand insert = Command(connection, SaveProfileStatement))
                 {
@@ -242,6 +323,44 @@ public static class qorLocalDatabase
         {
             qorUtility.Log(e);
         }
+    }
+
+    public static void DeleteStoredFile(string name)
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteCommand delete = Command(connection, DeleteFileStatement))
+            {
+                delete.Parameters.AddWithValue(NameParameter, name ?? string.Empty);
+                delete.ExecuteNonQuery();
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+    }
+
+    /// <summary>Each stored file's latest record, the most recently stored first.</summary>
+    public static List<qorStoredFileRecord> LoadStoredFiles()
+    {
+        var records = new List<qorStoredFileRecord>();
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteCommand query = Command(connection, LoadFilesStatement))
+            using (SqliteDataReader reader = query.ExecuteReader())
+            {
+                while (reader.Read())
+                    records.Add(new qorStoredFileRecord { Name = reader.GetString(0), Digest = reader.GetString(1) });
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(e);
+        }
+        return records;
     }
 
     public static qorStoredFileRecord LoadStoredFile(string name)

@@ -42,13 +42,12 @@ namespace VaravTests.Zorva
             return Array.ConvertAll(Directory.GetFiles(dataFolder, "*" + DriverUqam.TemporarySuffix), Path.GetFileName);
         }
 
-        // A file the simulator serves as the configuration: 8 pieces of 4096 bytes, no two alike.
+        // A file the simulator serves as the configuration: a database with a plan description, and
+        // a block of the seed's random bytes that makes it 8 pages of 4096 bytes, no two alike.
         static byte[] WriteServedFile(string path, int seed)
         {
-            var bytes = new byte[32768];
-            new Random(seed).NextBytes(bytes);
-            File.WriteAllBytes(path, bytes);
-            return bytes;
+            ConfigurationFiles.Write(path, seed, 8);
+            return File.ReadAllBytes(path);
         }
 
         static string ServedFilePath()

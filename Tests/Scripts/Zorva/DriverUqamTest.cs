@@ -199,7 +199,8 @@ namespace VaravTests.Zorva
             {
                 const string digest = "0123456789abcdef0123456789abcdef";
                 h.Driver.Connect("127.0.0.1:1", 18000, "anna", "pw");
-                File.WriteAllText(h.ConfigurationPath("villa"), "installed");
+                // A sound configuration: a broken one would be set aside instead of announced.
+                ConfigurationFiles.Write(h.ConfigurationPath("villa"), 1, 4);
                 // Stored in upper case: the comparison ignores the case of letters.
                 qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "villa", Digest = digest.ToUpperInvariant() });
                 h.Driver.DispatchFrame(Answer(EUqamMessage.ConfigurationName, "villa"));

@@ -1,0 +1,149 @@
+using System;
+using System.Globalization;
+using System.IO;
+using Mono.Data.Sqlite;
+
+namespace qor.Zorva
+{
+    /// <summary>
+    /// Whether a configuration file can be trusted before anything installs or opens it: an SQLite
+    /// database by its header, whole by the database's own quick check, and holding the plan
+    /// description row. The check opens the file read-only and changes nothing.
+    /// </summary>
+    public static class qorConfigurationCheck
+    {
+        public const string RefusedPrefix = "configuration refused: ";
+        public const string MissingText = "no file";
+        public const string NotDatabaseText = "not a database";
+        public const string DamagedText = "damaged: ";
+        public const string NoPlanText = "no plan description";
+        public const string UnreadableText = "cannot be read: ";
+        public const string BrokenSuffix = ".broken-";
+
+        const string QuickCheckStatement = "PRAGMA quick_check";
+        const string QuickCheckOk = "ok";
+        const string PlanRowStatement = "SELECT count(*) FROM " + ServerLinkConstants.ConfigurationPlanTable +
+            " WHERE typeof(" + ServerLinkConstants.ConfigurationPlanColumn + ") = 'text' AND length(" +
+            ServerLinkConstants.ConfigurationPlanColumn + ") > 0";
+        const string TimeFormat = "yyyyMMdd'T'HHmmss";
+
+        // The 16 bytes every SQLite database file begins with.
+        static readonly byte[] Header =
+        {
+            0x53, 0x51, 0x4C, 0x69, 0x74, 0x65, 0x20, 0x66, 0x6F, 0x72, 0x6D, 0x61, 0x74, 0x20, 0x33, 0x00
+        };
+
+        /// <summary>True when the file is fit to use; otherwise false and the reason in plain words.</summary>
+        public static bool Check(string path, out string reason)
+        {
+            reason = string.Empty;
+            try
+            {
+                if (string.IsNullOrEmpty(path) || !File.Exists(path))
+                {
+                    reason = MissingText;
+                    return false;
+                }
+                if (!HasHeader(path))
+                {
+                    reason = NotDatabaseText;
+                    return false;
+                }
+                var builder = new SqliteConnectionStringBuilder();
+                builder.DataSource = path;
+                builder.Version = 3;
+                builder.FailIfMissing = true;
+                builder.ReadOnly = true;
+                using (var connection = new SqliteConnection(builder.ConnectionString))
+                {
+                    connection.Open();
+                    using (SqliteCommand check = connection.CreateCommand())
+                    {
+                        check.CommandText = QuickCheckStatement;
+                        object result = check.ExecuteScalar();
+                        string text = result as string;
+                        if (text != QuickCheckOk)
+                        {
+                            reason = DamagedText + (text ?? string.Empty);
+                            return false;
+                        }
+                    }
+                    using (SqliteCommand plan = connection.CreateCommand())
+                    {
+                        plan.CommandText = PlanRowStatement;
+                        if (Convert.ToInt64(plan.ExecuteScalar(), CultureInfo.InvariantCulture) <= 0)
+                        {
+                            reason = NoPlanText;
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            }
+            catch (SqliteException e)
+            {
+                // A missing table or a page the library cannot parse is a damaged file, not a failure of ours.
+                reason = DamagedText + FirstLine(e.Message);
+                return false;
+            }
+            catch (Exception e)
+            {
+                reason = UnreadableText + FirstLine(e.Message);
+                return false;
+            }
+        }
+
+        static bool HasHeader(string path)
+        {
+            var start = new byte[Header.Length];
+            int read = 0;
+            using (var file = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.ReadWrite))
+            {
+                while (read < start.Length)
+                {
+                    int got = file.Read(start, read, start.Length - read);
+                    if (got <= 0)
+                        break;
+                    read += got;
+                }
+            }
+            if (read < start.Length)
+                return false;
+            for (int i = 0; i < start.Length; i++)
+                if (start[i] != Header[i])
+                    return false;
+            return true;
+        }
+
+        static string FirstLine(string text)
+        {
+            if (string.IsNullOrEmpty(text))
+                return string.Empty;
+            int end = text.IndexOfAny(new[] { '\r', '\n' });
+            return (end >= 0 ? text.Substring(0, end) : text).Trim();
+        }
+
+        /// <summary>
+        /// Moves a file that must not be used out of the way, next to where it was, under its name,
+        /// ".broken-" and the time; kept, never deleted, so it can still be looked at. The new path,
+        /// or null when it could not be moved.
+        /// </summary>
+        public static string SetAside(string path, DateTime now)
+        {
+            try
+            {
+                string target = path + BrokenSuffix + now.ToString(TimeFormat, CultureInfo.InvariantCulture);
+                for (int n = 1; File.Exists(target); n++)
+                    target = path + BrokenSuffix + now.ToString(TimeFormat, CultureInfo.InvariantCulture) + "-" +
+                        n.ToString(CultureInfo.InvariantCulture);
+                File.Move(path, target);
+                return target;
+            }
+            catch (Exception e)
+            {
+                qorUtility.Log("qorConfigurationCheck: cannot set aside " + path + ": " + e.Message);
+                return null;
+            }
+        }
+    }
+}

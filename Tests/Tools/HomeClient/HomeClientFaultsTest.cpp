@@ -1,0 +1,681 @@
+// The whole home client under faults of its files and its server: a broken installed configuration,
+// a server that serves garbage, no server at all, an unreadable profile store and a rejected
+// password. Each suite is one run of the player against the simulator, prepared by putting files in
+// the run's Documents folder the way an earlier session of the client would have left them; every
+// file the client must keep is compared by digest.
+
+#include "HomeClientRun.h"
+
+#include "Tools/HomeServer/Md5.h"
+
+namespace
+{
+using namespace homeclient;
+
+constexpr int kFrames = 420;
+// The request of the configuration file.
+constexpr unsigned kFileRequestId = 1010006;
+
+std::string TicksOnly(int frames)
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+        out << "tick " << frame / 60.0 << "\n";
+    return out.str();
+}
+
+std::string Tap(const Spot& at)
+{
+    return "touch 0 began " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\n" + "touch 0 ended " + std::to_string(at.x) +
+           " " + std::to_string(at.y) + " 1\n";
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string Digest(const std::string& path) { return Md5Hex(ReadBytes(path)); }
+
+std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
+{
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+    {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    return bytes;
+}
+
+std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
+std::string Documents(const std::string& root) { return root + "/app/Documents"; }
+std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
+
+// Runs one SQL statement on a database file; false when it fails.
+bool RunSql(const std::string& path, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+long long QueryNumber(const std::string& path, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, statement.c_str(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        value = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
+}
+
+// What an earlier session left: the demo configuration downloaded by the console client from a
+// simulator of its own, which is gone again. The console client stores a profile for that simulator
+// too; with `keepProfile` false it is dropped again, and the profile stored before is the selected one.
+bool InstallEarlier(const std::string& root, bool keepProfile)
+{
+    SimulatorProcess earlier;
+    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
+        return false;
+    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
+    if (port.empty())
+        return false;
+    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                                " >/dev/null 2>&1";
+    const bool installed = std::system(command.c_str()) == 0;
+    earlier.End(10);
+    if (!installed || keepProfile)
+        return installed;
+    const std::string database = Documents(root) + "/varav-local.db";
+    return RunSql(database, "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
+                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(it->path().string());
+    return found;
+}
+
+const char* const kCheckedElements[] = {"Switch", "Door code", "Selector", "Trigger", "Push button", "Scene", "Alarm"};
+
+// The elements of the demo plan in their first state's colour where the plan puts them: the plan
+// is on the screen, its values answered.
+void ExpectPlanShown(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const Picture& p = run.picture;
+    for (const char* name : kCheckedElements)
+    {
+        const DemoElement& e = ElementNamed(name);
+        const Spot at = ElementCentre(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        EXPECT_NEAR(e.states[0].r, seen[0], 6) << name;
+        EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
+        EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
+    }
+}
+
+// The plan on the screen with no value answered: each element in the dimmed look of a value not
+// known, its colour faint over the page, nearer its own colour than the page is, never the full one.
+void ExpectPlanShownStale(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const Picture& p = run.picture;
+    const std::array<int, 3> page = {250, 240, 220};
+    auto distance = [](const std::array<int, 3>& a, int r, int g, int b) {
+        return std::abs(a[0] - r) + std::abs(a[1] - g) + std::abs(a[2] - b);
+    };
+    for (const char* name : kCheckedElements)
+    {
+        const DemoElement& e = ElementNamed(name);
+        const Spot at = ElementCentre(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        const int full = distance(seen, e.states[0].r, e.states[0].g, e.states[0].b);
+        EXPECT_LT(full, distance(page, e.states[0].r, e.states[0].g, e.states[0].b)) << name << ": drawn where the plan puts it";
+        EXPECT_GT(full, 30) << name << ": dimmed, not in its full colour";
+    }
+}
+
+// The status label in the bottom-right corner in the pending colour, orange, as the out-of-date
+// look and the notices have it (the online look is green, a failure red).
+void ExpectOrangeLabel(const RunResults& run)
+{
+    ASSERT_TRUE(run.pictureRead);
+    const std::array<int, 3> label = run.picture.At(run.picture.width - 4, run.picture.height - 4);
+    EXPECT_GT(label[0], 230) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_NEAR(128, label[1], 20) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_LT(label[2], 40) << label[0] << " " << label[1] << " " << label[2];
+}
+
+size_t CountIncoming(const RunResults& run, unsigned id)
+{
+    size_t count = 0;
+    for (const Recorded& r : run.record)
+        count += r.incoming && r.id == id ? 1 : 0;
+    return count;
+}
+
+// The last text the status label showed, its lines joined again, and how many lines it took.
+std::string LastShown(const RunResults& run, int& lines)
+{
+    const std::string marker = "Session: status label shows ";
+    std::string shown;
+    lines = 0;
+    std::istringstream output(run.playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        lines = std::atoi(line.c_str() + at + marker.size());
+        shown = line.substr(line.find(": ", at + marker.size()) + 2);
+    }
+    std::string joined;
+    for (size_t at = 0; at < shown.size();)
+    {
+        const size_t cut = shown.find(" | ", at);
+        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        if (cut == std::string::npos)
+            break;
+        joined += " ";
+        at = cut + 3;
+    }
+    return joined;
+}
+
+void RemoveRun(RunResults*& run)
+{
+    if (run != nullptr && !run->root.empty())
+        fs::remove_all(run->root);
+    delete run;
+    run = nullptr;
+}
+
+// ---- a broken installed configuration ---------------------------------------------------------
+
+// The installed configuration was cut to 30,000 bytes while its record still names its digest.
+class HomeClientBrokenConfigurationRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            good = Digest(Installed(root));
+            std::vector<uint8_t> bytes = ReadBytes(Installed(root));
+            bytes.resize(30000);
+            WriteBytes(Installed(root), bytes);
+            broken = Md5Hex(bytes);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string good, broken;
+};
+RunResults* HomeClientBrokenConfigurationRun::run = nullptr;
+std::string HomeClientBrokenConfigurationRun::good;
+std::string HomeClientBrokenConfigurationRun::broken;
+
+TEST_F(HomeClientBrokenConfigurationRun, TheBrokenFileIsSetAsideDownloadedAgainAndThePlanOpens)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(broken, Digest(aside[0])) << "kept as it was";
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the same configuration, downloaded again";
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db",
+                             "SELECT count(*) FROM stored_file WHERE digest = '" + good + "' AND rowid = (SELECT max(rowid) FROM stored_file)"));
+    EXPECT_EQ(1u, CountIncoming(*run, kFileRequestId)) << "one download";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("set aside as demo.config.db.broken-")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("SqliteException"));
+    ExpectPlanShown(*run);
+}
+
+// ---- garbage served over a good configuration -------------------------------------------------
+
+class HomeClientGarbageServedRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/varav-garbage-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            close(fd);
+        garbage = pattern;
+        WriteBytes(garbage, RandomBytes(5000, 17));
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.simulatorArguments = {"--config-file", garbage};
+        options.prepare = [](const std::string& root) {
+            if (InstallEarlier(root, false))
+                good = Digest(Installed(root));
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(run);
+        fs::remove(garbage);
+    }
+    static RunResults* run;
+    static std::string good, garbage;
+};
+RunResults* HomeClientGarbageServedRun::run = nullptr;
+std::string HomeClientGarbageServedRun::good;
+std::string HomeClientGarbageServedRun::garbage;
+
+TEST_F(HomeClientGarbageServedRun, TheGarbageIsRefusedAndTheLastGoodPlanShowsOutOfDate)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the installed configuration is byte-identical";
+    EXPECT_GE(CountIncoming(*run, kFileRequestId), 1u);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: not a database")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: configuration refused: not a database"));
+    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
+    ExpectPlanShown(*run);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- no server --------------------------------------------------------------------------------
+
+// Stores a profile the way the resident's first session did, selected.
+void SaveProfile(const std::string& root, const std::string& host)
+{
+    const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                             Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --save-only --host " + host +
+                             " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                             " >/dev/null 2>&1";
+    (void)!std::system(save.c_str());
+}
+
+// The only profile names a server that is not there: port 1, which no simulator of a run beside
+// this one can be given (the earlier session's port could).
+class HomeClientOfflineStartRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.saveProfile = false;
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            SaveProfile(root, "127.0.0.1:1");
+            good = Digest(Installed(root));
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string good;
+};
+RunResults* HomeClientOfflineStartRun::run = nullptr;
+std::string HomeClientOfflineStartRun::good;
+
+TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
+{
+    ASSERT_FALSE(good.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_TRUE(run->record.empty()) << "the run's simulator was never reached";
+    EXPECT_EQ(good, Digest(Installed(run->root)));
+    EXPECT_NE(std::string::npos, run->playerOutput.find("opening the last stored plan")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: Connection refused"));
+    ExpectPlanShownStale(*run);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- an unreadable profile store --------------------------------------------------------------
+
+class HomeClientBadProfileStoreRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            const std::vector<uint8_t> bytes = RandomBytes(20000, 23);
+            WriteBytes(Documents(root) + "/varav-local.db", bytes);
+            store = Md5Hex(bytes);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+    static std::string store;
+};
+RunResults* HomeClientBadProfileStoreRun::run = nullptr;
+std::string HomeClientBadProfileStoreRun::store;
+
+TEST_F(HomeClientBadProfileStoreRun, TheStoreIsSetAsideAndTheLoginPanelOpensWithTheReason)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "varav-local.db.broken-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(store, Digest(aside[0])) << "kept, never deleted";
+    EXPECT_EQ(0, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile")) << "a new, working store";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("saved connections could not be read")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("SqliteException"));
+    // The login panel is drawn, not an all-black frame.
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    size_t lit = 0;
+    for (int y = 0; y < p.height; y += 4)
+        for (int x = 0; x < p.width; x += 4)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            lit += c[0] + c[1] + c[2] > 60 ? 1 : 0;
+        }
+    EXPECT_GT(lit, size_t(p.width / 4) * size_t(p.height / 4) / 4);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- a configuration that cannot be stored ---------------------------------------------------
+
+// The first run on a Documents folder where the download's file cannot be made: its name is taken
+// by a folder (a read-only folder would not stop a test running as root).
+class HomeClientUnwritableDocumentsRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = 900;
+        options.input = TicksOnly(options.frames);
+        options.prepare = [](const std::string& root) { fs::create_directories(Documents(root) + "/demo.download"); };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientUnwritableDocumentsRun::run = nullptr;
+
+TEST_F(HomeClientUnwritableDocumentsRun, TheBadgeSaysWhyAndTheDownloadIsTriedAgain)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    EXPECT_GE(CountIncoming(*run, kFileRequestId), 2u) << "tried again";
+    EXPECT_FALSE(fs::exists(Installed(run->root)));
+    // The badge in the error colour, red, with the reason.
+    ASSERT_TRUE(run->pictureRead);
+    const std::array<int, 3> label = run->picture.At(run->picture.width - 4, run->picture.height - 4);
+    EXPECT_GT(label[0], 230);
+    EXPECT_LT(label[1], 40);
+    EXPECT_LT(label[2], 40);
+}
+
+// An installed configuration on a full file system, and a newer one on the server that does not fit.
+// Only a test running as root can mount the small file system; the managed tests make writes fail
+// alike where it cannot.
+class HomeClientFullDiskRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0)
+            return;
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.simulatorArguments = {"--config-revision", "2"};
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            good = Digest(Installed(root));
+            const std::string documents = Documents(root), held = root + "/held";
+            fs::rename(documents, held);
+            fs::create_directories(documents);
+            const std::string mount = "mount -t tmpfs -o size=150k tmpfs " + Quote(documents);
+            if (std::system(mount.c_str()) != 0)
+                return;
+            mounted = documents;
+            fs::copy(held, documents, fs::copy_options::recursive);
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        if (!mounted.empty())
+            (void)!std::system(("umount " + Quote(mounted)).c_str());
+        RemoveRun(run);
+    }
+    static RunResults* run;
+    static std::string good, mounted;
+};
+RunResults* HomeClientFullDiskRun::run = nullptr;
+std::string HomeClientFullDiskRun::good;
+std::string HomeClientFullDiskRun::mounted;
+
+TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_FALSE(mounted.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(good, Digest(Installed(run->root))) << "the installed configuration is byte-identical";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    EXPECT_FALSE(fs::exists(run->Documents() + "/demo.download")) << "the partial file is gone";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: cannot store the configuration: "));
+    ExpectPlanShown(*run);
+}
+
+// ---- the server stops while the plan is shown ------------------------------------------------
+
+constexpr int kStoppedRunFrames = 900;
+// Late enough for the simulator to be gone at 60 frames a second or fewer.
+constexpr int kStoppedTapFrame = 700;
+
+// The plan is up and its values answered; then the simulator stops, and the resident taps the trigger.
+class HomeClientServerStoppedRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = kStoppedRunFrames;
+        std::ostringstream input;
+        const Spot trigger = ElementCentre(ElementNamed("Trigger"), 480);
+        for (int frame = 0; frame < kStoppedRunFrames; ++frame)
+        {
+            input << "tick " << frame / 60.0 << "\n";
+            if (frame == kStoppedTapFrame)
+                input << Tap(trigger);
+        }
+        options.input = input.str();
+        options.during = [](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
+            // The state display's value answered: the plan asked for its values and has them.
+            while (playing)
+            {
+                bool answered = false;
+                for (const std::string& line : simulator.Lines())
+                    answered = answered || (line.rfind("frame ", 0) == 0 && line.find("out kind=2 type=3 id=3005 ") != std::string::npos);
+                if (answered)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            simulator.Send("stop");
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientServerStoppedRun::run = nullptr;
+
+TEST_F(HomeClientServerStoppedRun, TheValuesAreMarkedOutOfDateAndATapSaysItWasNotSent)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    ASSERT_NE(std::string::npos, run->playerOutput.find("Home: plan ready"));
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: ")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("not sent: not connected")) << run->playerOutput;
+    // The trigger is back in its own colour, not left in the dimmed look of a value sent and unanswered.
+    ASSERT_TRUE(run->pictureRead);
+    const DemoElement& e = ElementNamed("Trigger");
+    const Spot at = ElementCentre(e, run->picture.height);
+    const std::array<int, 3> seen = run->picture.At(at.x, at.y);
+    EXPECT_NEAR(e.states[0].r, seen[0], 6);
+    EXPECT_NEAR(e.states[0].g, seen[1], 6);
+    EXPECT_NEAR(e.states[0].b, seen[2], 6);
+    ExpectOrangeLabel(*run);
+}
+
+// ---- an unknown host -------------------------------------------------------------------------
+
+// The selected profile names a host that does not resolve.
+class HomeClientUnknownHostRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) { SaveProfile(root, "no-such-host.invalid"); };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientUnknownHostRun::run = nullptr;
+
+TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_TRUE(run->record.empty());
+    int lines = 0;
+    const std::string joined = LastShown(*run, lines);
+    const std::string shown = joined;
+    EXPECT_NE(std::string::npos, joined.find("no-such-host.invalid")) << run->playerOutput;
+    EXPECT_EQ(std::string::npos, joined.find("...")) << "short enough to show whole: " << joined;
+    EXPECT_GE(lines, 2) << "wrapped: " << shown;
+    // The red badge is as tall as its lines: more than one line's height above the bottom edge.
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    int red = 0;
+    for (int y = p.height - 1; y >= 0; --y)
+    {
+        const std::array<int, 3> c = p.At(p.width - 4, y);
+        if (!(c[0] > 230 && c[1] < 40 && c[2] < 40))
+            break;
+        ++red;
+    }
+    EXPECT_GT(red, p.height / 20 + 4) << "one line is a twentieth of the screen's height";
+}
+
+// ---- a rejected password ----------------------------------------------------------------------
+
+// Where the login panel puts the password field and the Connect button on the 640 x 480 screen.
+constexpr Spot kPasswordField = {300, 211};
+constexpr Spot kConnectButton = {408, 310};
+
+// Ticks, and from `correction` on the resident types the right password and taps Connect.
+std::string CorrectionScript(int frames, int correction)
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        if (frame == correction)
+            out << Tap(kPasswordField);
+        if (frame == correction + 5)
+            out << "text not-demo\n";
+        if (frame == correction + 6)
+            out << "done\n";
+        if (frame == correction + 15)
+            out << Tap(kConnectButton);
+    }
+    return out.str();
+}
+
+// The simulator wants another password than the stored profile's.
+RunResults* RunRejected(int frames, int correction)
+{
+    RunOptions options;
+    options.frames = frames;
+    options.input = CorrectionScript(frames, correction);
+    options.simulatorArguments = {"--password", "not-demo", "--max-seconds", "170"};
+    return RunHomeClient(options);
+}
+
+size_t Hellos(const RunResults& run, const std::string& outcome)
+{
+    size_t count = 0;
+    for (const std::string& line : run.simulatorLines)
+        count += line.rfind("hello ", 0) == 0 && line.find(" up user=demo " + outcome) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// Nobody corrects the password; the run lasts past the time of a fourth attempt (5 s, then one
+// every 10 s) at 60 frames a second or fewer.
+class HomeClientRejectedPasswordRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunRejected(1650, -100); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientRejectedPasswordRun::run = nullptr;
+
+TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(3u, Hellos(*run, "rejected"));
+    int lines = 0;
+    EXPECT_EQ("user name or password not accepted; not tried again until the profile is changed", LastShown(*run, lines))
+        << run->playerOutput;
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
+}
+
+// The resident corrects the password after the first rejection and taps Connect.
+class HomeClientCorrectedPasswordRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunRejected(900, 360); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientCorrectedPasswordRun::run = nullptr;
+
+TEST_F(HomeClientCorrectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileStaysOneRow)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_GE(Hellos(*run, "rejected"), 1u);
+    EXPECT_LE(Hellos(*run, "rejected"), 3u);
+    EXPECT_EQ(1u, Hellos(*run, "accepted")) << "the typed password replaced the stored one instead of adding to it";
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
+    ExpectPlanShown(*run);
+}
+} // namespace
