@@ -14,11 +14,11 @@ constexpr int kScreenHeight = 480;
 constexpr int kScreenWidth = 640;
 // The plan is there by then; every step of the tour takes kStep frames.
 constexpr int kFirstTap = 360;
-constexpr int kStep = 24;
+constexpr int kStep = 18;
 // A new room slides in before its elements are tapped.
-constexpr int kRoomChange = 48;
-// After the last tap the camera's first picture has time to arrive.
-constexpr int kTail = 120;
+constexpr int kRoomChange = 40;
+// The last tap's frames reach the simulator.
+constexpr int kTail = 30;
 
 // The kinds whose first tap opens a pop-up (a list, a picker, a panel, a code field, a link's
 // question) rather than sending; the tour closes each with a tap on a free part of the room, but
