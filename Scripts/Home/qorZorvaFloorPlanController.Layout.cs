@@ -146,6 +146,8 @@ public partial class qorZorvaFloorPlanController
     // The text hangs below its item: its offset is its own height downwards.
     static void HangTextBelow(qorIGui3dTextRenderer text)
     {
+        // A clipped text keeps to its button's box, and below the box it would never be seen.
+        text.SetUnclipped(true);
         text.Apply();
         float height = text.GetBounds().Size.y;
         text.SetOffset(new Vector3(0f, -height, 0f));

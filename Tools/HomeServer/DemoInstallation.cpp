@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 
+#include "Tools/HomeServer/DemoPictures.h"
 #include "Tools/HomeServer/ServerLinkConstants.h"
 
 namespace varav::homeserver {
@@ -54,82 +55,372 @@ namespace {
 
 // ---- pictures --------------------------------------------------------------------------------
 
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+Rgb ToRgb(DemoColour c) { return {c.r, c.g, c.b}; }
+
+Rgb Darker(Rgb c, int percent) {
+  auto f = [percent](uint8_t v) { return static_cast<uint8_t>(v * (100 - percent) / 100); };
+  return {f(c.r), f(c.g), f(c.b)};
+}
+
+const Rgb kOutside{236, 236, 228};
+const Rgb kGlass{170, 210, 240};
+
+// The atlas cells of the elements' pictograms.
+enum Icon {
+  kPlainCell,
+  kButtonCell,
+  kBulbIcon,
+  kColourIcon,
+  kDimmerIcon,
+  kKeypadIcon,
+  kBlindsIcon,
+  kCupIcon,
+  kFanIcon,
+  kThermometerIcon,
+  kWindowIcon,
+  kDoorIcon,
+  kSceneIcon,
+  kBellIcon,
+  kSliderIcon,
+  kCalendarIcon,
+  kCameraIcon,
+  kNumberIcon,
+  kDialIcon,
+  kMessageIcon,
+  kScreenIcon,
+  kLinkIcon,
+  kIconCount
+};
+
+// One pictogram in a cell of its own, dark on white, inside the margin.
+Canvas Pictogram(int icon) {
+  const int s = kDemoAtlasSize, m = kDemoIconMargin, c = s / 2;
+  const Rgb white{255, 255, 255}, ink{64, 64, 64}, mid{150, 150, 150};
+  Canvas p(s, s, white);
+  if (icon == kPlainCell) return p;
+  if (icon == kButtonCell) return Canvas(s, s, {72, 84, 110});
+  p.Outline(0, 0, s, s, 2, {200, 200, 200});
+  switch (icon) {
+    case kBulbIcon:
+    case kColourIcon:
+    case kDimmerIcon:
+      p.Ring(c, c - 6, 14, 4, ink);
+      p.Fill(c - 7, c + 10, 14, 8, ink);
+      p.Fill(c - 5, c + 19, 10, 3, ink);
+      if (icon == kColourIcon) {
+        p.Disc(c - 5, c - 9, 4, mid);
+        p.Disc(c + 5, c - 9, 4, ink);
+        p.Disc(c, c - 1, 4, mid);
+      }
+      if (icon == kDimmerIcon) p.Fill(c, c - 17, 10, 22, mid);
+      break;
+    case kKeypadIcon:
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) p.Fill(m + 6 + col * 12, m + 2 + row * 10, 7, 6, ink);
+      break;
+    case kBlindsIcon:
+      p.Outline(m, m, s - 2 * m, s - 2 * m, 3, ink);
+      for (int y = m + 7; y < s - m - 4; y += 7) p.Fill(m + 3, y, s - 2 * m - 6, 3, mid);
+      break;
+    case kCupIcon:
+      p.Fill(m + 4, c - 6, 24, 22, ink);
+      p.Ring(m + 30, c + 4, 7, 3, ink);
+      p.Line(m + 10, m, m + 10, m + 10, 3, mid);
+      p.Line(m + 20, m, m + 20, m + 10, 3, mid);
+      break;
+    case kFanIcon:
+      p.Ring(c, c, 20, 3, ink);
+      p.Disc(c, c, 4, ink);
+      p.Line(c, c, c, c - 16, 7, ink);
+      p.Line(c, c, c + 14, c + 8, 7, ink);
+      p.Line(c, c, c - 14, c + 8, 7, ink);
+      break;
+    case kThermometerIcon:
+      p.Outline(c - 6, m, 12, 30, 3, ink);
+      p.Fill(c - 2, m + 14, 4, 18, {200, 40, 40});
+      p.Disc(c, s - m - 8, 8, ink);
+      break;
+    case kWindowIcon:
+      p.Outline(m, m, s - 2 * m, s - 2 * m, 4, ink);
+      p.Fill(c - 2, m, 4, s - 2 * m, ink);
+      p.Fill(m, c - 2, s - 2 * m, 4, ink);
+      break;
+    case kDoorIcon:
+      p.Outline(m + 6, m, s - 2 * m - 12, s - 2 * m, 4, ink);
+      p.Disc(s - m - 13, c + 2, 3, ink);
+      break;
+    case kSceneIcon:
+      p.Line(c, m, c - 12, s - m, 4, ink);
+      p.Line(c, m, c + 12, s - m, 4, ink);
+      p.Line(m, c - 4, s - m, c - 4, 4, ink);
+      p.Line(m, c - 4, c + 12, s - m, 4, ink);
+      p.Line(s - m, c - 4, c - 12, s - m, 4, ink);
+      break;
+    case kBellIcon:
+      p.Disc(c, c - 4, 14, ink);
+      p.Fill(c - 14, c - 4, 28, 14, ink);
+      p.Fill(c - 18, c + 10, 36, 4, ink);
+      p.Disc(c, c + 17, 4, ink);
+      break;
+    case kSliderIcon:
+      p.Fill(m, c - 2, s - 2 * m, 4, ink);
+      p.Fill(c + 4, c - 10, 8, 20, ink);
+      break;
+    case kCalendarIcon:
+      p.Outline(m, m + 4, s - 2 * m, s - 2 * m - 4, 3, ink);
+      p.Fill(m, m + 4, s - 2 * m, 8, ink);
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) p.Fill(m + 5 + col * 9, m + 17 + row * 8, 5, 5, mid);
+      break;
+    case kCameraIcon:
+      p.Fill(m, c - 10, 30, 20, ink);
+      p.Line(m + 30, c, s - m, c - 8, 4, ink);
+      p.Line(m + 30, c, s - m, c + 8, 4, ink);
+      p.Line(s - m, c - 8, s - m, c + 8, 4, ink);
+      p.Disc(m + 8, c, 4, {200, 40, 40});
+      break;
+    case kNumberIcon:
+      p.Fill(m, c - 12, 16, 4, ink);
+      p.Fill(m + 6, c - 18, 4, 16, ink);
+      p.Fill(s - m - 16, c + 10, 16, 4, ink);
+      break;
+    case kDialIcon:
+      p.Ring(c, c, 20, 4, ink);
+      p.Line(c, c, c + 10, c - 10, 4, ink);
+      p.Disc(c, c, 4, ink);
+      break;
+    case kMessageIcon:
+      for (int row = 0; row < 4; ++row) p.Fill(m, m + 4 + row * 10, row == 3 ? 20 : s - 2 * m, 4, ink);
+      break;
+    case kScreenIcon:
+      p.Outline(m, m + 2, s - 2 * m, 26, 4, ink);
+      p.Fill(c - 2, m + 28, 4, 6, ink);
+      p.Fill(c - 10, m + 34, 20, 4, ink);
+      break;
+    case kLinkIcon:
+      p.Ring(c, c, 18, 3, ink);
+      p.Fill(c - 18, c - 1, 36, 3, ink);
+      p.Fill(c - 1, c - 18, 3, 36, ink);
+      p.Ring(c, c, 9, 2, ink);
+      break;
+    default:
+      break;
   }
-  return ~crc;
+  return p;
 }
 
-void Append32(std::vector<uint8_t>* out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(v >> shift));
+int IconX(int icon) { return (icon % kDemoAtlasColumns) * kDemoAtlasSize; }
+int IconY(int icon) { return (icon / kDemoAtlasColumns) * kDemoAtlasSize; }
+
+Canvas StyleAtlas() {
+  const int rows = (kIconCount + kDemoAtlasColumns - 1) / kDemoAtlasColumns;
+  Canvas atlas(kDemoAtlasColumns * kDemoAtlasSize, rows * kDemoAtlasSize, {255, 255, 255});
+  for (int icon = 0; icon < kIconCount; ++icon) atlas.Paste(IconX(icon), IconY(icon), Pictogram(icon));
+  return atlas;
 }
 
-void AppendChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& data) {
-  Append32(out, static_cast<uint32_t>(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out->insert(out->end(), body.begin(), body.end());
-  Append32(out, Crc32(body.data(), body.size()));
+// A piece of furniture: filled, with a darker rim.
+void Piece(Canvas& c, int x, int y, int w, int h, Rgb fill) {
+  c.Fill(x, y, w, h, fill);
+  c.Outline(x, y, w, h, 3, Darker(fill, 30));
 }
 
-// An RGB picture as a PNG whose deflate stream holds stored blocks only: no compressor needed,
-// and the pictures are small.
-std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), rgb.begin() + size_t(y) * width * 3, rgb.begin() + size_t(y + 1) * width * 3);
+// Walls along the picture's edges, the floor inside, the outside beyond.
+void Walls(Canvas& c, const DemoArea& a) {
+  c.Fill(kDemoWallInset + kDemoWallThickness, kDemoWallInset + kDemoWallThickness,
+         kDemoPlanWidth - 2 * (kDemoWallInset + kDemoWallThickness), kDemoPlanHeight - 2 * (kDemoWallInset + kDemoWallThickness),
+         ToRgb(a.floor));
+  c.Outline(kDemoWallInset, kDemoWallInset, kDemoPlanWidth - 2 * kDemoWallInset, kDemoPlanHeight - 2 * kDemoWallInset,
+            kDemoWallThickness, ToRgb(a.wall));
+}
+
+constexpr int kInner = kDemoWallInset + kDemoWallThickness;  // where the floor begins
+constexpr int kRight = kDemoPlanWidth - kDemoWallInset;      // the outer edge of the right wall
+constexpr int kBottom = kDemoPlanHeight - kDemoWallInset;    // the outer edge of the bottom wall
+
+// A door in a wall with its leaf and swing: on the left or right wall from y to y + width, or on
+// the top or bottom wall from x to x + width.
+enum class Side { Left, Right, Top, Bottom };
+void Door(Canvas& c, const DemoArea& a, Side side, int at, int width) {
+  const Rgb floor = ToRgb(a.floor), leaf = Darker(ToRgb(a.furniture), 35);
+  switch (side) {
+    case Side::Left:
+      c.Fill(kDemoWallInset, at, kDemoWallThickness, width, floor);
+      c.Line(kInner, at, kInner + width, at, 4, leaf);
+      c.Arc(kInner, at, width, 0, 2, leaf);
+      break;
+    case Side::Right:
+      c.Fill(kRight - kDemoWallThickness, at, kDemoWallThickness, width, floor);
+      c.Line(kRight - kDemoWallThickness, at, kRight - kDemoWallThickness - width, at, 4, leaf);
+      c.Arc(kRight - kDemoWallThickness, at, width, 1, 2, leaf);
+      break;
+    case Side::Top:
+      c.Fill(at, kDemoWallInset, width, kDemoWallThickness, floor);
+      c.Line(at, kInner, at, kInner + width, 4, leaf);
+      c.Arc(at, kInner, width, 0, 2, leaf);
+      break;
+    case Side::Bottom:
+      c.Fill(at, kBottom - kDemoWallThickness, width, kDemoWallThickness, floor);
+      c.Line(at, kBottom - kDemoWallThickness, at, kBottom - kDemoWallThickness - width, 4, leaf);
+      c.Arc(at, kBottom - kDemoWallThickness, width, 3, 2, leaf);
+      break;
   }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    const size_t n = std::min<size_t>(raw.size() - at, 65535);
-    const bool last = at + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<uint8_t>(n));
-    z.push_back(static_cast<uint8_t>(n >> 8));
-    z.push_back(static_cast<uint8_t>(~n));
-    z.push_back(static_cast<uint8_t>(~n >> 8));
-    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    at += n;
-    if (last) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Append32(&z, (b << 16) | a);
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<uint8_t> header;
-  Append32(&header, static_cast<uint32_t>(width));
-  Append32(&header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
-  AppendChunk(&png, "IHDR", header);
-  AppendChunk(&png, "IDAT", z);
-  AppendChunk(&png, "IEND", {});
-  return png;
 }
 
-std::vector<uint8_t> Solid(int width, int height, DemoColour c) {
-  std::vector<uint8_t> rgb;
-  for (int i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {c.r, c.g, c.b});
-  return rgb;
+// A window in an outer wall: glass across the wall's middle between two frames.
+void Window(Canvas& c, Side side, int at, int length) {
+  const Rgb frame{90, 90, 90};
+  if (side == Side::Left || side == Side::Right) {
+    const int x = side == Side::Left ? kDemoWallInset : kRight - kDemoWallThickness;
+    c.Fill(x, at, kDemoWallThickness, length, frame);
+    c.Fill(x + 4, at + 4, kDemoWallThickness - 8, length - 8, kGlass);
+  } else {
+    const int y = side == Side::Top ? kDemoWallInset : kBottom - kDemoWallThickness;
+    c.Fill(at, y, length, kDemoWallThickness, frame);
+    c.Fill(at + 4, y + 4, length - 8, kDemoWallThickness - 8, kGlass);
+  }
 }
 
-// The style atlas: its left half is white, so a style that names it with a colour shows that
-// colour; its right half light grey, for the level and tab buttons.
-std::vector<uint8_t> StyleAtlas() {
-  const int w = kDemoAtlasSize * 2, h = kDemoAtlasSize;
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t v = x < kDemoAtlasSize ? 255 : 224;
-      rgb.insert(rgb.end(), {v, v, v});
-    }
-  return EncodePng(w, h, rgb);
+void RoomName(Canvas& c, const DemoArea& a, int x, int y) { c.Text(x, y, a.name, 6, Darker(ToRgb(a.wall), 10)); }
+
+void Chair(Canvas& c, int x, int y, Rgb fill) { Piece(c, x, y, 44, 40, fill); }
+
+void DrawKitchen(Canvas& c, const DemoArea& a) {
+  const Rgb wood = ToRgb(a.furniture), top{228, 226, 220}, steel{190, 196, 200};
+  Window(c, Side::Left, 250, 160);
+  Window(c, Side::Top, 640, 180);
+  Door(c, a, Side::Right, 480, 100);
+  Piece(c, kInner, kInner, 560, 90, top);        // the counter along the top wall
+  c.Fill(kInner, kInner + 90, 560, 8, Darker(wood, 20));
+  Piece(c, 140, kInner + 12, 110, 64, steel);    // the sink
+  c.Fill(150, kInner + 22, 90, 44, {160, 200, 230});
+  Piece(c, 330, kInner + 10, 130, 70, {70, 70, 74});  // the hob
+  for (int i = 0; i < 4; ++i) c.Ring(360 + (i % 2) * 70, kInner + 28 + (i / 2) * 34, 13, 3, {200, 60, 40});
+  Piece(c, 852, kInner, 116, 120, {245, 248, 250});  // the fridge
+  c.Fill(862, kInner + 60, 4, 40, steel);
+  Piece(c, 620, 330, 240, 110, wood);            // the island
+  c.Fill(630, 340, 220, 90, top);
+  Piece(c, 200, 430, 300, 170, wood);            // the dining table with its chairs
+  for (int i = 0; i < 3; ++i) {
+    Chair(c, 220 + i * 95, 384, Darker(wood, 15));
+    Chair(c, 220 + i * 95, 606, Darker(wood, 15));
+  }
+  Chair(c, 152, 495, Darker(wood, 15));
+  Chair(c, 504, 495, Darker(wood, 15));
+  c.Disc(350, 515, 22, {240, 240, 235});         // a bowl on the table
+  c.Ring(350, 515, 22, 3, Darker(wood, 40));
+  RoomName(c, a, 80, 652);
+}
+
+void DrawLiving(Canvas& c, const DemoArea& a) {
+  const Rgb fabric = ToRgb(a.furniture), rug{238, 226, 200}, wood{170, 130, 90};
+  Window(c, Side::Left, 300, 200);
+  Window(c, Side::Bottom, 380, 260);
+  Door(c, a, Side::Right, 140, 100);
+  c.Fill(300, 250, 420, 300, rug);               // the rug
+  c.Outline(300, 250, 420, 300, 6, Darker(rug, 15));
+  Piece(c, 380, kInner, 260, 50, wood);          // the TV unit and the TV
+  c.Fill(400, kInner + 8, 220, 12, {30, 30, 36});
+  Piece(c, 330, 420, 360, 90, fabric);           // the sofa
+  Piece(c, 300, 400, 40, 130, Darker(fabric, 15));
+  Piece(c, 680, 400, 40, 130, Darker(fabric, 15));
+  Piece(c, 420, 300, 180, 80, wood);             // the coffee table
+  Piece(c, 770, 300, 110, 110, Darker(fabric, 10));  // the armchair
+  c.Disc(880, 620, 36, {110, 160, 90});          // a plant
+  c.Ring(880, 620, 36, 4, {70, 110, 60});
+  Piece(c, 120, 120, 170, 60, wood);             // a bookshelf
+  for (int i = 0; i < 6; ++i) c.Fill(130 + i * 26, 128, 16, 44, Rgb{uint8_t(120 + i * 20), 80, uint8_t(200 - i * 20)});
+  RoomName(c, a, 80, 652);
+}
+
+void DrawHall(Canvas& c, const DemoArea& a) {
+  const Rgb wood = ToRgb(a.furniture);
+  Door(c, a, Side::Bottom, 440, 140);            // the front door
+  Door(c, a, Side::Left, 460, 100);
+  Window(c, Side::Bottom, 700, 120);
+  Piece(c, kInner, kInner, 240, 360, Darker(wood, 5));  // the stairs
+  for (int y = kInner + 30; y < kInner + 360; y += 30) c.Fill(kInner + 3, y, 234, 3, Darker(wood, 35));
+  c.Line(kInner + 120, kInner + 330, kInner + 120, kInner + 40, 4, Darker(wood, 50));
+  Piece(c, 870, 360, 98, 220, wood);             // the shoe cabinet
+  for (int i = 0; i < 4; ++i) c.Disc(900 + (i % 2) * 40, 200 + (i / 2) * 40, 8, Darker(wood, 40));  // coat hooks
+  c.Fill(420, 560, 180, 110, {200, 120, 100});   // the door mat
+  c.Outline(420, 560, 180, 110, 5, {150, 80, 70});
+  RoomName(c, a, 360, 80);
+}
+
+void DrawBedroom(Canvas& c, const DemoArea& a) {
+  const Rgb fabric = ToRgb(a.furniture), wood{180, 140, 100}, linen{250, 250, 245};
+  Window(c, Side::Right, 260, 200);
+  Door(c, a, Side::Bottom, 120, 100);
+  Piece(c, 380, kInner, 280, 360, fabric);       // the bed with its pillows and cover
+  Piece(c, 400, kInner + 16, 110, 60, linen);
+  Piece(c, 530, kInner + 16, 110, 60, linen);
+  c.Fill(383, kInner + 150, 274, 207, Darker(fabric, 12));
+  Piece(c, 296, kInner + 10, 74, 74, wood);      // the bedside tables
+  Piece(c, 670, kInner + 10, 74, 74, wood);
+  Piece(c, kInner, 300, 90, 300, wood);          // the wardrobe
+  c.Fill(kInner + 44, 300, 3, 300, Darker(wood, 40));
+  Piece(c, 730, 560, 220, 100, wood);            // the desk and its chair
+  Chair(c, 810, 500, Darker(fabric, 20));
+  RoomName(c, a, 300, 652);
+}
+
+void DrawBath(Canvas& c, const DemoArea& a) {
+  const Rgb white{250, 250, 250}, tile = Darker(ToRgb(a.floor), 6);
+  const int floorRight = kRight - kDemoWallThickness, floorBottom = kBottom - kDemoWallThickness;
+  for (int y = kInner; y < floorBottom; y += 64)
+    for (int x = kInner + (((y - kInner) / 64) % 2) * 64; x < floorRight; x += 128)
+      c.Fill(x, y, std::min(64, floorRight - x), std::min(64, floorBottom - y), tile);
+  Window(c, Side::Top, 640, 140);
+  Door(c, a, Side::Left, 500, 100);
+  Piece(c, kInner, kInner, 340, 150, white);     // the bath tub
+  c.Fill(kInner + 16, kInner + 16, 308, 118, {190, 225, 240});
+  Piece(c, 560, kInner, 160, 90, white);         // the basin
+  c.Disc(640, kInner + 45, 28, {190, 225, 240});
+  Piece(c, 860, kInner, 90, 60, white);          // the toilet
+  c.Disc(905, kInner + 95, 36, white);
+  c.Ring(905, kInner + 95, 36, 3, {170, 170, 170});
+  Piece(c, 780, 540, 190, 172, {210, 230, 235});  // the shower
+  c.Line(780, 540, 968, 712, 3, {150, 170, 180});
+  RoomName(c, a, 80, 652);
+}
+
+// The whole ground floor, the rooms side by side with their names, for the plan's own picture.
+Canvas PlanPicture(const std::vector<DemoArea>& areas) {
+  Canvas c(kDemoPlanWidth, kDemoPlanHeight, kOutside);
+  const Rgb wall{110, 100, 90};
+  const int top = 160, height = 480;
+  int x = 96;
+  const int widths[] = {300, 340, 192};
+  int i = 0;
+  for (const DemoArea& a : areas) {
+    if (a.level != 0 || i >= 3) continue;
+    c.Fill(x, top, widths[i], height, ToRgb(a.floor));
+    c.Outline(x, top, widths[i], height, 12, wall);
+    c.Text(x + 20, top + 30, a.name, 3, wall);
+    x += widths[i] - 12;
+    ++i;
+  }
+  // The doors between the rooms and the front door.
+  const int between[] = {96 + 300 - 12, 96 + 300 - 12 + 340 - 12};
+  c.Fill(between[0], 440, 12, 70, ToRgb(areas[0].floor));
+  c.Fill(between[1], 260, 12, 70, ToRgb(areas[2].floor));
+  c.Fill(between[1] + 60, top + height - 12, 70, 12, ToRgb(areas[2].floor));
+  c.Text(96, 80, kDemoLevelNames[0], 5, wall);
+  return c;
+}
+
+Canvas AreaPicture(const DemoArea& a, size_t index) {
+  Canvas c(kDemoPlanWidth, kDemoPlanHeight, kOutside);
+  Walls(c, a);
+  switch (index) {
+    case 0: DrawKitchen(c, a); break;
+    case 1: DrawLiving(c, a); break;
+    case 2: DrawHall(c, a); break;
+    case 3: DrawBedroom(c, a); break;
+    default: DrawBath(c, a); break;
+  }
+  return c;
 }
 
 // ---- the plan description --------------------------------------------------------------------
@@ -159,11 +450,11 @@ std::string Colour(DemoColour c) {
                  Member(link::PlanKeyBlue, Int(c.b))});
 }
 
-// A look: a part of the atlas (left half white, right half grey), in the colour given.
-std::string Style(DemoColour colour, bool grey, int width, int height) {
+// A look: one cell of the atlas, the part of it the size selects, in the colour given.
+std::string Style(DemoColour colour, int icon, int width, int height) {
   return Object({Member(link::PlanKeyImage, Q(kDemoAtlasResource)),
-                 Member(link::PlanKeyPosition, Object({Member(link::PlanKeyX, Int(grey ? -kDemoAtlasSize : 0)),
-                                                        Member(link::PlanKeyY, "0")})),
+                 Member(link::PlanKeyPosition, Object({Member(link::PlanKeyX, Int(-IconX(icon))),
+                                                        Member(link::PlanKeyY, Int(-IconY(icon)))})),
                  Member(link::PlanKeySize, Object({Member(link::PlanKeyWidth, Int(width)),
                                                     Member(link::PlanKeyHeight, Int(height))})),
                  Member(link::PlanKeyUseColour, "true"), Member(link::PlanKeyColour, Colour(colour)),
@@ -171,26 +462,37 @@ std::string Style(DemoColour colour, bool grey, int width, int height) {
 }
 
 const DemoColour kWhite{255, 255, 255};
+// The level, tab and plan buttons: a dark cell in a light colour. Their names hang below them in
+// that colour, on the next button of the column, where light reads best.
+const DemoColour kButtonColour{235, 240, 250};
+
+std::string States(const DemoElement& e) {
+  std::vector<std::string> states;
+  for (size_t i = 0; i < e.states.size(); ++i)
+    states.push_back(Style(e.states[i], i < e.stateIcons.size() ? e.stateIcons[i] : e.icon, e.width, e.height));
+  return List(states);
+}
 
 std::string Element(const DemoElement& e) {
-  std::vector<std::string> states;
-  for (const DemoColour& c : e.states) states.push_back(Style(c, false, e.width, e.height));
   return Object({Member(link::PlanKeyName, Q(e.name)), Member(link::PlanKeyScale, "1"),
                  Member(link::PlanKeyFactorX, "1"), Member(link::PlanKeyFactorY, "1"),
                  Member(link::PlanKeyMode, Int(e.mode)), Member(link::PlanKeyDefinitionReference, Q(std::to_string(e.id))),
                  Member(link::PlanKeyPosition, Object({Member(link::PlanKeyX, Int(e.x)), Member(link::PlanKeyY, Int(e.y))})),
-                 Member(link::PlanKeyStates, List(states))});
+                 Member(link::PlanKeyStates, States(e))});
 }
 
-std::string Area(const std::string& name, const std::string& image, DemoColour colour,
-                 const std::vector<std::string>& elements) {
-  return Object({Member(link::PlanKeyName, Q(name)), Member(link::PlanKeyAreaImage, Q(std::string(kDemoAreaImagePrefix) + image)),
-                 Member(link::PlanKeyColour, Colour(colour)), Member(link::PlanKeyStyle, Style(kWhite, true, 32, 32)),
-                 Member(link::PlanKeyElements, List(elements))});
+// The pictures show through: the area's frame is left out ("no frame"), so the plan picture shows
+// around the area, and the area's picture is drawn ("picture background").
+std::string Area(const DemoArea& area, const std::vector<std::string>& elements) {
+  return Object({Member(link::PlanKeyName, Q(area.name)),
+                 Member(link::PlanKeyAreaImage, Q(std::string(kDemoAreaImagePrefix) + area.image)),
+                 Member(link::PlanKeyAreaPlain, "true"), Member(link::PlanKeyAreaPictureBackground, "true"),
+                 Member(link::PlanKeyColour, Colour(area.floor)),
+                 Member(link::PlanKeyStyle, Style(kButtonColour, kButtonCell, 32, 32)), Member(link::PlanKeyElements, List(elements))});
 }
 
-std::string Level(const std::string& name, const std::vector<std::string>& areas) {
-  return Object({Member(link::PlanKeyName, Q(name)), Member(link::PlanKeyStyle, Style(kWhite, true, 32, 32)),
+std::string Level(std::string_view name, const std::vector<std::string>& areas) {
+  return Object({Member(link::PlanKeyName, Q(name)), Member(link::PlanKeyStyle, Style(kButtonColour, kButtonCell, 32, 32)),
                  Member(link::PlanKeyAreas, List(areas))});
 }
 
@@ -214,14 +516,26 @@ std::string Definition(const DemoElement& e) {
   return out + "}";
 }
 
-DemoElement Make(std::string name, std::string_view kind, uint32_t id, std::vector<DemoColour> states) {
+// The dimmer's switch has a definition of its own: its two states are the off and the on button
+// of the dimmer's panel, whose look the element copies.
+DemoElement DimmerSwitch() {
   DemoElement e;
-  e.name = std::move(name);
-  e.kind = std::string(kind);
-  e.id = id;
-  e.states = std::move(states);
+  e.name = "Island light switch";
+  e.kind = std::string(link::PlanKindSwitch);
+  e.id = kDemoDimmerSwitchId;
+  e.icon = kDimmerIcon;
+  e.states = {{90, 80, 70}, {255, 200, 90}};
+  e.extras.push_back({std::string(link::PlanKeyStates), States(e)});
   return e;
 }
+
+struct Placed {
+  std::string name;
+  std::string_view kind;
+  uint32_t id;
+  int area, x, y, icon;
+  std::vector<DemoColour> states;
+};
 
 uint32_t FloatBits(float value) {
   uint32_t bits = 0;
@@ -231,33 +545,68 @@ uint32_t FloatBits(float value) {
 
 }  // namespace
 
-std::vector<DemoElement> DemoElements() {
-  // Solid, far-apart colours: each element is told from the others and from the pictures by its colour.
-  std::vector<DemoElement> all = {
-      Make("Switch", link::PlanKindSwitch, 3013, {{200, 30, 30}, {30, 200, 30}}),
-      Make("Door code", link::PlanKindCodeSwitch, 3008, {{120, 0, 160}, {250, 200, 0}}),
-      Make("Colour light", link::PlanKindColour, 3002, {{255, 120, 0}}),
-      Make("Selector", link::PlanKindSelector, 3003, {{0, 90, 200}, {0, 200, 200}}),
-      Make("Trigger", link::PlanKindTrigger, 3004, {{230, 0, 120}}),
-      Make("Push button", link::PlanKindPushButton, 3009, {{90, 60, 20}, {160, 110, 40}}),
-      Make("Gauge", link::PlanKindGauge, 3001, {{0, 255, 0}}),
-      Make("State display", link::PlanKindStateDisplay, 3005, {{20, 20, 120}, {240, 240, 0}}),
-      Make("State label", link::PlanKindStateLabel, 3007, {{100, 100, 0}, {0, 100, 100}}),
-      Make("Scene", link::PlanKindScene, 3011, {{150, 0, 0}, {0, 150, 0}}),
-      Make("Alarm", link::PlanKindAlarm, 3017, {{255, 0, 255}, {120, 120, 255}}),
-      Make("Level slider", link::PlanKindLevel, 3012, {{0, 60, 60}}),
-      Make("Weekly program", link::PlanKindWeeklyProgram, 3014, {{60, 0, 60}}),
-      Make("Camera", link::PlanKindCamera, 3019, {{40, 40, 40}}),
-      Make("Number", link::PlanKindNumber, 3016, {{0, 0, 255}}),
-      Make("Set point", link::PlanKindNumber, 3015, {{255, 60, 60}}),
-      Make("Text display", link::PlanKindTextDisplay, 3006, {{0, 130, 70}}),
-      Make("Dimmer", link::PlanKindDimmer, 3020, {{255, 180, 120}}),
-      Make("Two commands", link::PlanKindTwoCommands, 3010, {{120, 255, 180}}),
-      Make("Label", link::PlanKindText, 3023, {{180, 120, 255}}),
-      Make("Link", link::PlanKindLink, 3024, {{0, 0, 0}}),
-      Make("Presence", link::PlanKindText, kDemoPresenceId, {{255, 255, 0}}),
-      Make("Position", link::PlanKindText, kDemoPositionId, {{0, 255, 255}}),
+const std::vector<DemoArea>& DemoAreas() {
+  static const std::vector<DemoArea> areas = {
+      {0, "Kitchen", "kitchen.png", {250, 240, 220}, {120, 90, 70}, {200, 170, 130}},
+      {0, "Living room", "living.png", {220, 235, 250}, {70, 90, 120}, {150, 170, 200}},
+      {0, "Hall", "hall.png", {235, 230, 225}, {100, 95, 90}, {180, 170, 160}},
+      {1, "Bedroom", "bedroom.png", {225, 250, 225}, {70, 110, 80}, {160, 200, 165}},
+      {1, "Bath", "bath.png", {225, 245, 250}, {60, 110, 120}, {200, 215, 220}},
   };
+  return areas;
+}
+
+std::vector<DemoElement> DemoElements() {
+  // Far-apart colours: each element is told from the others and from the pictures by its colour.
+  // Positions are the elements' top left corners on their room's picture.
+  const Placed placed[] = {
+      // The kitchen: lights over the dining table, the island and the counter; the coffee machine
+      // on the counter; the thermometer and the window on the left wall.
+      {"Dining light", link::PlanKindSwitch, 3013, 0, 318, 483, kBulbIcon, {{200, 30, 30}, {30, 200, 30}}},
+      {"Island light", link::PlanKindDimmer, kDemoDimmerDefinitionId, 0, 708, 353, kDimmerIcon, {{255, 180, 120}}},
+      {"Counter light", link::PlanKindColour, 3002, 0, 180, 170, kColourIcon, {{60, 60, 60}, {255, 120, 0}}},
+      {"Coffee", link::PlanKindTrigger, 3004, 0, 520, 70, kCupIcon, {{230, 0, 120}}},
+      {"Temperature", link::PlanKindGauge, kDemoGaugeDefinitionId, 0, 70, 150, kThermometerIcon, {{0, 255, 0}}},
+      {"Window", link::PlanKindStateDisplay, 3005, 0, 64, 293, kWindowIcon, {{20, 20, 120}, {240, 240, 0}}},
+      {"Message", link::PlanKindTextDisplay, 3006, 0, 880, 190, kMessageIcon, {{0, 130, 70}}},
+      {"Pantry", link::PlanKindText, 3023, 0, 800, 620, kPlainCell, {{180, 120, 255}}},
+      {"You are here", link::PlanKindText, kDemoPositionId, 0, 560, 640, kPlainCell, {{0, 160, 160}}},
+      // The living room: the television on its unit, the evening scene by the sofa, the heating's
+      // program, thermostat and offset on the walls, the help link by the armchair.
+      {"Television", link::PlanKindTwoCommands, kDemoTwoCommandsDefinitionId, 1, 478, 60, kScreenIcon,
+       {{120, 255, 180}, {60, 120, 255}}},
+      {"Evening", link::PlanKindScene, 3011, 1, 210, 440, kSceneIcon, {{150, 0, 0}, {0, 150, 0}, {0, 0, 150}}},
+      {"Heating program", link::PlanKindWeeklyProgram, 3014, 1, 880, 280, kCalendarIcon,
+       {{110, 40, 110}, {200, 90, 30}, {90, 140, 90}, {90, 90, 150}, {150, 90, 90}}},
+      {"Thermostat", link::PlanKindNumber, kDemoSetPointDefinitionId, 1, 64, 160, kDialIcon, {{255, 60, 60}}},
+      {"Heating offset", link::PlanKindNumber, 3016, 1, 64, 560, kNumberIcon, {{0, 0, 255}}},
+      {"Help", link::PlanKindLink, 3024, 1, 880, 440, kLinkIcon, {{0, 0, 0}}},
+      // The hall: the door code beside the front door, the door's state above it, the camera over
+      // the entrance, the alarm on the wall, and who is at home.
+      {"Door code", link::PlanKindCodeSwitch, 3008, 2, 330, 620, kKeypadIcon, {{120, 0, 160}, {250, 200, 0}}},
+      {"Front door", link::PlanKindStateLabel, 3007, 2, 478, 600, kDoorIcon, {{100, 100, 0}, {0, 100, 100}}},
+      {"Entrance", link::PlanKindCamera, kDemoCameraSnapshotId, 2, 640, 620, kCameraIcon, {{40, 40, 40}}},
+      {"Alarm", link::PlanKindAlarm, 3017, 2, 760, 440, kBellIcon, {{255, 0, 255}, {120, 120, 255}}},
+      {"Phone at home", link::PlanKindText, kDemoPresenceId, 2, 560, 420, kPlainCell, {{200, 160, 0}}},
+      // The bedroom: the reading light on the bedside table, the blinds at the window.
+      {"Reading light", link::PlanKindLevel, 3012, 3, 301, 71, kSliderIcon, {{0, 60, 60}}},
+      {"Blinds", link::PlanKindSelector, 3003, 3, 880, 328, kBlindsIcon, {{0, 90, 200}, {0, 200, 200}, {90, 90, 90}}},
+      // The bath: the fan on the ceiling.
+      {"Fan", link::PlanKindPushButton, 3009, 4, 480, 380, kFanIcon, {{90, 60, 20}, {160, 110, 40}}},
+  };
+  std::vector<DemoElement> all;
+  for (const Placed& p : placed) {
+    DemoElement e;
+    e.name = p.name;
+    e.kind = std::string(p.kind);
+    e.id = p.id;
+    e.area = p.area;
+    e.x = p.x;
+    e.y = p.y;
+    e.icon = p.icon;
+    e.states = p.states;
+    all.push_back(std::move(e));
+  }
   for (DemoElement& e : all) {
     const std::string_view kind = e.kind;
     if (kind == link::PlanKindCodeSwitch) e.extras.push_back({std::string(link::PlanKeyAccessCode), Q("2468")});
@@ -267,10 +616,7 @@ std::vector<DemoElement> DemoElements() {
       e.extras.push_back({std::string(link::PlanStateTextPrefix) + "1", Q("Open")});
       e.extras.push_back({std::string(link::PlanStateColourPrefix) + "1", Q(std::string(link::PlanColourMark) + "FF8000")});
     }
-    if (e.name == "Set point") {
-      e.extras.push_back({std::string(link::PlanKeyDisplay), Q(link::PlanDisplaySetPoint)});
-      e.id = kDemoSetPointDefinitionId;
-    }
+    if (e.id == kDemoSetPointDefinitionId) e.extras.push_back({std::string(link::PlanKeyDisplay), Q(link::PlanDisplaySetPoint)});
     if (kind == link::PlanKindGauge) {
       e.extras.push_back({std::string(link::PlanKeyGaugeList),
                           List({Object({Member(link::PlanKeyGaugeId, Int(3001))})})});
@@ -279,19 +625,16 @@ std::vector<DemoElement> DemoElements() {
       e.extras.push_back({std::string(link::PlanKeyGaugeSegments), "10"});
       e.extras.push_back({std::string(link::PlanKeyGaugeLayout), "0"});
       e.extras.push_back({std::string(link::PlanKeyGaugeDirection), "0"});
-      e.id = kDemoGaugeDefinitionId;
     }
     if (kind == link::PlanKindDimmer) {
       e.extras.push_back({std::string(link::PlanKeyGroup), Q(link::PlanGroupDimmer)});
       e.extras.push_back({std::string(link::PlanKeyGroupList),
-                          List({Object({Member(link::PlanKindSwitch, Int(3020))}),
-                                Object({Member(link::PlanKeyGroupLevel, Int(3021))})})});
-      e.id = kDemoDimmerDefinitionId;
+                          List({Object({Member(link::PlanKindSwitch, Int(kDemoDimmerSwitchId))}),
+                                Object({Member(link::PlanKeyGroupLevel, Int(kDemoDimmerGroupLevelId))})})});
     }
     if (kind == link::PlanKindTwoCommands) {
       e.extras.push_back({std::string(link::PlanKeyGroup), Q(link::PlanKindTwoCommands)});
       e.extras.push_back({std::string(link::PlanKeyGroupList), List({Int(3010), Int(3022)})});
-      e.id = kDemoTwoCommandsDefinitionId;
     }
     if (kind == link::PlanKindLink) e.extras.push_back({std::string(link::PlanKeyAddress), Q("https://example.org/")});
     if (e.id == kDemoPresenceId)
@@ -305,11 +648,6 @@ std::vector<DemoElement> DemoElements() {
       e.extras.push_back({std::string(link::PlanKeyConfiguration),
                           Settings(Object({Member(link::PlanKeyMode, Q(link::PlanModePosition))}))});
   }
-  // Six to a row on the first area of the first level, each 50 x 40 plan units.
-  for (size_t i = 0; i < all.size(); ++i) {
-    all[i].x = 10 + 65 * static_cast<int>(i % 6);
-    all[i].y = 20 + 70 * static_cast<int>(i / 6);
-  }
   return all;
 }
 
@@ -322,47 +660,55 @@ void SetDemoElementCopies(int copies) { g_elementCopies = std::clamp(copies, 1, 
 std::vector<DemoElement> DemoPlanElements() {
   std::vector<DemoElement> all = DemoElements();
   if (g_elementCopies == 1) return all;
-  // A grid over the plan below its top 20 units, about as many columns as the plan's shape
-  // asks for; each element keeps four fifths of its cell.
+  // Every copy on the first area, in a grid over the room's floor, about as many columns as the
+  // plan's shape asks for; each element keeps four fifths of its cell.
   const int count = static_cast<int>(all.size()) * g_elementCopies;
+  const int inner = kDemoWallInset + kDemoWallThickness;
+  const int floorWidth = kDemoPlanWidth - 2 * inner, floorHeight = kDemoPlanHeight - 2 * inner;
   int columns = 1;
-  while (columns * columns * (kDemoPlanHeight - 20) < count * kDemoPlanWidth) ++columns;
+  while (columns * columns * floorHeight < count * floorWidth) ++columns;
   const int rows = (count + columns - 1) / columns;
-  const int cellWidth = kDemoPlanWidth / columns, cellHeight = (kDemoPlanHeight - 20) / rows;
+  const int cellWidth = floorWidth / columns, cellHeight = floorHeight / rows;
   std::vector<DemoElement> out;
   out.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     DemoElement e = all[static_cast<size_t>(i) % all.size()];
     if (i >= static_cast<int>(all.size())) e.name += " " + std::to_string(i / all.size() + 1);
-    e.width = std::max(4, cellWidth * 4 / 5);
-    e.height = std::max(4, cellHeight * 4 / 5);
-    e.x = (i % columns) * cellWidth + 1;
-    e.y = 20 + (i / columns) * cellHeight;
+    e.area = 0;
+    e.width = std::min(kDemoAtlasSize, std::max(4, cellWidth * 4 / 5));
+    e.height = std::min(kDemoAtlasSize, std::max(4, cellHeight * 4 / 5));
+    e.x = inner + (i % columns) * cellWidth;
+    e.y = inner + (i / columns) * cellHeight;
     out.push_back(std::move(e));
   }
   return out;
 }
 
 std::string DemoPlanJson(int revision, const std::string& planName) {
-  std::vector<std::string> elements, definitions;
+  std::vector<std::string> definitions;
   for (const DemoElement& e : DemoElements()) definitions.push_back(Definition(e));
-  for (const DemoElement& e : DemoPlanElements()) elements.push_back(Element(e));
+  definitions.push_back(Definition(DimmerSwitch()));
+  const std::vector<DemoArea>& areas = DemoAreas();
+  std::vector<std::vector<std::string>> elements(areas.size());
+  for (const DemoElement& e : DemoPlanElements()) elements[static_cast<size_t>(e.area)].push_back(Element(e));
   std::vector<std::string> resources;
-  for (const DemoImage& image : DemoImages())
-    if (image.name != kDemoPlanImage)
-      resources.push_back(Object({Member(link::PlanKeyEntryKey, Q(image.name == kDemoAtlasImage ? std::string(kDemoAtlasResource)
-                                                                                               : std::string(kDemoAreaImagePrefix) + image.name)),
-                                  Member(link::PlanKeyEntryValue, Q(image.name))}));
-  const std::string levels =
-      List({Level("Ground floor", {Area("Kitchen", "kitchen.png", {250, 240, 220}, elements),
-                                   Area("Living room", "living.png", {220, 235, 250}, {})}),
-            Level("First floor", {Area("Bedroom", "bedroom.png", {225, 250, 225}, {})})});
+  resources.push_back(Object({Member(link::PlanKeyEntryKey, Q(kDemoAtlasResource)), Member(link::PlanKeyEntryValue, Q(kDemoAtlasImage))}));
+  for (const DemoArea& a : areas)
+    resources.push_back(Object({Member(link::PlanKeyEntryKey, Q(std::string(kDemoAreaImagePrefix) + a.image)),
+                                Member(link::PlanKeyEntryValue, Q(a.image))}));
+  std::vector<std::string> levels;
+  for (int level = 0; level < int(std::size(kDemoLevelNames)); ++level) {
+    std::vector<std::string> own;
+    for (size_t i = 0; i < areas.size(); ++i)
+      if (areas[i].level == level) own.push_back(Area(areas[i], elements[i]));
+    levels.push_back(Level(kDemoLevelNames[level], own));
+  }
   const std::string plan =
       Object({Member(link::PlanKeyName, Q(planName)),
               Member(link::PlanKeyPlanSize, Object({Member(link::PlanKeyWidth, Int(kDemoPlanWidth)),
                                                      Member(link::PlanKeyHeight, Int(kDemoPlanHeight))})),
               Member(link::PlanKeyPlanImage, Q(kDemoPlanImage)),
-              Member(link::PlanKeyPlanButton, Style({255, 255, 255}, true, 32, 32)), Member(link::PlanKeyLevels, levels)});
+              Member(link::PlanKeyPlanButton, Style(kButtonColour, kButtonCell, 32, 32)), Member(link::PlanKeyLevels, List(levels))});
   return Object({Member(link::PlanKeyPlans, List({plan})),
                  Member(link::PlanKeyResources, Object({Member(link::PlanKeyResourceList, List(resources))})),
                  Member(link::PlanKeyDefinitions, List(definitions)), Member("revision", Int(revision))});
@@ -373,23 +719,28 @@ std::string DemoPlanJson(int revision) { return DemoPlanJson(revision, std::stri
 std::vector<Frame> DemoParameters(int /*revision*/) {
   auto byte = [](uint32_t id, uint32_t v) { return MakeInline(kAnswer, id, kByte, v); };
   auto real = [](uint32_t id, float v) { return MakeInline(kAnswer, id, kFloat, FloatBits(v)); };
+  // The scene's widget counts its states from 1: 0 would be no scene, which the widget mends by
+  // choosing the first one and sending it, at every login.
   return {MakeString(kAnswer, 3001, "21.5 \xC2\xB0" "C"),
           MakeInline(kAnswer, 3002, kUInt32, 0xFF0080FFu),
           byte(3003, 0), byte(3004, 0), byte(3005, 0),
           MakeString(kAnswer, 3006, "Good morning"),
-          byte(3007, 0), byte(3008, 0), byte(3009, 0), byte(3010, 0), byte(3011, 0),
+          byte(3007, 0), byte(3008, 0), byte(3009, 0), byte(3010, 0), byte(3011, 1),
           real(3012, 0.5f), byte(3013, 0),
           MakeBytes(kAnswer, kDemoScheduleId, DemoWeeklyProgram()),
           real(3015, 21.0f), real(3016, 0.0f), byte(3017, 0),
-          byte(3020, 0), real(3021, 0.5f), byte(3022, 0),
+          byte(kDemoDimmerSwitchId, 0), real(kDemoDimmerGroupLevelId, 0.5f), byte(3022, 0),
           byte(kDemoPresenceId, 0)};
 }
 
 std::vector<Frame> DemoSlowPushes(int step) {
-  // The switch and the state display change together, the text display says which step it is.
-  const uint32_t on = static_cast<uint32_t>(step % 2);
-  return {MakeInline(kAnswer, 3013, kByte, on), MakeInline(kAnswer, 3005, kByte, on),
-          MakeString(kAnswer, 3006, "Step " + std::to_string(step))};
+  // The kitchen window opens and closes, the message says which step it is, the temperature
+  // wanders between 20 and 23 degrees.
+  const uint32_t open = static_cast<uint32_t>(step % 2);
+  const int tenths = 200 + (step * 7) % 31;
+  const std::string temperature = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " \xC2\xB0" "C";
+  return {MakeInline(kAnswer, 3005, kByte, open), MakeString(kAnswer, 3006, "Step " + std::to_string(step)),
+          MakeString(kAnswer, 3001, temperature)};
 }
 
 std::vector<uint8_t> DemoWeeklyProgram() {
@@ -441,12 +792,16 @@ std::vector<Frame> DemoCameraParameters(uint16_t cameraPort) {
           MakeString(kAnswer, kDemoCameraSnapshotId, DemoCameraValue(cameraPort, true))};
 }
 
-std::vector<DemoImage> DemoImages() {
-  return {{std::string(kDemoPlanImage), EncodePng(8, 4, Solid(8, 4, {245, 245, 245}))},
-          {"kitchen.png", EncodePng(64, 32, Solid(64, 32, {250, 240, 220}))},
-          {"living.png", EncodePng(64, 32, Solid(64, 32, {220, 235, 250}))},
-          {"bedroom.png", EncodePng(64, 32, Solid(64, 32, {225, 250, 225}))},
-          {std::string(kDemoAtlasImage), StyleAtlas()}};
+const std::vector<DemoImage>& DemoImages() {
+  static const std::vector<DemoImage> images = [] {
+    std::vector<DemoImage> out;
+    out.push_back({std::string(kDemoPlanImage), EncodePng(PlanPicture(DemoAreas()))});
+    for (size_t i = 0; i < DemoAreas().size(); ++i)
+      out.push_back({DemoAreas()[i].image, EncodePng(AreaPicture(DemoAreas()[i], i))});
+    out.push_back({std::string(kDemoAtlasImage), EncodePng(StyleAtlas())});
+    return out;
+  }();
+  return images;
 }
 
 bool WriteConfigurationDatabase(const std::string& path, const std::string& planJson,

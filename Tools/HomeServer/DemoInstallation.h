@@ -22,19 +22,46 @@ struct DemoImage {
 inline constexpr std::string_view kDemoUser = "demo";
 inline constexpr std::string_view kDemoPassword = "demo";
 
-// The demo plan: kDemoPlanWidth x kDemoPlanHeight plan units (the 4:3 of the player's screen), two levels (Kitchen and Living room,
-// then Bedroom); every element stands on the first area of the first level.
-inline constexpr int kDemoPlanWidth = 400;
-inline constexpr int kDemoPlanHeight = 300;
+// The demo home: kDemoPlanWidth x kDemoPlanHeight plan units (the 4:3 of the player's screen), a
+// ground floor (kitchen, living room, hall) and a first floor (bedroom, bath). Each area has a
+// picture of its room drawn at plan size, so a plan position is a pixel of the area's picture; the
+// plan picture shows the whole ground floor.
+inline constexpr int kDemoPlanWidth = 1024;
+inline constexpr int kDemoPlanHeight = 768;
 inline constexpr std::string_view kDemoPlanImage = "plan.png";
-// The style atlas: kDemoAtlasSize square white on the left, light grey on the right. A state's
-// size is both the element's size in plan units and the part of the atlas in pixels, so no
-// element is larger than the white square.
+// The style atlas: cells of kDemoAtlasSize pixels, kDemoAtlasColumns to a row. Cell 0 is white, so
+// a style that names it with a colour shows that colour; cell 1 dark, for the level and tab
+// buttons (slate); the others hold the elements' pictograms, drawn dark on white with a white margin of
+// kDemoIconMargin pixels. A state's size is both the element's size in plan units and the part of
+// the atlas in pixels, so no element is larger than a cell.
 inline constexpr std::string_view kDemoAtlasImage = "style.png";
 inline constexpr std::string_view kDemoAtlasResource = "style";
 inline constexpr int kDemoAtlasSize = 64;
+inline constexpr int kDemoAtlasColumns = 8;
+inline constexpr int kDemoIconMargin = 12;
 // Area pictures are named in the plan with a two-character prefix the client drops.
 inline constexpr std::string_view kDemoAreaImagePrefix = "a/";
+
+struct DemoColour {
+  uint8_t r = 0, g = 0, b = 0;
+};
+
+// One room of the demo home, in plan order: its level, its tab's name, its picture and the
+// picture's palette.
+struct DemoArea {
+  int level = 0;
+  std::string name;
+  std::string image;
+  DemoColour floor, wall, furniture;
+};
+inline constexpr std::string_view kDemoLevelNames[] = {"Ground floor", "First floor"};
+const std::vector<DemoArea>& DemoAreas();
+// Every area picture draws its walls as a band kDemoWallThickness wide, kDemoWallInset from the
+// picture's edges; at (kDemoWallSpotX, kDemoWallSpotY), on the left wall, no door or window opens.
+inline constexpr int kDemoWallInset = 32;
+inline constexpr int kDemoWallThickness = 24;
+inline constexpr int kDemoWallSpotX = 44;
+inline constexpr int kDemoWallSpotY = 120;
 
 inline constexpr uint32_t kDemoPresenceId = 3030;
 inline constexpr uint32_t kDemoPositionId = 3031;
@@ -43,14 +70,13 @@ inline constexpr uint32_t kDemoSetPointDefinitionId = 3015;
 inline constexpr uint32_t kDemoGaugeDefinitionId = 3101;
 inline constexpr uint32_t kDemoDimmerDefinitionId = 3119;
 inline constexpr uint32_t kDemoTwoCommandsDefinitionId = 3110;
+// The dimmer's switch; its definition styles the off and on buttons of the dimmer's panel.
+inline constexpr uint32_t kDemoDimmerSwitchId = 3020;
+inline constexpr uint32_t kDemoDimmerGroupLevelId = 3021;
 inline constexpr std::string_view kDemoBeaconUuid = "5A4BCFCE-174E-4BAC-A814-092E77F6B7E5";
 inline constexpr std::string_view kDemoBeaconRegion = "varav.demo";
 inline constexpr int kDemoBeaconMajor = 1;
 inline constexpr int kDemoBeaconMinor = 7;
-
-struct DemoColour {
-  uint8_t r = 0, g = 0, b = 0;
-};
 
 // One element of the demo plan with its definition: where it stands and how big it is (plan
 // units), its looks by state, and the members only its kind reads (key, JSON value).
@@ -60,12 +86,16 @@ struct DemoElement {
   uint32_t id = 0;  // the definition's id, the element's parameter id for most kinds
   int mode = 0;
   int x = 0, y = 0;
-  int width = 50, height = 40;
+  int width = kDemoAtlasSize, height = kDemoAtlasSize;
+  int area = 0;  // the index in DemoAreas()
+  int icon = 0;  // the atlas cell of its looks
   std::vector<DemoColour> states;
+  std::vector<int> stateIcons;  // a state's own cell where it differs from the icon
   std::vector<std::pair<std::string, std::string>> extras;
 };
 
-// One element of every kind, plus a presence and a position element, in plan order.
+// One element of every kind, plus a presence and a position element, in plan order: by area, and
+// within an area as they are listed.
 std::vector<DemoElement> DemoElements();
 
 // Load tests: each element stands on the first area `copies` times (1 to 20, default 1), the copies
@@ -78,14 +108,15 @@ std::vector<DemoElement> DemoPlanElements();
 // digest. The plan is named after the demo user unless named otherwise.
 std::string DemoPlanJson(int revision);
 std::string DemoPlanJson(int revision, const std::string& planName);
-// The plan picture, the three area pictures and the style atlas, generated.
-std::vector<DemoImage> DemoImages();
+// The plan picture, the area pictures and the style atlas, drawn once and kept.
+const std::vector<DemoImage>& DemoImages();
 
 // The demo installation's parameter table: for each parameter, a frame of the type its values have
 // on the wire and the value it holds until someone writes one.
 std::vector<Frame> DemoParameters(int revision);
 
-// What the simulator pushes at its n-th slow push: a few state values that change each time.
+// What the simulator pushes at its n-th slow push: a few sensor values that change each time (the
+// kitchen window, the message, the temperature), never a value a resident sets.
 std::vector<Frame> DemoSlowPushes(int step);
 
 // Parameter ids of the demo's devices.

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -228,21 +229,33 @@ inline bool ReadPicture(const std::string& path, Picture& picture)
     return ok;
 }
 
-// Where the floor plan puts an element: the area frame starts right of the level column (0.3 units)
-// and below the tab bar (0.3 units); the content is (2 x aspect, 2) x 0.85 units for a plan wider
-// than high, and plan units map onto it linearly. The view is 2 units high. Pixels from the top left.
+// Where the floor plan puts a plan position: the area frame starts right of the level column (0.3
+// units) and below the tab bar (0.3 units); the content is (2 x aspect, 2) x 0.85 units for a plan
+// wider than high, and plan units map onto it linearly. The view is 2 units high. Pixels from the
+// top left.
 struct Spot
 {
     int x, y;
 };
 
-inline Spot ElementCentre(const DemoElement& e, int screenHeight)
+inline Spot PlanSpot(double x, double y, int screenHeight)
 {
     const double unit = screenHeight / 2.0;
     const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
     const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
-    return {int(unit * (0.3 + contentWidth * (e.x + e.width / 2.0) / kDemoPlanWidth)),
-            int(unit * (0.3 + contentHeight * (e.y + e.height / 2.0) / kDemoPlanHeight))};
+    return {int(unit * (0.3 + contentWidth * x / kDemoPlanWidth)), int(unit * (0.3 + contentHeight * y / kDemoPlanHeight))};
+}
+
+inline Spot ElementCentre(const DemoElement& e, int screenHeight)
+{
+    return PlanSpot(e.x + e.width / 2.0, e.y + e.height / 2.0, screenHeight);
+}
+
+// A point of the element's look off its pictogram, in the margin of its atlas cell, where the look
+// shows the state's colour.
+inline Spot ElementColourSpot(const DemoElement& e, int screenHeight)
+{
+    return PlanSpot(e.x + kDemoIconMargin * 0.6, e.y + e.height / 2.0, screenHeight);
 }
 
 // The element's rectangle in pixels, by the same rules.
@@ -253,13 +266,51 @@ struct Box
 
 inline Box ElementBox(const DemoElement& e, int screenHeight)
 {
-    const double unit = screenHeight / 2.0;
-    const double aspect = double(kDemoPlanWidth) / double(kDemoPlanHeight);
-    const double contentWidth = 2.0 * aspect * 0.85, contentHeight = 2.0 * 0.85;
-    return {int(unit * (0.3 + contentWidth * e.x / kDemoPlanWidth)), int(unit * (0.3 + contentHeight * e.y / kDemoPlanHeight)),
-            int(unit * (0.3 + contentWidth * (e.x + e.width) / kDemoPlanWidth)),
-            int(unit * (0.3 + contentHeight * (e.y + e.height) / kDemoPlanHeight))};
+    const Spot topLeft = PlanSpot(e.x, e.y, screenHeight);
+    const Spot bottomRight = PlanSpot(e.x + e.width, e.y + e.height, screenHeight);
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
+
+// One of the demo installation's pictures, decoded, and its colour at a pixel.
+struct DemoPicture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> At(int x, int y) const
+    {
+        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+inline const DemoPicture& DemoPictureNamed(const std::string& name)
+{
+    // A map keeps every picture where it is while others are added.
+    static std::map<std::string, DemoPicture> decoded;
+    auto known = decoded.find(name);
+    if (known != decoded.end())
+        return known->second;
+    DemoPicture picture;
+    for (const DemoImage& image : DemoImages())
+        if (image.name == name)
+        {
+            png_image png;
+            std::memset(&png, 0, sizeof png);
+            png.version = PNG_IMAGE_VERSION;
+            if (png_image_begin_read_from_memory(&png, image.data.data(), image.data.size()))
+            {
+                png.format = PNG_FORMAT_RGB;
+                picture.width = int(png.width);
+                picture.height = int(png.height);
+                picture.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+                png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr);
+                png_image_free(&png);
+            }
+        }
+    return decoded.emplace(name, std::move(picture)).first->second;
+}
+
+inline std::array<int, 3> Rgb(DemoColour c) { return {c.r, c.g, c.b}; }
 
 inline const DemoElement& ElementNamed(const std::string& name)
 {

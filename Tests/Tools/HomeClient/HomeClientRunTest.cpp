@@ -24,7 +24,7 @@ std::string InputScript()
     for (int half = 1; half <= 240; ++half)
         out << "beacon " << half / 2.0 << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
             << kDemoBeaconMinor << " near -60 1.5\n";
-    const Spot trigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
+    const Spot trigger = ElementCentre(ElementNamed("Coffee"), kScreenHeight);
     for (int frame = 0; frame < kFrames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
@@ -168,9 +168,10 @@ TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForEveryValueInOrder)
     EXPECT_GE(queried.size(), expected.size() - 4);
 }
 
-// The last frame: the level column at the left edge, and at the centre of each element that shows
-// its first state's colour, that colour; the trigger full again after its echo, and the state
-// display in its second state after the push.
+// The last frame: the kitchen, the area shown first. Each of its elements shows its look's colour
+// where the plan puts it: the switch and the trigger (full again after its echo) their first
+// state's, the colour light the look of a colour that is not black, the dimmer the off
+// button of its panel, and the state display its second state after the push.
 TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
 {
     ASSERT_TRUE(run->pictureRead);
@@ -183,26 +184,73 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
         for (int x = 0; x < p.width && !varied; x += 4)
             varied = p.At(x, y) != first;
     EXPECT_TRUE(varied);
-    for (const char* name : {"Switch", "Door code", "Selector", "Trigger", "Push button", "State label", "Scene", "Alarm",
-                             "Two commands", "Link"})
+    const struct
     {
-        const DemoElement& e = ElementNamed(name);
-        const Spot at = ElementCentre(e, p.height);
+        const char* name;
+        DemoColour colour;
+    } looks[] = {{"Dining light", ElementNamed("Dining light").states[0]},
+                 {"Coffee", ElementNamed("Coffee").states[0]},
+                 {"Counter light", ElementNamed("Counter light").states[1]},
+                 {"Window", ElementNamed("Window").states[1]}};
+    for (const auto& look : looks)
+    {
+        const DemoElement& e = ElementNamed(look.name);
+        ASSERT_EQ(0, e.area) << look.name;
+        const Spot at = ElementColourSpot(e, p.height);
         const std::array<int, 3> seen = p.At(at.x, at.y);
-        EXPECT_NEAR(e.states[0].r, seen[0], 6) << name;
-        EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
-        EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
+        const std::array<int, 3> expected = Rgb(look.colour);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(expected[c], seen[c], 6) << look.name << " channel " << c;
     }
-    // The camera element shows the test camera's grey once its first picture is there.
-    const Spot camera = ElementCentre(ElementNamed("Camera"), p.height);
-    const std::array<int, 3> grey = p.At(camera.x, camera.y);
-    for (int channel : grey)
-        EXPECT_NEAR(kDemoSnapshotGrey, channel, 6);
-    const DemoElement& state = ElementNamed("State display");
-    const std::array<int, 3> pushed = p.At(ElementCentre(state, p.height).x, ElementCentre(state, p.height).y);
-    EXPECT_NEAR(state.states[1].r, pushed[0], 6);
-    EXPECT_NEAR(state.states[1].g, pushed[1], 6);
-    EXPECT_NEAR(state.states[1].b, pushed[2], 6);
+    // The dimmer copies its panel's off button, styled by the switch's own definition: not the
+    // element's own colour, and darker than the light it is when on.
+    const DemoElement& dimmer = ElementNamed("Island light");
+    const Spot at = ElementColourSpot(dimmer, p.height);
+    const std::array<int, 3> seen = p.At(at.x, at.y);
+    EXPECT_GT(std::abs(seen[0] - dimmer.states[0].r) + std::abs(seen[1] - dimmer.states[0].g) + std::abs(seen[2] - dimmer.states[0].b), 60)
+        << seen[0] << " " << seen[1] << " " << seen[2];
+    EXPECT_LT(seen[0] + seen[1] + seen[2], 3 * 128) << seen[0] << " " << seen[1] << " " << seen[2];
+}
+
+// Behind the kitchen's elements its picture: many colours (walls, furniture, its name), the wall
+// colour where the picture draws the wall; the names of the levels hang below their buttons, over
+// the next row of the column, which is dark and uniform where no name lies.
+TEST_F(HomeClientRun, TheKitchenPictureShowsBehindItsElementsAndTheLevelsAreNamed)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    std::vector<std::array<int, 3>> colours;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (colours.size() < 1000 && std::find(colours.begin(), colours.end(), p.At(x, y)) == colours.end())
+                colours.push_back(p.At(x, y));
+    EXPECT_GE(colours.size(), 40u);
+    const DemoArea& kitchen = DemoAreas()[0];
+    const Spot wall = PlanSpot(kDemoWallSpotX, kDemoWallSpotY, p.height);
+    const std::array<int, 3> seen = p.At(wall.x, wall.y), expected = Rgb(kitchen.wall);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c], seen[c], 6) << "channel " << c;
+    // The floor inside the wall, below the counter, is the floor's colour, so the wall is the
+    // picture's and not a plain frame.
+    const Spot floor = PlanSpot(kDemoWallInset + kDemoWallThickness + 30, 250, p.height);
+    const std::array<int, 3> floorSeen = p.At(floor.x, floor.y), floorColour = Rgb(kitchen.floor);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(floorColour[c], floorSeen[c], 6) << "channel " << c;
+    // The column's rows (two levels and the plan button) are 0.3 units each, centred on the screen's
+    // height; a row's light pixels are the name of the row above.
+    const int row = int(0.3 * p.height / 2), rows = int(std::size(kDemoLevelNames)) + 1;
+    const int top = p.height / 2 - rows * row / 2;
+    auto lightPixels = [&](int index) {
+        int light = 0;
+        for (int y = top + index * row + 2; y < top + (index + 1) * row - 2; ++y)
+            for (int x = 4; x < row - 4; ++x)
+                if (p.At(x, y)[0] > 150 && p.At(x, y)[2] > 150)
+                    ++light;
+        return light;
+    };
+    EXPECT_EQ(0, lightPixels(0)) << "no name hangs into the first row";
+    for (int index = 1; index < rows; ++index)
+        EXPECT_GE(lightPixels(index), 10) << kDemoLevelNames[index - 1];
 }
 
 // Beside the plan: the level column's panel colour, white at a tenth, over the page at the left edge
@@ -213,15 +261,19 @@ TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    // The kitchen's colour, which the GUI's shared background takes while the kitchen shows.
-    const std::array<int, 3> page = {250, 240, 220};
+    // The plan picture, which fills the screen behind an area drawn without its frame.
+    const DemoPicture& plan = DemoPictureNamed(std::string(kDemoPlanImage));
+    ASSERT_EQ(kDemoPlanWidth, plan.width);
+    auto planAt = [&](int x, int y) { return plan.At(x * plan.width / p.width, y * plan.height / p.height); };
     for (int y : {4, p.height - 4})
     {
+        const std::array<int, 3> page = planAt(2, y);
         const std::array<int, 3> seen = p.At(2, y);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(page[c] + 0.1 * (255 - page[c]), seen[c], 1.5) << "channel " << c << " at y " << y;
         EXPECT_GT(seen[2], page[2]) << "the panel lightens the page";
     }
+    const std::array<int, 3> page = planAt(p.width - 8, p.height - 8);
     const std::array<int, 3> label = p.At(p.width - 8, p.height - 8);
     // How far the label has come from the page towards green (0, 255, 0), by the red and the blue.
     const double red = double(page[0] - label[0]) / page[0], blue = double(page[2] - label[2]) / page[2];
@@ -237,7 +289,7 @@ TEST_F(HomeClientRun, TheGaugeKeepsToItsElement)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    const Box gauge = ElementBox(ElementNamed("Gauge"), p.height);
+    const Box gauge = ElementBox(ElementNamed("Temperature"), p.height);
     const std::array<int, 3> page = p.At(gauge.left - 6, gauge.bottom + 20);
     for (int y = gauge.bottom + 8; y < gauge.bottom + 32; y += 4)
         for (int x = gauge.left + 2; x < gauge.right - 2; ++x)
@@ -249,12 +301,13 @@ TEST_F(HomeClientRun, TheGaugeKeepsToItsElement)
 }
 
 // Text elements draw their names in their colour: pixels inside the element's box lean towards it. A
-// player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the page's colour.
+// player whose font cannot rasterise glyphs draws every GUI text empty, and the box stays the
+// picture's colour. The kitchen holds a label and the position element.
 TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    for (const char* name : {"Label", "Presence", "Position"})
+    for (const char* name : {"Pantry", "You are here"})
     {
         const DemoElement& e = ElementNamed(name);
         const auto [left, top, right, bottom] = ElementBox(e, p.height);
@@ -284,7 +337,7 @@ TEST_F(HomeClientRun, TextElementsDrawTheirNamesInTheirColour)
 // The tap reaches the simulator as one command of the trigger, value 1.
 TEST_F(HomeClientRun, ATapOnTheTriggerReachesTheSimulatorOnce)
 {
-    const DemoElement& trigger = ElementNamed("Trigger");
+    const DemoElement& trigger = ElementNamed("Coffee");
     size_t commands = 0;
     for (const Recorded& r : run->record)
     {
@@ -324,14 +377,17 @@ TEST_F(HomeClientRun, BothProcessesEndCleanly)
     EXPECT_EQ(run->threadsBeforePlayer, run->threadsAfterPlayer);
     EXPECT_EQ(run->ownDescriptorsBefore, run->ownDescriptorsAfter);
 }
-// A cell command pushed for the position element brings its area on screen: the living room's
-// picture colour at the middle of the area.
+// A cell command pushed for the position element brings its area on screen: the hall, its floor on
+// a free part of its picture, and the entrance camera showing the test camera's grey once its
+// first picture is there.
 class HomeClientCellRun : public HomeClientRun
 {
 protected:
     static void SetUpTestSuite()
     {
-        std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":2,\"" +
+        ASSERT_EQ("Hall", DemoAreas()[2].name);
+        ASSERT_EQ(0, DemoAreas()[2].level);
+        std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":3,\"" +
                               std::string(link::PlanKeyY) + "\":1}";
         run = RunClient(command);
     }
@@ -341,10 +397,17 @@ TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
 {
     ASSERT_EQ(0, run->playerStatus);
     ASSERT_TRUE(run->pictureRead);
-    // Off every element's place: across the middle, between the third and the fourth row.
-    const std::array<int, 3> seen = run->picture.At(run->picture.width / 2, run->picture.height * 3 / 4);
-    EXPECT_NEAR(220, seen[0], 4);
-    EXPECT_NEAR(235, seen[1], 4);
-    EXPECT_NEAR(250, seen[2], 4);
+    const Picture& p = run->picture;
+    // Between the stairs and the coat hooks, where no element or furniture stands.
+    const Spot free = PlanSpot(500, 250, p.height);
+    const std::array<int, 3> seen = p.At(free.x, free.y);
+    const std::array<int, 3> floor = Rgb(DemoAreas()[2].floor);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(floor[c], seen[c], 4) << "channel " << c;
+    const DemoElement& camera = ElementNamed("Entrance");
+    ASSERT_EQ(2, camera.area);
+    const Spot at = ElementCentre(camera, p.height);
+    for (int channel : p.At(at.x, at.y))
+        EXPECT_NEAR(kDemoSnapshotGrey, channel, 6);
 }
 } // namespace
