@@ -367,10 +367,20 @@ struct CameraHttpServer::Impl {
         std::lock_guard<std::mutex> lock(mutex);
         index = streamsByTarget[target]++;
       }
+      const std::string path = target.substr(0, target.find('?'));
       if (index < plan.faults.size()) {
-        plan = PlanFor(target.substr(0, target.find('?')) + "?fault=" + CameraFaultName(plan.faults[index]), CameraFault::None);
+        plan = PlanFor(path + "?fault=" + CameraFaultName(plan.faults[index]), CameraFault::None);
       } else {
-        plan = PlanFor(target.substr(0, target.find('?')), CameraFault::None);
+        // The rest of the query without the list: what the recovered stream is to look like.
+        std::string rest;
+        std::string_view query = std::string_view(target).substr(path.size() + 1);
+        while (!query.empty()) {
+          const size_t amp = query.find('&');
+          const std::string_view pair = query.substr(0, amp);
+          query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+          if (pair.rfind("faults=", 0) != 0) rest += (rest.empty() ? "?" : "&") + std::string(pair);
+        }
+        plan = PlanFor(path + rest, CameraFault::None);
       }
       Log("stream " + std::to_string(number) + " fault=" + CameraFaultName(plan.fault));
     }

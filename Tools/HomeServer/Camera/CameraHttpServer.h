@@ -11,8 +11,8 @@
 //                       stall-mid-frame | oversize
 //     faults=<name>,... the n-th stream connection to this same target takes the n-th fault of the
 //                       list (counted from 1 per target), with the defaults for the rest; the
-//                       connections after the list's end get a plain stream of the defaults, so that
-//                       a client's recovery can be watched
+//                       connections after the list's end get the stream the rest of the query asks
+//                       for, without a fault, so that a client's recovery can be watched
 //     size=N[,N...]     bytes per frame, cycled (default 4000; tiny defaults to 200,350,600,900)
 //     frames=N          frames to send (default 50); then the connection is held open until the
 //                       client leaves, the server stops, or end=close asks to close it
