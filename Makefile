@@ -7,12 +7,16 @@ FRAMES ?= 300
 # A file for the last frame as a PNG picture; empty for none.
 SCREENSHOT ?=
 
+# Seconds each fuzz target runs under `make fuzz`, and how many run side by side (one CPU each).
+FUZZ_SECONDS ?= 300
+FUZZ_PARALLEL ?= 1
+
 # ccache keys on paths relative to the tree, so a clone in another folder reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := time_macros
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench fuzz clean
 
 deps:
 	@Tools/install-deps.sh
@@ -39,6 +43,10 @@ run: configure
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench
 	@echo "Benchmarks are in build/bench/Bench/"
+
+# The fuzz targets built with clang and libFuzzer in build/fuzz, each run FUZZ_SECONDS.
+fuzz:
+	@Tools/run-fuzz.sh $(FUZZ_SECONDS) $(JOBS) $(FUZZ_PARALLEL)
 
 clean:
 	@rm -rf build

@@ -31,7 +31,15 @@ public:
     template <class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.ReadValue(data);
+        // A stored bool is one byte that a file may hold as anything: only 0 and 1 are bools.
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte = 0;
+            m_Cache.ReadValue(byte);
+            data = byte != 0;
+        }
+        else
+            m_Cache.ReadValue(data);
     }
 
     template <class Container>

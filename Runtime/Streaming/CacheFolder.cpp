@@ -163,6 +163,21 @@ bool CacheFolder::MakeRoom(uint32_t bytes)
     return free >= int64_t(bytes);
 }
 
+bool CacheFolder::CouldMakeRoom(uint32_t bytes)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (uint64_t(bytes) > m_Maximum)
+        return false;
+    int64_t free = int64_t(m_Maximum - m_Occupied);
+    for (auto it = m_Entries.begin(); it != m_Entries.end() && free < int64_t(bytes); ++it)
+    {
+        const std::string& path = it->second.path;
+        if (!IsDirectoryCreated(path) || !IsDirectoryTreeLocked(path))
+            free += int64_t(uint32_t(it->second.size));
+    }
+    return free >= int64_t(bytes);
+}
+
 void CacheFolder::SetExpirationDelay(int32_t seconds)
 {
     m_ExpirationDelay = seconds;

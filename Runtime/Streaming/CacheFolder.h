@@ -37,6 +37,8 @@ public:
     void TouchEntry(const std::string& entryPath, int32_t time);
     // Evicts the least recently used entries that no other process holds until the bytes fit.
     bool MakeRoom(uint32_t bytes);
+    // Whether MakeRoom(bytes) could succeed now, evicting nothing.
+    bool CouldMakeRoom(uint32_t bytes);
     void SetExpirationDelay(int32_t seconds);
     int32_t GetExpirationDelay() const { return m_ExpirationDelay; }
     // When refresh is set, the expiry becomes now plus the delay. Nothing when the folder is absent.

@@ -34,10 +34,19 @@ CacheEntryWriter::~CacheEntryWriter()
 
 bool CacheEntryWriter::ReserveSpace(uint32_t totalSize)
 {
+    // The size is only what the server claims: old entries go as the bytes arrive (Write), so a
+    // download that stops early or lied about its size costs the cache nothing it did not use.
     CacheFolder& folder = GetAssetCacheRegistry().GetCurrentCache();
-    if (int64_t(totalSize) > folder.GetSpaceFree() && !folder.MakeRoom(totalSize))
-        return false;
-    return true;
+    return int64_t(totalSize) <= folder.GetSpaceFree() || folder.CouldMakeRoom(totalSize);
+}
+
+bool CacheEntryWriter::MakeRoomFor(uint32_t n)
+{
+    CacheFolder& folder = GetAssetCacheRegistry().GetCurrentCache();
+    const uint64_t needed = uint64_t(m_BytesWritten) + n;
+    if (int64_t(needed) <= folder.GetSpaceFree())
+        return true;
+    return needed <= 0xFFFFFFFFu && folder.MakeRoom(uint32_t(needed));
 }
 
 void CacheEntryWriter::Write(FileStream& stream, const std::vector<FileEntry>& entries, uint32_t p, const uint8_t* data, uint32_t n)
@@ -45,6 +54,11 @@ void CacheEntryWriter::Write(FileStream& stream, const std::vector<FileEntry>& e
     if (m_TempFolder.empty())
     {
         stream.SetError("Couldn't write to cache file!");
+        return;
+    }
+    if (!MakeRoomFor(n))
+    {
+        stream.SetError(kNotEnoughSpaceError);
         return;
     }
     // A member that this chunk has already served must not be opened again: opening truncates.

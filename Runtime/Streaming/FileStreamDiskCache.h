@@ -17,7 +17,7 @@ public:
     CacheEntryWriter(const std::string& url, int version);
     ~CacheEntryWriter();
 
-    // The space for the whole download; evicts old entries when needed.
+    // Whether the whole download could be cached; evicts nothing.
     bool ReserveSpace(uint32_t totalSize);
     // Writes the n bytes at decoded position p into every member they touch.
     void Write(FileStream& stream, const std::vector<FileEntry>& entries, uint32_t p, const uint8_t* data, uint32_t n);
@@ -25,6 +25,9 @@ public:
     const std::string& GetTempFolder() const { return m_TempFolder; }
 
 private:
+    // Evicts old entries until this download's bytes so far and n more fit.
+    bool MakeRoomFor(uint32_t n);
+
     File m_MemberFile;
     File m_LockFile;
     std::string m_OpenName;

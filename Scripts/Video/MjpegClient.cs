@@ -64,6 +64,19 @@ namespace qor.Video
         const int FirstRestartDelayMs = 500;
         const int MaxRestartDelayMs = 10000;
 
+        // A camera that sends nothing for this long while a read is pending has stalled (mid-frame,
+        // say): the connection is given up and reopened on the restart timer. Cameras send several
+        // frames a second, so a live one never comes near it.
+        public const int DefaultReadTimeoutMs = 10000;
+        // How often a connection's pending read is looked at.
+        const int WatchdogPeriodMs = 250;
+        const string OversizeMessage = "MjpegClient: a camera response or part does not fit the 1 MiB receive buffer; dropping it and reconnecting ";
+        const string StalledMessage = "MjpegClient: the camera sent nothing for the read timeout; reconnecting ";
+        // The reasons already logged since the last delivered frame: a camera that keeps failing the
+        // same way writes one line, not one per reconnection.
+        const int OversizeLogged = 1;
+        const int StalledLogged = 2;
+
         MjpegErrorHandler errorHandler;
         MjpegFrameHandler frameHandler;
         string host = "";
@@ -90,6 +103,8 @@ namespace qor.Video
         int generation;
         Timer restartTimer;
         int restartDelayMs = FirstRestartDelayMs;
+        int loggedReasons;
+        volatile int readTimeoutMs = DefaultReadTimeoutMs;
 
         /// <summary>
         /// One connection: its socket, its receive buffer and where the parser stands. It holds its client
@@ -132,6 +147,12 @@ namespace qor.Video
             public int FrameLength;
             public int FrameReceived;
             public int FrameRemaining;
+            // Set when a connect, send or read is begun, cleared when it completes; the watchdog
+            // gives the connection up when one stays pending past the read timeout.
+            public volatile bool Pending;
+            public int PendingSince;
+            public int ReadTimeoutMs;
+            public Timer Watchdog;
         }
 
         public MjpegClient()
@@ -165,6 +186,16 @@ namespace qor.Video
         {
             get { lock (framesLock) return maxQueuedFrames; }
             set { lock (framesLock) maxQueuedFrames = Math.Max(1, value); }
+        }
+
+        /// <summary>
+        /// How long a pending read may wait for the camera before the connection is given up and
+        /// reopened (at least 100 ms); applies to connections opened after it is set.
+        /// </summary>
+        public int ReadTimeoutMs
+        {
+            get { return readTimeoutMs; }
+            set { readTimeoutMs = Math.Max(100, value); }
         }
 
         /// <summary>Frames pushed out of the full queue unread, since the client was made.</summary>
@@ -389,13 +420,18 @@ namespace qor.Video
                 {
                     closed = c.Closed;
                     if (!closed)
+                    {
                         c.Socket = socket;
+                        c.ReadTimeoutMs = readTimeoutMs;
+                        c.Watchdog = new Timer(WatchdogCallback, c, WatchdogPeriodMs, WatchdogPeriodMs);
+                    }
                 }
                 if (closed)
                 {
                     socket.Close();
                     return;
                 }
+                MarkPending(c);
                 socket.BeginConnect(host, port, ConnectedCallback, c);
             }
             catch (ObjectDisposedException)
@@ -434,6 +470,11 @@ namespace qor.Video
                 {
                     c.Closed = true;
                     socket = c.Socket;
+                    if (c.Watchdog != null)
+                    {
+                        c.Watchdog.Dispose();
+                        c.Watchdog = null;
+                    }
                 }
             }
             try
@@ -511,6 +552,65 @@ namespace qor.Video
         static readonly AsyncCallback ResponseHeaderCallback = OnResponseHeaderReceived;
         static readonly AsyncCallback BodyCallback = OnBodyReceived;
         static readonly TimerCallback RestartCallback = OnRestartDue;
+        static readonly TimerCallback WatchdogCallback = OnWatchdog;
+
+        static void MarkPending(Connection c)
+        {
+            c.PendingSince = Environment.TickCount;
+            c.Pending = true;
+        }
+
+        static void OnWatchdog(object state)
+        {
+            var c = (Connection)state;
+            if (c.Closed)
+                return;
+            MjpegClient client = c.Owner();
+            if (client == null)
+            {
+                Timer watchdog = c.Watchdog;
+                if (watchdog != null)
+                    watchdog.Dispose();
+                return;
+            }
+            if (c.Pending && unchecked(Environment.TickCount - c.PendingSince) >= c.ReadTimeoutMs)
+                client.GiveUp(c, StalledLogged, StalledMessage);
+        }
+
+        /// <summary>
+        /// Drops the connection and reconnects on the restart timer, logging the reason once until a
+        /// frame is delivered again. Nothing is reported: the stream goes on by itself.
+        /// </summary>
+        void GiveUp(Connection c, int reason, string message)
+        {
+            bool log;
+            lock (lifeLock)
+            {
+                if (connection != c)
+                    return;
+                log = (loggedReasons & reason) == 0;
+                loggedReasons |= reason;
+            }
+            if (log)
+                Log(message + Describe());
+            Restart(c);
+        }
+
+        /// <summary>
+        /// Begins the next read of at most `size` bytes at `offset`. A read with no room left in the
+        /// buffer (a header that never ends) gives the connection up instead.
+        /// </summary>
+        void BeginRead(Connection c, byte[] buffer, int offset, int size, AsyncCallback callback)
+        {
+            size = Math.Min(size, buffer.Length - offset);
+            if (size <= 0)
+            {
+                GiveUp(c, OversizeLogged, OversizeMessage);
+                return;
+            }
+            MarkPending(c);
+            c.Socket.BeginReceive(buffer, offset, size, SocketFlags.None, callback, c);
+        }
 
         static void OnRestartDue(object state)
         {
@@ -560,10 +660,12 @@ namespace qor.Video
         {
             try
             {
+                c.Pending = false;
                 c.Socket.EndConnect(operation);
                 if (c.Closed)
                     return;
                 byte[] bytes = qorAppContext.Encoding.GetBytes(request);
+                MarkPending(c);
                 c.Socket.BeginSend(bytes, 0, bytes.Length, SocketFlags.None, RequestSentCallback, c);
             }
             catch (Exception e)
@@ -584,6 +686,7 @@ namespace qor.Video
         {
             try
             {
+                c.Pending = false;
                 int sent = c.Socket.EndSend(operation);
                 if (c.Closed)
                     return;
@@ -591,7 +694,7 @@ namespace qor.Video
                     throw new qorZorvaException(2, NothingSentMessage);
                 c.ScanPosition = 0;
                 c.Received = 0;
-                c.Socket.BeginReceive(c.Buffer, 0, chunkSize, SocketFlags.None, ResponseHeaderCallback, c);
+                BeginRead(c, c.Buffer, 0, chunkSize, ResponseHeaderCallback);
             }
             catch (Exception e)
             {
@@ -611,6 +714,7 @@ namespace qor.Video
         {
             try
             {
+                c.Pending = false;
                 int n = c.Socket.EndReceive(operation);
                 byte[] buffer = c.Buffer;
                 if (c.Closed || buffer == null)
@@ -624,7 +728,7 @@ namespace qor.Video
                 int end = qorFileUtility.IndexOfBytes(buffer, HeaderEnd, 0, c.Received);
                 if (end < 0)
                 {
-                    c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, ResponseHeaderCallback, c);
+                    BeginRead(c, buffer, c.Received, chunkSize, ResponseHeaderCallback);
                     return;
                 }
                 c.ResponseHeader = qorAppContext.Encoding.GetString(buffer, 0, end);
@@ -662,6 +766,7 @@ namespace qor.Video
         {
             try
             {
+                c.Pending = false;
                 int n = c.Socket.EndReceive(operation);
                 byte[] buffer = c.Buffer;
                 if (c.Closed || buffer == null)
@@ -705,7 +810,7 @@ namespace qor.Video
                         if (bodyOver)
                             Restart(c);
                         else
-                            c.Socket.BeginReceive(buffer, c.Received, chunkSize, SocketFlags.None, BodyCallback, c);
+                            BeginRead(c, buffer, c.Received, chunkSize, BodyCallback);
                         return;
                     }
                     string partHeader = qorAppContext.Encoding.GetString(buffer, c.ScanPosition, end - c.ScanPosition);
@@ -714,6 +819,13 @@ namespace qor.Video
                     {
                         Restart(c);
                         Report(NoPartLengthMessage);
+                        return;
+                    }
+                    // The part must fit the buffer from its header's start: one that cannot is dropped
+                    // with its connection, and the next connection starts at a fresh part.
+                    if (c.FrameLength > buffer.Length - (end + 4))
+                    {
+                        GiveUp(c, OversizeLogged, OversizeMessage);
                         return;
                     }
                     c.InFrame = true;
@@ -726,7 +838,7 @@ namespace qor.Video
                     if (bodyOver)
                         Restart(c);
                     else
-                        c.Socket.BeginReceive(buffer, c.Received, c.FrameRemaining, SocketFlags.None, BodyCallback, c);
+                        BeginRead(c, buffer, c.Received, c.FrameRemaining, BodyCallback);
                     return;
                 }
                 DeliverFrame(c, buffer, c.ScanPosition, c.FrameLength);
@@ -765,7 +877,10 @@ namespace qor.Video
                 }
             }
             lock (lifeLock)
+            {
                 restartDelayMs = FirstRestartDelayMs;
+                loggedReasons = 0;
+            }
         }
 
         /// <summary>

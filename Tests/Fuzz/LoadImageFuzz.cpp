@@ -1,6 +1,5 @@
 // libFuzzer target over Texture2D::LoadImage, the road camera snapshots take from the network.
-// Build with clang and -DVARAV_FUZZ=ON (see Runtime/Textures/CMakeLists.txt). With
-// VARAV_LOADIMAGE_SEEDS=<folder> set, the first run writes a seed corpus there: camera test frames
+// With VARAV_FUZZ_SEED_DIR=<folder> set, the first run writes a seed corpus there: camera test frames
 // of several sizes, a truncated one, and a small PNG.
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetLogMessageCallback(&IgnoreLog);
     // Large pictures only cost time here; the budget itself is part of what runs.
     SetDecodedImagePixelBudget(int64_t(1024) * 1024);
-    if (const char* folder = std::getenv("VARAV_LOADIMAGE_SEEDS"))
+    if (const char* folder = std::getenv("VARAV_FUZZ_SEED_DIR"))
         WriteSeeds(folder);
     return 0;
 }

@@ -41,6 +41,16 @@ std::vector<uint8_t> Write(Mesh& mesh)
     return bytes;
 }
 
+void WriteSeed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = std::string(folder) + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
 void WriteSeeds(const char* folder)
 {
     for (int level = 0; level < 3; level += 2)
@@ -76,13 +86,27 @@ void WriteSeeds(const char* folder)
         shapes.channels[0].frameCount = 1;
         shapes.fullWeights.push_back(100);
         mesh->SetMeshCompression(level);
-        const std::vector<uint8_t> bytes = Write(*mesh);
-        const std::string path = std::string(folder) + "/mesh-level" + std::to_string(level) + ".bin";
-        if (FILE* f = std::fopen(path.c_str(), "wb"))
+        mesh->SetIsReadable(true);
+        std::vector<uint8_t> bytes = Write(*mesh);
+        WriteSeed(folder, "mesh-level" + std::to_string(level) + ".bin", bytes);
+        // The same mesh with its stored "readable" flag holding 2: the one byte that differs from
+        // the unreadable mesh's bytes is the flag. A stored bool may hold any byte value.
+        mesh->SetIsReadable(false);
+        const std::vector<uint8_t> unreadable = Write(*mesh);
+        size_t differing = 0, at = 0;
+        for (size_t i = 0; i < bytes.size() && bytes.size() == unreadable.size(); ++i)
+            if (bytes[i] != unreadable[i])
+            {
+                ++differing;
+                at = i;
+            }
+        if (differing != 1)
         {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
+            std::fprintf(stderr, "MeshFuzz: the readable flag is not one byte of the stored mesh (%zu differ)\n", differing);
+            std::abort();
         }
+        bytes[at] = 2;
+        WriteSeed(folder, "mesh-level" + std::to_string(level) + "-readable-2.bin", bytes);
         DeleteObject(mesh);
     }
 }

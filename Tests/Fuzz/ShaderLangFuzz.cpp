@@ -10,13 +10,21 @@
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Tests/Runtime/Shaders/ShaderLangGrammarGenerator.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+namespace
+{
+void Quiet(const char*, const char*, LogType) {}
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    SetLogMessageCallback(&Quiet);
     const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR");
     if (seeds == nullptr)
         return 0;

@@ -787,6 +787,12 @@ std::string DemoCameraValue(uint16_t cameraPort, bool snapshots) {
          Element(link::CameraModeElement, Text(snapshots ? link::VideoSnapshotMode : link::VideoStreamMode));
 }
 
+std::string DemoCameraStreamValue(uint16_t cameraPort, const std::string& query) {
+  const std::string address = "http://127.0.0.1:" + std::to_string(cameraPort) + "/demo?" + query;
+  return Element(link::CameraUrlElement, EscapeXml(address)) +
+         Element(link::CameraModeElement, Text(link::VideoStreamMode));
+}
+
 std::vector<Frame> DemoCameraParameters(uint16_t cameraPort) {
   return {MakeString(kAnswer, kDemoCameraStreamId, DemoCameraValue(cameraPort, false)),
           MakeString(kAnswer, kDemoCameraSnapshotId, DemoCameraValue(cameraPort, true))};

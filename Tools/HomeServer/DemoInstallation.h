@@ -138,6 +138,8 @@ inline constexpr int kDemoSnapshotGrey = 160;
 // the address and the mode as the client's camera widget reads them, the address escaped for XML.
 std::string DemoCameraValue(uint16_t cameraPort, bool snapshots);
 std::vector<Frame> DemoCameraParameters(uint16_t cameraPort);
+// The value of a stream parameter for the test camera's stream /demo?<query>.
+std::string DemoCameraStreamValue(uint16_t cameraPort, const std::string& query);
 
 // Writes a configuration database to path (replacing it). False with *error on failure.
 bool WriteConfigurationDatabase(const std::string& path, const std::string& planJson,

@@ -119,6 +119,11 @@ struct HomeServer::Impl {
   int wake = -1;
   uint16_t port = 0;
   std::thread thread;
+  // The loop's thread, for Stop() called from within it (a log line or command that stops the server).
+  std::atomic<std::thread::id> loopThread{};
+  // Held by the one Stop() that joins: joining a thread from two callers at once (the stdin
+  // watcher and the main loop of the program, say) is undefined and can block for ever.
+  std::mutex joinMutex;
   std::atomic<bool> running{false};
   std::atomic<bool> stopRequested{false};
   std::atomic<uint64_t> accepted{0};
@@ -163,7 +168,12 @@ struct HomeServer::Impl {
     std::vector<Frame> entries;
     if (options.configurationFile.empty()) entries = DemoParameters(revision);
     if (options.cameraPort != 0) {
-      const std::vector<Frame> cameras = DemoCameraParameters(options.cameraPort);
+      std::vector<Frame> cameras = DemoCameraParameters(options.cameraPort);
+      if (!options.cameraStreamQuery.empty()) {
+        for (Frame& camera : cameras) {
+          if (camera.id == kDemoCameraSnapshotId) camera = MakeString(kAnswer, camera.id, DemoCameraStreamValue(options.cameraPort, options.cameraStreamQuery));
+        }
+      }
       entries.insert(entries.end(), cameras.begin(), cameras.end());
     }
     entries.insert(entries.end(), options.parameters.begin(), options.parameters.end());
@@ -598,6 +608,7 @@ struct HomeServer::Impl {
   }
 
   void Loop() {
+    loopThread = std::this_thread::get_id();
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(options.maxSeconds));
     std::vector<pollfd> fds;
@@ -685,6 +696,12 @@ bool HomeServer::Start(std::string* error) {
   d.port = ntohs(addr.sin_port);
   if (d.wake < 0) d.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (d.wake < 0) return fail("eventfd");
+  {
+    // A server that stopped itself from its own thread has ended its loop but was never joined.
+    std::lock_guard<std::mutex> lock(d.joinMutex);
+    if (d.thread.joinable()) d.thread.join();
+    d.loopThread = std::thread::id();
+  }
   d.stopRequested = false;
   d.running = true;
   d.thread = std::thread([&d] { d.Loop(); });
@@ -692,10 +709,16 @@ bool HomeServer::Start(std::string* error) {
 }
 
 void HomeServer::Stop() {
-  m_impl->stopRequested = true;
+  Impl& d = *m_impl;
+  d.stopRequested = true;
   uint64_t one = 1;
-  if (m_impl->wake >= 0) (void)!write(m_impl->wake, &one, sizeof one);
-  if (m_impl->thread.joinable()) m_impl->thread.join();
+  if (d.wake >= 0) (void)!write(d.wake, &one, sizeof one);
+  // The loop cannot wait for itself; it ends once this returns, and the next Stop() or Start()
+  // from another thread joins it.
+  if (d.loopThread.load() == std::this_thread::get_id()) return;
+  std::lock_guard<std::mutex> lock(d.joinMutex);
+  if (d.thread.joinable()) d.thread.join();
+  d.loopThread = std::thread::id();
 }
 
 void HomeServer::Wait() {

@@ -80,6 +80,9 @@ struct HomeServerOptions {
   // Non-zero: the test camera serves on this port of 127.0.0.1, and the demo's camera parameters
   // (DemoCameraParameters) join the table ahead of `parameters`, with or without the demo.
   uint16_t cameraPort = 0;
+  // Non-empty, with cameraPort: the demo's camera element shows the test camera's stream
+  // /demo?<cameraStreamQuery> in place of its snapshots (a camera misbehaving by its query).
+  std::string cameraStreamQuery;
   DownloadFault downloadFault = DownloadFault::None;
   uint8_t downloadEndStatus = 2;
   int downloadFaultCount = 0;  // downloads the fault applies to, from the first; 0: every one
@@ -107,7 +110,9 @@ class HomeServer {
   HomeServer& operator=(const HomeServer&) = delete;
 
   bool Start(std::string* error = nullptr);
-  void Stop();  // safe to call twice
+  // Safe to call twice, from several threads at once, and from the server's own thread (a log
+  // callback), where it only asks the loop to end.
+  void Stop();
   void Wait();  // until stopped by time or by Stop()
 
   uint16_t Port() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
@@ -207,6 +208,26 @@ TEST_F(TransferTest, ShortReadIsReportedOnceAndTheRestReadsAsZero)
     EXPECT_TRUE(source->m_Slots == copy->m_Slots);
     // m_Values straddles the cut: the count fits no longer, so nothing of it is taken.
     EXPECT_TRUE(copy->m_Values.empty());
+}
+
+// A stored bool is a byte a file may hold as anything; any other value in a bool is undefined.
+TEST_F(TransferTest, StoredBoolsReadAsZeroOrNotZero)
+{
+    const struct
+    {
+        uint8_t stored;
+        bool read;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {0x80, true}, {0xFF, true}};
+    for (const auto& c : cases)
+    {
+        const bool value = ReadField<bool>(Bytes{c.stored});
+        // Compared as a byte: a bool holding 2 would pass EXPECT_EQ(true, ...) on some compilers.
+        uint8_t representation = 0xAA;
+        std::memcpy(&representation, &value, 1);
+        EXPECT_EQ(c.read ? 1 : 0, representation) << int(c.stored);
+    }
+    // Written back, every true is a 1 again.
+    EXPECT_EQ(Bytes{1}, WriteField(ReadField<bool>(Bytes{0xFF})));
 }
 
 TEST_F(TransferTest, CountsThatCannotFitAreRefusedBeforeAllocating)

@@ -258,6 +258,49 @@ TEST_F(DownloadCacheTest, ClaimedSizesBeyondWhatIsAllowedEvictNothingAndCacheNot
     }
 }
 
+// A claim the folder can hold, but only after evicting: old entries go as the bytes arrive, so a
+// download that ends early (or never sends what it claimed) costs the cache nothing.
+TEST_F(DownloadCacheTest, AClaimAboveTheFreeSpaceEvictsOnlyForBytesThatArrive)
+{
+    // Large enough that half of the compressed file decodes to data too.
+    const std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(900000, 12)}});
+    for (bool compressed : {true, false})
+    {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        SetUp();
+        // 300 bytes held and the claim 150 bytes under the maximum: it fits the folder, not its free space.
+        Folder().SetMaximum(decoded.size() + 150);
+        const std::vector<std::string> entries = AddThreeEntries(Folder());
+        ASSERT_GT(int64_t(decoded.size()), Folder().GetSpaceFree());
+        FixtureHeader h;
+        h.compressed = compressed;
+        const std::vector<uint8_t> file = MakeWebFile(h, decoded);
+        {
+            WebStreamHandle stream(kURL, 3, 0);
+            stream->FeedData(file.data(), uint32_t(file.size() / 2), kWebStreamFeedMore);
+            ASSERT_TRUE(UpdateUntil([&] { return TempFolderBytes() > 100000; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(3u, Folder().GetEntryCount());
+            for (const std::string& entry : entries)
+                EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-e"))) << entry;
+        }
+        EXPECT_EQ(3u, Folder().GetEntryCount());
+        EXPECT_EQ(300u, Folder().GetOccupied());
+        EXPECT_EQ(0u, TempFolderCount());
+
+        // The whole download evicts the least recently used entries it needs the room of, and no more.
+        WebStreamHandle stream(kURL, 3, 0);
+        FeedAll(*stream, file);
+        ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
+        stream->Stop();
+        EXPECT_FALSE(stream->IsFailed()) << stream->GetError();
+        EXPECT_EQ(compressed ? kCompressedFileStreamDiskCache : kUncompressedFileStreamDiskCache, stream->GetFileStream()->GetType());
+        EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(kURL, 3));
+        EXPECT_FALSE(IsDirectoryCreated(entries[0]));
+        EXPECT_TRUE(IsFileCreated(JoinPath(entries[2], "CAB-e")));
+    }
+}
+
 TEST_F(DownloadCacheTest, ACachedDownloadDecodingPastItsDeclaredSizeWritesNoMoreAndCachesNothing)
 {
     const uint32_t kMiB = 1 << 20;

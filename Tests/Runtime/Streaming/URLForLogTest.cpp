@@ -22,6 +22,18 @@ TEST(URLForLogTest, UserInformationAndQueryAreDropped)
         {"cdn.example/a@2/b.varav3d?key=k", "http://cdn.example/a@2/b.varav3d"},
         // A "://" only in the query leaves the text as the download sends it, still without its user.
         {"alice:s3cret@cdn.example/b?next=http://x", "cdn.example/b"},
+        // Malformed forms whose authority after the added scheme is empty or another scheme: the
+        // user information further on is still what a lenient client sends.
+        {"//alice:s3cret@cdn.example/b", "http:////cdn.example/b"},
+        {"///alice:s3cret@cdn.example/b", "http://///cdn.example/b"},
+        {"http:/alice:s3cret@cdn.example/b", "http://http:/cdn.example/b"},
+        {"https:/alice:s3cret@cdn.example/b", "http://https:/cdn.example/b"},
+        {"http:alice:s3cret@cdn.example/b", "http://cdn.example/b"},
+        {"http:\\\\alice:s3cret@cdn.example/b", "http://http:\\\\cdn.example/b"},
+        {"http:///alice:s3cret@cdn.example/b", "http:///cdn.example/b"},
+        {"http://http://alice:s3cret@cdn.example/b", "http://http://cdn.example/b"},
+        // A port after the host is no second scheme.
+        {"http://alice:s3cret@cdn.example:8080/b", "http://cdn.example:8080/b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.logged, URLForLog(c.url)) << c.url;

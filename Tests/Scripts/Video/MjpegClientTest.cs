@@ -257,10 +257,8 @@ namespace VaravTests.Video
             }
         }
 
-        // Answers that end the stream with the failure object itself, and no reconnection: a part that
-        // cannot fit the 1 MiB buffer, and chunk framing that is not hexadecimal.
-        [TestCase("HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n\r\n"
-            + "--b\r\nContent-Length: 2000000\r\n\r\nxxxx", typeof(ArgumentOutOfRangeException))]
+        // An answer that ends the stream with the failure object itself, and no reconnection: chunk
+        // framing that is not hexadecimal.
         [TestCase("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n"
             + "Transfer-Encoding: chunked\r\n\r\nzz\r\n--b\r\n", typeof(FormatException))]
         public void BrokenStreamEndsWithTheFailure(string answer, Type failure)
@@ -279,6 +277,77 @@ namespace VaravTests.Video
                 Assert.IsInstanceOf(failure, reports[0]);
                 Assert.AreEqual(1, peer.Requests.Count, "the loop ends; no reconnection");
                 Assert.IsEmpty(recorder.Deliveries);
+            }
+        }
+
+        static int Logged(List<string> logged, string part)
+        {
+            lock (logged)
+                return logged.Count(line => line.Contains(part));
+        }
+
+        const string MultipartHead = "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n\r\n";
+
+        // Camera answers the client cannot read to their end: a part larger than the 1 MiB receive
+        // buffer, a response or part header that never ends within it, a stall in the middle of a
+        // frame. Served twice, then a good frame: each bad connection is dropped, the reason logged once
+        // (not again before a frame arrives), the next connection opened on the restart timer, and the
+        // good frame delivered; nothing reaches the error handler.
+        [TestCase("a 2 MiB part", "does not fit")]
+        [TestCase("an endless response header", "does not fit")]
+        [TestCase("an endless part header", "does not fit")]
+        [TestCase("a stall mid-frame", "sent nothing")]
+        public void AnUnreadableAnswerIsDroppedAndTheNextConnectionDelivers(string what, string logLine)
+        {
+            byte[] bad;
+            if (what == "a 2 MiB part")
+                bad = ScriptedCamera.Concat(ScriptedCamera.Ascii(MultipartHead + "--b\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                    + (2 << 20) + "\r\n\r\n"), FakeJpeg(2 << 20, 5));
+            else if (what == "an endless response header")
+                bad = ScriptedCamera.Ascii("HTTP/1.0 200 OK\r\nX-Padding: " + new string('p', 1100000));
+            else if (what == "an endless part header")
+                bad = ScriptedCamera.Ascii(MultipartHead + "--b\r\nX-Padding: " + new string('p', 1100000));
+            else
+                bad = ScriptedCamera.Concat(ScriptedCamera.Ascii(MultipartHead + "--b\r\nContent-Length: 3000\r\n\r\n"),
+                    new byte[1000]);
+            byte[] frame = FakeJpeg(3000, 6);
+            byte[] good = ScriptedCamera.Concat(ScriptedCamera.Ascii(MultipartHead), Multipart("b", new List<byte[]> { frame }));
+            var logged = new List<string>();
+            qorUtility.LogSink = message =>
+            {
+                lock (logged)
+                    logged.Add(message == null ? "" : message.ToString());
+            };
+            try
+            {
+                using (var peer = new ScriptedCamera(bad, maxConnections: 3, maxSeconds: 30, laterAnswers: new[] { bad, good }))
+                {
+                    var client = new MjpegClient();
+                    // Only the stall waits for the timeout; the others must not need it to recover.
+                    if (what == "a stall mid-frame")
+                        client.ReadTimeoutMs = 700;
+                    var recorder = new StreamRecorder(client);
+                    client.SetUrl(peer.Url("/cam"));
+                    try
+                    {
+                        client.Start();
+                        List<byte[]> queued = StreamRecorder.DrainQueue(client, 1, 8);
+                        Assert.AreEqual(1, queued.Count, what + ": " + string.Join(" | ", logged.ToArray()));
+                        CollectionAssert.AreEqual(frame, queued[0]);
+                        Assert.AreEqual(3, peer.Requests.Count);
+                        Assert.AreEqual(1, Logged(logged, logLine), string.Join(" | ", logged.ToArray()));
+                        Assert.AreEqual(1, logged.Count, string.Join(" | ", logged.ToArray()));
+                        Assert.IsEmpty(recorder.Reports, StreamRecorder.Describe(recorder.Reports));
+                    }
+                    finally
+                    {
+                        client.Stop();
+                    }
+                }
+            }
+            finally
+            {
+                qorUtility.LogSink = null;
             }
         }
 
@@ -304,14 +373,16 @@ namespace VaravTests.Video
                 Assert.That(logged.Count, Is.GreaterThanOrEqualTo(1), "the rejected user information is logged");
                 client.Start();
                 client.SetUrl("ftp://alice:s3cret@127.0.0.1/cam");
-                // A failure deep in the stream: a part that cannot fit the buffer.
+                // A line logged deep in the stream: a part that cannot fit the buffer.
                 byte[] answer = ScriptedCamera.Ascii("HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=b\r\n\r\n"
                     + "--b\r\nContent-Length: 2000000\r\n\r\n");
                 using (var peer = new ScriptedCamera(answer, maxConnections: 1))
                 {
                     client.SetUrl(peer.Url("/cam").Replace("http://", "http://alice:s3cret@"));
                     client.Start();
-                    Assert.IsTrue(CameraServerProcess.WaitFor(() => reports.Count >= 3, 20), string.Join(" | ", reports.ToArray()));
+                    Assert.IsTrue(CameraServerProcess.WaitFor(() => Logged(logged, "does not fit") == 1, 20),
+                        string.Join(" | ", logged.ToArray()));
+                    Assert.AreEqual(2, reports.Count, string.Join(" | ", reports.ToArray()));
                     client.Stop();
                     StringAssert.Contains("Authorization: Basic", peer.Requests[0], "the login is still sent");
                 }

@@ -12,13 +12,15 @@ namespace VaravTests.Video
     /// A loopback peer that records each request and answers every connection with the same bytes,
     /// written in pieces of a chosen size (so that the client sees them split across reads), then holds
     /// the connection until the client leaves or the peer is disposed. It accepts at most
-    /// `maxConnections` and gives up after `maxSeconds`.
+    /// `maxConnections` and gives up after `maxSeconds`. With `laterAnswers`, connection i (from 0)
+    /// gets laterAnswers[i - 1] instead, the last of them for every connection past their end.
     /// </summary>
     public sealed class ScriptedCamera : IDisposable
     {
         readonly TcpListener listener;
         readonly Thread thread;
         readonly byte[] answer;
+        readonly byte[][] laterAnswers;
         readonly int pieceSize;
         readonly int pauseMs;
         readonly int maxConnections;
@@ -27,9 +29,10 @@ namespace VaravTests.Video
         volatile bool disposed;
 
         public ScriptedCamera(byte[] answer, int pieceSize = int.MaxValue, int pauseMs = 0, int maxConnections = 4,
-            double maxSeconds = 20)
+            double maxSeconds = 20, byte[][] laterAnswers = null)
         {
             this.answer = answer;
+            this.laterAnswers = laterAnswers;
             this.pieceSize = Math.Max(1, pieceSize);
             this.pauseMs = pauseMs;
             this.maxConnections = maxConnections;
@@ -93,7 +96,7 @@ namespace VaravTests.Video
                     served++;
                     try
                     {
-                        Serve(s);
+                        Serve(s, served - 1);
                     }
                     catch (SocketException)
                     {
@@ -105,8 +108,10 @@ namespace VaravTests.Video
             }
         }
 
-        void Serve(Socket s)
+        void Serve(Socket s, int index)
         {
+            byte[] answer = index == 0 || laterAnswers == null || laterAnswers.Length == 0
+                ? this.answer : laterAnswers[Math.Min(index, laterAnswers.Length) - 1];
             s.ReceiveTimeout = 100;
             var head = new StringBuilder();
             var chunk = new byte[1024];

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,7 +41,10 @@ constexpr FaultName kFaultNames[] = {
     {CameraFault::TinyFrames, "tiny"},
     {CameraFault::CloseMidFrame, "close-mid-frame"},
     {CameraFault::WrongContentType, "wrong-type"},
+    {CameraFault::StallMidFrame, "stall-mid-frame"},
+    {CameraFault::Oversize, "oversize"},
 };
+constexpr size_t kOversizeFrameBytes = 2u << 20;
 
 std::string Base64(std::string_view in) {
   static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -110,6 +114,7 @@ struct StreamPlan {
   int grey = 128;
   int status = 200;
   int delayMs = 0;
+  std::vector<CameraFault> faults;  // per connection to this target, from the first
   std::string error;  // non-empty: answer 400 with it
 };
 
@@ -131,6 +136,18 @@ StreamPlan PlanFor(std::string_view target, CameraFault defaultFault) {
     size_t number = 0;
     if (key == "fault") {
       if (!ParseCameraFault(value, &plan.fault)) plan.error = "unknown fault";
+    } else if (key == "faults" && !plan.snapshot) {
+      std::string_view list = value;
+      while (!list.empty()) {
+        const size_t comma = list.find(',');
+        CameraFault fault;
+        if (!ParseCameraFault(list.substr(0, comma), &fault)) {
+          plan.error = "unknown fault";
+          break;
+        }
+        plan.faults.push_back(fault);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+      }
     } else if (key == "size") {
       std::string_view list = value;
       while (!list.empty()) {
@@ -185,6 +202,8 @@ StreamPlan PlanFor(std::string_view target, CameraFault defaultFault) {
   }
   if (plan.fault == CameraFault::TinyFrames && !intervalGiven) plan.intervalMs = 0;
   if (plan.fault == CameraFault::CloseMidFrame && !framesGiven) plan.frames = 1;
+  if (plan.fault == CameraFault::StallMidFrame && !framesGiven) plan.frames = 0;
+  if (plan.fault == CameraFault::Oversize) plan.sizes = {kOversizeFrameBytes};
   return plan;
 }
 
@@ -228,6 +247,7 @@ struct CameraHttpServer::Impl {
   };
   std::list<Worker> workers;
   int activeConnections = 0;
+  std::map<std::string, size_t> streamsByTarget;  // for faults=, under mutex
 
   std::mutex logMutex;
 
@@ -340,7 +360,30 @@ struct CameraHttpServer::Impl {
                "Content-Type: text/plain\r\nContent-Length: 13\r\n\r\nUnauthorized\n");
       return;
     }
-    const StreamPlan plan = PlanFor(target, options.defaultFault);
+    StreamPlan plan = PlanFor(target, options.defaultFault);
+    if (!plan.faults.empty() && plan.error.empty()) {
+      size_t index;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        index = streamsByTarget[target]++;
+      }
+      const std::string path = target.substr(0, target.find('?'));
+      if (index < plan.faults.size()) {
+        plan = PlanFor(path + "?fault=" + CameraFaultName(plan.faults[index]), CameraFault::None);
+      } else {
+        // The rest of the query without the list: what the recovered stream is to look like.
+        std::string rest;
+        std::string_view query = std::string_view(target).substr(path.size() + 1);
+        while (!query.empty()) {
+          const size_t amp = query.find('&');
+          const std::string_view pair = query.substr(0, amp);
+          query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+          if (pair.rfind("faults=", 0) != 0) rest += (rest.empty() ? "?" : "&") + std::string(pair);
+        }
+        plan = PlanFor(path + rest, CameraFault::None);
+      }
+      Log("stream " + std::to_string(number) + " fault=" + CameraFaultName(plan.fault));
+    }
     if (!plan.error.empty()) {
       SendText(fd, "HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: " +
                        std::to_string(plan.error.size()) + "\r\n\r\n" + plan.error);
@@ -384,8 +427,9 @@ struct CameraHttpServer::Impl {
     if (!SendText(fd, header)) return;
 
     int sent = 0;
-    for (int seq = 0; seq < plan.frames || plan.fault == CameraFault::CloseMidFrame; ++seq) {
-      const bool cutShort = plan.fault == CameraFault::CloseMidFrame && seq == plan.frames;
+    const bool cuts = plan.fault == CameraFault::CloseMidFrame || plan.fault == CameraFault::StallMidFrame;
+    for (int seq = 0; seq < plan.frames || cuts; ++seq) {
+      const bool cutShort = cuts && seq == plan.frames;
       const std::vector<uint8_t> jpeg = MakeTestJpegFrame(uint32_t(seq), plan.sizes[size_t(seq) % plan.sizes.size()]);
       std::string part = "--" + plan.boundary + "\r\nContent-Type: image/jpeg\r\n";
       if (plan.fault != CameraFault::NoContentLength) {
@@ -395,6 +439,12 @@ struct CameraHttpServer::Impl {
       if (!SendText(fd, part)) return;
       if (cutShort) {
         SendAll(fd, jpeg.data(), jpeg.size() / 2);
+        if (plan.fault == CameraFault::StallMidFrame) {
+          while (Pause(fd, 1000)) {
+          }
+          Log("sent " + std::to_string(number) + " frames=" + std::to_string(sent) + " stalled");
+          return;
+        }
         Log("sent " + std::to_string(number) + " frames=" + std::to_string(sent) + " mid-frame");
         return;
       }

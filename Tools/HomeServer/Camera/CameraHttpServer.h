@@ -7,7 +7,12 @@
 //                                       (default 128); with either form status=404 answers that
 //                                       status without a picture, delay=MS waits before answering
 //   GET <any other path>?<params>       an MJPEG stream; params:
-//     fault=<name>      none | no-length | header-after-type | tiny | close-mid-frame | wrong-type
+//     fault=<name>      none | no-length | header-after-type | tiny | close-mid-frame | wrong-type |
+//                       stall-mid-frame | oversize
+//     faults=<name>,... the n-th stream connection to this same target takes the n-th fault of the
+//                       list (counted from 1 per target), with the defaults for the rest; the
+//                       connections after the list's end get the stream the rest of the query asks
+//                       for, without a fault, so that a client's recovery can be watched
 //     size=N[,N...]     bytes per frame, cycled (default 4000; tiny defaults to 200,350,600,900)
 //     frames=N          frames to send (default 50); then the connection is held open until the
 //                       client leaves, the server stops, or end=close asks to close it
@@ -15,6 +20,9 @@
 //     boundary=TEXT     multipart boundary (default "varavframe"); quote=1 puts it in double quotes
 //     end=close|hold    what follows the last frame
 // close-mid-frame sends `frames` whole frames (default 1), then half of the next one, then closes.
+// stall-mid-frame sends `frames` whole frames (default 0), then half of the next one, then nothing
+// more, holding the connection open.
+// oversize sends parts of 2 MiB, over the 1 MiB a client's receive buffer holds.
 //
 // Every frame is a valid JPEG of exactly the requested size (see TestJpegFrame.h), numbered from 0
 // on each connection, so a client's output can be checked frame by frame.
@@ -41,6 +49,8 @@ enum class CameraFault {
   TinyFrames,              // frames far below 1 KB, sent back to back
   CloseMidFrame,           // the connection ends inside a frame's data
   WrongContentType,        // the response is text/html, not a stream
+  StallMidFrame,           // the connection goes silent inside a frame's data, and stays open
+  Oversize,                // every part is 2 MiB
 };
 
 // The query names above; ParseCameraFault accepts exactly those.

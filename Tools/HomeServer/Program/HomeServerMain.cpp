@@ -11,7 +11,8 @@
 //                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
 //                                       huge-size|truncate]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
-//                     [--download-gap-ms N] [--camera-port N] [--slow-pushes S] [--fast-pushes MS]
+//                     [--download-gap-ms N] [--camera-port N] [--camera-stream QUERY]
+//                     [--slow-pushes S] [--fast-pushes MS]
 //                     [--element-copies N] [--quiet] [--exit-with-stdin]
 //
 // The configuration file is the demo installation (built at start) unless --config-file names one;
@@ -94,6 +95,8 @@ const char* const kFlags[] = {
     "--download-gap-ms N        wait N ms between download pieces",
     "--camera-port N            also serve the test camera on port N (0: a free one); the demo's camera "
     "parameters name it",
+    "--camera-stream QUERY      the demo's camera element shows the test camera's stream /demo?QUERY "
+    "(e.g. faults=oversize) in place of its snapshots",
     "--slow-pushes S            every S seconds a few of the demo installation's values change",
     "--fast-pushes MS           the same every MS milliseconds (a frame's worth: 16)",
     "--element-copies N         every element of the demo plan N times (1-20), smaller, for load tests",
@@ -330,6 +333,8 @@ int main(int argc, char** argv) {
       options.downloadPieceGapMs = static_cast<int>(n);
     } else if (a == "--camera-port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
       cameraPort = n;
+    } else if (a == "--camera-stream" && (v = value()) && *v != '\0') {
+      options.cameraStreamQuery = v;
     } else if (a == "--slow-pushes" && (v = value()) && ParseNumber(v, 1, 3600, &n)) {
       slowPushSeconds = n;
     } else if (a == "--fast-pushes" && (v = value()) && ParseNumber(v, 1, 1000, &n)) {
