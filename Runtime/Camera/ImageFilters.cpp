@@ -30,6 +30,7 @@ void SetCameraRectViewport(RenderTexture* bound);
 
 // A render texture is bound with its own surfaces (made first when it has none) and its viewport;
 // the screen keeps the viewport its caller set, since the window rectangle belongs to the caller.
+// Within a camera's filter run the camera's own target takes the camera's rect.
 void SetBlitRenderTarget(RenderTexture* destination, int flags)
 {
     GfxDevice& device = GetGfxDevice();
