@@ -1814,6 +1814,91 @@ BoxRayAnswer RaycastBox(const btBoxShape& box, const btMatrix3x3& basis, const d
     return BoxRayAnswer::kHit;
 }
 
+// A ray against a sphere around the origin (the point at the given offset along the capsule's
+// axis, for a capsule's end), exactly: the nearer root of |o + t d|^2 = r^2.
+bool RaySphereEntry(const double o[3], const double d[3], double radius, double& t)
+{
+    const double b = o[0] * d[0] + o[1] * d[1] + o[2] * d[2];
+    const double c = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - radius * radius;
+    const double discriminant = b * b - c;
+    if (discriminant < 0)
+        return false;
+    t = -b - std::sqrt(discriminant);
+    return true;
+}
+
+// A ray against a sphere or a capsule (Bullet's, along its y axis) from outside it, exactly, as
+// the boxes are met: Bullet's convex cast reports hits up to a hundredth of a unit beside round
+// shapes too. The origin is relative to the shape's centre; a ray that starts inside is left to
+// Bullet (kNotDecided).
+BoxRayAnswer RaycastRound(const btCollisionShape& shape, const btMatrix3x3& basis, const double origin[3], const btVector3& direction,
+                          double maxDistance, double& distance, btVector3& normal)
+{
+    double radius = 0, half = 0;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        radius = double(static_cast<const btSphereShape&>(shape).getRadius());
+    else
+    {
+        const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+        if (capsule.getUpAxis() != 1)
+            return BoxRayAnswer::kNotDecided;
+        radius = double(capsule.getRadius());
+        half = double(capsule.getHalfHeight());
+    }
+    // In the shape's own axes, with y along the capsule.
+    double o[3], d[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const btVector3 axis = basis.getColumn(i);
+        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
+        d[i] = double(axis.dot(direction));
+    }
+    // The point of the axis segment nearest the origin decides whether the ray starts inside.
+    const double nearest = std::clamp(o[1], -half, half);
+    if (o[0] * o[0] + (o[1] - nearest) * (o[1] - nearest) + o[2] * o[2] <= radius * radius)
+        return BoxRayAnswer::kNotDecided;
+    double best = std::numeric_limits<double>::infinity();
+    double at[3] = {0, 0, 0}; // where the normal starts: the axis point under the hit
+    // The side of the cylinder between the two ends.
+    const double a = d[0] * d[0] + d[2] * d[2];
+    if (half > 0 && a > 1e-24)
+    {
+        const double b = o[0] * d[0] + o[2] * d[2];
+        const double c = o[0] * o[0] + o[2] * o[2] - radius * radius;
+        const double discriminant = b * b - a * c;
+        if (discriminant >= 0)
+        {
+            const double t = (-b - std::sqrt(discriminant)) / a;
+            const double y = o[1] + t * d[1];
+            if (t >= 0 && y >= -half && y <= half)
+            {
+                best = t;
+                at[1] = y;
+            }
+        }
+    }
+    // The end spheres (the one sphere of a sphere).
+    for (const double end : {-half, half})
+    {
+        const double shifted[3] = {o[0], o[1] - end, o[2]};
+        double t = 0;
+        if (RaySphereEntry(shifted, d, radius, t) && t >= 0 && t < best)
+        {
+            best = t;
+            at[1] = end;
+        }
+        if (half == 0)
+            break;
+    }
+    if (!(best <= maxDistance))
+        return BoxRayAnswer::kMissed;
+    distance = best;
+    const double local[3] = {o[0] + best * d[0] - at[0], o[1] + best * d[1] - at[1], o[2] + best * d[2] - at[2]};
+    normal = (basis.getColumn(0) * btScalar(local[0]) + basis.getColumn(1) * btScalar(local[1]) + basis.getColumn(2) * btScalar(local[2])) /
+             btScalar(radius);
+    return BoxRayAnswer::kHit;
+}
+
 // The ray is cast in coordinates relative to the object's origin and only across the object's
 // bounds, so that a far object, or a ray of the largest float, keeps the precision of a near one.
 bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) const
@@ -1831,12 +1916,15 @@ bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) con
     btVector3 boundsMin, boundsMax;
     shape->getAabb(relative, boundsMin, boundsMax);
     double origin[3] = {double(ray.orig.x) - centre.x(), double(ray.orig.y) - centre.y(), double(ray.orig.z) - centre.z()};
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    const int shapeType = shape->getShapeType();
+    if (shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE)
     {
         double distance = 0;
         btVector3 normal;
         const BoxRayAnswer answer =
-            RaycastBox(*static_cast<const btBoxShape*>(shape), world.getBasis(), origin, direction, maxDistance, distance, normal);
+            shapeType == BOX_SHAPE_PROXYTYPE
+                ? RaycastBox(*static_cast<const btBoxShape*>(shape), world.getBasis(), origin, direction, maxDistance, distance, normal)
+                : RaycastRound(*shape, world.getBasis(), origin, direction, maxDistance, distance, normal);
         if (answer == BoxRayAnswer::kMissed)
             return false;
         if (answer == BoxRayAnswer::kHit)

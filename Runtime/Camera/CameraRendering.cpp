@@ -14,6 +14,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexturePool.h"
@@ -268,6 +269,8 @@ void Camera::Render(CullResults& results, int flags)
     m_IntermediateRenderers->Resize(0);
     m_RenderLoop->ReleaseTemporaryTextures();
     ReleaseDepthTextures();
+    // The camera applied passes of its own: a script's last pass no longer holds on the device.
+    ClearLastSetPass();
     // Shaders whose programs failed in this camera draw with the error shader from the next one on.
     Shader::ReplaceFailedShaders();
 }

@@ -26,8 +26,11 @@ namespace
 const int kHideAndDontSave = 13;
 PPtr<Material> gBlitMaterial;
 
+void SetCameraRectViewport(RenderTexture* bound);
+
 // A render texture is bound with its own surfaces (made first when it has none) and its viewport;
 // the screen keeps the viewport its caller set, since the window rectangle belongs to the caller.
+// Within a camera's filter run the camera's own target takes the camera's rect.
 void SetBlitRenderTarget(RenderTexture* destination, int flags)
 {
     GfxDevice& device = GetGfxDevice();
@@ -37,6 +40,7 @@ void SetBlitRenderTarget(RenderTexture* destination, int flags)
         RenderSurfaceHandle color = device.GetBackBufferColorSurface();
         RenderTexture::SetActiveBuffers(1, &color, device.GetBackBufferDepthSurface(), nullptr, 0, -1, flags | kRTFlagKeepViewport);
         RenderTexture::SetSRGBWriteForTarget(nullptr);
+        SetCameraRectViewport(nullptr);
         return;
     }
     if (!destination->IsCreated())
@@ -44,6 +48,7 @@ void SetBlitRenderTarget(RenderTexture* destination, int flags)
     RenderSurfaceHandle color = destination->GetColorSurfaceHandle();
     RenderTexture::SetActiveBuffers(1, &color, destination->GetDepthSurfaceHandle(), destination, 0, -1, flags);
     RenderTexture::SetSRGBWriteForTarget(destination);
+    SetCameraRectViewport(destination);
 }
 }
 
@@ -194,8 +199,24 @@ struct ChainState
     bool inFilter = false;
     RenderTexture* source = nullptr;
     RenderTexture* destination = nullptr;
+    // The camera's own target (none: the screen) and its rect there, while a run goes on.
+    bool running = false;
+    bool hasCameraRect = false;
+    RenderTexture* cameraTarget = nullptr;
+    RectInt cameraRect;
 };
 ChainState gChain;
+
+// The camera's target takes the picture in the camera's rect, not over the viewport the last
+// intermediate texture left (its whole size, at the origin).
+void SetCameraRectViewport(RenderTexture* bound)
+{
+    if (!gChain.running || !gChain.hasCameraRect || bound != gChain.cameraTarget)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RectInt r = FlipRectForRenderTarget(device, gChain.cameraRect);
+    device.SetViewport(r.x, r.y, r.width, r.height);
+}
 
 bool FiltersUsable()
 {
@@ -334,6 +355,10 @@ void ImageFilters::Render(RenderTexture* destination, bool needsIntermediate, bo
     const ChainState saved = gChain;
     gChain.source = source;
     gChain.destination = runDestination;
+    gChain.running = true;
+    gChain.cameraTarget = RenderTexture::GetActiveTarget(destination);
+    const RenderTextureCameraServices& services = GetRenderTextureCameraServices();
+    gChain.hasCameraRect = services.getCurrentCameraPixelRect != nullptr && services.getCurrentCameraPixelRect(gChain.cameraRect);
     // A copy: a filter may add or remove filters while it runs.
     const FilterList filters = afterOpaque ? m_AfterOpaque : m_Final;
     const bool hdrAtStart = hdr;

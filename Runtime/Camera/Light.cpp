@@ -427,12 +427,16 @@ void Light::SetShaderColorAndCookie(float multiplier) const
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0Forward,
                                                   Vector4f(m_FinalColor.r * multiplier, m_FinalColor.g * multiplier,
                                                            m_FinalColor.b * multiplier, m_FinalColor.a * multiplier));
-    if (m_LightTexture == 0 || GlobalPropertySheet == nullptr)
+    if (GlobalPropertySheet == nullptr)
         return;
-    Object* object = DerefInstanceID(m_LightTexture);
-    if (object == nullptr || !object->IsDerivedFrom(Texture::kClassID))
-        return;
-    GlobalPropertySheet->SetTexture(LightTexture0Name(), static_cast<Texture*>(object));
+    Object* object = m_LightTexture != 0 ? DerefInstanceID(m_LightTexture) : nullptr;
+    Texture* texture = object != nullptr && object->IsDerivedFrom(Texture::kClassID) ? static_cast<Texture*>(object) : nullptr;
+    // A spot always samples its texture: without a cookie or the built-in one it would sample the
+    // texture the light before it left.
+    if (texture == nullptr && m_TextureKind == kLightTextureSpot)
+        texture = GetBuiltinWhiteTexture();
+    if (texture != nullptr)
+        GlobalPropertySheet->SetTexture(LightTexture0Name(), texture);
 }
 
 void Light::SetLightKeyword() const

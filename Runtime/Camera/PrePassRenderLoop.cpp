@@ -458,7 +458,13 @@ void PrePassLoop::RenderLight(RenderTexture*& lightBuffer, const ActiveLight& ac
     static const FastPropertyName lightAsQuad = MakePropertyName("_LightAsQuad");
     Object* cookie = light.GetCookie();
     if (cookie == nullptr && active.lightType == kLightSpot)
+    {
         cookie = RenderSettings::GetSpotCookieOfCurrent();
+        // The material is shared by every light: without the built-in cookie a spot would light
+        // through the cookie of the light drawn before it.
+        if (cookie == nullptr)
+            cookie = GetBuiltinWhiteTexture();
+    }
     if (cookie != nullptr)
         material->SetTexture(lightTexture, cookie);
     const bool asQuad = (active.intersectsNear && active.intersectsFar) || active.lightType == kLightDirectionalType;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Misc/CursorManager.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
@@ -47,6 +48,17 @@ void ReleaseAllRenderTextures()
     if (RenderTexturePool* pool = GetTemporaryRenderTexturePool())
         pool->ReleaseAll();
 }
+
+// A new rendering context holds none of the old one's textures: each goes up again.
+void ReloadTexturesIntoNewContext()
+{
+    Texture::ReloadAll(true, true);
+}
+
+void BindBackBufferOfNewContext()
+{
+    RenderTexture::SetActive(nullptr);
+}
 } // namespace
 
 void RegisterTextureClasses()
@@ -70,6 +82,9 @@ void InstallTexturesIntoPlayer()
     QualitySettings::SetReceivers(receivers);
     GetPreloadQueueServices().processPendingTextureUploads = &Texture2D::ProcessPendingUploads;
     PlayerSettings::SetDefaultCursorSetter(&SetDefaultCursorFromSettings);
+    GraphicsResourceReloadHooks& reload = GetGraphicsResourceReloadHooks();
+    reload.reloadAllTextures = &ReloadTexturesIntoNewContext;
+    reload.setBackBufferActive = &BindBackBufferOfNewContext;
 }
 
 void InitializeTexturesForGraphics()

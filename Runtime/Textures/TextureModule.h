@@ -1,7 +1,8 @@
 #pragma once
 // Joins the texture classes to the player: the quality levels' anisotropy and master texture
-// limit, the level loader's pending texture uploads, the stored default cursor, and the built-in
-// textures made once the graphics device exists.
+// limit, the level loader's pending texture uploads, the stored default cursor, the textures a
+// device uploads again into a new rendering context, and the built-in textures made once the
+// graphics device exists.
 
 // With the engine's other classes, before the class registry is built.
 void RegisterTextureClasses();

@@ -192,9 +192,19 @@ public class qorGui3dSliderLogic : qorIGui3dSliderLogic
         ShowValue(true);
     }
 
+    // Rounded as the numbers read: 0.2 in steps of 0.01 is twenty steps, where the binary step's
+    // twenty multiples give 0.19999999, and 0.35 in steps of 0.1 lies half a step up and gives 0.4.
     float Rounded(float v)
     {
-        return (float)qorVectorUtility.RoundToStep(v, step);
+        const float decimalRange = 1e20f;
+        if (float.IsNaN(v) || float.IsNaN(step) || Mathf.Abs(v) > decimalRange || Mathf.Abs(step) > decimalRange ||
+            Mathf.Abs(step) < 1e-20f)
+            return (float)qorVectorUtility.RoundToStep(v, step);
+        decimal value = (decimal)v, stride = (decimal)step;
+        decimal rounded = decimal.Truncate(value / stride) * stride;
+        if (value - rounded >= stride / 2m)
+            rounded += stride;
+        return (float)rounded;
     }
 
     // An empty range (or a value beside it) has no share of the width: 0/0 counts as none.

@@ -37,7 +37,7 @@ public interface qorIMoveAnimator : qorIAnimatorBase
 /// <summary>
 /// The move itself. <see cref="Start"/> takes the first step at once; the owner's
 /// <see cref="Step"/>, once a frame, takes the rest and reports the end one frame after the last
-/// movement. The ease never reaches 1, so the target stops just short of <c>to</c>.
+/// movement. The step that uses up the duration puts the target on <c>to</c>.
 /// </summary>
 public class qorMoveAnimator : qorIMoveAnimator
 {
@@ -111,7 +111,8 @@ public class qorMoveAnimator : qorIMoveAnimator
         while (progress <= 1.0f)
         {
             progress += Time.deltaTime / duration;
-            float e = qorAnimatorUtility.EaseOutExpo(0f, 1f, progress);
+            // The ease only nears 1: once the time is up the target lands on the end itself.
+            float e = progress >= 1f ? 1f : qorAnimatorUtility.EaseOutExpo(0f, 1f, progress);
             target.position = Vector3.Lerp(from, to, e);
             if (stepped != null)
                 stepped(this);

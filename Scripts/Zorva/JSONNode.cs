@@ -23,6 +23,7 @@ namespace qor
         public const string EscapeError = "JSON: an escape sequence is cut off or not hexadecimal";
         public const string NoContainerError = "JSON: a member comes before any container";
         public const string DepthError = "JSON: containers are nested too deep";
+        public const string OpenContainerError = "JSON: the text ends inside an open container";
         public const string BadTagError = "JSON: unknown binary tag ";
         public const string BadLengthError = "JSON: a binary text length is malformed";
         public const string CompressedError = "JSON: the compressed binary form is not supported";

@@ -6,7 +6,8 @@ namespace qor
     /// <summary>
     /// The single-pass scanner behind JSON parsing. It keeps every scalar as text and accepts much
     /// that is not JSON; it fails only on a stray closing bracket, open quotes, a cut-off escape, a
-    /// member outside any container, and nesting deeper than the model allows.
+    /// member outside any container, nesting deeper than the model allows, and a text that ends
+    /// with a container still open.
     /// </summary>
     static class JSONTextReader
     {
@@ -119,6 +120,10 @@ namespace qor
             }
             if (quoted)
                 throw new JSONException(JSONNode.QuotationError);
+            // A text cut off before its closing brackets (a download that broke off) is no document:
+            // taking it would hand a partial plan on as the whole one.
+            if (stack.Count > 0)
+                throw new JSONException(JSONNode.OpenContainerError);
             return current;
         }
 

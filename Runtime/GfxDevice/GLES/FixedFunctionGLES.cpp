@@ -156,7 +156,8 @@ void BuildFixedFunctionKey(const FixedFunctionInputGLES& in, int fogMode, FixedF
         flags |= kFFColorMaterialAmbientDiffuse;
     else if (in.colorMaterial == 1)
         flags |= kFFColorMaterialEmission;
-    else if (in.colorMaterial != 0)
+    // 255 is the invalidated cache's marker: no pass has chosen a mode since, so there is none.
+    else if (in.colorMaterial != 0 && in.colorMaterial != 255)
         ErrorString("Unsupported color material mode");
     key.flags = flags;
     key.fogMode = uint8_t(fogMode < 0 ? 0 : fogMode & 0xFF);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES2.h"
 #include "Runtime/GfxDevice/GLES20/VBOGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
@@ -1362,6 +1363,11 @@ void GfxDeviceGLES20::ReloadResources()
     // The context that held the generated programs is gone: forget them without deleting.
     ClearFixedFunctionCaches(false);
     ClearFramebufferCacheGLES2();
+    // Textures, shaders and the back buffer as the target go up into the new context through
+    // caches that no longer describe it: a new texture may get the name of an old one the cache
+    // believes bound.
+    InvalidateState();
+    ReloadGraphicsResources(7);
     InvalidateState();
 }
 

@@ -863,6 +863,9 @@ void GfxDeviceGLES30::ReloadResources()
         static_cast<VBO*>(node)->Recreate();
     if (m_DynamicVBO3)
         m_DynamicVBO3->Recreate();
+    // The textures go up through state caches that no longer describe the context: a new texture
+    // may get the name of an old one the cache believes bound.
+    InvalidateState();
     ReloadGraphicsResources(7);
     ClearFixedFunctionCaches(false);
     if (m_FramebufferCache)

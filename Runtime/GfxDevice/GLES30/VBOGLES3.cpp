@@ -384,6 +384,9 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const VertexChannelBin
     // The colour component comes from the colour channel when the layout feeds attribute 1 from it.
     const bool colors = (bindings.targetMask & (1u << 2)) && bindings.componentSource[2] == kShaderChannelColor && (layout->mask & 2u);
     SetVertexColorsPresentGLES3(colors);
+    // The fixed program writes the point size only for points.
+    if (GfxDeviceGLES30* own = GetGfxDeviceGLES30())
+        own->SetCurrentPrimitiveType(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology);
     device.BeforeDrawCall(false);
     if (object)
         g_GLES->bindVertexArray(object->name);
@@ -668,6 +671,8 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
     VertexLayoutGLES30 layout;
     FillLayout(channels, sources, layout);
     SetVertexColorsPresentGLES3(ColorFromColorChannel(channels, sources));
+    if (GfxDeviceGLES30* own = GetGfxDeviceGLES30())
+        own->SetCurrentPrimitiveType(m_RenderMode == kDrawIndexedPoints ? kPrimitivePoints : kPrimitiveTriangles);
     device.BeforeDrawCall(false);
     ApplyVertexLayoutGLES3(layout);
 

@@ -101,11 +101,13 @@ int PreloadOperationQueue::RunLoadingThread()
             m_IntegrationSemaphore->WaitForSignal();
             m_PerformMutex.Lock();
         }
+        // The perform lock goes first: while it is held the queue counts as busy, and once the
+        // operation is off the current slot nothing of it runs any more.
+        m_PerformMutex.Unlock();
         m_QueueMutex.Lock();
         m_Finished.push_back(operation);
         m_CurrentOperation = nullptr;
         m_QueueMutex.Unlock();
-        m_PerformMutex.Unlock();
     }
 
     if (attached && gServices.detachCurrentThread != nullptr)

@@ -7,7 +7,9 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Shaders/LastSetPass.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 
@@ -157,6 +159,23 @@ TEST_F(CameraRenderingTest, RenderSetsTheViewportMatricesAndCameraValues)
     }
     EXPECT_EQ(1, device.CountCalls("Clear"));
     EXPECT_FALSE(camera.IsRendering());
+}
+
+// A camera applies passes of its own: the pass a script set before it no longer holds on the device
+// afterwards, so the draws that use the script's last pass find none and ask for SetPass again.
+TEST_F(CameraRenderingTest, RenderingForgetsThePassAScriptSetBefore)
+{
+    Camera& camera = MakeCamera("cam", false);
+    VertexChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, VertexChannelBindings::GetStandardComponent(kShaderChannelVertex));
+    RecordLastSetPass(PPtr<Shader>(4242), channels);
+    ASSERT_NE(nullptr, LastSetPassChannels());
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_TRUE(results.isValid);
+    camera.Render(results, kRenderFlagSetRenderTarget);
+    EXPECT_EQ(nullptr, LastSetPassChannels());
+    EXPECT_EQ(0, LastSetPassShader.GetInstanceID());
 }
 
 TEST_F(CameraRenderingTest, AnInvalidCameraIsNeitherCulledNorRendered)

@@ -34,6 +34,7 @@
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -91,6 +92,8 @@ CameraTestScope::CameraTestScope(int features) : m_Device(nullptr), m_Features(f
     LightmapSettings::RegisterClass();
     Texture2D::RegisterClass();
     Cubemap::RegisterClass();
+    // The built-in textures include a 3D one where the device has them.
+    Texture3D::RegisterClass();
     RenderTexture::RegisterClass();
     Skybox::RegisterClass();
     LightProbeGroup::RegisterClass();

@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -742,6 +743,74 @@ TEST_F(DeferredPixels, ASpotLightLightsTheFloorWithinItsConeFromOutsideAndInside
     }
 }
 
+// Two spots over the floor, the first with a cookie opaque over half its square, the second with
+// none (and no built-in cookie loaded): the second lights both sides of its cone alike, with no
+// trace of the first one's cookie, frame after frame. Scaling the second spot's transform changes
+// neither its cone nor its light.
+TEST_F(DeferredPixels, ASpotWithoutACookieShowsNoTraceOfTheCookieOfTheSpotBeforeIt)
+{
+    // The white and attenuation textures, as the player makes them with its device.
+    CreateBuiltinTextures();
+    struct Forget
+    {
+        ~Forget() { ForgetBuiltinTextures(); }
+    } forget;
+    Camera& camera = MakeFloorView();
+    ASSERT_NE(nullptr, m_LastCube);
+    static_cast<MeshFilter*>(m_LastCube->GetGameObject().FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
+    cookie->SetPixels32(0, texels.data(), 16);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+
+    const float down = 1.5707964f;
+    const Quaternionf pointingDown(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f));
+    const Vector3f centres[2] = {Vector3f(-2.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f)};
+    Light* spots[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Light& spot = MakeLight(i == 0 ? "with cookie" : "without cookie", kLightSpot, centres[i] + Vector3f(0.0f, 3.0f, 0.0f), pointingDown);
+        spot.SetRenderMode(kLightRenderImportant);
+        spot.SetRange(6.0f);
+        spot.SetSpotAngle(60.0f);
+        spot.SetIntensity(3.0f);
+        spots[i] = &spot;
+    }
+    spots[0]->SetCookie(cookie);
+    ASSERT_EQ(nullptr, spots[1]->GetCookie());
+    const Vector3f side(0.6f, 0.0f, 0.0f);
+
+    spots[0]->SetEnabled(false);
+    spots[1]->SetEnabled(false);
+    const int ambient = PixelAt(RenderBottomUp(), camera, centres[1])[0];
+    spots[0]->SetEnabled(true);
+    spots[1]->SetEnabled(true);
+    int unscaled[2] = {0, 0};
+    for (const float scale : {1.0f, 1.0f, 0.25f, 3.0f})
+    {
+        SCOPED_TRACE(scale);
+        spots[1]->GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(scale, scale, scale));
+        const std::vector<uint8_t> bottomUp = RenderBottomUp();
+        const int firstLeft = PixelAt(bottomUp, camera, centres[0] - side)[0], firstRight = PixelAt(bottomUp, camera, centres[0] + side)[0];
+        EXPECT_GT(std::abs(firstLeft - firstRight), 40) << "the first spot's cookie masks half its light";
+        const int left = PixelAt(bottomUp, camera, centres[1] - side)[0], right = PixelAt(bottomUp, camera, centres[1] + side)[0];
+        EXPECT_GT(left, ambient + 40);
+        EXPECT_NEAR(left, right, 3) << "the second spot lights both sides alike";
+        if (unscaled[0] == 0)
+            unscaled[0] = left, unscaled[1] = right;
+        EXPECT_NEAR(unscaled[0], left, 3);
+        EXPECT_NEAR(unscaled[1], right, 3);
+        const Vector3f beyond = centres[1] + Vector3f(0.0f, 0.0f, 2.6f);
+        EXPECT_NEAR(ambient, int(PixelAt(bottomUp, camera, beyond)[0]), 3) << "the cone ends where it ends unscaled";
+    }
+}
+
 // A deferred shader of the test's own: its base pass leaves the shininess in the normals' alpha,
 // its final pass shows the specular light the light buffer's alpha carries, in grey.
 std::string SpecularShowingShader()
@@ -833,6 +902,79 @@ TEST_F(DeferredPixels, AFloorFlattenedByItsTransformIsLitThroughItsScaledCopy)
     const int right = PixelAt(bottomUp, camera, Vector3f(2.0f, 0.0f, 0.0f))[0];
     EXPECT_GT(left, 60);
     EXPECT_NEAR(left, right, 3);
+}
+
+// A deferred camera over part of the screen draws through its own textures, which the last step
+// copies into its rect, not the screen's corner: over a full-screen forward camera clearing to
+// green, the deferred camera's rect holds its clear colour and its lit cube, and everything beyond
+// the rect keeps the first camera's green.
+TEST_F(DeferredPixels, ADeferredCameraWithAViewportRectDrawsIntoItsRectOverTheFirstCamera)
+{
+    GetCameraListManager()->SetWindowRect(Rectf(0, 0, float(kSize), float(kSize)));
+    Camera& first = MakeCamera("first", false);
+    first.SetClearFlags(kClearSolidColor);
+    first.SetBackgroundColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    first.SetCullingMask(0);
+    first.SetDepth(0.0f);
+    Camera& deferred = MakeCamera("deferred", false);
+    deferred.SetClearFlags(kClearSolidColor);
+    deferred.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    deferred.SetRenderingPath(kRenderPathPrePass);
+    deferred.SetFieldOfView(40.0f);
+    deferred.SetDepth(1.0f);
+    const Vector3f centre(0.0f, 0.0f, 3.0f);
+    AddCube("cube", "Deferred-Diffuse.shader", centre, 0.8f, 0.6f, 0.45f);
+    ASSERT_NE(nullptr, m_LastCube);
+    Light& lamp = MakeLight("lamp", kLightPoint, Vector3f(0.0f, 0.5f, 1.5f));
+    lamp.SetColor(ColorRGBAf(1.0f, 0.6f, 0.3f, 1.0f));
+    lamp.SetRange(4.0f);
+    lamp.SetIntensity(1.5f);
+    lamp.SetRenderMode(kLightRenderImportant);
+
+    const struct
+    {
+        const char* name;
+        Rectf rect;
+    } cases[] = {{"the right half", Rectf(0.5f, 0.0f, 0.5f, 1.0f)}, {"the top half", Rectf(0.0f, 0.5f, 1.0f, 0.5f)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        deferred.SetNormalizedViewportRect(c.rect);
+        ASSERT_EQ(kRenderPathPrePass, deferred.CalculateRenderingPath());
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
+        first.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+        deferred.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
+        ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        device.EndFrame();
+
+        const int x0 = int(c.rect.x * kSize), y0 = int(c.rect.y * kSize);
+        const int x1 = int((c.rect.x + c.rect.width) * kSize), y1 = int((c.rect.y + c.rect.height) * kSize);
+        int notGreenOutside = 0, insideNotBackground = 0, insideBlue = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const uint8_t* p = &bottomUp[(size_t(y) * kSize + x) * 4];
+                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                if (!inside)
+                    notGreenOutside += !(p[0] == 0 && p[1] == 255 && p[2] == 0);
+                else if (p[0] == 0 && p[1] == 0 && p[2] == 255)
+                    ++insideBlue;
+                else
+                    ++insideNotBackground;
+            }
+        EXPECT_EQ(0, notGreenOutside) << "beyond the rect the first camera's clear colour stays";
+        EXPECT_GE(insideBlue, (x1 - x0) * (y1 - y0) / 4) << "the rect holds the deferred camera's clear colour";
+        EXPECT_GE(insideNotBackground, 40) << "and its cube";
+        // The cube's centre, where the deferred camera's view puts it within its rect, is lit warm.
+        Vector3f clip;
+        ASSERT_TRUE(deferred.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(centre - Vector3f(0, 0, 0.4f), clip));
+        const int cx = std::clamp(x0 + int((clip.x * 0.5f + 0.5f) * float(x1 - x0)), 0, kSize - 1);
+        const int cy = std::clamp(y0 + int((clip.y * 0.5f + 0.5f) * float(y1 - y0)), 0, kSize - 1);
+        const uint8_t* lit = &bottomUp[(size_t(cy) * kSize + cx) * 4];
+        EXPECT_GT(int(lit[0]), int(lit[2]) + 24) << "the lamp lights the cube";
+    }
 }
 
 // Blits on the real devices, over the same world.

@@ -10,6 +10,9 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -258,4 +261,32 @@ TEST_F(LightTest, ValidityDependsOnRangeAndAngleByType)
     sun.SetRange(0.0f);
     EXPECT_TRUE(sun.IsValidToRender());
 }
+}
+
+// The forward path's light set-up: a spot without a cookie (and no built-in one loaded) hands the
+// shaders white, not the cookie the light set up before it left behind.
+TEST_F(LightTest, ASpotWithoutACookieHandsTheShadersWhiteInsteadOfTheCookieBeforeIt)
+{
+    InitShaderLang();
+    ASSERT_NE(nullptr, GlobalPropertySheet);
+    CreateBuiltinTextures();
+    ASSERT_NE(nullptr, GetBuiltinWhiteTexture());
+    Light& first = MakeLight("first", kLightSpot);
+    Texture2D* cookie = NewTexture(8, 8);
+    first.SetCookie(cookie);
+    Light& second = MakeLight("second", kLightSpot);
+    ASSERT_EQ(nullptr, second.GetCookie());
+    const struct
+    {
+        Light* light;
+        int expected;
+    } cases[] = {{&first, cookie->GetTextureID()}, {&second, GetBuiltinWhiteTexture()->GetTextureID()}, {&first, cookie->GetTextureID()}};
+    for (const auto& c : cases)
+    {
+        c.light->SetShaderColorAndCookie(1.0f);
+        int textureID = 0, texGen = 0;
+        GlobalPropertySheet->GetTextureIDAndTexGen(MakePropertyName("_LightTexture0"), textureID, texGen);
+        EXPECT_EQ(c.expected, textureID) << c.light->GetName();
+    }
+    ForgetBuiltinTextures();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
@@ -363,5 +365,58 @@ TEST_F(SceneQueryTest, RaysMeetBoxesExactlyAtTheirEdgesAndOnTheirFacesEvenWhenFl
         EXPECT_FLOAT_EQ(c.origin.x, hit.point.x);
         EXPECT_FLOAT_EQ(c.z, hit.distance);
         EXPECT_NEAR(-1.0f, hit.normal.z, 1e-6f);
+    }
+}
+
+// Round shapes are met as exactly as boxes: a ray grazing a sphere or a capsule just outside its
+// surface misses it, one just inside finds it where the surface is, with the surface's normal.
+TEST_F(SceneQueryTest, RaysMeetSpheresAndCapsulesExactlyAtTheirSilhouettes)
+{
+    GameObject& ball = MakePhysicsGameObject("ball");
+    TransformOf(ball).SetLocalPosition(Vector3f(0, 0, 5));
+    SphereCollider& sphere = AddPhysicsComponent<SphereCollider>(ball);
+    sphere.SetRadius(0.5f);
+    // A capsule standing along y at x 10: radius 0.25, 2 high, so its ends are spheres at y +-0.75.
+    GameObject& pill = MakePhysicsGameObject("pill");
+    TransformOf(pill).SetLocalPosition(Vector3f(10, 0, 5));
+    CapsuleCollider& capsule = AddPhysicsComponent<CapsuleCollider>(pill);
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(2.0f);
+    capsule.SetDirection(1);
+    const struct
+    {
+        Vector3f origin;
+        Collider* expected;
+        Vector3f normal;
+    } cases[] = {
+        {Vector3f(0, 0, 0), &sphere, Vector3f(0, 0, -1)},
+        {Vector3f(0.499f, 0, 0), &sphere, Vector3f(0.998f, 0, -0.0632f)},
+        {Vector3f(0.503f, 0, 0), nullptr, Vector3f()},
+        {Vector3f(0.36f, 0.36f, 0), nullptr, Vector3f()},
+        {Vector3f(10.249f, 0.5f, 0), &capsule, Vector3f(0.996f, 0, -0.0894f)},
+        {Vector3f(10.253f, 0, 0), nullptr, Vector3f()},
+        {Vector3f(10, 0.999f, 0), &capsule, Vector3f(0, 0.996f, -0.0894f)},
+        {Vector3f(10, 1.003f, 0), nullptr, Vector3f()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.y);
+        RaycastHit hit{};
+        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kAllLayers);
+        ASSERT_EQ(c.expected != nullptr, found);
+        if (!found)
+            continue;
+        EXPECT_EQ(c.expected, hit.collider);
+        // The surface point straight ahead, from the shape's own equation.
+        const Vector3f centre = c.expected == &sphere ? Vector3f(0, 0, 5) : Vector3f(10, std::clamp(c.origin.y, -0.75f, 0.75f), 5);
+        const float radius = c.expected == &sphere ? 0.5f : 0.25f;
+        const float dx = c.origin.x - centre.x, dy = c.origin.y - centre.y;
+        const float z = centre.z - std::sqrt(radius * radius - dx * dx - dy * dy);
+        EXPECT_NEAR(z, hit.point.z, 1e-5f);
+        EXPECT_NEAR(z, hit.distance, 1e-5f);
+        EXPECT_FLOAT_EQ(c.origin.x, hit.point.x);
+        EXPECT_NEAR(c.normal.x, hit.normal.x, 1e-3f);
+        EXPECT_NEAR(c.normal.y, hit.normal.y, 1e-3f);
+        EXPECT_NEAR(c.normal.z, hit.normal.z, 1e-3f);
     }
 }

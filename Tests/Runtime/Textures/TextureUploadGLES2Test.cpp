@@ -1,9 +1,14 @@
 // Textures uploaded to the OpenGL ES 2.0 device on llvmpipe, sampled back through the display.
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/TextureIDToNameMap.h"
+#include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
 
 #include <cstring>
@@ -193,4 +198,41 @@ TEST_F(TextureGLES2, ReadPixelsClipsANegativeOriginAndFlips)
     EXPECT_EQ(kUntouched, texel(1, 1));
     EXPECT_EQ(kGreen, texel(0, 4)) << "flipped";
     EXPECT_EQ(kBlue, texel(0, 7));
+}
+
+// A device that finds itself in a new rendering context uploads every texture again: the old
+// context's texture objects are gone (deleted here behind the engine's back), and after the reload
+// the texture samples as before.
+TEST_F(TextureGLES2, ADeviceReloadUploadsEveryTextureAgain)
+{
+    const GraphicsResourceReloadHooks saved = GetGraphicsResourceReloadHooks();
+    const QualityReceivers savedQuality = QualitySettings::GetReceivers();
+    const PreloadQueueServices savedPreload = GetPreloadQueueServices();
+    InstallTexturesIntoPlayer();
+    Texture2D* texture = NewTexture(2, 2, kTexFormatRGBA32, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            texture->SetPixel(0, x, y, ColorRGBAf(x, y, 0.2f, 1));
+    texture->UploadTexture(false);
+    Show(texture->GetTextureID(), false);
+    ASSERT_EQ(ToBytes(texture->GetPixel(0, 1, 0)), Texel(1, 0, 2, 2));
+
+    const GLuint name = GLuint(GetTextureIDToNameMap().FindValue(texture->GetTextureID()));
+    ASSERT_NE(0u, name);
+    glDeleteTextures(1, &name);
+    Show(texture->GetTextureID(), false);
+    ASSERT_NE(ToBytes(texture->GetPixel(0, 1, 0)), Texel(1, 0, 2, 2)) << "the lost texture samples no longer";
+
+    m_Device->ReloadResources();
+    // The states the device forgot with the old context, as the player sets them again.
+    m_Device->SetViewport(0, 0, m_Width, m_Height);
+    m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
+    m_Device->ApplyDepthState(m_Device->MakeDepthState(GfxDepthState()));
+    Show(texture->GetTextureID(), false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(ToBytes(texture->GetPixel(0, x, y)), Texel(x, y, 2, 2)) << x << ", " << y;
+    GetGraphicsResourceReloadHooks() = saved;
+    QualitySettings::SetReceivers(savedQuality);
+    GetPreloadQueueServices() = savedPreload;
 }

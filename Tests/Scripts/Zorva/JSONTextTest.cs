@@ -30,7 +30,7 @@ namespace VaravTests.Zorva
             new object[] { "{\"a\":1,\"b\":[true,\"x y\"],\"c\":{}}", "{a=1,b=[true,x y],c={}}" },
             new object[] { "[\"a\",\"\",\"b\"]", "[a,b]" },
             new object[] { "[1,2}", "[1,2]" },
-            new object[] { "{\"a\":{\"b\":1}", "{a={b=1}}" },
+            new object[] { "{\"a\":{\"b\":1}}", "{a={b=1}}" },
             new object[] { "{\"a\":\"\\u00e9\\n\"}", "{a=\u00e9\n}" },
             new object[] { "{\"a\":\"line\r\nbreak\"}", "{a=linebreak}" },
             new object[] { "{a:1}", "{a=1}" },
@@ -50,8 +50,6 @@ namespace VaravTests.Zorva
             new object[] { "[\"{[:,]}\"]", "[{[:,]}]" },
             new object[] { "{\"a\":[1],\"b\":2} {\"c\":3}", "{c=3}" },
             new object[] { "[1] [2]", "[2]" },
-            new object[] { "[[1,[2,3]], 4", "[[1,[2,3]]]" },
-            new object[] { "{\"a\":[1,2", "[1]" },
             new object[] { "{{\"a\":1}}", "{}" },
             new object[] { "[null, false]", "[null,false]" },
             new object[] { "{\"a\":1,\"a\":2}", "{a=2}" },
@@ -90,6 +88,10 @@ namespace VaravTests.Zorva
             new object[] { "[\"\\u12G4\"]", JSONNode.EscapeError },
             new object[] { "a:1,", JSONNode.NoContainerError },
             new object[] { new string('[', JSONNode.MaxDepth + 1), JSONNode.DepthError },
+            new object[] { "{x", JSONNode.OpenContainerError },
+            new object[] { "{\"a\":{\"b\":1}", JSONNode.OpenContainerError },
+            new object[] { "[[1,[2,3]], 4", JSONNode.OpenContainerError },
+            new object[] { "{\"a\":[1,2", JSONNode.OpenContainerError },
         };
 
         [TestCaseSource("ParseErrors")]

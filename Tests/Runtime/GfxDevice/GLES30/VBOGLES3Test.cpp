@@ -250,3 +250,66 @@ TEST_F(GLES3VBOTest, DynamicChunkModesDrawAndCountAsTheOpenGLES2DeviceCounts)
         EXPECT_EQ(c.primitives, m_Device->GetFrameStats().GetDrawStats().primitives - before) << c.mode;
     }
 }
+
+namespace
+{
+// The vertex shader of the program bound now, read back from GL.
+std::string CurrentVertexShaderSource()
+{
+    GLDispatch& gl = *g_GL;
+    GLint program = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLuint shaders[4] = {};
+    GLsizei count = 0;
+    gl.GetAttachedShaders(GLuint(program), 4, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        GLint type = 0;
+        gl.GetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+        if (type != GL_VERTEX_SHADER)
+            continue;
+        std::vector<char> text(16384);
+        GLsizei length = 0;
+        gl.GetShaderSource(shaders[i], GLsizei(text.size()), &length, text.data());
+        return std::string(text.data(), size_t(length));
+    }
+    return std::string();
+}
+} // namespace
+
+// The fixed program sizes points only when the device knows it draws points: each buffer draw
+// tells it its primitive type, so points from a buffer get the program that writes the point size
+// and the triangles after them one that does not.
+TEST_F(GLES3VBOTest, BufferDrawsTellTheDeviceTheirPrimitiveTypeForTheFixedProgram)
+{
+    GLES3VBO* quads = MakeQuads(2, 255, 0, 0);
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = kShaderChannelMaskVertex | kShaderChannelMaskColor;
+    const struct
+    {
+        const char* name;
+        bool points;
+        bool fromChunk;
+    } cases[] = {{"points from a chunk", true, true},    {"triangles from a buffer", false, false},
+                 {"points from a buffer", true, false},  {"triangles from a chunk", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.fromChunk)
+        {
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, c.points ? kDrawIndexedPoints : kDrawIndexedTriangles, &vertices, &indices));
+            std::memset(vertices, 0, 4 * sizeof(Vertex));
+            for (int i = 0; i < 6; ++i)
+                static_cast<uint16_t*>(indices)[i] = uint16_t(i % 4);
+            dynamic.ReleaseChunk(4, 6);
+            dynamic.DrawChunk(m_Bindings);
+        }
+        else
+            quads->DrawVBO(m_Bindings, 0, 8, c.points ? kPrimitivePoints : kPrimitiveTriangles, 0, 8);
+        const std::string source = CurrentVertexShaderSource();
+        ASSERT_FALSE(source.empty());
+        EXPECT_EQ(c.points, source.find("gl_PointSize") != std::string::npos) << source;
+    }
+}

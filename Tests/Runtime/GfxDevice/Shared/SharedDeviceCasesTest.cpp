@@ -39,6 +39,19 @@ TEST_F(SharedDeviceTest, ClearsAndImmediateQuadsReachTheDisplay)
     EXPECT_EQ(4, m_Device->GetFrameStats().GetDrawStats().triangles);
 }
 
+// After the state caches are invalidated no pass has chosen a colour-material mode: immediate
+// drawing with the built-in program then uses none, draws its colour and logs nothing.
+TEST_F(SharedDeviceTest, ImmediateDrawingAfterInvalidatingTheStateUsesNoColourMaterial)
+{
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    m_Device->InvalidateState();
+    s_Log.clear();
+    s_Console.clear();
+    DrawQuad(-1, -1, 1, 1, kGreen);
+    EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), DisplayPixel(m_Width / 2, m_Height / 2));
+    EXPECT_FALSE(LoggedContaining("Unsupported color material mode"));
+}
+
 TEST_F(SharedDeviceTest, ScissorAndColourMaskLimitWhatAClearAndADrawWrite)
 {
     m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);

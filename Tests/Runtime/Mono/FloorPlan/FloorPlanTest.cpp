@@ -525,15 +525,14 @@ class FloorPlanPixels : public FloorPlan
 protected:
     static int Px(float x) { return static_cast<int>((x + 1.0f) * 100.0f); }
     std::array<int, 4> At(float x, float y) { return Device().Pixel(Px(x), Px(y)); }
-    // The tab list right of the column and its page at rest at the left of the list: the slide's
-    // ease stops just short of its end, a few thousandths.
+    // The tab list right of the column and its page at rest at the left of the list: the slide
+    // ends on its end, not the few thousandths short of it that the ease alone leaves.
     void ExpectSettled(const std::string& tabs)
     {
         const std::string settled = F("CurrentTabs");
         Frames(10);
         EXPECT_EQ(settled, F("CurrentTabs")) << "still sliding";
-        EXPECT_EQ(0u, settled.find(tabs + " (-0.7,1,200.9) | (1.7,2,0) | (0.00")) << settled;
-        EXPECT_NE(std::string::npos, settled.find(",0,-0.1) True")) << settled;
+        EXPECT_EQ(tabs + " (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", settled);
     }
 };
 

@@ -58,6 +58,35 @@ TEST_F(GuiSlider, ATouchSetsTheValueFromTheFingersPlaceAndTheBarSnapsToTheStep)
     }
 }
 
+// A step rounds the value as the numbers read: 20 % in steps of 0.01 is 0.2, not the 0.19999999
+// that twenty binary steps of 0.01 add up to, and 0.35 lies half a step of 0.1 up.
+TEST_F(GuiSlider, AStepRoundsTheValueAsItsDecimalsRead)
+{
+    Run("SliderCases", "Change", "minimum 0");
+    Run("SliderCases", "Change", "maximum 1");
+    struct Case
+    {
+        const char* step;
+        const char* value;
+        const char* exact;
+    };
+    const Case cases[] = {
+        {"step 0.01", "value 0.2", "0.2"}, {"step 0.01", "value 0.57", "0.57"}, {"step 0.01", "value 0.574", "0.57"},
+        {"step 0.1", "value 0.35", "0.4"}, {"step 0.2", "value 0.6", "0.6"},   {"step 0.25", "value 0.37", "0.25"},
+    };
+    for (const Case& c : cases)
+    {
+        Run("SliderCases", "Change", c.step);
+        Run("SliderCases", "Change", c.value);
+        EXPECT_EQ(c.exact, Run("SliderCases", "Exact")) << c.step << ", " << c.value;
+    }
+    // A touch at a fifth of the width, through the same rounding.
+    Run("SliderCases", "Change", "step 0.01");
+    Tap(At(0.2f), kRow);
+    world.TakeTrace();
+    EXPECT_EQ("0.2", Run("SliderCases", "Exact"));
+}
+
 TEST_F(GuiSlider, AFingerMovedBesideTheWidgetGivesTheRangesEnds)
 {
     world.Finger(0, kTouchBegan, At(0.5f), kRow);

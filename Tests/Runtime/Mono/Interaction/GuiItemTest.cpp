@@ -183,11 +183,11 @@ TEST_F(MoveAnimator, StartTakesTheFirstStepAndTheEndComesAFrameAfterTheLast)
     // A tenth of the time covers half the way, half the time all but 1/32 of it.
     EXPECT_EQ("step 5", frames[4]);
     EXPECT_EQ("step 9.6875", frames[28]);
-    // At the full time 2^-10 of the way is left; one more step runs, the ease never reaches 1, and
-    // nothing snaps the object to 10.
+    // At the full time the ease still leaves 2^-10 of the way; the step that uses up the time
+    // lands on 10 itself rather than a hundredth short of it.
     EXPECT_EQ("step 9.99023", frames[58]);
-    EXPECT_EQ("step 9.9913", frames[59]);
-    EXPECT_EQ("finished 9.9913", frames[60]);
+    EXPECT_EQ("step 10", frames[59]);
+    EXPECT_EQ("finished 10", frames[60]);
     EXPECT_EQ("", frames[61]);
 }
 
@@ -197,10 +197,10 @@ TEST_F(MoveAnimator, AMoveStartedWhenTheLastEndsRunsToItsOwnEnd)
     Move("ChainBack");
     const std::vector<std::string> frames = Frames(123);
     // The way back takes its first step inside the first move's end, and its own 61 steps after.
-    EXPECT_EQ("finished 9.9913 step 8.90124 started 8.90124", frames[60]);
-    EXPECT_EQ("step 7.9301", frames[61]);
-    EXPECT_EQ("step 0.00869", frames[120]);
-    EXPECT_EQ("finished 0.00869", frames[121]);
+    EXPECT_EQ("finished 10 step 8.90899 started 8.90899", frames[60]);
+    EXPECT_EQ("step 7.93701", frames[61]);
+    EXPECT_EQ("step 0", frames[120]);
+    EXPECT_EQ("finished 0", frames[121]);
     EXPECT_EQ("", frames[122]);
 }
 

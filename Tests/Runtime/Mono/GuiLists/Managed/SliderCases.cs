@@ -50,8 +50,15 @@ namespace InteractionCases
                     slider.GetItem().SetSize(new Vector3(value, size.y, size.z));
                     break;
                 case "refresh": slider.Refresh(); break;
+                case "step": slider.SetStep(value); break;
             }
             return State();
+        }
+
+        // The stored value to the last digit its float holds.
+        public static string Exact()
+        {
+            return slider.GetValue().ToString("R", CultureInfo.InvariantCulture);
         }
 
         // "px py": the touch the camera manipulator holds is at that screen pixel, then the slider
