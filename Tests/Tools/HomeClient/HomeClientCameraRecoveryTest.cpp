@@ -50,6 +50,9 @@ protected:
         options.frames = kFrames;
         // After the two bad connections, the demo's own stream: a frame every 100 ms for good.
         options.simulatorArguments = {"--camera-stream", "faults=oversize,stall-mid-frame&frames=100000&interval=100"};
+        // The camera stands at the hall's entrance: a cell command brings the hall on screen.
+        options.push = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":3,\"" +
+                       std::string(link::PlanKeyY) + "\":1}";
         const auto start = std::chrono::steady_clock::now();
         run = RunHomeClient(options);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -102,7 +105,7 @@ TEST_F(HomeClientCameraRecovery, TheWidgetDropsTheOversizePartAndTheStallAndShow
     // grey ramps across their width, where the element without a picture is one flat colour.
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    const Box box = ElementBox(ElementNamed("Camera"), kScreenHeight);
+    const Box box = ElementBox(ElementNamed("Entrance"), kScreenHeight);
     const int y = (box.top + box.bottom) / 2;
     const int inset = (box.right - box.left) / 6;
     int darkest = 255, lightest = 0;
