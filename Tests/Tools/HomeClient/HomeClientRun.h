@@ -304,6 +304,8 @@ struct RunOptions
     // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
     std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
     bool saveProfile = true;
+    // When above 0, the player is killed after that many seconds (a frame that never ends).
+    int playerSeconds = 0;
 };
 
 inline RunResults* RunHomeClient(const RunOptions& options)
@@ -366,7 +368,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     });
     result->threadsBeforePlayer = CountThreads(simulator.pid);
     // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
-    const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
+    const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
+    const std::string command = "cd " + Quote(build) + " && " + environment + limit + "./varav-player -appdataroot " +
                                 Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) + " -screenshot " +
                                 Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
