@@ -6,6 +6,7 @@
 
 #include "HomeClientRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -18,6 +19,8 @@ constexpr int kScreenHeight = 480;
 constexpr int kFirstStep = 300;
 // A whole run may take this long even on a loaded machine; a frame that never ends is killed.
 constexpr int kPlayerSeconds = 240;
+// The simulator outlasts the longest run (it drops every connection when its time is up).
+const std::vector<std::string> kSimulatorArguments = {"--max-seconds", "400"};
 
 // One step of a script: at a frame, a tap, a drag (ten moves, then the release), typed text or
 // the keyboard's Done.
@@ -126,7 +129,7 @@ std::map<unsigned, size_t> AllWritten(const RunResults& run)
     return ids;
 }
 
-constexpr int kPopupFrames = 1230;
+constexpr int kPopupFrames = 1300;
 const Spot kColourLight = ElementCentre(ElementNamed("Colour light"), kScreenHeight);
 const Spot kLevelSlider = ElementCentre(ElementNamed("Level slider"), kScreenHeight);
 const Spot kNumber = ElementCentre(ElementNamed("Number"), kScreenHeight);
@@ -158,20 +161,28 @@ std::vector<Step> PopupSteps()
         TapOn(870, "Weekly program"), TapAt(900, kTrigger.x, kTrigger.y - 26), TapAt(930, kPushButton.x, kPushButton.y - 26),
         TapAt(960, kBelowWeeklyX, kBelowWeeklyY),
         // The door code: a wrong code, the right one, then opened again to lock it: a wrong one
-        // and the right one. A wrong entry reopens the keyboard by tapping the field itself.
-        TapOn(990, "Door code"), Type(1010, "1357"), Confirm(1011), Type(1040, "2468"), Confirm(1041),
-        TapOn(1070, "Door code"), Type(1090, "1111"), Confirm(1091), Type(1120, "2468"), Confirm(1121),
+        // and the right one. A wrong entry reopens the keyboard by tapping the field itself once
+        // the GUI, lowered as the keyboard closed, is at rest again.
+        TapOn(990, "Door code"), Type(1010, "1357"), Confirm(1011), Type(1090, "2468"), Confirm(1091),
+        TapOn(1130, "Door code"), Type(1150, "1111"), Confirm(1151), Type(1230, "2468"), Confirm(1231),
         // The colour picker stays open over its shade until the end.
-        TapOn(1150, "Colour light"),
+        TapOn(1270, "Colour light"),
     };
 }
 
-// Opens the login panel with the plan button and disconnects, then taps where the trigger was.
-constexpr int kLoginFrames = 440;
+// Opens the login panel with the plan button and disconnects, then taps where the trigger was;
+// on the panel, still open, steps to the empty form, names a new profile, steps back to the first
+// profile and connects with it again.
+constexpr int kLoginFrames = 620;
+constexpr int kNextX = 466, kPreviousX = 173, kArrowY = 22;
+constexpr int kNameFieldX = 380, kNameFieldY = 96;
+constexpr int kConnectX = 408;
+constexpr const char* kNewProfile = "Cellar";
 std::vector<Step> LoginSteps()
 {
     return {TapAt(300, kPlanButtonX, kPlanButtonY), TapAt(340, kDisconnectX, kDisconnectY), TapOn(380, "Trigger"),
-            TapOn(410, "Trigger")};
+            TapOn(410, "Trigger"), TapAt(440, kNextX, kArrowY), TapAt(470, kNameFieldX, kNameFieldY), Type(490, kNewProfile),
+            Confirm(491), TapAt(520, kPreviousX, kArrowY), TapAt(550, kConnectX, kDisconnectY)};
 }
 // What the client logs each time its connection ends.
 constexpr const char* kDisconnectedLog = "Home: disconnected";
@@ -213,14 +224,17 @@ protected:
         popups.input = Script(PopupSteps(), kPopupFrames);
         popups.frames = kPopupFrames;
         popups.playerSeconds = kPlayerSeconds;
+        popups.simulatorArguments = kSimulatorArguments;
         RunOptions login;
         login.input = Script(LoginSteps(), kLoginFrames);
         login.frames = kLoginFrames;
         login.playerSeconds = kPlayerSeconds;
+        login.simulatorArguments = kSimulatorArguments;
         RunOptions plain;
         plain.input = Script({}, kPlainFrames);
         plain.frames = kPlainFrames;
         plain.playerSeconds = kPlayerSeconds;
+        plain.simulatorArguments = kSimulatorArguments;
         std::thread loginRun([&] { loginResult = RunHomeClient(login); });
         std::thread plainRun([&] { plainResult = RunHomeClient(plain); });
         popupResult = RunHomeClient(popups);
@@ -322,15 +336,49 @@ TEST_F(HomeClientPopups, TheDoorCodeActsOnlyOnTheRightCodeAndLocksAgain)
 
 TEST_F(HomeClientPopups, TheLoginPanelOverThePlanDisconnects)
 {
-    // The client tells of one disconnection more than on the plan left alone (it disconnects once
-    // before it first connects)...
-    EXPECT_EQ(CountOf(plainResult->playerOutput, kDisconnectedLog) + 1, CountOf(loginResult->playerOutput, kDisconnectedLog));
+    // The client tells of two disconnections more than on the plan left alone, where it
+    // disconnects once before it first connects: the panel's Disconnect, and the same step before
+    // the panel's Connect later on...
+    EXPECT_EQ(CountOf(plainResult->playerOutput, kDisconnectedLog) + 2, CountOf(loginResult->playerOutput, kDisconnectedLog));
     // ...and the plan is gone with the connection: the taps on the trigger afterwards (the first
     // would only have closed a panel left open) sent nothing.
     EXPECT_TRUE(Written(*loginResult, 3004).empty());
-    // The taps on the panel operated nothing beneath it: the client set only what it sets at
-    // start, as on the plan left alone.
-    EXPECT_EQ(AllWritten(*plainResult), AllWritten(*loginResult));
+}
+
+TEST_F(HomeClientPopups, TheLoginPanelOverThePlanAddsAProfileAndConnectsAgain)
+{
+    // The profile named on the empty form is stored beside the first one, which the console
+    // stored and the panel's Connect stored once more as a new row. The names are stored
+    // scrambled: two rows share one name, the new profile's differs.
+    sqlite3* db = nullptr;
+    const std::string database = loginResult->Documents() + "/varav-local.db";
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    std::map<std::string, size_t> names;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM server_profile", -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            ++names[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))];
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    std::vector<size_t> rows;
+    for (const auto& [name, count] : names)
+        rows.push_back(count);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<size_t>{1, 2}), rows);
+    // Back on the first profile, Connect logs in anew as its user.
+    size_t logins = 0;
+    for (const std::string& line : loginResult->simulatorLines)
+        if (line.rfind("hello ", 0) == 0 && line.find(" up user=demo accepted") != std::string::npos)
+            ++logins;
+    EXPECT_EQ(2u, logins);
+    // None of the taps on the panel operated what lay beneath it: the client set only what it
+    // sets by itself, as on the plan left alone.
+    std::vector<unsigned> alone, login;
+    for (const auto& [id, count] : AllWritten(*plainResult))
+        alone.push_back(id);
+    for (const auto& [id, count] : AllWritten(*loginResult))
+        login.push_back(id);
+    EXPECT_EQ(alone, login);
 }
 
 // The tab band's part right of the open picker and the level column above and below its names.
