@@ -165,8 +165,8 @@ public static partial class qorGui3dFactory
 
     /// <summary>
     /// Builds the GUI under the root (a new static one when none is given): loads the assets,
-    /// creates the GUI camera with its rig and the selection manager, the modal shade and the shared
-    /// message dialog. Runs once, before any creator.
+    /// creates the GUI camera with its rig and the selection manager, the overlay camera, the modal
+    /// shade and the shared message dialog. Runs once, before any creator.
     /// </summary>
     public static void BuildGuiRoot(GameObject root)
     {
@@ -196,6 +196,7 @@ public static partial class qorGui3dFactory
         background.SetTexture(backgroundTexture);
 
         selectionManager = guiCamera.gameObject.AddComponent<qorSelectionManager>();
+        CreateOverlayCamera();
 
         modalShade = CreatePanel();
         modalShade.gameObject.name = ModalShadeName;
@@ -444,11 +445,13 @@ public static partial class qorGui3dFactory
         size.z = 0f;
         shade.SetSize(size);
         shadeTapped = onTap;
+        ShowOverlayCamera(position.z);
     }
 
     public static void HideModalShade()
     {
         modalShade.gameObject.SetActive(false);
+        HideOverlayCamera();
     }
 
     /// <summary>The shade's tap: hides it when it was shown so and runs its callback at most once.</summary>

@@ -175,7 +175,9 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         textMesh.offsetZ = offset.z;
 
         // The clip values are in the text's own space, where the box spans x from -px to w - px
-        // and y from -py down to -h - py.
+        // and y down from -py. The bottom stays at -h, not at the box's own bottom -h - py: a text
+        // offset below its item (the names under the levels and tabs, a state label's text) hangs
+        // out of the box and must still be drawn.
         Material material = meshRenderer.material;
         if (unclipped)
         {
@@ -189,7 +191,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
             material.SetFloat(ClipLeftName, -px);
             material.SetFloat(ClipRightName, w - px);
             material.SetFloat(ClipTopName, -py);
-            material.SetFloat(ClipBottomName, -h - py);
+            material.SetFloat(ClipBottomName, -h);
         }
     }
 }

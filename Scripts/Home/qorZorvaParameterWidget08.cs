@@ -1,3 +1,4 @@
+using System.Collections;
 using qor.Zorva;
 using VaravEngine;
 
@@ -89,6 +90,7 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
         int mode = support.Mode;
         if (mode != 0 && mode != 1 && mode != 3)
             return;
+        StopAllCoroutines();
         carrier.GetItem().GetMaterialRenderer().SetHidden(true);
         qorIGui3dItem field = codeField.GetItem();
         field.SetActive(true);
@@ -109,6 +111,26 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
         qorSelectionManager selection = qorGui3dFactory.SelectionManager;
         selection.Register(1, (int)TouchPhase.Stationary, point);
         selection.Register(0, (int)TouchPhase.Stationary, point);
+    }
+
+    // How many frames a tap at the field waits at most for the GUI to come to rest.
+    const int StillFrameLimit = 240;
+
+    IEnumerator TapFieldWhenStill()
+    {
+        Transform rig = qorGui3dFactory.GuiCamera.transform;
+        Vector3 last = rig.position;
+        for (int i = 0; i < StillFrameLimit; ++i)
+        {
+            yield return null;
+            Vector3 now = rig.position;
+            if (now == last)
+                break;
+            last = now;
+        }
+        // Dismissed meanwhile: the tap would reach the element beneath.
+        if (codeField.GetItem().GetGameObject().activeInHierarchy)
+            TapField();
     }
 
     void OnCodeEditStarted(qorIGui3dTextController field)
@@ -134,7 +156,11 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
         ClearEntry(field);
         if (!match)
         {
-            TapField();
+            // The confirmed entry closes the keyboard, which starts lowering the GUI, and a tap
+            // aimed at the field now would land where the field no longer is by the time it is
+            // taken: on the shade, which closes the pop-up. The tap waits for the GUI to stand still.
+            StopAllCoroutines();
+            StartCoroutine(TapFieldWhenStill());
             return;
         }
         qorGui3dFactory.HideModalShade();
@@ -185,6 +211,7 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
 
     void OnPopupClosed()
     {
+        StopAllCoroutines();
         carrier.GetItem().GetMaterialRenderer().SetHidden(false);
         qorZorvaParameterPopups.Hide(codeField);
         qorZorvaParameterPopups.Hide(list);

@@ -132,12 +132,23 @@ public class qorSelectionManager : MonoBehaviour
     public HitHandler GetOnHit() { return onHit; }
     public void SetOnHit(HitHandler handler) { onHit = handler; }
 
+    /// <summary>The most queued samples one update takes; the rest wait for the next one.</summary>
+    public const int MaxQueuedSamplesPerUpdate = 64;
+
+    /// <summary>Synthetic samples waiting for the next update.</summary>
+    public int PendingCount { get { return pending.Count; } }
+
     void Update()
     {
-        // Queued samples replace the live touches for the frame.
-        if (pending.Count > 0)
+        // Queued samples replace the live touches for the frame. Only those queued before the
+        // update are taken: a handler that queues a tap while they are processed (a field that
+        // taps itself open again) gets it at the next update, so the frame always ends.
+        int due = pending.Count;
+        if (due > 0)
         {
-            while (pending.Count > 0)
+            if (due > MaxQueuedSamplesPerUpdate)
+                due = MaxQueuedSamplesPerUpdate;
+            for (int i = 0; i < due; ++i)
             {
                 SelectionEntry entry = pending.Dequeue();
                 ProcessSample(entry.touchCount, entry.phase, entry.position);
@@ -177,8 +188,10 @@ public class qorSelectionManager : MonoBehaviour
         for (int i = 0; i < cameras.Count; ++i)
         {
             Camera camera = cameras[i];
-            // A camera destroyed while registered is passed over like an inactive one.
-            if (camera == null || !camera.gameObject.activeSelf || !camera.pixelRect.Contains(point))
+            // A camera destroyed while registered is passed over like an inactive one, and so is a
+            // switched-off one: it draws nothing there, so its ray must not pick what another
+            // camera shows (a hidden list's clip camera still spans the whole screen).
+            if (camera == null || !camera.gameObject.activeSelf || !camera.enabled || !camera.pixelRect.Contains(point))
                 continue;
             if (CastThrough(camera, point, LayerMaskOf(camera.gameObject), out hit))
             {

@@ -356,6 +356,8 @@ struct RunOptions
     // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
     std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
     bool saveProfile = true;
+    // When above 0, the player is killed after that many seconds (a frame that never ends).
+    int playerSeconds = 0;
 };
 
 inline RunResults* RunHomeClient(const RunOptions& options)
@@ -420,7 +422,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     // Both streams into one file, in the order written: errors and warnings go to stderr, the rest
     // to stdout. With standard output a file the shell copies no console line to stderr.
     const std::string logPath = result->root + "/player.log";
-    const std::string command = "cd " + Quote(build) + " && " + environment + "./varav-player -appdataroot " +
+    const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
+    const std::string command = "cd " + Quote(build) + " && " + environment + limit + "./varav-player -appdataroot " +
                                 Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) + " -screenshot " +
                                 Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " >" +
                                 Quote(logPath) + " 2>&1";

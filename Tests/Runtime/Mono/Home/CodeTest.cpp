@@ -44,6 +44,14 @@ protected:
             KeyboardPressEscape();
         Frames(3);
     }
+    // After a wrong entry the field taps itself open again once the GUI, lowered as the keyboard
+    // closed, has come to rest.
+    bool AwaitKeyboard()
+    {
+        for (int i = 0; i < 600 && !KeyboardIsActive(); ++i)
+            Frames(1);
+        return KeyboardIsActive();
+    }
 };
 
 const char* const kEditing = "(1,0.6,0,0.6)";
@@ -62,7 +70,7 @@ TEST_F(Code, TheExactCodeTogglesTheStateAndAPrefixReopensTheKeyboard)
     EXPECT_EQ("True", P("Look").substr(P("Look").size() - 4));
     // A prefix sends nothing; the field is emptied and the keyboard opens again.
     Enter("471");
-    EXPECT_TRUE(KeyboardIsActive());
+    EXPECT_TRUE(AwaitKeyboard());
     EXPECT_EQ(std::string("True | True False | (1,1,1) | 0 | ") + kEditing + " | ", P("FieldState"));
     Quiet();
     EXPECT_EQ("", Sent());

@@ -48,9 +48,10 @@ TEST_F(GuiFactory, LayerCamerasTakeLayers30To11ThenShareTheGuiLayer)
 
 TEST_F(GuiFactory, FitCamerasDrawBehindOrInFrontOfTheGuiAndArePickedThrough)
 {
-    // Picked highest depth first; the GUI camera itself is the manager's own, not in its list.
+    // Picked highest depth first, the overlay camera between them; the GUI camera itself is the
+    // manager's own, not in its list.
     EXPECT_EQ("behind depth 0 layer 30 mask 1073741824 under root True at (0,0,-10) | "
-              "front depth 2 layer 29 mask 536870912 under root True at (0,0,-10) | picking 2 0 | main mask 9FFFFFFF",
+              "front depth 2 layer 29 mask 536870912 under root True at (0,0,-10) | picking 2 1.5 0 | main mask 9FFFFFFF",
               Factory("FitCameras"));
 }
 
@@ -127,18 +128,22 @@ TEST_F(GuiFactory, AShadeCallbackRunsOnceAndTheShadeHidesOnlyWhenAsked)
     struct Case
     {
         const char* shown;  // hideOnTap transparent
-        const char* before;
-        const char* afterFirst;
-        const char* afterSecond;
+        std::string before;
+        std::string afterFirst;
+        std::string afterSecond;
     };
+    // While the shade is shown the overlay camera draws the GUI layer once more after the list
+    // cameras (depth 1.5, a depth-only clear) from the GUI camera's place to just behind the shade.
+    const std::string overlayOn = " | overlay camera True depth 1.5 mask 80000000 clear 3 far 12.011 at (0,0,-10)";
+    const std::string overlayOff = " | overlay camera False depth 1.5 mask 80000000 clear 3 far 12.011 at (0,0,-10)";
     const Case cases[] = {
-        {"false false", "shade True hidden False at z 2.001", "tapped shade True hidden False at z 2.001",
-         "shade True hidden False at z 2.001"},
+        {"false false", "shade True hidden False at z 2.001" + overlayOn, "tapped shade True hidden False at z 2.001" + overlayOn,
+         "shade True hidden False at z 2.001" + overlayOn},
         // A transparent shade is not drawn but still catches the tap.
-        {"false true", "shade True hidden True at z 2.001", "tapped shade True hidden True at z 2.001",
-         "shade True hidden True at z 2.001"},
-        {"true false", "shade True hidden False at z 2.001", "tapped shade False hidden False at z 2.001",
-         "shade False hidden False at z 2.001"},
+        {"false true", "shade True hidden True at z 2.001" + overlayOn, "tapped shade True hidden True at z 2.001" + overlayOn,
+         "shade True hidden True at z 2.001" + overlayOn},
+        {"true false", "shade True hidden False at z 2.001" + overlayOn, "tapped shade False hidden False at z 2.001" + overlayOff,
+         "shade False hidden False at z 2.001" + overlayOff},
     };
     Factory("Build", "0");
     for (const Case& c : cases)

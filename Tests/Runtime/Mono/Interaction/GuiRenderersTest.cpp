@@ -255,22 +255,23 @@ TEST_F(GuiRenderers, AnEmptyValueShowsThePlaceholderAndAMaskedValueItsMaskCharac
 TEST_F(GuiRenderers, TheTextIsAnchoredInItsBoxAndClippedToIt)
 {
     // Box 2 x 0.4, offset (0.1, -0.05, -0.01): the clip values are the box's edges in the text's
-    // own space (left, right, top, bottom).
+    // own space (left, right, top), and a bottom at -0.4 whatever the anchor, so that a text
+    // placed below its box still shows.
     struct Case
     {
         const char* anchor;
         const char* placed;
     };
     const Case cases[] = {
-        {"0", "(0.1,-0.05,0.3) z -0.01 clip -0.1 1.9 0.05 -0.35"},
-        {"1", "(1.1,-0.05,0.3) z -0.01 clip -1.1 0.9 0.05 -0.35"},
-        {"2", "(2.1,-0.05,0.3) z -0.01 clip -2.1 -0.1 0.05 -0.35"},
-        {"3", "(0.1,-0.25,0.3) z -0.01 clip -0.1 1.9 0.25 -0.15"},
-        {"4", "(1.1,-0.25,0.3) z -0.01 clip -1.1 0.9 0.25 -0.15"},
-        {"5", "(2.1,-0.25,0.3) z -0.01 clip -2.1 -0.1 0.25 -0.15"},
-        {"6", "(0.1,-0.45,0.3) z -0.01 clip -0.1 1.9 0.45 0.05"},
-        {"7", "(1.1,-0.45,0.3) z -0.01 clip -1.1 0.9 0.45 0.05"},
-        {"8", "(2.1,-0.45,0.3) z -0.01 clip -2.1 -0.1 0.45 0.05"},
+        {"0", "(0.1,-0.05,0.3) z -0.01 clip -0.1 1.9 0.05 -0.4"},
+        {"1", "(1.1,-0.05,0.3) z -0.01 clip -1.1 0.9 0.05 -0.4"},
+        {"2", "(2.1,-0.05,0.3) z -0.01 clip -2.1 -0.1 0.05 -0.4"},
+        {"3", "(0.1,-0.25,0.3) z -0.01 clip -0.1 1.9 0.25 -0.4"},
+        {"4", "(1.1,-0.25,0.3) z -0.01 clip -1.1 0.9 0.25 -0.4"},
+        {"5", "(2.1,-0.25,0.3) z -0.01 clip -2.1 -0.1 0.25 -0.4"},
+        {"6", "(0.1,-0.45,0.3) z -0.01 clip -0.1 1.9 0.45 -0.4"},
+        {"7", "(1.1,-0.45,0.3) z -0.01 clip -1.1 0.9 0.45 -0.4"},
+        {"8", "(2.1,-0.45,0.3) z -0.01 clip -2.1 -0.1 0.45 -0.4"},
         {"3 unclipped", "(0.1,-0.25,0.3) z -0.01 clip min max max min"},
     };
     world.SetScreenSize(640, 768);

@@ -40,6 +40,33 @@ TEST_F(Selection, QueuedSamplesMakeATapInOneFrameWhileTheLiveTouchWaits)
     EXPECT_EQ("selected b last b pressed True", world.Call("Rig", "State"));
 }
 
+TEST_F(Selection, ATapQueuedWhileTheQueueDrainsWaitsForTheNextUpdate)
+{
+    // Each release queues the next tap at the same place; every update takes only what was queued
+    // before it, so the frame ends and the taps come one a frame.
+    world.Call("Rig", "Item", "field 0 100 100 50 50 5 10");
+    world.Call("Rig", "Echo", "field 2");
+    world.Call("Rig", "Queue", "1 2 100 100");
+    world.Call("Rig", "Queue", "0 2 100 100");
+    EXPECT_EQ("field:8 all:8:field field:4 all:4:field", Frame());
+    EXPECT_EQ("2", world.Call("Rig", "Pending"));
+    EXPECT_EQ("field:8 all:8:field field:4 all:4:field", Frame());
+    EXPECT_EQ("field:8 all:8:field field:4 all:4:field", Frame());
+    EXPECT_EQ("0", world.Call("Rig", "Pending"));
+    EXPECT_EQ("", Frame());
+}
+
+TEST_F(Selection, OneUpdateTakesABoundedNumberOfQueuedSamples)
+{
+    world.Call("Rig", "Item", "a 0 100 100 50 50 5 10");
+    world.Call("Rig", "QueueMany", "0 2 600 400 100");
+    world.Step();
+    EXPECT_EQ("36", world.Call("Rig", "Pending"));
+    world.Step();
+    EXPECT_EQ("0", world.Call("Rig", "Pending"));
+    world.TakeTrace();
+}
+
 TEST_F(Selection, TheFirstEventIsAFingerDownEvenWhileMovingAndTheHoldFollowsTheFinger)
 {
     world.Call("Rig", "Item", "a 0 300 240 100 100 5 10");
@@ -104,6 +131,7 @@ TEST(SelectionRays, GoThroughTheRegisteredCamerasByDepthThenTheGuiCamera)
     const RayCase cases[] = {
         {"registered after, tried first by depth", {low, high}, 300, 240, "one"},
         {"an inactive camera stays listed but is passed over", {low, high, {"Deactivate", "high"}}, 300, 240, "two"},
+        {"a switched-off camera draws nothing and is passed over", {low, high, {"Disable", "high"}}, 300, 240, "two"},
         {"right edge outside", {low, high, {"Viewport", "high 0 0 0.5 1"}}, 320, 240, "two"},
         {"left of the right edge inside", {low, high, {"Viewport", "high 0 0 0.5 1"}}, 319, 240, "one"},
         {"top edge outside", {low, high, {"Viewport", "high 0 0.25 1 0.5"}}, 300, 360, "two"},

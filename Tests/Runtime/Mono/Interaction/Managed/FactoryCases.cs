@@ -252,8 +252,11 @@ namespace InteractionCases
         {
             qorIGui3dItem shade = Shade();
             string traced = Trace.Take();
+            Camera overlay = qorGui3dFactory.OverlayCamera;
             return (traced.Length > 0 ? traced + " " : "") + "shade " + shade.GetGameObject().activeSelf + " hidden " +
-                   shade.GetMaterialRenderer().IsHidden() + " at z " + N(shade.GetTransform().position.z);
+                   shade.GetMaterialRenderer().IsHidden() + " at z " + N(shade.GetTransform().position.z) + " | overlay camera " +
+                   overlay.gameObject.activeSelf + " depth " + N(overlay.depth) + " mask " + overlay.cullingMask.ToString("X8") +
+                   " clear " + (int)overlay.clearFlags + " far " + N(overlay.farClipPlane) + " at " + V(overlay.transform.position);
         }
 
         static string Which(qorIGui3dController c)

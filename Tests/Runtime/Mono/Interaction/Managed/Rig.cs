@@ -82,6 +82,50 @@ namespace InteractionCases
             return null;
         }
 
+        // "name count": the item queues a tap at the point it was tapped at after each of its first
+        // count releases, as a field that taps itself open again does.
+        public static string Echo(string spec)
+        {
+            string[] f = spec.Split(' ');
+            string name = f[0];
+            int left = (int)Number(f[1]);
+            GameObject item = items[name];
+            Vector3 centre = item.transform.position;
+            Vector2 point = new Vector2(centre.x + 320f, centre.y + 240f);
+            item.GetComponent<qorGestureDetector>().onSelection = data =>
+            {
+                Trace.Add(name + ":" + data.Flags);
+                if (data.Flags == 4 && left-- > 0)
+                {
+                    manager.Register(1, 2, point);
+                    manager.Register(0, 2, point);
+                }
+            };
+            return null;
+        }
+
+        // "touchCount phase x y count": the same sample queued count times.
+        public static string QueueMany(string spec)
+        {
+            string[] f = spec.Split(' ');
+            int count = (int)Number(f[4]);
+            for (int i = 0; i < count; ++i)
+                manager.Register((int)Number(f[0]), (int)Number(f[1]), new Vector2(Number(f[2]), Number(f[3])));
+            return null;
+        }
+
+        public static string Pending()
+        {
+            return manager.PendingCount.ToString(CultureInfo.InvariantCulture);
+        }
+
+        // The camera stays active but draws nothing.
+        public static string Disable(string name)
+        {
+            cameras[name].enabled = false;
+            return null;
+        }
+
         public static string Deactivate(string name)
         {
             cameras[name].gameObject.SetActive(false);
