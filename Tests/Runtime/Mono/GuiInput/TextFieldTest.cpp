@@ -64,12 +64,14 @@ TEST_F(TextField, ATapOpensTheKeyboardWithTheFieldsOptionsAndASecureFieldNeverAu
         bool secure;
         int appearance;          // 1 alert
         const char* shown;
+        const char* opened;      // the text the keyboard opens with
     };
     const Case cases[] = {
-        {"Anna 0 0 0 1 1", 0, 0, false, 0, "Anna"},
-        {"home.example 3 0 0 0 1", 3, 1, false, 0, "home.example"},
-        // The password is shown masked and entered on a secure keyboard that does not learn it.
-        {"secret 0 1 1 1 1", 0, 1, true, 1, "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"},
+        {"Anna 0 0 0 1 1", 0, 0, false, 0, "Anna", "Anna"},
+        {"home.example 3 0 0 0 1", 3, 1, false, 0, "home.example", "home.example"},
+        // The password is shown masked and entered on a secure keyboard that does not learn it; the
+        // keyboard opens empty, so what is typed replaces the stored password instead of adding to it.
+        {"secret 0 1 1 1 1", 0, 1, true, 1, "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF", ""},
     };
     for (const Case& c : cases)
     {
@@ -78,7 +80,7 @@ TEST_F(TextField, ATapOpensTheKeyboardWithTheFieldsOptionsAndASecureFieldNeverAu
         Tap(320.0f, 240.0f);
         ASSERT_TRUE(KeyboardIsActive());
         const KeyboardInput& input = Keyboard().textField();
-        EXPECT_EQ(std::string(c.field).substr(0, std::string(c.field).find(' ')), input.text);
+        EXPECT_EQ(c.opened, input.text);
         EXPECT_EQ("your name", input.placeholder);
         EXPECT_EQ(c.type, input.keyboardType);
         EXPECT_EQ(c.autocorrectionType, input.autocorrectionType);
