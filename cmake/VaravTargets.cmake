@@ -46,9 +46,24 @@ function(varav_test name)
     message(STATUS "${name}: no test sources yet")
     return()
   endif()
+  # Shared test code a folder brings along is built once, in its support library (varav_test_support):
+  # the program links that library instead of compiling the files again.
+  set(support "")
+  get_property(support_libs GLOBAL PROPERTY VARAV_TEST_SUPPORT_LIBRARIES)
+  foreach(lib IN LISTS support_libs)
+    get_target_property(lib_srcs ${lib} SOURCES)
+    foreach(f IN LISTS lib_srcs)
+      if(f IN_LIST srcs)
+        list(REMOVE_ITEM srcs ${lib_srcs})
+        list(APPEND support ${lib})
+        break()
+      endif()
+    endforeach()
+  endforeach()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Before the program's own libraries, which then resolve what the shared code calls.
+  target_link_libraries(${name} PRIVATE ${support} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The teardown helpers the test folders share, for every program on the core (Tests/CMakeLists.txt).
   if(TARGET VaravTestSupport AND "VaravCore" IN_LIST A_DEPS)
     target_link_libraries(${name} PRIVATE VaravTestSupport)
@@ -66,6 +81,17 @@ function(varav_test name)
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
+endfunction()
+
+# varav_test_support(<name> SOURCES <file>... [DEPS <target>...])
+# A static library of helpers that several test programs share. A program whose DIRS take in one
+# of these files links the library instead; a program may also link it by name.
+function(varav_test_support name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${A_DEPS} GTest::gtest Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VARAV_TEST_SUPPORT_LIBRARIES ${name})
 endfunction()
 
 # varav_managed_assembly(<target> OUTPUT <file.dll> DIRS <dir>... [REFS <dll or target>...]
