@@ -114,17 +114,19 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
     return found;
 }
 
-// Elements of the kitchen, the room the plan opens on, the look their values select (the switch off,
-// the trigger's only look, the colour light's look of a colour that is set, the window closed), and
-// whether their widget dims while its value is not known (a display does not).
+// Elements of the kitchen, the room the plan opens on; the look the demo's values select (the switch
+// off, the trigger's only look, the colour light's look of a colour that is set, the window closed)
+// and the look when every value is 0, as the simulator answers them when it serves a file of its
+// own, which brings no parameter table (the colour light off); and whether their widget dims while
+// its value is not known (a display does not).
 struct CheckedLook
 {
     const char* name;
-    size_t look;
+    size_t look, lookAtZero;
     bool dims;
 };
 const CheckedLook kCheckedLooks[] = {
-    {"Dining light", 0, true}, {"Coffee", 0, true}, {"Counter light", 1, true}, {"Window", 0, false}};
+    {"Dining light", 0, 0, true}, {"Coffee", 0, 0, true}, {"Counter light", 1, 0, true}, {"Window", 0, 0, false}};
 
 int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b)
 {
@@ -141,9 +143,10 @@ void ExpectKitchenPicture(const Picture& p)
         EXPECT_NEAR(expected[c], seen[c], 6) << "the kitchen's wall, channel " << c;
 }
 
-// The plan is on the screen, its values answered: the kitchen's picture, and its elements where the
-// plan puts them in the looks their values select.
-void ExpectPlanShown(const RunResults& run)
+// The plan is on the screen, its values answered (the demo's, or all 0 when the simulator serves a
+// file of its own): the kitchen's picture, and its elements where the plan puts them in the looks
+// their values select.
+void ExpectPlanShown(const RunResults& run, bool valuesAtZero = false)
 {
     ASSERT_TRUE(run.pictureRead);
     const Picture& p = run.picture;
@@ -153,7 +156,7 @@ void ExpectPlanShown(const RunResults& run)
         const DemoElement& e = ElementNamed(checked.name);
         ASSERT_EQ(0, e.area) << checked.name;
         const Spot at = ElementColourSpot(e, p.height);
-        const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states[checked.look]);
+        const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states[valuesAtZero ? checked.lookAtZero : checked.look]);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(look[c], seen[c], 6) << checked.name << " channel " << c;
     }
@@ -332,7 +335,7 @@ TEST_F(HomeClientGarbageServedRun, TheGarbageIsRefusedAndTheLastGoodPlanShowsOut
     EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: not a database")) << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: configuration refused: not a database"));
     EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
-    ExpectPlanShown(*run);
+    ExpectPlanShown(*run, true);
     ExpectOrangeLabel(*run);
 }
 
