@@ -114,43 +114,79 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
     return found;
 }
 
-const char* const kCheckedElements[] = {"Switch", "Door code", "Selector", "Trigger", "Push button", "Scene", "Alarm"};
+// Elements of the kitchen, the room the plan opens on; the look the demo's values select (the switch
+// off, the trigger's only look, the colour light's look of a colour that is set, the window closed)
+// and the look when every value is 0, as the simulator answers them when it serves a file of its
+// own, which brings no parameter table (the colour light off); and whether their widget dims while
+// its value is not known (a display does not).
+struct CheckedLook
+{
+    const char* name;
+    size_t look, lookAtZero;
+    bool dims;
+};
+const CheckedLook kCheckedLooks[] = {
+    {"Dining light", 0, 0, true}, {"Coffee", 0, 0, true}, {"Counter light", 1, 0, true}, {"Window", 0, 0, false}};
 
-// The elements of the demo plan in their first state's colour where the plan puts them: the plan
-// is on the screen, its values answered.
-void ExpectPlanShown(const RunResults& run)
+int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The kitchen's picture is drawn: its wall colour where the picture has its wall.
+void ExpectKitchenPicture(const Picture& p)
+{
+    const DemoArea& kitchen = DemoAreas()[0];
+    const Spot wall = PlanSpot(kDemoWallSpotX, kDemoWallSpotY, p.height);
+    const std::array<int, 3> seen = p.At(wall.x, wall.y), expected = Rgb(kitchen.wall);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c], seen[c], 6) << "the kitchen's wall, channel " << c;
+}
+
+// The plan is on the screen, its values answered (the demo's, or all 0 when the simulator serves a
+// file of its own): the kitchen's picture, and its elements where the plan puts them in the looks
+// their values select.
+void ExpectPlanShown(const RunResults& run, bool valuesAtZero = false)
 {
     ASSERT_TRUE(run.pictureRead);
     const Picture& p = run.picture;
-    for (const char* name : kCheckedElements)
+    ExpectKitchenPicture(p);
+    for (const CheckedLook& checked : kCheckedLooks)
     {
-        const DemoElement& e = ElementNamed(name);
-        const Spot at = ElementCentre(e, p.height);
-        const std::array<int, 3> seen = p.At(at.x, at.y);
-        EXPECT_NEAR(e.states[0].r, seen[0], 6) << name;
-        EXPECT_NEAR(e.states[0].g, seen[1], 6) << name;
-        EXPECT_NEAR(e.states[0].b, seen[2], 6) << name;
+        const DemoElement& e = ElementNamed(checked.name);
+        ASSERT_EQ(0, e.area) << checked.name;
+        const Spot at = ElementColourSpot(e, p.height);
+        const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states[valuesAtZero ? checked.lookAtZero : checked.look]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(look[c], seen[c], 6) << checked.name << " channel " << c;
     }
 }
 
-// The plan on the screen with no value answered: each element in the dimmed look of a value not
-// known, its colour faint over the page, nearer its own colour than the page is, never the full one.
+// The plan on the screen with no value answered: the kitchen's picture, and each element that dims
+// in the dimmed look of a value not known (the last look its states gave the carrier, which no
+// value has replaced), its colour faint over the picture behind it, nearer that look than the
+// picture is there, never the full one.
 void ExpectPlanShownStale(const RunResults& run)
 {
     ASSERT_TRUE(run.pictureRead);
     const Picture& p = run.picture;
-    const std::array<int, 3> page = {250, 240, 220};
-    auto distance = [](const std::array<int, 3>& a, int r, int g, int b) {
-        return std::abs(a[0] - r) + std::abs(a[1] - g) + std::abs(a[2] - b);
-    };
-    for (const char* name : kCheckedElements)
+    ExpectKitchenPicture(p);
+    const DemoPicture& kitchen = DemoPictureNamed(DemoAreas()[0].image);
+    ASSERT_EQ(kDemoPlanWidth, kitchen.width);
+    for (const CheckedLook& checked : kCheckedLooks)
     {
-        const DemoElement& e = ElementNamed(name);
-        const Spot at = ElementCentre(e, p.height);
-        const std::array<int, 3> seen = p.At(at.x, at.y);
-        const int full = distance(seen, e.states[0].r, e.states[0].g, e.states[0].b);
-        EXPECT_LT(full, distance(page, e.states[0].r, e.states[0].g, e.states[0].b)) << name << ": drawn where the plan puts it";
-        EXPECT_GT(full, 30) << name << ": dimmed, not in its full colour";
+        const DemoElement& e = ElementNamed(checked.name);
+        ASSERT_EQ(0, e.area) << checked.name;
+        if (!checked.dims)
+            continue;
+        const Spot at = ElementColourSpot(e, p.height);
+        // The area's picture is drawn at plan size: a plan position is a pixel of it.
+        const std::array<int, 3> behind = kitchen.At(int(e.x + kDemoIconMargin * 0.6), int(e.y + e.height / 2.0));
+        const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states.back());
+        const int full = Distance(seen, look);
+        EXPECT_LT(full, Distance(behind, look)) << checked.name << ": drawn where the plan puts it; seen " << seen[0] << " " << seen[1]
+                                                << " " << seen[2] << ", the picture " << behind[0] << " " << behind[1] << " " << behind[2];
+        EXPECT_GT(full, 30) << checked.name << ": dimmed, not in its full colour";
     }
 }
 
@@ -299,7 +335,7 @@ TEST_F(HomeClientGarbageServedRun, TheGarbageIsRefusedAndTheLastGoodPlanShowsOut
     EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: not a database")) << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: configuration refused: not a database"));
     EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
-    ExpectPlanShown(*run);
+    ExpectPlanShown(*run, true);
     ExpectOrangeLabel(*run);
 }
 
@@ -434,7 +470,7 @@ TEST_F(HomeClientUnwritableDocumentsRun, TheBadgeSaysWhyAndTheDownloadIsTriedAga
     EXPECT_LT(label[2], 40);
 }
 
-// An installed configuration on a full file system, and a newer one on the server that does not fit.
+// An installed configuration on a nearly full file system, and a newer one on the server that does not fit.
 // Only a test running as root can mount the small file system; the managed tests make writes fail
 // alike where it cannot.
 class HomeClientFullDiskRun : public ::testing::Test
@@ -455,7 +491,15 @@ protected:
             const std::string documents = Documents(root), held = root + "/held";
             fs::rename(documents, held);
             fs::create_directories(documents);
-            const std::string mount = "mount -t tmpfs -o size=150k tmpfs " + Quote(documents);
+            // Room for what is there and half a configuration more: the newer one, as large as the
+            // installed one, does not fit.
+            const std::uintmax_t page = 4096;
+            std::uintmax_t pages = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(held))
+                if (entry.is_regular_file())
+                    pages += (entry.file_size() + page - 1) / page;
+            pages += (fs::file_size(held + "/demo.config.db") + page - 1) / page / 2;
+            const std::string mount = "mount -t tmpfs -o size=" + std::to_string(pages * page) + " tmpfs " + Quote(documents);
             if (std::system(mount.c_str()) != 0)
                 return;
             mounted = documents;
@@ -504,7 +548,7 @@ protected:
         RunOptions options;
         options.frames = kStoppedRunFrames;
         std::ostringstream input;
-        const Spot trigger = ElementCentre(ElementNamed("Trigger"), 480);
+        const Spot trigger = ElementCentre(ElementNamed("Coffee"), 480);
         for (int frame = 0; frame < kStoppedRunFrames; ++frame)
         {
             input << "tick " << frame / 60.0 << "\n";
@@ -539,10 +583,12 @@ TEST_F(HomeClientServerStoppedRun, TheValuesAreMarkedOutOfDateAndATapSaysItWasNo
     ASSERT_NE(std::string::npos, run->playerOutput.find("Home: plan ready"));
     EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: ")) << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find("not sent: not connected")) << run->playerOutput;
-    // The trigger is back in its own colour, not left in the dimmed look of a value sent and unanswered.
+    // The trigger (the coffee machine) is back in its own colour, not left in the dimmed look of a
+    // value sent and unanswered.
     ASSERT_TRUE(run->pictureRead);
-    const DemoElement& e = ElementNamed("Trigger");
-    const Spot at = ElementCentre(e, run->picture.height);
+    const DemoElement& e = ElementNamed("Coffee");
+    ASSERT_EQ(std::string(link::PlanKindTrigger), e.kind);
+    const Spot at = ElementColourSpot(e, run->picture.height);
     const std::array<int, 3> seen = run->picture.At(at.x, at.y);
     EXPECT_NEAR(e.states[0].r, seen[0], 6);
     EXPECT_NEAR(e.states[0].g, seen[1], 6);

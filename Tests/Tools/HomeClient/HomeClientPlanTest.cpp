@@ -1,9 +1,9 @@
 // The floor plan as a resident operates it, in one whole-client run against the simulator serving a
-// variant of the demo installation: the first floor has two areas, the bedroom shows a picture (a
-// dark square on blue) and the level and tab looks are half transparent, so the mark behind the
-// selected row shows through them. The resident taps the link, chooses the first floor, drags the
-// bedroom's picture, pinches it wider, and goes to the study and back. The oracles: the simulator's
-// record of frames, the player's output and the last frame's pixels.
+// variant of the demo installation: the bedroom's picture is a dark square on blue and the room has
+// no elements, and the level and tab looks are half transparent, so the mark behind the selected row
+// shows through them. The resident goes to the living room and taps its link, chooses the first
+// floor, drags the bedroom's picture, pinches it wider, and goes to the bath and back. The oracles: the simulator's record of frames,
+// the player's output and the last frame's pixels.
 
 #include "HomeClientRun.h"
 
@@ -58,38 +58,98 @@ std::vector<uint8_t> BedroomPicture()
     return EncodeRgba(kPictureWidth, kPictureHeight, rgba);
 }
 
-// The demo's atlas, its right half (the level and tab looks) light grey at half alpha.
+// The demo's atlas with its second cell, the level and tab buttons' look, light grey at half alpha;
+// the elements' cells stay as they are.
 std::vector<uint8_t> TranslucentAtlas()
 {
     std::vector<uint8_t> rgba;
-    for (int y = 0; y < kDemoAtlasSize; ++y)
-        for (int x = 0; x < 2 * kDemoAtlasSize; ++x)
+    int width = 0, height = 0;
+    for (const DemoImage& image : DemoImages())
+        if (image.name == kDemoAtlasImage)
         {
-            const bool left = x < kDemoAtlasSize;
-            const uint8_t v = left ? 255 : 224;
-            rgba.insert(rgba.end(), {v, v, v, uint8_t(left ? 255 : 128)});
+            png_image png;
+            std::memset(&png, 0, sizeof png);
+            png.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_memory(&png, image.data.data(), image.data.size()))
+                return {};
+            png.format = PNG_FORMAT_RGBA;
+            width = int(png.width);
+            height = int(png.height);
+            rgba.assign(PNG_IMAGE_SIZE(png), 0);
+            if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr))
+                return {};
         }
-    return EncodeRgba(2 * kDemoAtlasSize, kDemoAtlasSize, rgba);
+    if (width < 2 * kDemoAtlasSize || height < kDemoAtlasSize)
+        return {};
+    for (int y = 0; y < kDemoAtlasSize; ++y)
+        for (int x = kDemoAtlasSize; x < 2 * kDemoAtlasSize; ++x)
+        {
+            uint8_t* pixel = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            pixel[0] = pixel[1] = pixel[2] = 224;
+            pixel[3] = 128;
+        }
+    return EncodeRgba(width, height, rgba);
 }
 
-// The demo plan with the bedroom's picture shown and a second, empty area beside it on the first floor.
+// Past the end of the JSON object or list that opens at `open`; npos when it does not end.
+size_t PastClosing(const std::string& text, size_t open)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = open; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quoted)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        }
+        else if (c == '"')
+            quoted = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0)
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+const DemoArea& Bedroom()
+{
+    for (const DemoArea& area : DemoAreas())
+        if (area.name == "Bedroom")
+            return area;
+    ADD_FAILURE() << "the demo home has no bedroom";
+    return DemoAreas().front();
+}
+
+// The demo plan with the bedroom's elements left out, so that the only dark pixels on its floor are
+// the mark's. The demo shows every area's picture; the variant relies on that.
 std::string PlanVariant()
 {
     std::string plan = DemoPlanJson(1);
-    const std::string name = "{\"" + std::string(link::PlanKeyName) + "\":\"Bedroom\"";
+    const std::string name = "{\"" + std::string(link::PlanKeyName) + "\":\"" + Bedroom().name + "\"";
     const size_t start = plan.find(name);
     if (start == std::string::npos)
         return std::string();
-    const std::string elements = "\"" + std::string(link::PlanKeyElements) + "\":[]}";
-    const size_t end = plan.find(elements, start);
+    const size_t end = PastClosing(plan, start);
     if (end == std::string::npos)
         return std::string();
-    const std::string bedroom = plan.substr(start, end + elements.size() - start);
-    std::string shown = bedroom;
-    shown.insert(name.size(), ",\"" + std::string(link::PlanKeyAreaPictureBackground) + "\":true");
-    std::string study = bedroom;
-    study.replace(study.find("Bedroom"), 7, "Study");
-    plan.replace(start, bedroom.size(), shown + "," + study);
+    std::string bedroom = plan.substr(start, end - start);
+    if (bedroom.find("\"" + std::string(link::PlanKeyAreaPictureBackground) + "\":true") == std::string::npos)
+        return std::string();
+    const std::string elements = "\"" + std::string(link::PlanKeyElements) + "\":";
+    const size_t list = bedroom.find(elements);
+    if (list == std::string::npos)
+        return std::string();
+    const size_t listStart = list + elements.size();
+    const size_t listEnd = PastClosing(bedroom, listStart);
+    if (listEnd == std::string::npos)
+        return std::string();
+    bedroom.replace(listStart, listEnd - listStart, "[]");
+    plan.replace(start, end - start, bedroom);
     return plan;
 }
 
@@ -98,7 +158,7 @@ std::vector<DemoImage> ImagesVariant()
     std::vector<DemoImage> images = DemoImages();
     for (DemoImage& image : images)
     {
-        if (image.name == "bedroom.png")
+        if (image.name == Bedroom().image)
             image.data = BedroomPicture();
         if (image.name == kDemoAtlasImage)
             image.data = TranslucentAtlas();
@@ -110,13 +170,22 @@ std::vector<DemoImage> ImagesVariant()
 constexpr int kRow = int(0.3 * kUnit);
 constexpr int kColumnTop = int((2.0 - 0.9) / 2 * kUnit);
 constexpr Spot kFirstFloor = {kRow / 2, kColumnTop + kRow + kRow / 2};
-// The first floor's two tabs along the bar right of the column: names narrower than the bar is high
-// give each tab the bar's height and 0.05 units, and the two are centred in the bar.
+// A level's tabs along the bar right of the column: names narrower than the bar is high give each
+// tab the bar's height and 0.05 units, and the tabs are centred in the bar.
 constexpr int kTab = int(0.35 * kUnit);
-constexpr int kFirstTab = kRow + (kScreenWidth - kRow - 2 * kTab) / 2;
-constexpr Spot kBedroomTab = {kFirstTab + kTab / 2, kRow / 2};
-constexpr Spot kStudyTab = {kFirstTab + kTab + kTab / 2, kRow / 2};
-constexpr int kStudyFrame = 500;
+constexpr Spot TabCentre(int index, int count)
+{
+    return {kRow + (kScreenWidth - kRow - count * kTab) / 2 + index * kTab + kTab / 2, kRow / 2};
+}
+// The ground floor's kitchen, living room and hall; the first floor's bedroom and bath.
+constexpr Spot kLivingRoomTab = TabCentre(1, 3);
+constexpr Spot kBedroomTab = TabCentre(0, 2);
+constexpr Spot kBathTab = TabCentre(1, 2);
+// The living room slides in before its link is tapped.
+constexpr int kLivingRoomFrame = 300;
+constexpr int kLinkFrame = 340;
+constexpr int kLevelFrame = 360;
+constexpr int kBathFrame = 500;
 constexpr int kBackFrame = 580;
 
 // Where the bedroom's picture stands before it is touched: the area's frame starts right of the level
@@ -183,27 +252,21 @@ double PinchFactor()
 
 std::string InputScript()
 {
-    const Spot link = ElementCentre(ElementNamed("Link"), kScreenHeight);
+    const Spot link = ElementCentre(ElementNamed("Help"), kScreenHeight);
     const std::array<double, 2> mark = MarkCentreAfterDrag();
     const int cx = int(std::lround(mark[0])), cy = int(std::lround(mark[1]));
     std::ostringstream out;
     for (int frame = 0; frame < kFrames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
-        if (frame == 320)
-            out << "touch 0 began " << link.x << " " << link.y << " 1\n";
-        if (frame == 321)
-            out << "touch 0 ended " << link.x << " " << link.y << " 1\n";
-        if (frame == 350)
-            out << "touch 0 began " << kFirstFloor.x << " " << kFirstFloor.y << " 1\n";
-        if (frame == 351)
-            out << "touch 0 ended " << kFirstFloor.x << " " << kFirstFloor.y << " 1\n";
-        for (const auto& [at, tab] : {std::pair<int, Spot>{kStudyFrame, kStudyTab}, std::pair<int, Spot>{kBackFrame, kBedroomTab}})
+        for (const auto& [at, spot] : {std::pair<int, Spot>{kLivingRoomFrame, kLivingRoomTab}, std::pair<int, Spot>{kLinkFrame, link},
+                                      std::pair<int, Spot>{kLevelFrame, kFirstFloor}, std::pair<int, Spot>{kBathFrame, kBathTab},
+                                      std::pair<int, Spot>{kBackFrame, kBedroomTab}})
         {
             if (frame == at)
-                out << "touch 0 began " << tab.x << " " << tab.y << " 1\n";
+                out << "touch 0 began " << spot.x << " " << spot.y << " 1\n";
             if (frame == at + 1)
-                out << "touch 0 ended " << tab.x << " " << tab.y << " 1\n";
+                out << "touch 0 ended " << spot.x << " " << spot.y << " 1\n";
         }
         const int drag = frame - kDragFrame;
         if (drag == 0)
@@ -259,8 +322,12 @@ protected:
             return;
         folder = pattern;
         const std::string plan = PlanVariant();
+        const std::vector<DemoImage> images = ImagesVariant();
+        for (const DemoImage& image : images)
+            if (image.data.empty())
+                return;
         std::string error;
-        if (plan.empty() || !WriteConfigurationDatabase(folder + "/plan.db", plan, ImagesVariant(), &error))
+        if (plan.empty() || !WriteConfigurationDatabase(folder + "/plan.db", plan, images, &error))
             return;
         RunOptions options;
         options.input = InputScript();
@@ -309,13 +376,16 @@ std::string HomeClientPlan::folder;
 
 // The link tap hands its address to the system at once: no dialog waits for an answer (the taps
 // after it work), and the client sends nothing for it. Beside the session's own, the only commands
-// of the run are the cell reports of the level tap and the two tab taps, and the scene's reply to
-// the 0 it was answered. The tab taps land on the bar over the picture the pinch spread under it.
+// of the run are the cell reports of the four tab and level taps, and the scene's reply to the 0 it
+// was answered: a served file brings no parameter table, so every value answers 0, which the scene,
+// counting from 1, mends by sending its first. The last two tab taps land on the bar over the
+// picture the pinch spread under it.
 TEST_F(HomeClientPlan, TheLinkOpensItsAddressAndSendsNothing)
 {
+    ASSERT_EQ(1, ElementNamed("Help").area) << "the link is in the living room";
     EXPECT_EQ(1u, CountOf(run->playerOutput, "URL recorded, not opened: https://example.org/\n")) << run->playerOutput;
     EXPECT_EQ(0u, CountOf(run->playerOutput, "Open https://example.org/")) << run->playerOutput;
-    const unsigned scene = ElementNamed("Scene").id;
+    const unsigned scene = ElementNamed("Evening").id;
     bool sceneAnsweredZero = false;
     size_t cellReports = 0;
     for (const Recorded& r : run->record)
@@ -326,10 +396,10 @@ TEST_F(HomeClientPlan, TheLinkOpensItsAddressAndSendsNothing)
             continue;
         if (r.id == scene && sceneAnsweredZero && r.value == 1)
             continue;
-        EXPECT_EQ(kDemoPositionId, r.id) << "a command of " << r.id;
+        EXPECT_EQ(kDemoPositionId, r.id) << "a command of " << r.id << " value " << r.value;
         cellReports += r.id == kDemoPositionId;
     }
-    EXPECT_EQ(3u, cellReports) << "the level and tab taps after the link reached the plan";
+    EXPECT_EQ(4u, cellReports) << "the tab and level taps around the link reached the plan";
 }
 
 // The chosen level and the first tab of its areas are marked: their rows lean to the highlight's
@@ -345,11 +415,11 @@ TEST_F(HomeClientPlan, TheSelectedLevelAndTabAreMarked)
                 count += IsMarked(p.At(x, y));
         return count;
     };
-    // The inner part of each row, clear of the names that hang below the rows above.
+    // The lower part of each row, clear of the name that hangs into its top from the row above.
     const int groundTop = kColumnTop, firstTop = kColumnTop + kRow;
     const int rowArea = (kRow - 8) * (kRow / 3);
-    EXPECT_GT(marked(4, firstTop + 4, kRow - 4, firstTop + 4 + kRow / 3), rowArea * 9 / 10) << "the first floor";
-    EXPECT_EQ(0, marked(4, groundTop + 4, kRow - 4, groundTop + 4 + kRow / 3)) << "the ground floor";
+    EXPECT_GT(marked(4, firstTop + kRow / 2, kRow - 4, firstTop + kRow / 2 + kRow / 3), rowArea * 9 / 10) << "the first floor";
+    EXPECT_EQ(0, marked(4, groundTop + kRow / 2, kRow - 4, groundTop + kRow / 2 + kRow / 3)) << "the ground floor";
 
     // The tabs along the bar: runs of even colour, other than the bar's own at its first pixel.
     const int barY = kRow / 4;
@@ -365,7 +435,7 @@ TEST_F(HomeClientPlan, TheSelectedLevelAndTabAreMarked)
                 tabs.push_back({from, x});
             from = x;
         }
-    ASSERT_EQ(2u, tabs.size()) << "the bedroom's and the study's tabs";
+    ASSERT_EQ(2u, tabs.size()) << "the bedroom's and the bath's tabs";
     EXPECT_GT(marked(tabs[0].first + 2, barY, tabs[0].second - 2, barY + 4), (tabs[0].second - tabs[0].first - 4) * 4 * 9 / 10);
     EXPECT_EQ(0, marked(tabs[1].first + 2, barY, tabs[1].second - 2, barY + 4));
 }

@@ -312,12 +312,14 @@ inline const DemoPicture& DemoPictureNamed(const std::string& name)
 
 inline std::array<int, 3> Rgb(DemoColour c) { return {c.r, c.g, c.b}; }
 
+// A name the demo does not have is a failure of the case that asks, not a quiet stand-in.
 inline const DemoElement& ElementNamed(const std::string& name)
 {
     static const std::vector<DemoElement> elements = DemoElements();
     for (const DemoElement& e : elements)
         if (e.name == name)
             return e;
+    ADD_FAILURE() << "the demo installation has no element named " << name;
     return elements.front();
 }
 

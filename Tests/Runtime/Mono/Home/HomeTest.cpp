@@ -35,29 +35,34 @@ protected:
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(Home, WithoutStoredProfilesThePanelIsEmptyAndTheStartTriesItsEmptyFields)
+// Without a stored profile there is no address to connect to: the start makes no attempt and says
+// nothing, and the panel waits for the resident's profile.
+TEST_F(Home, WithoutStoredProfilesThePanelIsEmptyAndTheStartWaitsForOne)
 {
     EXPECT_EQ("0 | ,,,", Call("HomeCases", "Create"));
     EXPECT_EQ("LoginPanel True Session True", Call("HomeCases", "Children"));
     EXPECT_EQ("", Call("HomeRig", "TakeLogs"));
-    // The start notification's one-shot connection, with the empty fields on the default port.
-    Frames(1);
-    EXPECT_EQ(" 18000  | 0", Call("HomeCases", "Attempt"));
-    EXPECT_TRUE(Has(Call("HomeRig", "TakeLogs"), "Home: connecting"));
     Frames(3);
-    EXPECT_EQ(" 18000  | 0", Call("HomeCases", "Attempt")) << "connected more than once";
+    EXPECT_EQ("", Call("HomeCases", "Attempts")) << "no connection attempt";
+    EXPECT_EQ("", Call("HomeRig", "TakeLogs"));
     EXPECT_EQ("", Profiles());
 }
 
 TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
 {
     Call("HomeCases", "Store", "home,127.0.0.1:1,anna,s3cret");
-    // The first stored profile is shown.
+    // The first stored profile is shown, and the start connects with it, once.
     EXPECT_EQ("0 | home,127.0.0.1:1,anna,s3cret", Call("HomeCases", "Create"));
-    // Saved before connecting, again although the same profile is stored.
+    Frames(1);
+    EXPECT_EQ("127.0.0.1 1 anna | 1", Call("HomeCases", "Attempt"));
+    Frames(3);
+    EXPECT_EQ("127.0.0.1 1 anna | 1", Call("HomeCases", "Attempt")) << "connected more than once";
+    // An older row of the same server and user, behind the panel's back. A connect request saves
+    // the panel's values in place of both before it connects: one row when the attempt begins.
+    Call("HomeCases", "Store", "old,127.0.0.1:1,anna,stale");
     Call("HomeCases", "Raise", "connect");
-    EXPECT_EQ("127.0.0.1 1 anna | 2", Call("HomeCases", "Attempt"));
-    EXPECT_EQ("home,127.0.0.1:1,anna,s3cret,1;home,127.0.0.1:1,anna,s3cret,0", Profiles());
+    EXPECT_EQ("127.0.0.1 1 anna | 1 1", Call("HomeCases", "Attempt"));
+    EXPECT_EQ("home,127.0.0.1:1,anna,s3cret,1", Profiles());
 
     struct Case
     {

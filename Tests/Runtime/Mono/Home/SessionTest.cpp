@@ -45,10 +45,13 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
         {"connecting", "| 0.1 0.1 | ... | SessionStatus True 31 False"},
         {"state 1", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
         {"state 5 the server did not answer", "(1,0,0,1) | 0.6 0.1 | the server did not answer | SessionStatus True 31 False"},
-        {"state 3", "(1,0,0,1) | 0.6 0.1 |  | SessionStatus True 31 False"},
+        // A rejection without a reason of its own names what the resident can mend, on as many
+        // lines as it takes, the label as tall as they are.
+        {"state 3", "(1,0,0,1) | 0.6 0.2 | user name or password not\naccepted | SessionStatus True 31 False"},
         {"download 0.424,0,0", "(1,0.5,0,0.597) | 0.3 0.1 | 42 % | SessionStatus True 31 False"},
         {"download 1,1,0", "(0,1,0,0.5) | 0.3 0.1 |  | SessionStatus True 31 False"},
-        {"download 0.5,1,2", "(1,0,0,1) | 0.3 0.1 |  | SessionStatus True 31 False"},
+        // A failed download says why on the widened label.
+        {"download 0.5,1,2,disk full", "(1,0,0,1) | 0.6 0.1 | disk full | SessionStatus True 31 False"},
         {"available", "(1,0.5,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
         {"ready", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
         {"connection", "(1,0,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
@@ -65,6 +68,11 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
     // The download's alpha in full: 0.3 + 0.7 x 0.424.
     Call("SessionCases", "Raise", "download 0.424,0,0");
     EXPECT_NEAR(0.5968f, Alpha(Call("SessionCases", "Alpha")), 1e-5f);
+    // Every reason shown is logged as the label shows it, its lines apart.
+    EXPECT_EQ("Session: status label shows 1 line(s): the server did not answer\n"
+              "Session: status label shows 2 line(s): user name or password not | accepted\n"
+              "Session: status label shows 1 line(s): disk full",
+              Call("HomeRig", "TakeLogs"));
 }
 
 TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)

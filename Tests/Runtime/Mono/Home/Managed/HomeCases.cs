@@ -70,11 +70,17 @@ namespace InteractionCases
         public static string Attempt()
         {
             TcpClientUqam client = Driver.SessionClient;
+            return client.Upstream.Host + " " + client.Upstream.Port.ToString(CultureInfo.InvariantCulture) + " " + client.UserName +
+                   " | " + Attempts();
+        }
+
+        // The profiles stored when each connection attempt began: "" while none began.
+        public static string Attempts()
+        {
             List<string> counts = new List<string>();
             foreach (int count in storedAtConnect)
                 counts.Add(count.ToString(CultureInfo.InvariantCulture));
-            return client.Upstream.Host + " " + client.Upstream.Port.ToString(CultureInfo.InvariantCulture) + " " + client.UserName +
-                   " | " + string.Join(" ", counts.ToArray());
+            return string.Join(" ", counts.ToArray());
         }
 
         // "event [arguments]": what the panel raises, through the chains the home joined.

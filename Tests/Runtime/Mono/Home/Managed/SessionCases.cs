@@ -4,19 +4,20 @@ using VaravEngine;
 
 namespace InteractionCases
 {
-    // A download as the driver reports it, with the three values the status label reads.
+    // A download as the driver reports it, with the values the status label reads.
     public class FakeDownload : TcpClientUqam.IDownloadConfiguration
     {
         public bool Complete;
         public float Fraction;
         public int StateCode;
+        public string StatusText = "";
 
         public bool IsComplete { get { return Complete; } }
         public long Total { get { return 1000; } }
         public long Received { get { return (long)(Fraction * 1000f); } }
         public float Progress { get { return Fraction; } }
         public int State { get { return StateCode; } }
-        public string Status { get { return ""; } }
+        public string Status { get { return StatusText; } }
         public string LocalPath { get { return ""; } }
         public string Digest { get { return ""; } }
         public string ExpectedDigest { get { return ""; } }
@@ -88,11 +89,14 @@ namespace InteractionCases
                     break;
                 case "download":
                 {
-                    string[] d = f[1].Split(',');
+                    // "fraction,complete,state[,status]": the status may hold spaces.
+                    string[] d = spec.Substring(spec.IndexOf(' ') + 1).Split(new[] {','}, 4);
                     FakeDownload download = new FakeDownload();
                     download.Fraction = Rig.Number(d[0]);
                     download.Complete = d[1] == "1";
                     download.StateCode = int.Parse(d[2], CultureInfo.InvariantCulture);
+                    if (d.Length > 3)
+                        download.StatusText = d[3];
                     driver.DownloadProgress(driver, download);
                     break;
                 }
