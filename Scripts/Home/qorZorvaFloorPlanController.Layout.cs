@@ -219,10 +219,13 @@ public partial class qorZorvaFloorPlanController
         surface.SetTexture(texture);
         Bounds bounds = text.GetBounds();
         float barHeight = tabs.GetTabSize().y;
-        Vector3 size = new Vector3(Mathf.Max(bounds.Size.x, barHeight) + buttonPadding, barHeight, 0f);
+        // The bar's camera draws only inside the bar, so the name hanging below the tab must stay
+        // within it: the tab leaves the bar's lower part to its name.
+        float nameHeight = Mathf.Min(bounds.Size.y, barHeight * 0.5f);
+        Vector3 size = new Vector3(Mathf.Max(bounds.Size.x, barHeight) + buttonPadding, barHeight - nameHeight, 0f);
         item.SetSize(size);
         // The tab keeps its size in its slot: scaled by the bar's height over its own.
-        tabs.AddTab(item, size, 1f / barHeight);
+        tabs.AddTab(item, new Vector3(size.x, barHeight, 0f), 1f / barHeight);
         tabsOfList[tabs].Add(item);
         return button;
     }

@@ -462,9 +462,12 @@ std::string Style(DemoColour colour, int icon, int width, int height) {
 }
 
 const DemoColour kWhite{255, 255, 255};
-// The level, tab and plan buttons: a dark cell in a light colour. Their names hang below them in
+// The level and plan buttons: a dark cell in a light colour. The levels' names hang below them in
 // that colour, on the next button of the column, where light reads best.
 const DemoColour kButtonColour{235, 240, 250};
+// The tabs' names hang in the bar below their tabs, over the light plan picture: a mid blue reads
+// there, and darkens the tabs' cell a little.
+const DemoColour kTabColour{90, 120, 210};
 
 std::string States(const DemoElement& e) {
   std::vector<std::string> states;
@@ -488,7 +491,7 @@ std::string Area(const DemoArea& area, const std::vector<std::string>& elements)
                  Member(link::PlanKeyAreaImage, Q(std::string(kDemoAreaImagePrefix) + area.image)),
                  Member(link::PlanKeyAreaPlain, "true"), Member(link::PlanKeyAreaPictureBackground, "true"),
                  Member(link::PlanKeyColour, Colour(area.floor)),
-                 Member(link::PlanKeyStyle, Style(kButtonColour, kButtonCell, 32, 32)), Member(link::PlanKeyElements, List(elements))});
+                 Member(link::PlanKeyStyle, Style(kTabColour, kButtonCell, 32, 32)), Member(link::PlanKeyElements, List(elements))});
 }
 
 std::string Level(std::string_view name, const std::vector<std::string>& areas) {

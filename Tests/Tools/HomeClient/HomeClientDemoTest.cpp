@@ -34,10 +34,11 @@ bool OpensPopup(const std::string& kind)
 }
 
 // A place on each room's picture (by area) with no element, furniture or name: a tap there closes
-// an open pop-up, and reaches only the picture otherwise.
+// an open pop-up, and reaches only the picture otherwise. The kitchen's lies below and right of the
+// dimmer panel, which opens in the middle of the screen and takes the taps on it.
 Spot FreeSpot(int area)
 {
-    const Spot spots[] = {{600, 240}, {200, 300}, {500, 250}, {550, 480}, {480, 300}};
+    const Spot spots[] = {{720, 580}, {200, 300}, {500, 250}, {550, 480}, {480, 300}};
     return PlanSpot(spots[area].x, spots[area].y, kScreenHeight);
 }
 

@@ -79,19 +79,27 @@ std::string Script(const std::vector<Step>& steps, int frames)
 }
 
 // Places on the 640 x 480 screen, from the top left, of what the pop-ups show where the plan puts
-// their elements: below the picker's wheel its white button; the level slider's bar reaches the
-// screen's right edge; each spinner's + at its right end; the dimmer panel in the middle with its
-// on/off square at the upper left and its slider below; the weekly panel covers nearly the whole
-// plan; the login panel's Disconnect at its lower left; the plan button is the level column's
-// last row. A tap beside every pop-up lands on its shade.
-constexpr int kWhiteButtonX = 250, kWhiteButtonY = 215;
-constexpr int kSelectorSecondEntryX = 408;
-constexpr int kNumberPlusX = 393, kSetPointPlusX = 481;
+// their elements: below the picker's wheel, opened at the kitchen's counter light, its white
+// button; the bedroom's blinds open their list at their carrier, kept on screen, its second entry
+// where the carrier is; the reading light's slider bar spans its carrier's middle, a pop-up's width
+// of 240 pixels; both spinners open at their carriers on the living room's left wall, with the + at
+// their right ends; the dimmer panel in the middle with its on/off square at the upper left and its
+// slider below; the weekly panel covers nearly the whole plan; the login panel's Disconnect at its
+// lower left; the level buttons and the plan button are the level column's rows. A tap beside
+// every pop-up lands on its shade.
+constexpr int kWhiteButtonX = 136, kWhiteButtonY = 266;
+constexpr int kSelectorSecondEntryX = 554;
+constexpr int kSliderEndX = 368;
+constexpr int kSpinnerPlusX = 219;
 constexpr int kDimmerSwitchX = 260, kDimmerSwitchY = 192, kDimmerSliderY = 312;
+constexpr int kLevelButtonX = 36, kGroundFloorY = 168, kFirstFloorY = 240;
 constexpr int kPlanButtonX = 36, kPlanButtonY = 312;
 constexpr int kDisconnectX = 232, kDisconnectY = 310;
 constexpr int kBesideX = 560, kBesideY = 460;
 constexpr int kBelowWeeklyX = 300, kBelowWeeklyY = 455;
+// The ground floor's tabs (kitchen, living room, hall), centred in the bar right of the column.
+constexpr int kTabY = 36;
+constexpr int kKitchenTabX = 272, kLivingRoomTabX = 356, kHallTabX = 440;
 
 uint32_t Bits(float value)
 {
@@ -129,48 +137,58 @@ std::map<unsigned, size_t> AllWritten(const RunResults& run)
     return ids;
 }
 
-constexpr int kPopupFrames = 1300;
-const Spot kColourLight = ElementCentre(ElementNamed("Colour light"), kScreenHeight);
-const Spot kLevelSlider = ElementCentre(ElementNamed("Level slider"), kScreenHeight);
-const Spot kNumber = ElementCentre(ElementNamed("Number"), kScreenHeight);
-const Spot kSetPoint = ElementCentre(ElementNamed("Set point"), kScreenHeight);
-const Spot kDimmer = ElementCentre(ElementNamed("Dimmer"), kScreenHeight);
-const Spot kSelector = ElementCentre(ElementNamed("Selector"), kScreenHeight);
-const Spot kTrigger = ElementCentre(ElementNamed("Trigger"), kScreenHeight);
-const Spot kPushButton = ElementCentre(ElementNamed("Push button"), kScreenHeight);
-const Spot kAlarm = ElementCentre(ElementNamed("Alarm"), kScreenHeight);
+constexpr int kPopupFrames = 1500;
+const Spot kLevelSlider = ElementCentre(ElementNamed("Reading light"), kScreenHeight);
+const Spot kNumber = ElementCentre(ElementNamed("Heating offset"), kScreenHeight);
+const Spot kSetPoint = ElementCentre(ElementNamed("Thermostat"), kScreenHeight);
+const Spot kSelector = ElementCentre(ElementNamed("Blinds"), kScreenHeight);
+const Spot kTrigger = ElementCentre(ElementNamed("Coffee"), kScreenHeight);
+const Spot kSwitch = ElementCentre(ElementNamed("Dining light"), kScreenHeight);
+const Spot kTelevision = ElementCentre(ElementNamed("Television"), kScreenHeight);
+const Spot kHelp = ElementCentre(ElementNamed("Help"), kScreenHeight);
+// The dimmer panel's edges: the coffee machine's lower half and the dining light's middle lie
+// beneath them, on the panel's title row and its bottom margin.
+const Box kDimmerPanel = {200, 120, 440, 358};
+const Spot kOnPanelOverTrigger = {kTrigger.x, kTrigger.y + 6};
+const Spot kOnPanelOverSwitch = {kSwitch.x, kSwitch.y + 5};
 
 std::vector<Step> PopupSteps()
 {
     return {
-        // The colour picker: white, then closed by a tap on its shade.
-        TapOn(300, "Colour light"), TapAt(330, kWhiteButtonX, kWhiteButtonY), TapAt(360, kBesideX, kBesideY),
-        // The selector's list at its carrier: the second entry.
-        TapOn(390, "Selector"), TapAt(420, kSelectorSecondEntryX, kSelector.y), TapAt(450, kBesideX, kBesideY),
-        // The level slider: a tap on its bar where the alarm lies beneath, then a drag to its end.
-        TapOn(480, "Level slider"), TapAt(500, kAlarm.x, kAlarm.y), DragFrom(520, kLevelSlider.x - 40, kLevelSlider.y, 639, kLevelSlider.y),
-        TapAt(550, kBelowWeeklyX, kBesideY),
-        // Both spinners' +.
-        TapOn(570, "Number"), TapAt(600, kNumberPlusX, kNumber.y), TapAt(630, kBelowWeeklyX, kBesideY),
-        TapOn(660, "Set point"), TapAt(690, kSetPointPlusX, kSetPoint.y), TapAt(720, kBelowWeeklyX, kBesideY),
-        // The dimmer panel: its on/off, then its slider to the end.
-        TapOn(750, "Dimmer"), TapAt(780, kDimmerSwitchX, kDimmerSwitchY), DragFrom(800, 240, kDimmerSliderY, 430, kDimmerSliderY),
-        TapAt(840, kBesideX, kBesideY),
-        // The weekly panel: taps on it where the trigger and the push button lie beneath, then
+        // The kitchen: the colour picker, white, then closed by a tap on its shade.
+        TapOn(300, "Counter light"), TapAt(330, kWhiteButtonX, kWhiteButtonY), TapAt(360, kBesideX, kBesideY),
+        // The dimmer panel: its on/off, then its slider to the end; then taps on it where the
+        // coffee machine and the dining light lie beneath.
+        TapOn(390, "Island light"), TapAt(420, kDimmerSwitchX, kDimmerSwitchY), DragFrom(440, 240, kDimmerSliderY, 430, kDimmerSliderY),
+        TapAt(470, kOnPanelOverTrigger.x, kOnPanelOverTrigger.y), TapAt(490, kOnPanelOverSwitch.x, kOnPanelOverSwitch.y),
+        TapAt(510, kBesideX, kBesideY),
+        // The living room: both spinners' +.
+        TapAt(540, kLivingRoomTabX, kTabY),
+        TapOn(580, "Heating offset"), TapAt(610, kSpinnerPlusX, kNumber.y), TapAt(640, kBelowWeeklyX, kBesideY),
+        TapOn(670, "Thermostat"), TapAt(700, kSpinnerPlusX, kSetPoint.y), TapAt(730, kBelowWeeklyX, kBesideY),
+        // The weekly panel: taps on it where the television and the help link lie beneath, then
         // closed by a tap below it.
-        TapOn(870, "Weekly program"), TapAt(900, kTrigger.x, kTrigger.y - 26), TapAt(930, kPushButton.x, kPushButton.y - 26),
-        TapAt(960, kBelowWeeklyX, kBelowWeeklyY),
-        // The door code: a wrong code, the right one, then opened again to lock it: a wrong one
-        // and the right one. A wrong entry reopens the keyboard by tapping the field itself once
-        // the GUI, lowered as the keyboard closed, is at rest again.
-        TapOn(990, "Door code"), Type(1010, "1357"), Confirm(1011), Type(1090, "2468"), Confirm(1091),
-        TapOn(1130, "Door code"), Type(1150, "1111"), Confirm(1151), Type(1230, "2468"), Confirm(1231),
-        // The colour picker stays open over its shade until the end.
-        TapOn(1270, "Colour light"),
+        TapOn(760, "Heating program"), TapAt(790, kTelevision.x, kTelevision.y), TapAt(820, kHelp.x, kHelp.y - 60),
+        TapAt(850, kBelowWeeklyX, kBelowWeeklyY),
+        // The hall's door code: a wrong code, the right one, then opened again to lock it: a wrong
+        // one and the right one. A wrong entry reopens the keyboard by tapping the field itself
+        // once the GUI, lowered as the keyboard closed, is at rest again.
+        TapAt(880, kHallTabX, kTabY),
+        TapOn(920, "Door code"), Type(940, "1357"), Confirm(941), Type(1020, "2468"), Confirm(1021),
+        TapOn(1060, "Door code"), Type(1080, "1111"), Confirm(1081), Type(1160, "2468"), Confirm(1161),
+        // The bedroom: the level slider, a tap on its bar, then a drag to its end; the blinds'
+        // list at its carrier: the second entry.
+        TapAt(1200, kLevelButtonX, kFirstFloorY),
+        TapOn(1240, "Reading light"), TapAt(1270, kLevelSlider.x - 70, kLevelSlider.y),
+        DragFrom(1290, kLevelSlider.x - 40, kLevelSlider.y, kSliderEndX, kLevelSlider.y), TapAt(1320, kBelowWeeklyX, kBesideY),
+        TapOn(1350, "Blinds"), TapAt(1380, kSelectorSecondEntryX, kSelector.y), TapAt(1410, kBelowWeeklyX, kBesideY),
+        // Back in the kitchen, the colour picker stays open over its shade until the end.
+        TapAt(1430, kLevelButtonX, kGroundFloorY), TapAt(1450, kKitchenTabX, kTabY), TapOn(1475, "Counter light"),
     };
 }
 
-// Opens the login panel with the plan button and disconnects, then taps where the trigger was;
+// Opens the login panel with the plan button and disconnects, then taps where the coffee machine's
+// trigger was;
 // on the panel, still open, steps to the empty form, names a new profile, steps back to the first
 // profile and connects with it again.
 constexpr int kLoginFrames = 620;
@@ -180,8 +198,8 @@ constexpr int kConnectX = 408;
 constexpr const char* kNewProfile = "Cellar";
 std::vector<Step> LoginSteps()
 {
-    return {TapAt(300, kPlanButtonX, kPlanButtonY), TapAt(340, kDisconnectX, kDisconnectY), TapOn(380, "Trigger"),
-            TapOn(410, "Trigger"), TapAt(440, kNextX, kArrowY), TapAt(470, kNameFieldX, kNameFieldY), Type(490, kNewProfile),
+    return {TapAt(300, kPlanButtonX, kPlanButtonY), TapAt(340, kDisconnectX, kDisconnectY), TapOn(380, "Coffee"),
+            TapOn(410, "Coffee"), TapAt(440, kNextX, kArrowY), TapAt(470, kNameFieldX, kNameFieldY), Type(490, kNewProfile),
             Confirm(491), TapAt(520, kPreviousX, kArrowY), TapAt(550, kConnectX, kDisconnectY)};
 }
 // What the client logs each time its connection ends.
@@ -288,23 +306,23 @@ TEST_F(HomeClientPopups, EachPopupSendsWhatItsControlsSet)
         std::vector<uint32_t> values;
     };
     const Case cases[] = {
-        {"the colour picker's white button", 3002, {0xFFFFFFFFu}},
-        {"the selector's second entry", 3003, {1}},
-        {"the number spinner's + from 0", kDemoOffsetId, {Bits(0.1f)}},
-        {"the set point spinner's + from 21", kDemoHeatingSetPointId, {Bits(21.5f)}},
-        {"the dimmer's slider at its end", 3021, {Bits(1.0f)}},
+        {"the counter light's picker: its white button", 3002, {0xFFFFFFFFu}},
+        {"the blinds' list: its second entry", 3003, {1}},
+        {"the heating offset's spinner: + from 0", kDemoOffsetId, {Bits(0.1f)}},
+        {"the thermostat's spinner: + from 21", kDemoHeatingSetPointId, {Bits(21.5f)}},
+        {"the island light's dimmer: its slider at its end", kDemoDimmerGroupLevelId, {Bits(1.0f)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.values, Written(*popupResult, c.id)) << c.what;
 
-    // The tap on the level slider's bar sends where it lands; the drag to the end sends 1.
+    // The tap on the reading light's slider bar sends where it lands; the drag to the end sends 1.
     const std::vector<uint32_t> level = Written(*popupResult, kDemoDimmerLevelId);
     ASSERT_EQ(2u, level.size());
     EXPECT_EQ(Bits(1.0f), level.back());
     EXPECT_NE(Bits(1.0f), level.front());
 
     // The dimmer's on/off sends to its own parameter, once.
-    const std::vector<uint32_t> power = Written(*popupResult, 3020);
+    const std::vector<uint32_t> power = Written(*popupResult, kDemoDimmerSwitchId);
     ASSERT_EQ(1u, power.size());
     EXPECT_LE(power[0], 1u);
 
@@ -314,12 +332,20 @@ TEST_F(HomeClientPopups, EachPopupSendsWhatItsControlsSet)
 
 TEST_F(HomeClientPopups, ATapOnAnOpenPopupNeverReachesTheElementBeneath)
 {
-    // The weekly panel lay over the trigger and the push button, the level slider's bar over the
-    // alarm, the picker over the door code and the selector: none of them sent anything.
-    for (unsigned id : {3004u, 3009u, 3017u})
-        EXPECT_TRUE(Written(*popupResult, id).empty()) << id;
-    // The picker was closed by its shade: the selector's list opened after it and answered.
-    EXPECT_EQ(std::vector<uint32_t>{1}, Written(*popupResult, 3003));
+    // The dimmer panel lay over the coffee machine's trigger and the dining light's switch where
+    // it was tapped: neither sent anything.
+    ASSERT_LT(kDimmerPanel.left, kOnPanelOverTrigger.x);
+    ASSERT_GT(kDimmerPanel.right, kOnPanelOverSwitch.x);
+    ASSERT_LT(kDimmerPanel.top, kOnPanelOverTrigger.y);
+    ASSERT_GT(kDimmerPanel.bottom, kOnPanelOverSwitch.y);
+    const Box trigger = ElementBox(ElementNamed("Coffee"), kScreenHeight);
+    const Box lamp = ElementBox(ElementNamed("Dining light"), kScreenHeight);
+    ASSERT_LT(kOnPanelOverTrigger.y, trigger.bottom);
+    ASSERT_GT(kOnPanelOverSwitch.y, lamp.top);
+    for (const char* name : {"Coffee", "Dining light"})
+        EXPECT_TRUE(Written(*popupResult, ElementNamed(name).id).empty()) << name;
+    // The picker was closed by its shade: the dimmer panel opened after it and answered.
+    EXPECT_EQ(std::vector<uint32_t>{Bits(1.0f)}, Written(*popupResult, kDemoDimmerGroupLevelId));
 }
 
 TEST_F(HomeClientPopups, TheDoorCodeActsOnlyOnTheRightCodeAndLocksAgain)
@@ -340,16 +366,16 @@ TEST_F(HomeClientPopups, TheLoginPanelOverThePlanDisconnects)
     // disconnects once before it first connects: the panel's Disconnect, and the same step before
     // the panel's Connect later on...
     EXPECT_EQ(CountOf(plainResult->playerOutput, kDisconnectedLog) + 2, CountOf(loginResult->playerOutput, kDisconnectedLog));
-    // ...and the plan is gone with the connection: the taps on the trigger afterwards (the first
-    // would only have closed a panel left open) sent nothing.
-    EXPECT_TRUE(Written(*loginResult, 3004).empty());
+    // ...and the plan is gone with the connection: the taps on the coffee machine's trigger
+    // afterwards (the first would only have closed a panel left open) sent nothing.
+    EXPECT_TRUE(Written(*loginResult, ElementNamed("Coffee").id).empty());
 }
 
 TEST_F(HomeClientPopups, TheLoginPanelOverThePlanAddsAProfileAndConnectsAgain)
 {
     // The profile named on the empty form is stored beside the first one, which the console
-    // stored and the panel's Connect stored once more as a new row. The names are stored
-    // scrambled: two rows share one name, the new profile's differs.
+    // stored and the panel's Connect saved again in its place: one row per server and user. The
+    // names are stored scrambled: two rows, each name once.
     sqlite3* db = nullptr;
     const std::string database = loginResult->Documents() + "/varav-local.db";
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
@@ -364,7 +390,7 @@ TEST_F(HomeClientPopups, TheLoginPanelOverThePlanAddsAProfileAndConnectsAgain)
     for (const auto& [name, count] : names)
         rows.push_back(count);
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ((std::vector<size_t>{1, 2}), rows);
+    EXPECT_EQ((std::vector<size_t>{1, 1}), rows);
     // Back on the first profile, Connect logs in anew as its user.
     size_t logins = 0;
     for (const std::string& line : loginResult->simulatorLines)
@@ -381,8 +407,10 @@ TEST_F(HomeClientPopups, TheLoginPanelOverThePlanAddsAProfileAndConnectsAgain)
     EXPECT_EQ(alone, login);
 }
 
-// The tab band's part right of the open picker and the level column above and below its names.
-const Spot kShadedSpots[] = {{430, 30}, {36, 150}, {36, 240}, {36, 330}, {100, 30}};
+// The tab band's light parts left and right of the tabs and the level column's above and below
+// its buttons, and the level buttons themselves, dark.
+const Spot kShadedSpots[] = {{100, 30}, {560, 30}, {36, 100}, {36, 420}};
+const Spot kShadedButtons[] = {{kLevelButtonX, kGroundFloorY}, {kLevelButtonX, kFirstFloorY}, {kPlanButtonX, kPlanButtonY}};
 
 TEST_F(HomeClientPopups, TheShadeOfAnOpenPopupDimsTheTabBandAndTheLevelColumn)
 {
@@ -399,18 +427,34 @@ TEST_F(HomeClientPopups, TheShadeOfAnOpenPopupDimsTheTabBandAndTheLevelColumn)
             EXPECT_LT(shaded[c], plain[c] * 3 / 10 + 8) << s.x << "," << s.y << " channel " << c;
         }
     }
+    for (const Spot& s : kShadedButtons)
+    {
+        const std::array<int, 3> plain = plainResult->picture.At(s.x, s.y);
+        const std::array<int, 3> shaded = popupResult->picture.At(s.x, s.y);
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_GT(plain[c], 50) << s.x << "," << s.y;
+            EXPECT_LT(shaded[c], plain[c] * 3 / 10 + 8) << s.x << "," << s.y << " channel " << c;
+        }
+    }
     // The picker itself is drawn over the tab band, not under it: its white button is white.
     const std::array<int, 3> white = popupResult->picture.At(kWhiteButtonX, kWhiteButtonY);
     for (int c = 0; c < 3; ++c)
         EXPECT_GT(white[c], 200);
-    const std::array<int, 3> pickerTop = popupResult->picture.At(kColourLight.x, 40);
-    const std::array<int, 3> bandBeside = popupResult->picture.At(430, 40);
+    // Its upper edge covers the kitchen's name in the tab bar: the name does not show through it,
+    // and the edge is bright beside the shaded tab.
+    const Box edge = {kKitchenTabX - 30, 60, kKitchenTabX + 28, 72};
+    EXPECT_GE(StandingOut(plainResult->picture, edge), 10u);
+    EXPECT_LT(StandingOut(popupResult->picture, edge), 3u);
+    const std::array<int, 3> pickerTop = popupResult->picture.At(kKitchenTabX - 22, 66);
+    const std::array<int, 3> bandBeside = popupResult->picture.At(kKitchenTabX + 22, 40);
     EXPECT_GT(pickerTop[0] + pickerTop[1] + pickerTop[2], 2 * (bandBeside[0] + bandBeside[1] + bandBeside[2]));
 }
 
 TEST_F(HomeClientPopups, TheLevelAndTabNamesAreDrawnBelowTheirButtons)
 {
-    // Each name hangs below its button: the levels' in the column, the areas' below the tab band.
+    // Each name hangs below its button: the levels' in the column, the areas' in the tab bar's
+    // lower part, which their tabs leave free.
     struct Name
     {
         const char* what;
@@ -419,8 +463,9 @@ TEST_F(HomeClientPopups, TheLevelAndTabNamesAreDrawnBelowTheirButtons)
     const Name names[] = {
         {"Ground floor", {0, 200, 72, 220}},
         {"First floor", {0, 272, 72, 292}},
-        {"Kitchen", {280, 72, 350, 88}},
-        {"Living room", {360, 72, 436, 88}},
+        {"Kitchen", {kKitchenTabX - 32, 58, kKitchenTabX + 32, 72}},
+        {"Living room", {kLivingRoomTabX - 32, 58, kLivingRoomTabX + 32, 72}},
+        {"Hall", {kHallTabX - 32, 58, kHallTabX + 32, 72}},
     };
     ASSERT_TRUE(plainResult->pictureRead);
     for (const Name& n : names)
