@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-using namespace BindingHelpers;
 
 namespace
 {
@@ -42,7 +41,7 @@ MonoClass* StackTraceUtilityClass()
     static MonoClass* cached = nullptr;
     if (cached != nullptr)
         return cached;
-    cached = FindLoadedEngineClass("StackTraceUtility");
+    cached = BindingHelpers::FindLoadedEngineClass("StackTraceUtility");
     return cached;
 }
 
@@ -163,15 +162,15 @@ void VaravLogWriter_WriteStringToVaravLog(MonoString* text)
 
 void RegisterDebugBindings()
 {
-    Register("VaravEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
-    Register("VaravEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&Debug_Internal_LogException));
-    Register("VaravEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
-    Register("VaravEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
-    Register("VaravEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_DebugBreak));
-    Register("VaravEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_ClearDeveloperConsole));
-    Register("VaravEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_get_developerConsoleVisible));
-    Register("VaravEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_set_developerConsoleVisible));
-    Register("VaravEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
-    Register("VaravEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_OpenConsoleFile));
-    Register("VaravEngine.VaravLogWriter::WriteStringToVaravLog", reinterpret_cast<const void*>(&VaravLogWriter_WriteStringToVaravLog));
+    BindingHelpers::Register("VaravEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
+    BindingHelpers::Register("VaravEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&Debug_Internal_LogException));
+    BindingHelpers::Register("VaravEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
+    BindingHelpers::Register("VaravEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
+    BindingHelpers::Register("VaravEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_DebugBreak));
+    BindingHelpers::Register("VaravEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_ClearDeveloperConsole));
+    BindingHelpers::Register("VaravEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_get_developerConsoleVisible));
+    BindingHelpers::Register("VaravEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_set_developerConsoleVisible));
+    BindingHelpers::Register("VaravEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
+    BindingHelpers::Register("VaravEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_OpenConsoleFile));
+    BindingHelpers::Register("VaravEngine.VaravLogWriter::WriteStringToVaravLog", reinterpret_cast<const void*>(&VaravLogWriter_WriteStringToVaravLog));
 }

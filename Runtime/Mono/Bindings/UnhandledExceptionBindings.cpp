@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-using namespace BindingHelpers;
 
 namespace
 {
@@ -19,6 +18,6 @@ void UnhandledExceptionHandler_NativeUnhandledExceptionHandler()
 
 void RegisterUnhandledExceptionBindings()
 {
-    Register("VaravEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+    BindingHelpers::Register("VaravEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
              reinterpret_cast<const void*>(&UnhandledExceptionHandler_NativeUnhandledExceptionHandler));
 }
