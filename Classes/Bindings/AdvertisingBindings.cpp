@@ -13,7 +13,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 
-
 namespace
 {
 // A managed VaravEngine.RenderBuffer: the instance id, then the native buffer.

@@ -16,7 +16,6 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Player/Input/InputEvent.h"
 
-
 namespace
 {
 BindingHelpers::NativePointerField gRecordField("m_Ptr");

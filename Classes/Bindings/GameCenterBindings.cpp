@@ -9,7 +9,6 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
-
 namespace
 {
 std::string Text(MonoString* text) { return text != nullptr ? StringFromManagedString(text) : std::string(); }

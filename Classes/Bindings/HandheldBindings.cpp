@@ -22,7 +22,6 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
-
 namespace
 {
 enum

@@ -14,7 +14,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 
-
 namespace
 {
 struct KeyboardRecord

@@ -24,7 +24,6 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoManager.h"
 
-
 namespace
 {
 struct LocalNotificationHolder

@@ -29,7 +29,6 @@
 #include "Runtime/Streaming/WWWCached.h"
 #include "Runtime/Textures/Texture2D.h"
 
-
 namespace
 {
 const char* const kDisposedMessage = "WWW class has already been disposed.";

@@ -31,7 +31,6 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 
-
 namespace
 {
 enum

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace
 {
 const char kDebugFile[] = "VaravEngineDebug";

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace
 {
 float FromBits(uint32_t bits)

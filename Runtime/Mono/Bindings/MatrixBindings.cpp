@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace
 {
 // The managed matrix has the native layout: sixteen singles, column by column.

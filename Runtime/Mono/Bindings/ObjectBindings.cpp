@@ -16,7 +16,6 @@
 
 #include <string>
 
-
 namespace
 {
 Object* ResolveObject(MonoObject* handle)

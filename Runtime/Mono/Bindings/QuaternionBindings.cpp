@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 const float kPi = 3.14159274f;

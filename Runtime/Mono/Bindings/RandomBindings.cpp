@@ -8,7 +8,6 @@
 #include <cmath>
 #include <ctime>
 
-
 namespace
 {
 const float kRandomTwoPi = 6.2831855f;

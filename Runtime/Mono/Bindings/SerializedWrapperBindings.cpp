@@ -3,7 +3,6 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
-
 // The wrapper classes AnimationCurve, RectOffset and GUIStyle each own one native value:
 // the constructor makes it, the finalizer frees it. Script-field serialization reads the address.
 namespace

@@ -2,7 +2,6 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
-
 // The managed clocks read the time manager of the player loop; its values are those of the
 // current frame, except the real time, which reads the clock at each call. Without a time manager
 // (no player running) the getters answer 0 and the setters do nothing.

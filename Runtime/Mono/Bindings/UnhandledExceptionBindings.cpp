@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-
 namespace
 {
 // An exception nobody caught on the main thread leaves the engine in no state to go on: fail fast,
