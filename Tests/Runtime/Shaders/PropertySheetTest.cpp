@@ -19,11 +19,11 @@ FastPropertyName N(const char* name)
     return MakePropertyName(name);
 }
 
-struct SheetDeleter
+struct PropertySheetSheetDeleter
 {
     void operator()(PropertySheet* s) const { s->Release(); }
 };
-typedef std::unique_ptr<PropertySheet, SheetDeleter> Sheet;
+typedef std::unique_ptr<PropertySheet, PropertySheetSheetDeleter> Sheet;
 
 Sheet NewSheet()
 {
