@@ -19,7 +19,7 @@ namespace
 {
 std::vector<std::string> g_ScriptNestedFieldTransfersErrors;
 
-void RecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int)
+void RecordNestedLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int)
 {
     if (mode == kLogModeError)
         g_ScriptNestedFieldTransfersErrors.push_back(message);
@@ -195,7 +195,7 @@ TEST(ScriptNestedFields, TypeTreesOfNestedClassesAndTheirArrays)
 TEST(ScriptNestedFields, AtDepthEightClassAndArrayFieldsOfTheChainAreDroppedWithOneMessage)
 {
     g_ScriptNestedFieldTransfersErrors.clear();
-    SetLogPreprocessHook(&RecordLog);
+    SetLogPreprocessHook(&RecordNestedLog);
     const ScriptFieldCommandList list = BuildFixtureList("Chain0", kBinaryWriteKey);
     SetLogPreprocessHook(nullptr);
     // Chain0..Chain7 each contribute "next" and "v"; Chain8, listed at depth 8, keeps only "v".

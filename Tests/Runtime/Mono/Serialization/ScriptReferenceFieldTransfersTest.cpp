@@ -32,7 +32,7 @@ struct ScriptReferenceFieldTransfersEngineObject
     int32_t id() const { return native->GetInstanceID(); }
 };
 
-ScriptFieldCommandData Command(MonoObject* holder, const char* name, ScriptArrayElementOperation element = nullptr)
+ScriptFieldCommandData ReferenceCommand(MonoObject* holder, const char* name, ScriptArrayElementOperation element = nullptr)
 {
     ScriptFieldCommandData data = {};
     data.field = mono_class_get_field_from_name(mono_object_get_class(holder), name);
@@ -82,7 +82,7 @@ TEST(ScriptReferenceFieldTransfers, SingleFieldsWriteTheInstanceIDAndNullAsZeros
 {
     ScriptReferenceFieldTransfersEngineObject enemy("Enemy");
     MonoObject* holder = NewFixtureObject("ReferenceHolder");
-    const ScriptFieldCommandData target = Command(holder, "target");
+    const ScriptFieldCommandData target = ReferenceCommand(holder, "target");
     auto write = [&](ScriptFieldInstanceContext& c) { WriteScriptReferenceField(target, c); };
     EXPECT_EQ(std::vector<uint8_t>(8, 0), Write(holder, write));
     mono_field_set_value(holder, target.field, enemy.wrapper);
@@ -109,7 +109,7 @@ TEST(ScriptReferenceFieldTransfers, ReadKeepsOnlyObjectsOfTheFieldsClass)
     for (const Case& c : cases)
     {
         MonoObject* holder = NewFixtureObject("ReferenceHolder");
-        const ScriptFieldCommandData target = Command(holder, "target");
+        const ScriptFieldCommandData target = ReferenceCommand(holder, "target");
         mono_field_set_value(holder, target.field, enemy.wrapper);
         Read(holder, ScriptReferenceFieldTransfersWords({c.id, 77}), c.flags, [&](ScriptFieldInstanceContext& ctx) { ReadScriptReferenceField(target, ctx); });
         EXPECT_EQ(c.expected, FieldValue(holder, "target")) << c.name;
@@ -123,12 +123,12 @@ TEST(ScriptReferenceFieldTransfers, ArraysAndListsOfReferences)
     for (const char* field : {"targets", "targetList"})
     {
         MonoObject* holder = NewFixtureObject("ReferenceHolder");
-        const ScriptFieldCommandData read = Command(holder, field, &ReadScriptReferenceElements);
+        const ScriptFieldCommandData read = ReferenceCommand(holder, field, &ReadScriptReferenceElements);
         Read(holder, ScriptReferenceFieldTransfersWords({3, enemy.id(), 0, 0, 0, pickup.id(), 0}), 0,
              [&](ScriptFieldInstanceContext& c) { ReadScriptArrayField(read, c); });
         ASSERT_NE(nullptr, FieldValue(holder, field)) << field;
 
-        const ScriptFieldCommandData write = Command(holder, field, &WriteScriptReferenceElements);
+        const ScriptFieldCommandData write = ReferenceCommand(holder, field, &WriteScriptReferenceElements);
         // The other class's object was dropped on reading.
         EXPECT_EQ(ScriptReferenceFieldTransfersWords({3, enemy.id(), 0, 0, 0, 0, 0}),
                   Write(holder, [&](ScriptFieldInstanceContext& c) { WriteScriptArrayField(write, c); }))
