@@ -31,7 +31,7 @@ int ModeForLevel(int level)
 
 void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
 {
-    const std::string text = ToUTF8(message);
+    const std::string text = BindingHelpers::ToUTF8(message);
     LogMessage(text.c_str(), 0, kDebugFile, kDebugLine, ModeForLevel(level), GetInstanceIDOfManagedObject(context));
 }
 
@@ -110,7 +110,7 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
         return;
     }
 
-    std::string stackTrace = ToUTF8(trace);
+    std::string stackTrace = BindingHelpers::ToUTF8(trace);
     if (MonoMethod* post = FindMethod("PostprocessStacktrace", 2))
     {
         mono_bool strip = 1;
@@ -120,13 +120,13 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
         if (postThrown != nullptr)
             ConsolePrintf("Failed to postprocess stacktrace\n");
         else
-            stackTrace = ToUTF8(reinterpret_cast<MonoString*>(processed));
+            stackTrace = BindingHelpers::ToUTF8(reinterpret_cast<MonoString*>(processed));
     }
 
     std::string file;
     int line = 0;
     ExtractFileAndLine(stackTrace, file, line);
-    const std::string text = ToUTF8(message);
+    const std::string text = BindingHelpers::ToUTF8(message);
     LogMessageOutput(text.c_str(), stackTrace.c_str(), stackTrace.c_str(), 0, file.c_str(), line, kLogModeScriptException,
                      contextID, 0);
 }
@@ -154,7 +154,7 @@ void VaravLogWriter_WriteStringToVaravLog(MonoString* text)
 {
     if (text == nullptr)
         return;
-    const std::string utf8 = ToUTF8(text);
+    const std::string utf8 = BindingHelpers::ToUTF8(text);
     ConsolePrintf("%s", utf8.c_str());
 }
 } // namespace
