@@ -23,6 +23,9 @@ function(varav_fuzz_target name)
     endforeach()
   elseif(BUILD_TESTING)
     add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/Tests/Fuzz/FuzzReplayMain.cpp)
+    # The replay entry declares the target's initialize hook weak; in one batch after a target
+    # that defines the hook, GCC fails on merging the weak declaration into the definition.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/Tests/Fuzz/FuzzReplayMain.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     if(NOT A_TIMEOUT)
       set(A_TIMEOUT ${VARAV_TEST_TIMEOUT})
     endif()

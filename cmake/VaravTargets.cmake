@@ -7,7 +7,11 @@ function(varav_library name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+    # Normalized, so that "." yields plain paths: callers filter the list by path (a module's
+    # bindings go to a library of their own), and a leftover "/./" would keep those files in.
+    cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE dir)
+    string(REGEX REPLACE "/$" "" dir "${dir}")
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
     list(APPEND srcs ${s})
   endforeach()
   add_library(${name} STATIC ${srcs})

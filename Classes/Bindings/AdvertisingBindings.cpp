@@ -13,8 +13,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 // A managed VaravEngine.RenderBuffer: the instance id, then the native buffer.
@@ -143,33 +141,33 @@ void ADInterstitialAd_Native_DestroyInterstitial(void* ad)
 
 void RegisterDisplayBindings()
 {
-    Register("VaravEngine.Display::GetSystemExtImpl", &Display_GetSystemExtImpl);
-    Register("VaravEngine.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl);
-    Register("VaravEngine.Display::GetRenderingBuffersImpl", &Display_GetRenderingBuffersImpl);
-    Register("VaravEngine.Display::SetRenderingResolutionImpl", &Display_SetRenderingResolutionImpl);
-    Register("VaravEngine.Display::ActivateDisplayImpl", &Display_ActivateDisplayImpl);
+    BindingHelpers::Register("VaravEngine.Display::GetSystemExtImpl", &Display_GetSystemExtImpl);
+    BindingHelpers::Register("VaravEngine.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl);
+    BindingHelpers::Register("VaravEngine.Display::GetRenderingBuffersImpl", &Display_GetRenderingBuffersImpl);
+    BindingHelpers::Register("VaravEngine.Display::SetRenderingResolutionImpl", &Display_SetRenderingResolutionImpl);
+    BindingHelpers::Register("VaravEngine.Display::ActivateDisplayImpl", &Display_ActivateDisplayImpl);
 }
 
 void RegisterADBannerViewBindings()
 {
-    Register("VaravEngine.ADBannerView::Native_CreateBanner", &ADBannerView_Native_CreateBanner);
-    Register("VaravEngine.ADBannerView::Native_ShowBanner", &ADBannerView_Native_ShowBanner);
-    Register("VaravEngine.ADBannerView::INTERNAL_CALL_Native_MoveBanner", &ADBannerView_INTERNAL_CALL_Native_MoveBanner);
-    Register("VaravEngine.ADBannerView::Native_LayoutBanner", &ADBannerView_Native_LayoutBanner);
-    Register("VaravEngine.ADBannerView::Native_BannerTypeAvailable", &ADBannerView_Native_BannerTypeAvailable);
-    Register("VaravEngine.ADBannerView::Native_BannerPosition", &ADBannerView_Native_BannerPosition);
-    Register("VaravEngine.ADBannerView::Native_BannerSize", &ADBannerView_Native_BannerSize);
-    Register("VaravEngine.ADBannerView::Native_BannerAdLoaded", &ADBannerView_Native_BannerAdLoaded);
-    Register("VaravEngine.ADBannerView::Native_BannerAdVisible", &ADBannerView_Native_BannerAdVisible);
-    Register("VaravEngine.ADBannerView::Native_DestroyBanner", &ADBannerView_Native_DestroyBanner);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_CreateBanner", &ADBannerView_Native_CreateBanner);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_ShowBanner", &ADBannerView_Native_ShowBanner);
+    BindingHelpers::Register("VaravEngine.ADBannerView::INTERNAL_CALL_Native_MoveBanner", &ADBannerView_INTERNAL_CALL_Native_MoveBanner);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_LayoutBanner", &ADBannerView_Native_LayoutBanner);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_BannerTypeAvailable", &ADBannerView_Native_BannerTypeAvailable);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_BannerPosition", &ADBannerView_Native_BannerPosition);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_BannerSize", &ADBannerView_Native_BannerSize);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_BannerAdLoaded", &ADBannerView_Native_BannerAdLoaded);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_BannerAdVisible", &ADBannerView_Native_BannerAdVisible);
+    BindingHelpers::Register("VaravEngine.ADBannerView::Native_DestroyBanner", &ADBannerView_Native_DestroyBanner);
 }
 
 void RegisterADInterstitialAdBindings()
 {
-    Register("VaravEngine.ADInterstitialAd::Native_InterstitialAvailable", &ADInterstitialAd_Native_InterstitialAvailable);
-    Register("VaravEngine.ADInterstitialAd::Native_CreateInterstitial", &ADInterstitialAd_Native_CreateInterstitial);
-    Register("VaravEngine.ADInterstitialAd::Native_ShowInterstitial", &ADInterstitialAd_Native_ShowInterstitial);
-    Register("VaravEngine.ADInterstitialAd::Native_ReloadInterstitial", &ADInterstitialAd_Native_ReloadInterstitial);
-    Register("VaravEngine.ADInterstitialAd::Native_InterstitialAdLoaded", &ADInterstitialAd_Native_InterstitialAdLoaded);
-    Register("VaravEngine.ADInterstitialAd::Native_DestroyInterstitial", &ADInterstitialAd_Native_DestroyInterstitial);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_InterstitialAvailable", &ADInterstitialAd_Native_InterstitialAvailable);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_CreateInterstitial", &ADInterstitialAd_Native_CreateInterstitial);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_ShowInterstitial", &ADInterstitialAd_Native_ShowInterstitial);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_ReloadInterstitial", &ADInterstitialAd_Native_ReloadInterstitial);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_InterstitialAdLoaded", &ADInterstitialAd_Native_InterstitialAdLoaded);
+    BindingHelpers::Register("VaravEngine.ADInterstitialAd::Native_DestroyInterstitial", &ADInterstitialAd_Native_DestroyInterstitial);
 }

@@ -16,11 +16,9 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Player/Input/InputEvent.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
-NativePointerField gRecordField("m_Ptr");
+BindingHelpers::NativePointerField gRecordField("m_Ptr");
 
 InputEvent** Slot(MonoObject* self)
 {
@@ -65,7 +63,7 @@ void Event_Cleanup(MonoObject* self)
     VARAV_DELETE(record, kMemInput);
 }
 
-struct ManagedVector2
+struct EventManagedVector2
 {
     float x, y;
 };
@@ -78,23 +76,23 @@ VARAV_RAISES_MANAGED_EXCEPTION int Event_GetTypeForControl(MonoObject* self, int
     return GetIMGUIState().GetEventTypeForControl(RecordOrRaise(self), controlID);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMousePosition(MonoObject* self, ManagedVector2* out)
+VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMousePosition(MonoObject* self, EventManagedVector2* out)
 {
     const InputEvent& record = RecordOrRaise(self);
-    *out = ManagedVector2{record.mousePosition.x, record.mousePosition.y};
+    *out = EventManagedVector2{record.mousePosition.x, record.mousePosition.y};
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMousePosition(MonoObject* self, const ManagedVector2* value)
+VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMousePosition(MonoObject* self, const EventManagedVector2* value)
 {
     InputEvent& record = RecordOrRaise(self);
     record.mousePosition.x = value->x;
     record.mousePosition.y = value->y;
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMouseDelta(MonoObject* self, ManagedVector2* out)
+VARAV_RAISES_MANAGED_EXCEPTION void Event_Internal_GetMouseDelta(MonoObject* self, EventManagedVector2* out)
 {
     const InputEvent& record = RecordOrRaise(self);
-    *out = ManagedVector2{record.delta.x, record.delta.y};
+    *out = EventManagedVector2{record.delta.x, record.delta.y};
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMouseDelta(MonoObject* self, const ManagedVector2* value)
+VARAV_RAISES_MANAGED_EXCEPTION void Event_INTERNAL_CALL_Internal_SetMouseDelta(MonoObject* self, const EventManagedVector2* value)
 {
     InputEvent& record = RecordOrRaise(self);
     record.delta.x = value->x;
@@ -120,7 +118,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Event_set_keyCode(MonoObject* self, int valu
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Event_get_commandName(MonoObject* self)
 {
     const InputEvent& record = RecordOrRaise(self);
-    return NewString(record.commandName != nullptr ? record.commandName : "");
+    return BindingHelpers::NewString(record.commandName != nullptr ? record.commandName : "");
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Event_set_commandName(MonoObject* self, MonoString* name)
@@ -131,7 +129,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Event_set_commandName(MonoObject* self, Mono
     record.commandName = nullptr;
     if (name == nullptr)
         return;
-    const std::string text = ToUTF8(name);
+    const std::string text = BindingHelpers::ToUTF8(name);
     char* copy = static_cast<char*>(VARAV_MALLOC(kMemInput, text.size() + 1));
     std::memcpy(copy, text.c_str(), text.size() + 1);
     record.commandName = copy;
@@ -153,33 +151,33 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Event_PopEvent(MonoObject* outEvent)
 
 void RegisterEventBindings()
 {
-    Register("VaravEngine.Event::Init", &Event_Init);
-    Register("VaravEngine.Event::InitCopy", &Event_InitCopy);
-    Register("VaravEngine.Event::InitPtr", &Event_InitPtr);
-    Register("VaravEngine.Event::Cleanup", &Event_Cleanup);
-    Register("VaravEngine.Event::get_rawType", &Event_get_rawType);
-    Register("VaravEngine.Event::get_type", &Event_get_type);
-    Register("VaravEngine.Event::set_type", &Event_set_type);
-    Register("VaravEngine.Event::GetTypeForControl", &Event_GetTypeForControl);
-    Register("VaravEngine.Event::Internal_GetMousePosition", &Event_Internal_GetMousePosition);
-    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMousePosition", &Event_INTERNAL_CALL_Internal_SetMousePosition);
-    Register("VaravEngine.Event::Internal_GetMouseDelta", &Event_Internal_GetMouseDelta);
-    Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", &Event_INTERNAL_CALL_Internal_SetMouseDelta);
-    Register("VaravEngine.Event::get_button", &Event_get_button);
-    Register("VaravEngine.Event::set_button", &Event_set_button);
-    Register("VaravEngine.Event::get_modifiers", &Event_get_modifiers);
-    Register("VaravEngine.Event::set_modifiers", &Event_set_modifiers);
-    Register("VaravEngine.Event::get_pressure", &Event_get_pressure);
-    Register("VaravEngine.Event::set_pressure", &Event_set_pressure);
-    Register("VaravEngine.Event::get_clickCount", &Event_get_clickCount);
-    Register("VaravEngine.Event::set_clickCount", &Event_set_clickCount);
-    Register("VaravEngine.Event::get_character", &Event_get_character);
-    Register("VaravEngine.Event::set_character", &Event_set_character);
-    Register("VaravEngine.Event::get_keyCode", &Event_get_keyCode);
-    Register("VaravEngine.Event::set_keyCode", &Event_set_keyCode);
-    Register("VaravEngine.Event::get_commandName", &Event_get_commandName);
-    Register("VaravEngine.Event::set_commandName", &Event_set_commandName);
-    Register("VaravEngine.Event::Use", &Event_Use);
-    Register("VaravEngine.Event::Internal_SetNativeEvent", &Event_Internal_SetNativeEvent);
-    Register("VaravEngine.Event::PopEvent", &Event_PopEvent);
+    BindingHelpers::Register("VaravEngine.Event::Init", &Event_Init);
+    BindingHelpers::Register("VaravEngine.Event::InitCopy", &Event_InitCopy);
+    BindingHelpers::Register("VaravEngine.Event::InitPtr", &Event_InitPtr);
+    BindingHelpers::Register("VaravEngine.Event::Cleanup", &Event_Cleanup);
+    BindingHelpers::Register("VaravEngine.Event::get_rawType", &Event_get_rawType);
+    BindingHelpers::Register("VaravEngine.Event::get_type", &Event_get_type);
+    BindingHelpers::Register("VaravEngine.Event::set_type", &Event_set_type);
+    BindingHelpers::Register("VaravEngine.Event::GetTypeForControl", &Event_GetTypeForControl);
+    BindingHelpers::Register("VaravEngine.Event::Internal_GetMousePosition", &Event_Internal_GetMousePosition);
+    BindingHelpers::Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMousePosition", &Event_INTERNAL_CALL_Internal_SetMousePosition);
+    BindingHelpers::Register("VaravEngine.Event::Internal_GetMouseDelta", &Event_Internal_GetMouseDelta);
+    BindingHelpers::Register("VaravEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta", &Event_INTERNAL_CALL_Internal_SetMouseDelta);
+    BindingHelpers::Register("VaravEngine.Event::get_button", &Event_get_button);
+    BindingHelpers::Register("VaravEngine.Event::set_button", &Event_set_button);
+    BindingHelpers::Register("VaravEngine.Event::get_modifiers", &Event_get_modifiers);
+    BindingHelpers::Register("VaravEngine.Event::set_modifiers", &Event_set_modifiers);
+    BindingHelpers::Register("VaravEngine.Event::get_pressure", &Event_get_pressure);
+    BindingHelpers::Register("VaravEngine.Event::set_pressure", &Event_set_pressure);
+    BindingHelpers::Register("VaravEngine.Event::get_clickCount", &Event_get_clickCount);
+    BindingHelpers::Register("VaravEngine.Event::set_clickCount", &Event_set_clickCount);
+    BindingHelpers::Register("VaravEngine.Event::get_character", &Event_get_character);
+    BindingHelpers::Register("VaravEngine.Event::set_character", &Event_set_character);
+    BindingHelpers::Register("VaravEngine.Event::get_keyCode", &Event_get_keyCode);
+    BindingHelpers::Register("VaravEngine.Event::set_keyCode", &Event_set_keyCode);
+    BindingHelpers::Register("VaravEngine.Event::get_commandName", &Event_get_commandName);
+    BindingHelpers::Register("VaravEngine.Event::set_commandName", &Event_set_commandName);
+    BindingHelpers::Register("VaravEngine.Event::Use", &Event_Use);
+    BindingHelpers::Register("VaravEngine.Event::Internal_SetNativeEvent", &Event_Internal_SetNativeEvent);
+    BindingHelpers::Register("VaravEngine.Event::PopEvent", &Event_PopEvent);
 }

@@ -22,8 +22,6 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 enum
@@ -38,7 +36,7 @@ bool PlayMovie(MonoString* path, const float* color, int controlMode, int scalin
     unsigned char background[4];
     for (int i = 0; i < 4; ++i)
         background[i] = MovieColorByte(color[i]);
-    return PlayFullScreenMovie(ToUTF8(path), background, controlMode, scalingMode);
+    return PlayFullScreenMovie(BindingHelpers::ToUTF8(path), background, controlMode, scalingMode);
 }
 
 MonoBoolean Handheld_INTERNAL_CALL_PlayFullScreenMovie(MonoString* path, const float* color, int controlMode,
@@ -75,10 +73,10 @@ void Handheld_StopActivityIndicator() { StopActivityIndicator(); }
 void Handheld_ClearShaderCache() { ClearShaderBinaryCache(); }
 
 int iPhone_get_generation() { return GetDeviceGeneration(); }
-void iPhone_SetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), true); }
-void iPhone_ResetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(ToUTF8(path), false); }
-MonoString* iPhone_get_vendorIdentifier() { return NewString(GetVendorIdentifier()); }
-MonoString* iPhone_get_advertisingIdentifier() { return NewString(GetAdvertisingIdentifier()); }
+void iPhone_SetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(BindingHelpers::ToUTF8(path), true); }
+void iPhone_ResetNoBackupFlag(MonoString* path) { SetPathExcludedFromBackup(BindingHelpers::ToUTF8(path), false); }
+MonoString* iPhone_get_vendorIdentifier() { return BindingHelpers::NewString(GetVendorIdentifier()); }
+MonoString* iPhone_get_advertisingIdentifier() { return BindingHelpers::NewString(GetAdvertisingIdentifier()); }
 MonoBoolean iPhone_get_advertisingTrackingEnabled() { return IsAdvertisingTrackingEnabled(); }
 
 int iPhoneSettings_get_screenOrientation() { return GetScreenManager().GetScreenOrientation(); }
@@ -94,20 +92,20 @@ void iPhoneSettings_set_verticalOrientation(MonoBoolean vertical)
 }
 MonoBoolean iPhoneSettings_get_screenCanDarken() { return !IsIdleTimerDisabled(); }
 void iPhoneSettings_set_screenCanDarken(MonoBoolean canDarken) { SetIdleTimerDisabled(!canDarken); }
-MonoString* iPhoneSettings_get_uniqueIdentifier() { return NewString(GetDeviceUniqueIdentifier()); }
-MonoString* iPhoneSettings_get_name() { return NewString(GetDeviceName()); }
-MonoString* iPhoneSettings_get_model() { return NewString(GetDeviceModelString()); }
+MonoString* iPhoneSettings_get_uniqueIdentifier() { return BindingHelpers::NewString(GetDeviceUniqueIdentifier()); }
+MonoString* iPhoneSettings_get_name() { return BindingHelpers::NewString(GetDeviceName()); }
+MonoString* iPhoneSettings_get_model() { return BindingHelpers::NewString(GetDeviceModelString()); }
 MonoString* iPhoneSettings_get_systemName()
 {
     utsname names = {};
     uname(&names);
-    return NewString(names.sysname);
+    return BindingHelpers::NewString(names.sysname);
 }
 MonoString* iPhoneSettings_get_systemVersion()
 {
     utsname names = {};
     uname(&names);
-    return NewString(names.release);
+    return BindingHelpers::NewString(names.release);
 }
 int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
 
@@ -189,55 +187,55 @@ unsigned char MovieColorByte(float channel)
 
 void RegisterHandheldBindings()
 {
-    Register("VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", &Handheld_INTERNAL_CALL_PlayFullScreenMovie);
-    Register("VaravEngine.Handheld::Vibrate", &Handheld_Vibrate);
-    Register("VaravEngine.Handheld::get_use32BitDisplayBuffer", &Handheld_get_use32BitDisplayBuffer);
-    Register("VaravEngine.Handheld::set_use32BitDisplayBuffer", &Handheld_set_use32BitDisplayBuffer);
-    Register("VaravEngine.Handheld::SetActivityIndicatorStyleImpl", &Handheld_SetActivityIndicatorStyleImpl);
-    Register("VaravEngine.Handheld::GetActivityIndicatorStyle", &Handheld_GetActivityIndicatorStyle);
-    Register("VaravEngine.Handheld::StartActivityIndicator", &Handheld_StartActivityIndicator);
-    Register("VaravEngine.Handheld::StopActivityIndicator", &Handheld_StopActivityIndicator);
-    Register("VaravEngine.Handheld::ClearShaderCache", &Handheld_ClearShaderCache);
+    BindingHelpers::Register("VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", &Handheld_INTERNAL_CALL_PlayFullScreenMovie);
+    BindingHelpers::Register("VaravEngine.Handheld::Vibrate", &Handheld_Vibrate);
+    BindingHelpers::Register("VaravEngine.Handheld::get_use32BitDisplayBuffer", &Handheld_get_use32BitDisplayBuffer);
+    BindingHelpers::Register("VaravEngine.Handheld::set_use32BitDisplayBuffer", &Handheld_set_use32BitDisplayBuffer);
+    BindingHelpers::Register("VaravEngine.Handheld::SetActivityIndicatorStyleImpl", &Handheld_SetActivityIndicatorStyleImpl);
+    BindingHelpers::Register("VaravEngine.Handheld::GetActivityIndicatorStyle", &Handheld_GetActivityIndicatorStyle);
+    BindingHelpers::Register("VaravEngine.Handheld::StartActivityIndicator", &Handheld_StartActivityIndicator);
+    BindingHelpers::Register("VaravEngine.Handheld::StopActivityIndicator", &Handheld_StopActivityIndicator);
+    BindingHelpers::Register("VaravEngine.Handheld::ClearShaderCache", &Handheld_ClearShaderCache);
 }
 
 void RegisterIPhoneBindings()
 {
-    Register("VaravEngine.iPhone::get_generation", &iPhone_get_generation);
-    Register("VaravEngine.iPhone::SetNoBackupFlag", &iPhone_SetNoBackupFlag);
-    Register("VaravEngine.iPhone::ResetNoBackupFlag", &iPhone_ResetNoBackupFlag);
-    Register("VaravEngine.iPhone::get_vendorIdentifier", &iPhone_get_vendorIdentifier);
-    Register("VaravEngine.iPhone::get_advertisingIdentifier", &iPhone_get_advertisingIdentifier);
-    Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", &iPhone_get_advertisingTrackingEnabled);
+    BindingHelpers::Register("VaravEngine.iPhone::get_generation", &iPhone_get_generation);
+    BindingHelpers::Register("VaravEngine.iPhone::SetNoBackupFlag", &iPhone_SetNoBackupFlag);
+    BindingHelpers::Register("VaravEngine.iPhone::ResetNoBackupFlag", &iPhone_ResetNoBackupFlag);
+    BindingHelpers::Register("VaravEngine.iPhone::get_vendorIdentifier", &iPhone_get_vendorIdentifier);
+    BindingHelpers::Register("VaravEngine.iPhone::get_advertisingIdentifier", &iPhone_get_advertisingIdentifier);
+    BindingHelpers::Register("VaravEngine.iPhone::get_advertisingTrackingEnabled", &iPhone_get_advertisingTrackingEnabled);
 
-    Register("VaravEngine.iPhoneInput::GetTouch", &iPhoneInput_GetTouch);
-    Register("VaravEngine.iPhoneInput::get_touchCount", &iPhoneInput_get_touchCount);
-    Register("VaravEngine.iPhoneInput::get_multiTouchEnabled", &iPhoneInput_get_multiTouchEnabled);
-    Register("VaravEngine.iPhoneInput::set_multiTouchEnabled", &iPhoneInput_set_multiTouchEnabled);
-    Register("VaravEngine.iPhoneInput::GetAccelerationEvent", &iPhoneInput_GetAccelerationEvent);
-    Register("VaravEngine.iPhoneInput::get_accelerationEventCount", &iPhoneInput_get_accelerationEventCount);
-    Register("VaravEngine.iPhoneInput::get_acceleration", &iPhoneInput_get_acceleration);
-    Register("VaravEngine.iPhoneInput::get_orientation", &iPhoneInput_get_orientation);
-    Register("VaravEngine.iPhoneInput::get_lastLocation", &iPhoneInput_get_lastLocation);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::GetTouch", &iPhoneInput_GetTouch);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_touchCount", &iPhoneInput_get_touchCount);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_multiTouchEnabled", &iPhoneInput_get_multiTouchEnabled);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::set_multiTouchEnabled", &iPhoneInput_set_multiTouchEnabled);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::GetAccelerationEvent", &iPhoneInput_GetAccelerationEvent);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_accelerationEventCount", &iPhoneInput_get_accelerationEventCount);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_acceleration", &iPhoneInput_get_acceleration);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_orientation", &iPhoneInput_get_orientation);
+    BindingHelpers::Register("VaravEngine.iPhoneInput::get_lastLocation", &iPhoneInput_get_lastLocation);
 
-    Register("VaravEngine.iPhoneSettings::get_generation", &iPhone_get_generation);
-    Register("VaravEngine.iPhoneSettings::get_screenOrientation", &iPhoneSettings_get_screenOrientation);
-    Register("VaravEngine.iPhoneSettings::set_screenOrientation", &iPhoneSettings_set_screenOrientation);
-    Register("VaravEngine.iPhoneSettings::get_verticalOrientation", &iPhoneSettings_get_verticalOrientation);
-    Register("VaravEngine.iPhoneSettings::set_verticalOrientation", &iPhoneSettings_set_verticalOrientation);
-    Register("VaravEngine.iPhoneSettings::get_screenCanDarken", &iPhoneSettings_get_screenCanDarken);
-    Register("VaravEngine.iPhoneSettings::set_screenCanDarken", &iPhoneSettings_set_screenCanDarken);
-    Register("VaravEngine.iPhoneSettings::get_uniqueIdentifier", &iPhoneSettings_get_uniqueIdentifier);
-    Register("VaravEngine.iPhoneSettings::get_name", &iPhoneSettings_get_name);
-    Register("VaravEngine.iPhoneSettings::get_model", &iPhoneSettings_get_model);
-    Register("VaravEngine.iPhoneSettings::get_systemName", &iPhoneSettings_get_systemName);
-    Register("VaravEngine.iPhoneSettings::get_systemVersion", &iPhoneSettings_get_systemVersion);
-    Register("VaravEngine.iPhoneSettings::get_internetReachability", &iPhoneSettings_get_internetReachability);
-    Register("VaravEngine.iPhoneSettings::get_locationServiceStatus", &iPhoneSettings_get_locationServiceStatus);
-    Register("VaravEngine.iPhoneSettings::get_locationServiceEnabledByUser", &iPhoneSettings_get_locationServiceEnabledByUser);
-    Register("VaravEngine.iPhoneSettings::StartLocationServiceUpdates", &iPhoneSettings_StartLocationServiceUpdates);
-    Register("VaravEngine.iPhoneSettings::StopLocationServiceUpdates", &iPhoneSettings_StopLocationServiceUpdates);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_generation", &iPhone_get_generation);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_screenOrientation", &iPhoneSettings_get_screenOrientation);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::set_screenOrientation", &iPhoneSettings_set_screenOrientation);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_verticalOrientation", &iPhoneSettings_get_verticalOrientation);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::set_verticalOrientation", &iPhoneSettings_set_verticalOrientation);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_screenCanDarken", &iPhoneSettings_get_screenCanDarken);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::set_screenCanDarken", &iPhoneSettings_set_screenCanDarken);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_uniqueIdentifier", &iPhoneSettings_get_uniqueIdentifier);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_name", &iPhoneSettings_get_name);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_model", &iPhoneSettings_get_model);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_systemName", &iPhoneSettings_get_systemName);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_systemVersion", &iPhoneSettings_get_systemVersion);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_internetReachability", &iPhoneSettings_get_internetReachability);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_locationServiceStatus", &iPhoneSettings_get_locationServiceStatus);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::get_locationServiceEnabledByUser", &iPhoneSettings_get_locationServiceEnabledByUser);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::StartLocationServiceUpdates", &iPhoneSettings_StartLocationServiceUpdates);
+    BindingHelpers::Register("VaravEngine.iPhoneSettings::StopLocationServiceUpdates", &iPhoneSettings_StopLocationServiceUpdates);
 
-    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
-    Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
-    Register("VaravEngine.iPhoneUtils::Vibrate", &Handheld_Vibrate);
+    BindingHelpers::Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
+    BindingHelpers::Register("VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", &iPhoneUtils_INTERNAL_CALL_PlayMovie);
+    BindingHelpers::Register("VaravEngine.iPhoneUtils::Vibrate", &Handheld_Vibrate);
 }

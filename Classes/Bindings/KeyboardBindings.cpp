@@ -14,8 +14,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 struct KeyboardRecord
@@ -44,16 +42,16 @@ struct ManagedRect
 };
 
 // Both keyboard classes keep the record in their one field, right after the header.
-NativePointerField gRecordField("m_Ptr", "nativeKeyboard");
+BindingHelpers::NativePointerField gKeyboardRecordField("m_Ptr", "nativeKeyboard");
 
-KeyboardRecord** Slot(MonoObject* self)
+KeyboardRecord** KeyboardSlot(MonoObject* self)
 {
-    return gRecordField.Slot<KeyboardRecord>(self);
+    return gKeyboardRecordField.Slot<KeyboardRecord>(self);
 }
 
 KeyboardRecord* RecordOf(MonoObject* self)
 {
-    return gRecordField.Get<KeyboardRecord>(self);
+    return gKeyboardRecordField.Get<KeyboardRecord>(self);
 }
 
 void Open(const KeyboardRecord& record, const char* placeholder)
@@ -65,12 +63,12 @@ void Open(const KeyboardRecord& record, const char* placeholder)
 void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const ConstructorArguments* arguments, MonoString* text,
                                                    MonoString* placeholder)
 {
-    KeyboardRecord** slot = Slot(self);
+    KeyboardRecord** slot = KeyboardSlot(self);
     if (slot == nullptr)
         return;
     KeyboardRecord* record = VARAV_NEW(KeyboardRecord, kMemInput)();
     record->keyboardType = int(arguments->keyboardType);
-    record->text = ToUTF8(text);
+    record->text = BindingHelpers::ToUTF8(text);
     record->autocorrection = arguments->autocorrection != 0;
     record->multiline = arguments->multiline != 0;
     record->secure = arguments->secure != 0;
@@ -78,7 +76,7 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const Const
     if (*slot != nullptr)
         VARAV_DELETE(*slot, kMemInput);
     *slot = record;
-    Open(*record, ToUTF8(placeholder).c_str());
+    Open(*record, BindingHelpers::ToUTF8(placeholder).c_str());
 }
 
 // The older keyboard's record comes by value with its texts.
@@ -96,7 +94,7 @@ void iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, OlderConstructor
 
 void TouchScreenKeyboard_Destroy(MonoObject* self)
 {
-    KeyboardRecord** slot = Slot(self);
+    KeyboardRecord** slot = KeyboardSlot(self);
     if (slot == nullptr || *slot == nullptr)
         return;
     KeyboardRecord* record = *slot;
@@ -107,16 +105,16 @@ void TouchScreenKeyboard_Destroy(MonoObject* self)
 MonoString* TouchScreenKeyboard_get_text(MonoObject* self)
 {
     if (RecordOf(self) == nullptr)
-        return NewString("");
+        return BindingHelpers::NewString("");
     std::string text;
     KeyboardGetText(text);
-    return NewString(text.c_str());
+    return BindingHelpers::NewString(text.c_str());
 }
 
 void TouchScreenKeyboard_set_text(MonoObject* self, MonoString* text)
 {
     if (RecordOf(self) != nullptr)
-        KeyboardSetText(ToUTF8(text).c_str());
+        KeyboardSetText(BindingHelpers::ToUTF8(text).c_str());
 }
 
 MonoBoolean TouchScreenKeyboard_get_active(MonoObject* self)
@@ -159,29 +157,29 @@ MonoBoolean TouchScreenKeyboard_get_visible() { return KeyboardIsActive(); }
 
 void RegisterKeyboardBindings()
 {
-    Register("VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
              &TouchScreenKeyboard_InternalConstructorHelper);
-    Register("VaravEngine.TouchScreenKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
-    Register("VaravEngine.TouchScreenKeyboard::get_text", &TouchScreenKeyboard_get_text);
-    Register("VaravEngine.TouchScreenKeyboard::set_text", &TouchScreenKeyboard_set_text);
-    Register("VaravEngine.TouchScreenKeyboard::get_active", &TouchScreenKeyboard_get_active);
-    Register("VaravEngine.TouchScreenKeyboard::set_active", &TouchScreenKeyboard_set_active);
-    Register("VaravEngine.TouchScreenKeyboard::get_done", &TouchScreenKeyboard_get_done);
-    Register("VaravEngine.TouchScreenKeyboard::get_wasCanceled", &TouchScreenKeyboard_get_wasCanceled);
-    Register("VaravEngine.TouchScreenKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
-    Register("VaravEngine.TouchScreenKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
-    Register("VaravEngine.TouchScreenKeyboard::get_area", &TouchScreenKeyboard_get_area);
-    Register("VaravEngine.TouchScreenKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_text", &TouchScreenKeyboard_get_text);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::set_text", &TouchScreenKeyboard_set_text);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_active", &TouchScreenKeyboard_get_active);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::set_active", &TouchScreenKeyboard_set_active);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_done", &TouchScreenKeyboard_get_done);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_wasCanceled", &TouchScreenKeyboard_get_wasCanceled);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_area", &TouchScreenKeyboard_get_area);
+    BindingHelpers::Register("VaravEngine.TouchScreenKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
 
-    Register("VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", &iPhoneKeyboard_InternalConstructorHelper);
-    Register("VaravEngine.iPhoneKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
-    Register("VaravEngine.iPhoneKeyboard::get_text", &TouchScreenKeyboard_get_text);
-    Register("VaravEngine.iPhoneKeyboard::set_text", &TouchScreenKeyboard_set_text);
-    Register("VaravEngine.iPhoneKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
-    Register("VaravEngine.iPhoneKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
-    Register("VaravEngine.iPhoneKeyboard::get_active", &TouchScreenKeyboard_get_active);
-    Register("VaravEngine.iPhoneKeyboard::set_active", &TouchScreenKeyboard_set_active);
-    Register("VaravEngine.iPhoneKeyboard::get_done", &TouchScreenKeyboard_get_done);
-    Register("VaravEngine.iPhoneKeyboard::get_area", &TouchScreenKeyboard_get_area);
-    Register("VaravEngine.iPhoneKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", &iPhoneKeyboard_InternalConstructorHelper);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::Destroy", &TouchScreenKeyboard_Destroy);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_text", &TouchScreenKeyboard_get_text);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::set_text", &TouchScreenKeyboard_set_text);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_hideInput", &TouchScreenKeyboard_get_hideInput);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::set_hideInput", &TouchScreenKeyboard_set_hideInput);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_active", &TouchScreenKeyboard_get_active);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::set_active", &TouchScreenKeyboard_set_active);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_done", &TouchScreenKeyboard_get_done);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_area", &TouchScreenKeyboard_get_area);
+    BindingHelpers::Register("VaravEngine.iPhoneKeyboard::get_visible", &TouchScreenKeyboard_get_visible);
 }

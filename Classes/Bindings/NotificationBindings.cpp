@@ -24,8 +24,6 @@
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoManager.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 struct LocalNotificationHolder
@@ -41,12 +39,12 @@ MonoClass* EngineClass(const char* name)
         if (MonoClass* klass = manager->GetVaravEngineClass(name, true))
             return klass;
     // Hosts without a runtime manager find the class in the loaded engine assembly.
-    return FindLoadedEngineClass(name);
+    return BindingHelpers::FindLoadedEngineClass(name);
 }
 
 // Both classes keep their native pointer in the field "notificationWrapper", right after the header.
-NativePointerField gLocalField("notificationWrapper");
-NativePointerField gRemoteField("notificationWrapper");
+BindingHelpers::NativePointerField gLocalField("notificationWrapper");
+BindingHelpers::NativePointerField gRemoteField("notificationWrapper");
 
 LocalNotificationHolder** LocalSlot(MonoObject* self) { return gLocalField.Slot<LocalNotificationHolder>(self); }
 RemoteNotificationRecord** RemoteSlot(MonoObject* self) { return gRemoteField.Slot<RemoteNotificationRecord>(self); }
@@ -57,19 +55,19 @@ LocalNotificationHandle NotificationOf(MonoObject* self)
     return slot != nullptr && *slot != nullptr ? (*slot)->notification : nullptr;
 }
 
-const RemoteNotificationRecord* RecordOf(MonoObject* self)
+const RemoteNotificationRecord* NotificationRecordOf(MonoObject* self)
 {
     RemoteNotificationRecord** slot = RemoteSlot(self);
     return slot != nullptr ? *slot : nullptr;
 }
 
-MonoString* StringOrNull(const char* text) { return text != nullptr ? NewString(text) : nullptr; }
+MonoString* StringOrNull(const char* text) { return text != nullptr ? BindingHelpers::NewString(text) : nullptr; }
 
 // The managed text of a setter; none for null.
 std::string TextOf(MonoString* text, bool& present)
 {
     present = text != nullptr;
-    return present ? ToUTF8(text) : std::string();
+    return present ? BindingHelpers::ToUTF8(text) : std::string();
 }
 
 // A new managed object of the class, made without running its constructor, holding `native`.
@@ -204,31 +202,31 @@ VARAV_RAISES_MANAGED_EXCEPTION void LocalNotification_set_userInfo(MonoObject* s
 
 MonoString* RemoteNotification_get_alertBody(MonoObject* self)
 {
-    const RemoteNotificationRecord* record = RecordOf(self);
-    return record != nullptr ? NewString(record->alertBody.c_str()) : nullptr;
+    const RemoteNotificationRecord* record = NotificationRecordOf(self);
+    return record != nullptr ? BindingHelpers::NewString(record->alertBody.c_str()) : nullptr;
 }
 
 MonoBoolean RemoteNotification_get_hasAction(MonoObject* self)
 {
-    const RemoteNotificationRecord* record = RecordOf(self);
+    const RemoteNotificationRecord* record = NotificationRecordOf(self);
     return record != nullptr && record->hasAction;
 }
 
 int32_t RemoteNotification_get_applicationIconBadgeNumber(MonoObject* self)
 {
-    const RemoteNotificationRecord* record = RecordOf(self);
+    const RemoteNotificationRecord* record = NotificationRecordOf(self);
     return record != nullptr ? record->applicationIconBadgeNumber : 0;
 }
 
 MonoString* RemoteNotification_get_soundName(MonoObject* self)
 {
-    const RemoteNotificationRecord* record = RecordOf(self);
-    return record != nullptr ? NewString(record->soundName.c_str()) : nullptr;
+    const RemoteNotificationRecord* record = NotificationRecordOf(self);
+    return record != nullptr ? BindingHelpers::NewString(record->soundName.c_str()) : nullptr;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* RemoteNotification_get_userInfo(MonoObject* self)
 {
-    const RemoteNotificationRecord* record = RecordOf(self);
+    const RemoteNotificationRecord* record = NotificationRecordOf(self);
     return record != nullptr ? UserInfoOrRaise(record->userInfo) : nullptr;
 }
 
@@ -328,53 +326,53 @@ MonoString* NotificationServices_get_registrationError() { return StringOrNull(G
 
 void RegisterNotificationBindings()
 {
-    Register("VaravEngine.LocalNotification::GetFireDate", &LocalNotification_GetFireDate);
-    Register("VaravEngine.LocalNotification::SetFireDate", &LocalNotification_SetFireDate);
-    Register("VaravEngine.LocalNotification::get_timeZone", &LocalNotification_get_timeZone);
-    Register("VaravEngine.LocalNotification::set_timeZone", &LocalNotification_set_timeZone);
-    Register("VaravEngine.LocalNotification::get_repeatInterval", &LocalNotification_get_repeatInterval);
-    Register("VaravEngine.LocalNotification::set_repeatInterval", &LocalNotification_set_repeatInterval);
-    Register("VaravEngine.LocalNotification::get_repeatCalendar", &LocalNotification_get_repeatCalendar);
-    Register("VaravEngine.LocalNotification::set_repeatCalendar", &LocalNotification_set_repeatCalendar);
-    Register("VaravEngine.LocalNotification::get_alertBody", &LocalNotification_get_alertBody);
-    Register("VaravEngine.LocalNotification::set_alertBody", &LocalNotification_set_alertBody);
-    Register("VaravEngine.LocalNotification::get_alertAction", &LocalNotification_get_alertAction);
-    Register("VaravEngine.LocalNotification::set_alertAction", &LocalNotification_set_alertAction);
-    Register("VaravEngine.LocalNotification::get_hasAction", &LocalNotification_get_hasAction);
-    Register("VaravEngine.LocalNotification::set_hasAction", &LocalNotification_set_hasAction);
-    Register("VaravEngine.LocalNotification::get_alertLaunchImage", &LocalNotification_get_alertLaunchImage);
-    Register("VaravEngine.LocalNotification::set_alertLaunchImage", &LocalNotification_set_alertLaunchImage);
-    Register("VaravEngine.LocalNotification::get_applicationIconBadgeNumber", &LocalNotification_get_applicationIconBadgeNumber);
-    Register("VaravEngine.LocalNotification::set_applicationIconBadgeNumber", &LocalNotification_set_applicationIconBadgeNumber);
-    Register("VaravEngine.LocalNotification::get_soundName", &LocalNotification_get_soundName);
-    Register("VaravEngine.LocalNotification::set_soundName", &LocalNotification_set_soundName);
-    Register("VaravEngine.LocalNotification::get_defaultSoundName", &LocalNotification_get_defaultSoundName);
-    Register("VaravEngine.LocalNotification::get_userInfo", &LocalNotification_get_userInfo);
-    Register("VaravEngine.LocalNotification::set_userInfo", &LocalNotification_set_userInfo);
-    Register("VaravEngine.LocalNotification::Destroy", &LocalNotification_Destroy);
-    Register("VaravEngine.LocalNotification::InitWrapper", &LocalNotification_InitWrapper);
+    BindingHelpers::Register("VaravEngine.LocalNotification::GetFireDate", &LocalNotification_GetFireDate);
+    BindingHelpers::Register("VaravEngine.LocalNotification::SetFireDate", &LocalNotification_SetFireDate);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_timeZone", &LocalNotification_get_timeZone);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_timeZone", &LocalNotification_set_timeZone);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_repeatInterval", &LocalNotification_get_repeatInterval);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_repeatInterval", &LocalNotification_set_repeatInterval);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_repeatCalendar", &LocalNotification_get_repeatCalendar);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_repeatCalendar", &LocalNotification_set_repeatCalendar);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_alertBody", &LocalNotification_get_alertBody);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_alertBody", &LocalNotification_set_alertBody);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_alertAction", &LocalNotification_get_alertAction);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_alertAction", &LocalNotification_set_alertAction);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_hasAction", &LocalNotification_get_hasAction);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_hasAction", &LocalNotification_set_hasAction);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_alertLaunchImage", &LocalNotification_get_alertLaunchImage);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_alertLaunchImage", &LocalNotification_set_alertLaunchImage);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_applicationIconBadgeNumber", &LocalNotification_get_applicationIconBadgeNumber);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_applicationIconBadgeNumber", &LocalNotification_set_applicationIconBadgeNumber);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_soundName", &LocalNotification_get_soundName);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_soundName", &LocalNotification_set_soundName);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_defaultSoundName", &LocalNotification_get_defaultSoundName);
+    BindingHelpers::Register("VaravEngine.LocalNotification::get_userInfo", &LocalNotification_get_userInfo);
+    BindingHelpers::Register("VaravEngine.LocalNotification::set_userInfo", &LocalNotification_set_userInfo);
+    BindingHelpers::Register("VaravEngine.LocalNotification::Destroy", &LocalNotification_Destroy);
+    BindingHelpers::Register("VaravEngine.LocalNotification::InitWrapper", &LocalNotification_InitWrapper);
 
-    Register("VaravEngine.RemoteNotification::get_alertBody", &RemoteNotification_get_alertBody);
-    Register("VaravEngine.RemoteNotification::get_hasAction", &RemoteNotification_get_hasAction);
-    Register("VaravEngine.RemoteNotification::get_applicationIconBadgeNumber", &RemoteNotification_get_applicationIconBadgeNumber);
-    Register("VaravEngine.RemoteNotification::get_soundName", &RemoteNotification_get_soundName);
-    Register("VaravEngine.RemoteNotification::get_userInfo", &RemoteNotification_get_userInfo);
-    Register("VaravEngine.RemoteNotification::Destroy", &RemoteNotification_Destroy);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::get_alertBody", &RemoteNotification_get_alertBody);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::get_hasAction", &RemoteNotification_get_hasAction);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::get_applicationIconBadgeNumber", &RemoteNotification_get_applicationIconBadgeNumber);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::get_soundName", &RemoteNotification_get_soundName);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::get_userInfo", &RemoteNotification_get_userInfo);
+    BindingHelpers::Register("VaravEngine.RemoteNotification::Destroy", &RemoteNotification_Destroy);
 
-    Register("VaravEngine.NotificationServices::get_localNotificationCount", &NotificationServices_get_localNotificationCount);
-    Register("VaravEngine.NotificationServices::GetLocalNotification", &NotificationServices_GetLocalNotification);
-    Register("VaravEngine.NotificationServices::ScheduleLocalNotification", &NotificationServices_ScheduleLocalNotification);
-    Register("VaravEngine.NotificationServices::PresentLocalNotificationNow", &NotificationServices_PresentLocalNotificationNow);
-    Register("VaravEngine.NotificationServices::CancelLocalNotification", &NotificationServices_CancelLocalNotification);
-    Register("VaravEngine.NotificationServices::CancelAllLocalNotifications", &NotificationServices_CancelAllLocalNotifications);
-    Register("VaravEngine.NotificationServices::get_scheduledLocalNotifications", &NotificationServices_get_scheduledLocalNotifications);
-    Register("VaravEngine.NotificationServices::get_remoteNotificationCount", &NotificationServices_get_remoteNotificationCount);
-    Register("VaravEngine.NotificationServices::GetRemoteNotification", &NotificationServices_GetRemoteNotification);
-    Register("VaravEngine.NotificationServices::ClearLocalNotifications", &NotificationServices_ClearLocalNotifications);
-    Register("VaravEngine.NotificationServices::ClearRemoteNotifications", &NotificationServices_ClearRemoteNotifications);
-    Register("VaravEngine.NotificationServices::RegisterForRemoteNotificationTypes", &NotificationServices_RegisterForRemoteNotificationTypes);
-    Register("VaravEngine.NotificationServices::UnregisterForRemoteNotifications", &NotificationServices_UnregisterForRemoteNotifications);
-    Register("VaravEngine.NotificationServices::get_enabledRemoteNotificationTypes", &NotificationServices_get_enabledRemoteNotificationTypes);
-    Register("VaravEngine.NotificationServices::get_deviceToken", &NotificationServices_get_deviceToken);
-    Register("VaravEngine.NotificationServices::get_registrationError", &NotificationServices_get_registrationError);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_localNotificationCount", &NotificationServices_get_localNotificationCount);
+    BindingHelpers::Register("VaravEngine.NotificationServices::GetLocalNotification", &NotificationServices_GetLocalNotification);
+    BindingHelpers::Register("VaravEngine.NotificationServices::ScheduleLocalNotification", &NotificationServices_ScheduleLocalNotification);
+    BindingHelpers::Register("VaravEngine.NotificationServices::PresentLocalNotificationNow", &NotificationServices_PresentLocalNotificationNow);
+    BindingHelpers::Register("VaravEngine.NotificationServices::CancelLocalNotification", &NotificationServices_CancelLocalNotification);
+    BindingHelpers::Register("VaravEngine.NotificationServices::CancelAllLocalNotifications", &NotificationServices_CancelAllLocalNotifications);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_scheduledLocalNotifications", &NotificationServices_get_scheduledLocalNotifications);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_remoteNotificationCount", &NotificationServices_get_remoteNotificationCount);
+    BindingHelpers::Register("VaravEngine.NotificationServices::GetRemoteNotification", &NotificationServices_GetRemoteNotification);
+    BindingHelpers::Register("VaravEngine.NotificationServices::ClearLocalNotifications", &NotificationServices_ClearLocalNotifications);
+    BindingHelpers::Register("VaravEngine.NotificationServices::ClearRemoteNotifications", &NotificationServices_ClearRemoteNotifications);
+    BindingHelpers::Register("VaravEngine.NotificationServices::RegisterForRemoteNotificationTypes", &NotificationServices_RegisterForRemoteNotificationTypes);
+    BindingHelpers::Register("VaravEngine.NotificationServices::UnregisterForRemoteNotifications", &NotificationServices_UnregisterForRemoteNotifications);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_enabledRemoteNotificationTypes", &NotificationServices_get_enabledRemoteNotificationTypes);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_deviceToken", &NotificationServices_get_deviceToken);
+    BindingHelpers::Register("VaravEngine.NotificationServices::get_registrationError", &NotificationServices_get_registrationError);
 }

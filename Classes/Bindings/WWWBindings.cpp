@@ -29,8 +29,6 @@
 #include "Runtime/Streaming/WWWCached.h"
 #include "Runtime/Textures/Texture2D.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 const char* const kDisposedMessage = "WWW class has already been disposed.";
@@ -40,10 +38,10 @@ enum
 {
     kTextureAwakeMode = 4,
     kManagedCacheIndex = 91,
-    kTextureClassID = 28
+    kWWWTextureClassID = 28
 };
 
-NativePointerField gHandleField("m_Ptr");
+BindingHelpers::NativePointerField gHandleField("m_Ptr");
 
 WWW** HandleSlot(MonoObject* self)
 {
@@ -105,7 +103,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_InitWWW(MonoObject* self, MonoString* ur
     WWWHeaders table;
     const uintptr_t count = ManagedArrayLengthOrZero(headers);
     for (uintptr_t i = 0; i + 1 < count; i += 2)
-        table[ToUTF8(ManagedArrayGetString(headers, i))] = ToUTF8(ManagedArrayGetString(headers, i + 1));
+        table[BindingHelpers::ToUTF8(ManagedArrayGetString(headers, i))] = BindingHelpers::ToUTF8(ManagedArrayGetString(headers, i + 1));
     const uint8_t* bytes = nullptr;
     int length = -1;
     if (postData != nullptr)
@@ -113,7 +111,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_InitWWW(MonoObject* self, MonoString* ur
         length = int(ManagedArrayLength(postData));
         bytes = reinterpret_cast<const uint8_t*>(ManagedArrayElementAddress(postData, 0, 1));
     }
-    Store(self, CreateWWWRequest(ToUTF8(url), bytes, length, table, false, 0, 0));
+    Store(self, CreateWWWRequest(BindingHelpers::ToUTF8(url), bytes, length, table, false, 0, 0));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WWW_enforceWebSecurityRestrictions()
@@ -125,7 +123,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_responseHeadersString(MonoObj
 {
     WWW& request = RequestOrRaise(self);
     const std::string text = request.GetResponseHeaders();
-    return NewString(text.c_str());
+    return BindingHelpers::NewString(text.c_str());
 }
 
 MonoArray* NewByteArray(const uint8_t* bytes, size_t size)
@@ -157,7 +155,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_error(MonoObject* self)
 {
     WWW& request = RequestOrRaise(self);
     const char* error = request.GetError();
-    return error != nullptr ? NewString(error) : nullptr;
+    return error != nullptr ? BindingHelpers::NewString(error) : nullptr;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetTexture(MonoObject* self, MonoBoolean markNonReadable)
@@ -183,7 +181,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadImageIntoTexture(MonoObject* self, M
         return;
     if (!request.CheckDone())
         return;
-    Texture2D* texture = static_cast<Texture2D*>(GetEngineObjectOfManagedObject(managedTexture, kTextureClassID));
+    Texture2D* texture = static_cast<Texture2D*>(GetEngineObjectOfManagedObject(managedTexture, kWWWTextureClassID));
     if (texture == nullptr)
         ::RaiseNullReferenceException("");
     const int format = int(texture->GetTextureFormat());
@@ -233,14 +231,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WWW_get_isDone(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_GetURL(MonoString* url)
 {
-    WWW* request = CreateWWWRequest(ToUTF8(url), nullptr, -1, WWWHeaders(), false, 0, 0);
+    WWW* request = CreateWWWRequest(BindingHelpers::ToUTF8(url), nullptr, -1, WWWHeaders(), false, 0, 0);
     if (request == nullptr)
-        return NewString("");
+        return BindingHelpers::NewString("");
     std::string text;
     if (request->CheckDone() && request->GetData() != nullptr)
         text.assign(reinterpret_cast<const char*>(request->GetData()), request->GetSize());
     request->Release();
-    return NewString(text.c_str());
+    return BindingHelpers::NewString(text.c_str());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float WWW_get_progress(MonoObject* self)
@@ -270,7 +268,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_LoadVaravWeb(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_url(MonoObject* self)
 {
-    return NewString(RequestOrRaise(self).GetUrl());
+    return BindingHelpers::NewString(RequestOrRaise(self).GetUrl());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_get_assetBundle(MonoObject* self)
@@ -291,7 +289,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_set_threadPriority(MonoObject* self, int
 
 VARAV_RAISES_MANAGED_EXCEPTION void WWW_ctor(MonoObject* self, MonoString* url, int version, uint32_t crc)
 {
-    const std::string text = ToUTF8(url);
+    const std::string text = BindingHelpers::ToUTF8(url);
     Store(self, new WWWCached(text.c_str(), version, crc));
 }
 
@@ -307,7 +305,7 @@ MonoBoolean Caching_CleanCache()
 MonoBoolean Caching_CleanNamedCache(MonoString* name)
 {
     CacheFolder folder;
-    folder.Init(ToUTF8(name), false);
+    folder.Init(BindingHelpers::ToUTF8(name), false);
     const bool cleaned = folder.CleanCache();
     GetAssetCacheRegistry().DiscardCacheIndex();
     return cleaned;
@@ -325,12 +323,12 @@ int Caching_GetVersionFromCache(MonoString*)
 
 MonoBoolean Caching_IsVersionCached(MonoString* url, int version)
 {
-    return GetAssetCacheRegistry().IsVersionCached(ToUTF8(url), version);
+    return GetAssetCacheRegistry().IsVersionCached(BindingHelpers::ToUTF8(url), version);
 }
 
 MonoBoolean Caching_MarkAsUsed(MonoString* url, int version)
 {
-    return GetAssetCacheRegistry().MarkAsUsed(ToUTF8(url), version);
+    return GetAssetCacheRegistry().MarkAsUsed(BindingHelpers::ToUTF8(url), version);
 }
 
 // The managed CacheIndex: name, bytes used, expiry time.
@@ -352,7 +350,7 @@ MonoArray* Caching_get_index()
     for (size_t i = 0; i < folders.size(); ++i)
     {
         ManagedCacheIndex* element = reinterpret_cast<ManagedCacheIndex*>(ManagedArrayElementAddress(array, i, size));
-        mono_gc_wbarrier_generic_store(&element->name, reinterpret_cast<MonoObject*>(NewString(folders[i]->GetName().c_str())));
+        mono_gc_wbarrier_generic_store(&element->name, reinterpret_cast<MonoObject*>(BindingHelpers::NewString(folders[i]->GetName().c_str())));
         element->bytesUsed = int32_t(folders[i]->GetOccupied());
         element->expires = folders[i]->GetExpiryTime();
     }
@@ -406,61 +404,61 @@ MonoBoolean Caching_get_ready()
 
 void Caching_SetNoBackupFlag(MonoString* url, int version)
 {
-    GetAssetCacheRegistry().SetNoBackupFlag(ToUTF8(url), version);
+    GetAssetCacheRegistry().SetNoBackupFlag(BindingHelpers::ToUTF8(url), version);
 }
 
 void Caching_ResetNoBackupFlag(MonoString* url, int version)
 {
-    GetAssetCacheRegistry().ResetNoBackupFlag(ToUTF8(url), version);
+    GetAssetCacheRegistry().ResetNoBackupFlag(BindingHelpers::ToUTF8(url), version);
 }
 }
 
 void RegisterWWWBindings()
 {
-    Register("VaravEngine.WWW::DestroyWWW", &WWW_DestroyWWW);
-    Register("VaravEngine.WWW::InitWWW", &WWW_InitWWW);
-    Register("VaravEngine.WWW::enforceWebSecurityRestrictions", &WWW_enforceWebSecurityRestrictions);
-    Register("VaravEngine.WWW::get_responseHeadersString", &WWW_get_responseHeadersString);
-    Register("VaravEngine.WWW::get_bytes", &WWW_get_bytes);
-    Register("VaravEngine.WWW::get_size", &WWW_get_size);
-    Register("VaravEngine.WWW::get_error", &WWW_get_error);
-    Register("VaravEngine.WWW::GetTexture", &WWW_GetTexture);
-    Register("VaravEngine.WWW::GetAudioClip", &WWW_GetAudioClip);
-    Register("VaravEngine.WWW::LoadImageIntoTexture", &WWW_LoadImageIntoTexture);
-    Register("VaravEngine.WWW::get_isDone", &WWW_get_isDone);
-    Register("VaravEngine.WWW::GetURL", &WWW_GetURL);
-    Register("VaravEngine.WWW::get_progress", &WWW_get_progress);
-    Register("VaravEngine.WWW::get_uploadProgress", &WWW_get_uploadProgress);
-    Register("VaravEngine.WWW::get_bytesDownloaded", &WWW_get_bytesDownloaded);
-    Register("VaravEngine.WWW::LoadVaravWeb", &WWW_LoadVaravWeb);
-    Register("VaravEngine.WWW::get_oggVorbis", &WWW_get_oggVorbis);
-    Register("VaravEngine.WWW::get_url", &WWW_get_url);
-    Register("VaravEngine.WWW::get_assetBundle", &WWW_get_assetBundle);
-    Register("VaravEngine.WWW::get_threadPriority", &WWW_get_threadPriority);
-    Register("VaravEngine.WWW::set_threadPriority", &WWW_set_threadPriority);
-    Register("VaravEngine.WWW::.ctor", &WWW_ctor);
+    BindingHelpers::Register("VaravEngine.WWW::DestroyWWW", &WWW_DestroyWWW);
+    BindingHelpers::Register("VaravEngine.WWW::InitWWW", &WWW_InitWWW);
+    BindingHelpers::Register("VaravEngine.WWW::enforceWebSecurityRestrictions", &WWW_enforceWebSecurityRestrictions);
+    BindingHelpers::Register("VaravEngine.WWW::get_responseHeadersString", &WWW_get_responseHeadersString);
+    BindingHelpers::Register("VaravEngine.WWW::get_bytes", &WWW_get_bytes);
+    BindingHelpers::Register("VaravEngine.WWW::get_size", &WWW_get_size);
+    BindingHelpers::Register("VaravEngine.WWW::get_error", &WWW_get_error);
+    BindingHelpers::Register("VaravEngine.WWW::GetTexture", &WWW_GetTexture);
+    BindingHelpers::Register("VaravEngine.WWW::GetAudioClip", &WWW_GetAudioClip);
+    BindingHelpers::Register("VaravEngine.WWW::LoadImageIntoTexture", &WWW_LoadImageIntoTexture);
+    BindingHelpers::Register("VaravEngine.WWW::get_isDone", &WWW_get_isDone);
+    BindingHelpers::Register("VaravEngine.WWW::GetURL", &WWW_GetURL);
+    BindingHelpers::Register("VaravEngine.WWW::get_progress", &WWW_get_progress);
+    BindingHelpers::Register("VaravEngine.WWW::get_uploadProgress", &WWW_get_uploadProgress);
+    BindingHelpers::Register("VaravEngine.WWW::get_bytesDownloaded", &WWW_get_bytesDownloaded);
+    BindingHelpers::Register("VaravEngine.WWW::LoadVaravWeb", &WWW_LoadVaravWeb);
+    BindingHelpers::Register("VaravEngine.WWW::get_oggVorbis", &WWW_get_oggVorbis);
+    BindingHelpers::Register("VaravEngine.WWW::get_url", &WWW_get_url);
+    BindingHelpers::Register("VaravEngine.WWW::get_assetBundle", &WWW_get_assetBundle);
+    BindingHelpers::Register("VaravEngine.WWW::get_threadPriority", &WWW_get_threadPriority);
+    BindingHelpers::Register("VaravEngine.WWW::set_threadPriority", &WWW_set_threadPriority);
+    BindingHelpers::Register("VaravEngine.WWW::.ctor", &WWW_ctor);
 }
 
 void RegisterCachingBindings()
 {
-    Register("VaravEngine.Caching::CleanCache", &Caching_CleanCache);
-    Register("VaravEngine.Caching::CleanNamedCache", &Caching_CleanNamedCache);
-    Register("VaravEngine.Caching::DeleteFromCache", &Caching_DeleteFromCache);
-    Register("VaravEngine.Caching::GetVersionFromCache", &Caching_GetVersionFromCache);
-    Register("VaravEngine.Caching::IsVersionCached", &Caching_IsVersionCached);
-    Register("VaravEngine.Caching::MarkAsUsed", &Caching_MarkAsUsed);
-    Register("VaravEngine.Caching::get_index", &Caching_get_index);
-    Register("VaravEngine.Caching::get_spaceFree", &Caching_get_spaceFree);
-    Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceFree);
-    Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", &Caching_get_maximumAvailableDiskSpace);
-    Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", &Caching_set_maximumAvailableDiskSpace);
-    Register("VaravEngine.Caching::get_spaceOccupied", &Caching_get_spaceOccupied);
-    Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceOccupied);
-    Register("VaravEngine.Caching::get_expirationDelay", &Caching_get_expirationDelay);
-    Register("VaravEngine.Caching::set_expirationDelay", &Caching_set_expirationDelay);
-    Register("VaravEngine.Caching::get_enabled", &Caching_get_enabled);
-    Register("VaravEngine.Caching::set_enabled", &Caching_set_enabled);
-    Register("VaravEngine.Caching::get_ready", &Caching_get_ready);
-    Register("VaravEngine.Caching::SetNoBackupFlag", &Caching_SetNoBackupFlag);
-    Register("VaravEngine.Caching::ResetNoBackupFlag", &Caching_ResetNoBackupFlag);
+    BindingHelpers::Register("VaravEngine.Caching::CleanCache", &Caching_CleanCache);
+    BindingHelpers::Register("VaravEngine.Caching::CleanNamedCache", &Caching_CleanNamedCache);
+    BindingHelpers::Register("VaravEngine.Caching::DeleteFromCache", &Caching_DeleteFromCache);
+    BindingHelpers::Register("VaravEngine.Caching::GetVersionFromCache", &Caching_GetVersionFromCache);
+    BindingHelpers::Register("VaravEngine.Caching::IsVersionCached", &Caching_IsVersionCached);
+    BindingHelpers::Register("VaravEngine.Caching::MarkAsUsed", &Caching_MarkAsUsed);
+    BindingHelpers::Register("VaravEngine.Caching::get_index", &Caching_get_index);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceFree", &Caching_get_spaceFree);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceFree);
+    BindingHelpers::Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", &Caching_get_maximumAvailableDiskSpace);
+    BindingHelpers::Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", &Caching_set_maximumAvailableDiskSpace);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceOccupied", &Caching_get_spaceOccupied);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceOccupied);
+    BindingHelpers::Register("VaravEngine.Caching::get_expirationDelay", &Caching_get_expirationDelay);
+    BindingHelpers::Register("VaravEngine.Caching::set_expirationDelay", &Caching_set_expirationDelay);
+    BindingHelpers::Register("VaravEngine.Caching::get_enabled", &Caching_get_enabled);
+    BindingHelpers::Register("VaravEngine.Caching::set_enabled", &Caching_set_enabled);
+    BindingHelpers::Register("VaravEngine.Caching::get_ready", &Caching_get_ready);
+    BindingHelpers::Register("VaravEngine.Caching::SetNoBackupFlag", &Caching_SetNoBackupFlag);
+    BindingHelpers::Register("VaravEngine.Caching::ResetNoBackupFlag", &Caching_ResetNoBackupFlag);
 }

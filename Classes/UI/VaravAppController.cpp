@@ -39,7 +39,7 @@ bool gEngineStarted = false;
 bool gApplicationInactive = false;
 bool gFirstFrameInProgress = false;
 bool gGraphicsInitialized = false;
-VaravAppController* gController = nullptr;
+VaravAppController* gAppController = nullptr;
 
 const char* const kViewHandlingSource = "Classes/UI/VaravAppController+ViewHandling";
 
@@ -60,28 +60,28 @@ void Say(const char* line)
 
 UIView* MakeMainViewOfController()
 {
-    if (gController == nullptr)
+    if (gAppController == nullptr)
         return nullptr;
-    gController->initVaravView();
-    return gController->varavView();
+    gAppController->initVaravView();
+    return gAppController->varavView();
 }
 
 void FramerateChanged(int rate)
 {
-    if (gController != nullptr)
-        gController->callbackFramerateChange(rate);
+    if (gAppController != nullptr)
+        gAppController->callbackFramerateChange(rate);
 }
 
 void PresentToShell()
 {
-    if (gController != nullptr)
-        gController->callbackPresent(nullptr);
+    if (gAppController != nullptr)
+        gAppController->callbackPresent(nullptr);
 }
 
 void AttemptRotation()
 {
-    if (gController != nullptr && gController->rootViewController() != nullptr)
-        gController->rootViewController()->attemptRotationToDeviceOrientation();
+    if (gAppController != nullptr && gAppController->rootViewController() != nullptr)
+        gAppController->rootViewController()->attemptRotationToDeviceOrientation();
 }
 
 void RealShutdown() { ShutdownPlayerFromShell(); }
@@ -128,7 +128,7 @@ int DisplayLinkIntervalForRateChange(int framesPerSecond)
 
 VaravAppController::VaravAppController()
 {
-    gController = this;
+    gAppController = this;
     SetAppDelegateFramerateChangeHandler(&FramerateChanged);
     SetShellPresentHandler(&PresentToShell);
     SetDeviceOrientationRotationHandler(&AttemptRotation);
@@ -148,9 +148,9 @@ VaravAppController::~VaravAppController()
     if (_rootView != _varavView)
         delete _rootView;
     delete _varavView;
-    if (gController == this)
+    if (gAppController == this)
     {
-        gController = nullptr;
+        gAppController = nullptr;
         SetAppDelegateFramerateChangeHandler(nullptr);
         SetShellPresentHandler(nullptr);
         SetDeviceOrientationRotationHandler(nullptr);
@@ -171,7 +171,7 @@ bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions
         m_FrameLimit = kDefaultFrameCount;
     m_Paced = !HasCommandLineArgument("nopacing");
     // The main display: its connection, its window, and the game view it asks this controller for.
-    gController = this;
+    gAppController = this;
     DisplayManager::SetMainViewFactory(&MakeMainViewOfController);
     DisplayManager::Initialize();
     _mainDisplay = DisplayManager::Instance().mainDisplay();
@@ -485,7 +485,7 @@ void VaravAppController::DidFailToRegisterForRemoteNotifications(const std::opti
     SetRemoteNotificationRegistrationError(error);
 }
 
-VaravAppController* GetAppController() { return gController; }
+VaravAppController* GetAppController() { return gAppController; }
 
 VaravView* GetVaravViewForShell() { return GetAppController() != nullptr ? GetAppController()->varavView() : nullptr; }
 

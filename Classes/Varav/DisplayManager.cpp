@@ -23,7 +23,7 @@
 namespace
 {
 const char* const kDisplayManagerSource = "Classes/Varav/DisplayManager";
-DisplayManager* gInstance = nullptr;
+DisplayManager* gDisplayManager = nullptr;
 UIView* (*gMakeMainView)() = nullptr;
 bool gWindowMode = false;
 
@@ -37,7 +37,7 @@ void DisplayAssert(bool condition, const char* method, const char* message)
 
 EAGLContext* MainContext()
 {
-    DisplayConnection* main = gInstance != nullptr ? gInstance->mainDisplay() : nullptr;
+    DisplayConnection* main = gDisplayManager != nullptr ? gDisplayManager->mainDisplay() : nullptr;
     return main != nullptr ? main->surface.context : nullptr;
 }
 
@@ -223,21 +223,21 @@ void DisplayConnection::requestRenderingResolution(float width, float height)
 
 void DisplayManager::Initialize()
 {
-    DisplayAssert(gInstance == nullptr, "+[DisplayManager Initialize]", "[DisplayManager Initialize] called after creating handler");
-    gInstance = new DisplayManager();
+    DisplayAssert(gDisplayManager == nullptr, "+[DisplayManager Initialize]", "[DisplayManager Initialize] called after creating handler");
+    gDisplayManager = new DisplayManager();
 }
 
 DisplayManager& DisplayManager::Instance()
 {
-    if (gInstance == nullptr)
-        gInstance = new DisplayManager();
-    return *gInstance;
+    if (gDisplayManager == nullptr)
+        gDisplayManager = new DisplayManager();
+    return *gDisplayManager;
 }
 
 void DisplayManager::Destroy()
 {
-    delete gInstance;
-    gInstance = nullptr;
+    delete gDisplayManager;
+    gDisplayManager = nullptr;
 }
 
 void DisplayManager::SetMainViewFactory(UIView* (*makeMainView)())
@@ -330,14 +330,14 @@ namespace
 {
 DisplayConnection* EnsureDisplay(HostScreen* screen)
 {
-    DisplayConnection* connection = gInstance != nullptr ? gInstance->display(screen) : nullptr;
+    DisplayConnection* connection = gDisplayManager != nullptr ? gDisplayManager->display(screen) : nullptr;
     if (connection == nullptr)
         return nullptr;
     if (connection->view == nullptr)
         connection->createView(true);
     if (connection->surface.systemFB == 0)
         connection->recreateSurface(RenderingSurfaceParams{0, -1, -1, UseDisplayBuffer32Bit(), UseDepthBuffer24Bit(), false});
-    if (DisplayConnection* main = gInstance->mainDisplay(); main != nullptr && main->surface.context != nullptr)
+    if (DisplayConnection* main = gDisplayManager->mainDisplay(); main != nullptr && main->surface.context != nullptr)
     {
         EAGLContext::SetCurrentContext(main->surface.context);
         SetRenderTargetToVaravBuffers(&main->surface);
@@ -348,7 +348,7 @@ DisplayConnection* EnsureDisplay(HostScreen* screen)
 
 bool IsDisplayAvailable(HostScreen* screen)
 {
-    return gInstance != nullptr && gInstance->displayAvailable(screen);
+    return gDisplayManager != nullptr && gDisplayManager->displayAvailable(screen);
 }
 
 void GetDisplaySystemSize(HostScreen* screen, int* width, int* height)
@@ -370,7 +370,7 @@ void SetDisplayRenderingResolution(HostScreen* screen, int width, int height)
     DisplayConnection* connection = EnsureDisplay(screen);
     if (connection == nullptr)
         return;
-    if (connection == gInstance->mainDisplay())
+    if (connection == gDisplayManager->mainDisplay())
         RequestMainDisplayResolution(static_cast<unsigned>(width), static_cast<unsigned>(height));
     else
         connection->requestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
@@ -378,7 +378,7 @@ void SetDisplayRenderingResolution(HostScreen* screen, int width, int height)
 
 void GetTargetRenderingSize(int* width, int* height)
 {
-    DisplayConnection* main = gInstance != nullptr ? gInstance->mainDisplay() : nullptr;
+    DisplayConnection* main = gDisplayManager != nullptr ? gDisplayManager->mainDisplay() : nullptr;
     const int systemW = main != nullptr ? static_cast<int>(main->screenSize.width) : 0;
     const int systemH = main != nullptr ? static_cast<int>(main->screenSize.height) : 0;
     TargetRenderingSizeFor(GetTargetResolutionSetting(), GetDeviceGeneration(), systemW, systemH, width, height);

@@ -8,8 +8,8 @@
 namespace
 {
 int gState = CBManagerStatePoweredOn;
-std::vector<CBPeripheralManager*> gManagers;
-uint64_t gNextSerial = 1;
+std::vector<CBPeripheralManager*> gPeripheralManagers;
+uint64_t gNextPeripheralSerial = 1;
 // Managers in the order they started advertising.
 std::vector<uint64_t> gAdvertising;
 }
@@ -21,7 +21,7 @@ struct BluetoothDevice
     {
         const uint64_t serial = manager.m_Serial;
         PostFrameworkCallback([serial, state] {
-            for (CBPeripheralManager* live : gManagers)
+            for (CBPeripheralManager* live : gPeripheralManagers)
             {
                 if (live->m_Serial != serial)
                     continue;
@@ -36,7 +36,7 @@ struct BluetoothDevice
     {
         if (gAdvertising.empty())
             return false;
-        for (CBPeripheralManager* manager : gManagers)
+        for (CBPeripheralManager* manager : gPeripheralManagers)
             if (manager->m_Serial == gAdvertising.back())
                 data = manager->m_Data;
         return true;
@@ -45,16 +45,16 @@ struct BluetoothDevice
 };
 
 CBPeripheralManager::CBPeripheralManager(CBPeripheralManagerDelegate* delegate)
-    : m_Delegate(delegate), m_Serial(gNextSerial++), m_State(CBManagerStateUnknown), m_Advertising(false)
+    : m_Delegate(delegate), m_Serial(gNextPeripheralSerial++), m_State(CBManagerStateUnknown), m_Advertising(false)
 {
-    gManagers.push_back(this);
+    gPeripheralManagers.push_back(this);
     BluetoothDevice::PostState(*this, gState);
 }
 
 CBPeripheralManager::~CBPeripheralManager()
 {
     BluetoothDevice::Forget(m_Serial);
-    gManagers.erase(std::remove(gManagers.begin(), gManagers.end(), this), gManagers.end());
+    gPeripheralManagers.erase(std::remove(gPeripheralManagers.begin(), gPeripheralManagers.end(), this), gPeripheralManagers.end());
 }
 
 void CBPeripheralManager::startAdvertising(const CBAdvertisementData& data)
@@ -74,7 +74,7 @@ void CBPeripheralManager::stopAdvertising()
 void SetBluetoothState(int state)
 {
     gState = state;
-    for (CBPeripheralManager* manager : gManagers)
+    for (CBPeripheralManager* manager : gPeripheralManagers)
         BluetoothDevice::PostState(*manager, state);
 }
 

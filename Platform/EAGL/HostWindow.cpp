@@ -12,7 +12,7 @@
 
 namespace
 {
-Display* gDisplay = nullptr;
+Display* gHostDisplay = nullptr;
 std::vector<HostWindow*> gWindows;
 // Event times count from the display's first input event.
 bool gHaveTimeBase = false;
@@ -150,7 +150,7 @@ bool HasTrueColorVisual(Display* display)
 
 bool HostWindow::OpenDisplay(bool headless)
 {
-    if (gDisplay != nullptr)
+    if (gHostDisplay != nullptr)
         return true;
     if (headless)
         return false;
@@ -165,36 +165,36 @@ bool HostWindow::OpenDisplay(bool headless)
         XCloseDisplay(display);
         return false;
     }
-    gDisplay = display;
+    gHostDisplay = display;
     return true;
 }
 
 bool HostWindow::IsDisplayOpen()
 {
-    return gDisplay != nullptr;
+    return gHostDisplay != nullptr;
 }
 
 void HostWindow::CloseDisplay()
 {
-    if (gDisplay != nullptr)
-        XCloseDisplay(gDisplay);
-    gDisplay = nullptr;
+    if (gHostDisplay != nullptr)
+        XCloseDisplay(gHostDisplay);
+    gHostDisplay = nullptr;
     gHaveTimeBase = false;
     gLastSeconds = 0.0;
 }
 
-int HostWindow::ConnectionFd() { return gDisplay != nullptr ? ConnectionNumber(gDisplay) : -1; }
+int HostWindow::ConnectionFd() { return gHostDisplay != nullptr ? ConnectionNumber(gHostDisplay) : -1; }
 
-bool HostWindow::HasBufferedEvents() { return gDisplay != nullptr && XEventsQueued(gDisplay, QueuedAlready) > 0; }
+bool HostWindow::HasBufferedEvents() { return gHostDisplay != nullptr && XEventsQueued(gHostDisplay, QueuedAlready) > 0; }
 
 bool HostWindow::NextEvent(HostWindowEvent& out)
 {
-    if (gDisplay == nullptr)
+    if (gHostDisplay == nullptr)
         return false;
-    while (XPending(gDisplay) > 0)
+    while (XPending(gHostDisplay) > 0)
     {
         XEvent event;
-        XNextEvent(gDisplay, &event);
+        XNextEvent(gHostDisplay, &event);
         HostWindow* window = nullptr;
         for (HostWindow* candidate : gWindows)
             if (candidate->m_Window == event.xany.window)
@@ -213,26 +213,26 @@ bool HostWindow::NextEvent(HostWindowEvent& out)
 
 std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char* title)
 {
-    if (gDisplay == nullptr || width <= 0 || height <= 0)
+    if (gHostDisplay == nullptr || width <= 0 || height <= 0)
         return nullptr;
-    const int screen = DefaultScreen(gDisplay);
+    const int screen = DefaultScreen(gHostDisplay);
     std::unique_ptr<HostWindow> window(new HostWindow());
     window->m_Width = width;
     window->m_Height = height;
-    window->m_Window = XCreateSimpleWindow(gDisplay, RootWindow(gDisplay, screen), 0, 0, static_cast<unsigned>(width),
-                                           static_cast<unsigned>(height), 0, BlackPixel(gDisplay, screen), BlackPixel(gDisplay, screen));
-    XStoreName(gDisplay, window->m_Window, title != nullptr ? title : "");
+    window->m_Window = XCreateSimpleWindow(gHostDisplay, RootWindow(gHostDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, BlackPixel(gHostDisplay, screen), BlackPixel(gHostDisplay, screen));
+    XStoreName(gHostDisplay, window->m_Window, title != nullptr ? title : "");
     // A fixed size: the display's surface does not follow the window manager.
     XSizeHints hints = {};
     hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
-    XSetWMNormalHints(gDisplay, window->m_Window, &hints);
-    XSelectInput(gDisplay, window->m_Window, kEventMask);
-    XMapWindow(gDisplay, window->m_Window);
-    window->m_Gc = XCreateGC(gDisplay, window->m_Window, 0, nullptr);
+    XSetWMNormalHints(gHostDisplay, window->m_Window, &hints);
+    XSelectInput(gHostDisplay, window->m_Window, kEventMask);
+    XMapWindow(gHostDisplay, window->m_Window);
+    window->m_Gc = XCreateGC(gHostDisplay, window->m_Window, 0, nullptr);
     char* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
-    window->m_Image = XCreateImage(gDisplay, DefaultVisual(gDisplay, screen), static_cast<unsigned>(DefaultDepth(gDisplay, screen)),
+    window->m_Image = XCreateImage(gHostDisplay, DefaultVisual(gHostDisplay, screen), static_cast<unsigned>(DefaultDepth(gHostDisplay, screen)),
                                    ZPixmap, 0, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     // Mapping is asynchronous; a frame shown before it would be lost.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -240,7 +240,7 @@ std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char
     while (!mapped && std::chrono::steady_clock::now() < deadline)
     {
         XEvent event;
-        while (XCheckTypedWindowEvent(gDisplay, window->m_Window, MapNotify, &event))
+        while (XCheckTypedWindowEvent(gHostDisplay, window->m_Window, MapNotify, &event))
             mapped = true;
         if (!mapped)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -252,20 +252,20 @@ std::unique_ptr<HostWindow> HostWindow::Create(int width, int height, const char
 HostWindow::~HostWindow()
 {
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
-    if (gDisplay == nullptr)
+    if (gHostDisplay == nullptr)
         return;
     if (m_Image != nullptr)
         XDestroyImage(static_cast<XImage*>(m_Image));
     if (m_Gc != nullptr)
-        XFreeGC(gDisplay, static_cast<GC>(m_Gc));
-    XDestroyWindow(gDisplay, m_Window);
-    XFlush(gDisplay);
+        XFreeGC(gHostDisplay, static_cast<GC>(m_Gc));
+    XDestroyWindow(gHostDisplay, m_Window);
+    XFlush(gHostDisplay);
 }
 
 void HostWindow::Show(const uint8_t* rgba, int width, int height)
 {
     XImage* image = static_cast<XImage*>(m_Image);
-    if (gDisplay == nullptr || image == nullptr || rgba == nullptr)
+    if (gHostDisplay == nullptr || image == nullptr || rgba == nullptr)
         return;
     const int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
     const int rows = height < m_Height ? height : m_Height;
@@ -278,16 +278,16 @@ void HostWindow::Show(const uint8_t* rgba, int width, int height)
         for (int x = 0; x < columns; ++x, source += 4)
             row[x] = static_cast<uint32_t>(source[0]) << rs | static_cast<uint32_t>(source[1]) << gs | static_cast<uint32_t>(source[2]) << bs;
     }
-    XPutImage(gDisplay, m_Window, static_cast<GC>(m_Gc), image, 0, 0, 0, 0, static_cast<unsigned>(m_Width), static_cast<unsigned>(m_Height));
-    XSync(gDisplay, False);
+    XPutImage(gHostDisplay, m_Window, static_cast<GC>(m_Gc), image, 0, 0, 0, 0, static_cast<unsigned>(m_Width), static_cast<unsigned>(m_Height));
+    XSync(gHostDisplay, False);
     ++m_Shown;
 }
 
 uint32_t HostWindow::ReadPixel(int x, int y) const
 {
-    if (gDisplay == nullptr || x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+    if (gHostDisplay == nullptr || x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return 0;
-    XImage* image = XGetImage(gDisplay, m_Window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(gHostDisplay, m_Window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         return 0;
     const unsigned long pixel = XGetPixel(image, 0, 0);

@@ -6,7 +6,7 @@
 
 namespace
 {
-std::map<std::string, ShellDelegateFactory>& DelegateClasses()
+std::map<std::string, ShellDelegateFactory>& ApplicationDelegateClasses()
 {
     static std::map<std::string, ShellDelegateFactory> classes;
     return classes;
@@ -19,7 +19,7 @@ bool gTerminating = false;
 
 void RegisterShellDelegateClass(const std::string& name, ShellDelegateFactory factory)
 {
-    DelegateClasses()[name] = std::move(factory);
+    ApplicationDelegateClasses()[name] = std::move(factory);
 }
 
 ShellApplicationDelegate* GetShellApplicationDelegate() { return gDelegate; }
@@ -44,8 +44,8 @@ void ShellApplicationTerminate()
 
 int ShellApplicationMain(int argc, char** argv, const char* delegateClassName)
 {
-    auto found = DelegateClasses().find(delegateClassName != nullptr ? delegateClassName : "");
-    if (found == DelegateClasses().end())
+    auto found = ApplicationDelegateClasses().find(delegateClassName != nullptr ? delegateClassName : "");
+    if (found == ApplicationDelegateClasses().end())
     {
         HostLog("Unable to instantiate the application delegate: no class named %s", delegateClassName);
         return 1;

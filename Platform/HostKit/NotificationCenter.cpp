@@ -9,7 +9,7 @@ namespace HostNotificationCenter
 {
 namespace
 {
-struct Entry
+struct ObserverEntry
 {
     ObserverId id;
     std::string name;
@@ -17,14 +17,14 @@ struct Entry
 };
 
 std::mutex gMutex;
-std::vector<Entry> gObservers;
+std::vector<ObserverEntry> gObservers;
 ObserverId gNextId = 1;
 }
 
 ObserverId AddObserver(const std::string& name, Observer observer)
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    gObservers.push_back(Entry{gNextId, name, std::move(observer)});
+    gObservers.push_back(ObserverEntry{gNextId, name, std::move(observer)});
     return gNextId++;
 }
 
@@ -47,7 +47,7 @@ void Deliver(HostNotification* notification)
     std::vector<Observer> receivers;
     {
         std::lock_guard<std::mutex> lock(gMutex);
-        for (const Entry& entry : gObservers)
+        for (const ObserverEntry& entry : gObservers)
             if (entry.name.empty() || entry.name == name)
                 receivers.push_back(entry.observer);
     }

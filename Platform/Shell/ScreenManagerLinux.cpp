@@ -9,12 +9,12 @@
 
 namespace
 {
-ScreenManagerLinuxServices gServices = {};
+ScreenManagerLinuxServices gScreenManagerServices = {};
 }
 
 void SetScreenManagerLinuxServices(const ScreenManagerLinuxServices& services)
 {
-    gServices = services;
+    gScreenManagerServices = services;
 }
 
 void InstallLinuxScreenPlatform()
@@ -45,7 +45,7 @@ void ScreenManagerLinux::SetNativeScreenSize(int width, int height)
 bool ScreenManagerLinux::SetResolution(int width, int height, bool fullscreen, int refreshRate)
 {
     const bool native = width == m_NativeWidth && height == m_NativeHeight;
-    if (!native && gServices.canRenderToNonPowerOfTwoTextures != nullptr && !gServices.canRenderToNonPowerOfTwoTextures())
+    if (!native && gScreenManagerServices.canRenderToNonPowerOfTwoTextures != nullptr && !gScreenManagerServices.canRenderToNonPowerOfTwoTextures())
     {
         ConsolePrintf("NPOT RTs are not supported: ignoring SetResolution\n");
         return false;
@@ -63,8 +63,8 @@ bool ScreenManagerLinux::SetResolution(int width, int height, bool fullscreen, i
     }
     // The full-screen request is taken and not kept: the display is the whole screen, and scripts
     // keep reading the flag as it started.
-    if (gServices.setWindowRect != nullptr)
-        gServices.setWindowRect(0, 0, m_Width, m_Height);
+    if (gScreenManagerServices.setWindowRect != nullptr)
+        gScreenManagerServices.setWindowRect(0, 0, m_Width, m_Height);
     return true;
 }
 

@@ -28,7 +28,7 @@ namespace
 const char* const kCamerasArrayTooSmall =
     "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.";
 
-VARAV_RAISES_MANAGED_EXCEPTION Camera& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Camera& CameraSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<Camera>(self);
 }
@@ -64,52 +64,52 @@ float Sign(float value)
 
 // Properties.
 
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_fieldOfView(MonoObject* self) { return Self(self).GetFieldOfView(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_fieldOfView(MonoObject* self, float value) { Self(self).SetFieldOfView(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_nearClipPlane(MonoObject* self) { return Self(self).GetNear(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_nearClipPlane(MonoObject* self, float value) { Self(self).SetNear(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_farClipPlane(MonoObject* self) { return Self(self).GetFar(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_farClipPlane(MonoObject* self, float value) { Self(self).SetFar(value); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_renderingPath(MonoObject* self) { return Self(self).GetRenderingPath(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_renderingPath(MonoObject* self, int value) { Self(self).SetRenderingPath(value); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_actualRenderingPath(MonoObject* self) { return Self(self).CalculateRenderingPath(); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_hdr(MonoObject* self) { return BoolToManaged(Self(self).IsHDREnabled()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_hdr(MonoObject* self, uint32_t value) { Self(self).SetHDR(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_orthographicSize(MonoObject* self) { return Self(self).GetOrthographicSize(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographicSize(MonoObject* self, float value) { Self(self).SetOrthographicSize(value); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_orthographic(MonoObject* self) { return BoolToManaged(Self(self).GetOrthographic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographic(MonoObject* self, uint32_t value) { Self(self).SetOrthographic(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_transparencySortMode(MonoObject* self) { return Self(self).GetTransparencySortMode(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_transparencySortMode(MonoObject* self, int value) { Self(self).SetTransparencySortMode(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_depth(MonoObject* self) { return Self(self).GetDepth(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_depth(MonoObject* self, float value) { Self(self).SetDepth(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_aspect(MonoObject* self) { return Self(self).GetAspect(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_aspect(MonoObject* self, float value) { Self(self).SetAspect(value); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_cullingMask(MonoObject* self) { return int(Self(self).GetCullingMask()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_cullingMask(MonoObject* self, int value) { Self(self).SetCullingMask(uint32_t(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_eventMask(MonoObject* self) { return int(Self(self).GetEventMask()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_eventMask(MonoObject* self, int value) { Self(self).SetEventMask(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_fieldOfView(MonoObject* self) { return CameraSelf(self).GetFieldOfView(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_fieldOfView(MonoObject* self, float value) { CameraSelf(self).SetFieldOfView(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_nearClipPlane(MonoObject* self) { return CameraSelf(self).GetNear(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_nearClipPlane(MonoObject* self, float value) { CameraSelf(self).SetNear(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_farClipPlane(MonoObject* self) { return CameraSelf(self).GetFar(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_farClipPlane(MonoObject* self, float value) { CameraSelf(self).SetFar(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_renderingPath(MonoObject* self) { return CameraSelf(self).GetRenderingPath(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_renderingPath(MonoObject* self, int value) { CameraSelf(self).SetRenderingPath(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_actualRenderingPath(MonoObject* self) { return CameraSelf(self).CalculateRenderingPath(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_hdr(MonoObject* self) { return BoolToManaged(CameraSelf(self).IsHDREnabled()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_hdr(MonoObject* self, uint32_t value) { CameraSelf(self).SetHDR(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_orthographicSize(MonoObject* self) { return CameraSelf(self).GetOrthographicSize(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographicSize(MonoObject* self, float value) { CameraSelf(self).SetOrthographicSize(value); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_orthographic(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetOrthographic()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographic(MonoObject* self, uint32_t value) { CameraSelf(self).SetOrthographic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_transparencySortMode(MonoObject* self) { return CameraSelf(self).GetTransparencySortMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_transparencySortMode(MonoObject* self, int value) { CameraSelf(self).SetTransparencySortMode(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_depth(MonoObject* self) { return CameraSelf(self).GetDepth(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_depth(MonoObject* self, float value) { CameraSelf(self).SetDepth(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_aspect(MonoObject* self) { return CameraSelf(self).GetAspect(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_aspect(MonoObject* self, float value) { CameraSelf(self).SetAspect(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_cullingMask(MonoObject* self) { return int(CameraSelf(self).GetCullingMask()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_cullingMask(MonoObject* self, int value) { CameraSelf(self).SetCullingMask(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_eventMask(MonoObject* self) { return int(CameraSelf(self).GetEventMask()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_eventMask(MonoObject* self, int value) { CameraSelf(self).SetEventMask(uint32_t(value)); }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_backgroundColor(MonoObject* self, ColorRGBAf* value)
 {
-    *value = Self(self).GetBackgroundColor();
+    *value = CameraSelf(self).GetBackgroundColor();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_backgroundColor(MonoObject* self, const ColorRGBAf* value)
 {
-    Self(self).SetBackgroundColor(*value);
+    CameraSelf(self).SetBackgroundColor(*value);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_rect(MonoObject* self, Rectf* value) { *value = Self(self).GetNormalizedViewportRect(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_rect(MonoObject* self, const Rectf* value) { Self(self).SetNormalizedViewportRect(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value) { *value = Self(self).GetPixelRect(true); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_pixelRect(MonoObject* self, const Rectf* value) { Self(self).SetPixelRect(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_rect(MonoObject* self, Rectf* value) { *value = CameraSelf(self).GetNormalizedViewportRect(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_rect(MonoObject* self, const Rectf* value) { CameraSelf(self).SetNormalizedViewportRect(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value) { *value = CameraSelf(self).GetPixelRect(true); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_pixelRect(MonoObject* self, const Rectf* value) { CameraSelf(self).SetPixelRect(*value); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Camera_get_targetTexture(MonoObject* self)
 {
-    return ManagedWrapperOf(PPtr<RenderTexture>(Self(self).GetTargetTextureID()));
+    return ManagedWrapperOf(PPtr<RenderTexture>(CameraSelf(self).GetTargetTextureID()));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_targetTexture(MonoObject* self, MonoObject* texture)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     RenderTexture* target = ResolveManagedObjectWrapper<RenderTexture>(texture);
     camera.SetTargetTexture(target != nullptr ? target->GetInstanceID() : 0);
 }
@@ -117,7 +117,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_targetTexture(MonoObject* self, M
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_SetTargetBuffersImpl(MonoObject* self, const ScriptingRenderBuffer* color,
                                                                 const ScriptingRenderBuffer* depth)
 {
-    Self(self).SetTargetBuffers(1, color, *depth);
+    CameraSelf(self).SetTargetBuffers(1, color, *depth);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* colors, const ScriptingRenderBuffer* depth)
@@ -128,71 +128,71 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_SetTargetBuffersMRTImpl(MonoObject* s
         ErrorString("Invalid color buffer count for SetTargetBuffers");
         return;
     }
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     camera.SetTargetBuffers(int(count), reinterpret_cast<const ScriptingRenderBuffer*>(ManagedArrayElementAddress(colors, 0, sizeof(ScriptingRenderBuffer))),
                             *depth);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_pixelWidth(MonoObject* self) { return Self(self).GetPixelRect(true).width; }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_pixelHeight(MonoObject* self) { return Self(self).GetPixelRect(true).height; }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_pixelWidth(MonoObject* self) { return CameraSelf(self).GetPixelRect(true).width; }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_pixelHeight(MonoObject* self) { return CameraSelf(self).GetPixelRect(true).height; }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_cameraToWorldMatrix(MonoObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetCameraToWorldMatrix();
+    *value = CameraSelf(self).GetCameraToWorldMatrix();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_worldToCameraMatrix(MonoObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetWorldToCameraMatrix();
+    *value = CameraSelf(self).GetWorldToCameraMatrix();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_worldToCameraMatrix(MonoObject* self, const Matrix4x4f* value)
 {
-    Self(self).SetWorldToCameraMatrix(*value);
+    CameraSelf(self).SetWorldToCameraMatrix(*value);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetWorldToCameraMatrix(MonoObject* self) { Self(self).ResetWorldToCameraMatrix(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetWorldToCameraMatrix(MonoObject* self) { CameraSelf(self).ResetWorldToCameraMatrix(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_projectionMatrix(MonoObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetProjectionMatrix();
+    *value = CameraSelf(self).GetProjectionMatrix();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_set_projectionMatrix(MonoObject* self, const Matrix4x4f* value)
 {
-    Self(self).SetProjectionMatrix(*value);
+    CameraSelf(self).SetProjectionMatrix(*value);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetProjectionMatrix(MonoObject* self) { Self(self).ResetProjectionMatrix(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetAspect(MonoObject* self) { Self(self).ResetAspect(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_velocity(MonoObject* self, Vector3f* value) { *value = Self(self).GetVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_clearFlags(MonoObject* self) { return int(Self(self).GetClearFlags()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_clearFlags(MonoObject* self, int value) { Self(self).SetClearFlags(uint32_t(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_stereoEnabled(MonoObject* self) { return BoolToManaged(Self(self).GetStereoEnabled()); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_stereoSeparation(MonoObject* self) { return Self(self).GetStereoSeparation(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_stereoSeparation(MonoObject* self, float value) { Self(self).SetStereoSeparation(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_stereoConvergence(MonoObject* self) { return Self(self).GetStereoConvergence(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_stereoConvergence(MonoObject* self, float value) { Self(self).SetStereoConvergence(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetProjectionMatrix(MonoObject* self) { CameraSelf(self).ResetProjectionMatrix(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetAspect(MonoObject* self) { CameraSelf(self).ResetAspect(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_get_velocity(MonoObject* self, Vector3f* value) { *value = CameraSelf(self).GetVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_clearFlags(MonoObject* self) { return int(CameraSelf(self).GetClearFlags()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_clearFlags(MonoObject* self, int value) { CameraSelf(self).SetClearFlags(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_stereoEnabled(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetStereoEnabled()); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_stereoSeparation(MonoObject* self) { return CameraSelf(self).GetStereoSeparation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_stereoSeparation(MonoObject* self, float value) { CameraSelf(self).SetStereoSeparation(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_stereoConvergence(MonoObject* self) { return CameraSelf(self).GetStereoConvergence(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_stereoConvergence(MonoObject* self, float value) { CameraSelf(self).SetStereoConvergence(value); }
 
 // Point conversions and rays.
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_WorldToScreenPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).WorldToScreenPoint(*p);
+    *result = CameraSelf(self).WorldToScreenPoint(*p);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_WorldToViewportPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).WorldToViewportPoint(*p);
+    *result = CameraSelf(self).WorldToViewportPoint(*p);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ViewportToWorldPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).ViewportToWorldPoint(*p);
+    *result = CameraSelf(self).ViewportToWorldPoint(*p);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ScreenToWorldPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).ScreenToWorldPoint(*p);
+    *result = CameraSelf(self).ScreenToWorldPoint(*p);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ScreenToViewportPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).ScreenToViewportPoint(*p);
+    *result = CameraSelf(self).ScreenToViewportPoint(*p);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ViewportToScreenPoint(MonoObject* self, const Vector3f* p, Vector3f* result)
 {
-    *result = Self(self).ViewportToScreenPoint(*p);
+    *result = CameraSelf(self).ViewportToScreenPoint(*p);
 }
 
 // Origin, then the normalised direction: the managed Ray's layout.
@@ -204,11 +204,11 @@ struct RayResult
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ViewportPointToRay(MonoObject* self, const Vector3f* p, RayResult* result)
 {
-    Self(self).ViewportPointToRay(Vector3f(p->x, p->y, 0.0f), result->origin, result->direction);
+    CameraSelf(self).ViewportPointToRay(Vector3f(p->x, p->y, 0.0f), result->origin, result->direction);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ScreenPointToRay(MonoObject* self, const Vector3f* p, RayResult* result)
 {
-    Self(self).ScreenPointToRay(Vector3f(p->x, p->y, 0.0f), result->origin, result->direction);
+    CameraSelf(self).ScreenPointToRay(Vector3f(p->x, p->y, 0.0f), result->origin, result->direction);
 }
 
 // The camera lists.
@@ -248,31 +248,31 @@ float Camera_GetScreenHeight() { return float(GetScreenManager().GetHeight()); }
 
 // Rendering on demand.
 
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_DoClear(MonoObject* self) { Self(self).DoClear(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_DoClear(MonoObject* self) { CameraSelf(self).DoClear(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_Render(MonoObject* self)
 {
-    Self(self).StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+    CameraSelf(self).StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_RenderWithShader(MonoObject* self, MonoObject* shader, MonoString* tag)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     camera.StandaloneRender(kRenderFlagSetRenderTarget, ResolveManagedObjectWrapper<Shader>(shader), ManagedStringToEngineString(tag));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoString* tag)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     Shader* resolved = ResolveManagedObjectWrapper<Shader>(shader);
     camera.SetReplacementShader(resolved != nullptr ? resolved->GetInstanceID() : 0, ManagedStringToEngineString(tag));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self) { Self(self).ResetReplacementShader(); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_useOcclusionCulling(MonoObject* self) { return BoolToManaged(Self(self).GetOcclusionCulling()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self) { CameraSelf(self).ResetReplacementShader(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_useOcclusionCulling(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetOcclusionCulling()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_useOcclusionCulling(MonoObject* self, uint32_t value)
 {
-    Self(self).SetOcclusionCulling(BoolFromManaged(value));
+    CameraSelf(self).SetOcclusionCulling(BoolFromManaged(value));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_RenderDontRestore(MonoObject* self)
 {
-    Self(self).StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, std::string());
+    CameraSelf(self).StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, std::string());
 }
 
 void Camera_SetupCurrent(MonoObject* camera)
@@ -295,7 +295,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_Internal_RenderToCubemapRT(Mon
         ErrorString("Cubemap must not be null");
         return 0;
     }
-    return BoolToManaged(Self(self).RenderToCubemap(target->GetInstanceID(), faceMask));
+    return BoolToManaged(CameraSelf(self).RenderToCubemap(target->GetInstanceID(), faceMask));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* cubemap, int faceMask)
@@ -306,14 +306,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_Internal_RenderToCubemapTextur
         ErrorString("Cubemap must not be null");
         return 0;
     }
-    return BoolToManaged(Self(self).RenderToCubemapTexture(target, faceMask));
+    return BoolToManaged(CameraSelf(self).RenderToCubemapTexture(target, faceMask));
 }
 
 // Layer cull distances.
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Camera_get_layerCullDistances(MonoObject* self)
 {
-    return NewManagedValueArray(kManagedSingle, Self(self).GetLayerCullDistances(), 32, sizeof(float));
+    return NewManagedValueArray(kManagedSingle, CameraSelf(self).GetLayerCullDistances(), 32, sizeof(float));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullDistances(MonoObject* self, MonoArray* distances)
@@ -321,16 +321,16 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullDistances(MonoObject* se
     RaiseIfNull(distances);
     if (ManagedArrayLength(distances) != 32)
         RaiseVaravException("%s", " Array needs to contain exactly 32 floats for layerCullDistances.");
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     float values[32];
     std::memcpy(values, ManagedArrayElementAddress(distances, 0, sizeof(float)), sizeof(values));
     camera.SetLayerCullDistances(values);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_layerCullSpherical(MonoObject* self) { return BoolToManaged(Self(self).GetLayerCullSpherical()); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_layerCullSpherical(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetLayerCullSpherical()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullSpherical(MonoObject* self, uint32_t value)
 {
-    Self(self).SetLayerCullSpherical(BoolFromManaged(value));
+    CameraSelf(self).SetLayerCullSpherical(BoolFromManaged(value));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_CopyFrom(MonoObject* self, MonoObject* other)
@@ -341,18 +341,18 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_CopyFrom(MonoObject* self, MonoObject
         ErrorString("Camera to copy from must not be null");
         return;
     }
-    Self(self).CopyFrom(*source);
+    CameraSelf(self).CopyFrom(*source);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_depthTextureMode(MonoObject* self) { return int(Self(self).GetDepthTextureMode()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_depthTextureMode(MonoObject* self, int value) { Self(self).SetDepthTextureMode(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_depthTextureMode(MonoObject* self) { return int(CameraSelf(self).GetDepthTextureMode()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_depthTextureMode(MonoObject* self, int value) { CameraSelf(self).SetDepthTextureMode(uint32_t(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_clearStencilAfterLightingPass(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetClearStencilAfterLightingPass());
+    return BoolToManaged(CameraSelf(self).GetClearStencilAfterLightingPass());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_clearStencilAfterLightingPass(MonoObject* self, uint32_t value)
 {
-    Self(self).SetClearStencilAfterLightingPass(BoolFromManaged(value));
+    CameraSelf(self).SetClearStencilAfterLightingPass(BoolFromManaged(value));
 }
 
 MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*) { return 1; }
@@ -361,7 +361,7 @@ MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*) { return 1; }
 // everything on the plane's negative side is clipped.
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_CalculateObliqueMatrix(MonoObject* self, const Vector4f* plane, Matrix4x4f* result)
 {
-    const Matrix4x4f projection = Self(self).GetProjectionMatrix();
+    const Matrix4x4f projection = CameraSelf(self).GetProjectionMatrix();
     Matrix4x4f inverse;
     InvertMatrix4x4Full(projection.GetPtr(), inverse.GetPtr());
     const float corner[4] = {Sign(plane->x), Sign(plane->y), 1.0f, 1.0f};
@@ -378,13 +378,13 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_CalculateObliqueMatrix(
 
 #define CAMERA_CALL(member) {"VaravEngine.Camera::" #member, reinterpret_cast<const void*>(&Camera_##member)}
 
-struct Entry
+struct CameraBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kCameraCalls[] = {
+const CameraBindingEntry kCameraCalls[] = {
     CAMERA_CALL(get_fieldOfView),
     CAMERA_CALL(set_fieldOfView),
     CAMERA_CALL(get_nearClipPlane),
@@ -481,7 +481,7 @@ static_assert(sizeof(kCameraCalls) / sizeof(kCameraCalls[0]) == 90, "VaravEngine
 
 void RegisterCameraBindings()
 {
-    for (const Entry& entry : kCameraCalls)
+    for (const CameraBindingEntry& entry : kCameraCalls)
         Register(entry.name, entry.function);
 }
 

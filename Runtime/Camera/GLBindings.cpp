@@ -131,13 +131,13 @@ void GL_IssuePluginEvent(int eventID)
 
 #define GL_CALL(member) {"VaravEngine.GL::" #member, reinterpret_cast<const void*>(&GL_##member)}
 
-struct Entry
+struct GLBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kGLCalls[] = {
+const GLBindingEntry kGLCalls[] = {
     GL_CALL(Vertex3),
     GL_CALL(INTERNAL_CALL_Vertex),
     GL_CALL(INTERNAL_CALL_Color),
@@ -176,6 +176,6 @@ static_assert(sizeof(kGLCalls) / sizeof(kGLCalls[0]) == 32, "VaravEngine.GL has 
 
 void RegisterGLBindings()
 {
-    for (const Entry& entry : kGLCalls)
+    for (const GLBindingEntry& entry : kGLCalls)
         Register(entry.name, entry.function);
 }

@@ -245,13 +245,13 @@ void Graphics_SetupVertexLights(MonoArray* lights)
 
 #define GRAPHICS_CALL(member) {"VaravEngine.Graphics::" #member, reinterpret_cast<const void*>(&Graphics_##member)}
 
-struct Entry
+struct GraphicsBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kGraphicsCalls[] = {
+const GraphicsBindingEntry kGraphicsCalls[] = {
     GRAPHICS_CALL(Internal_DrawMeshTR),
     GRAPHICS_CALL(Internal_DrawMeshMatrix),
     GRAPHICS_CALL(INTERNAL_CALL_Internal_DrawMeshNow1),
@@ -276,6 +276,6 @@ const Entry kGraphicsCalls[] = {
 
 void RegisterGraphicsBindings()
 {
-    for (const Entry& entry : kGraphicsCalls)
+    for (const GraphicsBindingEntry& entry : kGraphicsCalls)
         Register(entry.name, entry.function);
 }

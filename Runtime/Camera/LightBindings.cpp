@@ -20,77 +20,77 @@ namespace
 // The flare asset belongs to the legacy effects, which build on this module.
 constexpr int kFlareClassID = 121;
 
-VARAV_RAISES_MANAGED_EXCEPTION Light& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Light& LightSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<Light>(self);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION int Light_get_type(MonoObject* self) { return Self(self).GetType(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_type(MonoObject* self, int value) { Self(self).SetType(value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value) { *value = Self(self).GetColor(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value) { Self(self).SetColor(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_intensity(MonoObject* self) { return Self(self).GetIntensity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_intensity(MonoObject* self, float value) { Self(self).SetIntensity(value); }
-VARAV_RAISES_MANAGED_EXCEPTION int Light_get_shadows(MonoObject* self) { return Self(self).GetShadows(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadows(MonoObject* self, int value) { Self(self).SetShadows(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowStrength(MonoObject* self) { return Self(self).GetShadowStrength(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowStrength(MonoObject* self, float value) { Self(self).SetShadowStrength(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowBias(MonoObject* self) { return Self(self).GetShadowBias(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowBias(MonoObject* self, float value) { Self(self).SetShadowBias(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowSoftness(MonoObject* self) { return Self(self).GetShadowSoftness(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowSoftness(MonoObject* self, float value) { Self(self).SetShadowSoftness(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowSoftnessFade(MonoObject* self) { return Self(self).GetShadowSoftnessFade(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowSoftnessFade(MonoObject* self, float value) { Self(self).SetShadowSoftnessFade(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_range(MonoObject* self) { return Self(self).GetRange(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_range(MonoObject* self, float value) { Self(self).SetRange(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_spotAngle(MonoObject* self) { return Self(self).GetSpotAngle(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_spotAngle(MonoObject* self, float value) { Self(self).SetSpotAngle(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Light_get_cookieSize(MonoObject* self) { return Self(self).GetCookieSize(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_cookieSize(MonoObject* self, float value) { Self(self).SetCookieSize(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Light_get_type(MonoObject* self) { return LightSelf(self).GetType(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_type(MonoObject* self, int value) { LightSelf(self).SetType(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value) { *value = LightSelf(self).GetColor(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value) { LightSelf(self).SetColor(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_intensity(MonoObject* self) { return LightSelf(self).GetIntensity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_intensity(MonoObject* self, float value) { LightSelf(self).SetIntensity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Light_get_shadows(MonoObject* self) { return LightSelf(self).GetShadows(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadows(MonoObject* self, int value) { LightSelf(self).SetShadows(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowStrength(MonoObject* self) { return LightSelf(self).GetShadowStrength(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowStrength(MonoObject* self, float value) { LightSelf(self).SetShadowStrength(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowBias(MonoObject* self) { return LightSelf(self).GetShadowBias(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowBias(MonoObject* self, float value) { LightSelf(self).SetShadowBias(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowSoftness(MonoObject* self) { return LightSelf(self).GetShadowSoftness(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowSoftness(MonoObject* self, float value) { LightSelf(self).SetShadowSoftness(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_shadowSoftnessFade(MonoObject* self) { return LightSelf(self).GetShadowSoftnessFade(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_shadowSoftnessFade(MonoObject* self, float value) { LightSelf(self).SetShadowSoftnessFade(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_range(MonoObject* self) { return LightSelf(self).GetRange(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_range(MonoObject* self, float value) { LightSelf(self).SetRange(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_spotAngle(MonoObject* self) { return LightSelf(self).GetSpotAngle(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_spotAngle(MonoObject* self, float value) { LightSelf(self).SetSpotAngle(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Light_get_cookieSize(MonoObject* self) { return LightSelf(self).GetCookieSize(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_cookieSize(MonoObject* self, float value) { LightSelf(self).SetCookieSize(value); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Light_get_cookie(MonoObject* self)
 {
-    return ManagedWrapperOf(Self(self).GetCookie());
+    return ManagedWrapperOf(LightSelf(self).GetCookie());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Light_set_cookie(MonoObject* self, MonoObject* cookie)
 {
-    Light& light = Self(self);
+    Light& light = LightSelf(self);
     light.SetCookie(ResolveManagedObjectWrapper<Texture>(cookie));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Light_get_flare(MonoObject* self)
 {
-    return ManagedWrapperOf(PPtr<Object>(Self(self).GetFlare()));
+    return ManagedWrapperOf(PPtr<Object>(LightSelf(self).GetFlare()));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Light_set_flare(MonoObject* self, MonoObject* flare)
 {
-    Light& light = Self(self);
+    Light& light = LightSelf(self);
     Object* resolved = GetEngineObjectOfManagedObject(flare, kFlareClassID);
     light.SetFlare(resolved != nullptr ? resolved->GetInstanceID() : 0);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION int Light_get_renderMode(MonoObject* self) { return Self(self).GetRenderMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Light_get_renderMode(MonoObject* self) { return LightSelf(self).GetRenderMode(); }
 
 // The value is refused before the light is looked at, so a destroyed light reports the value.
 VARAV_RAISES_MANAGED_EXCEPTION void Light_set_renderMode(MonoObject* self, int value)
 {
     if (static_cast<unsigned>(value) > kLightRenderNotImportant)
         RaiseArgumentException("Invalid value for renderMode");
-    Self(self).SetRenderMode(value);
+    LightSelf(self).SetRenderMode(value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Light_get_alreadyLightmapped(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetActuallyLightmapped());
+    return BoolToManaged(LightSelf(self).GetActuallyLightmapped());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Light_set_alreadyLightmapped(MonoObject* self, uint32_t value)
 {
-    Self(self).SetAlreadyLightmapped(BoolFromManaged(value));
+    LightSelf(self).SetAlreadyLightmapped(BoolFromManaged(value));
 }
-VARAV_RAISES_MANAGED_EXCEPTION int Light_get_cullingMask(MonoObject* self) { return int(Self(self).GetCullingMask()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_cullingMask(MonoObject* self, int value) { Self(self).SetCullingMask(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Light_get_cullingMask(MonoObject* self) { return int(LightSelf(self).GetCullingMask()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_cullingMask(MonoObject* self, int value) { LightSelf(self).SetCullingMask(uint32_t(value)); }
 
 int Light_get_pixelLightCount()
 {
@@ -127,13 +127,13 @@ MonoArray* Light_GetLights(int type, int layer)
 
 #define LIGHT_CALL(member) {"VaravEngine.Light::" #member, reinterpret_cast<const void*>(&Light_##member)}
 
-struct Entry
+struct LightBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kLightCalls[] = {
+const LightBindingEntry kLightCalls[] = {
     LIGHT_CALL(get_type),
     LIGHT_CALL(set_type),
     LIGHT_CALL(INTERNAL_get_color),
@@ -175,6 +175,6 @@ static_assert(sizeof(kLightCalls) / sizeof(kLightCalls[0]) == 35, "VaravEngine.L
 
 void RegisterLightBindings()
 {
-    for (const Entry& entry : kLightCalls)
+    for (const LightBindingEntry& entry : kLightCalls)
         Register(entry.name, entry.function);
 }

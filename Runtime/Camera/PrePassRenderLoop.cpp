@@ -142,7 +142,7 @@ bool PrePassEntryLess::operator()(const RenderQueueEntry& a, const RenderQueueEn
 
 namespace
 {
-void Encapsulate(MinMaxAABB& box, const MinMaxAABB& other)
+void EncapsulatePrePassBounds(MinMaxAABB& box, const MinMaxAABB& other)
 {
     box.Encapsulate(other.m_Min);
     box.Encapsulate(other.m_Max);
@@ -297,7 +297,7 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
         if (subShader < 0 || compiled == nullptr || subShader >= compiled->GetSubShaderCount() || material == nullptr)
         {
             if (inRange && renderer.GetReceiveShadows())
-                Encapsulate(receivers, MinMaxAABB(node.worldAABB));
+                EncapsulatePrePassBounds(receivers, MinMaxAABB(node.worldAABB));
             leftovers.push_back(entry);
             continue;
         }
@@ -341,7 +341,7 @@ RenderTexture* PrePassLoop::RenderBasePass(const LightLayerStencilMap& map, dyna
                 renderer.ApplyCustomProperties();
                 channels = material->SetPassWithShader(int(p), shader, subShader);
             }
-            Encapsulate(receivers, MinMaxAABB(node.worldAABB));
+            EncapsulatePrePassBounds(receivers, MinMaxAABB(node.worldAABB));
             if (channels != nullptr)
                 batcher.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
         }

@@ -12,11 +12,11 @@ using BindingHelpers::Register;
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION Projector& Self(MonoObject* self) { return ResolveManagedObjectWrapperOrRaise<Projector>(self); }
+VARAV_RAISES_MANAGED_EXCEPTION Projector& ProjectorSelf(MonoObject* self) { return ResolveManagedObjectWrapperOrRaise<Projector>(self); }
 
 #define PROJECTOR_FLOAT(name)                                                                                                             \
-    VARAV_RAISES_MANAGED_EXCEPTION float Projector_get_##name(MonoObject* self) { return Self(self).Get##name(); }                        \
-    VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_##name(MonoObject* self, float value) { Self(self).Set##name(value); }
+    VARAV_RAISES_MANAGED_EXCEPTION float Projector_get_##name(MonoObject* self) { return ProjectorSelf(self).Get##name(); }                        \
+    VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_##name(MonoObject* self, float value) { ProjectorSelf(self).Set##name(value); }
 
 PROJECTOR_FLOAT(NearClipPlane)
 PROJECTOR_FLOAT(FarClipPlane)
@@ -26,17 +26,17 @@ PROJECTOR_FLOAT(OrthographicSize)
 
 #undef PROJECTOR_FLOAT
 
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Projector_get_Orthographic(MonoObject* self) { return BoolToManaged(Self(self).GetOrthographic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_Orthographic(MonoObject* self, uint32_t value) { Self(self).SetOrthographic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Projector_get_Orthographic(MonoObject* self) { return BoolToManaged(ProjectorSelf(self).GetOrthographic()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_Orthographic(MonoObject* self, uint32_t value) { ProjectorSelf(self).SetOrthographic(BoolFromManaged(value)); }
 
-VARAV_RAISES_MANAGED_EXCEPTION int Projector_get_IgnoreLayers(MonoObject* self) { return int(Self(self).GetIgnoreLayers()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_IgnoreLayers(MonoObject* self, int value) { Self(self).SetIgnoreLayers(uint32_t(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Projector_get_IgnoreLayers(MonoObject* self) { return int(ProjectorSelf(self).GetIgnoreLayers()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_IgnoreLayers(MonoObject* self, int value) { ProjectorSelf(self).SetIgnoreLayers(uint32_t(value)); }
 
 // Held by reference: a destroyed material reads back as null.
-VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Projector_get_Material(MonoObject* self) { return ManagedWrapperOf(Self(self).GetMaterial()); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Projector_get_Material(MonoObject* self) { return ManagedWrapperOf(ProjectorSelf(self).GetMaterial()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_Material(MonoObject* self, MonoObject* material)
 {
-    Projector& projector = Self(self);
+    Projector& projector = ProjectorSelf(self);
     projector.SetMaterial(ResolveManagedObjectWrapper<Varav::Material>(material));
 }
 

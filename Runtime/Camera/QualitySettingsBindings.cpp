@@ -162,13 +162,13 @@ void QualitySettings_set_blendWeights(int value)
 
 #define QUALITY_CALL(member) {"VaravEngine.QualitySettings::" #member, reinterpret_cast<const void*>(&QualitySettings_##member)}
 
-struct Entry
+struct QualityBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kQualitySettingsCalls[] = {
+const QualityBindingEntry kQualitySettingsCalls[] = {
     QUALITY_CALL(get_names),
     QUALITY_CALL(GetQualityLevel),
     QUALITY_CALL(SetQualityLevel),
@@ -212,6 +212,6 @@ static_assert(sizeof(kQualitySettingsCalls) / sizeof(kQualitySettingsCalls[0]) =
 
 void RegisterQualitySettingsBindings()
 {
-    for (const Entry& entry : kQualitySettingsCalls)
+    for (const QualityBindingEntry& entry : kQualitySettingsCalls)
         Register(entry.name, entry.function);
 }

@@ -23,7 +23,7 @@ Result ReadSettings(Read read, Result fallback)
 }
 
 template <class Change>
-void ChangeSettings(Change change)
+void ChangeRenderSettings(Change change)
 {
     if (RenderSettings* settings = GetRenderSettingsPtr())
         change(*settings);
@@ -35,7 +35,7 @@ MonoBoolean RenderSettings_get_fog()
 }
 void RenderSettings_set_fog(uint32_t value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFog(BoolFromManaged(value)); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFog(BoolFromManaged(value)); });
 }
 int RenderSettings_get_fogMode()
 {
@@ -43,7 +43,7 @@ int RenderSettings_get_fogMode()
 }
 void RenderSettings_set_fogMode(int value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFogMode(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFogMode(value); });
 }
 void RenderSettings_INTERNAL_get_fogColor(ColorRGBAf* value)
 {
@@ -51,7 +51,7 @@ void RenderSettings_INTERNAL_get_fogColor(ColorRGBAf* value)
 }
 void RenderSettings_INTERNAL_set_fogColor(const ColorRGBAf* value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFogColor(*value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFogColor(*value); });
 }
 float RenderSettings_get_fogDensity()
 {
@@ -59,7 +59,7 @@ float RenderSettings_get_fogDensity()
 }
 void RenderSettings_set_fogDensity(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFogDensity(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFogDensity(value); });
 }
 float RenderSettings_get_fogStartDistance()
 {
@@ -67,7 +67,7 @@ float RenderSettings_get_fogStartDistance()
 }
 void RenderSettings_set_fogStartDistance(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFogStartDistance(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFogStartDistance(value); });
 }
 float RenderSettings_get_fogEndDistance()
 {
@@ -75,7 +75,7 @@ float RenderSettings_get_fogEndDistance()
 }
 void RenderSettings_set_fogEndDistance(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFogEndDistance(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFogEndDistance(value); });
 }
 void RenderSettings_INTERNAL_get_ambientLight(ColorRGBAf* value)
 {
@@ -83,7 +83,7 @@ void RenderSettings_INTERNAL_get_ambientLight(ColorRGBAf* value)
 }
 void RenderSettings_INTERNAL_set_ambientLight(const ColorRGBAf* value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetAmbientLight(*value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetAmbientLight(*value); });
 }
 float RenderSettings_get_haloStrength()
 {
@@ -91,7 +91,7 @@ float RenderSettings_get_haloStrength()
 }
 void RenderSettings_set_haloStrength(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetHaloStrength(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetHaloStrength(value); });
 }
 float RenderSettings_get_flareStrength()
 {
@@ -99,7 +99,7 @@ float RenderSettings_get_flareStrength()
 }
 void RenderSettings_set_flareStrength(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFlareStrength(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFlareStrength(value); });
 }
 float RenderSettings_get_flareFadeSpeed()
 {
@@ -107,7 +107,7 @@ float RenderSettings_get_flareFadeSpeed()
 }
 void RenderSettings_set_flareFadeSpeed(float value)
 {
-    ChangeSettings([&](RenderSettings& s) { s.SetFlareFadeSpeed(value); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetFlareFadeSpeed(value); });
 }
 MonoObject* RenderSettings_get_skybox()
 {
@@ -117,18 +117,18 @@ MonoObject* RenderSettings_get_skybox()
 void RenderSettings_set_skybox(MonoObject* material)
 {
     Varav::Material* resolved = ResolveManagedObjectWrapper<Varav::Material>(material);
-    ChangeSettings([&](RenderSettings& s) { s.SetSkybox(resolved); });
+    ChangeRenderSettings([&](RenderSettings& s) { s.SetSkybox(resolved); });
 }
 
 #define RENDER_SETTINGS_CALL(member) {"VaravEngine.RenderSettings::" #member, reinterpret_cast<const void*>(&RenderSettings_##member)}
 
-struct Entry
+struct RenderSettingsBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kRenderSettingsCalls[] = {
+const RenderSettingsBindingEntry kRenderSettingsCalls[] = {
     RENDER_SETTINGS_CALL(get_fog),
     RENDER_SETTINGS_CALL(set_fog),
     RENDER_SETTINGS_CALL(get_fogMode),
@@ -157,6 +157,6 @@ static_assert(sizeof(kRenderSettingsCalls) / sizeof(kRenderSettingsCalls[0]) == 
 
 void RegisterRenderSettingsBindings()
 {
-    for (const Entry& entry : kRenderSettingsCalls)
+    for (const RenderSettingsBindingEntry& entry : kRenderSettingsCalls)
         Register(entry.name, entry.function);
 }

@@ -28,7 +28,7 @@ using BindingHelpers::Register;
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION Renderer& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Renderer& RendererSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<Renderer>(self);
 }
@@ -45,22 +45,22 @@ MonoObject* TransformWrapper(int32_t instanceID)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Renderer_get_staticBatchRootTransform(MonoObject* self)
 {
-    return TransformWrapper(Self(self).GetStaticBatchRoot());
+    return TransformWrapper(RendererSelf(self).GetStaticBatchRoot());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_staticBatchRootTransform(MonoObject* self, MonoObject* transform)
 {
-    Self(self).SetStaticBatchRoot(ScriptingObjectToPPtr<Transform>(transform).GetInstanceID());
+    RendererSelf(self).SetStaticBatchRoot(ScriptingObjectToPPtr<Transform>(transform).GetInstanceID());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Renderer_get_staticBatchIndex(MonoObject* self)
 {
-    return Self(self).GetStaticBatchKey();
+    return RendererSelf(self).GetStaticBatchKey();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_SetSubsetIndex(MonoObject* self, int materialIndex, int subsetIndex)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (renderer.GetMaterialCount() < materialIndex + 1)
         renderer.ResizeMaterialList(materialIndex + 1);
     renderer.SetSubsetIndex(materialIndex, subsetIndex);
@@ -68,58 +68,58 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_SetSubsetIndex(MonoObject* self, in
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_isPartOfStaticBatch(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetStaticBatchKey() != 0);
+    return BoolToManaged(RendererSelf(self).GetStaticBatchKey() != 0);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_INTERNAL_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* matrix)
 {
-    Self(self).GetWorldToLocalMatrix(*matrix);
+    RendererSelf(self).GetWorldToLocalMatrix(*matrix);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* matrix)
 {
-    Self(self).GetLocalToWorldMatrix(*matrix);
+    RendererSelf(self).GetLocalToWorldMatrix(*matrix);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_enabled(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetEnabled());
+    return BoolToManaged(RendererSelf(self).GetEnabled());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_enabled(MonoObject* self, MonoBoolean enabled)
 {
-    Self(self).SetEnabled(BoolFromManaged(enabled));
+    RendererSelf(self).SetEnabled(BoolFromManaged(enabled));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_castShadows(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetCastShadows());
+    return BoolToManaged(RendererSelf(self).GetCastShadows());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_castShadows(MonoObject* self, MonoBoolean cast)
 {
-    Self(self).SetCastShadows(BoolFromManaged(cast));
+    RendererSelf(self).SetCastShadows(BoolFromManaged(cast));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_receiveShadows(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetReceiveShadows());
+    return BoolToManaged(RendererSelf(self).GetReceiveShadows());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_receiveShadows(MonoObject* self, MonoBoolean receive)
 {
-    Self(self).SetReceiveShadows(BoolFromManaged(receive));
+    RendererSelf(self).SetReceiveShadows(BoolFromManaged(receive));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Renderer_get_material(MonoObject* self)
 {
-    return MaterialWrapper(Self(self).GetMaterialInstance(0));
+    return MaterialWrapper(RendererSelf(self).GetMaterialInstance(0));
 }
 
 // A list of none or one entry becomes one entry; a longer list keeps its length.
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_material(MonoObject* self, MonoObject* material)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (renderer.GetMaterialCount() < 1)
         renderer.ResizeMaterialList(1);
     renderer.SetMaterial(ScriptingObjectToPPtr<Varav::Material>(material).GetInstanceID(), 0);
@@ -127,13 +127,13 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_material(MonoObject* self, Mono
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Renderer_get_sharedMaterial(MonoObject* self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     return renderer.GetMaterialCount() != 0 ? MaterialWrapper(renderer.GetMaterial(0)) : nullptr;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Renderer_get_sharedMaterials(MonoObject* self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     const Renderer::MaterialArray& materials = renderer.GetMaterials();
     std::vector<int32_t> ids;
     ids.reserve(materials.size());
@@ -144,7 +144,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Renderer_get_sharedMaterials(MonoObjec
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* materials)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (materials == nullptr)
         RaiseNullReferenceException("material array is null");
     const int count = int(ManagedArrayLength(materials));
@@ -158,7 +158,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_sharedMaterials(MonoObject* sel
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Renderer_get_materials(MonoObject* self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     const int count = renderer.GetMaterialCount();
     std::vector<int32_t> ids(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i)
@@ -168,7 +168,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Renderer_get_materials(MonoObject* sel
 
 VARAV_RAISES_MANAGED_EXCEPTION AABB Renderer_get_bounds(MonoObject* self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     AABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     if (Varav::GameObject* gameObject = renderer.GetGameObjectPtr())
         if (!CalculateGameObjectBounds(*gameObject, bounds))
@@ -178,52 +178,52 @@ VARAV_RAISES_MANAGED_EXCEPTION AABB Renderer_get_bounds(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION int Renderer_get_lightmapIndex(MonoObject* self)
 {
-    return Self(self).GetLightmapIndex();
+    return RendererSelf(self).GetLightmapIndex();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_lightmapIndex(MonoObject* self, int index)
 {
-    Self(self).SetLightmapIndex(index);
+    RendererSelf(self).SetLightmapIndex(index);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_INTERNAL_get_lightmapTilingOffset(MonoObject* self, Vector4f* value)
 {
-    *value = Self(self).GetLightmapTilingOffset();
+    *value = RendererSelf(self).GetLightmapTilingOffset();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_INTERNAL_set_lightmapTilingOffset(MonoObject* self, const Vector4f* value)
 {
-    Self(self).SetLightmapTilingOffset(*value);
+    RendererSelf(self).SetLightmapTilingOffset(*value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_isVisible(MonoObject* self)
 {
-    return BoolToManaged(Self(self).IsVisible());
+    return BoolToManaged(RendererSelf(self).IsVisible());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_useLightProbes(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetUseLightProbes());
+    return BoolToManaged(RendererSelf(self).GetUseLightProbes());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_useLightProbes(MonoObject* self, MonoBoolean use)
 {
-    Self(self).SetUseLightProbes(BoolFromManaged(use));
+    RendererSelf(self).SetUseLightProbes(BoolFromManaged(use));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Renderer_get_lightProbeAnchor(MonoObject* self)
 {
-    return TransformWrapper(Self(self).GetLightProbeAnchor());
+    return TransformWrapper(RendererSelf(self).GetLightProbeAnchor());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_lightProbeAnchor(MonoObject* self, MonoObject* anchor)
 {
-    Self(self).SetLightProbeAnchor(ScriptingObjectToPPtr<Transform>(anchor).GetInstanceID());
+    RendererSelf(self).SetLightProbeAnchor(ScriptingObjectToPPtr<Transform>(anchor).GetInstanceID());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* properties)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (const MaterialPropertyBlock* block = GetMaterialPropertyBlockOfManagedObject(properties))
         renderer.SetPropertyBlock(*block);
     else
@@ -232,7 +232,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_SetPropertyBlock(MonoObject* self, 
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_GetPropertyBlock(MonoObject* self, MonoObject* destination)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     MaterialPropertyBlock* block = GetMaterialPropertyBlockOfManagedObject(destination);
     if (block == nullptr)
         RaiseNullReferenceException("dest property block is null");
@@ -241,34 +241,34 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_GetPropertyBlock(MonoObject* self, 
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Renderer_get_sortingLayerName(MonoObject* self)
 {
-    return NewManagedStringFromStdString(Self(self).GetSortingLayerName());
+    return NewManagedStringFromStdString(RendererSelf(self).GetSortingLayerName());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_sortingLayerName(MonoObject* self, MonoString* name)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     renderer.SetSortingLayerName(ManagedStringToEngineString(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Renderer_get_sortingLayerID(MonoObject* self)
 {
-    return Self(self).GetSortingLayerID();
+    return RendererSelf(self).GetSortingLayerID();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_sortingLayerID(MonoObject* self, int id)
 {
-    Self(self).SetSortingLayerID(id);
+    RendererSelf(self).SetSortingLayerID(id);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Renderer_get_sortingOrder(MonoObject* self)
 {
-    return Self(self).GetSortingOrder();
+    return RendererSelf(self).GetSortingOrder();
 }
 
 // The low 16 bits, taken as signed.
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_sortingOrder(MonoObject* self, int order)
 {
-    Self(self).SetSortingOrder(int16_t(uint16_t(uint32_t(order) & 0xFFFFu)));
+    RendererSelf(self).SetSortingOrder(int16_t(uint16_t(uint32_t(order) & 0xFFFFu)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Renderer_Render(MonoObject* self, int materialIndex)
@@ -282,7 +282,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Renderer_Render(MonoObject* self, int materi
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView(device.GetViewMatrix());
     const Matrix4x4f savedWorld(device.GetWorldMatrix());
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     Matrix4x4f world;
     const int type = renderer.GetRootTransform().CalculateLocalToWorldMatrix(world);
     SetDeviceWorldMatrixAndType(world, type);

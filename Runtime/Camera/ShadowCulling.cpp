@@ -36,7 +36,7 @@ Vector3f ClipToWorld(const Matrix4x4f& clipToWorld, const Vector3f& clip)
 }
 
 // How far the box reaches along the normal from its centre.
-float Reach(const Vector3f& n, const AABB& box)
+float ShadowCasterReach(const Vector3f& n, const AABB& box)
 {
     return std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
 }
@@ -254,7 +254,7 @@ bool IsShadowCasterCandidate(const ShadowCasterFilter& filter, const SceneNode& 
     if (data.layerCullSpherical)
         return SqrMagnitude(bounds.m_Center - data.position) <= d * d;
     const Vector3f& n = data.shadowCullPlanes[kPlaneFar].normal;
-    return Dot(n, bounds.m_Center) + d + data.viewOffset + Reach(n, bounds) >= 0.0f;
+    return Dot(n, bounds.m_Center) + d + data.viewOffset + ShadowCasterReach(n, bounds) >= 0.0f;
 }
 
 void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excludeLightmapped, CullingOutput& out)

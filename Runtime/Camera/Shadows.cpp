@@ -20,7 +20,7 @@ struct ShadowKeywords
     int off, depth, screen, cube, soft, splitSpheres, native;
 };
 
-const ShadowKeywords& Keywords()
+const ShadowKeywords& ShadowPassKeywords()
 {
     static const ShadowKeywords k = {GetShaderKeywordIndex("SHADOWS_OFF"),    GetShaderKeywordIndex("SHADOWS_DEPTH"),
                                      GetShaderKeywordIndex("SHADOWS_SCREEN"), GetShaderKeywordIndex("SHADOWS_CUBE"),
@@ -48,7 +48,7 @@ bool SoftShadowsEnabled()
 
 void SetNoShadowKeywords()
 {
-    const ShadowKeywords& k = Keywords();
+    const ShadowKeywords& k = ShadowPassKeywords();
     GlobalShaderKeywords.Enable(k.off);
     for (int keyword : {k.depth, k.screen, k.cube, k.soft, k.splitSpheres, k.native})
         GlobalShaderKeywords.Disable(keyword);
@@ -56,7 +56,7 @@ void SetNoShadowKeywords()
 
 void SetShadowKeywords(int lightType, int shadowType, bool screen, bool allowSoft)
 {
-    const ShadowKeywords& k = Keywords();
+    const ShadowKeywords& k = ShadowPassKeywords();
     GlobalShaderKeywords.Disable(k.off);
     GlobalShaderKeywords.Disable(k.native);
     Switch(k.soft, shadowType == 2 && allowSoft);

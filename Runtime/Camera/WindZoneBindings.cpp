@@ -11,14 +11,14 @@ using BindingHelpers::Register;
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION WindZone& Self(MonoObject* self) { return ResolveManagedObjectWrapperOrRaise<WindZone>(self); }
+VARAV_RAISES_MANAGED_EXCEPTION WindZone& WindZoneSelf(MonoObject* self) { return ResolveManagedObjectWrapperOrRaise<WindZone>(self); }
 
-VARAV_RAISES_MANAGED_EXCEPTION int WindZone_get_mode(MonoObject* self) { return Self(self).GetMode(); }
-VARAV_RAISES_MANAGED_EXCEPTION void WindZone_set_mode(MonoObject* self, int value) { Self(self).SetMode(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int WindZone_get_mode(MonoObject* self) { return WindZoneSelf(self).GetMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void WindZone_set_mode(MonoObject* self, int value) { WindZoneSelf(self).SetMode(value); }
 
 #define WINDZONE_FLOAT(managed, native)                                                                                                   \
-    VARAV_RAISES_MANAGED_EXCEPTION float WindZone_get_##managed(MonoObject* self) { return Self(self).Get##native(); }                   \
-    VARAV_RAISES_MANAGED_EXCEPTION void WindZone_set_##managed(MonoObject* self, float value) { Self(self).Set##native(value); }
+    VARAV_RAISES_MANAGED_EXCEPTION float WindZone_get_##managed(MonoObject* self) { return WindZoneSelf(self).Get##native(); }                   \
+    VARAV_RAISES_MANAGED_EXCEPTION void WindZone_set_##managed(MonoObject* self, float value) { WindZoneSelf(self).Set##native(value); }
 
 WINDZONE_FLOAT(radius, Radius)
 WINDZONE_FLOAT(windMain, WindMain)

@@ -30,7 +30,7 @@ const uint16_t kGUITextureQuadIndices[6] = {0, 2, 1, 1, 2, 3};
 
 namespace
 {
-const int kHideAndDontSave = 13;
+const int kGUITextureHideAndDontSave = 13;
 const uint32_t kGUITextureChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 PPtr<Varav::Material> gGUITextureMaterial;
@@ -86,7 +86,7 @@ Varav::Material* GetGUITextureMaterial()
     if (resource == nullptr || !resource->IsDerivedFrom(Shader::kClassID))
         return nullptr;
     Shader* shader = static_cast<Shader*>(resource);
-    Varav::Material* material = Varav::Material::CreateWithShader(shader, kHideAndDontSave);
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, kGUITextureHideAndDontSave);
     gGUITextureShader = PPtr<Shader>(shader);
     gGUITextureMaterial = PPtr<Varav::Material>(material);
     return material;

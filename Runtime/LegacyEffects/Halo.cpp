@@ -28,7 +28,7 @@ IMPLEMENT_OBJECT_SERIALIZE(HaloLayer)
 
 namespace
 {
-const int kHideAndDontSave = 13;
+const int kHaloHideAndDontSave = 13;
 const int kHaloQueue = 3000;
 const int kVerticesPerHalo = 21;
 const int kAwakeFromLoad = 1;
@@ -58,7 +58,7 @@ Varav::Material* GetHaloMaterial()
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
     if (shader == nullptr)
         return nullptr;
-    Varav::Material* material = Varav::Material::CreateWithShader(shader, kHideAndDontSave);
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, kHaloHideAndDontSave);
     gHaloMaterial = PPtr<Varav::Material>(material);
     return material;
 }

@@ -21,7 +21,7 @@ void LensFlareTransformChanged(Object* receiver, int, MessageData&)
     static_cast<LensFlare*>(receiver)->RefreshFlare();
 }
 
-const int kAwakeFromLoad = 1;
+const int kLensFlareAwakeFromLoad = 1;
 } // namespace
 
 void LensFlare::RegisterCallbacks()
@@ -55,7 +55,7 @@ void LensFlare::ResetToDefaults()
 void LensFlare::AwakeAfterLoad(int awakeMode)
 {
     Behaviour::AwakeAfterLoad(awakeMode);
-    if ((awakeMode & kAwakeFromLoad) == 0)
+    if ((awakeMode & kLensFlareAwakeFromLoad) == 0)
         RefreshFlare();
 }
 

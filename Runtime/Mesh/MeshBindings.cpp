@@ -34,7 +34,7 @@ enum
     kMeshAwakeFromScript = 4
 };
 
-VARAV_RAISES_MANAGED_EXCEPTION Mesh& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Mesh& MeshSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<Mesh>(self);
 }
@@ -83,17 +83,17 @@ void Mesh_Internal_Create(MonoObject* mono)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_Clear(MonoObject* self, MonoBoolean keepVertexLayout)
 {
-    Self(self).Clear(BoolFromManaged(keepVertexLayout));
+    MeshSelf(self).Clear(BoolFromManaged(keepVertexLayout));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Mesh_get_isReadable(MonoObject* self)
 {
-    return BoolToManaged(Self(self).IsReadable());
+    return BoolToManaged(MeshSelf(self).IsReadable());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_vertices(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "vertices"))
         return EmptyArray(kManagedVector3);
     return ChannelArray(mesh, kShaderChannelVertex, kManagedVector3, sizeof(Vector3f));
@@ -101,14 +101,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_vertices(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_vertices(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "vertices"))
         mesh.SetVertices(Elements<Vector3f>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_normals(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "normals"))
         return EmptyArray(kManagedVector3);
     return ChannelArray(mesh, kShaderChannelNormal, kManagedVector3, sizeof(Vector3f));
@@ -116,14 +116,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_normals(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_normals(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "normals"))
         mesh.SetNormals(Elements<Vector3f>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_tangents(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "tangents"))
         return EmptyArray(kManagedVector4);
     return ChannelArray(mesh, kShaderChannelTangent, kManagedVector4, sizeof(Vector4f));
@@ -131,14 +131,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_tangents(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_tangents(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "tangents"))
         mesh.SetTangents(Elements<Vector4f>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_uv(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "uv"))
         return EmptyArray(kManagedVector2);
     return ChannelArray(mesh, kShaderChannelTexCoord0, kManagedVector2, sizeof(Vector2f));
@@ -146,14 +146,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_uv(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_uv(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "uv"))
         mesh.SetUV(0, Elements<Vector2f>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_uv2(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "uv2"))
         return EmptyArray(kManagedVector2);
     return ChannelArray(mesh, kShaderChannelTexCoord1, kManagedVector2, sizeof(Vector2f));
@@ -161,24 +161,24 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_uv2(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_uv2(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "uv2"))
         mesh.SetUV(1, Elements<Vector2f>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_INTERNAL_get_bounds(MonoObject* self, AABB* bounds)
 {
-    *bounds = Self(self).GetBounds();
+    *bounds = MeshSelf(self).GetBounds();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_INTERNAL_set_bounds(MonoObject* self, const AABB* bounds)
 {
-    Self(self).SetBounds(*bounds);
+    MeshSelf(self).SetBounds(*bounds);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_colors(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "colors") || !mesh.GetVertexData().HasChannel(kShaderChannelColor))
         return EmptyArray(kManagedColor);
     std::vector<ColorRGBAf> colors;
@@ -188,14 +188,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_colors(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_colors(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "colors"))
         mesh.SetColors(Elements<ColorRGBAf>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_colors32(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "colors") || !mesh.GetVertexData().HasChannel(kShaderChannelColor))
         return EmptyArray(kManagedColor32);
     std::vector<ColorRGBA32> colors;
@@ -205,21 +205,21 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_colors32(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_colors32(MonoObject* self, MonoArray* values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptAccess(mesh, "colors"))
         mesh.SetColors32(Elements<ColorRGBA32>(values), Count(values));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_RecalculateBounds(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptCall(mesh, "RecalculateBounds()"))
         mesh.RecalculateBounds();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_RecalculateNormals(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptCall(mesh, "RecalculateNormals()"))
         mesh.RecalculateNormals();
 }
@@ -230,7 +230,7 @@ void Mesh_Optimize(MonoObject*)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_triangles(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     std::vector<int> indices;
     if (MeshAllowsScriptAccess(mesh, "triangles"))
         mesh.GetTriangles(indices);
@@ -239,7 +239,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_triangles(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_triangles(MonoObject* self, MonoArray* triangles)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!MeshAllowsScriptAccess(mesh, "triangles"))
         return;
     mesh.SetSubMeshCount(1);
@@ -248,7 +248,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_triangles(MonoObject* self, MonoArr
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_GetTriangles(MonoObject* self, int submesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     std::vector<int> indices;
     if (MeshAllowsScriptCall(mesh, "GetTriangles()"))
         mesh.GetSubMeshTriangles(indices, submesh);
@@ -257,14 +257,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_GetTriangles(MonoObject* self, in
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_SetTriangles(MonoObject* self, MonoArray* triangles, int submesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptCall(mesh, "SetTriangles()"))
         mesh.SetTrianglesFromScript(Elements<int32_t>(triangles), Count(triangles), submesh, kPrimitiveTriangles);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_GetIndices(MonoObject* self, int submesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     std::vector<int> indices;
     if (MeshAllowsScriptCall(mesh, "GetIndices()"))
         mesh.GetIndices(indices, submesh);
@@ -273,24 +273,24 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_GetIndices(MonoObject* self, int 
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_SetIndices(MonoObject* self, MonoArray* indices, int topology, int submesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (MeshAllowsScriptCall(mesh, "SetIndices()"))
         mesh.SetTrianglesFromScript(Elements<int32_t>(indices), Count(indices), submesh, topology);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Mesh_GetTopology(MonoObject* self, int submesh)
 {
-    return GetSubMeshTopologyFromScript(Self(self), submesh);
+    return GetSubMeshTopologyFromScript(MeshSelf(self), submesh);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Mesh_get_vertexCount(MonoObject* self)
 {
-    return int(Self(self).GetVertexCount());
+    return int(MeshSelf(self).GetVertexCount());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Mesh_get_subMeshCount(MonoObject* self)
 {
-    return Self(self).GetSubMeshCount();
+    return MeshSelf(self).GetSubMeshCount();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_subMeshCount(MonoObject* self, int count)
@@ -301,19 +301,19 @@ VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_subMeshCount(MonoObject* self, int 
         ErrorString("subMeshCount can't be set to negative value");
         return;
     }
-    SetSubMeshCountFromScript(Self(self), count);
+    SetSubMeshCountFromScript(MeshSelf(self), count);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_SetTriangleStrip(MonoObject* self, MonoArray* strip, int submesh)
 {
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     AppendStripAsTriangles32(Elements<uint32_t>(strip), Count(strip), triangles);
-    Self(self).SetTrianglesFromScript(triangles.data(), int(triangles.size()), submesh, kPrimitiveTriangles);
+    MeshSelf(self).SetTrianglesFromScript(triangles.data(), int(triangles.size()), submesh, kPrimitiveTriangles);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_GetTriangleStrip(MonoObject* self, int submesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     std::vector<int> triangles;
     mesh.GetSubMeshTriangles(triangles, submesh);
     dynamic_array<uint32_t> strip(kMemTempAlloc);
@@ -343,46 +343,46 @@ VARAV_RAISES_MANAGED_EXCEPTION void Mesh_CombineMeshes(MonoObject* self, MonoArr
         instances[size_t(i)].subMeshIndex = source[i].subMeshIndex;
         instances[size_t(i)].mesh = PPtr<Mesh>(source[i].meshInstanceID).Deref();
     }
-    Mesh& target = Self(self);
+    Mesh& target = MeshSelf(self);
     CombineMeshes(instances.data(), count, target, BoolFromManaged(mergeSubMeshes), BoolFromManaged(useMatrices));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_boneWeights(MonoObject* self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     const std::vector<BoneInfluence>& skin = mesh.GetSkin();
     return NewManagedValueArray(kManagedBoneWeight, skin.data(), skin.size(), sizeof(BoneInfluence));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_boneWeights(MonoObject* self, MonoArray* weights)
 {
-    Self(self).SetBoneWeights(Elements<BoneInfluence>(weights), Count(weights));
+    MeshSelf(self).SetBoneWeights(Elements<BoneInfluence>(weights), Count(weights));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Mesh_get_bindposes(MonoObject* self)
 {
-    const std::vector<Matrix4x4f>& poses = Self(self).GetBindposes();
+    const std::vector<Matrix4x4f>& poses = MeshSelf(self).GetBindposes();
     return NewManagedValueArray(kManagedMatrix4x4, poses.data(), poses.size(), sizeof(Matrix4x4f));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_set_bindposes(MonoObject* self, MonoArray* poses)
 {
-    Self(self).SetBindposes(Elements<Matrix4x4f>(poses), Count(poses));
+    MeshSelf(self).SetBindposes(Elements<Matrix4x4f>(poses), Count(poses));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_MarkDynamic(MonoObject* self)
 {
-    MarkDynamicFromScript(Self(self));
+    MarkDynamicFromScript(MeshSelf(self));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Mesh_UploadMeshData(MonoObject* self, MonoBoolean markNoLongerReadable)
 {
-    UploadMeshDataFromScript(Self(self), BoolFromManaged(markNoLongerReadable));
+    UploadMeshDataFromScript(MeshSelf(self), BoolFromManaged(markNoLongerReadable));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Mesh_get_blendShapeCount(MonoObject* self)
 {
-    return Self(self).GetBlendShapeData().GetChannelCount();
+    return MeshSelf(self).GetBlendShapeData().GetChannelCount();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Mesh_GetBlendShapeName(MonoObject* self, int index)
@@ -390,7 +390,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoString* Mesh_GetBlendShapeName(MonoObject* se
     // A negative index is refused before the mesh is looked at.
     if (index < 0)
         RaiseArgumentException("%s", kBlendShapeIndexOutOfRange);
-    const char* name = GetBlendShapeNameFromScript(Self(self), index);
+    const char* name = GetBlendShapeNameFromScript(MeshSelf(self), index);
     if (name == nullptr)
         RaiseArgumentException("%s", kBlendShapeIndexOutOfRange);
     return NewManagedStringFromCString(name);
@@ -399,7 +399,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoString* Mesh_GetBlendShapeName(MonoObject* se
 VARAV_RAISES_MANAGED_EXCEPTION int Mesh_GetBlendShapeIndex(MonoObject* self, MonoString* name)
 {
     const std::string text = ManagedStringToEngineString(name);
-    return Self(self).FindBlendShapeIndex(text.c_str());
+    return MeshSelf(self).FindBlendShapeIndex(text.c_str());
 }
 
 // CombineInstance.

@@ -72,29 +72,29 @@ private:
     Matrix4x4f* m_Data;
 };
 
-SkinnedMeshRenderer& Receiver(Object* receiver)
+SkinnedMeshRenderer& SkinnedReceiver(Object* receiver)
 {
     return *static_cast<SkinnedMeshRenderer*>(receiver);
 }
 
 void HandleBecameVisible(Object* receiver, int, MessageData&)
 {
-    Receiver(receiver).OnBecameVisible();
+    SkinnedReceiver(receiver).OnBecameVisible();
 }
 
 void HandleBecameInvisible(Object* receiver, int, MessageData&)
 {
-    Receiver(receiver).OnBecameInvisible();
+    SkinnedReceiver(receiver).OnBecameInvisible();
 }
 
-void HandleMeshDelete(Object* receiver, int, MessageData&)
+void HandleSkinnedMeshDelete(Object* receiver, int, MessageData&)
 {
-    Receiver(receiver).OnDidModifyMeshDelete();
+    SkinnedReceiver(receiver).OnDidModifyMeshDelete();
 }
 
-void HandleMeshModified(Object* receiver, int, MessageData&)
+void HandleSkinnedMeshModified(Object* receiver, int, MessageData&)
 {
-    Receiver(receiver).OnDidModifyMesh();
+    SkinnedReceiver(receiver).OnDidModifyMesh();
 }
 
 void HandleAnimatorEvent(void* userData, Object*, int eventCode)
@@ -157,8 +157,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     RegisterMessageCallback(kClassID, kOnBecameVisible, &HandleBecameVisible, 0);
     RegisterMessageCallback(kClassID, kOnBecameInvisible, &HandleBecameInvisible, 0);
-    RegisterMessageCallback(kClassID, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
-    RegisterMessageCallback(kClassID, kOnDidModifyMesh, &HandleMeshModified, 0);
+    RegisterMessageCallback(kClassID, kOnDidModifyMeshDelete, &HandleSkinnedMeshDelete, 0);
+    RegisterMessageCallback(kClassID, kOnDidModifyMesh, &HandleSkinnedMeshModified, 0);
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_LodMesh", "m_Mesh");
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_Animation", "m_DisableAnimationWhenOffscreen");
     SetSkinBlendShapesFunction(&SkinBlendShapes);

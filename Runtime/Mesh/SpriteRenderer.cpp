@@ -33,7 +33,7 @@ int32_t gDefaultMaterial = 0;
 FastPropertyName gMainTex;
 FastPropertyName gMainTexTexelSize;
 SpritePropertiesWriter gPropertiesWriter = nullptr;
-SpriteRendererAnimationBinding* gBinding = nullptr;
+SpriteRendererAnimationBinding* gSpriteRendererBinding = nullptr;
 
 float SRGBToLinear(float c)
 {
@@ -51,7 +51,7 @@ uint8_t ToByte(float c)
     return uint8_t(clamped * 255.0f + 0.5f);
 }
 
-SpriteRenderer& OfItem(const BatchItem& item)
+SpriteRenderer& SpriteRendererOfItem(const BatchItem& item)
 {
     return *static_cast<SpriteRenderer*>(item.renderer);
 }
@@ -71,14 +71,14 @@ void DrawGroup(const BatchItem* first, const BatchItem* end, uint32_t indexCount
                const VertexChannelBindings& channels)
 {
     GfxDevice& device = GetGfxDevice();
-    ApplyCustomProperties(OfItem(*first));
+    ApplyCustomProperties(SpriteRendererOfItem(*first));
     const uint32_t mask = SpriteRenderer::GetSpriteChannelMask(channels.sourceMask);
     const uint32_t token = device.GetNextFence();
     if (!device.BeginDynamicBatching(channels, mask, vertexCount, indexCount, kPrimitiveTriangles))
         return;
     for (const BatchItem* item = first; item != end; ++item)
     {
-        SpriteRenderer& renderer = OfItem(*item);
+        SpriteRenderer& renderer = SpriteRendererOfItem(*item);
         Sprite* sprite = DrawableSprite(renderer);
         if (sprite == nullptr)
             continue;
@@ -92,7 +92,7 @@ void DrawGroup(const BatchItem* first, const BatchItem* end, uint32_t indexCount
     device.InsertFence();
 }
 
-void RegisterClassRecord()
+void RegisterSpriteRendererClassRecord()
 {
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass, nullptr,
                            &SpriteRenderer::CleanupClass);
@@ -101,7 +101,7 @@ void RegisterClassRecord()
 // Installed while the program starts, as the core's own records are.
 struct RegisterSpriteRendererRecord
 {
-    RegisterSpriteRendererRecord() { SetEngineClassRegistrationRecord(SpriteRenderer::kClassID, &RegisterClassRecord); }
+    RegisterSpriteRendererRecord() { SetEngineClassRegistrationRecord(SpriteRenderer::kClassID, &RegisterSpriteRendererClassRecord); }
 } g_RegisterSpriteRendererRecord;
 } // namespace
 
@@ -129,20 +129,20 @@ void SpriteRenderer::InitializeClass()
     gMainTex.FromString("_MainTex");
     gMainTexTexelSize.FromString("_MainTex_TexelSize");
     GetEngineCallbackLists().groups[kGraphicsInitializedCallbacks].Add(&SpriteRenderer::LookUpDefaultSpriteMaterial);
-    if (gBinding == nullptr)
+    if (gSpriteRendererBinding == nullptr)
     {
-        gBinding = VARAV_NEW(SpriteRendererAnimationBinding, kMemAnimation)();
-        GenericBindingCache::RegisterIAnimationBinding(kClassID, SpriteRendererAnimationBinding::kCustomBindingType, gBinding);
+        gSpriteRendererBinding = VARAV_NEW(SpriteRendererAnimationBinding, kMemAnimation)();
+        GenericBindingCache::RegisterIAnimationBinding(kClassID, SpriteRendererAnimationBinding::kCustomBindingType, gSpriteRendererBinding);
     }
 }
 
 void SpriteRenderer::CleanupClass()
 {
-    if (gBinding != nullptr)
+    if (gSpriteRendererBinding != nullptr)
     {
         GenericBindingCache::RegisterIAnimationBinding(kClassID, SpriteRendererAnimationBinding::kCustomBindingType, nullptr);
-        VARAV_DELETE(gBinding, kMemAnimation);
-        gBinding = nullptr;
+        VARAV_DELETE(gSpriteRendererBinding, kMemAnimation);
+        gSpriteRendererBinding = nullptr;
     }
     GetEngineCallbackLists().groups[kGraphicsInitializedCallbacks].Remove(&SpriteRenderer::LookUpDefaultSpriteMaterial);
     gDefaultMaterial = 0;
@@ -279,7 +279,7 @@ void SpriteRenderer::RenderBatch(const BatchItem* items, int count, const Vertex
     uint32_t indices = 0, vertices = 0;
     for (const BatchItem* item = items; item != end;)
     {
-        Sprite* sprite = DrawableSprite(OfItem(*item));
+        Sprite* sprite = DrawableSprite(SpriteRendererOfItem(*item));
         if (sprite == nullptr)
         {
             ++item;
@@ -339,7 +339,7 @@ bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& path, bo
 
 void RegisterSpriteRendererClass()
 {
-    RegisterClassRecord();
+    RegisterSpriteRendererClassRecord();
     RenderBatcherCallbacks& callbacks = GetRenderBatcherCallbacks();
     callbacks.spriteRenderBatchItems = &SpriteRenderer::RenderBatch;
 }

@@ -17,7 +17,7 @@ IMPLEMENT_OBJECT_SERIALIZE(TrailRenderer)
 
 namespace
 {
-void HandleTransformChanged(Object* receiver, int, MessageData&)
+void HandleTrailTransformChanged(Object* receiver, int, MessageData&)
 {
     static_cast<TrailRenderer*>(receiver)->OnTransformChanged();
 }
@@ -55,7 +55,7 @@ TrailRenderer::TrailRenderer(MemoryLabel label, ObjectCreationMode mode)
 
 void TrailRenderer::InitializeClass()
 {
-    RegisterMessageCallback(kClassID, kOnTransformChanged, &HandleTransformChanged, kMessageParameterInt);
+    RegisterMessageCallback(kClassID, kOnTransformChanged, &HandleTrailTransformChanged, kMessageParameterInt);
 }
 
 template <class TransferFunction>

@@ -53,7 +53,7 @@ void SetScriptFromTemplateService(Object& copy, Object& source)
         static_cast<MonoBehaviour&>(copy).SetScriptFromTemplate(static_cast<MonoBehaviour&>(source));
 }
 
-ManagedClassTable& ClassTable() { return GetMonoManager().GetClassTable(); }
+ManagedClassTable& BehaviourClassTable() { return GetMonoManager().GetClassTable(); }
 
 std::string FormatWithName(const char* format, const std::string& name)
 {
@@ -68,7 +68,7 @@ int ManagedTypeCodeOfClass(MonoClass* klass) { return mono_type_get_type(mono_cl
 
 MonoObject* BoxValue(int tableIndex, const void* value)
 {
-    MonoClass* klass = ClassTable().GetClass(tableIndex);
+    MonoClass* klass = BehaviourClassTable().GetClass(tableIndex);
     return klass != nullptr ? mono_value_box(mono_domain_get(), klass, const_cast<void*>(value)) : nullptr;
 }
 
@@ -715,7 +715,7 @@ MonoObject* MonoBehaviour::CallMethodWithArgument(ScriptingMethodRecord* method,
         void* arguments[1] = {passed};
         return InvokeOnAttachedThread(method->method, instance, arguments, exception);
     }
-    ScriptingMethodRecord* invokeMember = ClassTable().GetMethod(kManagedSetupCoroutineInvokeMember);
+    ScriptingMethodRecord* invokeMember = BehaviourClassTable().GetMethod(kManagedSetupCoroutineInvokeMember);
     if (invokeMember == nullptr)
         return nullptr;
     void* arguments[3] = {instance, NewManagedString(name), argument};
@@ -732,7 +732,7 @@ CoroutineRecord* MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethodRecor
         LogManagedException(exception, GetInstanceIDOfManagedObject(instance));
         return nullptr;
     }
-    if (result != nullptr && GetManagedMethodReturnClass(method) == ClassTable().GetClass(kManagedIEnumerator))
+    if (result != nullptr && GetManagedMethodReturnClass(method) == BehaviourClassTable().GetClass(kManagedIEnumerator))
         return StartCoroutineFromEnumerator(result, method);
     return nullptr;
 }
@@ -812,7 +812,7 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Mess
     MonoObject* exception = nullptr;
     MonoObject* result = invocation.Execute(&exception);
     if (exception == nullptr && result != nullptr && behaviour.IsInstanceAlive() &&
-        GetManagedMethodReturnClass(method) == ClassTable().GetClass(kManagedIEnumerator))
+        GetManagedMethodReturnClass(method) == BehaviourClassTable().GetClass(kManagedIEnumerator))
         behaviour.StartCoroutineFromEnumerator(result, method);
 }
 

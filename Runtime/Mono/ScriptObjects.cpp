@@ -37,7 +37,7 @@ enum
     kFindObjectsStackCandidates = 496
 };
 
-MonoClass* TableClass(int index)
+MonoClass* ScriptObjectTableClass(int index)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     return manager != nullptr ? manager->GetClassTable().GetClass(index) : nullptr;
@@ -365,8 +365,8 @@ MonoClass* GetManagedClassForClassIDGlobal(int classID)
 
 int ManagedClassToClassID(MonoClass* klass)
 {
-    MonoClass* engineObject = TableClass(kManagedEngineObject);
-    MonoClass* monoBehaviour = TableClass(kManagedMonoBehaviour);
+    MonoClass* engineObject = ScriptObjectTableClass(kManagedEngineObject);
+    MonoClass* monoBehaviour = ScriptObjectTableClass(kManagedMonoBehaviour);
     for (; klass != nullptr; klass = GetManagedClassParent(klass))
     {
         if (engineObject == nullptr || !ManagedClassIsSubclassOf(klass, engineObject))

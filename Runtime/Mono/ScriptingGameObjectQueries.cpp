@@ -9,7 +9,7 @@
 
 namespace
 {
-const int kScriptBehaviourClassID = 114;
+const int kQueriesScriptBehaviourClassID = 114;
 }
 
 int TagFromManagedString(MonoString* name)
@@ -23,14 +23,14 @@ int TagFromManagedString(MonoString* name)
 
 Varav::Component* FindComponentOfManagedType(Varav::GameObject& gameObject, int classID, MonoScript* script)
 {
-    if (classID != kScriptBehaviourClassID)
+    if (classID != kQueriesScriptBehaviourClassID)
         return gameObject.FindComponentDerived(classID);
     MonoClass* scriptClass = script != nullptr ? script->GetClass() : nullptr;
     if (scriptClass == nullptr)
         return nullptr;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (!IsDerivedFromClassID(gameObject.GetComponentClassIDAtIndex(i), kScriptBehaviourClassID))
+        if (!IsDerivedFromClassID(gameObject.GetComponentClassIDAtIndex(i), kQueriesScriptBehaviourClassID))
             continue;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(i));
         MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
@@ -67,6 +67,6 @@ MonoBehaviour* CastToMonoBehaviour(Varav::Component* component)
 
 MonoBehaviour* AsMonoBehaviour(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(kScriptBehaviourClassID) ? static_cast<MonoBehaviour*>(object)
+    return object != nullptr && object->IsDerivedFrom(kQueriesScriptBehaviourClassID) ? static_cast<MonoBehaviour*>(object)
                                                                                : nullptr;
 }

@@ -22,7 +22,7 @@ void FreeMethodName(void* name) { std::free(name); }
 
 void InvokeCallbackEntry(Object* behaviour, void* name) { InvokeCallback(behaviour, name); }
 
-int SameMethodName(void* recordName, void* name)
+int SameInvokeMethodName(void* recordName, void* name)
 {
     return recordName != nullptr && std::strcmp(static_cast<const char*>(recordName), static_cast<const char*>(name)) == 0
                ? 1
@@ -66,7 +66,7 @@ void InvokeCallback(Object* behaviour, void* methodName)
 void CancelInvoke(MonoBehaviour* behaviour, MonoString* const& methodName)
 {
     const std::string name = ConvertManagedStringToUtf8(methodName);
-    GetDelayedCallManager().CancelCalls(behaviour, &InvokeCallbackEntry, &SameMethodName, const_cast<char*>(name.c_str()));
+    GetDelayedCallManager().CancelCalls(behaviour, &InvokeCallbackEntry, &SameInvokeMethodName, const_cast<char*>(name.c_str()));
 }
 
 void CancelInvokeAll(MonoBehaviour* behaviour)
@@ -77,7 +77,7 @@ void CancelInvokeAll(MonoBehaviour* behaviour)
 bool IsInvoking(MonoBehaviour* behaviour, MonoString* const& methodName)
 {
     const std::string name = ConvertManagedStringToUtf8(methodName);
-    return GetDelayedCallManager().HasScheduledCall(behaviour, &InvokeCallbackEntry, &SameMethodName,
+    return GetDelayedCallManager().HasScheduledCall(behaviour, &InvokeCallbackEntry, &SameInvokeMethodName,
                                                     const_cast<char*>(name.c_str()));
 }
 

@@ -13,7 +13,7 @@ using namespace PhysicsKit;
 
 namespace
 {
-const TransferMetaFlags kSettingMetaFlags = 0x800;
+const TransferMetaFlags kMaterialSettingMetaFlags = 0x800;
 // Script numbering to kit numbering; the table is its own inverse.
 const int kCombineTable[4] = {kCombineAverage, kCombineMultiply, kCombineMin, kCombineMax};
 
@@ -78,9 +78,9 @@ template <class TransferFunction>
 void PhysicMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_DynamicFriction, "dynamicFriction", kSettingMetaFlags);
-    transfer.Transfer(m_StaticFriction, "staticFriction", kSettingMetaFlags);
-    transfer.Transfer(m_Bounciness, "bounciness", kSettingMetaFlags);
+    transfer.Transfer(m_DynamicFriction, "dynamicFriction", kMaterialSettingMetaFlags);
+    transfer.Transfer(m_StaticFriction, "staticFriction", kMaterialSettingMetaFlags);
+    transfer.Transfer(m_Bounciness, "bounciness", kMaterialSettingMetaFlags);
     transfer.Transfer(m_FrictionCombine, "frictionCombine");
     transfer.Transfer(m_BounceCombine, "bounceCombine");
     TransferPhysicsVector3(transfer, m_FrictionDirection2, "frictionDirection2", 0);

@@ -30,7 +30,7 @@ const uint32_t kAllLayers = 0xFFFFFFFFu;
 const float kDefaultSkinWidth = 0.01f;
 const float kWakeCounter = 0.39999998f;
 const uint32_t kVectorNodeMark = 0x200000;
-const TransferMetaFlags kSettingMetaFlags = 0x800;
+const TransferMetaFlags kManagerSettingMetaFlags = 0x800;
 const TransferMetaFlags kMatrixMetaFlags = 1;
 
 struct PhysicsState
@@ -403,8 +403,8 @@ template <class TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    TransferPhysicsVector3(transfer, m_Gravity, "m_Gravity", kSettingMetaFlags);
-    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kSettingMetaFlags);
+    TransferPhysicsVector3(transfer, m_Gravity, "m_Gravity", kManagerSettingMetaFlags);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kManagerSettingMetaFlags);
 
     PhysicsSDK* sdk = GetPhysicsSDK();
     float bounceThreshold = 0, sleepVelocity = 0, sleepAngularVelocity = 0, maxAngularVelocity = 0;

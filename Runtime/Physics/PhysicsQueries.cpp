@@ -5,6 +5,7 @@
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/KitVectors.h"
 
 using namespace PhysicsKit;
 
@@ -39,11 +40,6 @@ PhysicsKit::Ray ToKitRay(const ::Ray& ray)
     kitRay.orig = ToKitVector(ray.origin);
     kitRay.dir = ToKitVector(ray.direction);
     return kitRay;
-}
-
-Vector3f FromKit(const Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
 }
 
 ::RaycastHit FromKitRayHit(const PhysicsKit::RaycastHit& kit)

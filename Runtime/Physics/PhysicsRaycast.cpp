@@ -14,6 +14,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Physics/KitVectors.h"
 
 using namespace PhysicsKit;
 
@@ -31,11 +32,6 @@ int BodyInstanceID(Collider& collider)
     Shape* shape = collider.GetShape();
     void* body = shape != nullptr ? shape->getActor().userData : nullptr;
     return body != nullptr ? static_cast<Object*>(body)->GetInstanceID() : collider.GetInstanceID();
-}
-
-Vector3f FromKit(const Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
 }
 
 template <class T>

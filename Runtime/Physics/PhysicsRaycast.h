@@ -17,7 +17,7 @@ public:
     // their bookkeeping run under the lock.
     int RaycastBatch(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastBatchResult>& results,
                      uint32_t layerMask, bool staticOnly) override;
-    bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) override;
+    bool Raycast(const ::Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) override;
 
     enum { kMaxCandidates = 256 };
 

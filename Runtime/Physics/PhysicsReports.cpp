@@ -9,6 +9,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/KitVectors.h"
 
 using namespace PhysicsKit;
 
@@ -27,11 +28,6 @@ Collider* FirstColliderOf(Actor* actor)
     if (actor == nullptr || actor->getNbShapes() == 0)
         return nullptr;
     return ColliderOfShape(actor->getShapes()[0]);
-}
-
-Vector3f FromKit(const Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
 }
 
 Vector3f VelocityOf(Actor* actor)

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/KitVectors.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 using namespace PhysicsKit;
@@ -19,11 +20,6 @@ using namespace PhysicsKit;
 namespace
 {
 const int kRigidbodyClassID = 54;
-
-Vector3f FromKit(const Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
 
 void SetTransformMessageSupport(int classID, bool supported)
 {

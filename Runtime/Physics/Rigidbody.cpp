@@ -11,24 +11,25 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/KitVectors.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using namespace PhysicsKit;
 
 namespace
 {
-const float kWakeCounter = 0.39999998f;
+const float kRigidbodyWakeCounter = 0.39999998f;
 const float kMinimumMass = 1e-7f;
 const float kSmallestInertia = 1.1920929e-7f;
-const int kRaycastColliderClassID = 140;
+const int kRigidbodyRaycastColliderClassID = 140;
 // The change comes from an animation that animates physics.
 const int kAnimatedPhysicsChanged = 0x10;
-const TransferMetaFlags kSettingMetaFlags = 2048;
+const TransferMetaFlags kRigidbodySettingMetaFlags = 2048;
 const TransferMetaFlags kConstraintsMetaFlags = 0x400001;
 // Colliders a release collects on the stack before it takes the heap.
 const size_t kStackColliders = 496;
 
-void OnTransformChanged(Object* receiver, int, MessageData& data)
+void OnRigidbodyTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<int>(data.data));
 }
@@ -37,11 +38,6 @@ void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& data)
 {
     if (data.data != 0)
         static_cast<Rigidbody*>(receiver)->ApplyAnimatorMove(*reinterpret_cast<AnimatorRootMotionRecord*>(data.data));
-}
-
-Vector3f FromKit(const Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
 }
 
 uint32_t CurrentStepCount()
@@ -119,7 +115,7 @@ Rigidbody::~Rigidbody()
 
 void Rigidbody::InitializeClass()
 {
-    RegisterMessageCallback(kClassID, kOnTransformChanged, &OnTransformChanged, kMessageParameterInt);
+    RegisterMessageCallback(kClassID, kOnTransformChanged, &OnRigidbodyTransformChanged, kMessageParameterInt);
     RegisterMessageCallback(kClassID, kOnAnimatorMoveBuiltin, &OnAnimatorMoveBuiltin, kMessageParameterAnimatorRootMotion);
 }
 
@@ -131,10 +127,10 @@ void Rigidbody::Transfer(TransferFunction& transfer)
         return;
     if constexpr (TransferFunction::IsTypeTreeTransfer())
         transfer.SetVersion(2);
-    transfer.Transfer(m_Mass, "m_Mass", kSettingMetaFlags);
-    transfer.Transfer(m_Drag, "m_Drag", kSettingMetaFlags);
-    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kSettingMetaFlags);
-    transfer.Transfer(m_UseGravity, "m_UseGravity", kSettingMetaFlags);
+    transfer.Transfer(m_Mass, "m_Mass", kRigidbodySettingMetaFlags);
+    transfer.Transfer(m_Drag, "m_Drag", kRigidbodySettingMetaFlags);
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kRigidbodySettingMetaFlags);
+    transfer.Transfer(m_UseGravity, "m_UseGravity", kRigidbodySettingMetaFlags);
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Align();
@@ -328,7 +324,7 @@ void Rigidbody::ResetToDefaults()
         UpdateInterpolationEntry();
         m_MovedByKinematicTarget = 0;
         m_Actor->clearBodyFlag(kBodyDisableGravity);
-        m_Actor->wakeUp(kWakeCounter);
+        m_Actor->wakeUp(kRigidbodyWakeCounter);
         m_UseGravity = true;
         SetCollisionDetectionMode(kDiscrete);
     }
@@ -370,7 +366,7 @@ void Rigidbody::UpdateMassDistribution()
     {
         const Collider* collider = static_cast<const Collider*>(shapes[i]->userData);
         anySolid = !shapes[i]->getFlag(kShapeTriggerEnable) &&
-                   (collider == nullptr || collider->GetClassID() != kRaycastColliderClassID);
+                   (collider == nullptr || collider->GetClassID() != kRigidbodyRaycastColliderClassID);
     }
     if (anySolid)
     {
@@ -403,7 +399,7 @@ void Rigidbody::SetUseGravity(bool use)
         if (use)
         {
             m_Actor->clearBodyFlag(kBodyDisableGravity);
-            m_Actor->wakeUp(kWakeCounter);
+            m_Actor->wakeUp(kRigidbodyWakeCounter);
         }
         else
             m_Actor->raiseBodyFlag(kBodyDisableGravity);
@@ -432,7 +428,7 @@ void Rigidbody::SetConstraints(int constraints)
     {
         // Releasing a freeze must not leave the body asleep in its frozen pose.
         if ((uint32_t(GetConstraints()) & ~frozen) != 0)
-            m_Actor->wakeUp(kWakeCounter);
+            m_Actor->wakeUp(kRigidbodyWakeCounter);
         m_Actor->clearBodyFlag(kBodyFrozen);
         m_Actor->raiseBodyFlag(frozen);
     }
@@ -656,7 +652,7 @@ void Rigidbody::Sleep()
 void Rigidbody::WakeUp()
 {
     if (m_Actor != nullptr)
-        m_Actor->wakeUp(kWakeCounter);
+        m_Actor->wakeUp(kRigidbodyWakeCounter);
 }
 
 bool Rigidbody::GetUseGravity() const

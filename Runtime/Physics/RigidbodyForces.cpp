@@ -9,24 +9,20 @@
 #include "Runtime/Core/BaseClasses/AnimatorRootMotionRecord.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/KitVectors.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 using namespace PhysicsKit;
 
 namespace
 {
-const float kLongestSweep = 1000000.0f;
+const float kForcesLongestSweep = 1000000.0f;
 const uint32_t kSweepAllRoom = 128;
-const float kEmptyBoundsMin = 3.4028235e38f;
+const float kForcesEmptyBoundsMin = 3.4028235e38f;
 
-Vector3f FromKit(const Vec3& v)
+float ForcesSweepLength(float distance)
 {
-    return Vector3f(v.x, v.y, v.z);
-}
-
-float SweepLength(float distance)
-{
-    return std::isinf(distance) ? kLongestSweep : distance;
+    return std::isinf(distance) ? kForcesLongestSweep : distance;
 }
 }
 
@@ -77,8 +73,8 @@ void Rigidbody::ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, f
     for (uint32_t i = 0; i < count; ++i)
     {
         Bounds3 bounds;
-        bounds.min = Vec3(kEmptyBoundsMin, kEmptyBoundsMin, kEmptyBoundsMin);
-        bounds.max = Vec3(-kEmptyBoundsMin, -kEmptyBoundsMin, -kEmptyBoundsMin);
+        bounds.min = Vec3(kForcesEmptyBoundsMin, kForcesEmptyBoundsMin, kForcesEmptyBoundsMin);
+        bounds.max = Vec3(-kForcesEmptyBoundsMin, -kForcesEmptyBoundsMin, -kForcesEmptyBoundsMin);
         shapes[i]->getWorldBounds(bounds);
         const Vector3f min = FromKit(bounds.min), max = FromKit(bounds.max);
         Vector3f candidate;
@@ -128,7 +124,7 @@ bool Rigidbody::SweepTest(const Vector3f& direction, float distance, ::RaycastHi
 {
     if (m_Actor == nullptr)
         return false;
-    const float length = SweepLength(distance);
+    const float length = ForcesSweepLength(distance);
     SweepQueryHit kitHit;
     if (m_Actor->linearSweep(ToKitVector(direction * length), kSweepStatics | kSweepDynamics, nullptr, 1, &kitHit) == 0)
         return false;
@@ -141,7 +137,7 @@ const std::vector<::RaycastHit>& Rigidbody::SweepTestAll(const Vector3f& directi
     static std::vector<::RaycastHit> hits;
     if (m_Actor == nullptr)
         return hits;
-    const float length = SweepLength(distance);
+    const float length = ForcesSweepLength(distance);
     SweepQueryHit kitHits[kSweepAllRoom];
     const uint32_t count = std::min(kSweepAllRoom, m_Actor->linearSweep(ToKitVector(direction * length),
                                                                         kSweepStatics | kSweepDynamics | kSweepAllHits,

@@ -14,7 +14,7 @@
 
 namespace
 {
-ScreenshotServices gServices = {};
+ScreenshotServices gScreenshotServices = {};
 std::string gPendingPath;
 bool gPending = false;
 int gPendingSizeFactor = 0;
@@ -50,10 +50,10 @@ int StoreScreenshot(void* userData)
 
 bool CaptureImage(int sizeFactor, ScreenshotImage& result)
 {
-    if (gServices.getWindowRect == nullptr || gServices.readFrameBuffer == nullptr)
+    if (gScreenshotServices.getWindowRect == nullptr || gScreenshotServices.readFrameBuffer == nullptr)
         return false;
     int x = 0, y = 0, w = 0, h = 0;
-    gServices.getWindowRect(x, y, w, h);
+    gScreenshotServices.getWindowRect(x, y, w, h);
     if (w <= 0 || h <= 0)
         return false;
     const int s = sizeFactor;
@@ -62,25 +62,25 @@ bool CaptureImage(int sizeFactor, ScreenshotImage& result)
         result.width = w;
         result.height = h;
         result.pixels.assign(size_t(w) * size_t(h) * 4, 0);
-        return gServices.readFrameBuffer(x, y, w, h, result.pixels.data());
+        return gScreenshotServices.readFrameBuffer(x, y, w, h, result.pixels.data());
     }
 
     result.width = w * s;
     result.height = h * s;
     result.pixels.assign(size_t(result.width) * size_t(result.height) * 4, 0);
     std::vector<uint8_t> tile(size_t(w) * size_t(h) * 4);
-    if (gServices.beginSuperSize != nullptr)
-        gServices.beginSuperSize(s);
+    if (gScreenshotServices.beginSuperSize != nullptr)
+        gScreenshotServices.beginSuperSize(s);
     for (int i = 0; i < s; ++i)
     {
         for (int j = 0; j < s; ++j)
         {
             const float dy = float(i) / float(s) - 0.5f;
             const float dx = float(j) / float(s) - 0.5f;
-            if (gServices.renderWithOffset != nullptr)
-                gServices.renderWithOffset(dx, dy);
+            if (gScreenshotServices.renderWithOffset != nullptr)
+                gScreenshotServices.renderWithOffset(dx, dy);
             // Tile reads are not checked: a failed one leaves the previous tile's pixels.
-            gServices.readFrameBuffer(x, y, w, h, tile.data());
+            gScreenshotServices.readFrameBuffer(x, y, w, h, tile.data());
             for (int py = 0; py < h; ++py)
                 for (int px = 0; px < w; ++px)
                 {
@@ -90,20 +90,20 @@ bool CaptureImage(int sizeFactor, ScreenshotImage& result)
                 }
         }
     }
-    if (gServices.endSuperSize != nullptr)
-        gServices.endSuperSize();
+    if (gScreenshotServices.endSuperSize != nullptr)
+        gScreenshotServices.endSuperSize();
     return true;
 }
 }
 
 void SetScreenshotServices(const ScreenshotServices& services)
 {
-    gServices = services;
+    gScreenshotServices = services;
 }
 
 void ClearScreenshotServices()
 {
-    gServices = ScreenshotServices{};
+    gScreenshotServices = ScreenshotServices{};
 }
 
 bool RequestScreenshot(const std::string& fileName, int sizeFactor)

@@ -18,12 +18,12 @@ namespace
 // Vertex channel sources and shader inputs of VertexChannelBindings.
 enum
 {
-    kSourceVertex = 0,
-    kSourceNormal = 1,
-    kSourceTexCoord0 = 3,
-    kInputPosition = 1,
-    kInputNormal = 3,
-    kInputFirstTexture = 5
+    kProgramSourceVertex = 0,
+    kProgramSourceNormal = 1,
+    kProgramSourceTexCoord0 = 3,
+    kProgramInputPosition = 1,
+    kProgramInputNormal = 3,
+    kProgramInputFirstTexture = 5
 };
 
 uint64_t ShadowKeywordMask()
@@ -108,7 +108,7 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, ShaderErrors& error
                 sub->GetChannels().Bind(parsed.channels.source[target], target);
     }
     else
-        sub->GetChannels().Bind(kSourceVertex, kInputPosition);
+        sub->GetChannels().Bind(kProgramSourceVertex, kProgramInputPosition);
 
     RegisterParameters(parsed, params);
     const int limit = UniformVectorLimit();
@@ -322,9 +322,9 @@ void Program::BindTexGenChannels(VertexChannelBindings& bindings, const Property
             if (sheet != nullptr)
                 sheet->GetTextureIDAndTexGen(textures[i].name, textureID, texGen);
             if (texGen == 1 || texGen == 4 || texGen == 5)
-                bindings.Bind(kSourceNormal, kInputNormal);
+                bindings.Bind(kProgramSourceNormal, kProgramInputNormal);
             else if (texGen != 2)
-                bindings.Bind(kSourceTexCoord0, kInputFirstTexture + int(i));
+                bindings.Bind(kProgramSourceTexCoord0, kProgramInputFirstTexture + int(i));
         }
     }
 }

@@ -14,7 +14,7 @@ IMPLEMENT_OBJECT_SERIALIZE(ScriptMapper)
 
 namespace
 {
-enum { kInternalHideFlags = 13 };
+enum { kScriptMapperHideFlags = 13 };
 
 struct LegacyName
 {
@@ -158,7 +158,7 @@ Shader* ScriptMapper::FindShaderExact(const std::string& name)
         if (shader == nullptr)
             continue;
         // The engine's own hidden copies never win over a shader the project lists.
-        if (candidate == nullptr || (shader->GetHideFlags() & kInternalHideFlags) != kInternalHideFlags)
+        if (candidate == nullptr || (shader->GetHideFlags() & kScriptMapperHideFlags) != kScriptMapperHideFlags)
             candidate = shader;
     }
     return candidate;

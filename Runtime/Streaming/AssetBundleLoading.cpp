@@ -17,7 +17,7 @@ enum
 
 AssetBundleScriptHashLookup gScriptHashLookup = nullptr;
 
-bool StartsWith(const std::string& text, const char* prefix)
+bool BundleNameStartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
@@ -27,11 +27,11 @@ bool IsAcceptableStreamMemberList(const std::vector<FileEntry>& entries)
 {
     if (entries.empty())
         return false;
-    if (StartsWith(entries[0].name, "BuildPlayer-"))
+    if (BundleNameStartsWith(entries[0].name, "BuildPlayer-"))
         return true;
-    if (entries.size() >= 2 && StartsWith(entries[1].name, "BuildPlayer-"))
+    if (entries.size() >= 2 && BundleNameStartsWith(entries[1].name, "BuildPlayer-"))
         return true;
-    return StartsWith(entries[0].name, "CustomAssetBundle") || StartsWith(entries[0].name, "CAB");
+    return BundleNameStartsWith(entries[0].name, "CustomAssetBundle") || BundleNameStartsWith(entries[0].name, "CAB");
 }
 
 // Members opened before a failure are closed again, so the same bundle can be opened later.

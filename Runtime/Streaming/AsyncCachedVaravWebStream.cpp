@@ -19,7 +19,7 @@ enum
     kAwakeFromLoadCachedBundle = 2
 };
 
-void CloseMembers(PersistentManager& persistent, const std::vector<std::string>& opened)
+void CloseCachedMembers(PersistentManager& persistent, const std::vector<std::string>& opened)
 {
     for (const std::string& name : opened)
         persistent.UnloadFile(name);
@@ -76,7 +76,7 @@ void AsyncCachedVaravWebStream::LoadFromCache()
     {
         if (persistent.IsFileLoaded(name))
         {
-            CloseMembers(persistent, opened);
+            CloseCachedMembers(persistent, opened);
             persistent.Unlock();
             m_Error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
             m_FatalError = true;
@@ -85,7 +85,7 @@ void AsyncCachedVaravWebStream::LoadFromCache()
         if (!persistent.LoadFileFromDisk(name, entryPath + "/" + name))
         {
             // Members opened before stay closed, so the entry can be opened again.
-            CloseMembers(persistent, opened);
+            CloseCachedMembers(persistent, opened);
             persistent.Unlock();
             m_Error = "Cannot load cached AssetBundle.";
             return;

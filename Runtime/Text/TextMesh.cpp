@@ -35,7 +35,7 @@ void InitializeTextMeshClass()
     TextMesh::InitializeClass();
 }
 
-bool SameColor(const ColorRGBA32& a, const ColorRGBA32& b)
+bool SameTextMeshColor(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -239,7 +239,7 @@ void TextMesh::SetRichText(bool richText)
 
 void TextMesh::SetColor(const ColorRGBA32& color)
 {
-    if (SameColor(color, m_Color))
+    if (SameTextMeshColor(color, m_Color))
         return;
     m_Color = color;
     Regenerate();

@@ -14,7 +14,7 @@ namespace
 {
 RenderTexturePool* gPool = nullptr;
 
-bool IsPowerOfTwo(int v)
+bool IsPoolPowerOfTwo(int v)
 {
     return v > 0 && (v & (v - 1)) == 0;
 }
@@ -75,7 +75,7 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
         width = width < 0 ? camera.width / -width : width == 0 ? camera.width : width;
         height = height < 0 ? camera.height / -height : height == 0 ? camera.height : height;
     }
-    if (cube && (width != height || !IsPowerOfTwo(width)))
+    if (cube && (width != height || !IsPoolPowerOfTwo(width)))
         return nullptr;
     if (antiAliasing != 1 && antiAliasing != 2 && antiAliasing != 4 && antiAliasing != 8)
         return nullptr;

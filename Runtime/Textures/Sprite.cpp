@@ -125,7 +125,7 @@ struct RegisterSpriteRecord
     RegisterSpriteRecord() { SetEngineClassRegistrationRecord(Sprite::kClassID, &RegisterClassRecord); }
 } g_RegisterSpriteRecord;
 
-bool IsPowerOfTwo(int n)
+bool IsSpritePowerOfTwo(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
 }
@@ -262,7 +262,7 @@ void Sprite::DeriveTextureCoordinates()
         return;
     float width = float(texture->GetDataWidth());
     float height = float(texture->GetDataHeight());
-    if (texture->GetDimension() == kTexDim2D && (!IsPowerOfTwo(texture->GetDataWidth()) || !IsPowerOfTwo(texture->GetDataHeight())) &&
+    if (texture->GetDimension() == kTexDim2D && (!IsSpritePowerOfTwo(texture->GetDataWidth()) || !IsSpritePowerOfTwo(texture->GetDataHeight())) &&
         !texture->SupportsNonPowerOfTwo())
     {
         width = float(texture->GetGLWidth());

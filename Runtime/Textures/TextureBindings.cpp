@@ -31,7 +31,7 @@ using BindingHelpers::Register;
 
 namespace
 {
-struct Entry
+struct TextureBindingEntry
 {
     const char* name;
     const void* function;
@@ -78,7 +78,7 @@ VARAV_RAISES_MANAGED_EXCEPTION int Texture_GetNativeTextureID(MonoObject* self)
 
 #define TEXTURE_CALL(member) {"VaravEngine.Texture::" #member, reinterpret_cast<const void*>(&Texture_##member)}
 
-const Entry kTextureCalls[] = {
+const TextureBindingEntry kTextureCalls[] = {
     TEXTURE_CALL(get_masterTextureLimit),
     TEXTURE_CALL(set_masterTextureLimit),
     TEXTURE_CALL(get_anisotropicFiltering),
@@ -322,7 +322,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_EncodeToJPG(MonoObject* self
 
 #define TEXTURE2D_CALL(member) {"VaravEngine.Texture2D::" #member, reinterpret_cast<const void*>(&Texture2D_##member)}
 
-const Entry kTexture2DCalls[] = {
+const TextureBindingEntry kTexture2DCalls[] = {
     TEXTURE2D_CALL(get_mipmapCount),
     TEXTURE2D_CALL(Internal_Create),
     TEXTURE2D_CALL(UpdateExternalTexture),
@@ -528,7 +528,7 @@ MonoBoolean RenderTexture_SupportsStencil(MonoObject* texture)
 
 #define RENDER_TEXTURE_CALL(member) {"VaravEngine.RenderTexture::" #member, reinterpret_cast<const void*>(&RenderTexture_##member)}
 
-const Entry kRenderTextureCalls[] = {
+const TextureBindingEntry kRenderTextureCalls[] = {
     RENDER_TEXTURE_CALL(Internal_CreateRenderTexture),
     RENDER_TEXTURE_CALL(GetTemporary),
     RENDER_TEXTURE_CALL(ReleaseTemporary),
@@ -663,7 +663,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_SmoothEdges(MonoObject* self, int wi
 
 #define CUBEMAP_CALL(member) {"VaravEngine.Cubemap::" #member, reinterpret_cast<const void*>(&Cubemap_##member)}
 
-const Entry kCubemapCalls[] = {
+const TextureBindingEntry kCubemapCalls[] = {
     CUBEMAP_CALL(INTERNAL_CALL_SetPixel),
     CUBEMAP_CALL(GetPixel),
     CUBEMAP_CALL(GetPixels),
@@ -720,7 +720,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Internal_Create(MonoObject* wrappe
 
 #define TEXTURE3D_CALL(member) {"VaravEngine.Texture3D::" #member, reinterpret_cast<const void*>(&Texture3D_##member)}
 
-const Entry kTexture3DCalls[] = {
+const TextureBindingEntry kTexture3DCalls[] = {
     TEXTURE3D_CALL(get_depth), TEXTURE3D_CALL(GetPixels),  TEXTURE3D_CALL(SetPixels),
     TEXTURE3D_CALL(Apply),     TEXTURE3D_CALL(get_format), TEXTURE3D_CALL(Internal_Create),
 };
@@ -772,7 +772,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_UnloadTile(MonoObject* self, i
 
 #define SPARSE_TEXTURE_CALL(member) {"VaravEngine.SparseTexture::" #member, reinterpret_cast<const void*>(&SparseTexture_##member)}
 
-const Entry kSparseTextureCalls[] = {
+const TextureBindingEntry kSparseTextureCalls[] = {
     SPARSE_TEXTURE_CALL(get_tileWidth),   SPARSE_TEXTURE_CALL(get_tileHeight), SPARSE_TEXTURE_CALL(get_isCreated),
     SPARSE_TEXTURE_CALL(Internal_Create), SPARSE_TEXTURE_CALL(UpdateTile),     SPARSE_TEXTURE_CALL(UpdateTileRaw),
     SPARSE_TEXTURE_CALL(UnloadTile),
@@ -782,16 +782,16 @@ static_assert(sizeof(kSparseTextureCalls) / sizeof(kSparseTextureCalls[0]) == 7,
 
 void RegisterTextureBindings()
 {
-    for (const Entry& entry : kTextureCalls)
+    for (const TextureBindingEntry& entry : kTextureCalls)
         Register(entry.name, entry.function);
-    for (const Entry& entry : kTexture2DCalls)
+    for (const TextureBindingEntry& entry : kTexture2DCalls)
         Register(entry.name, entry.function);
-    for (const Entry& entry : kRenderTextureCalls)
+    for (const TextureBindingEntry& entry : kRenderTextureCalls)
         Register(entry.name, entry.function);
-    for (const Entry& entry : kCubemapCalls)
+    for (const TextureBindingEntry& entry : kCubemapCalls)
         Register(entry.name, entry.function);
-    for (const Entry& entry : kTexture3DCalls)
+    for (const TextureBindingEntry& entry : kTexture3DCalls)
         Register(entry.name, entry.function);
-    for (const Entry& entry : kSparseTextureCalls)
+    for (const TextureBindingEntry& entry : kSparseTextureCalls)
         Register(entry.name, entry.function);
 }

@@ -22,7 +22,7 @@ constexpr int32_t kColorWheelID = 20105;
 constexpr int32_t kLightThemeID = 20106;
 constexpr int32_t kBuiltinFontID = 10102;
 constexpr int32_t kBuiltinFontMaterialID = 10100;
-constexpr int kTexture2DClassID = 28;
+constexpr int kGuiTexture2DClassID = 28;
 
 // The textures are written as stored bytes (making a texture needs a graphics device), so they have
 // no object; the catalogue names them by instance IDs that only this writer maps to their entries.
@@ -192,9 +192,9 @@ void AddGuiAssets(std::vector<Object*>& made, const std::map<int32_t, Shader*>& 
         Catalogue(catalogue, mainData, resourcesReferencePath, kGuiFontPath, fontMaterial->GetInstanceID(), kBuiltinFontMaterialID);
 
     SerializedFileWriter& file = resources.GetFile(resourcesFileName);
-    file.AddObjectData(kColorWheelID, kTexture2DClassID,
+    file.AddObjectData(kColorWheelID, kGuiTexture2DClassID,
                        TextureBytes("ColorWheel", kColorWheelSize, true, MakeColorWheelPixels(kColorWheelSize)));
     Catalogue(catalogue, mainData, resourcesReferencePath, kGuiColorWheelPath, kColorWheelInstanceID, kColorWheelID);
-    file.AddObjectData(kLightThemeID, kTexture2DClassID, TextureBytes("LightTheme", kLightThemeSize, false, LightThemePixels(kLightThemeSize)));
+    file.AddObjectData(kLightThemeID, kGuiTexture2DClassID, TextureBytes("LightTheme", kLightThemeSize, false, LightThemePixels(kLightThemeSize)));
     Catalogue(catalogue, mainData, resourcesReferencePath, kGuiLightThemePath, kLightThemeInstanceID, kLightThemeID);
 }

@@ -25,7 +25,7 @@ inline int P(int i) { return kPermutation[i & 255]; }
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 inline float LerpNoise(float w, float a, float b) { return a + w * (b - a); }
 
-inline float Gradient(int hash, float a, float b)
+inline float PerlinGradient(int hash, float a, float b)
 {
     const int h = hash & 15;
     float first = h < 8 ? a : b;
@@ -64,10 +64,10 @@ float PerlinNoise(float x, float y)
     const float v = Fade(yf);
     const int A = P(X) + Y;
     const int B = P(X + 1) + Y;
-    const float g00 = Gradient(P(P(A)), xf, yf);
-    const float g10 = Gradient(P(P(B)), xf - 1.0f, yf);
-    const float g01 = Gradient(P(P(A + 1)), xf, yf - 1.0f);
-    const float g11 = Gradient(P(P(B + 1)), xf - 1.0f, yf - 1.0f);
+    const float g00 = PerlinGradient(P(P(A)), xf, yf);
+    const float g10 = PerlinGradient(P(P(B)), xf - 1.0f, yf);
+    const float g01 = PerlinGradient(P(P(A + 1)), xf, yf - 1.0f);
+    const float g11 = PerlinGradient(P(P(B + 1)), xf - 1.0f, yf - 1.0f);
     return LerpNoise(v, LerpNoise(u, g00, g10), LerpNoise(u, g01, g11));
 }
 

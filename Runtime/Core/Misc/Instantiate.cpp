@@ -17,8 +17,8 @@ namespace
 {
 enum
 {
-    kComponentClassID = 2,
-    kGameObjectClassID = 1,
+    kInstantiateComponentClassID = 2,
+    kInstantiateGameObjectClassID = 1,
     kScriptClassID = 114,
     kReservedPairs = 64,
     kReservedBlocks = 256,
@@ -65,13 +65,13 @@ Object* ProduceClone(Object& source)
 
 Varav::GameObject* CastToGameObject(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(kGameObjectClassID) ? static_cast<Varav::GameObject*>(object)
+    return object != nullptr && object->IsDerivedFrom(kInstantiateGameObjectClassID) ? static_cast<Varav::GameObject*>(object)
                                                                           : nullptr;
 }
 
 Transform* CollectHierarchy(Varav::GameObject& gameObject, Transform* transform, TempRemapTable& table)
 {
-    Object* created = Object::CreateByClassID(kGameObjectClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* created = Object::CreateByClassID(kInstantiateGameObjectClassID, 0, kMemBaseObject, kCreateObjectDefault);
     Varav::GameObject* copy = CastToGameObject(created);
     if (copy == nullptr)
         return nullptr;
@@ -188,7 +188,7 @@ void Rename(Object& copy)
 
 Varav::Component* CastToComponent(Object* object)
 {
-    return object != nullptr && object->IsDerivedFrom(kComponentClassID) ? static_cast<Varav::Component*>(object)
+    return object != nullptr && object->IsDerivedFrom(kInstantiateComponentClassID) ? static_cast<Varav::Component*>(object)
                                                                          : nullptr;
 }
 

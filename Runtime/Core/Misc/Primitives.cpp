@@ -40,7 +40,7 @@ const PrimitiveDefinition kPrimitives[] = {
     {"Quad", "MeshCollider", "Quad.fbx", kFitToMesh},
 };
 
-PrimitiveServices gServices = {};
+PrimitiveServices gPrimitiveServices = {};
 
 int32_t InstanceIDOf(Object* object)
 {
@@ -50,17 +50,17 @@ int32_t InstanceIDOf(Object* object)
 
 void SetPrimitiveServices(const PrimitiveServices& services)
 {
-    gServices = services;
+    gPrimitiveServices = services;
 }
 
 PrimitiveServices& GetPrimitiveServices()
 {
-    return gServices;
+    return gPrimitiveServices;
 }
 
 void ClearPrimitiveServices()
 {
-    gServices = PrimitiveServices{};
+    gPrimitiveServices = PrimitiveServices{};
 }
 
 Varav::GameObject* CreatePrimitive(int type)
@@ -77,16 +77,16 @@ Varav::GameObject* CreatePrimitive(int type)
     if (Varav::Component* meshFilter = gameObject->FindComponentDerived(kMeshFilterClassID))
     {
         Object* mesh = GetBuiltinResourceTable().GetResource(kMeshClassID, definition.meshName);
-        if (gServices.setSharedMesh != nullptr)
-            gServices.setSharedMesh(*meshFilter, InstanceIDOf(mesh));
+        if (gPrimitiveServices.setSharedMesh != nullptr)
+            gPrimitiveServices.setSharedMesh(*meshFilter, InstanceIDOf(mesh));
     }
 
     switch (definition.fitting)
     {
     case kFitCapsuleHeight:
         if (Varav::Component* capsule = gameObject->FindComponentDerived(kCapsuleColliderClassID))
-            if (gServices.setCapsuleHeight != nullptr)
-                gServices.setCapsuleHeight(*capsule, 2.0f);
+            if (gPrimitiveServices.setCapsuleHeight != nullptr)
+                gPrimitiveServices.setCapsuleHeight(*capsule, 2.0f);
         break;
     case kFitToMesh:
         // Reset now that the mesh is set, so that the collider takes the mesh's bounds or the mesh.
@@ -99,9 +99,9 @@ Varav::GameObject* CreatePrimitive(int type)
 
     if (Varav::Component* renderer = gameObject->FindComponentDerived(kRendererClassID))
     {
-        Object* material = gServices.getDefaultDiffuseMaterial != nullptr ? gServices.getDefaultDiffuseMaterial() : nullptr;
-        if (gServices.setMaterial != nullptr)
-            gServices.setMaterial(*renderer, 0, InstanceIDOf(material));
+        Object* material = gPrimitiveServices.getDefaultDiffuseMaterial != nullptr ? gPrimitiveServices.getDefaultDiffuseMaterial() : nullptr;
+        if (gPrimitiveServices.setMaterial != nullptr)
+            gPrimitiveServices.setMaterial(*renderer, 0, InstanceIDOf(material));
     }
     return gameObject;
 }

@@ -50,7 +50,7 @@ public:
         return 0;
     }
     // The nearest hit along a unit-direction ray. Main thread only.
-    virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) { return false; }
+    virtual bool Raycast(const ::Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) { return false; }
 };
 
 IRaycast* GetIRaycast();

@@ -10,8 +10,8 @@ namespace
 {
 enum
 {
-    kGameObjectClassID = 1,
-    kComponentClassID = 2,
+    kAwakeQueueGameObjectClassID = 1,
+    kAwakeQueueComponentClassID = 2,
     kGameManagerClassID = 9,
     kRigidbody2DClassID = 50,
     kRigidbodyClassID = 54,
@@ -43,14 +43,14 @@ int LoadedObjectAwakeQueue::GetBucketOfClass(int classID)
     case kRigidbody2DClassID:
     case kRigidbodyClassID:
         return 2;
-    case kGameObjectClassID:
+    case kAwakeQueueGameObjectClassID:
         return 4;
     case kCanvasClassID:
         return 3;
     default:
         break;
     }
-    if (IsDerivedFromClassID(classID, kComponentClassID))
+    if (IsDerivedFromClassID(classID, kAwakeQueueComponentClassID))
         return 4;
     if (IsDerivedFromClassID(classID, kGameManagerClassID))
         return 0;

@@ -27,7 +27,7 @@ namespace
 constexpr int kImmediateBatchVertices = 2044;
 constexpr int kImmediateQuadCount = 2048;
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 GLenum TextureTarget(int dimension)
 {
@@ -772,7 +772,7 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, b
     u.texGen = texGen;
     u.usesPlanarTexGen = texGen == 2 || texGen == 3;
     u.usesNormalTexGen = texGen == 1 || texGen == 4 || texGen == 5;
-    std::memcpy(u.matrix, identity ? kIdentity : matrix, sizeof(u.matrix));
+    std::memcpy(u.matrix, identity ? kIdentityMatrix : matrix, sizeof(u.matrix));
     u.identityMatrix = identity;
     u.projected = dimension == kTexDim2D && !identity &&
                   (matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f);

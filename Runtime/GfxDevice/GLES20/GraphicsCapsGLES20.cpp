@@ -28,7 +28,7 @@ F LookupWithSuffixes(const char* name)
 }
 
 template <class F>
-F Lookup(const char* name)
+F LookupCapsProc(const char* name)
 {
     return reinterpret_cast<F>(GetGLProcAddress(name));
 }
@@ -100,8 +100,8 @@ void LoadGLES2ExtensionEntryPoints()
     table.mapBufferRange = LookupWithSuffixes<PFNGLMAPBUFFERRANGEEXTPROC>("glMapBufferRange");
     table.flushMappedBufferRange = LookupWithSuffixes<PFNGLFLUSHMAPPEDBUFFERRANGEEXTPROC>("glFlushMappedBufferRange");
     table.unmapBuffer = LookupWithSuffixes<PFNGLUNMAPBUFFEROESPROC>("glUnmapBuffer");
-    table.getProgramBinary = Lookup<PFNGLGETPROGRAMBINARYOESPROC>("glGetProgramBinaryOES");
-    table.programBinary = Lookup<PFNGLPROGRAMBINARYOESPROC>("glProgramBinaryOES");
+    table.getProgramBinary = LookupCapsProc<PFNGLGETPROGRAMBINARYOESPROC>("glGetProgramBinaryOES");
+    table.programBinary = LookupCapsProc<PFNGLPROGRAMBINARYOESPROC>("glProgramBinaryOES");
     table.getActiveUniformBlockiv = nullptr;
     table.getActiveUniformBlockName = nullptr;
     table.uniformBlockBinding = nullptr;
@@ -129,9 +129,9 @@ void LoadGLES2MultisampleEntryPoints(bool& appleMultisample, bool& renderToTextu
     PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC appleStorage = nullptr;
     if (QueryGLExtension("GL_APPLE_framebuffer_multisample"))
     {
-        appleStorage = Lookup<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC>("glRenderbufferStorageMultisampleAPPLE");
+        appleStorage = LookupCapsProc<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC>("glRenderbufferStorageMultisampleAPPLE");
         table.resolveMultisampleFramebuffer =
-            Lookup<PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC>("glResolveMultisampleFramebufferAPPLE");
+            LookupCapsProc<PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC>("glResolveMultisampleFramebufferAPPLE");
         if (appleStorage && table.resolveMultisampleFramebuffer)
         {
             appleMultisample = true;
@@ -150,8 +150,8 @@ void LoadGLES2MultisampleEntryPoints(bool& appleMultisample, bool& renderToTextu
     {
         const char* storageName = img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT";
         const char* textureName = img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT";
-        auto storage = Lookup<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC>(storageName);
-        auto texture = Lookup<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC>(textureName);
+        auto storage = LookupCapsProc<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC>(storageName);
+        auto texture = LookupCapsProc<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC>(textureName);
         if (storage && texture)
         {
             renderToTexture = true;

@@ -45,7 +45,7 @@ struct TargetsState
     int scissor[4] = {0, 0, 0, 0};
 };
 
-TargetsState& S()
+TargetsState& TargetsStateOf()
 {
     static TargetsState s_State;
     return s_State;
@@ -157,7 +157,7 @@ void RenderbufferStorage(int samples, GLenum storage, int width, int height)
 
 void CaptureDefaultFramebuffer()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     if (s.defaultCaptured)
         return;
     s.defaultCaptured = true;
@@ -238,7 +238,7 @@ GLuint MakeFramebuffer(const RenderTargetSetGLES2& set)
 
 GLuint FramebufferOf(const RenderTargetSetGLES2& set)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     FramebufferMap::iterator it = s.framebuffers.find(set);
     if (it != s.framebuffers.end())
         return it->second;
@@ -249,7 +249,7 @@ GLuint FramebufferOf(const RenderTargetSetGLES2& set)
 
 void EnsureAuxFramebuffers(int count)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     if (!g_GraphicsCaps.supportsRenderTextures)
         return;
     for (int i = 0; i < count; ++i)
@@ -261,7 +261,7 @@ void DiscardAttachments(bool color, bool depth, GLenum target = GL_FRAMEBUFFER)
 {
     if (!g_GraphicsCaps.supportsDiscardFramebuffer || !g_GLES->discardFramebuffer || (!color && !depth))
         return;
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     GLint binding = 0;
     bool defaultNames = false;
     if (s.current.color[0] && s.current.color[0]->backBuffer)
@@ -283,7 +283,7 @@ void DiscardAttachments(bool color, bool depth, GLenum target = GL_FRAMEBUFFER)
 
 void ApplyPendingDiscards()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     RenderSurfaceGLES2* color = s.bound.color[0];
     RenderSurfaceGLES2* depth = s.bound.depth;
     const bool colorPending = color && color->discardPending;
@@ -304,7 +304,7 @@ void ResolveMultisampleInto(RenderSurfaceGLES2* destination)
 {
     if (!g_GraphicsCaps.supportsAppleMultisample || !g_GLES->resolveMultisampleFramebuffer)
         return;
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     if (s.bound.depth && s.bound.depth->discardPending)
     {
         s.bound.depth->discardPending = 0;
@@ -325,7 +325,7 @@ void ResolveMultisampleInto(RenderSurfaceGLES2* destination)
 
 bool IsCurrentTargetResolvable()
 {
-    const RenderSurfaceGLES2* color = S().current.color[0];
+    const RenderSurfaceGLES2* color = TargetsStateOf().current.color[0];
     return color && color->samples > 1 && g_GraphicsCaps.supportsAppleMultisample && g_GLES->resolveMultisampleFramebuffer;
 }
 
@@ -339,7 +339,7 @@ public:
         g_GL->GetIntegerv(GL_FRAMEBUFFER_BINDING, &m_Saved);
         if (!IsCurrentTargetResolvable())
             return;
-        TargetsState& s = S();
+        TargetsState& s = TargetsStateOf();
         const RenderSurfaceGLES2& color = *s.current.color[0];
         m_Surface = MakeRenderColorSurfaceGLES2(s.device->AllocateTextureID(), color.width, color.height, 1, kTexDim2D, color.format,
                                                 0);
@@ -366,7 +366,7 @@ private:
 
 void InitRenderTargetsGLES2(GfxDeviceGLES20& device)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.device = &device;
     InitBackBufferRecord(s.displayColor, true);
     InitBackBufferRecord(s.displayDepth, false);
@@ -385,7 +385,7 @@ void InitRenderTargetsGLES2(GfxDeviceGLES20& device)
 
 void ShutdownRenderTargetsGLES2()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.framebuffers.clear();
     s.device = nullptr;
 }
@@ -415,7 +415,7 @@ RenderSurfaceHandle MakeRenderColorSurfaceGLES2(int textureID, int width, int he
 
     GLDispatch& gl = *g_GL;
     const ColorFormatGL f = ColorFormat(format, surface->flags);
-    GfxDeviceGLES20& device = *S().device;
+    GfxDeviceGLES20& device = *TargetsStateOf().device;
     if (textureID)
         device.SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
     if (textureID && dimension == kTexDimCUBE)
@@ -463,7 +463,7 @@ RenderSurfaceHandle MakeRenderDepthSurfaceGLES2(int textureID, int width, int he
     {
         EnsureTextureName(textureID);
         surface->dimensionOrStencil = f.stencil ? 1 : 0;
-        S().device->SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, 0.0f);
+        TargetsStateOf().device->SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, 0.0f);
         gl.TexImage2D(GL_TEXTURE_2D, 0, f.format, width, height, 0, f.format, f.type, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -497,7 +497,7 @@ void ReleaseSurface(RenderSurfaceHandle& handle, bool invalidateState)
     RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle.object);
     if (!surface || surface->backBuffer)
         return;
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     GLDispatch& gl = *g_GL;
     if (surface->textureID)
         s.device->DeleteTextureGL(surface->textureID);
@@ -549,7 +549,7 @@ void ReleaseSurface(RenderSurfaceHandle& handle, bool invalidateState)
 
 bool SetRenderTargetsGLES2(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel, int face)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     EnsureAuxFramebuffers(1);
     RenderTargetSetGLES2 set;
     std::memset(&set, 0, sizeof(set));
@@ -575,12 +575,12 @@ bool SetRenderTargetsGLES2(int count, const RenderSurfaceHandle* colors, RenderS
 
 bool IsCurrentRenderTargetBoundGLES2()
 {
-    return S().currentBound;
+    return TargetsStateOf().currentBound;
 }
 
 void BindPendingRenderTargetGLES2()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     if (s.currentBound)
         return;
     s.currentBound = true;
@@ -642,7 +642,7 @@ void DiscardContentsGLES2(RenderSurfaceHandle handle)
     RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle.object);
     if (!surface)
         return;
-    const TargetsState& s = S();
+    const TargetsState& s = TargetsStateOf();
     const bool current = surface->isColor ? s.current.color[0] == surface : s.current.depth == surface;
     surface->discardPending = current && g_GraphicsCaps.supportsDiscardFramebuffer;
     surface->clearPending = g_GraphicsCaps.clearsSurfacesAfterDiscard;
@@ -650,7 +650,7 @@ void DiscardContentsGLES2(RenderSurfaceHandle handle)
 
 RenderSurfaceHandle GetActiveRenderColorSurfaceGLES2(int index)
 {
-    const TargetsState& s = S();
+    const TargetsState& s = TargetsStateOf();
     if (index < 0 || index >= kMaxRenderTargetsGLES2)
         return RenderSurfaceHandle();
     return RenderSurfaceHandle(s.current.color[index]);
@@ -658,34 +658,34 @@ RenderSurfaceHandle GetActiveRenderColorSurfaceGLES2(int index)
 
 RenderSurfaceHandle GetActiveRenderDepthSurfaceGLES2()
 {
-    return RenderSurfaceHandle(S().current.depth);
+    return RenderSurfaceHandle(TargetsStateOf().current.depth);
 }
 
 RenderSurfaceGLES2* GetBackBufferColorSurfaceGLES2()
 {
-    return &S().backColor;
+    return &TargetsStateOf().backColor;
 }
 
 RenderSurfaceGLES2* GetBackBufferDepthSurfaceGLES2()
 {
-    return &S().backDepth;
+    return &TargetsStateOf().backDepth;
 }
 
 bool IsCurrentColorTargetDepthGLES2()
 {
-    const RenderSurfaceGLES2* color = S().current.color[0];
+    const RenderSurfaceGLES2* color = TargetsStateOf().current.color[0];
     return color && !color->backBuffer && IsDepthColorFormat(color->format);
 }
 
 int GetCurrentColorSamplesGLES2()
 {
-    const RenderSurfaceGLES2* color = S().current.color[0];
+    const RenderSurfaceGLES2* color = TargetsStateOf().current.color[0];
     return color ? color->samples : 1;
 }
 
 void SetViewportGLES2(const int rect[4])
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     std::memcpy(s.viewport, rect, sizeof(s.viewport));
     if (s.currentBound)
         g_GL->Viewport(rect[0], rect[1], rect[2], rect[3]);
@@ -693,7 +693,7 @@ void SetViewportGLES2(const int rect[4])
 
 void SetScissorGLES2(const int rect[4])
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     std::memcpy(s.scissor, rect, sizeof(s.scissor));
     if (s.currentBound)
         g_GL->Scissor(rect[0], rect[1], rect[2], rect[3]);
@@ -701,7 +701,7 @@ void SetScissorGLES2(const int rect[4])
 
 void BeginFrameRenderTargetsGLES2()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.backColor.clearPending = 1;
     s.backDepth.clearPending = 1;
     RenderSurfaceHandle color(&s.backColor);
@@ -712,7 +712,7 @@ void BeginFrameRenderTargetsGLES2()
 
 void EndFrameRenderTargetsGLES2()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     if (!g_GraphicsCaps.supportsDiscardFramebuffer)
         return;
     s.backColor.clearPending = s.backDepth.clearPending = 0;
@@ -730,7 +730,7 @@ void GrabIntoRenderTextureGLES2(RenderSurfaceHandle colorHandle, int x, int y, i
     if (!destination || destination->backBuffer || !destination->textureID)
         return;
     BindPendingRenderTargetGLES2();
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     const RenderSurfaceGLES2* current = s.current.color[0];
     if (IsCurrentTargetResolvable() && x == 0 && y == 0 && width == current->width && height == current->height)
     {
@@ -802,7 +802,7 @@ bool ReadbackImageGLES2(PixelImageRef& image, int left, int bottom, int width, i
 
 int GetDefaultRTFormatGLES2()
 {
-    const RenderSurfaceGLES2* color = S().current.color[0];
+    const RenderSurfaceGLES2* color = TargetsStateOf().current.color[0];
     int format = 0;
     // A depth texture's stand-in colour surface holds no colour: a colour buffer made to match it
     // would take none either.
@@ -827,7 +827,7 @@ int GetDefaultRTFormatGLES2()
 
 void ClearFramebufferCacheGLES2()
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.framebuffers.clear();
     s.framebuffers[s.backBuffer] = 0;
     s.defaultCaptured = false;
@@ -836,7 +836,7 @@ void ClearFramebufferCacheGLES2()
 
 int GetFramebufferCacheSizeGLES2()
 {
-    return static_cast<int>(S().framebuffers.size());
+    return static_cast<int>(TargetsStateOf().framebuffers.size());
 }
 
 // The display's own colour or depth buffer as a surface, keeping the texture ID of one made before.
@@ -844,7 +844,7 @@ static RenderSurfaceGLES2* MakeDisplaySurface(RenderSurfaceGLES2* existing, unsi
                                               int width, int height, int samples, bool backBuffer, bool isColor)
 {
     RenderSurfaceGLES2* surface = existing ? existing : VARAV_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-    const int textureID = existing && existing->textureID ? existing->textureID : S().device->AllocateTextureID();
+    const int textureID = existing && existing->textureID ? existing->textureID : TargetsStateOf().device->AllocateTextureID();
     TextureIDToNameMap& map = GetTextureIDToNameMap();
     map.Erase(textureID);
     map.Insert(textureID, static_cast<int32_t>(texture));
@@ -890,13 +890,13 @@ void DestroyDisplayDepthSurfaceGLES2(RenderSurfaceGLES2* surface)
 
 void SetDisplayRenderTargetGLES2(RenderSurfaceGLES2* color, RenderSurfaceGLES2* depth, unsigned int framebuffer)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.framebuffers[MakeSet(color ? color : &s.displayColor, depth ? depth : &s.displayDepth)] = framebuffer;
 }
 
 void SetDisplayRenderTargetResolvedGLES2(RenderSurfaceGLES2* color, RenderSurfaceGLES2* depth)
 {
-    TargetsState& s = S();
+    TargetsState& s = TargetsStateOf();
     s.backColor = *color;
     s.backDepth = *depth;
     s.backColor.backBuffer = s.backDepth.backBuffer = 1;

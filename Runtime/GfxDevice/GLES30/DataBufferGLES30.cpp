@@ -27,7 +27,7 @@ const KindGL kKinds[kDataBufferKindCount] = {
 };
 
 // The memory profiler keys buffers by GL name with the top bits set.
-uintptr_t TrackerKey(unsigned int buffer)
+uintptr_t DataBufferTrackerKey(unsigned int buffer)
 {
     return uintptr_t(buffer | 0xC0000000u);
 }
@@ -59,7 +59,7 @@ DataBufferGLES30::~DataBufferGLES30()
 {
     if (m_Buffer != 0)
     {
-        UntrackGfxAllocation(TrackerKey(m_Buffer));
+        UntrackGfxAllocation(DataBufferTrackerKey(m_Buffer));
         g_GL->DeleteBuffers(1, &m_Buffer);
     }
 }
@@ -67,7 +67,7 @@ DataBufferGLES30::~DataBufferGLES30()
 void DataBufferGLES30::ForgetBuffer()
 {
     if (m_Buffer != 0)
-        UntrackGfxAllocation(TrackerKey(m_Buffer));
+        UntrackGfxAllocation(DataBufferTrackerKey(m_Buffer));
     m_Buffer = 0;
 }
 
@@ -79,8 +79,8 @@ void DataBufferGLES30::Upload(int size, const void* data)
     gl.BindBuffer(m_Target, 0);
     m_Size = size;
     m_StorageAllocated = true;
-    UntrackGfxAllocation(TrackerKey(m_Buffer));
-    TrackGfxAllocation(TrackerKey(m_Buffer), size, this, __FILE__, __LINE__);
+    UntrackGfxAllocation(DataBufferTrackerKey(m_Buffer));
+    TrackGfxAllocation(DataBufferTrackerKey(m_Buffer), size, this, __FILE__, __LINE__);
 }
 
 void DataBufferGLES30::EnsureStorage(int size)

@@ -9,7 +9,7 @@
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION GUIText& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION GUIText& GUITextSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<GUIText>(self);
 }
@@ -31,7 +31,7 @@ Varav::Material* EffectiveMaterial(GUIText& text)
 // gets a copy of its own on first read, which it keeps and draws with from then on.
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GUIText_get_material(MonoObject* self)
 {
-    GUIText& text = Self(self);
+    GUIText& text = GUITextSelf(self);
     Varav::Material* effective = EffectiveMaterial(text);
     Varav::Material* copy = Varav::Material::GetInstantiated(effective, &text, false);
     if (copy != effective)
@@ -41,7 +41,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GUIText_get_material(MonoObject* self
 
 VARAV_RAISES_MANAGED_EXCEPTION void GUIText_set_material(MonoObject* self, MonoObject* material)
 {
-    GUIText& text = Self(self);
+    GUIText& text = GUITextSelf(self);
     text.SetMaterial(ResolveManagedObjectWrapper<Varav::Material>(material));
 }
 } // namespace

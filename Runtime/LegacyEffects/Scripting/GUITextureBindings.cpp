@@ -8,17 +8,17 @@
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION GUITexture& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION GUITexture& GUITextureSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<GUITexture>(self);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void GUITexture_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value) { *value = Self(self).GetColor(); }
-VARAV_RAISES_MANAGED_EXCEPTION void GUITexture_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value) { Self(self).SetColor(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GUITexture_get_texture(MonoObject* self) { return ManagedWrapperOf(Self(self).GetTexture()); }
+VARAV_RAISES_MANAGED_EXCEPTION void GUITexture_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value) { *value = GUITextureSelf(self).GetColor(); }
+VARAV_RAISES_MANAGED_EXCEPTION void GUITexture_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value) { GUITextureSelf(self).SetColor(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GUITexture_get_texture(MonoObject* self) { return ManagedWrapperOf(GUITextureSelf(self).GetTexture()); }
 VARAV_RAISES_MANAGED_EXCEPTION void GUITexture_set_texture(MonoObject* self, MonoObject* texture)
 {
-    GUITexture& element = Self(self);
+    GUITexture& element = GUITextureSelf(self);
     element.SetTexture(ResolveManagedObjectWrapper<Texture>(texture));
 }
 } // namespace

@@ -31,8 +31,6 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/ManagerContext.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 enum
@@ -83,11 +81,11 @@ void Application_CancelQuit()
 }
 
 int Application_get_loadedLevel() { return GetLoadedLevelIndex(); }
-MonoString* Application_get_loadedLevelName() { return NewString(GetLoadedLevelName().c_str()); }
+MonoString* Application_get_loadedLevelName() { return BindingHelpers::NewString(GetLoadedLevelName().c_str()); }
 
 MonoObject* Application_LoadLevelAsync(MonoString* levelName, int index, mono_bool additive, mono_bool mustCompleteNextFrame)
 {
-    const ResolvedLevelPaths paths = ResolveLevelPaths(ToUTF8(levelName), index);
+    const ResolvedLevelPaths paths = ResolveLevelPaths(BindingHelpers::ToUTF8(levelName), index);
     if (!paths.ok)
         return nullptr;
     PreloadLevelOperation* operation =
@@ -104,7 +102,7 @@ int Application_get_streamedBytes() { return 0; }
 
 mono_bool Application_CanStreamedLevelBeLoadedByName(MonoString* levelName)
 {
-    const std::string name = ToUTF8(levelName);
+    const std::string name = BindingHelpers::ToUTF8(levelName);
     const BuildSettings* build = GetBuildSettingsIfLoaded();
     if (build != nullptr && build->GetLevelIndexByName(name) != -1)
         return 1;
@@ -116,7 +114,7 @@ mono_bool Application_CanStreamedLevelBeLoaded(int index) { return IsLevelIndexI
 // The request is stored for the shell to take up after the frame; a refused name is logged there.
 void Application_CaptureScreenshot(MonoString* fileName, int sizeFactor)
 {
-    RequestScreenshot(ToUTF8(fileName), sizeFactor);
+    RequestScreenshot(BindingHelpers::ToUTF8(fileName), sizeFactor);
 }
 
 void Application_DontDestroyOnLoad(MonoObject* target)
@@ -138,29 +136,29 @@ mono_bool Application_get_isWebPlayer()
 mono_bool Application_get_runInBackground() { return GetRunInBackground() ? 1 : 0; }
 void Application_set_runInBackground(mono_bool run) { SetRunInBackground(run != 0); }
 
-MonoString* Application_get_dataPath() { return NewString(GetAppDataFolder().c_str()); }
-MonoString* Application_get_streamingAssetsPath() { return NewString(GetStreamingAssetsPath().c_str()); }
-MonoString* Application_get_persistentDataPath() { return NewString(GetPersistentDataPath().c_str()); }
-MonoString* Application_get_temporaryCachePath() { return NewString(GetTemporaryCachePath().c_str()); }
+MonoString* Application_get_dataPath() { return BindingHelpers::NewString(GetAppDataFolder().c_str()); }
+MonoString* Application_get_streamingAssetsPath() { return BindingHelpers::NewString(GetStreamingAssetsPath().c_str()); }
+MonoString* Application_get_persistentDataPath() { return BindingHelpers::NewString(GetPersistentDataPath().c_str()); }
+MonoString* Application_get_temporaryCachePath() { return BindingHelpers::NewString(GetTemporaryCachePath().c_str()); }
 
 MonoString* Application_get_srcValue()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
-    return NewString(settings != nullptr ? settings->srcValue.c_str() : "");
+    return BindingHelpers::NewString(settings != nullptr ? settings->srcValue.c_str() : "");
 }
 
 MonoString* Application_get_absoluteURL()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
-    return NewString(settings != nullptr ? settings->absoluteURL.c_str() : "");
+    return BindingHelpers::NewString(settings != nullptr ? settings->absoluteURL.c_str() : "");
 }
 
 void Application_Internal_ExternalCall(MonoString* script)
 {
-    LogString(FormatString("External Call: %s", ToUTF8(script).c_str()));
+    LogString(FormatString("External Call: %s", BindingHelpers::ToUTF8(script).c_str()));
 }
 
-MonoString* Application_get_varavVersion() { return NewString(kVaravVersion); }
+MonoString* Application_get_varavVersion() { return BindingHelpers::NewString(kVaravVersion); }
 
 int Application_GetBuildVaravVersion()
 {
@@ -170,11 +168,11 @@ int Application_GetBuildVaravVersion()
 
 int Application_GetNumericVaravVersion(MonoString* version)
 {
-    return static_cast<int>(ParseVersionString(ToUTF8(version)));
+    return static_cast<int>(ParseVersionString(BindingHelpers::ToUTF8(version)));
 }
 
 mono_bool Application_get_webSecurityEnabled() { return 0; }
-MonoString* Application_get_webSecurityHostUrl() { return NewString(""); }
+MonoString* Application_get_webSecurityHostUrl() { return BindingHelpers::NewString(""); }
 
 void Application_CommitSuicide(int mode)
 {
@@ -238,7 +236,7 @@ void Application_set_backgroundLoadingPriority(int priority) { GetPreloadOperati
 int Application_get_internetReachability() { return GetInternetReachability(); }
 void Application_OpenURL(MonoString* url)
 {
-    const std::string text = ToUTF8(url);
+    const std::string text = BindingHelpers::ToUTF8(url);
     const size_t recorded = GetRecordedOpenURLs().size();
     OpenURL(text);
     if (GetRecordedOpenURLs().size() == recorded)
@@ -362,7 +360,7 @@ void RegisterApplicationBindings()
     };
 #undef VARAV_APPLICATION_CALL
     for (const Binding& binding : kBindings)
-        Register(binding.name, binding.function);
+        BindingHelpers::Register(binding.name, binding.function);
     InstallLogDrainStage();
     InstallLoadingServices();
 }

@@ -4,8 +4,6 @@
 
 #include <limits>
 
-using namespace BindingHelpers;
-
 namespace
 {
 struct ManagedBounds
@@ -85,9 +83,9 @@ mono_bool Bounds_INTERNAL_CALL_Internal_IntersectRay(const ManagedRay* ray, cons
 
 void RegisterBoundsBindings()
 {
-    Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_Contains", reinterpret_cast<const void*>(&Bounds_INTERNAL_CALL_Internal_Contains));
-    Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",
+    BindingHelpers::Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_Contains", reinterpret_cast<const void*>(&Bounds_INTERNAL_CALL_Internal_Contains));
+    BindingHelpers::Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",
              reinterpret_cast<const void*>(&Bounds_INTERNAL_CALL_Internal_SqrDistance));
-    Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
+    BindingHelpers::Register("VaravEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
              reinterpret_cast<const void*>(&Bounds_INTERNAL_CALL_Internal_IntersectRay));
 }

@@ -111,7 +111,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Component_BroadcastMessage(MonoObject* self,
     BroadcastScriptMessage(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
 }
 
-void Register(const char* name, const void* function)
+void RegisterComponentCall(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VaravEngine.Component::") + name).c_str(), function);
 }
@@ -120,25 +120,25 @@ void Register(const char* name, const void* function)
 template <int... Index>
 void RegisterShortcuts(std::integer_sequence<int, Index...>)
 {
-    (Register(kShortcutProperties[Index + 1].name, reinterpret_cast<const void*>(&Component_Shortcut<Index + 1>)), ...);
+    (RegisterComponentCall(kShortcutProperties[Index + 1].name, reinterpret_cast<const void*>(&Component_Shortcut<Index + 1>)), ...);
 }
 } // namespace
 
 void RegisterComponentBindings()
 {
-    Register("InternalGetGameObject", reinterpret_cast<const void*>(&Component_InternalGetGameObject));
-    Register("InternalGetTransform", reinterpret_cast<const void*>(&Component_InternalGetTransform));
+    RegisterComponentCall("InternalGetGameObject", reinterpret_cast<const void*>(&Component_InternalGetGameObject));
+    RegisterComponentCall("InternalGetTransform", reinterpret_cast<const void*>(&Component_InternalGetTransform));
     RegisterShortcuts(std::make_integer_sequence<int, 17>());
-    Register("GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
-    Register("GetComponents", reinterpret_cast<const void*>(&Component_GetComponents));
-    Register("GetComponentsWithCorrectReturnType",
+    RegisterComponentCall("GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
+    RegisterComponentCall("GetComponents", reinterpret_cast<const void*>(&Component_GetComponents));
+    RegisterComponentCall("GetComponentsWithCorrectReturnType",
              reinterpret_cast<const void*>(&Component_GetComponentsWithCorrectReturnType));
-    Register("get_active", reinterpret_cast<const void*>(&Component_get_active));
-    Register("set_active", reinterpret_cast<const void*>(&Component_set_active));
-    Register("get_tag", reinterpret_cast<const void*>(&Component_get_tag));
-    Register("set_tag", reinterpret_cast<const void*>(&Component_set_tag));
-    Register("CompareTag", reinterpret_cast<const void*>(&Component_CompareTag));
-    Register("SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
-    Register("SendMessageUpwards", reinterpret_cast<const void*>(&Component_SendMessageUpwards));
-    Register("BroadcastMessage", reinterpret_cast<const void*>(&Component_BroadcastMessage));
+    RegisterComponentCall("get_active", reinterpret_cast<const void*>(&Component_get_active));
+    RegisterComponentCall("set_active", reinterpret_cast<const void*>(&Component_set_active));
+    RegisterComponentCall("get_tag", reinterpret_cast<const void*>(&Component_get_tag));
+    RegisterComponentCall("set_tag", reinterpret_cast<const void*>(&Component_set_tag));
+    RegisterComponentCall("CompareTag", reinterpret_cast<const void*>(&Component_CompareTag));
+    RegisterComponentCall("SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
+    RegisterComponentCall("SendMessageUpwards", reinterpret_cast<const void*>(&Component_SendMessageUpwards));
+    RegisterComponentCall("BroadcastMessage", reinterpret_cast<const void*>(&Component_BroadcastMessage));
 }

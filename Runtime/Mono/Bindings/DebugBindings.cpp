@@ -13,8 +13,6 @@
 #include <cstring>
 #include <string>
 
-using namespace BindingHelpers;
-
 namespace
 {
 const char kDebugFile[] = "VaravEngineDebug";
@@ -33,7 +31,7 @@ int ModeForLevel(int level)
 
 void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
 {
-    const std::string text = ToUTF8(message);
+    const std::string text = BindingHelpers::ToUTF8(message);
     LogMessage(text.c_str(), 0, kDebugFile, kDebugLine, ModeForLevel(level), GetInstanceIDOfManagedObject(context));
 }
 
@@ -42,7 +40,7 @@ MonoClass* StackTraceUtilityClass()
     static MonoClass* cached = nullptr;
     if (cached != nullptr)
         return cached;
-    cached = FindLoadedEngineClass("StackTraceUtility");
+    cached = BindingHelpers::FindLoadedEngineClass("StackTraceUtility");
     return cached;
 }
 
@@ -112,7 +110,7 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
         return;
     }
 
-    std::string stackTrace = ToUTF8(trace);
+    std::string stackTrace = BindingHelpers::ToUTF8(trace);
     if (MonoMethod* post = FindMethod("PostprocessStacktrace", 2))
     {
         mono_bool strip = 1;
@@ -122,13 +120,13 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
         if (postThrown != nullptr)
             ConsolePrintf("Failed to postprocess stacktrace\n");
         else
-            stackTrace = ToUTF8(reinterpret_cast<MonoString*>(processed));
+            stackTrace = BindingHelpers::ToUTF8(reinterpret_cast<MonoString*>(processed));
     }
 
     std::string file;
     int line = 0;
     ExtractFileAndLine(stackTrace, file, line);
-    const std::string text = ToUTF8(message);
+    const std::string text = BindingHelpers::ToUTF8(message);
     LogMessageOutput(text.c_str(), stackTrace.c_str(), stackTrace.c_str(), 0, file.c_str(), line, kLogModeScriptException,
                      contextID, 0);
 }
@@ -156,22 +154,22 @@ void VaravLogWriter_WriteStringToVaravLog(MonoString* text)
 {
     if (text == nullptr)
         return;
-    const std::string utf8 = ToUTF8(text);
+    const std::string utf8 = BindingHelpers::ToUTF8(text);
     ConsolePrintf("%s", utf8.c_str());
 }
 } // namespace
 
 void RegisterDebugBindings()
 {
-    Register("VaravEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
-    Register("VaravEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&Debug_Internal_LogException));
-    Register("VaravEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
-    Register("VaravEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
-    Register("VaravEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_DebugBreak));
-    Register("VaravEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_ClearDeveloperConsole));
-    Register("VaravEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_get_developerConsoleVisible));
-    Register("VaravEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_set_developerConsoleVisible));
-    Register("VaravEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
-    Register("VaravEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_OpenConsoleFile));
-    Register("VaravEngine.VaravLogWriter::WriteStringToVaravLog", reinterpret_cast<const void*>(&VaravLogWriter_WriteStringToVaravLog));
+    BindingHelpers::Register("VaravEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&Debug_Internal_Log));
+    BindingHelpers::Register("VaravEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&Debug_Internal_LogException));
+    BindingHelpers::Register("VaravEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
+    BindingHelpers::Register("VaravEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
+    BindingHelpers::Register("VaravEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_DebugBreak));
+    BindingHelpers::Register("VaravEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_ClearDeveloperConsole));
+    BindingHelpers::Register("VaravEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_get_developerConsoleVisible));
+    BindingHelpers::Register("VaravEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_set_developerConsoleVisible));
+    BindingHelpers::Register("VaravEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
+    BindingHelpers::Register("VaravEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_OpenConsoleFile));
+    BindingHelpers::Register("VaravEngine.VaravLogWriter::WriteStringToVaravLog", reinterpret_cast<const void*>(&VaravLogWriter_WriteStringToVaravLog));
 }

@@ -148,7 +148,7 @@ dynamic_array<GameObject*>& TagSearchResults()
     return results;
 }
 
-MonoObject* WrapperOf(Object* object)
+MonoObject* GameObjectWrapperOf(Object* object)
 {
     return ToMonoObject(GetOrCreateManagedWrapper(object));
 }
@@ -163,18 +163,18 @@ VARAV_RAISES_MANAGED_EXCEPTION void GameObject_Internal_CreateGameObject(MonoObj
 
 MonoObject* GameObject_CreatePrimitive(int type)
 {
-    return WrapperOf(CreatePrimitive(type));
+    return GameObjectWrapperOf(CreatePrimitive(type));
 }
 
 MonoObject* GameObject_Find(MonoString* name)
 {
     Transform* transform = FindGameObjectByPath(ManagedStringToEngineString(name).c_str());
-    return transform != nullptr ? WrapperOf(transform->GetGameObjectPtr()) : nullptr;
+    return transform != nullptr ? GameObjectWrapperOf(transform->GetGameObjectPtr()) : nullptr;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
 {
-    return WrapperOf(FindGameObjectWithTag(TagFromName(tag)));
+    return GameObjectWrapperOf(FindGameObjectWithTag(TagFromName(tag)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tagName)
@@ -184,7 +184,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_FindGameObjectsWithTag(Mono
     FindGameObjectsWithTag(TagFromName(tagName), results);
     MonoArray* array = NewManagedArray(GetManagedClassForClassIDGlobal(GameObject::GetClassIDStatic()), results.size());
     for (size_t i = 0; i < results.size(); ++i)
-        ManagedArraySetPointer(array, i, WrapperOf(results[i]));
+        ManagedArraySetPointer(array, i, GameObjectWrapperOf(results[i]));
     results.clear();
     return array;
 }
@@ -335,50 +335,50 @@ void GameObject_StopAnimation(MonoObject*)
                kLogModeError);
 }
 
-void Register(const char* name, const void* function)
+void RegisterGameObjectCall(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VaravEngine.GameObject::") + name).c_str(), function);
 }
 
 template <int... Index>
-void RegisterShortcuts(std::integer_sequence<int, Index...>)
+void RegisterGameObjectShortcuts(std::integer_sequence<int, Index...>)
 {
-    (Register(kShortcutProperties[Index].name, reinterpret_cast<const void*>(&GameObject_Shortcut<Index>)), ...);
+    (RegisterGameObjectCall(kShortcutProperties[Index].name, reinterpret_cast<const void*>(&GameObject_Shortcut<Index>)), ...);
 }
 } // namespace
 
 void RegisterGameObjectBindings()
 {
     InstallComponentScriptHooks();
-    Register("Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
-    Register("CreatePrimitive", reinterpret_cast<const void*>(&GameObject_CreatePrimitive));
-    Register("Find", reinterpret_cast<const void*>(&GameObject_Find));
-    Register("FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
-    Register("FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));
-    Register("AddComponent", reinterpret_cast<const void*>(&GameObject_AddComponent));
-    Register("Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
-    Register("GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
-    Register("GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
-    Register("GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal));
-    RegisterShortcuts(std::make_integer_sequence<int, 18>());
-    Register("get_layer", reinterpret_cast<const void*>(&GameObject_get_layer));
-    Register("set_layer", reinterpret_cast<const void*>(&GameObject_set_layer));
-    Register("get_activeSelf", reinterpret_cast<const void*>(&GameObject_get_activeSelf));
-    Register("get_activeInHierarchy", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
-    Register("get_active", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
-    Register("SetActive", reinterpret_cast<const void*>(&GameObject_SetActive));
-    Register("set_active", reinterpret_cast<const void*>(&GameObject_SetActive));
-    Register("SetActiveRecursively", reinterpret_cast<const void*>(&GameObject_SetActiveRecursively));
-    Register("get_tag", reinterpret_cast<const void*>(&GameObject_get_tag));
-    Register("set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
-    Register("CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
-    Register("get_isStatic", reinterpret_cast<const void*>(&GameObject_get_isStatic));
-    Register("set_isStatic", reinterpret_cast<const void*>(&GameObject_set_isStatic));
-    Register("get_isStaticBatchable", reinterpret_cast<const void*>(&GameObject_get_isStaticBatchable));
-    Register("SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
-    Register("SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));
-    Register("BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
-    Register("PlayAnimation", reinterpret_cast<const void*>(&GameObject_PlayAnimation));
-    Register("StopAnimation", reinterpret_cast<const void*>(&GameObject_StopAnimation));
-    Register("SampleAnimation", reinterpret_cast<const void*>(&GameObject_SampleAnimation));
+    RegisterGameObjectCall("Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
+    RegisterGameObjectCall("CreatePrimitive", reinterpret_cast<const void*>(&GameObject_CreatePrimitive));
+    RegisterGameObjectCall("Find", reinterpret_cast<const void*>(&GameObject_Find));
+    RegisterGameObjectCall("FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
+    RegisterGameObjectCall("FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));
+    RegisterGameObjectCall("AddComponent", reinterpret_cast<const void*>(&GameObject_AddComponent));
+    RegisterGameObjectCall("Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
+    RegisterGameObjectCall("GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
+    RegisterGameObjectCall("GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
+    RegisterGameObjectCall("GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal));
+    RegisterGameObjectShortcuts(std::make_integer_sequence<int, 18>());
+    RegisterGameObjectCall("get_layer", reinterpret_cast<const void*>(&GameObject_get_layer));
+    RegisterGameObjectCall("set_layer", reinterpret_cast<const void*>(&GameObject_set_layer));
+    RegisterGameObjectCall("get_activeSelf", reinterpret_cast<const void*>(&GameObject_get_activeSelf));
+    RegisterGameObjectCall("get_activeInHierarchy", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
+    RegisterGameObjectCall("get_active", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
+    RegisterGameObjectCall("SetActive", reinterpret_cast<const void*>(&GameObject_SetActive));
+    RegisterGameObjectCall("set_active", reinterpret_cast<const void*>(&GameObject_SetActive));
+    RegisterGameObjectCall("SetActiveRecursively", reinterpret_cast<const void*>(&GameObject_SetActiveRecursively));
+    RegisterGameObjectCall("get_tag", reinterpret_cast<const void*>(&GameObject_get_tag));
+    RegisterGameObjectCall("set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
+    RegisterGameObjectCall("CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
+    RegisterGameObjectCall("get_isStatic", reinterpret_cast<const void*>(&GameObject_get_isStatic));
+    RegisterGameObjectCall("set_isStatic", reinterpret_cast<const void*>(&GameObject_set_isStatic));
+    RegisterGameObjectCall("get_isStaticBatchable", reinterpret_cast<const void*>(&GameObject_get_isStaticBatchable));
+    RegisterGameObjectCall("SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
+    RegisterGameObjectCall("SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));
+    RegisterGameObjectCall("BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
+    RegisterGameObjectCall("PlayAnimation", reinterpret_cast<const void*>(&GameObject_PlayAnimation));
+    RegisterGameObjectCall("StopAnimation", reinterpret_cast<const void*>(&GameObject_StopAnimation));
+    RegisterGameObjectCall("SampleAnimation", reinterpret_cast<const void*>(&GameObject_SampleAnimation));
 }

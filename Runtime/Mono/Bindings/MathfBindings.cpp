@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-using namespace BindingHelpers;
-
 namespace
 {
 float FromBits(uint32_t bits)
@@ -77,10 +75,10 @@ float Mathf_PerlinNoise(float x, float y)
 
 void RegisterMathfBindings()
 {
-    Register("VaravEngine.Mathf::ClosestPowerOfTwo", reinterpret_cast<const void*>(&Mathf_ClosestPowerOfTwo));
-    Register("VaravEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&Mathf_NextPowerOfTwo));
-    Register("VaravEngine.Mathf::IsPowerOfTwo", reinterpret_cast<const void*>(&Mathf_IsPowerOfTwo));
-    Register("VaravEngine.Mathf::GammaToLinearSpace", reinterpret_cast<const void*>(&Mathf_GammaToLinearSpace));
-    Register("VaravEngine.Mathf::LinearToGammaSpace", reinterpret_cast<const void*>(&Mathf_LinearToGammaSpace));
-    Register("VaravEngine.Mathf::PerlinNoise", reinterpret_cast<const void*>(&Mathf_PerlinNoise));
+    BindingHelpers::Register("VaravEngine.Mathf::ClosestPowerOfTwo", reinterpret_cast<const void*>(&Mathf_ClosestPowerOfTwo));
+    BindingHelpers::Register("VaravEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&Mathf_NextPowerOfTwo));
+    BindingHelpers::Register("VaravEngine.Mathf::IsPowerOfTwo", reinterpret_cast<const void*>(&Mathf_IsPowerOfTwo));
+    BindingHelpers::Register("VaravEngine.Mathf::GammaToLinearSpace", reinterpret_cast<const void*>(&Mathf_GammaToLinearSpace));
+    BindingHelpers::Register("VaravEngine.Mathf::LinearToGammaSpace", reinterpret_cast<const void*>(&Mathf_LinearToGammaSpace));
+    BindingHelpers::Register("VaravEngine.Mathf::PerlinNoise", reinterpret_cast<const void*>(&Mathf_PerlinNoise));
 }

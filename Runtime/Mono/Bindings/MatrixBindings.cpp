@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-using namespace BindingHelpers;
-
 namespace
 {
 // The managed matrix has the native layout: sixteen singles, column by column.
@@ -136,11 +134,11 @@ ManagedMatrix Matrix4x4_Perspective(float fov, float aspect, float zNear, float 
 
 void RegisterMatrixBindings()
 {
-    Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Inverse", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Inverse));
-    Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Invert", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Invert));
-    Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Transpose", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Transpose));
-    Register("VaravEngine.Matrix4x4::get_isIdentity", reinterpret_cast<const void*>(&Matrix4x4_get_isIdentity));
-    Register("VaravEngine.Matrix4x4::INTERNAL_CALL_TRS", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_TRS));
-    Register("VaravEngine.Matrix4x4::Ortho", reinterpret_cast<const void*>(&Matrix4x4_Ortho));
-    Register("VaravEngine.Matrix4x4::Perspective", reinterpret_cast<const void*>(&Matrix4x4_Perspective));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Inverse", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Inverse));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Invert", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Invert));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::INTERNAL_CALL_Transpose", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_Transpose));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::get_isIdentity", reinterpret_cast<const void*>(&Matrix4x4_get_isIdentity));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::INTERNAL_CALL_TRS", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_TRS));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::Ortho", reinterpret_cast<const void*>(&Matrix4x4_Ortho));
+    BindingHelpers::Register("VaravEngine.Matrix4x4::Perspective", reinterpret_cast<const void*>(&Matrix4x4_Perspective));
 }

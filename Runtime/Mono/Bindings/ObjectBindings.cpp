@@ -16,8 +16,6 @@
 
 #include <string>
 
-using namespace BindingHelpers;
-
 namespace
 {
 Object* ResolveObject(MonoObject* handle)
@@ -67,13 +65,13 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Object_INTERNAL_CALL_Internal_Instant
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Object_get_name(MonoObject* self)
 {
-    return NewString(ResolveOrRaise(self).GetName());
+    return BindingHelpers::NewString(ResolveOrRaise(self).GetName());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Object_set_name(MonoObject* self, MonoString* value)
 {
     Object& object = ResolveOrRaise(self);
-    object.SetName(ToUTF8(value).c_str());
+    object.SetName(BindingHelpers::ToUTF8(value).c_str());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Object_get_hideFlags(MonoObject* self)
@@ -98,27 +96,27 @@ MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoReflectionType* type)
 
 MonoString* Object_ToString(MonoObject* self)
 {
-    return NewString(ObjectToString(ResolveObject(self)).c_str());
+    return BindingHelpers::NewString(ObjectToString(ResolveObject(self)).c_str());
 }
 } // namespace
 
 void RegisterObjectBindings()
 {
-    Register("VaravEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
-    Register("VaravEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
-    Register("VaravEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));
-    Register("VaravEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
-    Register("VaravEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad));
-    Register("VaravEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
-    Register("VaravEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+    BindingHelpers::Register("VaravEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&Object_CompareBaseObjectsInternal));
+    BindingHelpers::Register("VaravEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
+    BindingHelpers::Register("VaravEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy));
+    BindingHelpers::Register("VaravEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
+    BindingHelpers::Register("VaravEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad));
+    BindingHelpers::Register("VaravEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
+    BindingHelpers::Register("VaravEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
              reinterpret_cast<const void*>(&Object_INTERNAL_CALL_Internal_InstantiateSingle));
-    Register("VaravEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
-    Register("VaravEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
-    Register("VaravEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
-    Register("VaravEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
-    Register("VaravEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
-    Register("VaravEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
-    Register("VaravEngine.Object::FindObjectsOfTypeIncludingAssets",
+    BindingHelpers::Register("VaravEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
+    BindingHelpers::Register("VaravEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
+    BindingHelpers::Register("VaravEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
+    BindingHelpers::Register("VaravEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
+    BindingHelpers::Register("VaravEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    BindingHelpers::Register("VaravEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    BindingHelpers::Register("VaravEngine.Object::FindObjectsOfTypeIncludingAssets",
              reinterpret_cast<const void*>(&Object_FindObjectsOfTypeIncludingAssets));
-    Register("VaravEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
+    BindingHelpers::Register("VaravEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
 }

@@ -34,14 +34,14 @@ uint32_t Profiler_GetTotalUnusedReservedMemory()
     return static_cast<uint32_t>(GetMemoryManager().GetTotalUnusedReservedMemory());
 }
 
-struct Entry
+struct ProfilerBindingEntry
 {
     const char* name;
     const void* function;
 };
 
 #define PROFILER_CALL(name) {"VaravEngine.Profiler::" #name, reinterpret_cast<const void*>(&Profiler_##name)}
-const Entry kCalls[] = {
+const ProfilerBindingEntry kCalls[] = {
     PROFILER_CALL(get_supported),
     PROFILER_CALL(get_logFile),
     PROFILER_CALL(set_logFile),
@@ -66,6 +66,6 @@ const Entry kCalls[] = {
 
 void RegisterProfilerBindings()
 {
-    for (const Entry& e : kCalls)
+    for (const ProfilerBindingEntry& e : kCalls)
         mono_add_internal_call(e.name, e.function);
 }

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-using namespace BindingHelpers;
-
 namespace
 {
 const float kPi = 3.14159274f;
@@ -177,20 +175,20 @@ void Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad(const Quaternionf* rotatio
 
 void RegisterQuaternionBindings()
 {
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_AngleAxis", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_AngleAxis));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_AxisAngle", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_AxisAngle));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_FromToRotation",
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_AngleAxis", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_AngleAxis));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_AxisAngle", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_AxisAngle));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_FromToRotation",
              reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_FromToRotation));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_LookRotation", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_LookRotation));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Slerp", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Slerp));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp",
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_LookRotation", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_LookRotation));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Slerp", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Slerp));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp",
              reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_UnclampedSlerp));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Lerp", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Lerp));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Inverse", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Inverse));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Lerp", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Lerp));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Inverse", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Inverse));
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
              reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_ToEulerRad));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
              reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_FromEulerRad));
-    Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad",
+    BindingHelpers::Register("VaravEngine.Quaternion::INTERNAL_CALL_Internal_ToAxisAngleRad",
              reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad));
 }

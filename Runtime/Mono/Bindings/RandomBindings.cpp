@@ -8,11 +8,9 @@
 #include <cmath>
 #include <ctime>
 
-using namespace BindingHelpers;
-
 namespace
 {
-const float kTwoPi = 6.2831855f;
+const float kRandomTwoPi = 6.2831855f;
 // The float nearest 1/3.
 const float kOneThird = 0.33333334f;
 
@@ -75,7 +73,7 @@ Vector3f OnUnitSphere()
     const float u1 = NextScriptingRandomUnit();
     const float u2 = NextScriptingRandomUnit();
     const float z = Ranged(-1.0f, 1.0f, u1);
-    const float a = Ranged(0.0f, kTwoPi, u2);
+    const float a = Ranged(0.0f, kRandomTwoPi, u2);
     const float r = std::sqrt(1.0f - z * z);
     return Vector3f(r * std::cos(a), r * std::sin(a), z);
 }
@@ -95,7 +93,7 @@ void Random_GetRandomUnitCircle(Vector2f* output)
 {
     const float u1 = NextScriptingRandomUnit();
     const float u2 = NextScriptingRandomUnit();
-    const float a = Ranged(0.0f, kTwoPi, u1);
+    const float a = Ranged(0.0f, kRandomTwoPi, u1);
     const float r = std::sqrt(Ranged(0.0f, 1.0f, u2));
     *output = Vector2f(r * std::cos(a), r * std::sin(a));
 }
@@ -121,8 +119,8 @@ Quaternionf Random_get_rotation()
 Quaternionf Random_get_rotationUniform()
 {
     const float s = Ranged(0.0f, 1.0f, NextScriptingRandomUnit());
-    const float a1 = Ranged(0.0f, kTwoPi, NextScriptingRandomUnit());
-    const float a2 = Ranged(0.0f, kTwoPi, NextScriptingRandomUnit());
+    const float a1 = Ranged(0.0f, kRandomTwoPi, NextScriptingRandomUnit());
+    const float a2 = Ranged(0.0f, kRandomTwoPi, NextScriptingRandomUnit());
     const float r1 = std::sqrt(1.0f - s);
     const float r2 = std::sqrt(s);
     Quaternionf q(r1 * std::sin(a1), r1 * std::cos(a1), r2 * std::sin(a2), r2 * std::cos(a2));
@@ -134,14 +132,14 @@ Quaternionf Random_get_rotationUniform()
 
 void RegisterRandomBindings()
 {
-    Register("VaravEngine.Random::get_seed", reinterpret_cast<const void*>(&Random_get_seed));
-    Register("VaravEngine.Random::set_seed", reinterpret_cast<const void*>(&Random_set_seed));
-    Register("VaravEngine.Random::get_value", reinterpret_cast<const void*>(&Random_get_value));
-    Register("VaravEngine.Random::Range", reinterpret_cast<const void*>(&Random_Range));
-    Register("VaravEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&Random_RandomRangeInt));
-    Register("VaravEngine.Random::get_onUnitSphere", reinterpret_cast<const void*>(&Random_get_onUnitSphere));
-    Register("VaravEngine.Random::get_insideUnitSphere", reinterpret_cast<const void*>(&Random_get_insideUnitSphere));
-    Register("VaravEngine.Random::GetRandomUnitCircle", reinterpret_cast<const void*>(&Random_GetRandomUnitCircle));
-    Register("VaravEngine.Random::get_rotation", reinterpret_cast<const void*>(&Random_get_rotation));
-    Register("VaravEngine.Random::get_rotationUniform", reinterpret_cast<const void*>(&Random_get_rotationUniform));
+    BindingHelpers::Register("VaravEngine.Random::get_seed", reinterpret_cast<const void*>(&Random_get_seed));
+    BindingHelpers::Register("VaravEngine.Random::set_seed", reinterpret_cast<const void*>(&Random_set_seed));
+    BindingHelpers::Register("VaravEngine.Random::get_value", reinterpret_cast<const void*>(&Random_get_value));
+    BindingHelpers::Register("VaravEngine.Random::Range", reinterpret_cast<const void*>(&Random_Range));
+    BindingHelpers::Register("VaravEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&Random_RandomRangeInt));
+    BindingHelpers::Register("VaravEngine.Random::get_onUnitSphere", reinterpret_cast<const void*>(&Random_get_onUnitSphere));
+    BindingHelpers::Register("VaravEngine.Random::get_insideUnitSphere", reinterpret_cast<const void*>(&Random_get_insideUnitSphere));
+    BindingHelpers::Register("VaravEngine.Random::GetRandomUnitCircle", reinterpret_cast<const void*>(&Random_GetRandomUnitCircle));
+    BindingHelpers::Register("VaravEngine.Random::get_rotation", reinterpret_cast<const void*>(&Random_get_rotation));
+    BindingHelpers::Register("VaravEngine.Random::get_rotationUniform", reinterpret_cast<const void*>(&Random_get_rotationUniform));
 }

@@ -70,13 +70,13 @@ void Screen_set_sleepTimeout(int timeout) { GetScreenManager().SetSleepTimeout(t
 
 #define SCREEN_CALL(member) {"VaravEngine.Screen::" #member, reinterpret_cast<const void*>(&Screen_##member)}
 
-struct Entry
+struct ScreenBindingEntry
 {
     const char* name;
     const void* function;
 };
 
-const Entry kScreenCalls[] = {
+const ScreenBindingEntry kScreenCalls[] = {
     SCREEN_CALL(get_resolutions),
     SCREEN_CALL(get_currentResolution),
     SCREEN_CALL(SetResolution),
@@ -107,6 +107,6 @@ static_assert(sizeof(kScreenCalls) / sizeof(kScreenCalls[0]) == 24, "VaravEngine
 
 void RegisterScreenBindings()
 {
-    for (const Entry& entry : kScreenCalls)
+    for (const ScreenBindingEntry& entry : kScreenCalls)
         Register(entry.name, entry.function);
 }

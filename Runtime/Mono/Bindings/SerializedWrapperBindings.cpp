@@ -3,8 +3,6 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
-using namespace BindingHelpers;
-
 // The wrapper classes AnimationCurve, RectOffset and GUIStyle each own one native value:
 // the constructor makes it, the finalizer frees it. Script-field serialization reads the address.
 namespace
@@ -40,10 +38,10 @@ void Wrapper_Cleanup(MonoObject* self)
 
 void RegisterSerializedWrapperBindings()
 {
-    Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
-    Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
-    Register("VaravEngine.RectOffset::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeRectOffset>));
-    Register("VaravEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeRectOffset>));
-    Register("VaravEngine.GUIStyle::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeGUIStyle>));
-    Register("VaravEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeGUIStyle>));
+    BindingHelpers::Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
+    BindingHelpers::Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
+    BindingHelpers::Register("VaravEngine.RectOffset::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeRectOffset>));
+    BindingHelpers::Register("VaravEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeRectOffset>));
+    BindingHelpers::Register("VaravEngine.GUIStyle::Init", reinterpret_cast<const void*>(&Wrapper_Init<NativeGUIStyle>));
+    BindingHelpers::Register("VaravEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<NativeGUIStyle>));
 }

@@ -77,14 +77,14 @@ mono_bool SystemInfo_get_supportsVibration() { return SupportsVibration(); }
 int SystemInfo_get_deviceType() { return SystemInfo::GetDeviceType(); }
 int SystemInfo_get_maxTextureSize() { return g_GraphicsCaps.maxTextureSize; }
 
-struct Entry
+struct SystemInfoBindingEntry
 {
     const char* name;
     const void* function;
 };
 
 #define SYSTEM_INFO_CALL(name) {"VaravEngine.SystemInfo::" #name, reinterpret_cast<const void*>(&SystemInfo_##name)}
-const Entry kCalls[] = {
+const SystemInfoBindingEntry kSystemInfoCalls[] = {
     SYSTEM_INFO_CALL(get_operatingSystem),
     SYSTEM_INFO_CALL(get_processorType),
     SYSTEM_INFO_CALL(get_processorCount),
@@ -125,6 +125,6 @@ const Entry kCalls[] = {
 
 void RegisterSystemInfoBindings()
 {
-    for (const Entry& e : kCalls)
+    for (const SystemInfoBindingEntry& e : kSystemInfoCalls)
         mono_add_internal_call(e.name, e.function);
 }

@@ -2,8 +2,6 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
-using namespace BindingHelpers;
-
 // The managed clocks read the time manager of the player loop; its values are those of the
 // current frame, except the real time, which reads the clock at each call. Without a time manager
 // (no player running) the getters answer 0 and the setters do nothing.
@@ -58,22 +56,22 @@ void Time_set_timeScale(float value)
 
 void RegisterTimeBindings()
 {
-    Register("VaravEngine.Time::get_time", reinterpret_cast<const void*>(&Time_get_time));
-    Register("VaravEngine.Time::get_timeSinceLevelLoad", reinterpret_cast<const void*>(&Time_get_timeSinceLevelLoad));
-    Register("VaravEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&Time_get_deltaTime));
-    Register("VaravEngine.Time::get_fixedTime", reinterpret_cast<const void*>(&Time_get_fixedTime));
-    Register("VaravEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&Time_get_unscaledTime));
-    Register("VaravEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&Time_get_unscaledDeltaTime));
-    Register("VaravEngine.Time::get_fixedDeltaTime", reinterpret_cast<const void*>(&Time_get_fixedDeltaTime));
-    Register("VaravEngine.Time::set_fixedDeltaTime", reinterpret_cast<const void*>(&Time_set_fixedDeltaTime));
-    Register("VaravEngine.Time::get_maximumDeltaTime", reinterpret_cast<const void*>(&Time_get_maximumDeltaTime));
-    Register("VaravEngine.Time::set_maximumDeltaTime", reinterpret_cast<const void*>(&Time_set_maximumDeltaTime));
-    Register("VaravEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&Time_get_smoothDeltaTime));
-    Register("VaravEngine.Time::get_timeScale", reinterpret_cast<const void*>(&Time_get_timeScale));
-    Register("VaravEngine.Time::set_timeScale", reinterpret_cast<const void*>(&Time_set_timeScale));
-    Register("VaravEngine.Time::get_frameCount", reinterpret_cast<const void*>(&Time_get_frameCount));
-    Register("VaravEngine.Time::get_renderedFrameCount", reinterpret_cast<const void*>(&Time_get_renderedFrameCount));
-    Register("VaravEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_get_realtimeSinceStartup));
-    Register("VaravEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_get_captureFramerate));
-    Register("VaravEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_set_captureFramerate));
+    BindingHelpers::Register("VaravEngine.Time::get_time", reinterpret_cast<const void*>(&Time_get_time));
+    BindingHelpers::Register("VaravEngine.Time::get_timeSinceLevelLoad", reinterpret_cast<const void*>(&Time_get_timeSinceLevelLoad));
+    BindingHelpers::Register("VaravEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&Time_get_deltaTime));
+    BindingHelpers::Register("VaravEngine.Time::get_fixedTime", reinterpret_cast<const void*>(&Time_get_fixedTime));
+    BindingHelpers::Register("VaravEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&Time_get_unscaledTime));
+    BindingHelpers::Register("VaravEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&Time_get_unscaledDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::get_fixedDeltaTime", reinterpret_cast<const void*>(&Time_get_fixedDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::set_fixedDeltaTime", reinterpret_cast<const void*>(&Time_set_fixedDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::get_maximumDeltaTime", reinterpret_cast<const void*>(&Time_get_maximumDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::set_maximumDeltaTime", reinterpret_cast<const void*>(&Time_set_maximumDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&Time_get_smoothDeltaTime));
+    BindingHelpers::Register("VaravEngine.Time::get_timeScale", reinterpret_cast<const void*>(&Time_get_timeScale));
+    BindingHelpers::Register("VaravEngine.Time::set_timeScale", reinterpret_cast<const void*>(&Time_set_timeScale));
+    BindingHelpers::Register("VaravEngine.Time::get_frameCount", reinterpret_cast<const void*>(&Time_get_frameCount));
+    BindingHelpers::Register("VaravEngine.Time::get_renderedFrameCount", reinterpret_cast<const void*>(&Time_get_renderedFrameCount));
+    BindingHelpers::Register("VaravEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_get_realtimeSinceStartup));
+    BindingHelpers::Register("VaravEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_get_captureFramerate));
+    BindingHelpers::Register("VaravEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_set_captureFramerate));
 }

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-using namespace BindingHelpers;
-
 namespace
 {
 // An exception nobody caught on the main thread leaves the engine in no state to go on: fail fast,
@@ -19,6 +17,6 @@ void UnhandledExceptionHandler_NativeUnhandledExceptionHandler()
 
 void RegisterUnhandledExceptionBindings()
 {
-    Register("VaravEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+    BindingHelpers::Register("VaravEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
              reinterpret_cast<const void*>(&UnhandledExceptionHandler_NativeUnhandledExceptionHandler));
 }

@@ -2,8 +2,6 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 
-using namespace BindingHelpers;
-
 namespace
 {
 Vector3f Vector3_INTERNAL_CALL_Slerp(const Vector3f* from, const Vector3f* to, float t)
@@ -34,10 +32,10 @@ void Vector3_INTERNAL_CALL_Internal_OrthoNormalize3(Vector3f* normal, Vector3f* 
 
 void RegisterVectorBindings()
 {
-    Register("VaravEngine.Vector3::INTERNAL_CALL_Slerp", reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_Slerp));
-    Register("VaravEngine.Vector3::INTERNAL_CALL_RotateTowards", reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_RotateTowards));
-    Register("VaravEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2",
+    BindingHelpers::Register("VaravEngine.Vector3::INTERNAL_CALL_Slerp", reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_Slerp));
+    BindingHelpers::Register("VaravEngine.Vector3::INTERNAL_CALL_RotateTowards", reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_RotateTowards));
+    BindingHelpers::Register("VaravEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2",
              reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_Internal_OrthoNormalize2));
-    Register("VaravEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize3",
+    BindingHelpers::Register("VaravEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize3",
              reinterpret_cast<const void*>(&Vector3_INTERNAL_CALL_Internal_OrthoNormalize3));
 }

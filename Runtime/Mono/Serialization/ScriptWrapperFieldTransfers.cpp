@@ -98,7 +98,7 @@ struct Operations
 };
 
 #define WRAPPER(T) {&ReadWrapperField<T>, &WriteWrapperField<T>, &ReadWrapperElements<T>, &WriteWrapperElements<T>}
-const Operations kOperations[kScriptWrapperKindCount] = {
+const Operations kWrapperKindOperations[kScriptWrapperKindCount] = {
     /* AnimationCurve */ WRAPPER(AnimationCurve),
     /* Gradient */ WRAPPER(Gradient),
     /* RectOffset */ WRAPPER(NativeRectOffset),
@@ -133,20 +133,20 @@ MonoObject* EnsureScriptWrapperInArray(MonoArray* array, int32_t index, MonoClas
 
 ScriptFieldOperation GetScriptWrapperFieldReadOperation(ScriptWrapperKind kind)
 {
-    return Valid(kind) ? kOperations[kind].read : nullptr;
+    return Valid(kind) ? kWrapperKindOperations[kind].read : nullptr;
 }
 
 ScriptFieldOperation GetScriptWrapperFieldWriteOperation(ScriptWrapperKind kind)
 {
-    return Valid(kind) ? kOperations[kind].write : nullptr;
+    return Valid(kind) ? kWrapperKindOperations[kind].write : nullptr;
 }
 
 ScriptArrayElementOperation GetScriptWrapperElementReadOperation(ScriptWrapperKind kind)
 {
-    return Valid(kind) ? kOperations[kind].readElements : nullptr;
+    return Valid(kind) ? kWrapperKindOperations[kind].readElements : nullptr;
 }
 
 ScriptArrayElementOperation GetScriptWrapperElementWriteOperation(ScriptWrapperKind kind)
 {
-    return Valid(kind) ? kOperations[kind].writeElements : nullptr;
+    return Valid(kind) ? kWrapperKindOperations[kind].writeElements : nullptr;
 }

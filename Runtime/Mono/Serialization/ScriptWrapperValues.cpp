@@ -10,13 +10,13 @@
 
 namespace
 {
-const TransferMetaFlags kFlattenedVectorFlag = 0x200000;
+const TransferMetaFlags kWrapperFlattenedVectorFlag = 0x200000;
 const char* const kStateNames[NativeGUIStyle::kStateCount] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
                                                               "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
 // Each key is four floats in the stream.
 const size_t kKeyframeBytes = 16;
 
-void Leaf(TypeTreeTransfer& t, const char* name, const char* type, int32_t size, TransferMetaFlags flags = 0)
+void WrapperLeaf(TypeTreeTransfer& t, const char* name, const char* type, int32_t size, TransferMetaFlags flags = 0)
 {
     t.BeginField(name, type, nullptr, flags);
     t.GetActiveNode()->m_ByteSize = size;
@@ -26,8 +26,8 @@ void Leaf(TypeTreeTransfer& t, const char* name, const char* type, int32_t size,
 void ReferenceLeafs(TypeTreeTransfer& t, const char* name, const char* type)
 {
     t.BeginField(name, type, nullptr, 0);
-    Leaf(t, "m_FileID", "int", 4, 1);
-    Leaf(t, "m_PathID", "int", 4, 1);
+    WrapperLeaf(t, "m_FileID", "int", 4, 1);
+    WrapperLeaf(t, "m_PathID", "int", 4, 1);
     t.EndField();
 }
 
@@ -200,12 +200,12 @@ void TransferTypeTree(const AnimationCurve*, TypeTreeTransfer& t)
     t.BeginArray("Array", "Array", &count, 0);
     t.BeginField("data", "Keyframe", nullptr, 0);
     for (const char* name : {"time", "value", "inSlope", "outSlope"})
-        Leaf(t, name, "float", 4);
+        WrapperLeaf(t, name, "float", 4);
     t.EndField();
     t.EndArray();
     t.EndField();
-    Leaf(t, "m_PreInfinity", "int", 4, 1);
-    Leaf(t, "m_PostInfinity", "int", 4, 1);
+    WrapperLeaf(t, "m_PreInfinity", "int", 4, 1);
+    WrapperLeaf(t, "m_PostInfinity", "int", 4, 1);
 }
 
 void TransferTypeTree(const Gradient*, TypeTreeTransfer& t)
@@ -217,7 +217,7 @@ void TransferTypeTree(const Gradient*, TypeTreeTransfer& t)
 void TransferTypeTree(const NativeRectOffset*, TypeTreeTransfer& t)
 {
     for (const char* name : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
-        Leaf(t, name, "int", 4);
+        WrapperLeaf(t, name, "int", 4);
 }
 
 void TransferTypeTree(const NativeGUIStyle*, TypeTreeTransfer& t)
@@ -225,7 +225,7 @@ void TransferTypeTree(const NativeGUIStyle*, TypeTreeTransfer& t)
     int32_t count = 0;
     t.BeginField("m_Name", "string", nullptr, 0);
     t.BeginArray("Array", "Array", &count, 1);
-    Leaf(t, "data", "char", 1);
+    WrapperLeaf(t, "data", "char", 1);
     t.EndArray();
     t.Align();
     t.EndField();
@@ -234,9 +234,9 @@ void TransferTypeTree(const NativeGUIStyle*, TypeTreeTransfer& t)
     {
         t.BeginField(state, "GUIStyleState", nullptr, 0);
         ReferenceLeafs(t, "m_Background", "PPtr<Texture2D>");
-        t.BeginField("m_TextColor", "ColorRGBA", nullptr, kFlattenedVectorFlag);
+        t.BeginField("m_TextColor", "ColorRGBA", nullptr, kWrapperFlattenedVectorFlag);
         for (const char* c : {"r", "g", "b", "a"})
-            Leaf(t, c, "float", 4, 1);
+            WrapperLeaf(t, c, "float", 4, 1);
         t.EndField();
         t.EndField();
     }
@@ -244,19 +244,19 @@ void TransferTypeTree(const NativeGUIStyle*, TypeTreeTransfer& t)
         OffsetNode(t, offset);
     ReferenceLeafs(t, "m_Font", "PPtr<Font>");
     for (const char* name : {"m_FontSize", "m_FontStyle", "m_Alignment"})
-        Leaf(t, name, "int", 4);
-    Leaf(t, "m_WordWrap", "bool", 1);
-    Leaf(t, "m_RichText", "bool", 1);
+        WrapperLeaf(t, name, "int", 4);
+    WrapperLeaf(t, "m_WordWrap", "bool", 1);
+    WrapperLeaf(t, "m_RichText", "bool", 1);
     t.Align();
-    Leaf(t, "m_TextClipping", "int", 4);
-    Leaf(t, "m_ImagePosition", "int", 4);
-    t.BeginField("m_ContentOffset", "Vector2f", nullptr, kFlattenedVectorFlag);
-    Leaf(t, "x", "float", 4);
-    Leaf(t, "y", "float", 4);
+    WrapperLeaf(t, "m_TextClipping", "int", 4);
+    WrapperLeaf(t, "m_ImagePosition", "int", 4);
+    t.BeginField("m_ContentOffset", "Vector2f", nullptr, kWrapperFlattenedVectorFlag);
+    WrapperLeaf(t, "x", "float", 4);
+    WrapperLeaf(t, "y", "float", 4);
     t.EndField();
-    Leaf(t, "m_FixedWidth", "float", 4);
-    Leaf(t, "m_FixedHeight", "float", 4);
-    Leaf(t, "m_StretchWidth", "bool", 1);
-    Leaf(t, "m_StretchHeight", "bool", 1);
+    WrapperLeaf(t, "m_FixedWidth", "float", 4);
+    WrapperLeaf(t, "m_FixedHeight", "float", 4);
+    WrapperLeaf(t, "m_StretchWidth", "bool", 1);
+    WrapperLeaf(t, "m_StretchHeight", "bool", 1);
     t.Align();
 }

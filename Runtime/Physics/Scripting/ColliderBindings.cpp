@@ -21,7 +21,7 @@
 namespace
 {
 template <class T>
-VARAV_RAISES_MANAGED_EXCEPTION T& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION T& ColliderSelf(MonoObject* self)
 {
     return PhysicsObjectFromManagedOrRaise<T>(self);
 }
@@ -30,29 +30,29 @@ VARAV_RAISES_MANAGED_EXCEPTION T& Self(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_get_enabled(MonoObject* self)
 {
-    return BoolToManaged(Self<Collider>(self).GetEnabled());
+    return BoolToManaged(ColliderSelf<Collider>(self).GetEnabled());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_enabled(MonoObject* self, uint32_t value)
 {
-    Self<Collider>(self).SetEnabled(BoolFromManaged(value));
+    ColliderSelf<Collider>(self).SetEnabled(BoolFromManaged(value));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Collider_get_attachedRigidbody(MonoObject* self)
 {
-    return ManagedWrapperOf(Self<Collider>(self).GetAttachedRigidbody());
+    return ManagedWrapperOf(ColliderSelf<Collider>(self).GetAttachedRigidbody());
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_get_isTrigger(MonoObject* self)
 {
-    return BoolToManaged(Self<Collider>(self).GetIsTrigger());
+    return BoolToManaged(ColliderSelf<Collider>(self).GetIsTrigger());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_isTrigger(MonoObject* self, uint32_t value)
 {
-    Self<Collider>(self).SetIsTrigger(BoolFromManaged(value));
+    ColliderSelf<Collider>(self).SetIsTrigger(BoolFromManaged(value));
 }
 
 // The collider's own copy: made once from the shared material (or the default one) and kept.
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Collider_get_material(MonoObject* self)
 {
-    Collider& collider = Self<Collider>(self);
+    Collider& collider = ColliderSelf<Collider>(self);
     PhysicMaterial* current = DerefPhysicMaterial(collider.GetMaterial());
     PhysicMaterial* instance = InstantiatePhysicMaterialForCollider(current, collider);
     if (instance != current)
@@ -61,19 +61,19 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Collider_get_material(MonoObject* sel
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_material(MonoObject* self, MonoObject* material)
 {
-    Self<Collider>(self).SetMaterial(PhysicMaterialReferenceFromManaged(material));
+    ColliderSelf<Collider>(self).SetMaterial(PhysicMaterialReferenceFromManaged(material));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Collider_get_sharedMaterial(MonoObject* self)
 {
-    return ManagedWrapperOf(DerefPhysicMaterial(Self<Collider>(self).GetMaterial()));
+    return ManagedWrapperOf(DerefPhysicMaterial(ColliderSelf<Collider>(self).GetMaterial()));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_sharedMaterial(MonoObject* self, MonoObject* material)
 {
-    Self<Collider>(self).SetMaterial(PhysicMaterialReferenceFromManaged(material));
+    ColliderSelf<Collider>(self).SetMaterial(PhysicMaterialReferenceFromManaged(material));
 }
 VARAV_RAISES_MANAGED_EXCEPTION Vector3f Collider_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
 {
-    Collider& collider = Self<Collider>(self);
+    Collider& collider = ColliderSelf<Collider>(self);
     Vector3f closest(0, 0, 0);
     float sqrDistance = 0;
     collider.ClosestPointOnBounds(*position, closest, sqrDistance);
@@ -81,12 +81,12 @@ VARAV_RAISES_MANAGED_EXCEPTION Vector3f Collider_INTERNAL_CALL_ClosestPointOnBou
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Collider_INTERNAL_get_bounds(MonoObject* self, AABB* value)
 {
-    *value = Self<Collider>(self).GetBounds();
+    *value = ColliderSelf<Collider>(self).GetBounds();
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_INTERNAL_CALL_Internal_Raycast(MonoObject* self, const Ray* ray,
                                                                                   void* hitInfo, float distance)
 {
-    Collider& collider = Self<Collider>(self);
+    Collider& collider = ColliderSelf<Collider>(self);
     ClearManagedHitCollider(hitInfo);
     RaycastHit hit;
     if (!collider.Raycast(*ray, distance, hit))
@@ -100,111 +100,111 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_INTERNAL_CALL_Internal_Rayca
 
 VARAV_RAISES_MANAGED_EXCEPTION void BoxCollider_INTERNAL_get_center(MonoObject* self, Vector3f* value)
 {
-    *value = Self<BoxCollider>(self).GetCenter();
+    *value = ColliderSelf<BoxCollider>(self).GetCenter();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void BoxCollider_INTERNAL_set_center(MonoObject* self, const Vector3f* value)
 {
-    Self<BoxCollider>(self).SetCenter(*value);
+    ColliderSelf<BoxCollider>(self).SetCenter(*value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void BoxCollider_INTERNAL_get_size(MonoObject* self, Vector3f* value)
 {
-    *value = Self<BoxCollider>(self).GetSize();
+    *value = ColliderSelf<BoxCollider>(self).GetSize();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void BoxCollider_INTERNAL_set_size(MonoObject* self, const Vector3f* value)
 {
-    Self<BoxCollider>(self).SetSize(*value);
+    ColliderSelf<BoxCollider>(self).SetSize(*value);
 }
 
 // VaravEngine.SphereCollider
 
 VARAV_RAISES_MANAGED_EXCEPTION void SphereCollider_INTERNAL_get_center(MonoObject* self, Vector3f* value)
 {
-    *value = Self<SphereCollider>(self).GetCenter();
+    *value = ColliderSelf<SphereCollider>(self).GetCenter();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void SphereCollider_INTERNAL_set_center(MonoObject* self, const Vector3f* value)
 {
-    Self<SphereCollider>(self).SetCenter(*value);
+    ColliderSelf<SphereCollider>(self).SetCenter(*value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION float SphereCollider_get_radius(MonoObject* self)
 {
-    return Self<SphereCollider>(self).GetRadius();
+    return ColliderSelf<SphereCollider>(self).GetRadius();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void SphereCollider_set_radius(MonoObject* self, float value)
 {
-    Self<SphereCollider>(self).SetRadius(value);
+    ColliderSelf<SphereCollider>(self).SetRadius(value);
 }
 
 // VaravEngine.MeshCollider
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
 {
-    return ManagedWrapperOf(Self<MeshCollider>(self).GetSharedMesh());
+    return ManagedWrapperOf(ColliderSelf<MeshCollider>(self).GetSharedMesh());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_sharedMesh(MonoObject* self, MonoObject* mesh)
 {
-    Self<MeshCollider>(self).SetSharedMesh(ScriptingObjectToPPtr<Mesh>(mesh));
+    ColliderSelf<MeshCollider>(self).SetSharedMesh(ScriptingObjectToPPtr<Mesh>(mesh));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean MeshCollider_get_convex(MonoObject* self)
 {
-    return BoolToManaged(Self<MeshCollider>(self).GetConvex());
+    return BoolToManaged(ColliderSelf<MeshCollider>(self).GetConvex());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_convex(MonoObject* self, uint32_t value)
 {
-    Self<MeshCollider>(self).SetConvex(BoolFromManaged(value));
+    ColliderSelf<MeshCollider>(self).SetConvex(BoolFromManaged(value));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean MeshCollider_get_smoothSphereCollisions(MonoObject* self)
 {
-    return BoolToManaged(Self<MeshCollider>(self).GetSmoothSphereCollisions());
+    return BoolToManaged(ColliderSelf<MeshCollider>(self).GetSmoothSphereCollisions());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_smoothSphereCollisions(MonoObject* self, uint32_t value)
 {
-    Self<MeshCollider>(self).SetSmoothSphereCollisions(BoolFromManaged(value));
+    ColliderSelf<MeshCollider>(self).SetSmoothSphereCollisions(BoolFromManaged(value));
 }
 
 // VaravEngine.CapsuleCollider
 
 VARAV_RAISES_MANAGED_EXCEPTION void CapsuleCollider_INTERNAL_get_center(MonoObject* self, Vector3f* value)
 {
-    *value = Self<CapsuleCollider>(self).GetCenter();
+    *value = ColliderSelf<CapsuleCollider>(self).GetCenter();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void CapsuleCollider_INTERNAL_set_center(MonoObject* self, const Vector3f* value)
 {
-    Self<CapsuleCollider>(self).SetCenter(*value);
+    ColliderSelf<CapsuleCollider>(self).SetCenter(*value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION float CapsuleCollider_get_radius(MonoObject* self)
 {
-    return Self<CapsuleCollider>(self).GetRadius();
+    return ColliderSelf<CapsuleCollider>(self).GetRadius();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void CapsuleCollider_set_radius(MonoObject* self, float value)
 {
-    Self<CapsuleCollider>(self).SetRadius(value);
+    ColliderSelf<CapsuleCollider>(self).SetRadius(value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION float CapsuleCollider_get_height(MonoObject* self)
 {
-    return Self<CapsuleCollider>(self).GetHeight();
+    return ColliderSelf<CapsuleCollider>(self).GetHeight();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void CapsuleCollider_set_height(MonoObject* self, float value)
 {
-    Self<CapsuleCollider>(self).SetHeight(value);
+    ColliderSelf<CapsuleCollider>(self).SetHeight(value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION int CapsuleCollider_get_direction(MonoObject* self)
 {
-    return Self<CapsuleCollider>(self).GetDirection();
+    return ColliderSelf<CapsuleCollider>(self).GetDirection();
 }
 VARAV_RAISES_MANAGED_EXCEPTION void CapsuleCollider_set_direction(MonoObject* self, int value)
 {
-    Self<CapsuleCollider>(self).SetDirection(value);
+    ColliderSelf<CapsuleCollider>(self).SetDirection(value);
 }
 
 // VaravEngine.TerrainCollider
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* TerrainCollider_get_terrainData(MonoObject* self)
 {
-    return ManagedWrapperOf(Self<TerrainCollider>(self).GetTerrainData());
+    return ManagedWrapperOf(ColliderSelf<TerrainCollider>(self).GetTerrainData());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void TerrainCollider_set_terrainData(MonoObject* self, MonoObject* terrainData)
 {
-    Self<TerrainCollider>(self).SetTerrainData(ScriptingObjectToPPtr<Object>(terrainData));
+    ColliderSelf<TerrainCollider>(self).SetTerrainData(ScriptingObjectToPPtr<Object>(terrainData));
 }
 } // namespace
 

@@ -14,49 +14,49 @@
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION Rigidbody& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Rigidbody& RigidbodySelf(MonoObject* self)
 {
     return PhysicsObjectFromManagedOrRaise<Rigidbody>(self);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_velocity(MonoObject* self, Vector3f* value) { *value = Self(self).GetVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value) { Self(self).SetVelocity(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_angularVelocity(MonoObject* self, Vector3f* value) { *value = Self(self).GetAngularVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_angularVelocity(MonoObject* self, const Vector3f* value) { Self(self).SetAngularVelocity(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_drag(MonoObject* self) { return Self(self).GetDrag(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_drag(MonoObject* self, float value) { Self(self).SetDrag(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_angularDrag(MonoObject* self) { return Self(self).GetAngularDrag(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_angularDrag(MonoObject* self, float value) { Self(self).SetAngularDrag(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_mass(MonoObject* self) { return Self(self).GetMass(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_mass(MonoObject* self, float value) { Self(self).SetMass(value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density) { Self(self).SetDensity(density); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useGravity(MonoObject* self) { return BoolToManaged(Self(self).GetUseGravity()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useGravity(MonoObject* self, uint32_t value) { Self(self).SetUseGravity(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_isKinematic(MonoObject* self) { return BoolToManaged(Self(self).IsKinematic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_isKinematic(MonoObject* self, uint32_t value) { Self(self).SetIsKinematic(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_freezeRotation(MonoObject* self) { return BoolToManaged(Self(self).GetFreezeRotation()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_freezeRotation(MonoObject* self, uint32_t value) { Self(self).SetFreezeRotation(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_constraints(MonoObject* self) { return Self(self).GetConstraints(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_constraints(MonoObject* self, int value) { Self(self).SetConstraints(value); }
-VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_collisionDetectionMode(MonoObject* self) { return Self(self).GetCollisionDetectionMode(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_collisionDetectionMode(MonoObject* self, int value) { Self(self).SetCollisionDetectionMode(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_velocity(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetVelocity(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_angularVelocity(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_angularVelocity(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetAngularVelocity(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_drag(MonoObject* self) { return RigidbodySelf(self).GetDrag(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_drag(MonoObject* self, float value) { RigidbodySelf(self).SetDrag(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_angularDrag(MonoObject* self) { return RigidbodySelf(self).GetAngularDrag(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_angularDrag(MonoObject* self, float value) { RigidbodySelf(self).SetAngularDrag(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_mass(MonoObject* self) { return RigidbodySelf(self).GetMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_mass(MonoObject* self, float value) { RigidbodySelf(self).SetMass(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density) { RigidbodySelf(self).SetDensity(density); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useGravity(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetUseGravity()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useGravity(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetUseGravity(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_isKinematic(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).IsKinematic()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_isKinematic(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetIsKinematic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_freezeRotation(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetFreezeRotation()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_freezeRotation(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetFreezeRotation(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_constraints(MonoObject* self) { return RigidbodySelf(self).GetConstraints(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_constraints(MonoObject* self, int value) { RigidbodySelf(self).SetConstraints(value); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_collisionDetectionMode(MonoObject* self) { return RigidbodySelf(self).GetCollisionDetectionMode(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_collisionDetectionMode(MonoObject* self, int value) { RigidbodySelf(self).SetCollisionDetectionMode(value); }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddForce(MonoObject* self, const Vector3f* force, int mode) { Self(self).AddForce(*force, mode); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeForce(MonoObject* self, const Vector3f* force, int mode) { Self(self).AddRelativeForce(*force, mode); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddTorque(MonoObject* self, const Vector3f* torque, int mode) { Self(self).AddTorque(*torque, mode); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeTorque(MonoObject* self, const Vector3f* torque, int mode) { Self(self).AddRelativeTorque(*torque, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddForce(MonoObject* self, const Vector3f* force, int mode) { RigidbodySelf(self).AddForce(*force, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeForce(MonoObject* self, const Vector3f* force, int mode) { RigidbodySelf(self).AddRelativeForce(*force, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddTorque(MonoObject* self, const Vector3f* torque, int mode) { RigidbodySelf(self).AddTorque(*torque, mode); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddRelativeTorque(MonoObject* self, const Vector3f* torque, int mode) { RigidbodySelf(self).AddRelativeTorque(*torque, mode); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddForceAtPosition(MonoObject* self, const Vector3f* force, const Vector3f* position, int mode)
 {
-    Self(self).AddForceAtPosition(*force, *position, mode);
+    RigidbodySelf(self).AddForceAtPosition(*force, *position, mode);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_AddExplosionForce(MonoObject* self, float force, const Vector3f* position, float radius,
                                                                               float upwardsModifier, int mode)
 {
-    Self(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
+    RigidbodySelf(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
 }
 VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
 {
-    Rigidbody& body = Self(self);
+    Rigidbody& body = RigidbodySelf(self);
     Vector3f closest(0, 0, 0);
     float sqrDistance = 0;
     body.ClosestPointOnBounds(*position, closest, sqrDistance);
@@ -64,48 +64,48 @@ VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_ClosestPointOnBo
 }
 VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_GetRelativePointVelocity(MonoObject* self, const Vector3f* point)
 {
-    return Self(self).GetRelativePointVelocity(*point);
+    return RigidbodySelf(self).GetRelativePointVelocity(*point);
 }
 VARAV_RAISES_MANAGED_EXCEPTION Vector3f Rigidbody_INTERNAL_CALL_GetPointVelocity(MonoObject* self, const Vector3f* point)
 {
-    return Self(self).GetPointVelocity(*point);
+    return RigidbodySelf(self).GetPointVelocity(*point);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_centerOfMass(MonoObject* self, Vector3f* value) { *value = Self(self).GetCenterOfMass(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_centerOfMass(MonoObject* self, const Vector3f* value) { Self(self).SetCenterOfMass(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_worldCenterOfMass(MonoObject* self, Vector3f* value) { *value = Self(self).GetWorldCenterOfMass(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensorRotation(MonoObject* self, Quaternionf* value) { *value = Self(self).GetInertiaTensorRotation(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensorRotation(MonoObject* self, const Quaternionf* value) { Self(self).SetInertiaTensorRotation(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensor(MonoObject* self, Vector3f* value) { *value = Self(self).GetInertiaTensor(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensor(MonoObject* self, const Vector3f* value) { Self(self).SetInertiaTensor(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_detectCollisions(MonoObject* self) { return BoolToManaged(Self(self).GetDetectCollisions()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_detectCollisions(MonoObject* self, uint32_t value) { Self(self).SetDetectCollisions(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useConeFriction(MonoObject* self) { return BoolToManaged(Self(self).GetUseConeFriction()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useConeFriction(MonoObject* self, uint32_t value) { Self(self).SetUseConeFriction(BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_position(MonoObject* self, Vector3f* value) { *value = Self(self).GetPosition(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_position(MonoObject* self, const Vector3f* value) { Self(self).SetPosition(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value) { *value = Self(self).GetRotation(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value) { Self(self).SetRotation(*value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MovePosition(MonoObject* self, const Vector3f* position) { Self(self).MovePosition(*position); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MoveRotation(MonoObject* self, const Quaternionf* rotation) { Self(self).MoveRotation(*rotation); }
-VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_interpolation(MonoObject* self) { return Self(self).GetInterpolation(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_interpolation(MonoObject* self, int value) { Self(self).SetInterpolation(value); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_Sleep(MonoObject* self) { Self(self).Sleep(); }
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_IsSleeping(MonoObject* self) { return BoolToManaged(Self(self).IsSleeping()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_WakeUp(MonoObject* self) { Self(self).WakeUp(); }
-VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_solverIterationCount(MonoObject* self) { return Self(self).GetSolverIterationCount(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_solverIterationCount(MonoObject* self, int value) { Self(self).SetSolverIterationCount(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepVelocity(MonoObject* self) { return Self(self).GetSleepVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepVelocity(MonoObject* self, float value) { Self(self).SetSleepVelocity(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepAngularVelocity(MonoObject* self) { return Self(self).GetSleepAngularVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepAngularVelocity(MonoObject* self, float value) { Self(self).SetSleepAngularVelocity(value); }
-VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_maxAngularVelocity(MonoObject* self) { return Self(self).GetMaxAngularVelocity(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_maxAngularVelocity(MonoObject* self, float value) { Self(self).SetMaxAngularVelocity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_centerOfMass(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetCenterOfMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_centerOfMass(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetCenterOfMass(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_worldCenterOfMass(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetWorldCenterOfMass(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensorRotation(MonoObject* self, Quaternionf* value) { *value = RigidbodySelf(self).GetInertiaTensorRotation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensorRotation(MonoObject* self, const Quaternionf* value) { RigidbodySelf(self).SetInertiaTensorRotation(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensor(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetInertiaTensor(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensor(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetInertiaTensor(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_detectCollisions(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetDetectCollisions()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_detectCollisions(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetDetectCollisions(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useConeFriction(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetUseConeFriction()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useConeFriction(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetUseConeFriction(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_position(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetPosition(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_position(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetPosition(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value) { *value = RigidbodySelf(self).GetRotation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value) { RigidbodySelf(self).SetRotation(*value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MovePosition(MonoObject* self, const Vector3f* position) { RigidbodySelf(self).MovePosition(*position); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_MoveRotation(MonoObject* self, const Quaternionf* rotation) { RigidbodySelf(self).MoveRotation(*rotation); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_interpolation(MonoObject* self) { return RigidbodySelf(self).GetInterpolation(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_interpolation(MonoObject* self, int value) { RigidbodySelf(self).SetInterpolation(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_Sleep(MonoObject* self) { RigidbodySelf(self).Sleep(); }
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_IsSleeping(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).IsSleeping()); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_WakeUp(MonoObject* self) { RigidbodySelf(self).WakeUp(); }
+VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_solverIterationCount(MonoObject* self) { return RigidbodySelf(self).GetSolverIterationCount(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_solverIterationCount(MonoObject* self, int value) { RigidbodySelf(self).SetSolverIterationCount(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepVelocity(MonoObject* self) { return RigidbodySelf(self).GetSleepVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepVelocity(MonoObject* self, float value) { RigidbodySelf(self).SetSleepVelocity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_sleepAngularVelocity(MonoObject* self) { return RigidbodySelf(self).GetSleepAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_sleepAngularVelocity(MonoObject* self, float value) { RigidbodySelf(self).SetSleepAngularVelocity(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_maxAngularVelocity(MonoObject* self) { return RigidbodySelf(self).GetMaxAngularVelocity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_maxAngularVelocity(MonoObject* self, float value) { RigidbodySelf(self).SetMaxAngularVelocity(value); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_SweepTest(MonoObject* self, const Vector3f* direction, void* hitInfo,
                                                                             float distance)
 {
-    Rigidbody& body = Self(self);
+    Rigidbody& body = RigidbodySelf(self);
     ClearManagedHitCollider(hitInfo);
     Vector3f unit;
     if (!AcceptQueryDirection(*direction, unit))
@@ -119,7 +119,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_INTERNAL_CALL_SweepTest(Mon
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Rigidbody_INTERNAL_CALL_SweepTestAll(MonoObject* self, const Vector3f* direction, float distance)
 {
-    Rigidbody& body = Self(self);
+    Rigidbody& body = RigidbodySelf(self);
     Vector3f unit;
     if (!AcceptQueryDirection(*direction, unit))
         return NewEmptyManagedRaycastHitArray();

@@ -13,7 +13,7 @@ enum
 {
     kLevelGameManagerClassID = 3,
     kGlobalGameManagerClassID = 6,
-    kLightmapSettingsClassID = 157,
+    kPreloadLightmapSettingsClassID = 157,
     // The shared-assets file of a level keeps its preload list here.
     kPreloadDataLocalID = 1
 };
@@ -68,7 +68,7 @@ void PreloadLevelOperation::SelectLevelObjects(const std::string& levelPath, int
             // An additive level joins the current scene and keeps its managers, except for the
             // lightmaps, which are merged.
             if (loadMode == kLoadLevelAdditive && IsDerivedFromClassID(classID, kLevelGameManagerClassID) &&
-                classID != kLightmapSettingsClassID)
+                classID != kPreloadLightmapSettingsClassID)
                 continue;
             outPathIDs.push_back(pathID);
         }

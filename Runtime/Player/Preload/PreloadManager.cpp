@@ -11,7 +11,7 @@
 
 namespace
 {
-PreloadQueueServices gServices = {};
+PreloadQueueServices gPreloadServices = {};
 PreloadOperationQueue* gQueue = nullptr;
 
 const uint32_t kLoadingThreadStackSize = 512 * 1024;
@@ -23,7 +23,7 @@ const double kStopSleepSeconds = 0.010;
 
 PreloadQueueServices& GetPreloadQueueServices()
 {
-    return gServices;
+    return gPreloadServices;
 }
 
 PreloadOperationQueue::PreloadOperationQueue()
@@ -65,9 +65,9 @@ int PreloadOperationQueue::LoadingThreadEntry(void* queue)
 
 int PreloadOperationQueue::RunLoadingThread()
 {
-    const bool attached = m_ThreadDomain != nullptr && gServices.attachThreadToDomain != nullptr;
+    const bool attached = m_ThreadDomain != nullptr && gPreloadServices.attachThreadToDomain != nullptr;
     if (attached)
-        gServices.attachThreadToDomain(m_ThreadDomain);
+        gPreloadServices.attachThreadToDomain(m_ThreadDomain);
     m_ThreadDomain = nullptr;
 
     while (!m_Thread.IsQuitSignaled())
@@ -110,8 +110,8 @@ int PreloadOperationQueue::RunLoadingThread()
         m_QueueMutex.Unlock();
     }
 
-    if (attached && gServices.detachCurrentThread != nullptr)
-        gServices.detachCurrentThread();
+    if (attached && gPreloadServices.detachCurrentThread != nullptr)
+        gPreloadServices.detachCurrentThread();
     return 0;
 }
 
@@ -130,17 +130,17 @@ void PreloadOperationQueue::UpdatePreloadingStep(bool force)
         {
             // A thread that ended (Stop) is joined before a new one takes its place.
             m_Thread.WaitForExit(false);
-            m_ThreadDomain = gServices.getCurrentDomain != nullptr ? gServices.getCurrentDomain() : nullptr;
+            m_ThreadDomain = gPreloadServices.getCurrentDomain != nullptr ? gPreloadServices.getCurrentDomain() : nullptr;
             m_Thread.Run(&LoadingThreadEntry, this, kLoadingThreadStackSize);
             m_Thread.SetPriority(m_LoadingPriority.load(std::memory_order_relaxed));
         }
     }
 
-    if (gServices.processPendingTextureUploads != nullptr)
-        gServices.processPendingTextureUploads();
-    if (gServices.substanceUpdate != nullptr && !gServices.substanceUpdate() &&
-        gServices.substanceWakeAndIntegrate != nullptr)
-        gServices.substanceWakeAndIntegrate(m_Stopping);
+    if (gPreloadServices.processPendingTextureUploads != nullptr)
+        gPreloadServices.processPendingTextureUploads();
+    if (gPreloadServices.substanceUpdate != nullptr && !gPreloadServices.substanceUpdate() &&
+        gPreloadServices.substanceWakeAndIntegrate != nullptr)
+        gPreloadServices.substanceWakeAndIntegrate(m_Stopping);
 
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->IntegrateWithTimeLimit(IntegrationBudgetSeconds(GetLoadingPriority()));
@@ -314,8 +314,8 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 
 void RunUnloadUnusedAssets()
 {
-    if (gServices.unloadUnusedAssets != nullptr)
-        gServices.unloadUnusedAssets();
+    if (gPreloadServices.unloadUnusedAssets != nullptr)
+        gPreloadServices.unloadUnusedAssets();
     else
         UnloadUnusedAssets(true);
 }

@@ -15,7 +15,7 @@ QualityReceivers gReceivers = {nullptr, nullptr, nullptr, nullptr};
 
 const TransferMetaFlags kLevelMetaFlags = 0x800;
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high)
+int32_t ClampQualityValue(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : (value > high ? high : value);
 }
@@ -23,7 +23,7 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high)
 // Cascades and blend weights come in powers of two.
 int32_t ClampPowerOfTwoUpTo4(int32_t value)
 {
-    value = Clamp(value, 1, 4);
+    value = ClampQualityValue(value, 1, 4);
     return value == 3 ? 2 : value;
 }
 
@@ -129,22 +129,22 @@ void QualitySettings::CheckConsistency()
     {
         if (level.pixelLightCount < 0)
             level.pixelLightCount = 0;
-        level.shadows = Clamp(level.shadows, 0, 2);
-        level.shadowResolution = Clamp(level.shadowResolution, 0, 3);
-        level.shadowProjection = Clamp(level.shadowProjection, 0, 1);
+        level.shadows = ClampQualityValue(level.shadows, 0, 2);
+        level.shadowResolution = ClampQualityValue(level.shadowResolution, 0, 3);
+        level.shadowProjection = ClampQualityValue(level.shadowProjection, 0, 1);
         level.shadowCascades = ClampPowerOfTwoUpTo4(level.shadowCascades);
         level.antiAliasing = SnapAntiAliasing(level.antiAliasing);
         if (!(level.shadowDistance > 0.0f))
             level.shadowDistance = 0.0f;
         level.blendWeights = ClampPowerOfTwoUpTo4(level.blendWeights);
-        level.textureQuality = Clamp(level.textureQuality, 0, 10);
-        level.anisotropicTextures = Clamp(level.anisotropicTextures, 0, 3);
-        level.vSyncCount = Clamp(level.vSyncCount, 0, 2);
+        level.textureQuality = ClampQualityValue(level.textureQuality, 0, 10);
+        level.anisotropicTextures = ClampQualityValue(level.anisotropicTextures, 0, 3);
+        level.vSyncCount = ClampQualityValue(level.vSyncCount, 0, 2);
         if (!(level.lodBias > 0.0f))
             level.lodBias = 0.0f;
-        level.maximumLODLevel = Clamp(level.maximumLODLevel, 0, 7);
+        level.maximumLODLevel = ClampQualityValue(level.maximumLODLevel, 0, 7);
     }
-    m_CurrentQuality = Clamp(m_CurrentQuality, 0, static_cast<int32_t>(m_QualitySettings.size()) - 1);
+    m_CurrentQuality = ClampQualityValue(m_CurrentQuality, 0, static_cast<int32_t>(m_QualitySettings.size()) - 1);
 }
 
 void QualitySettings::AwakeAfterLoad(int awakeMode)
@@ -243,7 +243,7 @@ void QualitySettings::SetPixelLightCount(int count)
 
 void QualitySettings::SetShadowProjection(int projection)
 {
-    Current().shadowProjection = Clamp(projection, 0, 1);
+    Current().shadowProjection = ClampQualityValue(projection, 0, 1);
 }
 
 void QualitySettings::SetShadowCascades(int cascades)

@@ -22,8 +22,8 @@ namespace
 {
 enum
 {
-    kAwakeThreadedDone = 2,
-    kAwakeCreated = 4,
+    kProceduralMaterialAwakeThreadedDone = 2,
+    kProceduralMaterialAwakeCreated = 4,
     kTexture2DClassID = 28
 };
 
@@ -239,7 +239,7 @@ void ProceduralMaterial::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     SubstanceSystem* system = GetSubstanceSystem();
-    if ((awakeMode & kAwakeThreadedDone) == 0)
+    if ((awakeMode & kProceduralMaterialAwakeThreadedDone) == 0)
     {
         ResolveReferences(false);
         CompleteAlphaSourceUIDs();
@@ -267,7 +267,7 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     if (clone == nullptr)
         return nullptr;
     clone->ResetToDefaults();
-    clone->AwakeAfterLoad(kAwakeCreated);
+    clone->AwakeAfterLoad(kProceduralMaterialAwakeCreated);
     clone->m_SubstancePackage = m_SubstancePackage;
     clone->m_PrototypeName = m_PrototypeName;
     clone->m_Width = m_Width;

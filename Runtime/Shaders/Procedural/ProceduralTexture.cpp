@@ -24,8 +24,8 @@ namespace
 {
 enum
 {
-    kAwakeThreadedDone = 2,
-    kAwakeCreated = 4,
+    kProceduralTextureAwakeThreadedDone = 2,
+    kProceduralTextureAwakeCreated = 4,
     kStateDeviceTexture = 2,
     kStateRepointMaterial = 4,
     kUnknownFormat = 60
@@ -97,7 +97,7 @@ void ProceduralTexture::ComputeOutputFormat()
 void ProceduralTexture::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if ((awakeMode & kAwakeThreadedDone) == 0)
+    if ((awakeMode & kProceduralTextureAwakeThreadedDone) == 0)
         (void)m_SubstanceMaterial.Deref();
     if (m_BakedParameters.width != 0 && !m_BakedData.empty())
     {
@@ -173,7 +173,7 @@ ProceduralTexture* ProceduralTexture::Clone(ProceduralMaterial* material)
     if (clone == nullptr)
         return nullptr;
     clone->ResetToDefaults();
-    clone->AwakeAfterLoad(kAwakeCreated);
+    clone->AwakeAfterLoad(kProceduralTextureAwakeCreated);
     clone->SetSubstanceMaterial(material);
     clone->m_SubstanceTextureUID = m_SubstanceTextureUID;
     clone->m_Type = m_Type;

@@ -17,7 +17,7 @@ namespace
 // The material being pushed, for the collision callback; passes never overlap (link-pass mutex).
 ProceduralMaterial* g_PushedMaterial = nullptr;
 
-bool IsSizeOrSeed(const std::string& name)
+bool IsLinkerSizeOrSeed(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
 }
@@ -266,7 +266,7 @@ void SubstanceSystem::PackSubstances(const std::vector<ProceduralMaterial*>& bat
             Mutex::AutoLock lock(GetProceduralInputsLock());
             for (const SubstanceInput& input : material->GetInputs())
             {
-                if (!IsSizeOrSeed(input.name))
+                if (!IsLinkerSizeOrSeed(input.name))
                     continue;
                 const int32_t value[4] = {int32_t(input.scalar[0]), int32_t(input.scalar[1]), int32_t(input.scalar[2]), int32_t(input.scalar[3])};
                 if (SubstanceLinkerApi::SetConstantInput(handle, input.currentIdentifier, value) != 0)
@@ -383,7 +383,7 @@ void SubstanceSystem::PackSubstances(const std::vector<ProceduralMaterial*>& bat
                         break;
                     }
                 input.internalIndex = uint32_t(found);
-                if (found < 0 && !(material->HasSubstanceFlag(kProceduralFlagConstantSizeAndSeed) && IsSizeOrSeed(input.name)))
+                if (found < 0 && !(material->HasSubstanceFlag(kProceduralFlagConstantSizeAndSeed) && IsLinkerSizeOrSeed(input.name)))
                     missing = true;
             }
         }

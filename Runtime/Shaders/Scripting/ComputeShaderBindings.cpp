@@ -21,7 +21,7 @@ namespace
 {
 // ComputeShader.
 
-VARAV_RAISES_MANAGED_EXCEPTION ComputeShader& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION ComputeShader& ComputeShaderSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<ComputeShader>(self);
 }
@@ -33,29 +33,29 @@ FastPropertyName Name(MonoString* name)
 
 VARAV_RAISES_MANAGED_EXCEPTION int ComputeShader_FindKernel(MonoObject* self, MonoString* name)
 {
-    ComputeShader& shader = Self(self);
+    ComputeShader& shader = ComputeShaderSelf(self);
     const FastPropertyName kernel = Name(name);
     return kernel.IsValid() ? shader.FindKernel(kernel) : -1;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_SetFloat(MonoObject* self, MonoString* name, float value)
 {
-    Self(self).SetParamBytes(Name(name), 4, &value);
+    ComputeShaderSelf(self).SetParamBytes(Name(name), 4, &value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_SetInt(MonoObject* self, MonoString* name, int value)
 {
-    Self(self).SetParamBytes(Name(name), 4, &value);
+    ComputeShaderSelf(self).SetParamBytes(Name(name), 4, &value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_INTERNAL_CALL_SetVector(MonoObject* self, MonoString* name, const Vector4f* value)
 {
-    Self(self).SetParamBytes(Name(name), 16, value);
+    ComputeShaderSelf(self).SetParamBytes(Name(name), 16, value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void SetArray(MonoObject* self, MonoString* name, MonoArray* values)
 {
-    ComputeShader& shader = Self(self);
+    ComputeShader& shader = ComputeShaderSelf(self);
     const uintptr_t count = ManagedArrayLengthOrZero(values);
     // More than a constant buffer can hold never fits; the count stays within an int.
     const int bytes = int(std::min<uintptr_t>(count, uintptr_t(0x1FFFFFFF)) * 4);
@@ -74,7 +74,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_Internal_SetInts(MonoObject* s
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_SetTexture(MonoObject* self, int kernel, MonoString* name, MonoObject* texture)
 {
-    ComputeShader& shader = Self(self);
+    ComputeShader& shader = ComputeShaderSelf(self);
     Texture& resolved = ResolveManagedObjectWrapperOrRaise<Texture>(texture);
     shader.SetTexture(unsigned(kernel), Name(name), resolved.GetTextureID());
 }
@@ -89,14 +89,14 @@ VARAV_RAISES_MANAGED_EXCEPTION ComputeBuffer& BufferOrRaise(MonoObject* buffer)
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_SetBuffer(MonoObject* self, int kernel, MonoString* name, MonoObject* buffer)
 {
-    ComputeShader& shader = Self(self);
+    ComputeShader& shader = ComputeShaderSelf(self);
     const ComputeBuffer& native = BufferOrRaise(buffer);
     shader.SetBuffer(unsigned(kernel), Name(name), native.GetBufferID());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void ComputeShader_Dispatch(MonoObject* self, int kernel, int x, int y, int z)
 {
-    Self(self).Dispatch(unsigned(kernel), x, y, z);
+    ComputeShaderSelf(self).Dispatch(unsigned(kernel), x, y, z);
 }
 
 // ComputeBuffer.

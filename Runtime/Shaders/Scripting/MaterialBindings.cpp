@@ -27,7 +27,7 @@ enum
     kTextureClassID = 27
 };
 
-VARAV_RAISES_MANAGED_EXCEPTION Material& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION Material& MaterialSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<Material>(self);
 }
@@ -44,72 +44,72 @@ Object* OptionalTexture(MonoObject* texture)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Material_get_shader(MonoObject* self)
 {
-    return ManagedWrapperOf(Self(self).GetShader());
+    return ManagedWrapperOf(MaterialSelf(self).GetShader());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_set_shader(MonoObject* self, MonoObject* shader)
 {
-    Self(self).SetShader(ResolveManagedObjectWrapper<Shader>(shader));
+    MaterialSelf(self).SetShader(ResolveManagedObjectWrapper<Shader>(shader));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_INTERNAL_CALL_SetColor(MonoObject* self, int name, const ColorRGBAf* color)
 {
-    Self(self).SetColor(FastPropertyName(name), *color);
+    MaterialSelf(self).SetColor(FastPropertyName(name), *color);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION ColorRGBAf Material_GetColor(MonoObject* self, int name)
 {
-    return Self(self).GetColor(FastPropertyName(name));
+    return MaterialSelf(self).GetColor(FastPropertyName(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_SetTexture(MonoObject* self, int name, MonoObject* texture)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.SetTexture(FastPropertyName(name), OptionalTexture(texture));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Material_GetTexture(MonoObject* self, int name)
 {
-    return ManagedWrapperOf(Self(self).GetTexture(FastPropertyName(name)));
+    return ManagedWrapperOf(MaterialSelf(self).GetTexture(FastPropertyName(name)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_Internal_GetTextureOffset(MonoObject* self, MonoString* name, Vector2f* offset)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     *offset = material.GetTextureOffset(NameOf(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_Internal_GetTextureScale(MonoObject* self, MonoString* name, Vector2f* scale)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     *scale = material.GetTextureScale(NameOf(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_INTERNAL_CALL_SetTextureOffset(MonoObject* self, MonoString* name, const Vector2f* offset)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.SetTextureOffset(NameOf(name), *offset);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_INTERNAL_CALL_SetTextureScale(MonoObject* self, MonoString* name, const Vector2f* scale)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.SetTextureScale(NameOf(name), *scale);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_INTERNAL_CALL_SetMatrix(MonoObject* self, int name, const Matrix4x4f* matrix)
 {
-    Self(self).SetMatrix(FastPropertyName(name), *matrix);
+    MaterialSelf(self).SetMatrix(FastPropertyName(name), *matrix);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION Matrix4x4f Material_GetMatrix(MonoObject* self, int name)
 {
-    return Self(self).GetMatrix(FastPropertyName(name));
+    return MaterialSelf(self).GetMatrix(FastPropertyName(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_SetFloat(MonoObject* self, int name, float value)
 {
-    Self(self).SetFloat(FastPropertyName(name), value);
+    MaterialSelf(self).SetFloat(FastPropertyName(name), value);
 }
 
 // A null buffer, or one released, leaves no buffer bound under the name.
@@ -117,23 +117,23 @@ VARAV_RAISES_MANAGED_EXCEPTION void Material_SetBuffer(MonoObject* self, MonoStr
 {
     const FastPropertyName property = NameOf(name);
     const ComputeBuffer* native = GetComputeBufferOfManagedObject(buffer);
-    Self(self).SetBuffer(property, native != nullptr ? uint32_t(native->GetBufferID()) : 0u);
+    MaterialSelf(self).SetBuffer(property, native != nullptr ? uint32_t(native->GetBufferID()) : 0u);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float Material_GetFloat(MonoObject* self, int name)
 {
-    return Self(self).GetFloat(FastPropertyName(name));
+    return MaterialSelf(self).GetFloat(FastPropertyName(name));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Material_HasProperty(MonoObject* self, int name)
 {
-    return BoolToManaged(Self(self).HasProperty(FastPropertyName(name)));
+    return BoolToManaged(MaterialSelf(self).HasProperty(FastPropertyName(name)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Material_GetTag(MonoObject* self, MonoString* tag, MonoBoolean searchFallbacks,
                                                            MonoString* defaultValue)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     // Searching every subshader is the opposite of keeping to the active one.
     const bool restrictToActive = !BoolFromManaged(searchFallbacks);
     return NewManagedStringFromStdString(
@@ -144,7 +144,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Material_Lerp(MonoObject* self, MonoObject* 
 {
     Material& from = ResolveManagedObjectWrapperOrRaise<Material>(start);
     Material& to = ResolveManagedObjectWrapperOrRaise<Material>(end);
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     const float clamped = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     ShaderLang::PropertySheet& a = from.GetWritablePropertySheet();
     ShaderLang::PropertySheet& b = to.GetWritablePropertySheet();
@@ -153,12 +153,12 @@ VARAV_RAISES_MANAGED_EXCEPTION void Material_Lerp(MonoObject* self, MonoObject* 
 
 VARAV_RAISES_MANAGED_EXCEPTION int Material_get_passCount(MonoObject* self)
 {
-    return Self(self).GetPassCount();
+    return MaterialSelf(self).GetPassCount();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Material_SetPass(MonoObject* self, int pass)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     const int passCount = material.GetPassCount();
     // A negative pass fails the range check as one past the end does.
     if (pass < 0 || pass >= passCount)
@@ -180,12 +180,12 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Material_SetPass(MonoObject* self, in
 
 VARAV_RAISES_MANAGED_EXCEPTION int Material_get_renderQueue(MonoObject* self)
 {
-    return Self(self).GetRenderQueue();
+    return MaterialSelf(self).GetRenderQueue();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_set_renderQueue(MonoObject* self, int queue)
 {
-    Self(self).SetCustomRenderQueue(queue);
+    MaterialSelf(self).SetCustomRenderQueue(queue);
 }
 
 void AttachToWrapper(MonoObject* self, Material* material)
@@ -219,29 +219,29 @@ VARAV_RAISES_MANAGED_EXCEPTION void Material_CopyPropertiesFromMaterial(MonoObje
         ErrorString("Trying to copy properties from null material.");
         return;
     }
-    Self(self).CopyPropertiesFromMaterial(*original);
+    MaterialSelf(self).CopyPropertiesFromMaterial(*original);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_EnableKeyword(MonoObject* self, MonoString* keyword)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.EnableKeyword(ManagedStringToEngineString(keyword));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_DisableKeyword(MonoObject* self, MonoString* keyword)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.DisableKeyword(ManagedStringToEngineString(keyword));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Material_get_shaderKeywords(MonoObject* self)
 {
-    return NewManagedStringArray(Self(self).GetShaderKeywords());
+    return NewManagedStringArray(MaterialSelf(self).GetShaderKeywords());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Material_set_shaderKeywords(MonoObject* self, MonoArray* keywords)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     std::vector<std::string> names;
     const uintptr_t count = ManagedArrayLengthOrZero(keywords);
     names.reserve(count);

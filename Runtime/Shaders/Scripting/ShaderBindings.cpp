@@ -27,7 +27,7 @@ namespace
 {
 enum
 {
-    kTextureClassID = 27
+    kShaderTextureClassID = 27
 };
 
 ShaderLang::PropertySheet& GlobalSheet()
@@ -121,7 +121,7 @@ void Shader_SetGlobalFloat(int name, float value)
 
 void Shader_SetGlobalTexture(int name, MonoObject* texture)
 {
-    Object* object = GetEngineObjectOfManagedObject(texture, kTextureClassID);
+    Object* object = GetEngineObjectOfManagedObject(texture, kShaderTextureClassID);
     GlobalSheet().SetTexture(FastPropertyName(name), object != nullptr ? dynamic_cast<TexEnvTexture*>(object) : nullptr);
 }
 

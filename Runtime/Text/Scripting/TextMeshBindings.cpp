@@ -14,131 +14,131 @@ using BindingHelpers::Register;
 
 namespace
 {
-VARAV_RAISES_MANAGED_EXCEPTION TextMesh& Self(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION TextMesh& TextMeshSelf(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<TextMesh>(self);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* TextMesh_get_text(MonoObject* self)
 {
-    return NewManagedStringFromStdString(Self(self).GetText());
+    return NewManagedStringFromStdString(TextMeshSelf(self).GetText());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_text(MonoObject* self, MonoString* text)
 {
-    TextMesh& textMesh = Self(self);
+    TextMesh& textMesh = TextMeshSelf(self);
     textMesh.SetText(ManagedStringToEngineString(text));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* TextMesh_get_font(MonoObject* self)
 {
-    return ManagedWrapperOf(Self(self).GetFont());
+    return ManagedWrapperOf(TextMeshSelf(self).GetFont());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_font(MonoObject* self, MonoObject* font)
 {
-    Self(self).SetFont(ScriptingObjectToPPtr<Font>(font).Deref());
+    TextMeshSelf(self).SetFont(ScriptingObjectToPPtr<Font>(font).Deref());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int TextMesh_get_fontSize(MonoObject* self)
 {
-    return Self(self).GetFontSize();
+    return TextMeshSelf(self).GetFontSize();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_fontSize(MonoObject* self, int size)
 {
-    Self(self).SetFontSize(size);
+    TextMeshSelf(self).SetFontSize(size);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int TextMesh_get_fontStyle(MonoObject* self)
 {
-    return Self(self).GetFontStyle();
+    return TextMeshSelf(self).GetFontStyle();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_fontStyle(MonoObject* self, int style)
 {
-    Self(self).SetFontStyle(style);
+    TextMeshSelf(self).SetFontStyle(style);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float TextMesh_get_offsetZ(MonoObject* self)
 {
-    return Self(self).GetOffsetZ();
+    return TextMeshSelf(self).GetOffsetZ();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_offsetZ(MonoObject* self, float offset)
 {
-    Self(self).SetOffsetZ(offset);
+    TextMeshSelf(self).SetOffsetZ(offset);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int TextMesh_get_alignment(MonoObject* self)
 {
-    return Self(self).GetAlignment();
+    return TextMeshSelf(self).GetAlignment();
 }
 
 // Alignment and anchor are stored in 16 bits: the int is cut to them.
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_alignment(MonoObject* self, int alignment)
 {
-    Self(self).SetAlignment(int16_t(uint16_t(uint32_t(alignment) & 0xFFFFu)));
+    TextMeshSelf(self).SetAlignment(int16_t(uint16_t(uint32_t(alignment) & 0xFFFFu)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int TextMesh_get_anchor(MonoObject* self)
 {
-    return Self(self).GetAnchor();
+    return TextMeshSelf(self).GetAnchor();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_anchor(MonoObject* self, int anchor)
 {
-    Self(self).SetAnchor(int16_t(uint16_t(uint32_t(anchor) & 0xFFFFu)));
+    TextMeshSelf(self).SetAnchor(int16_t(uint16_t(uint32_t(anchor) & 0xFFFFu)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float TextMesh_get_characterSize(MonoObject* self)
 {
-    return Self(self).GetCharacterSize();
+    return TextMeshSelf(self).GetCharacterSize();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_characterSize(MonoObject* self, float size)
 {
-    Self(self).SetCharacterSize(size);
+    TextMeshSelf(self).SetCharacterSize(size);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float TextMesh_get_lineSpacing(MonoObject* self)
 {
-    return Self(self).GetLineSpacing();
+    return TextMeshSelf(self).GetLineSpacing();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_lineSpacing(MonoObject* self, float spacing)
 {
-    Self(self).SetLineSpacing(spacing);
+    TextMeshSelf(self).SetLineSpacing(spacing);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION float TextMesh_get_tabSize(MonoObject* self)
 {
-    return Self(self).GetTabSize();
+    return TextMeshSelf(self).GetTabSize();
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_tabSize(MonoObject* self, float size)
 {
-    Self(self).SetTabSize(size);
+    TextMeshSelf(self).SetTabSize(size);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean TextMesh_get_richText(MonoObject* self)
 {
-    return BoolToManaged(Self(self).GetRichText());
+    return BoolToManaged(TextMeshSelf(self).GetRichText());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_richText(MonoObject* self, MonoBoolean richText)
 {
-    Self(self).SetRichText(BoolFromManaged(richText));
+    TextMeshSelf(self).SetRichText(BoolFromManaged(richText));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_INTERNAL_get_color(MonoObject* self, ColorRGBAf* color)
 {
-    *color = Color32ToColor(Self(self).GetColor());
+    *color = Color32ToColor(TextMeshSelf(self).GetColor());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* color)
 {
-    Self(self).SetColor(ColorToColor32(*color));
+    TextMeshSelf(self).SetColor(ColorToColor32(*color));
 }
 } // namespace
 

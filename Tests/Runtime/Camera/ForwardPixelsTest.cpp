@@ -36,9 +36,9 @@
 
 namespace
 {
-const int kSize = 64;
+const int kForwardPixelsSize = 64;
 
-std::string SourceRoot()
+std::string ForwardPixelsSourceRoot()
 {
     // The shader folder is <source>/Tools/PlayerDataFolder/Shaders.
     std::string folder = VARAV_BUILTIN_SHADER_FOLDER;
@@ -82,7 +82,7 @@ protected:
         camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
         camera.SetRenderingPath(kRenderPathForward);
         camera.SetFieldOfView(40.0f);
-        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kForwardPixelsSize) / float(m_SurfaceWidth), float(kForwardPixelsSize) / float(m_SurfaceHeight)));
         m_Camera = &camera;
 
         Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
@@ -124,12 +124,12 @@ protected:
         GfxDevice& device = GetGfxDevice();
         device.BeginFrame();
         m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
-        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
-        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        std::vector<uint8_t> bottomUp(kForwardPixelsSize * kForwardPixelsSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kForwardPixelsSize, kForwardPixelsSize, bottomUp.data()));
         // Top row first, as the image file keeps it.
         std::vector<uint8_t> rgba(bottomUp.size());
-        for (int y = 0; y < kSize; ++y)
-            std::copy_n(&bottomUp[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &rgba[size_t(y) * kSize * 4]);
+        for (int y = 0; y < kForwardPixelsSize; ++y)
+            std::copy_n(&bottomUp[size_t(kForwardPixelsSize - 1 - y) * kForwardPixelsSize * 4], kForwardPixelsSize * 4, &rgba[size_t(y) * kForwardPixelsSize * 4]);
         device.EndFrame();
         return rgba;
     }
@@ -146,7 +146,7 @@ TEST_F(ForwardPixels, ALitGreyCubeMatchesTheGoldenImage)
     if (HasFatalFailure())
         return;
     const std::vector<uint8_t> rgba = Render();
-    if (WriteOrCompareGolden(rgba, SourceRoot() + "/Tests/Runtime/Camera/Golden/ForwardLitCube.png", kSize))
+    if (WriteOrCompareGolden(rgba, ForwardPixelsSourceRoot() + "/Tests/Runtime/Camera/Golden/ForwardLitCube.png", kForwardPixelsSize))
         return;
     // The three faces, the sun's and the lamp's sides and the background are told apart.
     std::set<uint32_t> shades;
@@ -164,7 +164,7 @@ TEST_F(ForwardPixels, RenderersSharingAMaterialShowTheColoursOfTheirOwnPropertyB
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
     camera.SetRenderingPath(kRenderPathForward);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kForwardPixelsSize) / float(m_SurfaceWidth), float(kForwardPixelsSize) / float(m_SurfaceHeight)));
     m_Camera = &camera;
     Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
     shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/Unlit-Color.shader"));
@@ -203,9 +203,9 @@ TEST_F(ForwardPixels, RenderersSharingAMaterialShowTheColoursOfTheirOwnPropertyB
         {
             Vector3f screen;
             ASSERT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(Vector3f(c.x, 0, c.z), screen));
-            const int x = std::clamp(int((screen.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
-            const int y = std::clamp(int((0.5f - screen.y * 0.5f) * kSize), 0, kSize - 1);
-            const uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
+            const int x = std::clamp(int((screen.x * 0.5f + 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
+            const int y = std::clamp(int((0.5f - screen.y * 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
+            const uint8_t* p = &rgba[(size_t(y) * kForwardPixelsSize + x) * 4];
             SCOPED_TRACE(c.x);
             EXPECT_NEAR(int(c.color.r * 255), p[0], 2);
             EXPECT_NEAR(int(c.color.g * 255), p[1], 2);
@@ -277,7 +277,7 @@ TEST_F(ForwardPixels, LinesAndTrailsDrawCameraFacingStripsWithTheirWidthsAndColo
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     camera.SetRenderingPath(kRenderPathForward);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kForwardPixelsSize) / float(m_SurfaceWidth), float(kForwardPixelsSize) / float(m_SurfaceHeight)));
     m_Camera = &camera;
     Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
     shader->SetText(kVertexColourShader);
@@ -319,10 +319,10 @@ TEST_F(ForwardPixels, LinesAndTrailsDrawCameraFacingStripsWithTheirWidthsAndColo
     auto pixelOf = [&](const Vector3f& world, int& x, int& y) {
         Vector3f clip;
         ASSERT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(world, clip));
-        x = std::clamp(int((clip.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
-        y = std::clamp(int((0.5f - clip.y * 0.5f) * kSize), 0, kSize - 1);
+        x = std::clamp(int((clip.x * 0.5f + 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
+        y = std::clamp(int((0.5f - clip.y * 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
     };
-    auto at = [&](int x, int y) { return &rgba[(size_t(y) * kSize + size_t(x)) * 4]; };
+    auto at = [&](int x, int y) { return &rgba[(size_t(y) * kForwardPixelsSize + size_t(x)) * 4]; };
     auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 96; };
     // Units to pixels at the strips' depth.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -336,7 +336,7 @@ TEST_F(ForwardPixels, LinesAndTrailsDrawCameraFacingStripsWithTheirWidthsAndColo
         int x = 0, y = 0;
         pixelOf(world, x, y);
         int rows = 0;
-        for (int row = 0; row < kSize; ++row)
+        for (int row = 0; row < kForwardPixelsSize; ++row)
             rows += lit(at(x, row)) && float(std::abs(row - y)) <= 0.5f * pixelsPerUnit ? 1 : 0;
         return rows;
     };

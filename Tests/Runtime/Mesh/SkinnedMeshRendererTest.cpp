@@ -44,7 +44,7 @@ IMPLEMENT_OBJECT_SERIALIZE(FakeAnimator)
 
 namespace
 {
-const std::vector<uint32_t> kTriangle = {0, 1, 2};
+const std::vector<uint32_t> kSkinnedMeshRendererTriangle = {0, 1, 2};
 
 BoneInfluence Influence(float w0, int i0, float w1 = 0, int i1 = 0, float w2 = 0, int i2 = 0, float w3 = 0, int i3 = 0)
 {

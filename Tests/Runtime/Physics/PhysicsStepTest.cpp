@@ -20,7 +20,7 @@ using Strings = std::vector<std::string>;
 
 namespace
 {
-GameObject& MakeChild(GameObject& parent, const char* name, const Vector3f& localPosition = Vector3f(0, 0, 0))
+GameObject& PhysicsStepMakeChild(GameObject& parent, const char* name, const Vector3f& localPosition = Vector3f(0, 0, 0))
 {
     GameObject& child = MakePhysicsGameObject(name);
     TransformOf(child).SetParent(&TransformOf(parent));
@@ -28,7 +28,7 @@ GameObject& MakeChild(GameObject& parent, const char* name, const Vector3f& loca
     return child;
 }
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
+void PhysicsStepExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -61,7 +61,7 @@ protected:
 TEST_F(PhysicsStepTest, TheFixedStepSimulatesThenWritesParentsBeforeTheirChildren)
 {
     GameObject& parent = MakePhysicsGameObject("Parent");
-    GameObject& child = MakeChild(parent, "Child");
+    GameObject& child = PhysicsStepMakeChild(parent, "Child");
     // The child's body comes first: order of depth, not of creation.
     Rigidbody& childBody = AddPhysicsComponent<Rigidbody>(child);
     Rigidbody& parentBody = AddPhysicsComponent<Rigidbody>(parent);
@@ -71,8 +71,8 @@ TEST_F(PhysicsStepTest, TheFixedStepSimulatesThenWritesParentsBeforeTheirChildre
 
     scope.Manager().StepFixed(0.02f);
     EXPECT_EQ((Strings{"flushCaches inactive", "simulate 0.02", "flushStream", "fetchResults 1 1"}), StepCalls());
-    ExpectNear(Vector3f(10, 0, 0), TransformOf(parent).GetPosition());
-    ExpectNear(Vector3f(1, 2, 3), TransformOf(child).GetPosition());
+    PhysicsStepExpectNear(Vector3f(10, 0, 0), TransformOf(parent).GetPosition());
+    PhysicsStepExpectNear(Vector3f(1, 2, 3), TransformOf(child).GetPosition());
     EXPECT_TRUE(scope.Manager().GetColliderTransformMessagesEnabled());
 }
 
@@ -105,8 +105,8 @@ TEST_F(PhysicsStepTest, SleepingAndKinematicallyMovedBodiesAreLeftWhereTheyAre)
     MoveActor(kinematic, Vector3f(7, 7, 7));
 
     scope.Manager().StepFixed(0.02f);
-    ExpectNear(Vector3f(0, 0, 0), TransformOf(sleeper).GetPosition());
-    ExpectNear(Vector3f(0, 1, 0), TransformOf(mover).GetPosition());
+    PhysicsStepExpectNear(Vector3f(0, 0, 0), TransformOf(sleeper).GetPosition());
+    PhysicsStepExpectNear(Vector3f(0, 1, 0), TransformOf(mover).GetPosition());
 }
 
 TEST_F(PhysicsStepTest, InterpolationBlendsFromThePreviousStepUnlessTheBodyWasTeleported)
@@ -132,7 +132,7 @@ TEST_F(PhysicsStepTest, InterpolationBlendsFromThePreviousStepUnlessTheBodyWasTe
         if (c.teleport)
             body.SetPosition(Vector3f(4, 0, 0));
         scope.Manager().InterpolateAt(10.01, 10.0, 0.02f);
-        ExpectNear(c.expected, TransformOf(gameObject).GetPosition());
+        PhysicsStepExpectNear(c.expected, TransformOf(gameObject).GetPosition());
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(PhysicsStepTest, AnExtrapolatedBodyIsDrawnAheadByItsVelocities)
     body.SetAngularVelocity(Vector3f(0, 0, 2));
     // Elapsed time beyond one step still extrapolates the whole of it.
     scope.Manager().InterpolateAt(10.05, 10.0, 0.02f);
-    ExpectNear(Vector3f(0.05f, 0, 0), TransformOf(gameObject).GetPosition());
+    PhysicsStepExpectNear(Vector3f(0.05f, 0, 0), TransformOf(gameObject).GetPosition());
     const Quaternionf q = TransformOf(gameObject).GetRotation();
     EXPECT_NEAR(0.1f, 2 * std::atan2(q.z, q.w), 1e-5f) << "turned by |w| x elapsed about z";
     EXPECT_NEAR(0, q.x, 1e-6f);
@@ -293,7 +293,7 @@ TEST_F(RaycastColliderTest, ABoxOnFourProbesComesToRestOnTheProbesLowerEnds)
     AddPhysicsComponent<BoxCollider>(cart).SetSize(Vector3f(1, 0.2f, 1));
     for (float x : {-0.4f, 0.4f})
         for (float z : {-0.4f, 0.4f})
-            AddPhysicsComponent<RaycastCollider>(MakeChild(cart, "Wheel", Vector3f(x, 0, z))).SetLength(0.5f);
+            AddPhysicsComponent<RaycastCollider>(PhysicsStepMakeChild(cart, "Wheel", Vector3f(x, 0, z))).SetLength(0.5f);
     Rigidbody& body = AddPhysicsComponent<Rigidbody>(cart);
     for (int i = 0; i < 150; ++i)
         scope.Manager().StepFixed(0.02f);

@@ -10,10 +10,14 @@
 #include <memory>
 #include <set>
 
-using namespace PhysicsKit;
-
 namespace RecordingPhysicsKit
 {
+// Inside the namespace, so the kit's names reach no file compiled after this one; the kit's own
+// Ray and RaycastHit win over the engine's of the same name.
+using namespace PhysicsKit;
+using PhysicsKit::Ray;
+using PhysicsKit::RaycastHit;
+
 namespace
 {
 bool gFailSDK = false;

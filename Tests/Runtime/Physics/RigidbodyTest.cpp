@@ -31,7 +31,7 @@ const char* const kInertiaRefused = "Inertia tensor must be larger then zero in 
 const char* const kTooDeep = "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange";
 const char* const kNoActor = "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-4f)
+void RigidbodyExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -43,7 +43,7 @@ Vector3f FromKit(const PhysicsKit::Vec3& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-GameObject& MakeChild(GameObject& parent, const char* name, const Vector3f& localPosition)
+GameObject& RigidbodyMakeChild(GameObject& parent, const char* name, const Vector3f& localPosition)
 {
     GameObject& child = MakePhysicsGameObject(name);
     TransformOf(child).SetParent(&TransformOf(parent));
@@ -104,7 +104,7 @@ TEST_F(RigidbodyTest, ANewBodyTakesOverItsChildsColliderAtItsRelativePose)
     GameObject& parent = MakePhysicsGameObject("parent");
     TransformOf(parent).SetLocalPosition(Vector3f(1, 0, 0));
     TransformOf(parent).SetLocalRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
-    GameObject& child = MakeChild(parent, "child", Vector3f(2, 0, 0));
+    GameObject& child = RigidbodyMakeChild(parent, "child", Vector3f(2, 0, 0));
     BoxCollider& box = AddPhysicsComponent<BoxCollider>(child);
     ASSERT_TRUE(box.IsOnOwnStaticActor());
 
@@ -112,16 +112,16 @@ TEST_F(RigidbodyTest, ANewBodyTakesOverItsChildsColliderAtItsRelativePose)
     ASSERT_NE(nullptr, box.GetShape());
     EXPECT_EQ(&body, box.GetAttachedRigidbody());
     EXPECT_EQ(body.GetActor(), &box.GetShape()->getActor());
-    ExpectNear(Vector3f(2, 0, 0), FromKit(box.GetShape()->getLocalPose().t));
-    ExpectNear(TransformOf(child).GetPosition(), FromKit(box.GetShape()->getGlobalPose().t));
+    RigidbodyExpectNear(Vector3f(2, 0, 0), FromKit(box.GetShape()->getLocalPose().t));
+    RigidbodyExpectNear(TransformOf(child).GetPosition(), FromKit(box.GetShape()->getGlobalPose().t));
     EXPECT_FLOAT_EQ(1.0f, body.GetMass()) << "the unchanged mass, spread over the new shape";
-    ExpectNear(Vector3f(2, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(2, 0, 0), body.GetCenterOfMass());
 }
 
 TEST_F(RigidbodyKitTest, TakingOverAColliderReleasesItsStaticActorAndSpreadsTheSameMass)
 {
     GameObject& parent = MakePhysicsGameObject("parent");
-    GameObject& child = MakeChild(parent, "child", Vector3f(0, 2, 0));
+    GameObject& child = RigidbodyMakeChild(parent, "child", Vector3f(0, 2, 0));
     AddPhysicsComponent<BoxCollider>(child);
     Calls().clear();
     AddPhysicsComponent<Rigidbody>(parent);
@@ -135,8 +135,8 @@ TEST_F(RigidbodyKitTest, TakingOverAColliderReleasesItsStaticActorAndSpreadsTheS
 TEST_F(RigidbodyTest, RemovingOnlyTheBodyMakesItsCollidersStaticAgainOrJoinsTheNextBodyUp)
 {
     GameObject& top = MakePhysicsGameObject("top");
-    GameObject& middle = MakeChild(top, "middle", Vector3f(0, 1, 0));
-    GameObject& leaf = MakeChild(middle, "leaf", Vector3f(0, 1, 0));
+    GameObject& middle = RigidbodyMakeChild(top, "middle", Vector3f(0, 1, 0));
+    GameObject& leaf = RigidbodyMakeChild(middle, "leaf", Vector3f(0, 1, 0));
     BoxCollider& box = AddPhysicsComponent<BoxCollider>(leaf);
     Rigidbody& outer = AddPhysicsComponent<Rigidbody>(top);
     Rigidbody& inner = AddPhysicsComponent<Rigidbody>(middle);
@@ -144,19 +144,19 @@ TEST_F(RigidbodyTest, RemovingOnlyTheBodyMakesItsCollidersStaticAgainOrJoinsTheN
 
     DestroyObjectImmediateUnderRules(&inner, true);
     EXPECT_EQ(&outer, box.GetAttachedRigidbody()) << "the next body up takes it";
-    ExpectNear(Vector3f(0, 2, 0), FromKit(box.GetShape()->getLocalPose().t));
+    RigidbodyExpectNear(Vector3f(0, 2, 0), FromKit(box.GetShape()->getLocalPose().t));
 
     DestroyObjectImmediateUnderRules(&outer, true);
     ASSERT_NE(nullptr, box.GetShape());
     EXPECT_TRUE(box.IsOnOwnStaticActor());
-    ExpectNear(Vector3f(0, 2, 0), FromKit(box.GetShape()->getGlobalPose().t));
+    RigidbodyExpectNear(Vector3f(0, 2, 0), FromKit(box.GetShape()->getGlobalPose().t));
 }
 
 TEST_F(RigidbodyTest, TheSearchForABodySkipsAnInactiveOneAndTheIgnoredOne)
 {
     GameObject& top = MakePhysicsGameObject("top");
-    GameObject& middle = MakeChild(top, "middle", Vector3f(0, 1, 0));
-    GameObject& leaf = MakeChild(middle, "leaf", Vector3f(0, 1, 0));
+    GameObject& middle = RigidbodyMakeChild(top, "middle", Vector3f(0, 1, 0));
+    GameObject& leaf = RigidbodyMakeChild(middle, "leaf", Vector3f(0, 1, 0));
     BoxCollider& box = AddPhysicsComponent<BoxCollider>(leaf);
     Rigidbody& outer = AddPhysicsComponent<Rigidbody>(top);
     Rigidbody& inner = AddPhysicsComponent<Rigidbody>(middle);
@@ -170,7 +170,7 @@ TEST_F(RigidbodyTest, TheSearchForABodySkipsAnInactiveOneAndTheIgnoredOne)
 TEST_F(RigidbodyKitTest, DestroyingTheWholeGameObjectRebuildsNothing)
 {
     GameObject& parent = MakePhysicsGameObject("parent");
-    AddPhysicsComponent<BoxCollider>(MakeChild(parent, "child", Vector3f(0, 2, 0)));
+    AddPhysicsComponent<BoxCollider>(RigidbodyMakeChild(parent, "child", Vector3f(0, 2, 0)));
     AddPhysicsComponent<BoxCollider>(parent);
     AddPhysicsComponent<Rigidbody>(parent);
     Calls().clear();
@@ -264,15 +264,15 @@ TEST_F(RigidbodyTest, ASetCentreOfMassStopsTheCollidersFromMovingIt)
     BoxCollider* box = nullptr;
     Rigidbody& body = BodyWithBox(Vector3f(0, 0, 0), &box);
     box->SetCenter(Vector3f(1, 0, 0));
-    ExpectNear(Vector3f(1, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(1, 0, 0), body.GetCenterOfMass());
     body.SetCenterOfMass(Vector3f(0, 0.5f, 0));
     box->SetCenter(Vector3f(3, 0, 0));
     box->SetSize(Vector3f(2, 2, 2));
-    ExpectNear(Vector3f(0, 0.5f, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(0, 0.5f, 0), body.GetCenterOfMass());
     EXPECT_FALSE(body.HasAutomaticMassDistribution());
     body.SetMass(5);
     EXPECT_FLOAT_EQ(5.0f, body.GetMass());
-    ExpectNear(Vector3f(0, 0.5f, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(0, 0.5f, 0), body.GetCenterOfMass());
 }
 
 TEST_F(RigidbodyTest, AnInertiaTensorWithAZeroIsRefusedAndStillEndsTheAutomaticDistribution)
@@ -282,13 +282,13 @@ TEST_F(RigidbodyTest, AnInertiaTensorWithAZeroIsRefusedAndStillEndsTheAutomaticD
     const Vector3f before = body.GetInertiaTensor();
     body.SetInertiaTensor(Vector3f(1, 0, 1));
     EXPECT_EQ(1, scope.CountLog(kInertiaRefused));
-    ExpectNear(before, body.GetInertiaTensor());
+    RigidbodyExpectNear(before, body.GetInertiaTensor());
     EXPECT_FALSE(body.HasAutomaticMassDistribution());
     box->SetCenter(Vector3f(2, 0, 0));
     // No distribution any more.
-    ExpectNear(Vector3f(0, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(0, 0, 0), body.GetCenterOfMass());
     body.SetInertiaTensor(Vector3f(2, 3, 4));
-    ExpectNear(Vector3f(2, 3, 4), body.GetInertiaTensor());
+    RigidbodyExpectNear(Vector3f(2, 3, 4), body.GetInertiaTensor());
     EXPECT_EQ(1, scope.CountLog(kInertiaRefused));
 }
 
@@ -301,7 +301,7 @@ TEST_F(RigidbodyTest, ANewDetectionModeRebuildsEveryShapeAndTheSameOneNothing)
     } cases[] = {{2, true, true}, {1, false, true}, {0, false, false}};
     GameObject& gameObject = MakePhysicsGameObject("body");
     BoxCollider& box = AddPhysicsComponent<BoxCollider>(gameObject);
-    SphereCollider& sphere = AddPhysicsComponent<SphereCollider>(MakeChild(gameObject, "child", Vector3f(0, 1, 0)));
+    SphereCollider& sphere = AddPhysicsComponent<SphereCollider>(RigidbodyMakeChild(gameObject, "child", Vector3f(0, 1, 0)));
     Rigidbody& body = AddPhysicsComponent<Rigidbody>(gameObject);
     for (const auto& c : cases)
     {
@@ -342,13 +342,13 @@ TEST_F(RigidbodyTest, MassSpreadsOverSolidShapesByVolumeAndPassesOverTriggers)
     body.SetMass(3);
     EXPECT_FLOAT_EQ(3.0f, body.GetMass());
     // (1 x -1 + 2 x 2) / 3.
-    ExpectNear(Vector3f(1, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(1, 0, 0), body.GetCenterOfMass());
     large.SetIsTrigger(true);
-    ExpectNear(Vector3f(-1, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(-1, 0, 0), body.GetCenterOfMass());
     small.SetIsTrigger(true);
     // No solid shape: the mass sits at the origin.
-    ExpectNear(Vector3f(0, 0, 0), body.GetCenterOfMass());
-    ExpectNear(Vector3f(1, 1, 1), body.GetInertiaTensor());
+    RigidbodyExpectNear(Vector3f(0, 0, 0), body.GetCenterOfMass());
+    RigidbodyExpectNear(Vector3f(1, 1, 1), body.GetInertiaTensor());
     EXPECT_FLOAT_EQ(3.0f, body.GetMass());
 }
 
@@ -468,7 +468,7 @@ TEST_F(RigidbodyKitTest, ARefusedActorLeavesEveryGetterAtItsDefault)
     for (const Vector3f& v : {body.GetVelocity(), body.GetAngularVelocity(), body.GetCenterOfMass(),
                               body.GetWorldCenterOfMass(), body.GetInertiaTensor(), body.GetPosition(),
                               body.GetPointVelocity(Vector3f(1, 1, 1)), body.GetRelativePointVelocity(Vector3f(1, 1, 1))})
-        ExpectNear(Vector3f(0, 0, 0), v, 0);
+        RigidbodyExpectNear(Vector3f(0, 0, 0), v, 0);
     EXPECT_TRUE(CompareApproximately(Quaternionf::identity(), body.GetRotation()));
     EXPECT_TRUE(CompareApproximately(Quaternionf::identity(), body.GetInertiaTensorRotation()));
     RaycastHit hit;
@@ -509,22 +509,22 @@ TEST_F(RigidbodyKitTest, ExplosionsPushFromTheClosestPointWithTheirFalloff)
 TEST_F(RigidbodyKitTest, TheClosestPointOfTheBoundsKeepsTheEarlierShapeOnATie)
 {
     GameObject& gameObject = MakePhysicsGameObject("body");
-    AddPhysicsComponent<BoxCollider>(MakeChild(gameObject, "right", Vector3f(1, 0, 0)));
-    AddPhysicsComponent<BoxCollider>(MakeChild(gameObject, "left", Vector3f(-1, 0, 0)));
+    AddPhysicsComponent<BoxCollider>(RigidbodyMakeChild(gameObject, "right", Vector3f(1, 0, 0)));
+    AddPhysicsComponent<BoxCollider>(RigidbodyMakeChild(gameObject, "left", Vector3f(-1, 0, 0)));
     Rigidbody& body = AddPhysicsComponent<Rigidbody>(gameObject);
     Vector3f closest;
     float sqrDistance = 0;
     body.ClosestPointOnBounds(Vector3f(0, 0, 0), closest, sqrDistance);
-    ExpectNear(Vector3f(1, 0, 0), closest);
+    RigidbodyExpectNear(Vector3f(1, 0, 0), closest);
     EXPECT_FLOAT_EQ(1.0f, sqrDistance);
     body.ClosestPointOnBounds(Vector3f(-0.5f, 0, 0), closest, sqrDistance);
-    ExpectNear(Vector3f(-1, 0, 0), closest);
+    RigidbodyExpectNear(Vector3f(-1, 0, 0), closest);
 
     Rigidbody& bare = AddPhysicsComponent<Rigidbody>(MakePhysicsGameObject("bare"));
     TransformOf(bare.GetGameObject()).SetLocalPosition(Vector3f(0, 2, 0));
     bare.ClosestPointOnBounds(Vector3f(0, 5, 0), closest, sqrDistance);
     // Without shapes: the centre of mass.
-    ExpectNear(Vector3f(0, 2, 0), closest);
+    RigidbodyExpectNear(Vector3f(0, 2, 0), closest);
     EXPECT_FLOAT_EQ(9.0f, sqrDistance);
 }
 
@@ -545,7 +545,7 @@ TEST_F(RigidbodyKitTest, SweepsReachAMillionForInfinityAndReportAtMost128Hits)
     EXPECT_EQ(box, all[127].collider);
     EXPECT_FLOAT_EQ(10.0f, all[127].distance) << "t times the swept length";
     EXPECT_EQ(127u, all[127].faceID);
-    ExpectNear(Vector3f(127, 0, 0), all[127].point);
+    RigidbodyExpectNear(Vector3f(127, 0, 0), all[127].point);
     EXPECT_EQ(0.0f, all[0].u);
     RecordingPhysicsKit::SetSweepHits(2);
     EXPECT_EQ(&all, &body.SweepTestAll(Vector3f(0, 0, 1), kInfinity)) << "one shared array";
@@ -619,7 +619,7 @@ TEST_F(RigidbodyKitTest, RootMotionWorksInTheBodysFrame)
     AnimatorRootMotionRecord record = {Vector3f(0, 0.1f, 0), r, 1, 0};
     body.ApplyAnimatorMove(record);
     const Vector3f velocity = body.GetVelocity();
-    ExpectNear(Vector3f(-2, 5, 0), velocity, 1e-4f);
+    RigidbodyExpectNear(Vector3f(-2, 5, 0), velocity, 1e-4f);
 }
 
 TEST_F(RigidbodyKitTest, TheFirstRootMotionHandlerMarksTheRecordAndTheNextChangesNothing)
@@ -652,7 +652,7 @@ TEST_F(RigidbodyKitTest, BodiesAreOrderedByDepthAndTheDeepestShareTheLastList)
     GameObject* levelTwo = nullptr;
     for (int depth = 1; depth <= 70; ++depth)
     {
-        parent = &MakeChild(*parent, "level", Vector3f(0, 0, 0));
+        parent = &RigidbodyMakeChild(*parent, "level", Vector3f(0, 0, 0));
         if (depth == 2)
             levelTwo = parent;
     }
@@ -734,13 +734,13 @@ TEST_F(RigidbodyTest, AKinematicBodyReachesItsTargetInOneStep)
     Rigidbody& body = BodyWithBox(Vector3f(0, 0, 0));
     body.SetIsKinematic(true);
     body.MovePosition(Vector3f(0, 0, 1));
-    ExpectNear(Vector3f(0, 0, 0), body.GetPosition());
+    RigidbodyExpectNear(Vector3f(0, 0, 0), body.GetPosition());
     Step(1);
-    ExpectNear(Vector3f(0, 0, 1), body.GetPosition());
+    RigidbodyExpectNear(Vector3f(0, 0, 1), body.GetPosition());
     body.AddForce(Vector3f(0, 1000, 0), 0);
     Step(5);
     // Neither gravity nor forces move it.
-    ExpectNear(Vector3f(0, 0, 1), body.GetPosition());
+    RigidbodyExpectNear(Vector3f(0, 0, 1), body.GetPosition());
 }
 
 // Scripts that read an interpolated body's transform and write it back (a tween's hand-off) see
@@ -756,27 +756,27 @@ TEST_F(RigidbodyTest, PuttingBackTheBlendOfAnInterpolatedBodyLeavesTheBodyWhereI
     scope.Manager().InterpolateAt(0.01, 0.0, 0.02f);
     Transform& transform = TransformOf(body.GetGameObject());
     const Vector3f shown = transform.GetPosition();
-    ExpectNear(Vector3f(0.5f, 0, 0), shown);
+    RigidbodyExpectNear(Vector3f(0.5f, 0, 0), shown);
 
     transform.SetPosition(Vector3f(3, 0, 0));
     transform.SetPosition(shown);
     {
         SCOPED_TRACE("at its own pose, not the blend");
-        ExpectNear(Vector3f(1, 0, 0), body.GetPosition());
+        RigidbodyExpectNear(Vector3f(1, 0, 0), body.GetPosition());
     }
     body.MovePosition(Vector3f(2, 0, 0));
     scope.Manager().StepFixed(0.02f);
-    ExpectNear(Vector3f(2, 0, 0), body.GetPosition());
+    RigidbodyExpectNear(Vector3f(2, 0, 0), body.GetPosition());
     scope.Manager().InterpolateAt(0.01, 0.0, 0.02f);
     {
         SCOPED_TRACE("blended from where it was");
-        ExpectNear(Vector3f(1.5f, 0, 0), transform.GetPosition());
+        RigidbodyExpectNear(Vector3f(1.5f, 0, 0), transform.GetPosition());
     }
 
     transform.SetPosition(Vector3f(5, 0, 0));
     {
         SCOPED_TRACE("any other pose still teleports");
-        ExpectNear(Vector3f(5, 0, 0), body.GetPosition());
+        RigidbodyExpectNear(Vector3f(5, 0, 0), body.GetPosition());
     }
 }
 
@@ -808,10 +808,10 @@ TEST_F(RigidbodyTest, APointMovesWithTheSpinAboutTheCentreOfMass)
     box->SetCenter(Vector3f(1, 0, 0));
     body.SetVelocity(Vector3f(0, 0, 3));
     body.SetAngularVelocity(Vector3f(0, 0, 1));
-    ExpectNear(Vector3f(6, 0, 0), body.GetWorldCenterOfMass());
-    ExpectNear(Vector3f(0, 1, 3), body.GetPointVelocity(Vector3f(7, 0, 0)));
-    ExpectNear(Vector3f(0, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 0, 0)));
-    ExpectNear(Vector3f(-1, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 1, 0)));
+    RigidbodyExpectNear(Vector3f(6, 0, 0), body.GetWorldCenterOfMass());
+    RigidbodyExpectNear(Vector3f(0, 1, 3), body.GetPointVelocity(Vector3f(7, 0, 0)));
+    RigidbodyExpectNear(Vector3f(0, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 0, 0)));
+    RigidbodyExpectNear(Vector3f(-1, 0, 3), body.GetRelativePointVelocity(Vector3f(1, 1, 0)));
 }
 
 TEST_F(RigidbodyTest, KitHeldSettingsReadBackAndSurviveAMoveBetweenScenes)
@@ -853,7 +853,7 @@ TEST_F(RigidbodyTest, TheSpinStaysBelowTheMaximumAndASleepingBodyWakesOnRequest)
     EXPECT_NEAR(2.0f, Magnitude(body.GetAngularVelocity()), 1e-3f);
     body.Sleep();
     EXPECT_TRUE(body.IsSleeping());
-    ExpectNear(Vector3f(0, 0, 0), body.GetAngularVelocity());
+    RigidbodyExpectNear(Vector3f(0, 0, 0), body.GetAngularVelocity());
     body.WakeUp();
     EXPECT_FALSE(body.IsSleeping());
 }

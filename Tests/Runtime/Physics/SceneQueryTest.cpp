@@ -22,8 +22,8 @@ using Varav::GameObject;
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
-const uint32_t kAllLayers = 0xFFFFFFFFu;
+const float kSceneQueryInfinity = std::numeric_limits<float>::infinity();
+const uint32_t kSceneQueryAllLayers = 0xFFFFFFFFu;
 const Ray kAlongX(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
 
 class SceneQueryTest : public testing::Test
@@ -49,15 +49,15 @@ TEST_F(SceneQueryTest, AnInfiniteRayReachesFarAndAnInfiniteSweepReportsTheTrueDi
 {
     BoxCollider& far = AddBox(Vector3f(1.0e9f, 0, 0));
     RaycastHit hit;
-    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, kInfinity, hit, kAllLayers));
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, kSceneQueryInfinity, hit, kSceneQueryAllLayers));
     EXPECT_EQ(&far, hit.collider);
     EXPECT_NEAR(1.0e9, hit.distance, 200.0) << "float precision at 1e9 is 64 units";
-    EXPECT_TRUE(scope.Manager().RaycastTest(kAlongX, kInfinity, kAllLayers));
+    EXPECT_TRUE(scope.Manager().RaycastTest(kAlongX, kSceneQueryInfinity, kSceneQueryAllLayers));
 
     // A capsule of radius 0.5 touches the near face at x = 10.5 after moving 10.
     BoxCollider& near = AddBox(Vector3f(11, 0, 0));
-    ASSERT_TRUE(scope.Manager().CapsuleCast(Vector3f(0, -0.5f, 0), Vector3f(0, 0.5f, 0), 0.5f, Vector3f(1, 0, 0), kInfinity,
-                                            hit, kAllLayers));
+    ASSERT_TRUE(scope.Manager().CapsuleCast(Vector3f(0, -0.5f, 0), Vector3f(0, 0.5f, 0), 0.5f, Vector3f(1, 0, 0), kSceneQueryInfinity,
+                                            hit, kSceneQueryAllLayers));
     EXPECT_EQ(&near, hit.collider);
     EXPECT_NEAR(10.0f, hit.distance, 0.01f);
     EXPECT_NEAR(10.5f, hit.point.x, 0.01f);
@@ -65,7 +65,7 @@ TEST_F(SceneQueryTest, AnInfiniteRayReachesFarAndAnInfiniteSweepReportsTheTrueDi
     EXPECT_EQ(0.0f, hit.u);
 
     const std::vector<RaycastHit>& all = scope.Manager().CapsuleCastAll(Vector3f(0, -0.5f, 0), Vector3f(0, 0.5f, 0), 0.5f,
-                                                                      Vector3f(1, 0, 0), kInfinity, kAllLayers);
+                                                                      Vector3f(1, 0, 0), kSceneQueryInfinity, kSceneQueryAllLayers);
     ASSERT_EQ(1u, all.size()) << "the far box lies beyond the 1000000 units a sweep reaches";
     EXPECT_NEAR(10.0f, all[0].distance, 0.01f);
 }
@@ -78,7 +78,7 @@ TEST_F(SceneQueryTest, ALayerMaskSelectsTheLayersThatCanBeHit)
     {
         uint32_t mask;
         Collider* expected;
-    } cases[] = {{0, nullptr}, {1u << 8, &eight}, {1u << 0, &plain}, {kAllLayers, &plain}, {1u << 3, nullptr}};
+    } cases[] = {{0, nullptr}, {1u << 8, &eight}, {1u << 0, &plain}, {kSceneQueryAllLayers, &plain}, {1u << 3, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mask);
@@ -96,7 +96,7 @@ TEST_F(SceneQueryTest, RaycastAllFindsEveryBoxAndReusesItsResult)
     AddBox(Vector3f(3, 0, 0));
     AddBox(Vector3f(6, 0, 0));
     AddBox(Vector3f(9, 0, 0));
-    const std::vector<RaycastHit>& first = scope.Manager().RaycastAll(kAlongX, 100, kAllLayers);
+    const std::vector<RaycastHit>& first = scope.Manager().RaycastAll(kAlongX, 100, kSceneQueryAllLayers);
     ASSERT_EQ(3u, first.size());
     std::vector<float> distances;
     for (const RaycastHit& hit : first)
@@ -105,7 +105,7 @@ TEST_F(SceneQueryTest, RaycastAllFindsEveryBoxAndReusesItsResult)
     EXPECT_NEAR(2.5f, distances[0], 1e-3f);
     EXPECT_NEAR(8.5f, distances[2], 1e-3f);
 
-    const std::vector<RaycastHit>& second = scope.Manager().RaycastAll(Ray(Vector3f(0, 5, 0), Vector3f(1, 0, 0)), 100, kAllLayers);
+    const std::vector<RaycastHit>& second = scope.Manager().RaycastAll(Ray(Vector3f(0, 5, 0), Vector3f(1, 0, 0)), 100, kSceneQueryAllLayers);
     EXPECT_TRUE(second.empty());
     EXPECT_EQ(&first, &second);
     EXPECT_TRUE(first.empty()) << "the second call empties the first result";
@@ -119,33 +119,33 @@ TEST_F(SceneQueryTest, RaysPassThroughTriggersThatOverlapsStillFind)
     EXPECT_TRUE(trigger.GetShape()->getFlag(PhysicsKit::kShapeDisableRaycasting));
 
     RaycastHit hit;
-    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kAllLayers));
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kSceneQueryAllLayers));
     EXPECT_EQ(&wall, hit.collider);
-    EXPECT_EQ(1u, scope.Manager().RaycastAll(kAlongX, 100, kAllLayers).size());
+    EXPECT_EQ(1u, scope.Manager().RaycastAll(kAlongX, 100, kSceneQueryAllLayers).size());
 
-    const std::vector<Collider*>& overlaps = scope.Manager().OverlapSphere(Vector3f(5, 0, 0), 0.25f, kAllLayers);
+    const std::vector<Collider*>& overlaps = scope.Manager().OverlapSphere(Vector3f(5, 0, 0), 0.25f, kSceneQueryAllLayers);
     ASSERT_EQ(1u, overlaps.size());
     EXPECT_EQ(&trigger, overlaps[0]);
-    EXPECT_TRUE(scope.Manager().OverlapSphere(Vector3f(7.5f, 0, 0), 1.0f, kAllLayers).empty())
+    EXPECT_TRUE(scope.Manager().OverlapSphere(Vector3f(7.5f, 0, 0), 1.0f, kSceneQueryAllLayers).empty())
         << "bounds alone are not enough: the sphere must touch";
 
     trigger.SetIsTrigger(false);
     EXPECT_FALSE(trigger.GetShape()->getFlag(PhysicsKit::kShapeDisableRaycasting));
-    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kAllLayers));
+    ASSERT_TRUE(scope.Manager().Raycast(kAlongX, 100, hit, kSceneQueryAllLayers));
     EXPECT_EQ(&trigger, hit.collider);
 }
 
 TEST_F(SceneQueryTest, CapsuleChecksAndMissesLeaveTheOutputAlone)
 {
     AddBox(Vector3f(0, 0, 5), 0, false, Vector3f(1, 1, 1));
-    EXPECT_TRUE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.6f), 0.2f, kAllLayers));
-    EXPECT_FALSE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.2f), 0.2f, kAllLayers));
+    EXPECT_TRUE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.6f), 0.2f, kSceneQueryAllLayers));
+    EXPECT_FALSE(scope.Manager().CheckCapsule(Vector3f(0, 0, 0), Vector3f(0, 0, 4.2f), 0.2f, kSceneQueryAllLayers));
 
     RaycastHit hit;
     hit.distance = 123;
-    EXPECT_FALSE(scope.Manager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), 100, hit, kAllLayers));
+    EXPECT_FALSE(scope.Manager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), 100, hit, kSceneQueryAllLayers));
     EXPECT_FALSE(scope.Manager().CapsuleCast(Vector3f(0, 0, 0), Vector3f(0, 0.5f, 0), 0.1f, Vector3f(0, 1, 0), 100, hit,
-                                             kAllLayers));
+                                             kSceneQueryAllLayers));
     EXPECT_EQ(123, hit.distance);
 }
 
@@ -154,9 +154,9 @@ TEST(SceneQueryKitTest, QueriesPassTheirDistancesFlagsAndRoom)
     PhysicsTestScope scope(TestKit::Recording);
     RecordingPhysicsKit::Calls().clear();
     RaycastHit hit;
-    scope.Manager().Raycast(kAlongX, kInfinity, hit, 0x100);
+    scope.Manager().Raycast(kAlongX, kSceneQueryInfinity, hit, 0x100);
     scope.Manager().RaycastTest(kAlongX, 7, 0x100);
-    scope.Manager().CapsuleCast(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), kInfinity, hit, 0x3);
+    scope.Manager().CapsuleCast(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), kSceneQueryInfinity, hit, 0x3);
     scope.Manager().CapsuleCastAll(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), 20, 0x3);
     scope.Manager().OverlapSphere(Vector3f(1, 2, 3), 4, 0x5);
     const std::vector<std::string> expected = {
@@ -190,7 +190,7 @@ TEST_F(SceneQueryTest, TheBatchCastsEachSegmentPastTriggers)
     for (const auto& c : cases)
         segments.push_back(RaycastSegment{7, c.start, c.end});
     dynamic_array<RaycastBatchResult> results;
-    const int count = raycast->RaycastBatch(segments, results, kAllLayers, false);
+    const int count = raycast->RaycastBatch(segments, results, kSceneQueryAllLayers, false);
     ASSERT_EQ(2, count);
     ASSERT_EQ(2u, results.size());
     EXPECT_EQ(0, results.data()[0].segmentIndex);
@@ -205,10 +205,10 @@ TEST_F(SceneQueryTest, TheBatchCastsEachSegmentPastTriggers)
     results.clear();
     EXPECT_EQ(0, raycast->RaycastBatch(segments, results, 1u << 4, false)) << "a mask without their layer";
     dynamic_array<RaycastSegment> none;
-    EXPECT_EQ(0, raycast->RaycastBatch(none, results, kAllLayers, false));
+    EXPECT_EQ(0, raycast->RaycastBatch(none, results, kSceneQueryAllLayers, false));
 
     RaycastInterfaceHit single;
-    ASSERT_TRUE(raycast->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), 100, kAllLayers, single));
+    ASSERT_TRUE(raycast->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), 100, kSceneQueryAllLayers, single));
     EXPECT_EQ(trigger.GetInstanceID(), single.colliderInstanceID) << "the selection ray hits triggers by default";
     EXPECT_EQ(trigger.GetInstanceID(), single.bodyInstanceID);
 }
@@ -225,7 +225,7 @@ TEST_F(SceneQueryTest, EightThreadsBatchingAtOnceGetTheSingleThreadedResults)
     }
     IRaycast& raycast = *GetIRaycast();
     dynamic_array<RaycastBatchResult> expected;
-    const int expectedCount = raycast.RaycastBatch(segments, expected, kAllLayers, false);
+    const int expectedCount = raycast.RaycastBatch(segments, expected, kSceneQueryAllLayers, false);
     ASSERT_GT(expectedCount, 20);
 
     std::vector<int> counts(8, -1);
@@ -236,7 +236,7 @@ TEST_F(SceneQueryTest, EightThreadsBatchingAtOnceGetTheSingleThreadedResults)
             for (int round = 0; round < 5; ++round)
             {
                 results[t].clear();
-                counts[t] = raycast.RaycastBatch(segments, results[t], kAllLayers, false);
+                counts[t] = raycast.RaycastBatch(segments, results[t], kSceneQueryAllLayers, false);
             }
         });
     for (std::thread& thread : threads)
@@ -318,7 +318,7 @@ TEST_F(SceneQueryTest, AMeshHitCarriesItsTriangleAndTheTextureCoordinateThere)
     for (const auto& c : cases)
     {
         RaycastHit hit;
-        ASSERT_TRUE(scope.Manager().Raycast(Ray(Vector3f(100 + c.x, 5, c.z), Vector3f(0, -1, 0)), 10, hit, kAllLayers));
+        ASSERT_TRUE(scope.Manager().Raycast(Ray(Vector3f(100 + c.x, 5, c.z), Vector3f(0, -1, 0)), 10, hit, kSceneQueryAllLayers));
         EXPECT_EQ(&collider, hit.collider);
         EXPECT_NEAR(5.0f, hit.distance, 1e-4f);
         EXPECT_EQ(c.triangle, hit.faceID);
@@ -356,7 +356,7 @@ TEST_F(SceneQueryTest, RaysMeetBoxesExactlyAtTheirEdgesAndOnTheirFacesEvenWhenFl
     {
         SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.y);
         RaycastHit hit{};
-        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kAllLayers);
+        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kSceneQueryAllLayers);
         ASSERT_EQ(c.expected != nullptr, found);
         if (!found)
             continue;
@@ -402,7 +402,7 @@ TEST_F(SceneQueryTest, RaysMeetSpheresAndCapsulesExactlyAtTheirSilhouettes)
     {
         SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.y);
         RaycastHit hit{};
-        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kAllLayers);
+        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kSceneQueryAllLayers);
         ASSERT_EQ(c.expected != nullptr, found);
         if (!found)
             continue;

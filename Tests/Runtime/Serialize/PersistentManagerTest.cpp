@@ -16,17 +16,17 @@
 
 namespace
 {
-std::vector<std::string>& ConsoleLines()
+std::vector<std::string>& PersistentManagerConsoleLines()
 {
     static std::vector<std::string> lines;
     return lines;
 }
 
-int CaptureConsole(int, const char* format, va_list args)
+int PersistentManagerCaptureConsole(int, const char* format, va_list args)
 {
     char buffer[1024];
     vsnprintf(buffer, sizeof(buffer), format, args);
-    ConsoleLines().push_back(buffer);
+    PersistentManagerConsoleLines().push_back(buffer);
     return 0;
 }
 
@@ -286,13 +286,13 @@ TEST_F(PersistentManagerTest, UnloadingUnusedFilesKeepsMemoryAndExplicitFiles)
     const int32_t onDemandID = onDemand->GetInstanceID();
     EXPECT_TRUE(Manager().IsFileLoaded("ondemand"));
 
-    ConsoleLines().clear();
-    SetConsoleOutputHook(&CaptureConsole);
+    PersistentManagerConsoleLines().clear();
+    SetConsoleOutputHook(&PersistentManagerCaptureConsole);
     Manager().UnloadUnusedFiles();
     SetConsoleOutputHook(nullptr);
-    ASSERT_EQ(1u, ConsoleLines().size());
+    ASSERT_EQ(1u, PersistentManagerConsoleLines().size());
     EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty serialized files: 0)\n",
-              ConsoleLines()[0]);
+              PersistentManagerConsoleLines()[0]);
     EXPECT_FALSE(Manager().IsFileLoaded("ondemand"));
     EXPECT_TRUE(Manager().IsFileLoaded("memory"));
     EXPECT_TRUE(Manager().IsFileLoaded("explicit"));

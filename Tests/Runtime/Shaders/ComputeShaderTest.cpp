@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    ShaderAssetTest::ConsoleCapture m_Console;
+    ShaderAssetTest::ShaderConsoleCapture m_Console;
 };
 
 ComputeShaderResource Resource(const char* name, int bindPoint)

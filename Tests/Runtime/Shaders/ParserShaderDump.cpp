@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace ShaderLang;
-
 namespace ShaderLangTest
 {
+// Inside the namespace, so the parser's names reach no file compiled after this one.
+using namespace ShaderLang;
+
 std::string DumpValue(const StateValue& v)
 {
     if (v.property != -1)

@@ -7,8 +7,13 @@
 
 #include <vector>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace pass_state_cases
+{
 using namespace ShaderLang;
 using namespace ShaderRuntimeTest;
+using ShaderLang::Shader;
 
 namespace
 {
@@ -216,3 +221,4 @@ TEST_F(PassStateTest, RenderStateSupportFollowsTheBlendCapabilities)
     }
 }
 } // namespace
+}

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace pass_cases
+{
 using namespace ShaderLang;
 using namespace ShaderRuntimeTest;
+using ShaderLang::Shader;
 
 namespace
 {
@@ -231,3 +236,4 @@ TEST_F(PassTest, MaterialStateHashDependsOnPassKeywordsAndParameterValues)
     sheet->Release();
 }
 } // namespace
+}

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace program_cases
+{
 using namespace ShaderLang;
 using namespace ShaderRuntimeTest;
+using ShaderLang::Shader;
 
 namespace
 {
@@ -256,3 +261,4 @@ TEST_F(ProgramTest, TexGenChannelsFollowTheTexturesMode)
     sheet->Release();
 }
 } // namespace
+}

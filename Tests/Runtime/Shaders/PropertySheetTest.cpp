@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace property_sheet_cases
+{
 using namespace ShaderLang;
 
 namespace
@@ -19,11 +23,11 @@ FastPropertyName N(const char* name)
     return MakePropertyName(name);
 }
 
-struct SheetDeleter
+struct PropertySheetSheetDeleter
 {
     void operator()(PropertySheet* s) const { s->Release(); }
 };
-typedef std::unique_ptr<PropertySheet, SheetDeleter> Sheet;
+typedef std::unique_ptr<PropertySheet, PropertySheetSheetDeleter> Sheet;
 
 Sheet NewSheet()
 {
@@ -319,5 +323,6 @@ TEST_F(PropertySheetTest, ReferenceCountAndMemoryEstimate)
     sheet->SetFloat(N("_F"), 1);
     EXPECT_GT(sheet->GetMemoryEstimate(), empty + 16 * sizeof(float));
     sheet->Release();
+}
 }
 }

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace runtime_shader_cases
+{
 using namespace ShaderLang;
 using namespace ShaderRuntimeTest;
+using ShaderLang::Shader;
 
 namespace
 {
@@ -265,3 +270,4 @@ TEST_F(RuntimeShaderBuildTest, PropertySheetsStartFromTheDefaults)
     sheet->Release();
 }
 } // namespace
+}

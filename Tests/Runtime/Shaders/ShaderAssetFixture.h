@@ -39,15 +39,15 @@ inline std::string ShaderText(const std::string& name, const std::string& body =
 }
 
 // Collects what the engine writes to the console while it lives.
-class ConsoleCapture
+class ShaderConsoleCapture
 {
 public:
-    ConsoleCapture()
+    ShaderConsoleCapture()
     {
         Text().clear();
         SetConsoleOutputHook(&Collect);
     }
-    ~ConsoleCapture() { SetConsoleOutputHook(nullptr); }
+    ~ShaderConsoleCapture() { SetConsoleOutputHook(nullptr); }
     const std::string& Get() const { return Text(); }
 
 private:

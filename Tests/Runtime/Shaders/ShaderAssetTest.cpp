@@ -57,7 +57,7 @@ TEST_F(ShaderObjectTest, NameIsTheDeclaredOneWhateverTheObjectName)
 TEST_F(ShaderObjectTest, FailingTextWarnsOnTheConsoleAndBorrowsTheErrorForm)
 {
     ASSERT_NE(nullptr, Shader::GetErrorForm());
-    ConsoleCapture console;
+    ShaderConsoleCapture console;
     Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
     EXPECT_FALSE(shader->SetText("Shader \"Broken/One\" { SubShader { Pass { } }"));
     EXPECT_EQ("WARNING: Shader Unsupported: 'Broken/One' - Setting to default shader.\n", console.Get());

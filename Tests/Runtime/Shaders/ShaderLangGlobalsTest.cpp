@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace shader_lang_globals_cases
+{
 using namespace ShaderLang;
 
 namespace
@@ -67,5 +71,6 @@ TEST(ShaderLangGlobals, InitMakesTheGlobalsOnceAndCleanupReleasesThem)
     InitShaderLang();
     EXPECT_NE(GlobalPropertySheet, nullptr);
     CleanupShaderLang();
+}
 }
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace shader_lang_grammar_generator_cases
+{
 using namespace ShaderLangTest;
 
 namespace
@@ -69,5 +73,6 @@ TEST(ShaderLangGrammarGenerator, MutatedTextsFail)
         EXPECT_FALSE(Parses(text, errors)) << text;
         EXPECT_TRUE(errors.HasErrors()) << text;
     }
+}
 }
 }

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace shader_lang_parser_cases
+{
 using namespace ShaderLang;
 using namespace ShaderLangTest;
 
@@ -461,5 +465,6 @@ TEST(ShaderLangParser, NestingBeyondTheStackLimitIsMemoryExhausted)
     Tree tree = Parse(nested, ok);
     ASSERT_TRUE(tree) << Errors(ok);
     EXPECT_EQ(tree->subShaders.size(), 1u);
+}
 }
 }

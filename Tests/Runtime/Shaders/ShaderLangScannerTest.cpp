@@ -42,7 +42,7 @@ void Scan(const std::string& text, ScanResult& r)
     ScanShaderLang(text.data(), text.size(), r.errors, &Collect, &r);
 }
 
-std::string Errors(const ShaderErrors& errors)
+std::string ShaderLangScannerErrors(const ShaderErrors& errors)
 {
     std::string out;
     for (const ShaderErrors::ShaderError& e : errors.GetErrors())
@@ -140,7 +140,7 @@ TEST(ShaderLangScanner, TokensAndValuesFollowTheStatesAndPriorities)
         ScanResult r;
         Scan(c.text, r);
         EXPECT_EQ(r.tokens, c.tokens) << c.text;
-        EXPECT_TRUE(r.errors.IsEmpty()) << c.text << ": " << Errors(r.errors);
+        EXPECT_TRUE(r.errors.IsEmpty()) << c.text << ": " << ShaderLangScannerErrors(r.errors);
     }
 }
 
@@ -214,7 +214,7 @@ TEST(ShaderLangScanner, DirectivesAndUnclosedCommentsReportAndEnd)
         ScanResult r;
         Scan(c.text, r);
         EXPECT_EQ(r.tokens, c.tokens) << c.text;
-        EXPECT_EQ(Errors(r.errors), c.errors) << c.text;
+        EXPECT_EQ(ShaderLangScannerErrors(r.errors), c.errors) << c.text;
     }
 }
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// The cases and their helpers sit in a namespace of their own, so the names pulled in here
+// reach no other file compiled in the same batch.
+namespace tex_env_cases
+{
 using namespace ShaderLang;
 
 namespace
@@ -207,5 +211,6 @@ TEST_F(TexEnvTest, SetFromTextureWritesTheTexelSize)
     EXPECT_EQ(env.GetTextureID(), 0);
     EXPECT_EQ(env.GetBoundDimension(), kTextureDimNone);
     EXPECT_EQ(texel.x, 9.0f);
+}
 }
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kURL = "http://127.0.0.1:1/bundles/scene.bundle";
+const char* const kAsyncCachedVaravWebStreamURL = "http://127.0.0.1:1/bundles/scene.bundle";
 
 class AsyncCachedVaravWebStreamTest : public DownloadCacheTest
 {
@@ -80,10 +80,10 @@ protected:
 TEST_F(AsyncCachedVaravWebStreamTest, RestoresTheBundleOfAnEntryAndClosesItsFilesOnUnload)
 {
     uint32_t crc = 0;
-    const std::string entry = WriteEntry(kURL, 3, {{"CAB-cached", Member("CAB-cached", true)}}, &crc);
+    const std::string entry = WriteEntry(kAsyncCachedVaravWebStreamURL, 3, {{"CAB-cached", Member("CAB-cached", true)}}, &crc);
     for (uint32_t expected : {0u, crc})
     {
-        AsyncCachedVaravWebStream* load = Restore(kURL, 3, expected);
+        AsyncCachedVaravWebStream* load = Restore(kAsyncCachedVaravWebStreamURL, 3, expected);
         EXPECT_EQ("", load->GetError());
         AssetBundle* bundle = PPtr<AssetBundle>(load->GetBundleInstanceID()).Deref();
         ASSERT_NE(nullptr, bundle);
@@ -102,8 +102,8 @@ TEST_F(AsyncCachedVaravWebStreamTest, RestoresTheBundleOfAnEntryAndClosesItsFile
 TEST_F(AsyncCachedVaravWebStreamTest, AWrongCRCDeletesTheEntry)
 {
     uint32_t crc = 0;
-    const std::string entry = WriteEntry(kURL, 3, {{"CAB-cached", Member("CAB-cached", true)}}, &crc);
-    AsyncCachedVaravWebStream* load = Restore(kURL, 3, crc ^ 1u);
+    const std::string entry = WriteEntry(kAsyncCachedVaravWebStreamURL, 3, {{"CAB-cached", Member("CAB-cached", true)}}, &crc);
+    AsyncCachedVaravWebStream* load = Restore(kAsyncCachedVaravWebStreamURL, 3, crc ^ 1u);
     char expected[160];
     snprintf(expected, sizeof(expected),
              "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load cached AssetBundle", crc ^ 1u,
@@ -124,9 +124,9 @@ TEST_F(AsyncCachedVaravWebStreamTest, EntriesThatCannotBeReadLeaveTheirReason)
         const char* url;
         int version;
     } cases[] = {
-        {kURL, 4},
+        {kAsyncCachedVaravWebStreamURL, 4},
         // Same file name and version on another host: another bundle.
-        {kURL, 3},
+        {kAsyncCachedVaravWebStreamURL, 3},
     };
     for (const Case& c : cases)
     {
@@ -142,11 +142,11 @@ TEST_F(AsyncCachedVaravWebStreamTest, EntriesThatCannotBeReadLeaveTheirReason)
 TEST_F(AsyncCachedVaravWebStreamTest, AMemberAlreadyOpenIsFatalAndClosesWhatWasOpened)
 {
     const std::vector<uint8_t> shared = Member("CAB-shared", false);
-    WriteEntry(kURL, 3, {{"CAB-first", Member("CAB-first", true)}, {"CAB-shared", shared}});
+    WriteEntry(kAsyncCachedVaravWebStreamURL, 3, {{"CAB-first", Member("CAB-first", true)}, {"CAB-shared", shared}});
     ASSERT_TRUE(WriteBytesToFile(shared.data(), int64_t(shared.size()), m_Scope.PathOf("CAB-shared")));
     ASSERT_TRUE(GetPersistentManager().LoadFileFromDisk("CAB-shared", m_Scope.PathOf("CAB-shared")));
 
-    AsyncCachedVaravWebStream* load = Restore(kURL, 3, 0);
+    AsyncCachedVaravWebStream* load = Restore(kAsyncCachedVaravWebStreamURL, 3, 0);
     EXPECT_EQ("Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.",
               load->GetError());
     EXPECT_TRUE(load->HasFatalError());
@@ -157,8 +157,8 @@ TEST_F(AsyncCachedVaravWebStreamTest, AMemberAlreadyOpenIsFatalAndClosesWhatWasO
 
 TEST_F(AsyncCachedVaravWebStreamTest, AnEntryWithoutBundleObjectGetsAFreshOneAtIntegration)
 {
-    WriteEntry(kURL, 0, {{"CAB-plain", Member("CAB-plain", false)}});
-    AsyncCachedVaravWebStream* load = Restore(kURL, 0, 0);
+    WriteEntry(kAsyncCachedVaravWebStreamURL, 0, {{"CAB-plain", Member("CAB-plain", false)}});
+    AsyncCachedVaravWebStream* load = Restore(kAsyncCachedVaravWebStreamURL, 0, 0);
     AssetBundle* bundle = PPtr<AssetBundle>(load->GetBundleInstanceID()).Deref();
     ASSERT_NE(nullptr, bundle);
     EXPECT_LT(bundle->GetInstanceID(), 0);

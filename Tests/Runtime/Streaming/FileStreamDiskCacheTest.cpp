@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kURL = "http://127.0.0.1:1/bundles/scene.bundle?session=s3cr3t";
+const char* const kFileStreamDiskCacheURL = "http://127.0.0.1:1/bundles/scene.bundle?session=s3cr3t";
 
 std::string ReadAll(const std::string& path)
 {
@@ -85,7 +85,7 @@ TEST_F(DownloadCacheTest, CachedDownloadsCommitTheirMembers)
         h.compressed = compressed;
         std::vector<uint8_t> file = MakeWebFile(h, decoded);
         {
-            WebStreamHandle stream(kURL, 3, 0);
+            WebStreamHandle stream(kFileStreamDiskCacheURL, 3, 0);
             FeedAll(*stream, file);
             ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); })) << compressed;
             stream->Stop();
@@ -93,7 +93,7 @@ TEST_F(DownloadCacheTest, CachedDownloadsCommitTheirMembers)
             EXPECT_EQ(compressed ? kCompressedFileStreamDiskCache : kUncompressedFileStreamDiskCache, stream->GetFileStream()->GetType());
             EXPECT_EQ(1, stream->GetLevelsReady());
         }
-        std::string entry = Folder().EntryPath(CacheEntryName(kURL, 3), false);
+        std::string entry = Folder().EntryPath(CacheEntryName(kFileStreamDiskCacheURL, 3), false);
         EXPECT_EQ(JoinPath(CachePath(kCacheSharedFolderName, false), "a80073a848517a187690757d976ddee6c2fe8b4f"), entry);
         for (const FixtureMember& m : members)
         {
@@ -102,13 +102,13 @@ TEST_F(DownloadCacheTest, CachedDownloadsCommitTheirMembers)
         }
         EXPECT_FALSE(IsFileCreated(JoinPath(entry, "__lock")));
         EXPECT_EQ(0u, TempFolderCount());
-        EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(kURL, 3));
-        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 4));
+        EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 3));
+        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 4));
         // Same file name from another host: the entry is not taken for it.
         EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached("http://other.example/scene.bundle", 3));
         EXPECT_EQ(1u, Folder().GetEntryCount());
         EXPECT_GT(Folder().GetOccupied(), decoded.size() - head.size());
-        EXPECT_TRUE(GetAssetCacheRegistry().MarkAsUsed(kURL, 3));
+        EXPECT_TRUE(GetAssetCacheRegistry().MarkAsUsed(kFileStreamDiskCacheURL, 3));
         EXPECT_FALSE(GetAssetCacheRegistry().MarkAsUsed("http://other.example/scene.bundle", 3));
     }
 }
@@ -122,15 +122,15 @@ TEST_F(DownloadCacheTest, InterruptedDownloadsLeaveNothingBehind)
         h.compressed = compressed;
         std::vector<uint8_t> file = MakeWebFile(h, MakeDecodedData({{"CAB-a", PatternBytes(900000, 3)}}));
         {
-            WebStreamHandle stream(kURL, 1, 0);
+            WebStreamHandle stream(kFileStreamDiskCacheURL, 1, 0);
             stream->FeedData(file.data(), uint32_t(file.size() / 2), kWebStreamFeedMore);
             ASSERT_TRUE(UpdateUntil([&] { return stream->GetFileStream() != nullptr; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             EXPECT_EQ(1u, TempFolderCount());
         }
         EXPECT_EQ(0u, TempFolderCount()) << compressed;
-        EXPECT_FALSE(IsDirectoryCreated(Folder().EntryPath(CacheEntryName(kURL, 1), false))) << compressed;
-        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 1));
+        EXPECT_FALSE(IsDirectoryCreated(Folder().EntryPath(CacheEntryName(kFileStreamDiskCacheURL, 1), false))) << compressed;
+        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 1));
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(DownloadCacheTest, WithoutRoomTheDownloadGoesOnInMemory)
         FixtureHeader h;
         h.compressed = compressed;
         std::vector<uint8_t> file = MakeWebFile(h, MakeDecodedData(members));
-        WebStreamHandle stream(kURL, 1, 0);
+        WebStreamHandle stream(kFileStreamDiskCacheURL, 1, 0);
         FeedAll(*stream, file);
         ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
         stream->Stop();
@@ -152,7 +152,7 @@ TEST_F(DownloadCacheTest, WithoutRoomTheDownloadGoesOnInMemory)
         EXPECT_TRUE(stream->GetCacheURL().empty());
         EXPECT_EQ(compressed ? kCompressedFileStreamMemory : kUncompressedFileStreamMemory, stream->GetFileStream()->GetType());
         ASSERT_EQ(1u, stream->GetFileStream()->GetEntries().size());
-        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 1));
+        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 1));
         stream.Reset();
         EXPECT_EQ(0u, TempFolderCount());
     }
@@ -162,7 +162,7 @@ TEST_F(DownloadCacheTest, StoredCacheStreamIgnoresBytesPastItsTotal)
 {
     std::vector<uint8_t> decoded = MakeDecodedData({{"CAB-a", PatternBytes(1000, 5)}});
     {
-        UncompressedFileStreamDiskCache stream(kURL, 2);
+        UncompressedFileStreamDiskCache stream(kFileStreamDiskCacheURL, 2);
         stream.SetTotalSize(uint32_t(decoded.size()));
         stream.ProcessData(decoded.data(), uint32_t(decoded.size()));
         stream.ProcessData(decoded.data(), 10);
@@ -173,13 +173,13 @@ TEST_F(DownloadCacheTest, StoredCacheStreamIgnoresBytesPastItsTotal)
     // Through a download the surplus fails the length check and nothing is cached.
     std::vector<uint8_t> file = MakeWebFile(FixtureHeader(), decoded);
     file.insert(file.end(), 10, 0x55);
-    WebStreamHandle stream(kURL, 2, 0);
+    WebStreamHandle stream(kFileStreamDiskCacheURL, 2, 0);
     FeedAll(*stream, file);
     ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
     stream->Stop();
     EXPECT_EQ("Bad file length.", stream->GetError());
     stream.Reset();
-    EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 2));
+    EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 2));
     EXPECT_EQ(0u, TempFolderCount());
 }
 
@@ -189,13 +189,13 @@ TEST_F(DownloadCacheTest, ReplacingAnOldEntry)
     std::vector<uint8_t> second = MakeWebFile(FixtureHeader(), MakeDecodedData({{"CAB-new", PatternBytes(100, 7)}}));
     for (const std::vector<uint8_t>* file : {&first, &second})
     {
-        WebStreamHandle stream(kURL, 5, 0);
+        WebStreamHandle stream(kFileStreamDiskCacheURL, 5, 0);
         FeedAll(*stream, *file);
         ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
         stream->Stop();
         ASSERT_FALSE(stream->IsFailed()) << stream->GetError();
     }
-    std::string entry = Folder().EntryPath(CacheEntryName(kURL, 5), false);
+    std::string entry = Folder().EntryPath(CacheEntryName(kFileStreamDiskCacheURL, 5), false);
     EXPECT_FALSE(IsFileCreated(JoinPath(entry, "CAB-old")));
     EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-new")));
 }
@@ -241,7 +241,7 @@ TEST_F(DownloadCacheTest, ClaimedSizesBeyondWhatIsAllowedEvictNothingAndCacheNot
         DecodedSizeLimit limit(c.limit);
         ScopedLogCapture log;
         {
-            WebStreamHandle stream(kURL, 7, 0);
+            WebStreamHandle stream(kFileStreamDiskCacheURL, 7, 0);
             FeedAll(*stream, c.file);
             ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); })) << c.what;
             stream->Stop();
@@ -253,7 +253,7 @@ TEST_F(DownloadCacheTest, ClaimedSizesBeyondWhatIsAllowedEvictNothingAndCacheNot
         EXPECT_EQ(occupied, Folder().GetOccupied()) << c.what;
         for (const std::string& entry : entries)
             EXPECT_TRUE(IsFileCreated(JoinPath(entry, "CAB-e"))) << c.what << " " << entry;
-        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 7)) << c.what;
+        EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 7)) << c.what;
         EXPECT_EQ(0u, TempFolderCount()) << c.what;
     }
 }
@@ -276,7 +276,7 @@ TEST_F(DownloadCacheTest, AClaimAboveTheFreeSpaceEvictsOnlyForBytesThatArrive)
         h.compressed = compressed;
         const std::vector<uint8_t> file = MakeWebFile(h, decoded);
         {
-            WebStreamHandle stream(kURL, 3, 0);
+            WebStreamHandle stream(kFileStreamDiskCacheURL, 3, 0);
             stream->FeedData(file.data(), uint32_t(file.size() / 2), kWebStreamFeedMore);
             ASSERT_TRUE(UpdateUntil([&] { return TempFolderBytes() > 100000; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -289,13 +289,13 @@ TEST_F(DownloadCacheTest, AClaimAboveTheFreeSpaceEvictsOnlyForBytesThatArrive)
         EXPECT_EQ(0u, TempFolderCount());
 
         // The whole download evicts the least recently used entries it needs the room of, and no more.
-        WebStreamHandle stream(kURL, 3, 0);
+        WebStreamHandle stream(kFileStreamDiskCacheURL, 3, 0);
         FeedAll(*stream, file);
         ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
         stream->Stop();
         EXPECT_FALSE(stream->IsFailed()) << stream->GetError();
         EXPECT_EQ(compressed ? kCompressedFileStreamDiskCache : kUncompressedFileStreamDiskCache, stream->GetFileStream()->GetType());
-        EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(kURL, 3));
+        EXPECT_TRUE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 3));
         EXPECT_FALSE(IsDirectoryCreated(entries[0]));
         EXPECT_TRUE(IsFileCreated(JoinPath(entries[2], "CAB-e")));
     }
@@ -319,7 +319,7 @@ TEST_F(DownloadCacheTest, ACachedDownloadDecodingPastItsDeclaredSizeWritesNoMore
         "Invalid Varav Web File (the data decodes to more than its declared " + std::to_string(declared) + " bytes).";
     ScopedLogCapture log;
     {
-        WebStreamHandle stream(kURL, 8, 0);
+        WebStreamHandle stream(kFileStreamDiskCacheURL, 8, 0);
         FeedAll(*stream, file);
         ASSERT_TRUE(UpdateUntil([&] { return stream->IsDone(); }));
         stream->Stop();
@@ -330,7 +330,7 @@ TEST_F(DownloadCacheTest, ACachedDownloadDecodingPastItsDeclaredSizeWritesNoMore
         EXPECT_LE(TempFolderBytes(), int64_t(declared));
     }
     EXPECT_EQ(std::vector<std::string>{refused}, log.Messages());
-    EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kURL, 8));
+    EXPECT_FALSE(GetAssetCacheRegistry().IsVersionCached(kFileStreamDiskCacheURL, 8));
     EXPECT_EQ(0u, TempFolderCount());
     EXPECT_EQ(3u, Folder().GetEntryCount());
     for (const std::string& entry : entries)
@@ -351,7 +351,7 @@ TEST_F(DownloadCacheTest, AFileStreamHeldByACallerOutlivesItsReplacement)
         {
             SetUp();
             Folder().SetMaximum(100);
-            WebStreamHandle stream(kURL, 1, 0);
+            WebStreamHandle stream(kFileStreamDiskCacheURL, 1, 0);
             std::atomic<bool> stop{false};
             std::thread caller([&] {
                 while (!stop)

@@ -27,7 +27,7 @@ TextFormatChange Change(int position, int length, uint16_t flags, int material =
     return change;
 }
 
-const ColorRGBA32 kWhite(255, 255, 255, 255);
+const ColorRGBA32 kTextLayoutWhite(255, 255, 255, 255);
 } // namespace
 
 TEST_F(TextLayoutTest, EmptyTextIsOneLineOfFourDegenerateVertices)
@@ -167,7 +167,7 @@ TEST_F(TextLayoutTest, RichTextMaterialsBeyondEightFallBackToMaterialZero)
         ClearTextLayoutCache();
         // x and y are the opening and closing tags around b.
         gFormats = {Change(0, 1, TextFormatChange::kMaterial, c.material), Change(2, 1, TextFormatChange::kClosing)};
-        TextMeshGenerator& entry = GetCachedTextLayout(U("xby"), font, 0, 0, 0, 4, 1, true, false, kWhite);
+        TextMeshGenerator& entry = GetCachedTextLayout(U("xby"), font, 0, 0, 0, 4, 1, true, false, kTextLayoutWhite);
         EXPECT_EQ(c.warnings, CountLogged("Only 8 materials are allowed per TextMesh.")) << c.material;
         Mesh* mesh = entry.GetMesh();
         ASSERT_NE(nullptr, mesh);
@@ -181,7 +181,7 @@ TEST_F(TextLayoutTest, RichTextMaterialsBeyondEightFallBackToMaterialZero)
 TEST_F(TextLayoutTest, CacheReusesEntriesByTheirFullKey)
 {
     Font* font = NewStaticFont();
-    TextMeshGenerator& centred = GetCachedTextLayout(U("label"), font, kMiddleCenter, kTextAlignCenter, 0, 4, 1, false, false, kWhite);
+    TextMeshGenerator& centred = GetCachedTextLayout(U("label"), font, kMiddleCenter, kTextAlignCenter, 0, 4, 1, false, false, kTextLayoutWhite);
     struct Case
     {
         const char* name;
@@ -190,10 +190,10 @@ TEST_F(TextLayoutTest, CacheReusesEntriesByTheirFullKey)
         bool reused;
     };
     const std::vector<Case> cases = {
-        {"same key", kMiddleCenter, kTextAlignCenter, kWhite, true},
-        {"anchor 9 takes any anchor", kDontCareAnchor, kTextAlignRight, kWhite, true},
-        {"alignment from the anchor's column", kMiddleCenter, kTextAlignAuto, kWhite, true},
-        {"another anchor", kUpperLeft, kTextAlignCenter, kWhite, false},
+        {"same key", kMiddleCenter, kTextAlignCenter, kTextLayoutWhite, true},
+        {"anchor 9 takes any anchor", kDontCareAnchor, kTextAlignRight, kTextLayoutWhite, true},
+        {"alignment from the anchor's column", kMiddleCenter, kTextAlignAuto, kTextLayoutWhite, true},
+        {"another anchor", kUpperLeft, kTextAlignCenter, kTextLayoutWhite, false},
         {"another colour", kMiddleCenter, kTextAlignCenter, ColorRGBA32(255, 0, 0, 255), false},
     };
     for (const Case& c : cases)
@@ -203,15 +203,15 @@ TEST_F(TextLayoutTest, CacheReusesEntriesByTheirFullKey)
         EXPECT_EQ(c.reused, &entry == &centred) << c.name;
         EXPECT_EQ(before + (c.reused ? 0 : 1), GetTextLayoutCacheSize()) << c.name;
     }
-    EXPECT_EQ(0, GetCachedTextLayout(U("new"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kWhite).m_Anchor);
+    EXPECT_EQ(0, GetCachedTextLayout(U("new"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite).m_Anchor);
 }
 
 TEST_F(TextLayoutTest, EntriesUnusedForMoreThanFiveFramesGo)
 {
     Font* font = NewStaticFont();
-    GetCachedTextLayout(U("old"), font, 0, 0, 0, 4, 1, false, false, kWhite);
+    GetCachedTextLayout(U("old"), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite);
     SetGlobalFrameCounterForTests(3);
-    GetCachedTextLayout(U("newer"), font, 0, 0, 0, 4, 1, false, false, kWhite);
+    GetCachedTextLayout(U("newer"), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite);
     struct Step
     {
         uint32_t frame;
@@ -229,10 +229,10 @@ TEST_F(TextLayoutTest, StaticFontOverridesWarnOncePerNewEntryAndANullFontIsTheBu
 {
     Font* font = NewStaticFont();
     SetBuiltinFontForTests(font);
-    TextMeshGenerator& entry = GetCachedTextLayout(U("ab"), nullptr, 0, 0, 0, 4, 1, false, false, kWhite, 20, 1);
+    TextMeshGenerator& entry = GetCachedTextLayout(U("ab"), nullptr, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite, 20, 1);
     EXPECT_EQ(font, entry.GetFont());
     EXPECT_EQ(0, entry.m_FontSize);
-    GetCachedTextLayout(U("ab"), font, 0, 0, 0, 4, 1, false, false, kWhite, 20, 1);
+    GetCachedTextLayout(U("ab"), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite, 20, 1);
     EXPECT_EQ(1, CountLogged("Font size and style overrides are only supported for dynamic fonts."));
     EXPECT_EQ(1u, GetTextLayoutCacheSize());
 }
@@ -240,12 +240,12 @@ TEST_F(TextLayoutTest, StaticFontOverridesWarnOncePerNewEntryAndANullFontIsTheBu
 TEST_F(TextLayoutTest, EntryMeshBoundsAndDrawing)
 {
     Font* font = NewStaticFont();
-    TextMeshGenerator& empty = GetCachedTextLayout(U(""), font, 0, 0, 0, 4, 1, false, false, kWhite);
+    TextMeshGenerator& empty = GetCachedTextLayout(U(""), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite);
     EXPECT_EQ(4u, empty.GetMesh()->GetVertexCount());
     EXPECT_EQ(0, empty.GetMesh()->GetTotalIndexCount());
     EXPECT_EQ(13u, empty.GetMesh()->GetAvailableChannels());
 
-    TextMeshGenerator& entry = GetCachedTextLayout(U("ab"), font, 0, kTextAlignRight, 0, 4, 1, false, false, kWhite);
+    TextMeshGenerator& entry = GetCachedTextLayout(U("ab"), font, 0, kTextAlignRight, 0, 4, 1, false, false, kTextLayoutWhite);
     const AABB& bounds = entry.GetMesh()->GetBounds();
     EXPECT_EQ(Vector3f(-10, 10, 0), bounds.m_Center);
     EXPECT_EQ(Vector3f(10, 10, 0), bounds.m_Extent);
@@ -271,10 +271,10 @@ TEST_F(TextLayoutTest, AnchorOffsetsAndCursorQueries)
     // The text is two lines, 40 high.
     for (const Case& c : std::vector<Case>{{kUpperLeft, {10, 20}}, {kMiddleCenter, {60, 30}}, {kLowerRight, {110, 40}}, {kLowerCenter, {60, 40}}})
     {
-        TextMeshGenerator& entry = GetCachedTextLayout(U("ab\ncd"), font, c.anchor, kTextAlignLeft, 0, 4, 1, false, false, kWhite);
+        TextMeshGenerator& entry = GetCachedTextLayout(U("ab\ncd"), font, c.anchor, kTextAlignLeft, 0, 4, 1, false, false, kTextLayoutWhite);
         EXPECT_EQ(c.offset, CalculateTextAnchorOffset(entry, rect)) << c.anchor;
     }
-    TextMeshGenerator& entry = GetCachedTextLayout(U("ab\ncd"), font, kUpperLeft, kTextAlignLeft, 0, 4, 1, false, false, kWhite);
+    TextMeshGenerator& entry = GetCachedTextLayout(U("ab\ncd"), font, kUpperLeft, kTextAlignLeft, 0, 4, 1, false, false, kTextLayoutWhite);
     EXPECT_EQ(Vector2f(20, 20), entry.GetCursorPosition(rect, 1));
     EXPECT_EQ(Vector2f(10, 20), entry.GetCursorPosition(rect, -3));
     EXPECT_EQ(Vector2f(30, 40), entry.GetCursorPosition(rect, 99));

@@ -16,7 +16,7 @@
 
 namespace
 {
-const float kWhite[4] = {1, 1, 1, 1};
+const float kTextureUploadGLES2White[4] = {1, 1, 1, 1};
 
 class TextureGLES2 : public GLES2DeviceFixture
 {
@@ -51,7 +51,7 @@ protected:
     {
         m_Device->BeginFrame();
         m_Device->SetTextureParams(textureID, 2, filter, 1, 1, mipMaps, 0);
-        DrawQuad(-1, -1, 1, 1, kWhite, true);
+        DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
         m_Device->EndFrame();
     }
     // The display pixel at the centre of texel (x, y) of a w x h texture drawn over the display.

@@ -10,7 +10,7 @@ namespace
 {
 using namespace homeclient;
 
-constexpr int kScreenHeight = 480;
+constexpr int kHomeClientDemoScreenHeight = 480;
 constexpr int kScreenWidth = 640;
 // The plan is there by then; every step of the tour takes kStep frames.
 constexpr int kFirstTap = 360;
@@ -39,7 +39,7 @@ bool OpensPopup(const std::string& kind)
 Spot FreeSpot(int area)
 {
     const Spot spots[] = {{720, 580}, {200, 300}, {500, 250}, {550, 480}, {480, 300}};
-    return PlanSpot(spots[area].x, spots[area].y, kScreenHeight);
+    return PlanSpot(spots[area].x, spots[area].y, kHomeClientDemoScreenHeight);
 }
 
 // The tabs of a level, 0.35 units each, centred over the area right of the level column (0.3).
@@ -55,9 +55,9 @@ Spot TabButton(int area)
                 ++index;
             ++count;
         }
-    const double column = 0.3 * kScreenHeight / 2, tab = 0.35 * kScreenHeight / 2;
+    const double column = 0.3 * kHomeClientDemoScreenHeight / 2, tab = 0.35 * kHomeClientDemoScreenHeight / 2;
     const double middle = (column + kScreenWidth) / 2;
-    return {int(middle + (index - (count - 1) / 2.0) * tab), int(0.15 * kScreenHeight / 2)};
+    return {int(middle + (index - (count - 1) / 2.0) * tab), int(0.15 * kHomeClientDemoScreenHeight / 2)};
 }
 
 // A cell command for the position element, which the simulator pushes: the plan goes to the area
@@ -102,7 +102,7 @@ struct Tour
     {
         const DemoElement& e = ElementNamed(name);
         EXPECT_EQ(e.name, name);
-        Tap(ElementCentre(e, kScreenHeight), kStep);
+        Tap(ElementCentre(e, kHomeClientDemoScreenHeight), kStep);
         // The code field's keyboard is dismissed again.
         if (e.kind == link::PlanKindCodeSwitch)
             cancels.push_back(frame - kStep / 2);
@@ -155,7 +155,7 @@ TEST(HomeClientDemoTour, TheTourTapsEveryElementOnce)
     tour.Script();
     for (const DemoElement& e : DemoElements())
     {
-        const Spot centre = ElementCentre(e, kScreenHeight);
+        const Spot centre = ElementCentre(e, kHomeClientDemoScreenHeight);
         size_t times = 0;
         for (const auto& [frame, at] : tour.taps)
             times += at.x == centre.x && at.y == centre.y;

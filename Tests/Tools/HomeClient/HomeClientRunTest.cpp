@@ -10,22 +10,22 @@ namespace
 {
 using namespace homeclient;
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr int kFrames = 420;
+constexpr int kHomeClientRunScreenWidth = 640;
+constexpr int kHomeClientRunScreenHeight = 480;
+constexpr int kHomeClientRunFrames = 420;
 // The tap on the trigger, late enough for the plan to be there.
 constexpr int kTapFrame = 300;
 
 // One tick a frame; the trigger tapped at kTapFrame; the presence beacon seen every half second,
 // from before the plan can be there to after the run has ended.
-std::string InputScript()
+std::string HomeClientRunInputScript()
 {
     std::ostringstream out;
     for (int half = 1; half <= 240; ++half)
         out << "beacon " << half / 2.0 << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
             << kDemoBeaconMinor << " near -60 1.5\n";
-    const Spot trigger = ElementCentre(ElementNamed("Coffee"), kScreenHeight);
-    for (int frame = 0; frame < kFrames; ++frame)
+    const Spot trigger = ElementCentre(ElementNamed("Coffee"), kHomeClientRunScreenHeight);
+    for (int frame = 0; frame < kHomeClientRunFrames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
         if (frame == kTapFrame)
@@ -45,8 +45,8 @@ protected:
     static RunResults* RunClient(const std::string& push)
     {
         RunOptions options;
-        options.input = InputScript();
-        options.frames = kFrames;
+        options.input = HomeClientRunInputScript();
+        options.frames = kHomeClientRunFrames;
         options.push = push;
         return RunHomeClient(options);
     }
@@ -176,8 +176,8 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    ASSERT_EQ(kScreenWidth, p.width);
-    ASSERT_EQ(kScreenHeight, p.height);
+    ASSERT_EQ(kHomeClientRunScreenWidth, p.width);
+    ASSERT_EQ(kHomeClientRunScreenHeight, p.height);
     const std::array<int, 3> first = p.At(0, 0);
     bool varied = false;
     for (int y = 0; y < p.height && !varied; y += 4)

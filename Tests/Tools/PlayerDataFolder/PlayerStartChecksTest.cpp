@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct RunResult
+struct PlayerStartChecksRunResult
 {
     int status = -1;
     std::string output;
@@ -49,9 +49,9 @@ std::string BuildFolder()
 }
 
 // The player in `workFolder` with these arguments; both streams to files, at most 30 s.
-RunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments)
+PlayerStartChecksRunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments)
 {
-    RunResult result;
+    PlayerStartChecksRunResult result;
     const fs::path out = workFolder / "player.out", err = workFolder / "player.err";
     const std::string command = "cd '" + workFolder.string() + "' && timeout 30 " + BuildFolder() + "/varav-player " + arguments +
                                 " >'" + out.string() + "' 2>'" + err.string() + "'";
@@ -224,7 +224,7 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
     {
         SCOPED_TRACE(c.what);
         const fs::path data = DamagedCopy(c.damage);
-        const RunResult run = RunPlayerIn(work, RunArguments(data));
+        const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
         EXPECT_EQ(run.status, 1) << run.errors;
         EXPECT_LT(run.seconds, 10.0);
         const std::string named = c.file.empty() ? data.string() : (data / c.file).string();
@@ -245,7 +245,7 @@ TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
     {
         SCOPED_TRACE(seed);
         const fs::path data = DamagedCopy([seed](const fs::path& d) { FlipBits(d / "mainData", 4, seed); });
-        const RunResult run = RunPlayerIn(work, RunArguments(data));
+        const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
         EXPECT_LT(run.seconds, 10.0);
         if (run.status == 1)
         {
@@ -270,7 +270,7 @@ TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
 TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWritten)
 {
     const fs::path data = DamagedCopy([](const fs::path&) {});
-    const RunResult relative = RunPlayerIn(work, "-datafolder '" + data.string() + "' -appdataroot relative-root -frames 3 -nopacing -headless");
+    const PlayerStartChecksRunResult relative = RunPlayerIn(work, "-datafolder '" + data.string() + "' -appdataroot relative-root -frames 3 -nopacing -headless");
     EXPECT_EQ(relative.status, 0) << relative.errors;
     EXPECT_TRUE(fs::exists(work / "relative-root/Preferences/PlayerPrefs")) << relative.output;
     EXPECT_FALSE(fs::exists(data / "relative-root"));
@@ -299,7 +299,7 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const RunResult run = RunPlayerIn(work, c.arguments);
+        const PlayerStartChecksRunResult run = RunPlayerIn(work, c.arguments);
         EXPECT_EQ(run.status, 1) << run.errors;
         const std::vector<std::string> lines = PlayerLines(run.errors);
         ASSERT_EQ(lines.size(), 1u) << run.errors;

@@ -12,17 +12,17 @@
 
 namespace
 {
-struct RunResult
+struct ProgramUsageRunResult
 {
     int status;
     std::string output;
 };
 
 // The command's stdout, or its stderr when `errors` is set; the other stream is dropped.
-RunResult RunProgram(const std::string& command, bool errors)
+ProgramUsageRunResult RunProgram(const std::string& command, bool errors)
 {
     const std::string full = command + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
-    RunResult result{-1, std::string()};
+    ProgramUsageRunResult result{-1, std::string()};
     FILE* pipe = popen(full.c_str(), "r");
     if (pipe == nullptr)
         return result;
@@ -76,13 +76,13 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const RunResult help = RunProgram(c.command + " --help", false);
+        const ProgramUsageRunResult help = RunProgram(c.command + " --help", false);
         EXPECT_EQ(help.status, 0) << help.output;
         EXPECT_EQ(help.output.rfind(std::string("usage: ") + c.name, 0), 0u) << help.output;
         for (const std::string& flag : c.flags)
             EXPECT_EQ(CountLines(help.output, "  " + flag), 1u) << flag << "\n" << help.output;
 
-        const RunResult bogus = RunProgram(c.command + " --bogus", true);
+        const ProgramUsageRunResult bogus = RunProgram(c.command + " --bogus", true);
         EXPECT_EQ(bogus.status, 2) << bogus.output;
         EXPECT_NE(bogus.output.find("unknown option --bogus"), std::string::npos) << bogus.output;
         EXPECT_NE(bogus.output.find(std::string("usage: ") + c.name), std::string::npos) << bogus.output;
@@ -140,7 +140,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.command);
-        const RunResult run = RunProgram(c.command, true);
+        const ProgramUsageRunResult run = RunProgram(c.command, true);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_EQ(run.output.rfind(std::string(c.name) + ": " + c.problem, 0), 0u) << run.output;
         EXPECT_EQ(CountLines(run.output, std::string("usage: ") + c.name), 1u) << run.output;
@@ -174,7 +174,7 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.command);
-        const RunResult run = RunProgram(c.command, true);
+        const ProgramUsageRunResult run = RunProgram(c.command, true);
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(run.output, c.line);
     }
@@ -186,7 +186,7 @@ TEST(ProgramUsage, TheSimulatorsHelpGivesItsDefaultPortAndItsCommands)
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     ASSERT_NE(build, nullptr);
-    const RunResult help = RunProgram(std::string(build) + "/varav-home-server --help", false);
+    const ProgramUsageRunResult help = RunProgram(std::string(build) + "/varav-home-server --help", false);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("(default 18000; 0: a free one)"), std::string::npos) << help.output;
     for (const char* command : {"drop", "mute on|off", "fault NAME", "push KIND", "flood COUNT", "download-fault NAME",

@@ -16,13 +16,13 @@ struct Call
     int code;
     bool findable;
 };
-std::vector<Call> gCalls;
+std::vector<Call> gEventManagerCalls;
 EventEntry* gRemoveSelfFrom = nullptr;
 
 void Listener(void* userData, Object* object, int code)
 {
     const bool findable = object != nullptr && Object::FindLoadedObject(object->GetInstanceID()) == object;
-    gCalls.push_back(Call{static_cast<const char*>(userData), code, findable});
+    gEventManagerCalls.push_back(Call{static_cast<const char*>(userData), code, findable});
 }
 
 char kA[] = "A";
@@ -32,13 +32,13 @@ char kC[] = "C";
 class EventManagerTest : public testing::Test
 {
 protected:
-    void SetUp() override { gCalls.clear(); }
+    void SetUp() override { gEventManagerCalls.clear(); }
     SceneTestScope scope;
 
     std::string Order() const
     {
         std::string order;
-        for (const Call& c : gCalls)
+        for (const Call& c : gEventManagerCalls)
             order += c.who;
         return order;
     }
@@ -72,7 +72,7 @@ TEST_F(EventManagerTest, RemovingReturnsTheNewHead)
     };
     for (const auto& c : cases)
     {
-        gCalls.clear();
+        gEventManagerCalls.clear();
         EventEntry* head = nullptr;
         for (char* who : {kA, kB, kC})
             head = manager.AddEvent(head, &Listener, who);
@@ -101,7 +101,7 @@ EventEntry** gSelfRemovingHead = nullptr;
 EventEntry* gOtherList = nullptr;
 void RemovesItself(void* userData, Object* object, int code)
 {
-    gCalls.push_back(Call{static_cast<const char*>(userData), code, false});
+    gEventManagerCalls.push_back(Call{static_cast<const char*>(userData), code, false});
     *gSelfRemovingHead = GetEventManager().RemoveEvent(*gSelfRemovingHead, &RemovesItself, userData);
     // The freed block is reused at once, so a walk that read its successor only now would stop.
     gOtherList = GetEventManager().AddEvent(gOtherList, &Listener, kA);
@@ -119,7 +119,7 @@ TEST_F(EventManagerTest, ACallbackThatRemovesItselfDoesNotStopTheWalk)
     EventManager::InvokeEvent(head, nullptr, 0);
     EXPECT_EQ("CBA", Order());
     EXPECT_FALSE(EventManager::HasEvent(head, &RemovesItself, kB));
-    gCalls.clear();
+    gEventManagerCalls.clear();
     EventManager::InvokeEvent(head, nullptr, 0);
     EXPECT_EQ("CA", Order());
     manager.RemoveAllEvents(head);
@@ -134,8 +134,8 @@ TEST_F(EventManagerTest, DestroyingAnObjectTellsEveryListenerWhileItIsStillFinda
     AddEvent(*component, &Listener, kB);
     EXPECT_TRUE(HasEvent(*component, &Listener, kA));
     DeleteObject(component);
-    ASSERT_EQ(2u, gCalls.size());
-    for (const Call& c : gCalls)
+    ASSERT_EQ(2u, gEventManagerCalls.size());
+    for (const Call& c : gEventManagerCalls)
     {
         EXPECT_EQ(kWillDestroyEvent, c.code);
         EXPECT_TRUE(c.findable) << c.who;

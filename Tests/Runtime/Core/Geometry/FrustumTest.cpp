@@ -6,7 +6,7 @@
 
 namespace
 {
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void FrustumExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -32,10 +32,10 @@ TEST(ExtractFrustumCorners, InverseProjectionGivesTheViewFrustum)
     Vector3f corners[8];
     ExtractFrustumCorners(inverse, corners);
     // A 90° vertical view: half height equals the distance; aspect 2 doubles the width.
-    ExpectVectorNear(Vector3f(-2, -1, -1), corners[0], 1e-4f);
-    ExpectVectorNear(Vector3f(2, 1, -1), corners[2], 1e-4f);
-    ExpectVectorNear(Vector3f(-20, -10, -10), corners[4], 1e-3f);
-    ExpectVectorNear(Vector3f(-20, 10, -10), corners[7], 1e-3f);
+    FrustumExpectVectorNear(Vector3f(-2, -1, -1), corners[0], 1e-4f);
+    FrustumExpectVectorNear(Vector3f(2, 1, -1), corners[2], 1e-4f);
+    FrustumExpectVectorNear(Vector3f(-20, -10, -10), corners[4], 1e-3f);
+    FrustumExpectVectorNear(Vector3f(-20, 10, -10), corners[7], 1e-3f);
 }
 
 TEST(ExtractFrustumCorners, VanishingWGivesTheOrigin)
@@ -57,7 +57,7 @@ TEST(ExtractFrustumCorners, VanishingWGivesTheOrigin)
         }
         else
         {
-            ExpectVectorNear(kCube[i] / w, corners[i], 1e-6f);
+            FrustumExpectVectorNear(kCube[i] / w, corners[i], 1e-6f);
         }
     }
 }
@@ -68,8 +68,8 @@ TEST(InterpolateFrustumCorners, TakesTheSliceBetweenTwoFractions)
     InterpolateFrustumCorners(kCube, 0.25f, 0.75f, slice);
     for (int i = 0; i < 4; ++i)
     {
-        ExpectVectorNear(Vector3f(kCube[i].x, kCube[i].y, -0.5f), slice[i], 1e-6f);
-        ExpectVectorNear(Vector3f(kCube[i].x, kCube[i].y, 0.5f), slice[i + 4], 1e-6f);
+        FrustumExpectVectorNear(Vector3f(kCube[i].x, kCube[i].y, -0.5f), slice[i], 1e-6f);
+        FrustumExpectVectorNear(Vector3f(kCube[i].x, kCube[i].y, 0.5f), slice[i + 4], 1e-6f);
     }
     // In place.
     Vector3f corners[8];
@@ -84,7 +84,7 @@ TEST(CalculateBoundingSphereFromFrustumPoints, PicksADiameterOrTheSphereThroughF
     Vector3f center;
     float radius;
     CalculateBoundingSphereFromFrustumPoints(kCube, center, radius);
-    ExpectVectorNear(Vector3f(0, 0, 0), center, 1e-5f);
+    FrustumExpectVectorNear(Vector3f(0, 0, 0), center, 1e-5f);
     EXPECT_NEAR(std::sqrt(3.0f), radius, 1e-5f);
 
     // A long thin frustum slice: the far face's diagonal 5-7 encloses corners 0 and 3.
@@ -92,14 +92,14 @@ TEST(CalculateBoundingSphereFromFrustumPoints, PicksADiameterOrTheSphereThroughF
     for (int i = 0; i < 8; ++i)
         wide[i] = Vector3f(kCube[i].x * (i < 4 ? 0.1f : 10.0f), kCube[i].y * (i < 4 ? 0.1f : 10.0f), i < 4 ? -1.0f : -2.0f);
     CalculateBoundingSphereFromFrustumPoints(wide, center, radius);
-    ExpectVectorNear((wide[5] + wide[7]) * 0.5f, center, 1e-5f);
+    FrustumExpectVectorNear((wide[5] + wide[7]) * 0.5f, center, 1e-5f);
     EXPECT_NEAR(Magnitude(wide[5] - center), radius, 1e-5f);
 
     // Only corners 0, 3, 5 and 7 take part; here the segment 0-3 is the diameter that holds 5 and 7.
     Vector3f other[8] = {Vector3f(0, -5, 0), Vector3f(), Vector3f(), Vector3f(0, 5, 0),
                          Vector3f(),         Vector3f(0.1f, 0, 0.1f), Vector3f(), Vector3f(-0.1f, 0, -0.1f)};
     CalculateBoundingSphereFromFrustumPoints(other, center, radius);
-    ExpectVectorNear(Vector3f(0, 0, 0), center, 1e-6f);
+    FrustumExpectVectorNear(Vector3f(0, 0, 0), center, 1e-6f);
     EXPECT_NEAR(5.0f, radius, 1e-6f);
 }
 
@@ -112,7 +112,7 @@ TEST(CalculateSphereFrom4Points, PassesThroughAllFour)
     Vector3f center;
     float radius;
     CalculateSphereFrom4Points(points, center, radius);
-    ExpectVectorNear(c, center, 1e-4f);
+    FrustumExpectVectorNear(c, center, 1e-4f);
     EXPECT_NEAR(r, radius, 1e-4f);
 }
 
@@ -125,6 +125,6 @@ TEST(CalculatePyramidPoints, ApexAndBaseAroundTheZAxis)
     const Vector3f expected[5] = {Vector3f(1, 2, 3), Vector3f(5, 0, 1), Vector3f(5, 4, 1), Vector3f(5, 4, 5),
                                   Vector3f(5, 0, 5)};
     for (int i = 0; i < 5; ++i)
-        ExpectVectorNear(expected[i], p[i], 1e-6f);
+        FrustumExpectVectorNear(expected[i], p[i], 1e-6f);
 }
 }  // namespace

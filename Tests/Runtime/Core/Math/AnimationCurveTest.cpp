@@ -6,7 +6,7 @@
 
 namespace
 {
-const float kInf = std::numeric_limits<float>::infinity();
+const float kAnimationCurveInf = std::numeric_limits<float>::infinity();
 
 // Keys (time, value, inSlope, outSlope) with four uneven segments.
 AnimationCurve MakeExampleCurve(int preMode = kWrapModeClampForever, int postMode = kWrapModeClampForever)
@@ -75,7 +75,7 @@ TEST(AnimationCurve, ClampModesHoldTheEndValues)
 
     EXPECT_EQ(2.0f, curve.Evaluate(4));
     EXPECT_EQ(4.0f, curve.GetEvaluationCache().time);
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().timeEnd);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().timeEnd);
     EXPECT_EQ(2.0f, curve.Evaluate(1e9f));
 }
 
@@ -102,7 +102,7 @@ TEST(AnimationCurve, PingPongMirrorsAndLeavesTheCacheAlone)
     EXPECT_NEAR(reference.Evaluate(3), curve.Evaluate(5), 1e-5f);
     EXPECT_NEAR(reference.Evaluate(1), curve.Evaluate(7), 1e-5f);
     EXPECT_NEAR(reference.Evaluate(0.5f), curve.Evaluate(-0.5f), 1e-5f);
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
 }
 
 TEST(AnimationCurve, WrapTimeFoldsTimesOutsideTheKeysIntoTheRange)
@@ -134,7 +134,7 @@ TEST(AnimationCurve, EvaluateClampedUsesItsOwnCache)
     for (const Case& c : cases)
         EXPECT_NEAR(c.expected, curve.EvaluateClamped(c.t), 1e-5f) << c.t;
     // The evaluation cache was never touched.
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
     curve.EvaluateClamped(-3);
     EXPECT_EQ(-1003.0f, curve.GetClampCache().time);
     EXPECT_EQ(0.0f, curve.GetClampCache().timeEnd);
@@ -142,7 +142,7 @@ TEST(AnimationCurve, EvaluateClampedUsesItsOwnCache)
 
 TEST(AnimationCurve, SteppedSegmentsHoldTheLeftValue)
 {
-    const Keyframe keys[] = {Keyframe(0, 1, 0, kInf), Keyframe(1, 5, 0, 0), Keyframe(2, 7, kInf, 0), Keyframe(3, 0, 0, 0)};
+    const Keyframe keys[] = {Keyframe(0, 1, 0, kAnimationCurveInf), Keyframe(1, 5, 0, 0), Keyframe(2, 7, kAnimationCurveInf, 0), Keyframe(3, 0, 0, 0)};
     AnimationCurve curve;
     curve.Assign(keys, keys + 4);
     struct Case
@@ -174,8 +174,8 @@ TEST(AnimationCurve, CurvesWithFewKeys)
     EXPECT_EQ(0.0f, empty.EvaluateClamped(3));
     EXPECT_EQ(0.0f, empty.EvaluateWithoutCache(3));
     EXPECT_EQ(3.0f, empty.WrapTime(3));
-    EXPECT_EQ(kInf, empty.GetRange().first);
-    EXPECT_EQ(-kInf, empty.GetRange().second);
+    EXPECT_EQ(kAnimationCurveInf, empty.GetRange().first);
+    EXPECT_EQ(-kAnimationCurveInf, empty.GetRange().second);
     EXPECT_EQ(-1, empty.FindIndex(0));
     EXPECT_EQ(-1, empty.FindIndexNearCached(0, 0));
 
@@ -212,21 +212,21 @@ TEST(AnimationCurve, ChangesInvalidateBothCaches)
     curve.Evaluate(1.5f);
     curve.EvaluateClamped(1.5f);
     curve.AddKey(Keyframe(2, 10));
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
-    EXPECT_EQ(kInf, curve.GetClampCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetClampCache().time);
     EXPECT_EQ(0, curve.GetEvaluationCache().index);
     // The new key changes the segment: a stale cache would return the old value.
     EXPECT_NEAR(Hermite(curve.GetKey(1), curve.GetKey(2), 1.5f), curve.Evaluate(1.5f), 1e-5f);
 
     curve.Evaluate(1.5f);
     curve.ScaleTime(2);
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
     curve.Evaluate(1.5f);
     curve.RemoveKeys(1, 3);
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
     curve.Evaluate(1.5f);
     curve.SetPostInfinity(kWrapModeLoop);
-    EXPECT_EQ(kInf, curve.GetEvaluationCache().time);
+    EXPECT_EQ(kAnimationCurveInf, curve.GetEvaluationCache().time);
 }
 
 TEST(AnimationCurve, ScaleTimeStretchesKeysAndFlattensSlopes)
@@ -306,7 +306,7 @@ TEST(AnimationCurve, FindIndexSearches)
 TEST(AnimationCurveVec3, SteppedSlopeFreezesOnlyItsComponent)
 {
     const KeyframeVector3 keys[] = {
-        KeyframeVector3(0, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, kInf, 0)),
+        KeyframeVector3(0, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, kAnimationCurveInf, 0)),
         KeyframeVector3(2, Vector3f(4, 4, 4), Vector3f(0, 0, 0), Vector3f(0, 0, 0)),
     };
     AnimationCurveVec3 curve;
@@ -320,7 +320,7 @@ TEST(AnimationCurveVec3, SteppedSlopeFreezesOnlyItsComponent)
 
     Vector3f tangent = HandleSteppedTangent(keys[0], keys[1], Vector3f(1, 1, 1));
     EXPECT_EQ(1.0f, tangent.x);
-    EXPECT_EQ(kInf, tangent.y);
+    EXPECT_EQ(kAnimationCurveInf, tangent.y);
     EXPECT_EQ(1.0f, tangent.z);
     Vector3f stepped = HandleSteppedCurve(keys[0], keys[1], Vector3f(2, 2, 2));
     EXPECT_EQ(Vector3f(2, 0, 2), stepped);
@@ -338,14 +338,14 @@ TEST(AnimationCurveQuat, AnySteppedSlopeFreezesAllComponents)
     EXPECT_NEAR(0.5f, mid.y, 1e-6f);
     EXPECT_NEAR(0.5f, mid.w, 1e-6f);
 
-    keys[1].inSlope.z = kInf;
+    keys[1].inSlope.z = kAnimationCurveInf;
     AnimationCurveQuat stepped;
     stepped.Assign(keys, keys + 2);
     EXPECT_EQ(a, stepped.EvaluateClamped(0.5f));
     EXPECT_EQ(a, HandleSteppedCurve(keys[0], keys[1], mid));
     Quaternionf tangent = HandleSteppedTangent(keys[0], keys[1], zero);
     EXPECT_EQ(0.0f, tangent.x);
-    EXPECT_EQ(kInf, tangent.z);
+    EXPECT_EQ(kAnimationCurveInf, tangent.z);
 }
 
 TEST(Keyframe, TwoArgumentFormHasZeroSlopes)

@@ -9,7 +9,7 @@
 
 namespace
 {
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void Matrix4x4ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -113,8 +113,8 @@ TEST(Matrix4x4f, TRSAppliesScaleThenRotationThenTranslation)
     Vector3f s(2, 3, 4);
     Matrix4x4f m;
     m.SetTRS(p, q, s);
-    ExpectVectorNear(p + RotateVectorByQuat(q, Vector3f(2, 0, 0)), m.MultiplyPoint3(Vector3f(1, 0, 0)), 1e-5f);
-    ExpectVectorNear(p + RotateVectorByQuat(q, Vector3f(0.5f, 3, -4)), m.MultiplyPoint3(Vector3f(0.25f, 1, -1)), 1e-5f);
+    Matrix4x4ExpectVectorNear(p + RotateVectorByQuat(q, Vector3f(2, 0, 0)), m.MultiplyPoint3(Vector3f(1, 0, 0)), 1e-5f);
+    Matrix4x4ExpectVectorNear(p + RotateVectorByQuat(q, Vector3f(0.5f, 3, -4)), m.MultiplyPoint3(Vector3f(0.25f, 1, -1)), 1e-5f);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(c == 3 ? 1.0f : 0.0f, m.Get(3, c));
 }
@@ -276,7 +276,7 @@ TEST(InvertMatrix4x4General3D, WritesAnAffineBottomRowWhateverTheSourceHolds)
     EXPECT_EQ(0.0f, out.Get(3, 1));
     EXPECT_EQ(0.0f, out.Get(3, 2));
     EXPECT_EQ(1.0f, out.Get(3, 3));
-    ExpectVectorNear(Vector3f(-0.5f, -0.5f, -0.375f), out.GetPosition(), 1e-6f);
+    Matrix4x4ExpectVectorNear(Vector3f(-0.5f, -0.5f, -0.375f), out.GetPosition(), 1e-6f);
     EXPECT_FLOAT_EQ(0.25f, out.Get(1, 1));
 }
 
@@ -353,8 +353,8 @@ TEST(BatchTransforms, TransformInPlaceAndIgnoreEmptyCounts)
     MultiplyDirections(m, directions, directions, 3);
     for (int i = 0; i < 3; ++i)
     {
-        ExpectVectorNear(m.MultiplyPoint3(input[i]), points[i], 1e-6f);
-        ExpectVectorNear(m.MultiplyVector3(input[i]), directions[i], 1e-6f);
+        Matrix4x4ExpectVectorNear(m.MultiplyPoint3(input[i]), points[i], 1e-6f);
+        Matrix4x4ExpectVectorNear(m.MultiplyVector3(input[i]), directions[i], 1e-6f);
     }
 
     Vector3f untouched[1] = {Vector3f(9, 9, 9)};
@@ -377,12 +377,12 @@ TEST(BatchTransforms, StridedArraysSkipInterleavedData)
 
     Vector3f packed[2];
     MultiplyPointsAffineStrided(m, &vertices[0].position, sizeof(Vertex), packed, sizeof(Vector3f), 2);
-    ExpectVectorNear(m.MultiplyPoint3(Vector3f(1, 2, 3)), packed[0], 1e-6f);
-    ExpectVectorNear(m.MultiplyPoint3(Vector3f(-1, 0, 4)), packed[1], 1e-6f);
+    Matrix4x4ExpectVectorNear(m.MultiplyPoint3(Vector3f(1, 2, 3)), packed[0], 1e-6f);
+    Matrix4x4ExpectVectorNear(m.MultiplyPoint3(Vector3f(-1, 0, 4)), packed[1], 1e-6f);
 
     MultiplyDirectionsStrided(m, &vertices[0].position, sizeof(Vertex), &vertices[0].position, sizeof(Vertex), 2);
-    ExpectVectorNear(m.MultiplyVector3(Vector3f(1, 2, 3)), vertices[0].position, 1e-6f);
-    ExpectVectorNear(m.MultiplyVector3(Vector3f(-1, 0, 4)), vertices[1].position, 1e-6f);
+    Matrix4x4ExpectVectorNear(m.MultiplyVector3(Vector3f(1, 2, 3)), vertices[0].position, 1e-6f);
+    Matrix4x4ExpectVectorNear(m.MultiplyVector3(Vector3f(-1, 0, 4)), vertices[1].position, 1e-6f);
     EXPECT_EQ(-1.0f, vertices[0].u);
     EXPECT_EQ(-2.0f, vertices[0].v);
     EXPECT_EQ(-3.0f, vertices[1].u);

@@ -7,7 +7,7 @@
 
 namespace
 {
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void QuaternionExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -38,7 +38,7 @@ TEST_P(EulerRoundTrip, ComesBackNormalisedToTheEngineRange)
     Vector3f out(9, 9, 9);
     bool unique = QuaternionToEuler(EulerToQuaternion(c.in), out);
     EXPECT_EQ(c.unique, unique);
-    ExpectVectorNear(c.expected, out, 2e-4f);
+    QuaternionExpectVectorNear(c.expected, out, 2e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +71,7 @@ TEST(Euler, OrderIsZThenXThenY)
 {
     // Rotating x by z 90° gives y; x 90° then takes y to z; y 90° takes z to x.
     Quaternionf q = EulerToQuaternion(Vector3f(kHalfPI, kHalfPI, kHalfPI));
-    ExpectVectorNear(Vector3f(1, 0, 0), RotateVectorByQuat(q, Vector3f(1, 0, 0)), 1e-5f);
+    QuaternionExpectVectorNear(Vector3f(1, 0, 0), RotateVectorByQuat(q, Vector3f(1, 0, 0)), 1e-5f);
     // And the matrix agrees with Ry Rx Rz.
     Matrix3x3f m;
     QuaternionToMatrix(q, m);
@@ -90,9 +90,9 @@ TEST(QuaternionToMatrix, ColumnsAreImagesOfTheAxes)
     Quaternionf q = Normalize(Quaternionf(0.1f, -0.4f, 0.3f, 0.8f));
     Matrix3x3f m;
     QuaternionToMatrix(q, m);
-    ExpectVectorNear(RotateVectorByQuat(q, Vector3f(1, 0, 0)), m.GetColumn(0), 1e-5f);
-    ExpectVectorNear(RotateVectorByQuat(q, Vector3f(0, 1, 0)), m.GetColumn(1), 1e-5f);
-    ExpectVectorNear(RotateVectorByQuat(q, Vector3f(0, 0, 1)), m.GetColumn(2), 1e-5f);
+    QuaternionExpectVectorNear(RotateVectorByQuat(q, Vector3f(1, 0, 0)), m.GetColumn(0), 1e-5f);
+    QuaternionExpectVectorNear(RotateVectorByQuat(q, Vector3f(0, 1, 0)), m.GetColumn(1), 1e-5f);
+    QuaternionExpectVectorNear(RotateVectorByQuat(q, Vector3f(0, 0, 1)), m.GetColumn(2), 1e-5f);
 
     Matrix4x4f m4;
     for (float& e : m4.m_Data)
@@ -141,12 +141,12 @@ TEST(FromToRotation, TurnsFromOntoTo)
     for (const Case& c : cases)
     {
         Quaternionf q = FromToRotation(c.from, c.to);
-        ExpectVectorNear(Normalize(c.to), RotateVectorByQuat(q, Normalize(c.from)), 1e-5f);
+        QuaternionExpectVectorNear(Normalize(c.to), RotateVectorByQuat(q, Normalize(c.from)), 1e-5f);
         if (c.checkDiagonal)
         {
             Matrix3x3f m;
             QuaternionToMatrix(q, m);
-            ExpectVectorNear(c.diagonal, Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2)), 1e-5f);
+            QuaternionExpectVectorNear(c.diagonal, Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2)), 1e-5f);
         }
     }
 }
@@ -165,9 +165,9 @@ TEST(LookRotation, BuildsTheBasisWithForwardAsZ)
         EXPECT_NEAR(i % 4 == 0 ? 1.0f : 0.0f, m[i], 1e-6f);
 
     ASSERT_TRUE(LookRotationToMatrix(Vector3f(1, 0, 0), Vector3f(0, 1, 0), &m));
-    ExpectVectorNear(Vector3f(0, 0, -1), m.GetColumn(0), 1e-6f);
-    ExpectVectorNear(Vector3f(0, 1, 0), m.GetColumn(1), 1e-6f);
-    ExpectVectorNear(Vector3f(1, 0, 0), m.GetColumn(2), 1e-6f);
+    QuaternionExpectVectorNear(Vector3f(0, 0, -1), m.GetColumn(0), 1e-6f);
+    QuaternionExpectVectorNear(Vector3f(0, 1, 0), m.GetColumn(1), 1e-6f);
+    QuaternionExpectVectorNear(Vector3f(1, 0, 0), m.GetColumn(2), 1e-6f);
 
     Quaternionf q(0.5f, 0.5f, 0.5f, 0.5f);
     ASSERT_TRUE(LookRotationToQuaternion(Vector3f(1, 0, 0), Vector3f(0, 1, 0), &q));

@@ -4,7 +4,7 @@
 
 namespace
 {
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void Vector3fExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -31,7 +31,7 @@ TEST(NormalizeRobust, DividesByTheLargestComponentFirst)
     {
         float inv = -1.0f;
         Vector3f r = NormalizeRobust(c.in, inv);
-        ExpectVectorNear(c.expected, r, 1e-5f);
+        Vector3fExpectVectorNear(c.expected, r, 1e-5f);
         EXPECT_NEAR(c.invLength, inv, std::fabs(c.invLength) * 1e-4f + 1e-38f) << c.in.x << " " << c.in.y << " " << c.in.z;
     }
 }
@@ -63,8 +63,8 @@ TEST(OrthoNormalize, FallsBackForDegenerateInput)
     {
         Vector3f u = c.u, v = c.v;
         OrthoNormalize(&u, &v);
-        ExpectVectorNear(c.expectedU, u, 1e-6f);
-        ExpectVectorNear(c.expectedV, v, 1e-6f);
+        Vector3fExpectVectorNear(c.expectedU, u, 1e-6f);
+        Vector3fExpectVectorNear(c.expectedV, v, 1e-6f);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(OrthoNormalize3, GivesAnOrthonormalSet)
         EXPECT_NEAR(0.0f, Dot(u, v), 1e-5f);
         EXPECT_NEAR(0.0f, Dot(u, w), 1e-5f);
         EXPECT_NEAR(0.0f, Dot(v, w), 1e-5f);
-        ExpectVectorNear(Normalize(c.u), u, 1e-6f);
+        Vector3fExpectVectorNear(Normalize(c.u), u, 1e-6f);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(MoveTowards, StopsAtTheTargetOrAfterMaxDistance)
         {Vector3f(0, 0, 0), Vector3f(0, 4, 3), 2.5f, Vector3f(0, 2, 1.5f)},
     };
     for (const Case& c : cases)
-        ExpectVectorNear(c.expected, MoveTowards(c.current, c.target, c.maxDistance), 1e-6f);
+        Vector3fExpectVectorNear(c.expected, MoveTowards(c.current, c.target, c.maxDistance), 1e-6f);
 }
 
 TEST(RotateTowards, TurnsByAtMostMaxAngleAndChangesLengthByAtMostMaxMagnitude)
@@ -128,7 +128,7 @@ TEST(RotateTowards, TurnsByAtMostMaxAngleAndChangesLengthByAtMostMaxMagnitude)
         {Vector3f(0, 0, 0), Vector3f(0, 0, 5), 1.0f, 2.0f, Vector3f(0, 0, 2)},   // zero length: MoveTowards
     };
     for (const Case& c : cases)
-        ExpectVectorNear(c.expected, RotateTowards(c.current, c.target, c.maxAngle, c.maxMagnitude), 1e-5f);
+        Vector3fExpectVectorNear(c.expected, RotateTowards(c.current, c.target, c.maxAngle, c.maxMagnitude), 1e-5f);
 }
 
 TEST(SlerpVector3, InterpolatesDirectionAndLength)
@@ -146,7 +146,7 @@ TEST(SlerpVector3, InterpolatesDirectionAndLength)
         {Vector3f(0, 0, 0), Vector3f(0, 4, 0), 0.25f, Vector3f(0, 1, 0)},  // zero: straight line
     };
     for (const Case& c : cases)
-        ExpectVectorNear(c.expected, SlerpVector3(c.a, c.b, c.t), 1e-5f);
+        Vector3fExpectVectorNear(c.expected, SlerpVector3(c.a, c.b, c.t), 1e-5f);
 
     // Opposite vectors turn about a perpendicular axis.
     Vector3f half = SlerpVector3(Vector3f(0, 0, 2), Vector3f(0, 0, -2), 0.5f);

@@ -11,39 +11,39 @@
 
 namespace
 {
-std::string gCalls;
-void A() { gCalls += "a"; }
-void B() { gCalls += "b"; }
+std::string gCallbackCalls;
+void CallbackA() { gCallbackCalls += "a"; }
+void CallbackB() { gCallbackCalls += "b"; }
 }
 
 TEST(CallbackSlots6, AddFillsTheFirstFreeSlotAndRemoveClearsEveryCopy)
 {
     CallbackSlots6 slots;
-    slots.Add(&A);
-    slots.Add(&B);
-    slots.Add(&A);
-    slots.Remove(&A);
+    slots.Add(&CallbackA);
+    slots.Add(&CallbackB);
+    slots.Add(&CallbackA);
+    slots.Remove(&CallbackA);
     EXPECT_EQ(nullptr, slots.slots[0]);
-    EXPECT_EQ(&B, slots.slots[1]);
+    EXPECT_EQ(&CallbackB, slots.slots[1]);
     EXPECT_EQ(nullptr, slots.slots[2]);
-    slots.Add(&A);
-    EXPECT_EQ(&A, slots.slots[0]) << "a freed slot is taken again";
+    slots.Add(&CallbackA);
+    EXPECT_EQ(&CallbackA, slots.slots[0]) << "a freed slot is taken again";
     for (int i = 0; i < 6; ++i)
-        slots.Add(&B);
-    gCalls.clear();
+        slots.Add(&CallbackB);
+    gCallbackCalls.clear();
     slots.InvokeAll();
-    EXPECT_EQ("abbbbb", gCalls) << "a seventh function finds no slot";
+    EXPECT_EQ("abbbbb", gCallbackCalls) << "a seventh function finds no slot";
 }
 
 TEST(CallbackSlots6, ClearingTheListsEmptiesEveryGroup)
 {
-    GetEngineCallbackLists().groups[kGraphicsInitializedCallbacks].Add(&A);
-    GetEngineCallbackLists().groups[7].Add(&B);
+    GetEngineCallbackLists().groups[kGraphicsInitializedCallbacks].Add(&CallbackA);
+    GetEngineCallbackLists().groups[7].Add(&CallbackB);
     ClearEngineCallbackLists();
-    gCalls.clear();
+    gCallbackCalls.clear();
     for (int group = 0; group < kEngineCallbackGroupCount; ++group)
         InvokeEngineCallbacks(EngineCallbackGroup(group));
-    EXPECT_EQ("", gCalls);
+    EXPECT_EQ("", gCallbackCalls);
 }
 
 namespace

@@ -45,10 +45,14 @@ IMPLEMENT_OBJECT_SERIALIZE(MeshCollider)
 IMPLEMENT_OBJECT_CLASS(BoxCollider)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
 }
+#undef PRIMITIVE_COLLIDER
 
+// The cases live in the colliders' namespace rather than pulling it in, so these stand-ins
+// never meet the other test files' colliders of the same name.
+namespace primitives_test
+{
 namespace
 {
-using namespace primitives_test;
 
 std::map<int32_t, int32_t> gSharedMeshes;
 std::map<int32_t, float> gCapsuleHeights;
@@ -182,4 +186,5 @@ TEST_F(PrimitivesTest, MissingMeshAndMaterialStoreInstanceIDZero)
     ASSERT_NE(nullptr, cube);
     EXPECT_EQ(0, gSharedMeshes.at(cube->GetComponentPtrAtIndex(1)->GetInstanceID()));
     EXPECT_EQ(0, gMaterials.at(cube->GetComponentPtrAtIndex(3)->GetInstanceID()));
+}
 }

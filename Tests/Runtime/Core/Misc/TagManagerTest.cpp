@@ -76,7 +76,7 @@ void Read(Object& object, const std::vector<uint8_t>& bytes)
     read.GetCachedReader().EndRead();
 }
 
-std::vector<uint8_t> Write(Object& object)
+std::vector<uint8_t> TagManagerWrite(Object& object)
 {
     std::vector<uint8_t> bytes;
     MemoryCacheWriter sink(bytes);
@@ -179,7 +179,7 @@ TEST_F(TagManagerTest, TheTagListIsWrittenWithOneTrailingEmptyName)
         std::vector<std::string> layers(32);
         for (int i = 0; i < 32; ++i)
             layers[size_t(i)] = TagManager::LayerToString(i);
-        EXPECT_EQ(Write(*manager), TagManagerData(c.written, layers, {{"Default", 0, 0}}));
+        EXPECT_EQ(TagManagerWrite(*manager), TagManagerData(c.written, layers, {{"Default", 0, 0}}));
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-const float kRight = 1.5707963f;
+const float kTransformWorldSpaceRight = 1.5707963f;
 
 Quaternionf AxisAngle(const Vector3f& axis, float angle)
 {
@@ -53,7 +53,7 @@ TEST_F(TransformWorldSpaceTest, AChildOfARotatedScaledParent)
 {
     std::vector<Transform*> chain = MakeChain(2);
     chain[0]->SetLocalPosition(Vector3f(10, 0, 0));
-    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), kRight));
+    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), kTransformWorldSpaceRight));
     chain[0]->SetLocalScale(Vector3f(2, 2, 2));
     chain[1]->SetLocalPosition(Vector3f(1, 0, 0));
     EXPECT_TRUE(CompareApproximately(Vector3f(10, 0, -2), chain[1]->GetPosition(), 1e-5f));
@@ -71,7 +71,7 @@ TEST_F(TransformWorldSpaceTest, AChildOfARotatedScaledParent)
     // World setters convert into the parent's space.
     chain[1]->SetPosition(Vector3f(10, 0, -4));
     EXPECT_TRUE(CompareApproximately(Vector3f(2, 0, 0), chain[1]->GetLocalPosition(), 1e-5f));
-    chain[1]->SetRotation(AxisAngle(Vector3f(0, 1, 0), kRight));
+    chain[1]->SetRotation(AxisAngle(Vector3f(0, 1, 0), kTransformWorldSpaceRight));
     EXPECT_TRUE(CompareApproximately(Quaternionf(0, 0, 0, 1), chain[1]->GetLocalRotation(), 1e-5f));
     EXPECT_TRUE(CompareApproximately(Vector3f(2, 2, 2), chain[1]->GetLossyScale(), 1e-5f));
 }
@@ -177,14 +177,14 @@ TEST_F(TransformWorldSpaceTest, RotationAboutAnAxis)
     std::vector<Transform*> chain = MakeChain(2);
     chain[1]->RotateAroundLocal(Vector3f(0.002f, 0, 0), 1.0f);
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), chain[1]->GetLocalRotation());
-    chain[1]->RotateAroundLocal(Vector3f(0, 5, 0), kRight);
-    EXPECT_TRUE(CompareApproximately(AxisAngle(Vector3f(0, 1, 0), kRight), chain[1]->GetLocalRotation(), 1e-5f));
+    chain[1]->RotateAroundLocal(Vector3f(0, 5, 0), kTransformWorldSpaceRight);
+    EXPECT_TRUE(CompareApproximately(AxisAngle(Vector3f(0, 1, 0), kTransformWorldSpaceRight), chain[1]->GetLocalRotation(), 1e-5f));
 
-    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), kRight));
+    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), kTransformWorldSpaceRight));
     chain[1]->SetLocalRotation(Quaternionf(0, 0, 0, 1));
     // A world axis is first taken into the transform's own space.
-    chain[1]->RotateAround(Vector3f(0, 1, 0), kRight);
-    EXPECT_TRUE(CompareApproximately(AxisAngle(Vector3f(1, 0, 0), kRight), chain[1]->GetLocalRotation(), 1e-5f));
+    chain[1]->RotateAround(Vector3f(0, 1, 0), kTransformWorldSpaceRight);
+    EXPECT_TRUE(CompareApproximately(AxisAngle(Vector3f(1, 0, 0), kTransformWorldSpaceRight), chain[1]->GetLocalRotation(), 1e-5f));
 }
 
 TEST_F(TransformWorldSpaceTest, ZeroScaleAxesMapToZeroInsteadOfDividing)
@@ -246,7 +246,7 @@ TEST_F(TransformWorldSpaceTest, SeparatingNonUniformScale)
 TEST_F(TransformWorldSpaceTest, MovingAPointOntoATarget)
 {
     std::vector<Transform*> chain = MakeChain(2);
-    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), kRight));
+    chain[0]->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), kTransformWorldSpaceRight));
     chain[1]->MovePointTo(Vector3f(5, 5, 5), Vector3f(1, 0, 0));
     EXPECT_TRUE(CompareApproximately(Vector3f(5, 5, 5), chain[1]->TransformPoint(Vector3f(1, 0, 0)), 1e-5f));
 }

@@ -19,9 +19,9 @@ namespace
 typedef std::array<int, 4> RGBA;
 
 // The frame every case reads: a red back buffer with a green 2 x 2 square at the origin.
-const float kRed[4] = {1, 0, 0, 1};
-const float kGreen[4] = {0, 1, 0, 1};
-const float kBlue[4] = {0, 0, 1, 1};
+const float kReadbackGLES2Red[4] = {1, 0, 0, 1};
+const float kReadbackGLES2Green[4] = {0, 1, 0, 1};
+const float kReadbackGLES2Blue[4] = {0, 0, 1, 1};
 const RGBA kRedPixel = {255, 0, 0, 255};
 const RGBA kGreenPixel = {0, 255, 0, 255};
 const RGBA kUntouched = {0x11, 0x11, 0x11, 0x11};
@@ -47,9 +47,9 @@ protected:
 
     void DrawFrame()
     {
-        m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+        m_Device->Clear(kGfxClearAll, kReadbackGLES2Red, 1.0f, 0);
         m_Device->SetScissorRect(0, 0, 2, 2);
-        m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+        m_Device->Clear(kGfxClearColor, kReadbackGLES2Green, 1.0f, 0);
         m_Device->DisableScissor();
     }
 
@@ -233,7 +233,7 @@ protected:
         ASSERT_NE(static_cast<RenderSurfaceGLES2*>(m_Multisampled.object)->renderbuffer, 0u);
         m_Device->SetRenderTargets(1, &m_Multisampled, RenderSurfaceHandle(), 0, -1);
         m_Device->SetViewport(0, 0, kSize, kSize);
-        m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+        m_Device->Clear(kGfxClearColor, kReadbackGLES2Blue, 1.0f, 0);
     }
     void TearDown() override
     {
@@ -258,7 +258,7 @@ TEST_F(GLES2MultisampleReadback, AReadBackOfAMultisampledTargetReadsAResolvedCop
     EXPECT_EQ(out.At(0, 0), kBluePixel);
     EXPECT_EQ(out.At(kSize - 1, kSize - 1), kBluePixel);
     // Drawing carries on into the multisampled target.
-    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->Clear(kGfxClearColor, kReadbackGLES2Red, 1.0f, 0);
     ASSERT_TRUE(m_Device->ReadbackImage(out.image, 0, 0, kSize, kSize, 0, 0));
     EXPECT_EQ(out.At(3, 3), kRedPixel);
 }

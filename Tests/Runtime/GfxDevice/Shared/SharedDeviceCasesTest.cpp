@@ -13,7 +13,7 @@ protected:
     int ExpectedRenderer() const { return GLTestContext::RequestedApiLevel() == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20Mobile; }
 };
 
-const float kRed[4] = {1, 0, 0, 1};
+const float kSharedDeviceCasesRed[4] = {1, 0, 0, 1};
 const float kGreen[4] = {0, 1, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 } // namespace
@@ -30,7 +30,7 @@ TEST_F(SharedDeviceTest, ClearsAndImmediateQuadsReachTheDisplay)
 {
     m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), DisplayPixel(5, 5));
-    DrawQuad(-1, -1, 0, 0, kRed);
+    DrawQuad(-1, -1, 0, 0, kSharedDeviceCasesRed);
     DrawQuad(0, 0, 1, 1, kGreen);
     EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(m_Width / 4, m_Height / 4));
     EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), DisplayPixel(3 * m_Width / 4, 3 * m_Height / 4));
@@ -56,7 +56,7 @@ TEST_F(SharedDeviceTest, ScissorAndColourMaskLimitWhatAClearAndADrawWrite)
 {
     m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
     m_Device->SetScissorRect(0, 0, 10, 10);
-    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->Clear(kGfxClearColor, kSharedDeviceCasesRed, 1.0f, 0);
     m_Device->DisableScissor();
     EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(5, 5));
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), DisplayPixel(20, 20));

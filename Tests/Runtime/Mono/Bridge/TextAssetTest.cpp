@@ -15,7 +15,7 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-TextAsset* NewTextAsset()
+TextAsset* TextAssetNewTextAsset()
 {
     return static_cast<TextAsset*>(Object::CreateByClassID(TextAsset::kClassID, 0, kMemTextAsset, kCreateObjectDefault));
 }
@@ -71,12 +71,12 @@ TEST(TextAsset, SetTextKeepsOnlyWhatScriptsCanRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TextAsset* asset = NewTextAsset();
+        TextAsset* asset = TextAssetNewTextAsset();
         EXPECT_TRUE(c.keepAsIs ? asset->SetRawText(c.text, true) : asset->SetText(c.text));
         EXPECT_EQ(c.stored, asset->GetScriptText());
         DeleteObject(asset);
     }
-    TextAsset* asset = NewTextAsset();
+    TextAsset* asset = TextAssetNewTextAsset();
     EXPECT_EQ("", asset->GetDeclaredName());
     EXPECT_EQ("", asset->GetScriptText());
     EXPECT_EQ("", asset->GetPathName());
@@ -85,7 +85,7 @@ TEST(TextAsset, SetTextKeepsOnlyWhatScriptsCanRead)
 TEST(TextAsset, StoredFormPadsEveryStringToFourBytes)
 {
     ObjectWorld world;
-    TextAsset* asset = NewTextAsset();
+    TextAsset* asset = TextAssetNewTextAsset();
     asset->SetName("n");
     asset->SetScriptText("abcde");
     asset->SetPathName("p/q");
@@ -94,7 +94,7 @@ TEST(TextAsset, StoredFormPadsEveryStringToFourBytes)
                                    "p/q", std::string(1, '\0')});
     EXPECT_EQ(expected, bytes);
 
-    TextAsset* copy = NewTextAsset();
+    TextAsset* copy = TextAssetNewTextAsset();
     Read(*copy, bytes);
     EXPECT_STREQ("n", copy->GetName());
     EXPECT_EQ("abcde", copy->GetScriptText());
@@ -122,7 +122,7 @@ TEST(TextAsset, ScriptsReadTextAndBytes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TextAsset* asset = NewTextAsset();
+        TextAsset* asset = TextAssetNewTextAsset();
         asset->SetRawText(c.content, true);
         void* args[] = {GetOrCreateManagedWrapper(asset)};
         ASSERT_NE(nullptr, args[0]);
@@ -134,7 +134,7 @@ TEST(TextAsset, ScriptsReadTextAndBytes)
     }
 
     // A handle whose asset is gone raises a null reference in the script.
-    TextAsset* asset = NewTextAsset();
+    TextAsset* asset = TextAssetNewTextAsset();
     ManagedObjectWrapper* wrapper = GetOrCreateManagedWrapper(asset);
     const uint32_t keep = NewPinnedGCHandle(wrapper);
     DeleteObject(asset);

@@ -15,7 +15,7 @@
 
 namespace
 {
-PbufferGfxDevice& Device() { return GuiTestDevice(32); }
+PbufferGfxDevice& GuiItemDevice() { return GuiTestDevice(32); }
 
 // The surface's material compiles its shader on the device.
 class GuiItem : public ::testing::Test
@@ -23,7 +23,7 @@ class GuiItem : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Device().MakeCurrent());
+        ASSERT_TRUE(GuiItemDevice().MakeCurrent());
         world.Call("ItemCases", "UseSurfaceShader", BuiltinShaderText("Gui3d-Unlit.shader"));
     }
     void TearDown() override { EXPECT_EQ("", world.Logs()); }
@@ -236,7 +236,7 @@ class GuiSurface : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Device().MakeCurrent());
+        ASSERT_TRUE(GuiItemDevice().MakeCurrent());
         InstallCameraPlayerLoopStages();
         // The white that an empty texture slot of the surface shader samples, as the player makes it.
         CreateBuiltinTextures();
@@ -249,7 +249,7 @@ protected:
         ForgetBuiltinTextures();
         EXPECT_EQ("", world.Logs());
     }
-    std::array<int, 4> Pixel(int x, int y) { return Device().Pixel(x, y); }
+    std::array<int, 4> Pixel(int x, int y) { return GuiItemDevice().Pixel(x, y); }
     InteractionWorld world;
 };
 

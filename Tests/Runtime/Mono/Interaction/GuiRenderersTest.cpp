@@ -23,14 +23,14 @@ namespace
 {
 const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
-PbufferGfxDevice& Device() { return GuiTestDevice(32); }
+PbufferGfxDevice& GuiRenderersDevice() { return GuiTestDevice(32); }
 
 class GuiRenderers : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Device().MakeCurrent());
+        ASSERT_TRUE(GuiRenderersDevice().MakeCurrent());
         SetOSFontFolders({kDejaVuFolder});
         ForgetOSFontMap();
         Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -165,7 +165,7 @@ TEST_F(GuiRenderers, TheGradientRunsFromGreenToRedAtTheUnlitAlpha)
 TEST_F(GuiRenderers, TheDrawnBarShowsItsLitSegmentsOpaqueAndTheOthersFaint)
 {
     // Green and red over the black background: alpha 1 where lit, 0.2 (51 of 255) where not.
-    world.SetScreenSize(Device().Width(), Device().Height());
+    world.SetScreenSize(GuiRenderersDevice().Width(), GuiRenderersDevice().Height());
     Texture2D* white = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     white->ResetToDefaults();
     ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0));
@@ -186,7 +186,7 @@ TEST_F(GuiRenderers, TheDrawnBarShowsItsLitSegmentsOpaqueAndTheOthersFaint)
         {"level 0", {0, 51, 0}, {0, 0, 0}, {51, 0, 0}},
     };
     const auto rgb = [](int x, int y) {
-        const std::array<int, 4> p = Device().Pixel(x, y);
+        const std::array<int, 4> p = GuiRenderersDevice().Pixel(x, y);
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     for (const Case& c : cases)

@@ -17,17 +17,17 @@
 
 namespace
 {
-const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+const char* const kGuiTextDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
-PbufferGfxDevice& Device() { return GuiTestDevice(32); }
+PbufferGfxDevice& GuiTextDevice() { return GuiTestDevice(32); }
 
 class GuiText : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Device().MakeCurrent());
-        SetOSFontFolders({kDejaVuFolder});
+        ASSERT_TRUE(GuiTextDevice().MakeCurrent());
+        SetOSFontFolders({kGuiTextDejaVuFolder});
         ForgetOSFontMap();
     }
     void TearDown() override

@@ -52,7 +52,7 @@ void RegisterClasses()
 
 // The camera and physics calls join the runtime's registration before it starts; each engine
 // makes the Linux screen manager when it starts.
-const bool gRegistered = [] {
+const bool gInteractionWorldRegistered = [] {
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);

@@ -187,7 +187,7 @@ TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
     EXPECT_EQ(std::vector<std::string>(std::begin(kExpected), std::end(kExpected)), observed);
 }
 
-void RegisterClasses()
+void PhysicsRegistrationRegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
@@ -195,7 +195,7 @@ void RegisterClasses()
 
 TEST(PhysicsBindingsRegistration, TheExternsOfTheClassesAreTheRegisteredCalls)
 {
-    ScriptingTestWorld world("VARAV_PHYSICS_MANAGED_DIR", "PhysicsScripts", false, &RegisterClasses);
+    ScriptingTestWorld world("VARAV_PHYSICS_MANAGED_DIR", "PhysicsScripts", false, &PhysicsRegistrationRegisterClasses);
     MonoImage* image = GetMonoManager().GetEngineImage();
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(std::set<std::string>(std::begin(kExpected), std::end(kExpected)),

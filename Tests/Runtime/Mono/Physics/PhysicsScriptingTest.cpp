@@ -21,7 +21,7 @@
 
 namespace
 {
-void RegisterClasses()
+void PhysicsScriptingRegisterClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
@@ -33,7 +33,7 @@ const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTest
 class PhysicsScriptingTest : public ::testing::Test
 {
 protected:
-    PhysicsScriptingTest() : m_World("VARAV_PHYSICS_MANAGED_DIR", "PhysicsScripts", true, &RegisterClasses)
+    PhysicsScriptingTest() : m_World("VARAV_PHYSICS_MANAGED_DIR", "PhysicsScripts", true, &PhysicsScriptingRegisterClasses)
     {
         m_Manager = static_cast<PhysicsManager*>(
             Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

@@ -63,7 +63,7 @@ void Host_SetColorSpace(int space)
     SetActiveColorSpaceReader(&ReadColorSpace);
 }
 
-const bool gRegistered = [] {
+const bool gCameraScriptingCasesRegistered = [] {
     AddInternalCallRegistration([] {
         BindingHelpers::Register("VaravTests.CameraHost::Frame", &Host_Frame);
         BindingHelpers::Register("VaravTests.CameraHost::Pixel", &Host_Pixel);

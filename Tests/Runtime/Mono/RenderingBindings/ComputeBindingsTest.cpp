@@ -43,7 +43,7 @@ void RegisterComputeWithRecordedSetData()
     BindingHelpers::Register("VaravEngine.ComputeBuffer::InternalSetData", &RecordingInternalSetData);
 }
 
-const bool gRegistered = [] {
+const bool gComputeBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterComputeWithRecordedSetData);
     AddInternalCallRegistration(&RegisterTextureBindings);
     return true;

@@ -17,7 +17,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gLightBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterLightBindings);
     AddInternalCallRegistration(&RegisterQualitySettingsBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);

@@ -11,7 +11,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gLightProbeBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     return true;
 }();

@@ -18,7 +18,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gLineRendererBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
     return true;
 }();

@@ -89,7 +89,7 @@ void RegisterRenderingHostCalls()
     BindingHelpers::Register("VaravTests.RenderingHost::NewFlare", &RenderingHost_NewFlare);
 }
 
-const bool gRegistered = [] {
+const bool gManagedRenderingCasesRegistered = [] {
     AddInternalCallRegistration(&RegisterRenderingHostCalls);
     return true;
 }();

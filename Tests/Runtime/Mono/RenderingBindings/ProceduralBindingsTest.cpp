@@ -96,7 +96,7 @@ void RegisterProceduralHostCalls()
     BindingHelpers::Register("VaravTests.ProceduralHost::FramebufferPixel", &ProceduralHost_FramebufferPixel);
 }
 
-const bool gRegistered = [] {
+const bool gProceduralBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterProceduralHostCalls);
     return true;
 }();

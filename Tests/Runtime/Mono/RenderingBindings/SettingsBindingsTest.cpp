@@ -20,7 +20,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gSettingsBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterRenderSettingsBindings);
     AddInternalCallRegistration(&RegisterQualitySettingsBindings);
     return true;

@@ -10,7 +10,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gSpriteBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);

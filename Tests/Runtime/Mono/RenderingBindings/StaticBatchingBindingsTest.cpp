@@ -7,7 +7,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gStaticBatchingBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
     return true;
 }();

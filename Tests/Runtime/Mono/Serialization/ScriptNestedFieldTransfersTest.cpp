@@ -17,12 +17,12 @@
 
 namespace
 {
-std::vector<std::string> g_Errors;
+std::vector<std::string> g_ScriptNestedFieldTransfersErrors;
 
-void RecordLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int)
+void RecordNestedLog(const std::string& message, std::string&, std::string&, int, std::string&, int*, int mode, int)
 {
     if (mode == kLogModeError)
-        g_Errors.push_back(message);
+        g_ScriptNestedFieldTransfersErrors.push_back(message);
 }
 
 MonoObject* NewItem(const char* className, int32_t value, const char* name)
@@ -194,8 +194,8 @@ TEST(ScriptNestedFields, TypeTreesOfNestedClassesAndTheirArrays)
 
 TEST(ScriptNestedFields, AtDepthEightClassAndArrayFieldsOfTheChainAreDroppedWithOneMessage)
 {
-    g_Errors.clear();
-    SetLogPreprocessHook(&RecordLog);
+    g_ScriptNestedFieldTransfersErrors.clear();
+    SetLogPreprocessHook(&RecordNestedLog);
     const ScriptFieldCommandList list = BuildFixtureList("Chain0", kBinaryWriteKey);
     SetLogPreprocessHook(nullptr);
     // Chain0..Chain7 each contribute "next" and "v"; Chain8, listed at depth 8, keeps only "v".
@@ -206,7 +206,7 @@ TEST(ScriptNestedFields, AtDepthEightClassAndArrayFieldsOfTheChainAreDroppedWith
     for (int i = 0; i < 8; ++i)
         expected.push_back("v");
     EXPECT_EQ(expected, CommandFieldNames(list));
-    ASSERT_EQ(1u, g_Errors.size());
-    EXPECT_EQ(0u, g_Errors[0].find("Serialization depth limit exceeded at 'VaravSerializationTests::Chain8'."));
+    ASSERT_EQ(1u, g_ScriptNestedFieldTransfersErrors.size());
+    EXPECT_EQ(0u, g_ScriptNestedFieldTransfersErrors[0].find("Serialization depth limit exceeded at 'VaravSerializationTests::Chain8'."));
 }
 }  // namespace

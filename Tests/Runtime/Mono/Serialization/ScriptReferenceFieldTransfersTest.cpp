@@ -17,22 +17,22 @@
 namespace
 {
 // An engine object whose managed wrapper is an instance of the given fixture class.
-struct EngineObject
+struct ScriptReferenceFieldTransfersEngineObject
 {
     Varav::GameObject* native;
     MonoObject* wrapper;
 
-    explicit EngineObject(const char* wrapperClass)
+    explicit ScriptReferenceFieldTransfersEngineObject(const char* wrapperClass)
     {
         native = Varav::GameObject::Allocate(0);
         wrapper = NewFixtureObject(wrapperClass);
         AttachManagedWrapper(ToManagedWrapper(wrapper), native);
     }
-    ~EngineObject() { DeleteObject(native); }
+    ~ScriptReferenceFieldTransfersEngineObject() { DeleteObject(native); }
     int32_t id() const { return native->GetInstanceID(); }
 };
 
-ScriptFieldCommandData Command(MonoObject* holder, const char* name, ScriptArrayElementOperation element = nullptr)
+ScriptFieldCommandData ReferenceCommand(MonoObject* holder, const char* name, ScriptArrayElementOperation element = nullptr)
 {
     ScriptFieldCommandData data = {};
     data.field = mono_class_get_field_from_name(mono_object_get_class(holder), name);
@@ -66,7 +66,7 @@ void Read(MonoObject* holder, const std::vector<uint8_t>& bytes, TransferFlags f
     transfer.GetCachedReader().EndRead();
 }
 
-std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
+std::vector<uint8_t> ScriptReferenceFieldTransfersWords(std::initializer_list<int32_t> words)
 {
     std::vector<uint8_t> bytes(words.size() * 4);
     std::memcpy(bytes.data(), words.begin(), bytes.size());
@@ -80,19 +80,19 @@ MonoObject* FieldValue(MonoObject* holder, const char* name)
 
 TEST(ScriptReferenceFieldTransfers, SingleFieldsWriteTheInstanceIDAndNullAsZeros)
 {
-    EngineObject enemy("Enemy");
+    ScriptReferenceFieldTransfersEngineObject enemy("Enemy");
     MonoObject* holder = NewFixtureObject("ReferenceHolder");
-    const ScriptFieldCommandData target = Command(holder, "target");
+    const ScriptFieldCommandData target = ReferenceCommand(holder, "target");
     auto write = [&](ScriptFieldInstanceContext& c) { WriteScriptReferenceField(target, c); };
     EXPECT_EQ(std::vector<uint8_t>(8, 0), Write(holder, write));
     mono_field_set_value(holder, target.field, enemy.wrapper);
-    EXPECT_EQ(Words({enemy.id(), 0}), Write(holder, write));
+    EXPECT_EQ(ScriptReferenceFieldTransfersWords({enemy.id(), 0}), Write(holder, write));
 }
 
 TEST(ScriptReferenceFieldTransfers, ReadKeepsOnlyObjectsOfTheFieldsClass)
 {
-    EngineObject enemy("Enemy");
-    EngineObject pickup("Pickup");
+    ScriptReferenceFieldTransfersEngineObject enemy("Enemy");
+    ScriptReferenceFieldTransfersEngineObject pickup("Pickup");
     struct Case
     {
         const char* name;
@@ -109,34 +109,34 @@ TEST(ScriptReferenceFieldTransfers, ReadKeepsOnlyObjectsOfTheFieldsClass)
     for (const Case& c : cases)
     {
         MonoObject* holder = NewFixtureObject("ReferenceHolder");
-        const ScriptFieldCommandData target = Command(holder, "target");
+        const ScriptFieldCommandData target = ReferenceCommand(holder, "target");
         mono_field_set_value(holder, target.field, enemy.wrapper);
-        Read(holder, Words({c.id, 77}), c.flags, [&](ScriptFieldInstanceContext& ctx) { ReadScriptReferenceField(target, ctx); });
+        Read(holder, ScriptReferenceFieldTransfersWords({c.id, 77}), c.flags, [&](ScriptFieldInstanceContext& ctx) { ReadScriptReferenceField(target, ctx); });
         EXPECT_EQ(c.expected, FieldValue(holder, "target")) << c.name;
     }
 }
 
 TEST(ScriptReferenceFieldTransfers, ArraysAndListsOfReferences)
 {
-    EngineObject enemy("Enemy");
-    EngineObject pickup("Pickup");
+    ScriptReferenceFieldTransfersEngineObject enemy("Enemy");
+    ScriptReferenceFieldTransfersEngineObject pickup("Pickup");
     for (const char* field : {"targets", "targetList"})
     {
         MonoObject* holder = NewFixtureObject("ReferenceHolder");
-        const ScriptFieldCommandData read = Command(holder, field, &ReadScriptReferenceElements);
-        Read(holder, Words({3, enemy.id(), 0, 0, 0, pickup.id(), 0}), 0,
+        const ScriptFieldCommandData read = ReferenceCommand(holder, field, &ReadScriptReferenceElements);
+        Read(holder, ScriptReferenceFieldTransfersWords({3, enemy.id(), 0, 0, 0, pickup.id(), 0}), 0,
              [&](ScriptFieldInstanceContext& c) { ReadScriptArrayField(read, c); });
         ASSERT_NE(nullptr, FieldValue(holder, field)) << field;
 
-        const ScriptFieldCommandData write = Command(holder, field, &WriteScriptReferenceElements);
+        const ScriptFieldCommandData write = ReferenceCommand(holder, field, &WriteScriptReferenceElements);
         // The other class's object was dropped on reading.
-        EXPECT_EQ(Words({3, enemy.id(), 0, 0, 0, 0, 0}),
+        EXPECT_EQ(ScriptReferenceFieldTransfersWords({3, enemy.id(), 0, 0, 0, 0, 0}),
                   Write(holder, [&](ScriptFieldInstanceContext& c) { WriteScriptArrayField(write, c); }))
             << field;
 
         // More references than the data holds: nothing is read.
-        Read(holder, Words({1000, enemy.id(), 0}), 0, [&](ScriptFieldInstanceContext& c) { ReadScriptArrayField(read, c); });
-        EXPECT_EQ(Words({0}), Write(holder, [&](ScriptFieldInstanceContext& c) { WriteScriptArrayField(write, c); }))
+        Read(holder, ScriptReferenceFieldTransfersWords({1000, enemy.id(), 0}), 0, [&](ScriptFieldInstanceContext& c) { ReadScriptArrayField(read, c); });
+        EXPECT_EQ(ScriptReferenceFieldTransfersWords({0}), Write(holder, [&](ScriptFieldInstanceContext& c) { WriteScriptArrayField(write, c); }))
             << field;
     }
 }

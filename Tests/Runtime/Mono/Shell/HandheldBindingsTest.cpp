@@ -48,7 +48,7 @@ bool RecordMovie(const std::string& path, const unsigned char background[4], int
     return true;
 }
 
-void RegisterClassesWithTextures()
+void HandheldBindingsRegisterClassesWithTextures()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
@@ -64,7 +64,7 @@ TEST(MovieBackground, ChannelsBecomeBytes)
 class HandheldBindingsTest : public ::testing::Test
 {
 protected:
-    HandheldBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &RegisterClassesWithTextures)
+    HandheldBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &HandheldBindingsRegisterClassesWithTextures)
     {
         RegisterShellBindings();
         gPlayed.clear();

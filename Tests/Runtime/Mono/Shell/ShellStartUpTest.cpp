@@ -21,16 +21,16 @@
 namespace
 {
 // A manager of the slot made from code for the test, in place of whatever the slot held.
-class ScopedManager
+class ShellStartUpScopedManager
 {
 public:
-    explicit ScopedManager(int slot) : m_Slot(slot), m_Saved(GetManagerFromTable(slot))
+    explicit ShellStartUpScopedManager(int slot) : m_Slot(slot), m_Saved(GetManagerFromTable(slot))
     {
         m_Manager = CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[slot]);
         EXPECT_NE(m_Manager, nullptr);
         SetManagerAtIndex(slot, m_Manager);
     }
-    ~ScopedManager()
+    ~ShellStartUpScopedManager()
     {
         SetManagerAtIndex(m_Slot, m_Saved);
         DeleteObject(m_Manager);
@@ -89,7 +89,7 @@ TEST_F(ShellStartUp, TheContextTriesAPI3OnlyWhereTheProjectAndTheSystemAllowIt)
         {"no context at all", 1, "7.0", 2, {2}, 0},
     };
     {
-        ScopedManager settings(kPlayerSettings);
+        ShellStartUpScopedManager settings(kPlayerSettings);
         for (const Case& c : cases)
         {
             settings.As<PlayerSettings>().targetGlesGraphics = c.targetGlesGraphics;
@@ -126,7 +126,7 @@ TEST(ShellDeviceChoice, OnlyLevels2And3GetADeviceAndLevel3TheES3OneOnceItIsInsta
 
 TEST_F(ShellStartUp, TheTargetResolutionSettingScalesTheMainDisplaysSizeByTheDevice)
 {
-    ScopedManager settings(kPlayerSettings);
+    ShellStartUpScopedManager settings(kPlayerSettings);
     SetMainScreenBounds(320.0f, 480.0f);
     SetMainScreenScale(2.0f);
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
@@ -156,7 +156,7 @@ TEST_F(ShellStartUp, TheTargetResolutionSettingScalesTheMainDisplaysSizeByTheDev
 
 TEST_F(ShellStartUp, AntiAliasingAsksForAtMostFourSamples)
 {
-    ScopedManager quality(kQualitySettings);
+    ShellStartUpScopedManager quality(kQualitySettings);
     QualitySettings& settings = quality.As<QualitySettings>();
     ASSERT_FALSE(settings.GetLevels().empty());
     struct Case
