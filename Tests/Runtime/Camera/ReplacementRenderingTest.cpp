@@ -17,7 +17,7 @@
 
 namespace
 {
-std::vector<std::string>& Draws()
+std::vector<std::string>& ReplacementRenderingDraws()
 {
     static std::vector<std::string> draws;
     return draws;
@@ -29,7 +29,7 @@ public:
     SlotsRenderer(std::string n, std::vector<int32_t> materials) : BaseRenderer(kRendererMesh), name(std::move(n)), m_Materials(std::move(materials))
     {
     }
-    void Render(int subset, const VertexChannelBindings&) override { Draws().push_back(name + "/" + std::to_string(subset)); }
+    void Render(int subset, const VertexChannelBindings&) override { ReplacementRenderingDraws().push_back(name + "/" + std::to_string(subset)); }
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return int(m_Materials.size()); }
@@ -55,7 +55,7 @@ class ReplacementRenderingTest : public ::testing::Test
 protected:
     ReplacementRenderingTest() : m_Scope(kScopeShaders)
     {
-        Draws().clear();
+        ReplacementRenderingDraws().clear();
         GetCameraListManager()->SetWindowRect(Rectf(0, 0, 64, 64));
         m_Camera = &MakeCamera("camera", false);
         GetCameraListManager()->SetCurrentCamera(m_Camera);
@@ -139,7 +139,7 @@ TEST_F(ReplacementRenderingTest, ARendererWithTwoMaterialSlotsDrawsEachSlotsSubs
     Add("two", {opaque, NewMaterial(kCutout)}, 5.0f);
     Add("untagged", {NewMaterial(kUntagged)}, 4.0f);
     RenderSceneShaderReplacement(m_Nodes, m_Replacement, "RenderType");
-    std::vector<std::string> drawn = Draws();
+    std::vector<std::string> drawn = ReplacementRenderingDraws();
     EXPECT_EQ((std::vector<std::string>{"two/10", "two/11"}), drawn);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ReplacementRenderingTest, NearerObjectsDrawFirstWithinASubshaderAndTheSub
     Add("opaqueNear", {opaque}, 3.0f);
     Add("opaqueMiddle", {opaque}, 6.0f);
     RenderSceneShaderReplacement(m_Nodes, m_Replacement, "RenderType");
-    EXPECT_EQ((std::vector<std::string>{"opaqueNear/10", "opaqueMiddle/10", "opaqueFar/10", "cutoutNear/10"}), Draws());
+    EXPECT_EQ((std::vector<std::string>{"opaqueNear/10", "opaqueMiddle/10", "opaqueFar/10", "cutoutNear/10"}), ReplacementRenderingDraws());
 }
 
 TEST_F(ReplacementRenderingTest, TheSortingLayerAndOrderComeBeforeTheSubshader)

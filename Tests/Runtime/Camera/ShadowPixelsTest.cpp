@@ -40,9 +40,9 @@
 
 namespace
 {
-const int kSize = 64;
+const int kShadowPixelsSize = 64;
 
-std::string ReadFile(const std::string& path)
+std::string ShadowPixelsReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -53,7 +53,7 @@ std::string ReadFile(const std::string& path)
 Shader* LoadShader(const char* file)
 {
     Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-    shader->SetText(ReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file));
+    shader->SetText(ShadowPixelsReadFile(std::string(VARAV_BUILTIN_SHADER_FOLDER) + "/" + file));
     return shader;
 }
 
@@ -144,7 +144,7 @@ protected:
         camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
         camera.SetRenderingPath(kRenderPathForward);
         camera.SetFieldOfView(50.0f);
-        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+        camera.SetNormalizedViewportRect(Rectf(0, 0, float(kShadowPixelsSize) / float(m_SurfaceWidth), float(kShadowPixelsSize) / float(m_SurfaceHeight)));
         Transform& eye = *camera.GetGameObject().GetTransformPtr();
         eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
         const float pitch = 0.7853982f;
@@ -172,9 +172,9 @@ protected:
         Vector3f screen;
         const Matrix4x4f& worldToClip = m_Camera->GetWorldToClipMatrix();
         EXPECT_TRUE(worldToClip.PerspectiveMultiplyPoint3(world, screen));
-        const int x = std::clamp(int((screen.x * 0.5f + 0.5f) * kSize), 0, kSize - 1);
-        const int y = std::clamp(int((screen.y * 0.5f + 0.5f) * kSize), 0, kSize - 1);
-        return bottomUp[(size_t(y) * kSize + x) * 4];
+        const int x = std::clamp(int((screen.x * 0.5f + 0.5f) * kShadowPixelsSize), 0, kShadowPixelsSize - 1);
+        const int y = std::clamp(int((screen.y * 0.5f + 0.5f) * kShadowPixelsSize), 0, kShadowPixelsSize - 1);
+        return bottomUp[(size_t(y) * kShadowPixelsSize + x) * 4];
     }
 
     std::vector<uint8_t> Render()
@@ -182,8 +182,8 @@ protected:
         GfxDevice& device = GetGfxDevice();
         device.BeginFrame();
         m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
-        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
-        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        std::vector<uint8_t> bottomUp(kShadowPixelsSize * kShadowPixelsSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kShadowPixelsSize, kShadowPixelsSize, bottomUp.data()));
         device.EndFrame();
         return bottomUp;
     }
@@ -385,19 +385,19 @@ TEST_F(ShadowPixels, TheCollectionFromTheDepthTextureRebuildsEachPixelsPosition)
     Camera& camera = MakeCamera("camera", false);
     camera.SetNear(1.0f);
     camera.SetFar(10.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kSize) / float(m_SurfaceWidth), float(kSize) / float(m_SurfaceHeight)));
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kShadowPixelsSize) / float(m_SurfaceWidth), float(kShadowPixelsSize) / float(m_SurfaceHeight)));
     Light& sun = MakeLight("sun", kLightDirectionalType);
     sun.SetShadows(1);
     CameraListManager& list = *GetCameraListManager();
     list.SetCurrentCamera(&camera);
-    list.SetCurrentCameraPixelRect(RectInt(0, 0, kSize, kSize));
+    list.SetCurrentCameraPixelRect(RectInt(0, 0, kShadowPixelsSize, kShadowPixelsSize));
     GfxDevice& device = GetGfxDevice();
     device.BeginFrame();
     camera.SetupRender(0);
     RenderTexturePool& pool = *GetTemporaryRenderTexturePool();
 
     // Window depth 0.5 with near 1 and far 10 lies 1 / 0.55 away along the view.
-    RenderTexture* depth = pool.GetTemporary(kSize, kSize, kDepthFormat24, kRTFormatDepth, 0, 1, 1);
+    RenderTexture* depth = pool.GetTemporary(kShadowPixelsSize, kShadowPixelsSize, kDepthFormat24, kRTFormatDepth, 0, 1, 1);
     ASSERT_NE(nullptr, depth);
     depth->SetFilterMode(0);
     ASSERT_TRUE(depth->IsCreated() || depth->Create());
@@ -408,7 +408,7 @@ TEST_F(ShadowPixels, TheCollectionFromTheDepthTextureRebuildsEachPixelsPosition)
 
     const int format = ChooseShadowMapFormat(kLightDirectionalType);
     ASSERT_GE(format, 0);
-    RenderTexture* map = pool.GetTemporary(kSize, kSize, kDepthFormat16, RenderTextureFormat(format), 0, 1, 1);
+    RenderTexture* map = pool.GetTemporary(kShadowPixelsSize, kShadowPixelsSize, kDepthFormat16, RenderTextureFormat(format), 0, 1, 1);
     ASSERT_NE(nullptr, map);
     ASSERT_TRUE(map->IsCreated() || map->Create());
     ASSERT_TRUE(RenderTexture::SetActive(map));
@@ -430,16 +430,16 @@ TEST_F(ShadowPixels, TheCollectionFromTheDepthTextureRebuildsEachPixelsPosition)
 
     RenderTexture* collected = CollectScreenSpaceShadows(camera, sun, map, cullData, worldToShadow);
     ASSERT_NE(nullptr, collected);
-    EXPECT_EQ(kSize, collected->GetWidth());
-    std::vector<uint8_t> rgba(kSize * kSize * 4);
-    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
-    const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * kSize + x) * 4]); };
-    for (int y : {4, kSize / 2, kSize - 5})
+    EXPECT_EQ(kShadowPixelsSize, collected->GetWidth());
+    std::vector<uint8_t> rgba(kShadowPixelsSize * kShadowPixelsSize * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kShadowPixelsSize, kShadowPixelsSize, rgba.data()));
+    const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * kShadowPixelsSize + x) * 4]); };
+    for (int y : {4, kShadowPixelsSize / 2, kShadowPixelsSize - 5})
     {
         EXPECT_GT(red(4, y), 250) << "lit left of the centre line, row " << y;
-        EXPECT_GT(red(kSize / 2 - 4, y), 250) << "row " << y;
-        EXPECT_LT(red(kSize / 2 + 4, y), 5) << "shadowed right of it, row " << y;
-        EXPECT_LT(red(kSize - 5, y), 5) << "row " << y;
+        EXPECT_GT(red(kShadowPixelsSize / 2 - 4, y), 250) << "row " << y;
+        EXPECT_LT(red(kShadowPixelsSize / 2 + 4, y), 5) << "shadowed right of it, row " << y;
+        EXPECT_LT(red(kShadowPixelsSize - 5, y), 5) << "row " << y;
     }
     EXPECT_EQ(2u, pool.GetTakenCount()) << "the map went back; the depth and the collected texture are out";
     pool.ReleaseTemporary(collected);

@@ -7,10 +7,10 @@
 
 namespace
 {
-class StubRenderer : public BaseRenderer
+class SceneCullingStubRenderer : public BaseRenderer
 {
 public:
-    StubRenderer() : BaseRenderer(1) {}
+    SceneCullingStubRenderer() : BaseRenderer(1) {}
     void Render(int, const VertexChannelBindings&) override {}
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }
@@ -70,7 +70,7 @@ void Attach(SceneCullingParameters& p, int source, Source& s)
 }
 
 typedef std::vector<int32_t> Indices;
-StubRenderer gRenderer;
+SceneCullingStubRenderer gRenderer;
 
 TEST(SceneCullingTest, NodeRulesOfLayersRemovalAndLOD)
 {

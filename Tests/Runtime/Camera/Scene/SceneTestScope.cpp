@@ -34,7 +34,7 @@ namespace
 {
 Object* gTable[kManagerTableSlotCount];
 
-void RecordMessage(Object* receiver, int messageIndex, MessageData&)
+void SceneTestScopeRecordMessage(Object* receiver, int messageIndex, MessageData&)
 {
     RendererScript& script = *static_cast<RendererScript*>(receiver);
     const std::string message = GetMessageRegistry().GetMessageName(messageIndex);
@@ -90,7 +90,7 @@ SceneTestScope::SceneTestScope()
     Renderer::InitializeClass();
     LODGroup::InitializeClass();
     for (const MessageIdentifier* message : {&kOnBecameVisible, &kOnBecameInvisible, &kOnWillRenderObject})
-        RegisterMessageCallback(RendererScript::GetClassIDStatic(), *message, &RecordMessage, message->parameterClassID);
+        RegisterMessageCallback(RendererScript::GetClassIDStatic(), *message, &SceneTestScopeRecordMessage, message->parameterClassID);
     GetMessageRegistry().Initialize();
 
     Varav::GameObject::InitializeClass();

@@ -10,9 +10,9 @@
 
 namespace
 {
-const float kInf = std::numeric_limits<float>::infinity();
+const float kPolygonClippingInf = std::numeric_limits<float>::infinity();
 
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void PolygonClippingExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -129,7 +129,7 @@ TEST(CalculateClippedPolygonsScreenBounds, PyramidCoveringTheViewIsClampedToTheS
     CalculatePyramidPoints(50, 0.1f, light, points);
     int polygons = PyramidFaces(points, vertices, counts);
 
-    float box[6] = {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+    float box[6] = {kPolygonClippingInf, kPolygonClippingInf, kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf};
     CalculateClippedPolygonsScreenBounds(vertices, counts, polygons, nearPlane, projection, box);
     EXPECT_EQ(-1.0f, box[0]);
     EXPECT_EQ(-1.0f, box[1]);
@@ -152,7 +152,7 @@ TEST(CalculateClippedPolygonsScreenBounds, SmallPyramidGivesTheBoundsOfItsProjec
     CalculatePyramidPoints(2, 4, light, points);
     int polygons = PyramidFaces(points, vertices, counts);
 
-    float expected[6] = {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+    float expected[6] = {kPolygonClippingInf, kPolygonClippingInf, kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf};
     for (const Vector3f& p : points)
     {
         Vector3f s;
@@ -163,7 +163,7 @@ TEST(CalculateClippedPolygonsScreenBounds, SmallPyramidGivesTheBoundsOfItsProjec
             expected[k + 3] = std::max(expected[k + 3], s[k]);
         }
     }
-    float box[6] = {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+    float box[6] = {kPolygonClippingInf, kPolygonClippingInf, kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf, -kPolygonClippingInf};
     CalculateClippedPolygonsScreenBounds(vertices, counts, polygons, nearPlane, projection, box);
     for (int k = 0; k < 6; ++k)
         EXPECT_FLOAT_EQ(expected[k], box[k]) << k;
@@ -178,7 +178,7 @@ TEST(CalculateClippedPolygonsScreenBounds, SmallPyramidGivesTheBoundsOfItsProjec
         EXPECT_EQ(clamped[k], wide[k]) << k;
 }
 
-const Vector3f kCube[8] = {Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(1, 1, -1), Vector3f(-1, 1, -1),
+const Vector3f kPolygonClippingCube[8] = {Vector3f(-1, -1, -1), Vector3f(1, -1, -1), Vector3f(1, 1, -1), Vector3f(-1, 1, -1),
                            Vector3f(-1, -1, 1),  Vector3f(1, -1, 1),  Vector3f(1, 1, 1),  Vector3f(-1, 1, 1)};
 
 TEST(ClipFrustumAndExtrudeToBox, FrustumInsideTheBoxKeepsItsQuadsAndAddsExitPoints)
@@ -186,7 +186,7 @@ TEST(ClipFrustumAndExtrudeToBox, FrustumInsideTheBoxKeepsItsQuadsAndAddsExitPoin
     static const int quads[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 3, 7, 4}, {1, 5, 6, 2}, {4, 5, 1, 0}, {6, 7, 3, 2}};
     MinMaxAABB box(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
     std::vector<Vector3f> out;
-    ClipFrustumAndExtrudeToBox(kCube, Vector3f(0, -1, 0), box, out);  // light shining down
+    ClipFrustumAndExtrudeToBox(kPolygonClippingCube, Vector3f(0, -1, 0), box, out);  // light shining down
     ASSERT_EQ(48u, out.size());
     for (int q = 0; q < 6; ++q)
     {
@@ -194,14 +194,14 @@ TEST(ClipFrustumAndExtrudeToBox, FrustumInsideTheBoxKeepsItsQuadsAndAddsExitPoin
         const Vector3f* first = &out[q * 8];
         int start = -1;
         for (int k = 0; k < 4; ++k)
-            if (*first == kCube[quads[q][k]])
+            if (*first == kPolygonClippingCube[quads[q][k]])
                 start = k;
         ASSERT_NE(-1, start) << q;
         for (int k = 0; k < 4; ++k)
         {
             Vector3f v = out[q * 8 + 2 * k];
-            EXPECT_EQ(kCube[quads[q][(start + k) % 4]], v) << q << " " << k;
-            ExpectVectorNear(Vector3f(v.x, 10, v.z), out[q * 8 + 2 * k + 1], 1e-5f);
+            EXPECT_EQ(kPolygonClippingCube[quads[q][(start + k) % 4]], v) << q << " " << k;
+            PolygonClippingExpectVectorNear(Vector3f(v.x, 10, v.z), out[q * 8 + 2 * k + 1], 1e-5f);
         }
     }
 }
@@ -211,7 +211,7 @@ TEST(ClipFrustumAndExtrudeToBox, CutsThePartOutsideAndCapsTheCut)
     MinMaxAABB box(Vector3f(-10, -10, -10), Vector3f(0.5f, 10, 10));
     std::vector<Vector3f> out;
     const Vector3f direction = Normalize(Vector3f(-1, 0, 1));
-    ClipFrustumAndExtrudeToBox(kCube, direction, box, out);
+    ClipFrustumAndExtrudeToBox(kPolygonClippingCube, direction, box, out);
     // Five faces survive (the +x face is wholly outside), each cut face adds two cap points.
     ASSERT_EQ(2u * (5 * 4 + 8), out.size());
     int onCut = 0;
@@ -236,7 +236,7 @@ TEST(ClipFrustumAndExtrudeToBox, FrustumOutsideTheBoxGivesNothing)
 {
     MinMaxAABB box(Vector3f(5, 5, 5), Vector3f(6, 6, 6));
     std::vector<Vector3f> out;
-    ClipFrustumAndExtrudeToBox(kCube, Vector3f(0, -1, 0), box, out);
+    ClipFrustumAndExtrudeToBox(kPolygonClippingCube, Vector3f(0, -1, 0), box, out);
     EXPECT_TRUE(out.empty());
 }
 }  // namespace

@@ -14,8 +14,8 @@ protected:
 };
 
 const float kSharedDeviceCasesRed[4] = {1, 0, 0, 1};
-const float kGreen[4] = {0, 1, 0, 1};
-const float kBlue[4] = {0, 0, 1, 1};
+const float kSharedDeviceCasesGreen[4] = {0, 1, 0, 1};
+const float kSharedDeviceCasesBlue[4] = {0, 0, 1, 1};
 } // namespace
 
 TEST_F(SharedDeviceTest, TheDeviceMatchesTheContextAsked)
@@ -28,10 +28,10 @@ TEST_F(SharedDeviceTest, TheDeviceMatchesTheContextAsked)
 
 TEST_F(SharedDeviceTest, ClearsAndImmediateQuadsReachTheDisplay)
 {
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    m_Device->Clear(kGfxClearAll, kSharedDeviceCasesBlue, 1.0f, 0);
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), DisplayPixel(5, 5));
     DrawQuad(-1, -1, 0, 0, kSharedDeviceCasesRed);
-    DrawQuad(0, 0, 1, 1, kGreen);
+    DrawQuad(0, 0, 1, 1, kSharedDeviceCasesGreen);
     EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), DisplayPixel(m_Width / 4, m_Height / 4));
     EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), DisplayPixel(3 * m_Width / 4, 3 * m_Height / 4));
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), DisplayPixel(3 * m_Width / 4, m_Height / 4));
@@ -43,18 +43,18 @@ TEST_F(SharedDeviceTest, ClearsAndImmediateQuadsReachTheDisplay)
 // drawing with the built-in program then uses none, draws its colour and logs nothing.
 TEST_F(SharedDeviceTest, ImmediateDrawingAfterInvalidatingTheStateUsesNoColourMaterial)
 {
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    m_Device->Clear(kGfxClearAll, kSharedDeviceCasesBlue, 1.0f, 0);
     m_Device->InvalidateState();
     s_Log.clear();
     s_Console.clear();
-    DrawQuad(-1, -1, 1, 1, kGreen);
+    DrawQuad(-1, -1, 1, 1, kSharedDeviceCasesGreen);
     EXPECT_EQ((std::array<int, 4>{0, 255, 0, 255}), DisplayPixel(m_Width / 2, m_Height / 2));
     EXPECT_FALSE(LoggedContaining("Unsupported color material mode"));
 }
 
 TEST_F(SharedDeviceTest, ScissorAndColourMaskLimitWhatAClearAndADrawWrite)
 {
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    m_Device->Clear(kGfxClearAll, kSharedDeviceCasesBlue, 1.0f, 0);
     m_Device->SetScissorRect(0, 0, 10, 10);
     m_Device->Clear(kGfxClearColor, kSharedDeviceCasesRed, 1.0f, 0);
     m_Device->DisableScissor();
@@ -63,7 +63,7 @@ TEST_F(SharedDeviceTest, ScissorAndColourMaskLimitWhatAClearAndADrawWrite)
     GfxBlendState onlyGreen;
     onlyGreen.renderTargetWriteMask = 4;
     m_Device->ApplyBlendState(m_Device->MakeBlendState(onlyGreen), 0.0f);
-    DrawQuad(-1, -1, 1, 1, kGreen);
+    DrawQuad(-1, -1, 1, 1, kSharedDeviceCasesGreen);
     EXPECT_EQ((std::array<int, 4>{255, 255, 0, 255}), DisplayPixel(5, 5));
     EXPECT_EQ((std::array<int, 4>{0, 255, 255, 255}), DisplayPixel(20, 20));
 }
@@ -118,10 +118,10 @@ TEST_F(SharedDeviceTest, RenderTexturesTakeDrawsAndTheDisplayComesBack)
     RenderSurfaceHandle color = m_Device->MakeRenderColorSurface(id, 16, 16, 1, 0, kTexDim2D, 0, 0);
     RenderSurfaceHandle depth = m_Device->MakeRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 2, 0);
     ASSERT_TRUE(color.IsValid());
-    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    m_Device->Clear(kGfxClearAll, kSharedDeviceCasesBlue, 1.0f, 0);
     m_Device->SetRenderTargets(1, &color, depth, 0, -1);
     m_Device->SetViewport(0, 0, 16, 16);
-    m_Device->Clear(kGfxClearAll, kGreen, 1.0f, 0);
+    m_Device->Clear(kGfxClearAll, kSharedDeviceCasesGreen, 1.0f, 0);
     uint8_t pixel[4] = {};
     ASSERT_TRUE(m_Device->CaptureScreenshot(8, 8, 1, 1, pixel));
     EXPECT_EQ(0, pixel[0]);

@@ -11,7 +11,7 @@
 
 namespace
 {
-const bool gRegistered = [] {
+const bool gSceneUtilityBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
     return true;
 }();

@@ -29,7 +29,7 @@
 
 namespace
 {
-void RegisterClassesWithTextures()
+void WWWBindingsRegisterClassesWithTextures()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
@@ -64,7 +64,7 @@ public:
 class WWWBindingsTest : public ::testing::Test
 {
 protected:
-    WWWBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &RegisterClassesWithTextures)
+    WWWBindingsTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false, &WWWBindingsRegisterClassesWithTextures)
     {
         RegisterShellBindings();
         InstallWWWTransport();
