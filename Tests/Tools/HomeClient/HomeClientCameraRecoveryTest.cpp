@@ -5,7 +5,7 @@
 
 #include "HomeClientRun.h"
 
-namespace
+namespace home_client_camera_recovery
 {
 using namespace homeclient;
 
@@ -120,4 +120,4 @@ TEST_F(HomeClientCameraRecovery, TheWidgetDropsTheOversizePartAndTheStallAndShow
     EXPECT_GT(lightest - darkest, 20) << "no stream picture in the camera element";
 }
 
-} // namespace
+} // namespace home_client_camera_recovery

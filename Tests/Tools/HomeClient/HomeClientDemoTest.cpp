@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace
+namespace home_client_demo
 {
 using namespace homeclient;
 
@@ -228,4 +228,4 @@ TEST_F(HomeClientDemo, EachElementKindTappedOnceSendsWhatItsWidgetSends)
     EXPECT_EQ(expected, sent) << run->playerOutput;
 }
 
-} // namespace
+} // namespace home_client_demo

@@ -8,7 +8,7 @@
 
 #include "Tools/HomeServer/Md5.h"
 
-namespace
+namespace home_client_faults
 {
 using namespace homeclient;
 
@@ -724,4 +724,4 @@ TEST_F(HomeClientCorrectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileSt
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
     ExpectPlanShown(*run);
 }
-} // namespace
+} // namespace home_client_faults

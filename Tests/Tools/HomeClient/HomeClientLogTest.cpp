@@ -7,7 +7,7 @@
 
 #include <regex>
 
-namespace
+namespace home_client_log
 {
 using namespace homeclient;
 
@@ -110,4 +110,4 @@ TEST_F(HomeClientLog, AFailedConnectionNamesItsReason)
     const std::string line = log.substr(at, log.find('\n', at) - at);
     EXPECT_EQ("Home: session state ConnectFailed: Connection refused", line);
 }
-} // namespace
+} // namespace home_client_log

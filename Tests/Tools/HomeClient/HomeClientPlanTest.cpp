@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace home_client_plan
 {
 using namespace homeclient;
 
@@ -457,4 +457,4 @@ TEST_F(HomeClientPlan, DragMovesThePictureWithTheFingerAndAPinchZoomsIt)
     const std::array<int, 3> around = run->picture.At(mark.left - 30, (mark.top + mark.bottom) / 2);
     EXPECT_GT(around[2] - around[0], 60) << around[0] << " " << around[1] << " " << around[2];
 }
-} // namespace
+} // namespace home_client_plan

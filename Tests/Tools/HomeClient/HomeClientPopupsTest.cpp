@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-namespace
+namespace home_client_popups
 {
 using namespace homeclient;
 
@@ -471,4 +471,4 @@ TEST_F(HomeClientPopups, TheLevelAndTabNamesAreDrawnBelowTheirButtons)
     for (const Name& n : names)
         EXPECT_GE(StandingOut(plainResult->picture, n.box), 10u) << n.what;
 }
-} // namespace
+} // namespace home_client_popups

@@ -6,7 +6,7 @@
 
 #include "HomeClientRun.h"
 
-namespace
+namespace home_client_run
 {
 using namespace homeclient;
 
@@ -410,4 +410,4 @@ TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
     for (int channel : p.At(at.x, at.y))
         EXPECT_NEAR(kDemoSnapshotGrey, channel, 6);
 }
-} // namespace
+} // namespace home_client_run

@@ -41,7 +41,6 @@ protected:
 
 const char* const kThree[] = {"0 1 0 0", "1 0 0 1", "2 0 1 0"};
 #define THREE_LOOKS {kThree[0], kThree[1], kThree[2]}
-const char* const kLook1 = "(0,0,1,1) (0,0) | (1,0,0,1) | False";
 
 TEST_F(Lists, SelectorSendsARepeatedChoiceOnlyWhenForcedAndIgnoresAFlaggedCarrier)
 {

@@ -10,8 +10,7 @@ namespace
 {
 using varav::homeserver::EncodeFrame;
 
-// Look 0 red, the carrier grey with black text between captures and while it waits.
-const char* const kLook0 = "(1,0,0,1) (1,0) | (0,0,1,1) | False";
+// Look 0 red (kLook0), the carrier grey with black text between captures and while it waits.
 
 class Numbers : public PopupWorld
 {

@@ -12,9 +12,6 @@ class Popups : public PopupWorld
 {
 };
 
-// Look 0 red, look 1 blue, the carrier grey with black text between captures.
-const char* const kLook0 = "(1,0,0,1) (1,0) | (0,0,1,1) | False";
-const char* const kLook1 = "(0,0,1,1) (0,0) | (1,0,0,1) | False";
 
 TEST_F(Popups, ColourWidgetSendsTheBlackButtonOnceAndFollowsAReceivedColourWithoutEchoingIt)
 {

@@ -13,6 +13,10 @@
 
 namespace home_tests
 {
+// What a widget shows in look 0 (red) and look 1 (blue), the carrier grey with black text between captures.
+inline constexpr const char* kLook0 = "(1,0,0,1) (1,0) | (0,0,1,1) | False";
+inline constexpr const char* kLook1 = "(0,0,1,1) (0,0) | (1,0,0,1) | False";
+
 inline constexpr uint32_t kFirstId = 4660;
 inline constexpr uint32_t kSecondId = 4661;
 

@@ -22,8 +22,6 @@ constexpr size_t kElement55 = 1 + 55 * 4;  // Wednesday 07:00
 constexpr const char* kWednesday = "2026-12-16";
 
 // Looks 0-4 red, blue, green, yellow, cyan; the carrier grey with black text between captures.
-const char* const kLook0 = "(1,0,0,1) (1,0) | (0,0,1,1) | False";
-const char* const kLook1 = "(0,0,1,1) (0,0) | (1,0,0,1) | False";
 #define FIVE_LOOKS {"0 1 0 0", "1 0 0 1", "2 0 1 0", "3 1 1 0", "4 0 1 1"}
 
 std::vector<uint8_t> Program(uint8_t on, size_t setPoints, float (*value)(size_t))
