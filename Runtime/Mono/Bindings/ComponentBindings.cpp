@@ -21,7 +21,7 @@ VARAV_RAISES_MANAGED_EXCEPTION Component& ComponentOrThrow(MonoObject* self)
     return ScriptingObjectToObject<Component>::GetOrThrow(self);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION GameObject& GameObjectOrThrow(MonoObject* self)
+VARAV_RAISES_MANAGED_EXCEPTION GameObject& AttachedGameObjectOrThrow(MonoObject* self)
 {
     GameObject* gameObject = ComponentOrThrow(self).GetGameObjectPtr();
     if (gameObject == nullptr)
@@ -36,30 +36,30 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Component_InternalGetGameObject(MonoO
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Component_InternalGetTransform(MonoObject* self)
 {
-    return ShortcutComponent(GameObjectOrThrow(self), Varav::kTransformClassID, true);
+    return ShortcutComponent(AttachedGameObjectOrThrow(self), Varav::kTransformClassID, true);
 }
 
 template <int Index>
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Component_Shortcut(MonoObject* self)
 {
     const ShortcutProperty& property = kShortcutProperties[Index];
-    return ShortcutComponent(GameObjectOrThrow(self), property.classID, property.exact);
+    return ShortcutComponent(AttachedGameObjectOrThrow(self), property.classID, property.exact);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentOfManagedType(GameObjectOrThrow(self), type);
+    return GetComponentOfManagedType(AttachedGameObjectOrThrow(self), type);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
 {
-    return CollectComponentsOfManagedType(GameObjectOrThrow(self), type, false, false, true, false);
+    return CollectComponentsOfManagedType(AttachedGameObjectOrThrow(self), type, false, false, true, false);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self,
                                                                                       MonoReflectionType* type)
 {
-    return CollectComponentsOfManagedType(GameObjectOrThrow(self), type, true, false, true, false);
+    return CollectComponentsOfManagedType(AttachedGameObjectOrThrow(self), type, true, false, true, false);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION mono_bool Component_get_active(MonoObject* self)
@@ -70,7 +70,7 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool Component_get_active(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION void Component_set_active(MonoObject* self, mono_bool active)
 {
-    GameObject& gameObject = GameObjectOrThrow(self);
+    GameObject& gameObject = AttachedGameObjectOrThrow(self);
     if (active != 0)
         gameObject.Activate();
     else
@@ -79,36 +79,36 @@ VARAV_RAISES_MANAGED_EXCEPTION void Component_set_active(MonoObject* self, mono_
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* Component_get_tag(MonoObject* self)
 {
-    return TagName(GameObjectOrThrow(self));
+    return TagName(AttachedGameObjectOrThrow(self));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Component_set_tag(MonoObject* self, MonoString* tag)
 {
-    GameObject& gameObject = GameObjectOrThrow(self);
+    GameObject& gameObject = AttachedGameObjectOrThrow(self);
     SetTag(gameObject, TagFromName(tag));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION mono_bool Component_CompareTag(MonoObject* self, MonoString* tag)
 {
     const int number = TagFromName(tag);
-    return GameObjectOrThrow(self).GetTag() == number;
+    return AttachedGameObjectOrThrow(self).GetTag() == number;
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Component_SendMessage(MonoObject* self, MonoString* method, MonoObject* value, int)
 {
-    SendScriptMessageToGameObject(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+    SendScriptMessageToGameObject(AttachedGameObjectOrThrow(self), ManagedStringToEngineString(method), value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Component_SendMessageUpwards(MonoObject* self, MonoString* method,
                                                                 MonoObject* value, int)
 {
-    SendScriptMessageUpwards(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+    SendScriptMessageUpwards(AttachedGameObjectOrThrow(self), ManagedStringToEngineString(method), value);
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Component_BroadcastMessage(MonoObject* self, MonoString* method,
                                                               MonoObject* value, int)
 {
-    BroadcastScriptMessage(GameObjectOrThrow(self), ManagedStringToEngineString(method), value);
+    BroadcastScriptMessage(AttachedGameObjectOrThrow(self), ManagedStringToEngineString(method), value);
 }
 
 void RegisterComponentCall(const char* name, const void* function)
