@@ -150,6 +150,15 @@ std::string PlanVariant()
         return std::string();
     bedroom.replace(listStart, listEnd - listStart, "[]");
     plan.replace(start, end - start, bedroom);
+    // The tabs take the level buttons' light tint, so the orange highlight shows through their
+    // half-transparent look as it does through the level buttons'.
+    auto colour = [](int r, int g, int b) {
+        return "{\"" + std::string(link::PlanKeyRed) + "\":" + std::to_string(r) + ",\"" + std::string(link::PlanKeyGreen) +
+               "\":" + std::to_string(g) + ",\"" + std::string(link::PlanKeyBlue) + "\":" + std::to_string(b) + "}";
+    };
+    const std::string tab = colour(90, 120, 210), light = colour(235, 240, 250);
+    for (size_t at = plan.find(tab); at != std::string::npos; at = plan.find(tab, at + light.size()))
+        plan.replace(at, tab.size(), light);
     return plan;
 }
 
