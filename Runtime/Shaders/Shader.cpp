@@ -153,6 +153,11 @@ void Shader::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+// The stored form's readers and writers are named here, so they exist however the object's own
+// serialization entry points get inlined.
+template void Shader::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+template void Shader::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+
 bool Shader::OwnsCompiledShader() const
 {
     return m_Compiled != nullptr && m_Compiled != gErrorForm;
