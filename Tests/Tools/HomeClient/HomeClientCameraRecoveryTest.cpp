@@ -57,13 +57,7 @@ protected:
         run = RunHomeClient(options);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    static void TearDownTestSuite()
-    {
-        if (run != nullptr && !run->root.empty())
-            fs::remove_all(run->root);
-        delete run;
-        run = nullptr;
-    }
+    static void TearDownTestSuite() { RemoveRun(run); }
     static RunResults* run;
     static double seconds;
 };

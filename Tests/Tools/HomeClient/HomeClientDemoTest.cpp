@@ -186,13 +186,7 @@ protected:
         };
         run = RunHomeClient(options);
     }
-    static void TearDownTestSuite()
-    {
-        if (run != nullptr && !run->root.empty())
-            fs::remove_all(run->root);
-        delete run;
-        run = nullptr;
-    }
+    static void TearDownTestSuite() { RemoveRun(run); }
     static RunResults* run;
 };
 RunResults* HomeClientDemo::run = nullptr;

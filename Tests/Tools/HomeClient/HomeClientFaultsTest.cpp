@@ -237,14 +237,6 @@ std::string LastShown(const RunResults& run, int& lines)
     return joined;
 }
 
-void RemoveRun(RunResults*& run)
-{
-    if (run != nullptr && !run->root.empty())
-        fs::remove_all(run->root);
-    delete run;
-    run = nullptr;
-}
-
 // ---- a broken installed configuration ---------------------------------------------------------
 
 // The installed configuration was cut to 30,000 bytes while its record still names its digest.

@@ -25,15 +25,8 @@ class HomeClientLog : public ::testing::Test
 protected:
     static void TearDownTestSuite()
     {
-        Drop(shown);
-        Drop(refused);
-    }
-    static void Drop(RunResults*& run)
-    {
-        if (run != nullptr && !run->root.empty())
-            fs::remove_all(run->root);
-        delete run;
-        run = nullptr;
+        RemoveRun(shown);
+        RemoveRun(refused);
     }
     static RunResults* shown;
     static RunResults* refused;

@@ -346,10 +346,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (run != nullptr && !run->root.empty())
-            fs::remove_all(run->root);
-        delete run;
-        run = nullptr;
+        RemoveRun(run);
         if (!folder.empty())
             fs::remove_all(folder);
     }

@@ -456,6 +456,15 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     return result;
 }
 
+// Ends a suite's run: its folder and what it left go.
+inline void RemoveRun(RunResults*& run)
+{
+    if (run != nullptr && !run->root.empty())
+        fs::remove_all(run->root);
+    delete run;
+    run = nullptr;
+}
+
 inline size_t CountOf(const std::string& text, const std::string& part)
 {
     size_t count = 0;

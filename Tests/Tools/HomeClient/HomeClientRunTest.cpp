@@ -50,13 +50,7 @@ protected:
         options.push = push;
         return RunHomeClient(options);
     }
-    static void TearDownTestSuite()
-    {
-        if (run != nullptr && !run->root.empty())
-            fs::remove_all(run->root);
-        delete run;
-        run = nullptr;
-    }
+    static void TearDownTestSuite() { RemoveRun(run); }
     static size_t Count(const std::string& text, const std::string& part) { return CountOf(text, part); }
     static size_t FindIncoming(unsigned id, int type, size_t from = 0) { return FindIncomingIn(*run, id, type, from); }
 
