@@ -51,12 +51,6 @@ namespace VaravTests.Zorva
             return f;
         }
 
-        static string Md5Hex(byte[] data)
-        {
-            using (MD5 md5 = MD5.Create())
-                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
-        }
-
         // total < 0: no size frame.
         void Feed(string digest, long total, byte[][] pieces, byte endStatus)
         {
@@ -132,8 +126,8 @@ namespace VaravTests.Zorva
             var withEmpty = new[] { pieces[0], new byte[0], pieces[1], pieces[2] };
             var shortOfOne = new[] { pieces[0], pieces[1] };
             int shortLength = 30;
-            string good = Md5Hex(content);
-            string wrong = Md5Hex(new byte[1]);
+            string good = ConfigurationFiles.Md5Hex(content);
+            string wrong = ConfigurationFiles.Md5Hex(new byte[1]);
             var cases = new[]
             {
                 new { Name = "verified", Digest = good.ToUpperInvariant(), Total = (long)content.Length, Pieces = pieces, Status = (byte)0, State = EDownloadState.NoError, Received = content.Length, Installable = true, Text = "transfer ended" },

@@ -21,15 +21,9 @@ namespace VaravTests.Zorva
     {
         const int FileId = (int)EUqamMessage.ConfigurationFile;
 
-        static string Md5Hex(byte[] data)
-        {
-            using (MD5 md5 = MD5.Create())
-                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
-        }
-
         static string FileMd5(string path)
         {
-            return Md5Hex(File.ReadAllBytes(path));
+            return ConfigurationFiles.Md5Hex(File.ReadAllBytes(path));
         }
 
         static string TempPath(string stem)
@@ -173,14 +167,14 @@ namespace VaravTests.Zorva
                 using (var good = new HomeServerProcess())
                 {
                     var errors = new StringBuilder();
-                    Assert.AreEqual(0, RunConsoleClient(good, root, errors), errors.ToString());
+                    Assert.AreEqual(0, ConsoleClientProcess.Run(good, root, errors), errors.ToString());
                     port = good.Port;
                 }
                 string digest = FileMd5(installed);
                 using (var bad = HomeServerProcess.StartOnPort("--config-file " + garbage, port))
                 {
                     var errors = new StringBuilder();
-                    Assert.AreEqual(1, RunConsoleClient(bad, root, errors));
+                    Assert.AreEqual(1, ConsoleClientProcess.Run(bad, root, errors));
                     StringAssert.Contains("configuration refused: not a database", errors.ToString());
                     Assert.AreEqual(digest, FileMd5(installed));
                 }
@@ -190,34 +184,6 @@ namespace VaravTests.Zorva
                 File.Delete(garbage);
                 if (Directory.Exists(root))
                     Directory.Delete(root, true);
-            }
-        }
-
-        static int RunConsoleClient(HomeServerProcess server, string root, StringBuilder errors)
-        {
-            string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
-                "varav-client-console.exe");
-            var info = new ProcessStartInfo("mono", exe + " --host " + server.HostText + " --data " +
-                Path.Combine(root, "data") + " --keys " + Path.Combine(root, "keys") + " --seconds 30")
-            {
-                UseShellExecute = false,
-                RedirectStandardOutput = true,
-                RedirectStandardError = true,
-            };
-            using (Process p = Process.Start(info))
-            {
-                p.OutputDataReceived += (sender, e) => { };
-                p.ErrorDataReceived += (sender, e) =>
-                {
-                    if (e.Data != null)
-                        lock (errors)
-                            errors.AppendLine(e.Data);
-                };
-                p.BeginOutputReadLine();
-                p.BeginErrorReadLine();
-                Assert.IsTrue(p.WaitForExit(40000));
-                p.WaitForExit();
-                return p.ExitCode;
             }
         }
 
@@ -248,7 +214,7 @@ namespace VaravTests.Zorva
                     Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2), c.Name + ": " + string.Join(", ", h.Events));
                     string[] aside = Directory.GetFiles(h.DataFolder, "demo.config.db.broken-*");
                     Assert.AreEqual(1, aside.Length, c.Name);
-                    Assert.AreEqual(Md5Hex(broken), FileMd5(aside[0]), c.Name + ": the broken file is kept as it was");
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(broken), FileMd5(aside[0]), c.Name + ": the broken file is kept as it was");
                     Assert.AreEqual(good, FileMd5(installed), c.Name + ": downloaded again");
                     Assert.AreEqual(good, qorLocalDatabase.LoadStoredFile("demo").Digest, c.Name);
                     Assert.AreEqual(2, server.CountFrames('u', true, FileId), c.Name);

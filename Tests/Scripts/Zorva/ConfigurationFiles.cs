@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Security.Cryptography;
 using Mono.Data.Sqlite;
 using qor.Zorva;
 
@@ -10,6 +11,13 @@ namespace VaravTests.Zorva
     {
         public const string PlanText = "{\"plans\":[]}";
         const int PageSize = 4096;
+
+        /// <summary>The digest the server and the local database keep of a file: MD5, lower-case hex.</summary>
+        public static string Md5Hex(byte[] data)
+        {
+            using (MD5 md5 = MD5.Create())
+                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
+        }
 
         /// <summary>
         /// A database of exactly `pages` pages: the plan description and a block of random bytes

@@ -20,12 +20,6 @@ namespace VaravTests.Zorva
         const int DigestId = (int)EUqamMessage.ConfigurationDigest;
         const int FileId = (int)EUqamMessage.ConfigurationFile;
 
-        static string Md5Hex(byte[] data)
-        {
-            using (MD5 md5 = MD5.Create())
-                return BitConverter.ToString(md5.ComputeHash(data)).Replace("-", "").ToLowerInvariant();
-        }
-
         static List<int> UpstreamRequests(HomeServerProcess server)
         {
             var ids = new List<int>();
@@ -77,7 +71,7 @@ namespace VaravTests.Zorva
 
                 string path = h.ConfigurationPath("demo");
                 byte[] installed = File.ReadAllBytes(path);
-                string digest = Md5Hex(installed);
+                string digest = ConfigurationFiles.Md5Hex(installed);
                 Assert.AreEqual(h.Driver.ServerDigest, digest);
                 Assert.AreEqual(path, h.AvailablePaths[0]);
                 Assert.AreEqual("anna", h.AvailableUsers[0]);
@@ -184,14 +178,14 @@ namespace VaravTests.Zorva
                         h.PumpFor(0.1);
                         string path = h.ConfigurationPath("demo");
                         Assert.AreEqual(bytes, File.ReadAllBytes(path), c.Fault);
-                        Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, c.Fault);
+                        Assert.AreEqual(ConfigurationFiles.Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, c.Fault);
                         Assert.AreEqual(1, h.Count("available"), c.Fault);
                         TcpClientUqam.IDownloadConfiguration last = h.LastFinished;
                         Assert.AreEqual((int)EDownloadState.NoError, last.State, c.Fault);
                         Assert.AreEqual(c.Status, last.Status, c.Fault);
                         Assert.AreEqual(bytes.Length, last.Total, c.Fault);
                         Assert.AreEqual(bytes.Length, last.Received, c.Fault);
-                        Assert.AreEqual(Md5Hex(bytes), last.Digest, c.Fault);
+                        Assert.AreEqual(ConfigurationFiles.Md5Hex(bytes), last.Digest, c.Fault);
                         Assert.IsEmpty(TemporaryFiles(h.DataFolder), c.Fault);
 
                         h.Driver.Connect(server.HostText, 18000, "anna", "pw");
@@ -277,7 +271,7 @@ namespace VaravTests.Zorva
                 Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 2, 30), string.Join(", ", h.Events));
                 byte[] updated = File.ReadAllBytes(path);
                 Assert.AreNotEqual(original, updated);
-                Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                Assert.AreEqual(ConfigurationFiles.Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
                 Assert.IsEmpty(TemporaryFiles(h.DataFolder));
             }
         }
@@ -299,7 +293,7 @@ namespace VaravTests.Zorva
                 Assert.IsFalse(h.Downloads[h.Downloads.Count - 1].IsComplete, "still downloading");
                 h.Driver.Disconnect();
                 Assert.AreEqual(original, File.ReadAllBytes(path));
-                Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                Assert.AreEqual(ConfigurationFiles.Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
                 Assert.IsEmpty(TemporaryFiles(h.DataFolder), "the cut download's file goes with it");
 
                 h.Driver.Connect(server.HostText, 18000, "anna", "pw");
@@ -366,48 +360,6 @@ namespace VaravTests.Zorva
             }
         }
 
-        static Process StartConsoleClient(HomeServerProcess server, string root, StringBuilder errors = null)
-        {
-            string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
-                "varav-client-console.exe");
-            Assert.IsTrue(File.Exists(exe), exe);
-            var info = new ProcessStartInfo("mono", exe + " --host " + server.HostText + " --data " +
-                Path.Combine(root, "data") + " --keys " + Path.Combine(root, "keys") + " --seconds 30")
-            {
-                UseShellExecute = false,
-                RedirectStandardOutput = true,
-                RedirectStandardError = true,
-            };
-            Process p = Process.Start(info);
-            p.OutputDataReceived += (sender, e) => { };
-            p.ErrorDataReceived += (sender, e) =>
-            {
-                if (errors != null && e.Data != null)
-                    lock (errors)
-                        errors.AppendLine(e.Data);
-            };
-            p.BeginOutputReadLine();
-            p.BeginErrorReadLine();
-            return p;
-        }
-
-        static int RunConsoleClient(HomeServerProcess server, string root, StringBuilder errors = null)
-        {
-            using (Process p = StartConsoleClient(server, root, errors))
-            {
-                Assert.IsTrue(p.WaitForExit(40000));
-                // The parameterless wait also waits for the redirected streams to be read to their end.
-                p.WaitForExit();
-                return p.ExitCode;
-            }
-        }
-
-        static void RunConsoleClientToSuccess(HomeServerProcess server, string root)
-        {
-            var errors = new StringBuilder();
-            Assert.AreEqual(0, RunConsoleClient(server, root, errors), errors.ToString());
-        }
-
         [Test]
         public void ConsoleClientExitCodeFollowsTheOutcome()
         {
@@ -421,12 +373,12 @@ namespace VaravTests.Zorva
                 using (var server = new HomeServerProcess("--config-file " + served +
                     " --download-piece-bytes 4096 --download-fault status --download-status 1 --download-fault-count 1"))
                 {
-                    RunConsoleClientToSuccess(server, root);
+                    ConsoleClientProcess.RunToSuccess(server, root);
                     Assert.AreEqual(bytes, File.ReadAllBytes(installed));
                     qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
-                    Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest);
 
-                    RunConsoleClientToSuccess(server, root);
+                    ConsoleClientProcess.RunToSuccess(server, root);
                     Assert.AreEqual(1, server.CountLines("download "), "the second run finds the file current");
 
                     int revision = 2;
@@ -440,10 +392,10 @@ namespace VaravTests.Zorva
                         revision++;
 
                         var errors = new StringBuilder();
-                        Assert.AreEqual(1, RunConsoleClient(server, root, errors), fault);
+                        Assert.AreEqual(1, ConsoleClientProcess.Run(server, root, errors), fault);
                         StringAssert.StartsWith("no configuration installed: ", errors.ToString(), fault);
                         Assert.AreEqual(bytes, File.ReadAllBytes(installed), fault);
-                        Assert.AreEqual(Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, fault);
+                        Assert.AreEqual(ConfigurationFiles.Md5Hex(bytes), qorLocalDatabase.LoadStoredFile("demo").Digest, fault);
                         Assert.IsEmpty(TemporaryFiles(data), fault);
                     }
                     // The simulator's line of the last download can still be in its pipe when the client exits.
@@ -471,14 +423,14 @@ namespace VaravTests.Zorva
             {
                 using (var server = new HomeServerProcess("--download-piece-bytes 256 --download-gap-ms 20"))
                 {
-                    RunConsoleClientToSuccess(server, root);
+                    ConsoleClientProcess.RunToSuccess(server, root);
                     byte[] original = File.ReadAllBytes(installed);
                     qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
-                    Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
 
                     server.Command("config-revision 2");
                     Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("configuration revision 2") == 1, 20));
-                    using (Process p = StartConsoleClient(server, root))
+                    using (Process p = ConsoleClientProcess.Start(server, root))
                     {
                         Assert.IsTrue(HomeServerProcess.WaitFor(() => File.Exists(temporary) && new FileInfo(temporary).Length > 1024, 20));
                         p.Kill();
@@ -486,12 +438,12 @@ namespace VaravTests.Zorva
                     }
                     Assert.Less(new FileInfo(temporary).Length, original.Length);
                     Assert.AreEqual(original, File.ReadAllBytes(installed));
-                    Assert.AreEqual(Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(original), qorLocalDatabase.LoadStoredFile("demo").Digest);
 
-                    RunConsoleClientToSuccess(server, root);
+                    ConsoleClientProcess.RunToSuccess(server, root);
                     byte[] updated = File.ReadAllBytes(installed);
                     Assert.AreNotEqual(original, updated);
-                    Assert.AreEqual(Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(updated), qorLocalDatabase.LoadStoredFile("demo").Digest);
                     Assert.IsEmpty(TemporaryFiles(data), "the next run removed the stale file");
                 }
             }

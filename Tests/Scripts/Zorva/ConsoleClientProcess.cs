@@ -1,0 +1,74 @@
+using System;
+using System.Diagnostics;
+using System.IO;
+using System.Text;
+using NUnit.Framework;
+
+namespace VaravTests.Zorva
+{
+    /// <summary>
+    /// The built console client (varav-client-console) as a child process against a simulator, with
+    /// its standard error for the caller and its standard output kept to explain a run that outlives
+    /// its time.
+    /// </summary>
+    public static class ConsoleClientProcess
+    {
+        // The client gives up after --seconds; the wait allows for a loaded machine on top.
+        const int ClientSeconds = 30;
+        const int WaitMilliseconds = (ClientSeconds + 30) * 1000;
+
+        public static Process Start(HomeServerProcess server, string root, StringBuilder errors = null,
+            StringBuilder output = null)
+        {
+            string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
+                "varav-client-console.exe");
+            Assert.IsTrue(File.Exists(exe), exe);
+            var info = new ProcessStartInfo("mono", exe + " --host " + server.HostText + " --data " +
+                Path.Combine(root, "data") + " --keys " + Path.Combine(root, "keys") + " --seconds " + ClientSeconds)
+            {
+                UseShellExecute = false,
+                RedirectStandardOutput = true,
+                RedirectStandardError = true,
+            };
+            Process p = Process.Start(info);
+            p.OutputDataReceived += (sender, e) => Append(output, e.Data);
+            p.ErrorDataReceived += (sender, e) => Append(errors, e.Data);
+            p.BeginOutputReadLine();
+            p.BeginErrorReadLine();
+            return p;
+        }
+
+        /// <summary>The client's exit code; a client that never exits is killed and fails the test with what it printed.</summary>
+        public static int Run(HomeServerProcess server, string root, StringBuilder errors = null)
+        {
+            var output = new StringBuilder();
+            using (Process p = Start(server, root, errors, output))
+            {
+                if (!p.WaitForExit(WaitMilliseconds))
+                {
+                    p.Kill();
+                    p.WaitForExit();
+                    lock (output)
+                        Assert.Fail("the console client did not exit within " + WaitMilliseconds / 1000 + " s:\n" + output);
+                }
+                // The parameterless wait also waits for the redirected streams to be read to their end.
+                p.WaitForExit();
+                return p.ExitCode;
+            }
+        }
+
+        public static void RunToSuccess(HomeServerProcess server, string root)
+        {
+            var errors = new StringBuilder();
+            Assert.AreEqual(0, Run(server, root, errors), errors.ToString());
+        }
+
+        static void Append(StringBuilder to, string line)
+        {
+            if (to == null || line == null)
+                return;
+            lock (to)
+                to.AppendLine(line);
+        }
+    }
+}
