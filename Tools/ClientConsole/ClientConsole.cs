@@ -23,6 +23,17 @@ public static class ClientConsole
 
     public static int Main(string[] args)
     {
+        int code = Run(args);
+        Console.Out.Flush();
+        Console.Error.Flush();
+        // Returning from Main lets the runtime wait, now and then for up to a minute, for an idle
+        // thread-pool thread of the closed sockets to retire; a finished client has nothing left to wait for.
+        Environment.Exit(code);
+        return code;
+    }
+
+    static int Run(string[] args)
+    {
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
         bool saveOnly = false;
