@@ -22,5 +22,7 @@ public interface qorIZorvaScenePlantController
     void Unload();
     void HandleFrame(IFrame frame);
     void RequestValues();
+    /// <summary>The session is down: the values shown are drawn as out of date until they come again.</summary>
+    void ShowValuesStale();
     void SetPaused(bool paused);
 }

@@ -257,12 +257,13 @@ public partial class qorZorvaFloorPlanController
                    int mode, List<JSONNode> states, Action<int> beforeCapture)
     {
         parts.Support.Mode = mode;
-        Bind(parts.Binding, definition, id);
+        Bind(parts.Binding, definition, id, button);
         CaptureStates(parts, resources, button, states, beforeCapture);
     }
 
-    void Bind(qorIZorvaParameterController binding, JSONNode definition, int id)
+    void Bind(qorIZorvaParameterController binding, JSONNode definition, int id, qorIGui3dButtonController button)
     {
+        elementOfBinding[binding] = button.GetItem().GetGameObject();
         binding.ParameterId = id;
         binding.ForceSend = qorZorvaPlanReading.Boolean(definition, ServerLinkConstants.PlanKeyForceSend);
         binding.Label = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyLabel);
@@ -329,7 +330,7 @@ public partial class qorZorvaFloorPlanController
                 if (qorZorvaPlanReading.Has(entry, ServerLinkConstants.PlanKindSwitch))
                 {
                     int switchId = qorZorvaPlanReading.Integer(entry, ServerLinkConstants.PlanKindSwitch);
-                    Bind(parts.Binding, definition, switchId);
+                    Bind(parts.Binding, definition, switchId, button);
                     JSONNode looks;
                     if (dimmer != null && definitions.TryGetValue(switchId.ToString(CultureInfo.InvariantCulture), out looks))
                     {
@@ -341,7 +342,7 @@ public partial class qorZorvaFloorPlanController
                     }
                 }
                 else if (qorZorvaPlanReading.Has(entry, ServerLinkConstants.PlanKeyGroupLevel))
-                    Bind(parts.SecondBinding, definition, qorZorvaPlanReading.Integer(entry, ServerLinkConstants.PlanKeyGroupLevel));
+                    Bind(parts.SecondBinding, definition, qorZorvaPlanReading.Integer(entry, ServerLinkConstants.PlanKeyGroupLevel), button);
             }
         }
         else if (option == ServerLinkConstants.PlanKindTwoCommands)
@@ -351,9 +352,9 @@ public partial class qorZorvaFloorPlanController
             if (group.Count >= 2)
             {
                 if (group[0] != null)
-                    Bind(parts.Binding, definition, EntryNumber(group[0]));
+                    Bind(parts.Binding, definition, EntryNumber(group[0]), button);
                 if (group[1] != null)
-                    Bind(parts.SecondBinding, definition, EntryNumber(group[1]));
+                    Bind(parts.SecondBinding, definition, EntryNumber(group[1]), button);
             }
         }
         else

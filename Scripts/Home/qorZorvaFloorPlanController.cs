@@ -20,6 +20,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     const string CellCommandLogPrefix = "floor plan: a cell command could not be followed: ";
     const string NotACellCommandText = "the text is no JSON object";
     const string BindingLogPrefix = "floor plan: a binding failed on a frame: ";
+    const string StaleLogPrefix = "floor plan: ";
+    const string StaleLogSuffix = " element(s) drawn as out of date";
     // The cell report's text before each number and after the last: the client and the server agree on them.
     const string CellLevelText = ServerLinkConstants.CellReportLevel;
     const string CellAreaText = ServerLinkConstants.CellReportArea;
@@ -64,6 +66,10 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         new Dictionary<qorIGui3dTabListController, List<qorIGui3dItem>>();
     qorIGui3dItem planButtonRow;
     bool screenSubscribed;
+    // Each device element's carrier by its bindings, and the elements drawn as out of date while
+    // the session is down, each until a value of its parameters comes again.
+    readonly Dictionary<qorIZorvaParameterController, GameObject> elementOfBinding = new Dictionary<qorIZorvaParameterController, GameObject>();
+    readonly HashSet<GameObject> staleElements = new HashSet<GameObject>();
 
     public ScenePlanCellCallback CellChanged { get { return cellChanged; } set { cellChanged = value; } }
     public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
@@ -180,6 +186,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                         ParameterFrameHandler handler = binding.FrameHandler;
                         if (handler != null)
                             handler(frame);
+                        if (staleElements.Count > 0)
+                            ShowCurrent(binding);
                     }
                     catch (Exception e)
                     {
@@ -208,6 +216,51 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         {
             qorUtility.Log(LogPrefix + e);
         }
+    }
+
+    /// <summary>
+    /// The session is down: every device element is drawn as out of date until a value of its
+    /// parameters comes again, and a value sent but not answered gives way to the server's last one,
+    /// since no answer can come for it now.
+    /// </summary>
+    public void ShowValuesStale()
+    {
+        try
+        {
+            int marked = 0;
+            foreach (KeyValuePair<qorIZorvaParameterController, GameObject> entry in
+                     new List<KeyValuePair<qorIZorvaParameterController, GameObject>>(elementOfBinding))
+            {
+                qorZorvaParameterBinding binding = entry.Key as qorZorvaParameterBinding;
+                if (binding != null)
+                    binding.RestoreIfUnanswered();
+                if (staleElements.Add(entry.Value))
+                {
+                    qorZorvaParameterStaleLook.Show(entry.Value, true);
+                    marked++;
+                }
+            }
+            if (marked > 0)
+                qorUtility.Log(StaleLogPrefix + marked.ToString(System.Globalization.CultureInfo.InvariantCulture) + StaleLogSuffix);
+        }
+        catch (Exception e)
+        {
+            qorUtility.Log(LogPrefix + e);
+        }
+    }
+
+    /// <summary>Whether the element is drawn as out of date.</summary>
+    public bool ShowsStale(GameObject element)
+    {
+        return element != null && staleElements.Contains(element);
+    }
+
+    // A value of the binding's parameter came: its element is up to date again.
+    void ShowCurrent(qorIZorvaParameterController binding)
+    {
+        GameObject element;
+        if (elementOfBinding.TryGetValue(binding, out element) && staleElements.Remove(element))
+            qorZorvaParameterStaleLook.Show(element, false);
     }
 
     /// <summary>The session's driver while it is connected, else none.</summary>
@@ -313,6 +366,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 beaconReceiver = null;
             }
             bindingsById.Clear();
+            elementOfBinding.Clear();
+            staleElements.Clear();
             valueIds.Clear();
             positionIds.Clear();
             planDescription = "";

@@ -304,12 +304,15 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         OpenFloorPlan(path, user);
     }
 
-    // The values on the plan are what they were when the session was lost, or older.
+    // The values on the plan are what they were when the session was lost, or older; while no
+    // session stands the plan draws them so too.
     void MarkOutOfDate(string reason)
     {
         planOutOfDate = true;
         qorUtility.Log(StatusLog + qorZorvaClientConstants.StatusOutOfDateText + reason);
         session.ShowOutOfDate(reason);
+        if (!Driver.IsConnected)
+            floorPlan.Controller.ShowValuesStale();
     }
 
     public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
@@ -366,6 +369,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         qorGui3dFactory.HideModalShade();
         qorGui3dFactory.HideMessageOverlay(false);
         plan.RequestValues();
+        // A plan opened without a session, or one that lost it while loading, has no value of now.
+        if (!Driver.IsConnected)
+            plan.ShowValuesStale();
     }
 
     public void OnPlanButtonPressed(qorIZorvaScenePlantController plan)

@@ -7,12 +7,17 @@ using qor.Zorva;
 /// </summary>
 public class qorZorvaParameterBinding : qorIZorvaParameterController
 {
+    const string RestoreLogPrefix = "parameter binding: the last value could not be shown again, id ";
+
     qorIZorvaSessionController sessionController;
     string label = "";
     ParameterFrameHandler frameHandler;
     int parameterId;
     bool forceSend;
     bool pending = true;
+    // The last frame of the parameter: the value the widget goes back to when one of its own could
+    // not reach the server. Frames are not reused once delivered.
+    IFrame lastFrame;
 
     public qorZorvaParameterBinding()
     {
@@ -45,7 +50,8 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
 
     // Each send is dropped without a session; with one it queues a command frame under the
     // parameter's id and waits for the answer. A send while the session is down is dropped too,
-    // with the resident told: no answer could end the wait, and the widget would stay dimmed.
+    // with the resident told and the widget put back to its value: no answer could end the wait,
+    // and the widget would stay dimmed, or show a value the installation never took.
     TcpClientUqam Prepare()
     {
         if (sessionController == null)
@@ -55,51 +61,110 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
             return null;
         if (!driver.IsConnected)
         {
-            driver.ShowNotice(qorZorvaClientConstants.StatusNotSentText);
+            NotSent(driver);
             return null;
         }
         pending = true;
         return driver.SessionClient;
     }
 
+    // The session client drops a frame quietly when the session went down between the check above
+    // and the send; the frame is taken as lost then.
+    void Sent()
+    {
+        DriverUqam driver = sessionController != null ? sessionController.Driver : null;
+        if (driver != null && !driver.IsConnected)
+            NotSent(driver);
+    }
+
+    void NotSent(DriverUqam driver)
+    {
+        driver.ShowNotice(qorZorvaClientConstants.StatusNotSentText);
+        RestoreLastValue();
+    }
+
     public void SendString(string value)
     {
         TcpClientUqam client = Prepare();
-        if (client != null)
-            client.SendStringValue(parameterId, value, false);
+        if (client == null)
+            return;
+        client.SendStringValue(parameterId, value, false);
+        Sent();
     }
 
     public void SendFloat(float value)
     {
         TcpClientUqam client = Prepare();
-        if (client != null)
-            client.SendFloatValue(parameterId, value, false);
+        if (client == null)
+            return;
+        client.SendFloatValue(parameterId, value, false);
+        Sent();
     }
 
     public void SendByte(byte value)
     {
         TcpClientUqam client = Prepare();
-        if (client != null)
-            client.SendByteValue(parameterId, value, false);
+        if (client == null)
+            return;
+        client.SendByteValue(parameterId, value, false);
+        Sent();
     }
 
     public void SendBytes(byte[] value)
     {
         TcpClientUqam client = Prepare();
-        if (client != null)
-            client.SendBytesValue(parameterId, value, false);
+        if (client == null)
+            return;
+        client.SendBytesValue(parameterId, value, false);
+        Sent();
     }
 
     public void SendUInt32(uint value)
     {
         TcpClientUqam client = Prepare();
-        if (client != null)
-            client.SendUInt32Value(parameterId, value, false);
+        if (client == null)
+            return;
+        client.SendUInt32Value(parameterId, value, false);
+        Sent();
+    }
+
+    /// <summary>
+    /// Hands the widget the value the server last gave again, which ends any wait: the widget shows
+    /// that value as if it had just come, its pop-ups too, and sends nothing back. False, and the
+    /// widget left as it is, when the server never gave one: the widget goes on waiting for it.
+    /// </summary>
+    public bool RestoreLastValue()
+    {
+        IFrame frame = lastFrame;
+        if (frame == null)
+            return false;
+        pending = false;
+        ParameterFrameHandler handler = frameHandler;
+        try
+        {
+            if (handler != null)
+                handler(frame);
+        }
+        catch (System.Exception e)
+        {
+            qorUtility.Log(RestoreLogPrefix + parameterId + ": " + e);
+        }
+        return true;
+    }
+
+    /// <summary>
+    /// A request still unanswered when the session is lost is answered by nobody: the widget goes
+    /// back to the server's last value. True when it did.
+    /// </summary>
+    public bool RestoreIfUnanswered()
+    {
+        return pending && RestoreLastValue();
     }
 
     /// <summary>An answer or a flagged command ends the wait; queries and commands do not.</summary>
     public void OnFrame(IFrame frame)
     {
+        lastFrame = frame;
         int kind = frame.GetKind();
         if (kind == (int)EFrameKind.FlaggedCommand || kind == (int)EFrameKind.Answer)
             pending = false;

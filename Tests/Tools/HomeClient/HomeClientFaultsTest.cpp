@@ -165,7 +165,7 @@ void ExpectPlanShown(const RunResults& run, bool valuesAtZero = false)
 // The plan on the screen with no value answered: the kitchen's picture, and each element that dims
 // in the dimmed look of a value not known (the last look its states gave the carrier, which no
 // value has replaced), its colour faint over the picture behind it, nearer that look than the
-// picture is there, never the full one.
+// picture is there, never the full one; each that does not dim in that look greyed.
 void ExpectPlanShownStale(const RunResults& run)
 {
     ASSERT_TRUE(run.pictureRead);
@@ -177,9 +177,15 @@ void ExpectPlanShownStale(const RunResults& run)
     {
         const DemoElement& e = ElementNamed(checked.name);
         ASSERT_EQ(0, e.area) << checked.name;
-        if (!checked.dims)
-            continue;
         const Spot at = ElementColourSpot(e, p.height);
+        if (!checked.dims)
+        {
+            // Not dimmed, but greyed as a value that may be out of date.
+            const std::array<int, 3> seen = p.At(at.x, at.y), greyed = StaleColour(Rgb(e.states.back()));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(greyed[c], seen[c], 10) << checked.name << " channel " << c;
+            continue;
+        }
         // The area's picture is drawn at plan size: a plan position is a pixel of it.
         const std::array<int, 3> behind = kitchen.At(int(e.x + kDemoIconMargin * 0.6), int(e.y + e.height / 2.0));
         const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states.back());
@@ -575,16 +581,15 @@ TEST_F(HomeClientServerStoppedRun, TheValuesAreMarkedOutOfDateAndATapSaysItWasNo
     ASSERT_NE(std::string::npos, run->playerOutput.find("Home: plan ready"));
     EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: ")) << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find("not sent: not connected")) << run->playerOutput;
-    // The trigger (the coffee machine) is back in its own colour, not left in the dimmed look of a
-    // value sent and unanswered.
+    // The trigger (the coffee machine) is back in its own colour, greyed as a value that may be out
+    // of date, not left in the dimmed look of a value sent and unanswered.
     ASSERT_TRUE(run->pictureRead);
     const DemoElement& e = ElementNamed("Coffee");
     ASSERT_EQ(std::string(link::PlanKindTrigger), e.kind);
     const Spot at = ElementColourSpot(e, run->picture.height);
-    const std::array<int, 3> seen = run->picture.At(at.x, at.y);
-    EXPECT_NEAR(e.states[0].r, seen[0], 6);
-    EXPECT_NEAR(e.states[0].g, seen[1], 6);
-    EXPECT_NEAR(e.states[0].b, seen[2], 6);
+    const std::array<int, 3> seen = run->picture.At(at.x, at.y), greyed = StaleColour(Rgb(e.states[0]));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(greyed[c], seen[c], 10) << "channel " << c;
     ExpectOrangeLabel(*run);
 }
 

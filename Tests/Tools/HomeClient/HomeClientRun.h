@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,6 +312,16 @@ inline const DemoPicture& DemoPictureNamed(const std::string& name)
 }
 
 inline std::array<int, 3> Rgb(DemoColour c) { return {c.r, c.g, c.b}; }
+
+// While its values may be out of date, the client mixes every look three quarters of the way to
+// mid grey: the colour in which a look of colour `c` is seen then.
+inline std::array<int, 3> StaleColour(const std::array<int, 3>& c)
+{
+    std::array<int, 3> greyed{};
+    for (int i = 0; i < 3; ++i)
+        greyed[i] = int(std::lround(c[i] * 0.25 + 127.5 * 0.75));
+    return greyed;
+}
 
 // A name the demo does not have is a failure of the case that asks, not a quiet stand-in.
 inline const DemoElement& ElementNamed(const std::string& name)

@@ -417,6 +417,49 @@ TEST_F(FloorPlan, WithoutAConnectionNothingIsSent)
     EXPECT_EQ("", Logs());
 }
 
+// While the session is down every device element is drawn greyed, its pop-up too, until a value
+// of its own parameter comes again; a value sent and not answered when the session went gives way
+// to the last one the server gave. Elements without a device widget are left alone.
+TEST_F(FloorPlan, WhileTheSessionIsDownTheElementsAreGreyedUntilTheirValuesComeAgain)
+{
+    Connect();
+    // The switch in button mode, where a click toggles it.
+    const std::string lamp = Replaced(Element("Lamp", "4660", 0, 0), "\"mode\":-1", "\"mode\":0");
+    const std::string json = Document(Level("G", Area("K", lamp + "," + Element("Door", "4661", 50, 0) + "," +
+                                                               Element("Note", "4662", 100, 0)) + "," + Area("L")),
+                                      Definition("4660", "switch") + "," + Definition("4661", "state display") + "," +
+                                          Definition("4662", "text"));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json, "home", true));
+    EXPECT_EQ("", F("Feed", "4660 2 3 0"));
+    EXPECT_EQ("", F("Feed", "4661 2 3 1"));
+    // The carrier, its text and the switch's hidden list with its one entry.
+    EXPECT_EQ("False 0/3 0/3", F("StaleLook", "Lamp"));
+    // The switch toggled on a server that no longer answers: the request waits.
+    server->SetMute(true);
+    F("Click", "Lamp");
+    ASSERT_TRUE(FramesUntil([&] { return !Received(4660).empty() && Received(4660).back().kind == kCommand; }));
+    EXPECT_EQ("1 True", F("WidgetValue", "Lamp"));
+
+    EXPECT_EQ("", F("Stale"));
+    EXPECT_EQ("True 3/3 3/3", F("StaleLook", "Lamp"));
+    EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Door"));
+    EXPECT_EQ("False 0/1 0/1", F("StaleLook", "Note"));
+    EXPECT_EQ("0 False", F("WidgetValue", "Lamp")) << "back to the server's last value, no longer waiting";
+    // Marking again changes nothing.
+    EXPECT_EQ("", F("Stale"));
+    EXPECT_EQ("True 3/3 3/3", F("StaleLook", "Lamp"));
+    EXPECT_EQ("0 False", F("WidgetValue", "Lamp"));
+
+    // The switch's value comes again: it alone is drawn plain.
+    EXPECT_EQ("", F("Feed", "4660 2 3 1"));
+    EXPECT_EQ("False 0/3 0/3", F("StaleLook", "Lamp"));
+    EXPECT_EQ("1 False", F("WidgetValue", "Lamp"));
+    EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Door"));
+    EXPECT_EQ("", F("Feed", "4661 3 3 0"));
+    EXPECT_EQ("False 0/1 0/1", F("StaleLook", "Door"));
+    Logs();
+}
+
 TEST_F(FloorPlan, APresenceElementReportsItsBeaconOnEveryRangingReport)
 {
     // The receiver object calls the real plugin; it starts and ends without regions.

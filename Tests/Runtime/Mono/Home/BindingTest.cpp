@@ -92,6 +92,31 @@ TEST_F(OnTheSimulator, AnUnwrittenParameterIsAnsweredInItsTablesType)
     EXPECT_EQ("False", Call("BindingCases", "Pending"));
 }
 
+// A value that cannot reach the server, or whose answer can no longer come, puts the widget back
+// to the server's last value; a binding that never had one goes on waiting.
+TEST_F(OnTheSimulator, AValueTheSessionCannotTakeGivesWayToTheServersLastOne)
+{
+    Connect();
+    Call("BindingCases", "Watch", "4670");
+    // Nothing came yet: there is nothing to go back to.
+    EXPECT_EQ("False True | ", Call("BindingCases", "Unanswered"));
+    EXPECT_EQ("True | ", Call("BindingCases", "SendAndWatch", "1"));
+    ASSERT_TRUE(FramesUntil([&] { return Call("BindingCases", "Pending") == "False"; }));
+    EXPECT_EQ("1", Call("BindingCases", "Handed"));
+    // Sent to a server that no longer answers, then the session is lost.
+    server->SetMute(true);
+    EXPECT_EQ("True | ", Call("BindingCases", "SendAndWatch", "0"));
+    ASSERT_TRUE(FramesUntil([&] { return Received(4670).size() == 2; }));
+    EXPECT_EQ("True False | 1", Call("BindingCases", "Unanswered"));
+    EXPECT_EQ("False False | ", Call("BindingCases", "Unanswered")) << "nothing waits any more";
+    // The server gone: a send is not made, the resident is told, and the widget shows the last value again.
+    server.reset();
+    ASSERT_TRUE(FramesUntil([&] { return Call("SessionCases", "Connected") == "False"; }));
+    Call("HomeRig", "TakeLogs");
+    EXPECT_EQ("False | 1", Call("BindingCases", "SendAndWatch", "0"));
+    EXPECT_NE(std::string::npos, Call("HomeRig", "TakeLogs").find("not sent: not connected"));
+}
+
 // The engine's notification of the application going to the background and coming back.
 void SendPause(bool paused)
 {

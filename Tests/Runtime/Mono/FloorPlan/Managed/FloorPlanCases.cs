@@ -233,6 +233,58 @@ namespace InteractionCases
             return null;
         }
 
+        // The session is down, as the home tells the plan.
+        public static string Stale()
+        {
+            Plan.ShowValuesStale();
+            return Events();
+        }
+
+        // "name": "drawn stale? greyed surfaces/surfaces shaded texts/texts" of the element and
+        // everything below it, hidden pop-ups too.
+        public static string StaleLook(string name)
+        {
+            GameObject o = Named(name);
+            int surfaces = 0, greyed = 0, texts = 0, shaded = 0;
+            foreach (Renderer drawn in o.GetComponentsDownwards<Renderer>(true))
+            {
+                Material m = drawn.material;
+                if (m.HasProperty("_TintColor"))
+                {
+                    surfaces++;
+                    greyed += m.GetColor("_TintColor") == qorZorvaParameterStaleLook.SurfaceTint ? 1 : 0;
+                }
+                else if (m.HasProperty("_Color"))
+                {
+                    texts++;
+                    shaded += m.GetColor("_Color") == qorZorvaParameterStaleLook.TextShade ? 1 : 0;
+                }
+            }
+            return Plan.ShowsStale(o) + " " + greyed + "/" + surfaces + " " + shaded + "/" + texts;
+        }
+
+        // "name": "value pending" of the element's widget: the state it holds and whether its binding waits.
+        public static string WidgetValue(string name)
+        {
+            foreach (MonoBehaviour b in Named(name).GetComponents<MonoBehaviour>())
+            {
+                System.Reflection.PropertyInfo p = b.GetType().GetProperty("Binding");
+                if (p == null)
+                    continue;
+                object value = null;
+                for (Type t = b.GetType(); t != null && value == null; t = t.BaseType)
+                {
+                    System.Reflection.FieldInfo f = t.GetField("value", System.Reflection.BindingFlags.NonPublic |
+                                                                         System.Reflection.BindingFlags.Instance |
+                                                                         System.Reflection.BindingFlags.DeclaredOnly);
+                    if (f != null)
+                        value = f.GetValue(b);
+                }
+                return value + " " + ((qorIZorvaParameterController)p.GetValue(b, null)).Pending;
+            }
+            return "none";
+        }
+
         public static string OverlayShown()
         {
             GameObject overlay = Named("MessageOverlay");

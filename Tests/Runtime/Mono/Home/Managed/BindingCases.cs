@@ -107,6 +107,43 @@ namespace InteractionCases
             return null;
         }
 
+        static readonly List<string> handed = new List<string>();
+
+        // "id": a binding under the id on the session, routed, whose chain writes down each value it
+        // is handed, as a widget would show it.
+        public static string Watch(string id)
+        {
+            binding = new qorZorvaParameterBinding();
+            binding.ParameterId = int.Parse(id);
+            binding.SessionController = SessionCases.Session.Controller;
+            binding.FrameHandler += frame => handed.Add(frame.GetValueString());
+            handed.Clear();
+            Route();
+            return null;
+        }
+
+        // The values the chain was handed since the last call.
+        public static string Handed()
+        {
+            string text = string.Join(" ", handed.ToArray());
+            handed.Clear();
+            return text;
+        }
+
+        // "value": sent as a byte; "Pending | the values handed meanwhile".
+        public static string SendAndWatch(string value)
+        {
+            binding.SendByte(byte.Parse(value));
+            return binding.Pending + " | " + Handed();
+        }
+
+        // The session was lost: "restored Pending | the values handed meanwhile".
+        public static string Unanswered()
+        {
+            bool restored = binding.RestoreIfUnanswered();
+            return restored + " " + binding.Pending + " | " + Handed();
+        }
+
         public static string LastFrame()
         {
             return lastFrame;
