@@ -4,7 +4,7 @@ using VaravEngine;
 /// The rig of the GUI camera: the behaviour on the camera's object, with the background panel at
 /// the far plane that covers what the camera shows.
 /// </summary>
-public class qorGui3dAnchor : MonoBehaviour
+public class qorGui3dAnchor : MonoBehaviour, qorICameraHolder
 {
     Camera guiCamera;
     qorGui3dPanelWidget background;

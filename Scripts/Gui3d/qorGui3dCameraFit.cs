@@ -8,7 +8,7 @@ using VaravEngine;
 /// camera draws only the layer of its panel. The selection manager also takes it as the mark of a
 /// view camera that the GUI camera draws over.
 /// </summary>
-public class qorGui3dCameraFit : MonoBehaviour
+public class qorGui3dCameraFit : qorViewCameraBehaviour
 {
     // Started and stopped by these names.
     const string SettleRoutine = "ReturnToSaved";

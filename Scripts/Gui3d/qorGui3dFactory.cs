@@ -31,9 +31,7 @@ public static partial class qorGui3dFactory
     static Texture2D themeTexture;
     static Texture2D colorWheelTexture;
     static float transitionTime = 1.0f;
-    static Font font;
     static string fontName = "Arial.ttf";
-    static Material textMaterial;
     static Color placeholderColor = Color8(150, 150, 150, 255);
     static float textSize = 0.05f;
     static float fontFactor = 0.5f;
@@ -42,6 +40,7 @@ public static partial class qorGui3dFactory
     static int privateLayerCount = 20;
     static Material quadMaterial;
     static Material defaultMaterial;
+    static readonly qorGui3dKeyboardLift keyboardLift = new qorGui3dKeyboardLift();
 
     // Values of the style that nothing reads; they stay part of its surface.
     static Color spareColor1 = new Color(0f, 0f, 0f, 0f);
@@ -95,7 +94,17 @@ public static partial class qorGui3dFactory
     public static qorGui3dAnchor GuiCamera
     {
         get { return guiCamera; }
-        set { guiCamera = value; }
+        set
+        {
+            guiCamera = value;
+            InstallKeyboardLift();
+        }
+    }
+
+    // The on-screen keyboard lifts the GUI camera's rig; it learns of the rig from here.
+    static void InstallKeyboardLift()
+    {
+        qor.Varav.qorSystem.SetKeyboardLift(keyboardLift);
     }
 
     public static qorSelectionManager SelectionManager
@@ -129,12 +138,16 @@ public static partial class qorGui3dFactory
     }
 
     /// <summary>The font of every GUI text.</summary>
-    public static Font Font { get { return font; } set { font = value; } }
+    public static Font Font { get { return qorVaravUtility.TextFont; } set { qorVaravUtility.TextFont = value; } }
 
     public static string FontName { get { return fontName; } }
 
     /// <summary>The material every GUI text is drawn with.</summary>
-    public static Material TextMaterial { get { return textMaterial; } set { textMaterial = value; } }
+    public static Material TextMaterial
+    {
+        get { return qorVaravUtility.TextMaterial; }
+        set { qorVaravUtility.TextMaterial = value; }
+    }
 
     public static Color PlaceholderColor { get { return placeholderColor; } }
     public static float TextSize { get { return textSize; } }
@@ -181,8 +194,9 @@ public static partial class qorGui3dFactory
         quadMaterial = Resources.Load<Material>(QuadMaterialPath);
         defaultMaterial = Resources.Load<Material>(DefaultMaterialPath);
         spareMaterial = Resources.Load<Material>(SpareMaterialPath);
-        font = Resources.Load<Font>(FontFolder + fontName);
-        textMaterial = Resources.Load<Material>(TextMaterialPath);
+        Font = Resources.Load<Font>(FontFolder + fontName);
+        Material textMaterial = Resources.Load<Material>(TextMaterialPath);
+        TextMaterial = textMaterial;
         Material fontMaterial = Resources.Load<Material>(FontFolder + fontName);
         if (fontMaterial != null && textMaterial != null)
             textMaterial.SetTexture(qorGui3dMaterialRenderer.TextureProperty, fontMaterial.GetMainTexture());
@@ -252,6 +266,7 @@ public static partial class qorGui3dFactory
         {
             guiCamera = qorSceneObjects.CreateGuiCamera(guiLayer, 1.0f);
             guiCamera.gameObject.name = GuiCameraName;
+            InstallKeyboardLift();
         }
         return guiCamera;
     }

@@ -4,7 +4,7 @@ using VaravEngine;
 /// A second camera that shows its content inside a frame of the GUI: it renders into the screen
 /// rectangle that a world area of the GUI occupies, at the GUI camera's scale.
 /// </summary>
-public class qorGui3dViewport : MonoBehaviour
+public class qorGui3dViewport : MonoBehaviour, qorICameraHolder
 {
     Camera viewCamera;
     // The rectangle the last fit computed, in viewport units.

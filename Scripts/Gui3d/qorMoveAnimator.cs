@@ -120,11 +120,3 @@ public class qorMoveAnimator : qorIMoveAnimator
         }
     }
 }
-
-public static class qorAnimatorUtility
-{
-    public static float EaseOutExpo(float start, float end, float t)
-    {
-        return (end - start) * (1f - Mathf.Pow(2f, -10f * t)) + start;
-    }
-}

@@ -114,13 +114,13 @@ public class qorScreenProjection
     }
 
     /// <summary><see cref="ScreenAnchor"/> through the camera that the GUI camera's rig holds.</summary>
-    public static Vector3 ScreenAnchorClamped(EAnchor anchor, qorGui3dAnchor rig, Vector3 position, Bounds bounds)
+    public static Vector3 ScreenAnchorClamped(EAnchor anchor, qorICameraHolder rig, Vector3 position, Bounds bounds)
     {
         return ScreenAnchor(anchor, rig.GetCamera(), position, bounds);
     }
 
     /// <summary>Puts a world point itself on the anchor's screen edges, at its own depth.</summary>
-    public static Vector3 ScreenEdgePoint(EAnchor anchor, qorGui3dAnchor rig, Vector3 position)
+    public static Vector3 ScreenEdgePoint(EAnchor anchor, qorICameraHolder rig, Vector3 position)
     {
         Camera camera = rig.GetCamera();
         Vector3 s = camera.WorldToScreenPoint(position);

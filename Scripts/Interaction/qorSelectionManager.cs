@@ -113,12 +113,12 @@ public class qorSelectionManager : MonoBehaviour
         cameras.Remove(camera);
     }
 
-    public void AddViewportCamera(qorGui3dViewport viewport)
+    public void AddViewportCamera(qorICameraHolder viewport)
     {
         AddCamera(viewport.GetCamera());
     }
 
-    public void RemoveViewportCamera(qorGui3dViewport viewport)
+    public void RemoveViewportCamera(qorICameraHolder viewport)
     {
         RemoveCamera(viewport.GetCamera());
     }
@@ -205,7 +205,7 @@ public class qorSelectionManager : MonoBehaviour
         {
             hasHit = true;
             // The GUI camera draws in front of a lower view camera, so what it shows there wins.
-            if (ownContains && hitting.depth < own.depth && hitting.GetComponent<qorGui3dCameraFit>() != null)
+            if (ownContains && hitting.depth < own.depth && hitting.GetComponent<qorViewCameraBehaviour>() != null)
             {
                 RaycastHit ownHit;
                 if (CastThrough(own, point, LayerMaskOf(gameObject), out ownHit))

@@ -42,6 +42,8 @@ namespace qor.Varav
         public static bool isTouchDevice;
         public static float screenHeight;
         public static float screenWidth;
+        /// <summary>What the keyboard lifts; the GUI sets it when it makes its camera.</summary>
+        public static qorIKeyboardLift keyboardLift;
 
         public static int GetScreenWidth() { return Screen.width; }
         public static int GetScreenHeight() { return Screen.height; }
@@ -53,6 +55,8 @@ namespace qor.Varav
         public static void SetOnScreenChanged(ScreenChangedHandler handler) { OnScreenChanged = handler; }
         public static qorSystem GetInstance() { return instance; }
         public static bool IsTouchDevice() { return isTouchDevice; }
+        public static qorIKeyboardLift GetKeyboardLift() { return keyboardLift; }
+        public static void SetKeyboardLift(qorIKeyboardLift lift) { keyboardLift = lift; }
 
         /// <summary>
         /// Switches the touch consumers to the mouse after <see cref="Awake"/> chose touch, for hosts
@@ -213,13 +217,13 @@ namespace qor.Varav
         // focused field there is nothing to bring into view.
         IEnumerator RaiseForKeyboard()
         {
-            qorGui3dAnchor rig = qorGui3dFactory.GuiCamera;
-            qorGui3dTextLogic focused = qorGui3dTextLogic.GetFocused();
-            if (rig == null || focused == null || focused.GetItem() == null)
+            Transform anchor;
+            float fieldTop;
+            float visibleTop;
+            if (keyboardLift == null || !keyboardLift.GetFocusedField(out anchor, out fieldTop, out visibleTop))
                 yield break;
-            Transform anchor = rig.transform;
             Vector3 target = anchor.position;
-            target.y = focused.GetItem().GetBounds().MaxCorner.y - KeyboardLiftShare * rig.GetVisibleMax().y;
+            target.y = fieldTop - KeyboardLiftShare * visibleTop;
             Vector3 start = anchor.position;
             float fraction = 0f;
             // The test comes before the step, so the last step runs just past the end.
@@ -233,10 +237,9 @@ namespace qor.Varav
 
         IEnumerator LowerAfterKeyboard()
         {
-            qorGui3dAnchor rig = qorGui3dFactory.GuiCamera;
-            if (rig == null)
+            Transform anchor = keyboardLift != null ? keyboardLift.GetLiftedTransform() : null;
+            if (anchor == null)
                 yield break;
-            Transform anchor = rig.transform;
             Vector3 start = anchor.position;
             Vector3 target = new Vector3(0f, 0f, start.z);
             float fraction = 0f;

@@ -16,8 +16,18 @@ public static class qorVaravUtility
     const string ShapeMeshName = "GuiRoundedShape";
 
     static qorBeaconReceiverComponent sharedBeaconReceiver;
+    // The GUI's text style. The GUI factory loads it and hands it out as its Font and TextMaterial;
+    // it is kept here so that text meshes can be made without reaching up into the GUI.
+    static Font textFont;
+    static Material textMaterial;
 
     static readonly Vector3 Facing = new Vector3(0f, 0f, -1f);
+
+    /// <summary>The font of every GUI text; the GUI factory's Font.</summary>
+    public static Font TextFont { get { return textFont; } set { textFont = value; } }
+
+    /// <summary>The material of every GUI text; the GUI factory's TextMaterial.</summary>
+    public static Material TextMaterial { get { return textMaterial; } set { textMaterial = value; } }
 
     public static qorBeaconReceiverComponent SharedBeaconReceiver
     {
@@ -40,8 +50,8 @@ public static class qorVaravUtility
         GameObject created = new GameObject(name);
         MeshRenderer renderer = created.AddComponent<MeshRenderer>();
         TextMesh text = created.AddComponent<TextMesh>();
-        text.font = qorGui3dFactory.Font;
-        renderer.material = qorGui3dFactory.TextMaterial;
+        text.font = textFont;
+        renderer.material = textMaterial;
         renderer.castShadows = false;
         renderer.receiveShadows = false;
         renderer.enabled = true;

@@ -3,15 +3,14 @@ using VaravEngine;
 
 /// <summary>
 /// Creates the application's root objects and the GUI camera: the camera that draws the GUI layer,
-/// the session root, the application root, the GUI root, and a coloured quad object.
+/// the session root, the application root, the GUI root, and a coloured quad object. The roots of
+/// the home's own components are made in the home's folder (qorSceneObjects.Home.cs).
 /// </summary>
-public class qorSceneObjects
+public partial class qorSceneObjects
 {
     const string GuiCameraName = "GuiCamera";
     const string OriginCameraName = "GuiCameraAtOrigin";
     const string QuadObjectName = "GuiQuadObject";
-    const string HomeRootName = "HomeRoot";
-    const string AppRootName = "AppRoot";
     // The texture property the GUI's material renderer draws its picture from.
     const string TexturePropertyName = "_MainTex";
 
@@ -91,22 +90,6 @@ public class qorSceneObjects
             box.center = new Vector3(width * 0.5f, -height * 0.5f, 0f);
         }
         return quad;
-    }
-
-    /// <summary>The static root of the home's session; the home controller renames and re-parents it.</summary>
-    public static qorZorvaSession CreateHomeRoot()
-    {
-        GameObject root = new GameObject(HomeRootName);
-        root.isStatic = true;
-        return root.AddComponent<qorZorvaSession>();
-    }
-
-    /// <summary>The static application root with the home component.</summary>
-    public static qorZorvaHome CreateAppRoot()
-    {
-        GameObject root = new GameObject(AppRootName);
-        root.isStatic = true;
-        return root.AddComponent<qorZorvaHome>();
     }
 
     /// <summary>

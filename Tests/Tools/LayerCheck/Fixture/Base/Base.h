@@ -1,0 +1,5 @@
+#pragma once
+#include "Base/Sibling.h"
+#include "Sibling.h"
+#include <vector>
+#include "generated/NotInTheTree.h"

@@ -1,0 +1,3 @@
+#pragma once
+// layer: allowed
+#include "Top/Top.h"

@@ -1,0 +1,3 @@
+#pragma once
+// layer: allowed, nothing below reaches upward
+#include "Base/Base.h"

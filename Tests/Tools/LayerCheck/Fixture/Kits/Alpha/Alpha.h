@@ -1,0 +1,4 @@
+#pragma once
+#include "Base/Base.h"
+#include "Kits/Beta/Beta.h"
+#include "Middle/Middle.h"

@@ -1,0 +1,5 @@
+#pragma once
+#include "Base/Base.h"
+#include "Middle/Middle.h"
+#include "Kits/Beta/Beta.h"
+#include "../Top/Top.h"
