@@ -1171,7 +1171,11 @@ namespace qor.Zorva
             }
         }
 
-        /// <summary>The download's handling of one downstream frame while it is busy.</summary>
+        /// <summary>
+        /// The download's handling of one downstream frame while it is busy. Once it has ended, by
+        /// its end frame or its first error, no frame is its own any more: more pieces neither
+        /// write the file again nor repeat the failure.
+        /// </summary>
         public void HandleDownloadFrame(IFrame frame)
         {
             ConfigurationDownload d = configurationDownload;
@@ -1180,8 +1184,11 @@ namespace qor.Zorva
             // Held against Abandon, which deletes the file when the session ends under a running download.
             lock (d)
             {
-                if (d.abandoned)
+                if (d.abandoned || !d.busy)
+                {
+                    d.changed = false;
                     return;
+                }
                 HandleDownloadFrame(d, frame);
                 if (d.changed && !d.busy && !IsInstallable(d))
                     DeleteTemporaryFile(d);
