@@ -150,6 +150,8 @@ namespace qor.Zorva
         int rejections;
         volatile bool rejectionStop;
         long maxDownloadBytes = DefaultMaxDownloadBytes;
+        // Numbers the download requests of every session client, so that no two downloads share one.
+        static long lastRequest;
 
         public TcpClientUqam(bool queued, bool bindDownstream)
             : this(queued, bindDownstream, null)
@@ -1157,6 +1159,7 @@ namespace qor.Zorva
                 if (qorFileUtility.FileExists(localPath))
                     qorFileUtility.DeleteFile(localPath);
                 download.Reset();
+                download.request = Interlocked.Increment(ref lastRequest);
                 download.busy = true;
                 download.localPath = localPath;
                 download.digest = (digest ?? string.Empty).ToLowerInvariant();
@@ -1168,6 +1171,19 @@ namespace qor.Zorva
             catch (Exception e)
             {
                 qorUtility.Log(RequestLogPrefix + e);
+            }
+        }
+
+        /// <summary>
+        /// The request of the session's current download, 0 when none was asked for since the
+        /// session's record was made.
+        /// </summary>
+        internal long ConfigurationRequest
+        {
+            get
+            {
+                ConfigurationDownload d = configurationDownload;
+                return d != null ? d.request : 0;
             }
         }
 
