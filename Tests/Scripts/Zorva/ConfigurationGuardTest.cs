@@ -219,6 +219,80 @@ namespace VaravTests.Zorva
             }
         }
 
+        [Test]
+        public void ConsoleClientRefusesCraftedFilesWithinSecondsAndSmall()
+        {
+            const string TimeProgram = "/usr/bin/time";
+            var cases = new[]
+            {
+                new { Name = "endless-view", Make = new[] { "CREATE VIEW " + Plan + " (" + Json + ") AS " + EndlessQuery }, Reason = "holds a view: " + Plan },
+                new { Name = "huge-view", Make = new[] { "CREATE VIEW " + Plan + " (" + Json + ") AS SELECT " + HugeValue }, Reason = "holds a view: " + Plan },
+                new { Name = "trigger", Make = new[] { PlanTable(), PlanRow(), "CREATE TRIGGER grow AFTER INSERT ON " + Plan +
+                    " BEGIN INSERT INTO " + Plan + " SELECT " + Json + " FROM " + Plan + "; END" }, Reason = "holds a trigger: grow" },
+            };
+            bool timed = File.Exists(TimeProgram);
+            foreach (var c in cases)
+            {
+                string crafted = Path.Combine(folder, c.Name + ".db");
+                Build(crafted, c.Make);
+                string root = Path.Combine(folder, c.Name);
+                using (var server = new HomeServerProcess("--config-file " + crafted))
+                {
+                    var errors = new StringBuilder();
+                    var watch = Stopwatch.StartNew();
+                    using (Process p = ConsoleClientProcess.Start(server, root, errors, null, timed ? TimeProgram + " -v" : null))
+                    {
+                        long peak = 0;
+                        // Without the time program, the peak as last seen while the client runs.
+                        while (!p.WaitForExit(20))
+                        {
+                            if (watch.Elapsed.TotalSeconds > 20)
+                            {
+                                p.Kill();
+                                Assert.Fail(c.Name + ": the console client did not exit");
+                            }
+                            if (!timed)
+                            {
+                                try
+                                {
+                                    peak = Math.Max(peak, PeakResidentKilobytes(p.Id));
+                                }
+                                catch (IOException)
+                                {
+                                }
+                            }
+                        }
+                        p.WaitForExit();
+                        double seconds = watch.Elapsed.TotalSeconds;
+                        string text;
+                        lock (errors)
+                            text = errors.ToString();
+                        if (timed)
+                            peak = MaximumResidentFromTime(text);
+                        Assert.AreEqual(1, p.ExitCode, c.Name + ": " + text);
+                        StringAssert.Contains("no configuration installed: Failed, configuration refused: " + c.Reason, text, c.Name);
+                        Assert.Less(seconds, 10.0, c.Name);
+                        Assert.Greater(peak, 0, c.Name + ": the peak was measured");
+                        Assert.Less(peak, 300 * 1024, c.Name + ": peak resident KiB");
+                        Console.WriteLine("{0}: exit {1} after {2:0.00} s, peak resident {3} KiB", c.Name, p.ExitCode, seconds, peak);
+                    }
+                }
+                Assert.IsFalse(File.Exists(Path.Combine(root, "data", "demo" + ServerLinkConstants.ConfigurationFileSuffix)), c.Name);
+            }
+        }
+
+        static long MaximumResidentFromTime(string report)
+        {
+            const string Label = "Maximum resident set size (kbytes):";
+            foreach (string line in report.Split('\n'))
+            {
+                int at = line.IndexOf(Label, StringComparison.Ordinal);
+                if (at >= 0)
+                    return long.Parse(line.Substring(at + Label.Length).Trim());
+            }
+            return 0;
+        }
+
         /// <summary>This process's peak resident memory (VmHWM), in KiB.</summary>
         public static long PeakResidentKilobytes(int pid = 0)
         {
