@@ -541,13 +541,14 @@ namespace qor.Zorva
             var record = download as ConfigurationDownload;
             bool open = IsDownloadOpen;
             bool ours = finished && open && record != null && record.request == openDownload;
-            if (finished && download.State == (int)EDownloadState.NoError)
-                installed = Install(download);
             // The end of an older download leaves the file of the open one alone.
-            if (finished && !installed && (ours || !open))
+            bool own = ours || !open;
+            if (finished && own && download.State == (int)EDownloadState.NoError)
+                installed = Install(download);
+            if (finished && own && !installed)
                 DeleteTemporaryFile(download.LocalPath);
             bool checkAgain = false;
-            if (ours || (finished && !open))
+            if (finished && own)
             {
                 openDownload = 0;
                 checkAgain = checkAfterDownload;
