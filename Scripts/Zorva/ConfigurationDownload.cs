@@ -20,6 +20,8 @@ namespace qor.Zorva
         internal bool sizeKnown;
         // The session that ran the download ended while it was busy; no frame touches the file again.
         internal bool abandoned;
+        // Which request started the download (0: none), so that a copy tells its download from a later one.
+        internal long request;
 
         public ConfigurationDownload()
         {
@@ -39,6 +41,7 @@ namespace qor.Zorva
             expectedDigest = string.Empty;
             changed = false;
             sizeKnown = false;
+            request = 0;
         }
 
         public bool IsComplete
@@ -101,6 +104,7 @@ namespace qor.Zorva
             copy.changed = changed;
             copy.sizeKnown = sizeKnown;
             copy.abandoned = abandoned;
+            copy.request = request;
             return copy;
         }
     }

@@ -38,6 +38,7 @@ namespace qor.Zorva
         const string ParentName = "..";
         const string SetAsideText = "the installed configuration was damaged ({0}) and is set aside as {1}; downloading it again";
         const string SetAsideFailedText = "the installed configuration is damaged ({0}) and could not be set aside";
+        const string DownloadOpenText = "a configuration download runs or waits to be installed; the digest answer leaves it as it is";
 
         /// <summary>How long after a failed download the driver asks for the configuration again.</summary>
         public const int DownloadRetryWait = TcpClientUqam.LoginRetryWait;
@@ -60,6 +61,13 @@ namespace qor.Zorva
         string dataFolder = string.Empty;
         string currentDigest = string.Empty;
         bool isConfigurationReady;
+        // The request of the download this driver started and has not yet seen end (0: none). While
+        // it runs, and after its transfer until its end is handled here, its temporary file is its
+        // own: a digest answer or a push meanwhile starts, deletes and checks nothing.
+        long openDownload;
+        // A digest answer during the open download named another configuration than the one being
+        // downloaded: the server is asked again once the download is handled.
+        bool checkAfterDownload;
         // When a failed download is asked for again (DateTime.MinValue: none pending).
         DateTime retryDue = DateTime.MinValue;
         ushort maxEventsPerPump = DefaultMaxEventsPerPump;
@@ -171,6 +179,8 @@ namespace qor.Zorva
                 dataFolder = qorAppContext.PersistentDataPath;
                 currentDigest = PlaceholderDigest;
                 retryDue = DateTime.MinValue;
+                openDownload = 0;
+                checkAfterDownload = false;
                 session.Connect(hostText, port, userName, password);
                 DriverHandler handler = connecting;
                 if (handler != null)
@@ -362,8 +372,23 @@ namespace qor.Zorva
                 handler(this, frame);
         }
 
+        /// <summary>Whether a download this driver started runs or waits to be installed.</summary>
+        public bool IsDownloadOpen
+        {
+            // A new session's record (after a reconnect) carries another request: the old download is lost.
+            get { return openDownload != 0 && session.ConfigurationRequest == openDownload; }
+        }
+
         void CheckConfiguration(string digest)
         {
+            if (IsDownloadOpen)
+            {
+                // The download's outcome decides; serverDigest stays the one it was started for.
+                if (!string.Equals(digest, serverDigest, StringComparison.OrdinalIgnoreCase))
+                    checkAfterDownload = true;
+                qorUtility.Log(LogPrefix + DownloadOpenText);
+                return;
+            }
             serverDigest = digest;
             if (!IsSafeConfigurationName(configurationName))
             {
@@ -479,10 +504,14 @@ namespace qor.Zorva
                     RefuseConfigurationName();
                     return;
                 }
-                string temporary = TemporaryPath;
-                if (qorFileUtility.FileExists(temporary))
-                    qorFileUtility.DeleteFile(temporary);
-                session.RequestConfiguration(temporary, currentDigest);
+                if (IsDownloadOpen)
+                {
+                    qorUtility.Log(LogPrefix + DownloadOpenText);
+                    return;
+                }
+                // The request deletes a stale temporary file itself, once it knows no download runs.
+                session.RequestConfiguration(TemporaryPath, currentDigest);
+                openDownload = session.ConfigurationRequest;
             }
             catch (Exception e)
             {
@@ -509,13 +538,27 @@ namespace qor.Zorva
         {
             bool installed = false;
             bool finished = download != null && download.IsComplete;
-            if (finished && download.State == (int)EDownloadState.NoError)
+            var record = download as ConfigurationDownload;
+            bool open = IsDownloadOpen;
+            bool ours = finished && open && record != null && record.request == openDownload;
+            // The end of an older download leaves the file of the open one alone.
+            bool own = ours || !open;
+            if (finished && own && download.State == (int)EDownloadState.NoError)
                 installed = Install(download);
-            if (finished && !installed)
+            if (finished && own && !installed)
                 DeleteTemporaryFile(download.LocalPath);
+            bool checkAgain = false;
+            if (finished && own)
+            {
+                openDownload = 0;
+                checkAgain = checkAfterDownload;
+                checkAfterDownload = false;
+            }
             // A failure is tried again later; the installed file, if any, stays as it was.
             if (finished && download.State != (int)EDownloadState.NoError)
                 ScheduleDownloadRetry();
+            if (checkAgain)
+                session.RequestConfigurationDigest();
             DownloadProgressHandler progress = downloadProgress;
             if (progress != null)
                 progress(this, download);

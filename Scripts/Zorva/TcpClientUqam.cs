@@ -150,6 +150,8 @@ namespace qor.Zorva
         int rejections;
         volatile bool rejectionStop;
         long maxDownloadBytes = DefaultMaxDownloadBytes;
+        // Numbers the download requests of every session client, so that no two downloads share one.
+        static long lastRequest;
 
         public TcpClientUqam(bool queued, bool bindDownstream)
             : this(queued, bindDownstream, null)
@@ -1157,6 +1159,7 @@ namespace qor.Zorva
                 if (qorFileUtility.FileExists(localPath))
                     qorFileUtility.DeleteFile(localPath);
                 download.Reset();
+                download.request = Interlocked.Increment(ref lastRequest);
                 download.busy = true;
                 download.localPath = localPath;
                 download.digest = (digest ?? string.Empty).ToLowerInvariant();
@@ -1171,7 +1174,24 @@ namespace qor.Zorva
             }
         }
 
-        /// <summary>The download's handling of one downstream frame while it is busy.</summary>
+        /// <summary>
+        /// The request of the session's current download, 0 when none was asked for since the
+        /// session's record was made.
+        /// </summary>
+        internal long ConfigurationRequest
+        {
+            get
+            {
+                ConfigurationDownload d = configurationDownload;
+                return d != null ? d.request : 0;
+            }
+        }
+
+        /// <summary>
+        /// The download's handling of one downstream frame while it is busy. Once it has ended, by
+        /// its end frame or its first error, no frame is its own any more: more pieces neither
+        /// write the file again nor repeat the failure.
+        /// </summary>
         public void HandleDownloadFrame(IFrame frame)
         {
             ConfigurationDownload d = configurationDownload;
@@ -1180,8 +1200,11 @@ namespace qor.Zorva
             // Held against Abandon, which deletes the file when the session ends under a running download.
             lock (d)
             {
-                if (d.abandoned)
+                if (d.abandoned || !d.busy)
+                {
+                    d.changed = false;
                     return;
+                }
                 HandleDownloadFrame(d, frame);
                 if (d.changed && !d.busy && !IsInstallable(d))
                     DeleteTemporaryFile(d);

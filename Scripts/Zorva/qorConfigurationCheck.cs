@@ -7,8 +7,9 @@ namespace qor.Zorva
 {
     /// <summary>
     /// Whether a configuration file can be trusted before anything installs or opens it: an SQLite
-    /// database by its header, whole by the database's own quick check, and holding the plan
-    /// description row. The check opens the file read-only and changes nothing.
+    /// database by its header, holding the configuration's tables and nothing that runs a query of
+    /// its own, whole by the database's own quick check, and holding a plan description of a size
+    /// the client takes. The check opens the file read-only, guarded, and changes nothing.
     /// </summary>
     public static class qorConfigurationCheck
     {
@@ -22,9 +23,12 @@ namespace qor.Zorva
 
         const string QuickCheckStatement = "PRAGMA quick_check";
         const string QuickCheckOk = "ok";
-        const string PlanRowStatement = "SELECT count(*) FROM " + ServerLinkConstants.ConfigurationPlanTable +
+        // The plan rows, and the longest of them in bytes.
+        const string PlanRowStatement = "SELECT count(*), coalesce(max(length(CAST(" + ServerLinkConstants.ConfigurationPlanColumn +
+            " AS BLOB))), 0) FROM " + ServerLinkConstants.ConfigurationPlanTable +
             " WHERE typeof(" + ServerLinkConstants.ConfigurationPlanColumn + ") = 'text' AND length(" +
             ServerLinkConstants.ConfigurationPlanColumn + ") > 0";
+        const string PlanTooLongFormat = "the plan description is longer than {0} bytes";
         const string TimeFormat = "yyyyMMdd'T'HHmmss";
 
         // The 16 bytes every SQLite database file begins with.
@@ -37,6 +41,7 @@ namespace qor.Zorva
         public static bool Check(string path, out string reason)
         {
             reason = string.Empty;
+            qorConfigurationDatabase.Guarded guarded = null;
             try
             {
                 if (string.IsNullOrEmpty(path) || !File.Exists(path))
@@ -49,17 +54,11 @@ namespace qor.Zorva
                     reason = NotDatabaseText;
                     return false;
                 }
-                var builder = new SqliteConnectionStringBuilder();
-                builder.DataSource = path;
-                builder.Version = 3;
-                builder.FailIfMissing = true;
-                builder.ReadOnly = true;
-                using (var connection = new SqliteConnection(builder.ConnectionString))
+                using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxValueBytes))
                 {
-                    connection.Open();
-                    using (SqliteCommand check = connection.CreateCommand())
+                    guarded = db;
+                    using (SqliteCommand check = db.Command(QuickCheckStatement))
                     {
-                        check.CommandText = QuickCheckStatement;
                         object result = check.ExecuteScalar();
                         string text = result as string;
                         if (text != QuickCheckOk)
@@ -68,22 +67,35 @@ namespace qor.Zorva
                             return false;
                         }
                     }
-                    using (SqliteCommand plan = connection.CreateCommand())
+                    using (SqliteCommand plan = db.Command(PlanRowStatement))
+                    using (SqliteDataReader rows = plan.ExecuteReader())
                     {
-                        plan.CommandText = PlanRowStatement;
-                        if (Convert.ToInt64(plan.ExecuteScalar(), CultureInfo.InvariantCulture) <= 0)
+                        long count = rows.Read() ? Convert.ToInt64(rows.GetValue(0), CultureInfo.InvariantCulture) : 0;
+                        if (count <= 0)
                         {
                             reason = NoPlanText;
+                            return false;
+                        }
+                        if (Convert.ToInt64(rows.GetValue(1), CultureInfo.InvariantCulture) > qorConfigurationDatabase.MaxPlanTextBytes)
+                        {
+                            reason = string.Format(CultureInfo.InvariantCulture, PlanTooLongFormat, qorConfigurationDatabase.MaxPlanTextBytes);
                             return false;
                         }
                     }
                 }
                 return true;
             }
+            catch (qorConfigurationDatabase.RefusedException e)
+            {
+                reason = e.Message;
+                return false;
+            }
             catch (SqliteException e)
             {
-                // A missing table or a page the library cannot parse is a damaged file, not a failure of ours.
-                reason = DamagedText + FirstLine(e.Message);
+                // A guard that stopped a statement says so; a missing table or a page the library
+                // cannot parse is a damaged file, not a failure of ours.
+                string guard = guarded != null ? guarded.GuardReason(e) : null;
+                reason = guard ?? DamagedText + FirstLine(e.Message);
                 return false;
             }
             catch (Exception e)

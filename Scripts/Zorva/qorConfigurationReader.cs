@@ -5,7 +5,8 @@ using qor.Zorva;
 /// <summary>
 /// Reads the configuration files the driver downloads, SQLite databases made by the server: the
 /// plan description and the stored images and resources. A missing file is a failure, not a new
-/// empty database.
+/// empty database; every file is opened guarded (qorConfigurationDatabase), so that one holding
+/// anything that runs a query of its own, or values past the bounds, is refused and logged.
 /// </summary>
 public static class qorConfigurationReader
 {
@@ -21,27 +22,14 @@ public static class qorConfigurationReader
     const string NotTextFormat = "the plan description is not text but {0}";
     const string NotBytesFormat = "the stored value of {0} is not a byte array but {1}";
 
-    static SqliteConnection Open(string path)
-    {
-        var builder = new SqliteConnectionStringBuilder();
-        builder.DataSource = path;
-        builder.Version = 3;
-        builder.FailIfMissing = true;
-        builder.ReadOnly = true;
-        var connection = new SqliteConnection(builder.ConnectionString);
-        connection.Open();
-        return connection;
-    }
-
     public static string ReadText(string path)
     {
         string result = string.Empty;
         try
         {
-            using (SqliteConnection connection = Open(path))
-            using (SqliteCommand query = connection.CreateCommand())
+            using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxPlanTextBytes))
+            using (SqliteCommand query = db.Command(TextQuery))
             {
-                query.CommandText = TextQuery;
                 using (SqliteDataReader reader = query.ExecuteReader())
                 {
                     while (reader.Read())
@@ -69,10 +57,9 @@ public static class qorConfigurationReader
         byte[] result = null;
         try
         {
-            using (SqliteConnection connection = Open(path))
-            using (SqliteCommand query = connection.CreateCommand())
+            using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxValueBytes))
+            using (SqliteCommand query = db.Command(selector ? ImageQuery : ResourceQuery))
             {
-                query.CommandText = selector ? ImageQuery : ResourceQuery;
                 query.Parameters.AddWithValue(KeyParameter, key);
                 using (SqliteDataReader reader = query.ExecuteReader())
                 {

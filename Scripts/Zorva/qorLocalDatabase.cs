@@ -14,6 +14,9 @@ public static class qorLocalDatabase
 
     const string ConnectionFormat = "Data Source={0};Version=3";
     const string SaveFileStatement = "INSERT INTO stored_file (name, digest) VALUES (@name, @digest)";
+    // Older versions added a row per install: each name keeps its newest row, the one read as its record.
+    const string CollapseFilesStatement =
+        "DELETE FROM stored_file WHERE rowid NOT IN (SELECT max(rowid) FROM stored_file GROUP BY name)";
     const string LoadFileStatement = "SELECT digest FROM stored_file WHERE name = @name ORDER BY rowid";
     const string DeleteFileStatement = "DELETE FROM stored_file WHERE name = @name";
     // Each name's latest record, the most recently stored first.
@@ -138,6 +141,8 @@ public static class qorLocalDatabase
                 }
                 using (SqliteCommand files = Command(connection, qorStoredFileRecord.CreateTableStatement()))
                     files.ExecuteNonQuery();
+                using (SqliteCommand collapse = Command(connection, CollapseFilesStatement))
+                    collapse.ExecuteNonQuery();
                 using (SqliteCommand profiles = Command(connection, qorServerProfileRecord.CreateTableStatement()))
                     profiles.ExecuteNonQuery();
             }
@@ -307,16 +312,31 @@ public static class qorLocalDatabase
         }
     }
 
+    /// <summary>
+    /// Stores the record in place of any stored under the same name, in one transaction, as the
+    /// newest row: one row per name, and the order of the rows stays the order of the installs.
+    /// </summary>
     public static void SaveStoredFile(qorStoredFileRecord record)
     {
         try
         {
             using (SqliteConnection connection = Open(databasePath))
-            using (SqliteCommand insert = Command(connection, SaveFileStatement))
+            using (SqliteTransaction transaction = connection.BeginTransaction())
             {
-                insert.Parameters.AddWithValue(NameParameter, record.Name);
-                insert.Parameters.AddWithValue(DigestParameter, record.Digest);
-                insert.ExecuteNonQuery();
+                using (SqliteCommand delete = Command(connection, DeleteFileStatement))
+                {
+                    delete.Transaction = transaction;
+                    delete.Parameters.AddWithValue(NameParameter, record.Name);
+                    delete.ExecuteNonQuery();
+                }
+                using (SqliteCommand insert = Command(connection, SaveFileStatement))
+                {
+                    insert.Transaction = transaction;
+                    insert.Parameters.AddWithValue(NameParameter, record.Name);
+                    insert.Parameters.AddWithValue(DigestParameter, record.Digest);
+                    insert.ExecuteNonQuery();
+                }
+                transaction.Commit();
             }
         }
         catch (Exception e)

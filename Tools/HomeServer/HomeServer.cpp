@@ -39,6 +39,8 @@ struct Connection {
   uint32_t number = 0;
   uint32_t partner = 0;  // serial of the other connection of the session
   int requests = 0;
+  int digestAnswers = 0;
+  int answersBeforeDigestAgain = -1;  // counts down to the second copy of the first digest answer
   std::string user;
   FrameReader reader;
   std::vector<uint8_t> out;
@@ -242,6 +244,18 @@ struct HomeServer::Impl {
 
   // Answers go to the session's downstream connection, now or after the configured delay.
   void Answer(Connection& upstream, const Frame& frame) {
+    Send(upstream, frame);
+    if (upstream.answersBeforeDigestAgain < 0 || frame.id == kConfigurationDigest) return;
+    if (--upstream.answersBeforeDigestAgain == 0) SendDigestAgain(upstream);
+  }
+
+  void SendDigestAgain(Connection& upstream) {
+    upstream.answersBeforeDigestAgain = -1;
+    Log("digest-again " + std::to_string(upstream.serial));
+    Send(upstream, MakeString(kAnswer, kConfigurationDigest, AnnouncedDigest()));
+  }
+
+  void Send(Connection& upstream, const Frame& frame) {
     auto it = connections.find(upstream.partner);
     if (it == connections.end()) {
       Log("unanswered " + std::to_string(upstream.serial) + " no downstream " + Describe(frame));
@@ -424,7 +438,12 @@ struct HomeServer::Impl {
         if (query) Answer(up, MakeString(kAnswer, frame.id, options.configurationName));
         return true;
       case kConfigurationDigest:
-        if (query) Answer(up, MakeString(kAnswer, frame.id, AnnouncedDigest()));
+        if (!query) return true;
+        Answer(up, MakeString(kAnswer, frame.id, AnnouncedDigest()));
+        if (options.digestAgainAfter >= 0 && ++up.digestAnswers == 1) {
+          up.answersBeforeDigestAgain = options.digestAgainAfter;
+          if (options.digestAgainAfter == 0) SendDigestAgain(up);
+        }
         return true;
       case kConfigurationFile:
         if (query && frame.type == kString) StartDownload(up, frame);
@@ -502,6 +521,8 @@ struct HomeServer::Impl {
       size_t pieces = (content.size() + step - 1) / step;
       if (fault == DownloadFault::Truncate || fault == DownloadFault::ShortStatus) pieces /= 2;
       for (size_t i = 0; i < pieces; ++i) {
+        if (options.changedDuringDownload && i == pieces / 2)
+          add(MakeInline(kAnswer, kConfigurationChanged, kByte, 1));
         // A 9-byte frame of the bytes type: its length field 0 announces no payload at all.
         if (fault == DownloadFault::EmptyPieces && i > 0) add(MakeBytes(kAnswer, kConfigurationFile, {}));
         size_t at = i * step;

@@ -88,6 +88,12 @@ struct HomeServerOptions {
   int downloadFaultCount = 0;  // downloads the fault applies to, from the first; 0: every one
   size_t downloadPieceBytes = 4096;
   int downloadPieceGapMs = 0;  // between the frames of a download
+  // 0 or more: a session's first answer to 1010007 is sent a second time, behind the answers to
+  // the session's next N other requests (0: right behind the first), as a peer that answers one
+  // query twice.
+  int digestAgainAfter = -1;
+  // A download's frames carry a ConfigurationChanged push half-way through its pieces.
+  bool changedDuringDownload = false;
   double maxSeconds = 300;
   int maxConnections = 64;
   // One line per event ("accept 3", "frame 3 u in kind=...", "hello 3 up user=x accepted 7").

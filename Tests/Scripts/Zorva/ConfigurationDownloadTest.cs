@@ -245,6 +245,59 @@ namespace VaravTests.Zorva
         }
 
         [Test]
+        public void FramesAfterTheDownloadEndedAreNotItsOwn()
+        {
+            string path = Path.Combine(folder, "demo.tmp");
+            var cases = new[]
+            {
+                // Ended by its first error: 256 more pieces, then an empty one.
+                new { Name = "failed", Size = 4L, First = 8, End = false, Received = 0, State = EDownloadState.Failed, Text = "the server sent more bytes than it announced", File = false },
+                // Ended by its end frame: what follows neither grows nor recreates the file.
+                new { Name = "finished", Size = 4L, First = 4, End = true, Received = 4, State = EDownloadState.NoError, Text = "transfer ended without a digest, all announced bytes received", File = true },
+            };
+            foreach (var c in cases)
+            {
+                session.RequestConfiguration(path, "no-digest");
+                WireFrame size = Frame((int)EFrameKind.Answer, FileId);
+                size.SetUInt64((ulong)c.Size);
+                session.HandleDownloadFrame(size);
+                using (var log = new LogCapture())
+                {
+                    WireFrame first = Frame((int)EFrameKind.Answer, FileId);
+                    first.SetBytes(new byte[c.First]);
+                    session.HandleDownloadFrame(first);
+                    if (c.End)
+                    {
+                        WireFrame end = Frame((int)EFrameKind.Answer, FileId);
+                        end.SetByte(1);
+                        session.HandleDownloadFrame(end);
+                    }
+                    var ended = (ConfigurationDownload)session.ConfigurationDownload;
+                    Assert.IsTrue(ended.IsComplete, c.Name);
+                    int linesAtTheEnd = log.Lines.Count;
+                    for (int i = 0; i <= 256; i++)
+                    {
+                        WireFrame more = Frame((int)EFrameKind.Answer, FileId);
+                        more.SetBytes(new byte[i < 256 ? 8 : 0]);
+                        session.HandleDownloadFrame(more);
+                        WireFrame digest = Frame((int)EFrameKind.Answer, DigestId);
+                        digest.SetString("0123456789abcdef0123456789abcdef");
+                        session.HandleDownloadFrame(digest);
+                    }
+                    Assert.AreEqual(linesAtTheEnd, log.Lines.Count, c.Name + ": nothing more is logged");
+                    Assert.IsTrue(ended.IsComplete, c.Name);
+                    Assert.AreEqual((int)c.State, ended.State, c.Name);
+                    Assert.AreEqual(c.Text, ended.Status, c.Name);
+                    Assert.AreEqual(c.Received, ended.Received, c.Name);
+                    Assert.AreNotEqual("0123456789abcdef0123456789abcdef", ended.ExpectedDigest, c.Name);
+                    Assert.AreEqual(c.File, File.Exists(path), c.Name + ": no file is made again");
+                    if (c.File)
+                        Assert.AreEqual(c.Size, new FileInfo(path).Length, c.Name);
+                }
+            }
+        }
+
+        [Test]
         public void DownloadCutByTheSessionsEndLeavesNoFile()
         {
             string path = Path.Combine(folder, "demo.tmp");

@@ -11,6 +11,7 @@ namespace VaravTests.Zorva
     {
         public const string PlanText = "{\"plans\":[]}";
         const int PageSize = 4096;
+        const string Filler = ServerLinkConstants.ConfigurationResourceTable;
 
         /// <summary>The digest the server and the local database keep of a file: MD5, lower-case hex.</summary>
         public static string Md5Hex(byte[] data)
@@ -36,19 +37,21 @@ namespace VaravTests.Zorva
                 Run(connection, "PRAGMA page_size = " + PageSize);
                 Run(connection, "CREATE TABLE " + ServerLinkConstants.ConfigurationPlanTable + " (" +
                     ServerLinkConstants.ConfigurationPlanColumn + " TEXT)");
-                Run(connection, "CREATE TABLE filler (data BLOB)");
+                // The filler is a stored resource: a configuration holds its own tables only.
+                Run(connection, "CREATE TABLE " + Filler + " (" + ServerLinkConstants.ConfigurationKeyColumn + " TEXT, " +
+                    ServerLinkConstants.ConfigurationDataColumn + " BLOB)");
                 if (withPlan)
                     Run(connection, "INSERT INTO " + ServerLinkConstants.ConfigurationPlanTable + " VALUES ('" + PlanText + "')");
                 // Page 1, the two tables' root pages and the filler's overflow chain.
                 int size = 0;
                 for (int blob = (pages - 2) * PageSize; size != pages * PageSize && blob > 0; blob -= 256)
                 {
-                    Run(connection, "DELETE FROM filler");
+                    Run(connection, "DELETE FROM " + Filler);
                     var bytes = new byte[blob];
                     new Random(seed).NextBytes(bytes);
                     using (SqliteCommand insert = connection.CreateCommand())
                     {
-                        insert.CommandText = "INSERT INTO filler VALUES (@data)";
+                        insert.CommandText = "INSERT INTO " + Filler + " VALUES ('filler', @data)";
                         insert.Parameters.AddWithValue("@data", bytes);
                         insert.ExecuteNonQuery();
                     }

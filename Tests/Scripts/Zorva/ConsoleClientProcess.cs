@@ -17,14 +17,23 @@ namespace VaravTests.Zorva
         const int ClientSeconds = 30;
         const int WaitMilliseconds = (ClientSeconds + 30) * 1000;
 
+        /// <summary>wrapper: a program and its options that run the client's mono (e.g. "/usr/bin/time -v").</summary>
         public static Process Start(HomeServerProcess server, string root, StringBuilder errors = null,
-            StringBuilder output = null)
+            StringBuilder output = null, string wrapper = null)
         {
             string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
                 "varav-client-console.exe");
             Assert.IsTrue(File.Exists(exe), exe);
-            var info = new ProcessStartInfo("mono", exe + " --host " + server.HostText + " --data " +
-                Path.Combine(root, "data") + " --keys " + Path.Combine(root, "keys") + " --seconds " + ClientSeconds)
+            string arguments = exe + " --host " + server.HostText + " --data " + Path.Combine(root, "data") + " --keys " +
+                Path.Combine(root, "keys") + " --seconds " + ClientSeconds;
+            string program = "mono";
+            if (!string.IsNullOrEmpty(wrapper))
+            {
+                int space = wrapper.IndexOf(' ');
+                program = space < 0 ? wrapper : wrapper.Substring(0, space);
+                arguments = (space < 0 ? string.Empty : wrapper.Substring(space + 1) + " ") + "mono " + arguments;
+            }
+            var info = new ProcessStartInfo(program, arguments)
             {
                 UseShellExecute = false,
                 RedirectStandardOutput = true,

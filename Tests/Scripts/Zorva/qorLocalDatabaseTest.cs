@@ -249,6 +249,46 @@ namespace VaravTests.Zorva
             Assert.IsNull(qorLocalDatabase.LoadStoredFile("dem%"));
         }
 
+        static string[] RawStoredFileRows()
+        {
+            using (var connection = new SqliteConnection("Data Source=" + qorLocalDatabase.DatabasePath))
+            {
+                connection.Open();
+                using (var command = connection.CreateCommand())
+                {
+                    command.CommandText = "SELECT name, digest FROM stored_file ORDER BY rowid";
+                    using (var reader = command.ExecuteReader())
+                    {
+                        var rows = new System.Collections.Generic.List<string>();
+                        while (reader.Read())
+                            rows.Add(reader.GetString(0) + "=" + reader.GetString(1));
+                        return rows.ToArray();
+                    }
+                }
+            }
+        }
+
+        [Test]
+        public void StoredFileKeepsOneRowPerNameInTheOrderOfTheInstalls()
+        {
+            // Saving again replaces the name's row and makes it the newest.
+            qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "demo", Digest = "d1" });
+            qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "cellar", Digest = "c1" });
+            qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "demo", Digest = "d2" });
+            Assert.AreEqual(new[] { "cellar=c1", "demo=d2" }, RawStoredFileRows());
+            Assert.AreEqual("demo", qorLocalDatabase.LoadStoredFiles()[0].Name, "the latest install first");
+
+            // A database of an older version, a row per install: the start keeps each name's newest.
+            ExecuteRaw("DELETE FROM stored_file");
+            foreach (string row in new[] { "demo=old1", "cellar=c1", "demo=old2", "cellar=c2", "demo=newest" })
+                ExecuteRaw("INSERT INTO stored_file (name, digest) VALUES (@p0, @p1)", row.Split('=')[0], row.Split('=')[1]);
+            qorLocalDatabase.CreateTables();
+            Assert.AreEqual(new[] { "cellar=c2", "demo=newest" }, RawStoredFileRows());
+            Assert.AreEqual("newest", qorLocalDatabase.LoadStoredFile("demo").Digest);
+            qorLocalDatabase.CreateTables();
+            Assert.AreEqual(new[] { "cellar=c2", "demo=newest" }, RawStoredFileRows(), "a second start changes nothing");
+        }
+
         [Test]
         public void FailuresAreLoggedAndGiveTheFallback()
         {

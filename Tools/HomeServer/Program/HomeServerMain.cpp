@@ -11,7 +11,8 @@
 //                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
 //                                       huge-size|truncate]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
-//                     [--download-gap-ms N] [--camera-port N] [--camera-stream QUERY]
+//                     [--download-gap-ms N] [--digest-again N] [--changed-during-download]
+//                     [--camera-port N] [--camera-stream QUERY]
 //                     [--slow-pushes S] [--fast-pushes MS]
 //                     [--element-copies N] [--quiet] [--exit-with-stdin]
 //
@@ -93,6 +94,9 @@ const char* const kFlags[] = {
     "--download-fault-count N   the download fault applies to the first N downloads (0: all)",
     "--download-piece-bytes N   the size of a download's pieces",
     "--download-gap-ms N        wait N ms between download pieces",
+    "--digest-again N           send a session's first digest answer a second time, behind its answers "
+    "to the next N other requests (0: right behind it)",
+    "--changed-during-download  push a ConfigurationChanged message half-way through every download",
     "--camera-port N            also serve the test camera on port N (0: a free one); the demo's camera "
     "parameters name it",
     "--camera-stream QUERY      the demo's camera element shows the test camera's stream /demo?QUERY "
@@ -331,6 +335,10 @@ int main(int argc, char** argv) {
       options.downloadPieceBytes = static_cast<size_t>(n);
     } else if (a == "--download-gap-ms" && (v = value()) && ParseNumber(v, 0, 10000, &n)) {
       options.downloadPieceGapMs = static_cast<int>(n);
+    } else if (a == "--digest-again" && (v = value()) && ParseNumber(v, 0, 1000, &n)) {
+      options.digestAgainAfter = static_cast<int>(n);
+    } else if (a == "--changed-during-download") {
+      options.changedDuringDownload = true;
     } else if (a == "--camera-port" && (v = value()) && ParseNumber(v, 0, 65535, &n)) {
       cameraPort = n;
     } else if (a == "--camera-stream" && (v = value()) && *v != '\0') {

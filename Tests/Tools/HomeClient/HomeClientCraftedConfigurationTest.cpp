@@ -1,0 +1,189 @@
+// The whole home client against a configuration file crafted to run a query of its own when read, a
+// plan view over an endless recursive query: installed under the digest its record names, which is
+// the one the server announces, and served again by the server. The player must go on drawing
+// every frame of its run, set the installed file aside, refuse the served one and say why.
+
+#include "HomeClientRun.h"
+
+#include "Tools/HomeServer/Md5.h"
+
+namespace home_client_crafted
+{
+using namespace homeclient;
+
+constexpr int kFrames = 420;
+constexpr unsigned kFileRequestId = 1010006;
+// Longer than a sound run takes under the sanitizers; a player stuck in a query is killed at it.
+constexpr int kPlayerSeconds = 150;
+
+const std::string kPlan = std::string(link::ConfigurationPlanTable);
+const std::string kJson = std::string(link::ConfigurationPlanColumn);
+const std::string kEndlessView = "CREATE VIEW " + kPlan + " (" + kJson +
+                                 ") AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT '{}' FROM c";
+
+std::string Ticks(int frames)
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+        out << "tick " << frame / 60.0 << "\n";
+    return out.str();
+}
+
+std::string Digest(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
+std::string Documents(const std::string& root) { return root + "/app/Documents"; }
+std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
+
+bool Sql(const std::string& path, const std::string& statements)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A database file of these statements alone, in place of whatever was at the path.
+bool Craft(const std::string& path, const std::string& statements)
+{
+    std::error_code error;
+    fs::remove(path, error);
+    return Sql(path, statements);
+}
+
+// What an earlier session left: the demo configuration, downloaded by the console client from a
+// simulator of its own; the profile it stored for that simulator is dropped again, so the run's
+// profile stays the selected one.
+bool InstallEarlier(const std::string& root)
+{
+    SimulatorProcess earlier;
+    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
+        return false;
+    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
+    if (port.empty())
+        return false;
+    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                                " >/dev/null 2>&1";
+    const bool installed = std::system(command.c_str()) == 0;
+    earlier.End(10);
+    return installed && Sql(Documents(root) + "/varav-local.db",
+                            "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
+                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
+}
+
+size_t Requests(const RunResults& run, unsigned id)
+{
+    size_t count = 0;
+    for (const Recorded& r : run.record)
+        count += r.incoming && r.id == id ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(it->path().string());
+    return found;
+}
+
+// The last text the status label showed, its wrapped lines joined again.
+std::string LastLabel(const RunResults& run)
+{
+    const std::string marker = "Session: status label shows ";
+    std::string shown;
+    std::istringstream output(run.playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos)
+            shown = line.substr(line.find(": ", at + marker.size()) + 2);
+    }
+    std::string joined;
+    for (size_t at = 0; at <= shown.size();)
+    {
+        const size_t cut = shown.find(" | ", at);
+        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        if (cut == std::string::npos)
+            break;
+        joined += " ";
+        at = cut + 3;
+    }
+    return joined;
+}
+
+class HomeClientCraftedConfigurationRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/varav-crafted-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            close(fd);
+        served = pattern;
+        if (!Craft(served, kEndlessView))
+            return;
+        RunOptions options;
+        options.input = Ticks(kFrames);
+        options.frames = kFrames;
+        options.playerSeconds = kPlayerSeconds;
+        options.simulatorArguments = {"--config-file", served};
+        options.prepare = [](const std::string& root) {
+            std::error_code error;
+            if (!InstallEarlier(root) || !fs::copy_file(served, Installed(root), fs::copy_options::overwrite_existing, error))
+                return;
+            // Its record names the crafted file's digest, as the server does: only what the file holds can tell.
+            installed = Digest(Installed(root));
+            if (!Sql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + installed + "' WHERE name = 'demo'"))
+                installed.clear();
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(run);
+        std::error_code error;
+        fs::remove(served, error);
+    }
+    static RunResults* run;
+    static std::string served, installed;
+};
+RunResults* HomeClientCraftedConfigurationRun::run = nullptr;
+std::string HomeClientCraftedConfigurationRun::served;
+std::string HomeClientCraftedConfigurationRun::installed;
+
+TEST_F(HomeClientCraftedConfigurationRun, EveryFrameIsDrawnTheInstalledFileIsSetAsideAndTheServedOneRefused)
+{
+    ASSERT_FALSE(installed.empty());
+    EXPECT_EQ(0, run->playerStatus) << "the player ran all its frames (killed at " << kPlayerSeconds << " s otherwise):\n"
+                                    << run->playerOutput;
+    ASSERT_TRUE(run->pictureRead) << "the last frame was drawn";
+
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size()) << run->playerOutput;
+    EXPECT_EQ(installed, Digest(aside[0])) << "kept as it was";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("the installed configuration was damaged (holds a view: " + kPlan +
+                                                        ") and is set aside as demo.config.db.broken-"))
+        << run->playerOutput;
+
+    EXPECT_GE(Requests(*run, kFileRequestId), 1u) << "downloaded again";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: holds a view: " + kPlan));
+    EXPECT_FALSE(fs::exists(Installed(run->root))) << "nothing refused is installed";
+    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
+
+    EXPECT_EQ("configuration refused: holds a view: " + kPlan, LastLabel(*run)) << run->playerOutput;
+    // The label is on the last frame, over the white of the connection panel.
+    const std::array<int, 3> label = run->picture.At(run->picture.width - 4, run->picture.height - 4);
+    EXPECT_LT(label[0] + label[1] + label[2], 3 * 250) << label[0] << " " << label[1] << " " << label[2];
+}
+
+} // namespace home_client_crafted
