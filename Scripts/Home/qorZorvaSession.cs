@@ -128,7 +128,9 @@ public class qorZorvaSession : MonoBehaviour
     /// </summary>
     public void ShowReason(string text, Color color)
     {
+        // A flash or pulse still under way would paint its own colour over the reason's.
         StopCoroutine(PulseRoutine);
+        StopCoroutine(FlashRoutine);
         Vector3 size = Widened(ErrorWidthFactor);
         int lines;
         string fitted = FitText(text ?? string.Empty, size.x * TextWidthShare, out lines);

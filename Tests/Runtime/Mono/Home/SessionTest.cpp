@@ -127,6 +127,22 @@ TEST_F(Session, AFrameDuringAFlashStartsItAgainFromTransparent)
     EXPECT_EQ(settled, Call("SessionCases", "Alpha"));
 }
 
+TEST_F(Session, AReasonShownDuringAFlashKeepsItsColour)
+{
+    Call("SessionCases", "Create");
+    Frames(2);
+    // A keep-alive's flash is under way when a download fails: the failure's red must not fade
+    // back to the online colour under the flash's later steps.
+    Call("SessionCases", "Raise", "frame");
+    Frames(10);
+    EXPECT_EQ("(1,0,0,1) | 0.6 0.1 | configuration refused | SessionStatus True 31 False",
+              Call("SessionCases", "Raise", "download 0.5,1,2,configuration refused"));
+    EXPECT_EQ(0, Coroutines());
+    Frames(70);
+    EXPECT_EQ("(1,0,0,1) | 0.6 0.1 | configuration refused | SessionStatus True 31 False", Call("SessionCases", "Label"));
+    EXPECT_EQ("Session: status label shows 1 line(s): configuration refused", Call("HomeRig", "TakeLogs"));
+}
+
 // The view is 2 units high: the label of 0.1 is 10 of the 200 pixels. Its middle, in pixels from the bottom left of the screen of that width.
 std::array<int, 4> LabelPixel(int width) { return Device().Pixel(width - 5, 5); }
 
