@@ -1,4 +1,4 @@
-#include "Runtime/Core/Misc/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemoryLabel label, uint32_t reservedBlocks)
     : m_Length(0), m_LockCount(0), m_Label(label), m_Blocks(kMemFile)

@@ -4,7 +4,7 @@
 // writes several objects through one writer.
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Core/Transfer/CacheWriterBase.h"
 
 class BlockMemoryCacheWriter : public CacheWriterBase
 {

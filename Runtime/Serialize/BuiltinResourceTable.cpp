@@ -1,4 +1,4 @@
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 
 #include <algorithm>
 #include <cstring>

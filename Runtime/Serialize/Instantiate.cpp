@@ -1,14 +1,14 @@
-#include "Runtime/Core/Misc/Instantiate.h"
+#include "Runtime/Serialize/Instantiate.h"
 
-#include "Runtime/Core/Misc/BlockMemoryCacheWriter.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Serialize/Primitives.h"
 
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 
 namespace
 {

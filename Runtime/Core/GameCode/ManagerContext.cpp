@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 
 #include <algorithm>
 #include <map>
@@ -8,8 +8,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
 
 static_assert(kManagerCount == kManagerTableSlotCount, "the manager table has 22 slots");
 
@@ -23,61 +21,25 @@ namespace
 {
 enum
 {
-    kGameManagerClassID = 9,
-    kGlobalGameManagerClassID = 6,
-    kLevelGameManagerClassID = 3
+    kManagerContextGameManagerClassID = 9,
+    kManagerContextLevelGameManagerClassID = 3
 };
 
 ManagerContext gManagerContext = {};
 bool gIsInPlayMode = true;
 
-Object* GetSlot(int index)
+Object* GetManagerTableSlot(int index)
 {
     return GetManagerFromTable(index);
 }
 
-struct InstallAccessors
+struct InstallManagerTableAccessors
 {
-    InstallAccessors() { SetManagerTableAccessors(ManagerTableAccessors{&GetSlot, &SetManagerAtIndex}); }
-} gInstallAccessors;
-
-struct ClassAndInstanceID
-{
-    int32_t classID;
-    int32_t instanceID;
-    bool operator<(const ClassAndInstanceID& other) const { return classID < other.classID; }
-};
-
-std::vector<ClassAndInstanceID> CollectGlobalManagersOfFile(const std::string& path)
-{
-    std::vector<ClassAndInstanceID> managers;
-    PersistentManager* pm = GetPersistentManagerPtr();
-    if (pm == nullptr)
-        return managers;
-    pm->Lock();
-    if (SerializedFile* file = pm->GetSerializedFile(path))
+    InstallManagerTableAccessors()
     {
-        std::vector<int32_t> ids;
-        file->GetAllObjectIDs(ids);
-        for (int32_t id : ids)
-        {
-            const int classID = file->GetClassID(id);
-            if (IsDerivedFromClassID(classID, kGlobalGameManagerClassID))
-                managers.push_back(ClassAndInstanceID{classID, pm->InstanceIDForPathAndLocalID(path, id)});
-        }
-        std::stable_sort(managers.begin(), managers.end());
+        SetManagerTableAccessors(ManagerTableAccessors{&GetManagerTableSlot, &SetManagerAtIndex});
     }
-    pm->Unlock();
-    return managers;
-}
-
-Object* FindManager(const std::vector<ClassAndInstanceID>& managers, int classID)
-{
-    auto found = std::lower_bound(managers.begin(), managers.end(), ClassAndInstanceID{classID, 0});
-    if (found == managers.end() || found->classID != classID)
-        return nullptr;
-    return DerefInstanceID(found->instanceID);
-}
+} gInstallAccessors;
 }
 
 Object* GetManagerFromTable(int index)
@@ -100,7 +62,7 @@ ManagerContext& GetManagerTable()
 
 void InitializeManagerClassIDs()
 {
-    SetManagerTableAccessors(ManagerTableAccessors{&GetSlot, &SetManagerAtIndex});
+    SetManagerTableAccessors(ManagerTableAccessors{&GetManagerTableSlot, &SetManagerAtIndex});
     for (int i = 0; i < kManagerCount; ++i)
         gManagerContext.m_ManagerClassIDs[i] = -1;
     for (int i = 0; i < kManagerCount; ++i)
@@ -128,55 +90,11 @@ Object* CreateManagerFromCode(int classID)
     return manager;
 }
 
-std::string PreloadGlobalManagers(const std::string& path)
-{
-    static const int kPreloadOrder[] = {kPlayerSettings, kInputManager, kBuildSettings, kGraphicsSettings, kQualitySettings};
-    const std::vector<ClassAndInstanceID> managers = CollectGlobalManagersOfFile(path);
-    for (int position = 0; position < 5; ++position)
-    {
-        const int slot = kPreloadOrder[position];
-        const int classID = gManagerContext.m_ManagerClassIDs[slot];
-        Object* manager = classID == -1 ? nullptr : FindManager(managers, classID);
-        gManagerContext.m_Managers[slot] = manager;
-        if (manager == nullptr || !manager->IsDerivedFrom(classID))
-            return FormatString("Could..... not preload global game manager #%i   i=%i", slot, position);
-    }
-    return std::string();
-}
-
-std::string PlayerLoadGlobalManagers(const std::string& path)
-{
-    const std::vector<ClassAndInstanceID> managers = CollectGlobalManagersOfFile(path);
-    for (int slot = 0; slot < kFirstLevelManager; ++slot)
-    {
-        const int classID = gManagerContext.m_ManagerClassIDs[slot];
-        if (classID == -1)
-        {
-            gManagerContext.m_Managers[slot] = nullptr;
-            continue;
-        }
-        Object* manager = FindManager(managers, classID);
-        if (manager == nullptr)
-        {
-            manager = CreateManagerFromCode(classID);
-            ConsolePrintf("Loading manager failed, creating from code %d\n", classID);
-        }
-        gManagerContext.m_Managers[slot] = manager;
-    }
-    std::string error;
-    AssignLoadedManagers(error);
-    if (!error.empty())
-        return FormatString("PlayerLoadGlobalManagers: %s\n", error.c_str());
-    if (PersistentManager* pm = GetPersistentManagerPtr())
-        pm->SkipLowInstanceIDs();
-    return std::string();
-}
-
 void AssignLoadedManagers(std::string& error)
 {
     error.clear();
     std::vector<Object*> all;
-    Object::FindAllDerivedObjectPointers(kGameManagerClassID, &all, false);
+    Object::FindAllDerivedObjectPointers(kManagerContextGameManagerClassID, &all, false);
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
         gManagerContext.m_Managers[slot] = nullptr;
@@ -205,7 +123,7 @@ void CollectSceneManagers(LoadedObjectAwakeQueue& queue)
     queue.ClearBucket(0);
 
     std::vector<Object*> all;
-    Object::FindAllDerivedObjectPointers(kGameManagerClassID, &all, false);
+    Object::FindAllDerivedObjectPointers(kManagerContextGameManagerClassID, &all, false);
     std::map<int, std::vector<Object*>> byClass;
     for (Object* object : all)
         byClass[object->GetClassID()].push_back(object);
@@ -236,7 +154,7 @@ void CollectLevelGameManagers(std::vector<int32_t>& instanceIDs)
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
         Object* manager = gManagerContext.m_Managers[slot];
-        if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
+        if (manager != nullptr && manager->IsDerivedFrom(kManagerContextLevelGameManagerClassID))
             instanceIDs.push_back(manager->GetInstanceID());
     }
 }

@@ -2,8 +2,7 @@
 // The table of the engine's managers: 22 fixed slots, 0-16 for the project-wide managers stored
 // in "mainData" and 17-21 for the per-level managers stored with each level, with the class ID
 // found for each slot at engine initialisation (-1 when the class is not part of this build,
-// which makes every loader skip the slot). Main thread; the collection of a file's managers runs
-// under the persistent manager's lock, the lookups (which may load objects) after it.
+// which makes every loader skip the slot). Main thread.
 
 #include <cstdint>
 #include <string>
@@ -57,9 +56,8 @@ bool IsInPlayMode();
 // The player always plays; a host or test that runs the world outside play mode says so here.
 void SetIsInPlayMode(bool playing);
 
-// Each answers an empty text on success.
-std::string PreloadGlobalManagers(const std::string& path);
-std::string PlayerLoadGlobalManagers(const std::string& path);
+// The managers stored in a data file are read by the persistent manager's side
+// (Runtime/Serialize/GlobalManagerLoading.h).
 void AssignLoadedManagers(std::string& error);
 void CollectSceneManagers(LoadedObjectAwakeQueue& queue);
 void DestroyLevelGameManagers();

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 
 bool BinaryReadTransfer::CountFits(int32_t count, size_t elementSize)
 {

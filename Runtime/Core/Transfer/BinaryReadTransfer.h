@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
-#include "Runtime/Serialize/CacheBlockReader.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class BinaryReadTransfer
 {

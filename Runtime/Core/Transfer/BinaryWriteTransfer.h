@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
-#include "Runtime/Serialize/CacheBlockWriter.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/CacheBlockWriter.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class BinaryWriteTransfer
 {

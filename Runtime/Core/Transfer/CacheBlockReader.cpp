@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/CacheBlockReader.h"
 
 #include <algorithm>
 #include <string>

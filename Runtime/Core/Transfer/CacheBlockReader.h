@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Serialize/CacheReaderBase.h"
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 
 class CacheBlockReader
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/CacheBlockWriter.h"
+#include "Runtime/Core/Transfer/CacheBlockWriter.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Core/Transfer/CacheWriterBase.h"
 
 class CacheBlockWriter
 {

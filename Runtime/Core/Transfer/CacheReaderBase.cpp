@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Core/Transfer/CacheWriterBase.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 

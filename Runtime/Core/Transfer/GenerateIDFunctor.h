@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 class GenerateIDFunctor
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
 
 #include <algorithm>
 #include <cstring>

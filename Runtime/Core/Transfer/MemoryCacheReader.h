@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 class MemoryCacheReader : public CacheReaderBase
 {

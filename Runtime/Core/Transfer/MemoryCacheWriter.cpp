@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Core/Transfer/CacheWriterBase.h"
 
 class MemoryCacheWriter : public CacheWriterBase
 {

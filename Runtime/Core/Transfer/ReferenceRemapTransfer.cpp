@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 

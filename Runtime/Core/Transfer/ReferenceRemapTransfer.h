@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialize/GenerateIDFunctor.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class ReferenceRemapTransfer
 {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 #define DECLARE_SERIALIZE(TYPE)                            \
     static const char* GetTypeString() { return #TYPE; } \

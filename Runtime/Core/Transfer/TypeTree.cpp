@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 #include <cstring>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 
 TypeTree::TypeTree()
     : m_Father(nullptr)
@@ -140,7 +140,7 @@ const TypeTree* FindChildByDottedPath(const TypeTree& tree, const char* path)
 
 namespace
 {
-struct CStringLess
+struct RenameTextLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
@@ -159,8 +159,8 @@ struct FieldRenameKey
 // The texts are static and never copied.
 struct RenameRegistry
 {
-    std::multimap<const char*, const char*, CStringLess> typeRenames;
-    std::map<FieldRenameKey, std::set<const char*, CStringLess>> fieldRenames;
+    std::multimap<const char*, const char*, RenameTextLess> typeRenames;
+    std::map<FieldRenameKey, std::set<const char*, RenameTextLess>> fieldRenames;
 };
 
 RenameRegistry& GetRenameRegistry()

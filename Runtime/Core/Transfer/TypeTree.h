@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/STLAllocator.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 class Object;
 

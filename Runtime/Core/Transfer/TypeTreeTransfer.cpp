@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 
 TypeTreeTransfer::TypeTreeTransfer(TransferFlags flags, TypeTree& root, void* objectBase, int objectSize)
     : m_Flags(flags)

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 class TypeTreeTransfer
 {

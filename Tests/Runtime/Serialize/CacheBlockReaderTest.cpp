@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/CacheBlockReader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 
 namespace

@@ -1,12 +1,12 @@
-#include "Runtime/Serialize/CacheBlockWriter.h"
+#include "Runtime/Core/Transfer/CacheBlockWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Runtime/Serialize/CacheBlockReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 
 TEST(CacheBlockWriter, ThreeHundredBytesSpanTwoBlocksAndEndAtExactSize)

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Serialize/TestPanel.h"
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(TestPanelBase)
 IMPLEMENT_OBJECT_SERIALIZE(TestPanelBase)

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Misc/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Misc/Instantiate.h"
+#include "Runtime/Serialize/Instantiate.h"
 
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"

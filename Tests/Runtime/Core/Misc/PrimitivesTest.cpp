@@ -1,4 +1,4 @@
-#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Serialize/Primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/Scene/ComponentRequirementFixture.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
