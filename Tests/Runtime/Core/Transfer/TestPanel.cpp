@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Serialize/TestPanel.h"
+#include "Tests/Runtime/Core/Transfer/TestPanel.h"
 
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 

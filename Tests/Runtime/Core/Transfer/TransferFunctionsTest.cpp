@@ -10,11 +10,11 @@
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
-#include "Tests/Runtime/Serialize/TestPanel.h"
+#include "Tests/Runtime/Core/Transfer/TestPanel.h"
 
 namespace
 {
-typedef std::vector<uint8_t> Bytes;
+typedef std::vector<uint8_t> TransferredBytes;
 
 class TransferTest : public testing::Test
 {
@@ -42,9 +42,9 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-Bytes WriteObject(Object& object, TransferFlags flags = 0)
+TransferredBytes WriteObjectBody(Object& object, TransferFlags flags = 0)
 {
-    Bytes bytes;
+    TransferredBytes bytes;
     MemoryCacheWriter sink(bytes);
     BinaryWriteTransfer transfer(flags);
     transfer.GetCachedWriter().InitWrite(sink);
@@ -54,7 +54,7 @@ Bytes WriteObject(Object& object, TransferFlags flags = 0)
 }
 
 // Answers the position where reading ended.
-size_t ReadObject(Object& object, const Bytes& bytes, size_t size, TransferFlags flags = 0)
+size_t ReadObjectBody(Object& object, const TransferredBytes& bytes, size_t size, TransferFlags flags = 0)
 {
     MemoryCacheReader provider(bytes);
     BinaryReadTransfer transfer(flags);
@@ -64,9 +64,9 @@ size_t ReadObject(Object& object, const Bytes& bytes, size_t size, TransferFlags
 }
 
 template <class T>
-Bytes WriteField(T value, TransferFlags flags = 0)
+TransferredBytes WriteFieldBytes(T value, TransferFlags flags = 0)
 {
-    Bytes bytes;
+    TransferredBytes bytes;
     MemoryCacheWriter sink(bytes);
     BinaryWriteTransfer transfer(flags);
     transfer.GetCachedWriter().InitWrite(sink);
@@ -76,7 +76,7 @@ Bytes WriteField(T value, TransferFlags flags = 0)
 }
 
 template <class T>
-T ReadField(const Bytes& bytes, TransferFlags flags = 0)
+T ReadFieldBytes(const TransferredBytes& bytes, TransferFlags flags = 0)
 {
     MemoryCacheReader provider(bytes);
     BinaryReadTransfer transfer(flags);
@@ -87,7 +87,7 @@ T ReadField(const Bytes& bytes, TransferFlags flags = 0)
     return value;
 }
 
-void FillPanel(TestPanel& panel)
+void FillTransferPanel(TestPanel& panel)
 {
     panel.m_Count = 42;
     panel.m_Title = "Living room lights";
@@ -100,7 +100,7 @@ void FillPanel(TestPanel& panel)
         panel.m_Values.push_back(i * i);
 }
 
-void ExpectSamePanel(const TestPanel& a, const TestPanel& b)
+void ExpectSameTransferPanel(const TestPanel& a, const TestPanel& b)
 {
     EXPECT_EQ(a.m_Count, b.m_Count);
     EXPECT_EQ(a.m_Title, b.m_Title);
@@ -133,44 +133,44 @@ public:
 TEST_F(TransferTest, ReadBodyConsumesExactlyWhatTheWriteBodyProduced)
 {
     TestPanel* source = NewPanel();
-    FillPanel(*source);
-    const Bytes bytes = WriteObject(*source);
+    FillTransferPanel(*source);
+    const TransferredBytes bytes = WriteObjectBody(*source);
     ASSERT_GT(bytes.size(), 512u);
 
     TestPanel* copy = NewPanel();
     TestLogCapture log;
-    EXPECT_EQ(bytes.size(), ReadObject(*copy, bytes, bytes.size()));
+    EXPECT_EQ(bytes.size(), ReadObjectBody(*copy, bytes, bytes.size()));
     EXPECT_EQ(0u, log.size());
-    ExpectSamePanel(*source, *copy);
+    ExpectSameTransferPanel(*source, *copy);
 }
 
 TEST_F(TransferTest, FieldsHaveTheirStoredLayout)
 {
-    const Bytes int32Bytes = {5, 0, 0, 0};
-    const Bytes abc = {3, 0, 0, 0, 'a', 'b', 'c', 0};
-    const Bytes emptyString = {0, 0, 0, 0};
-    const Bytes fourChars = {4, 0, 0, 0, 'w', 'x', 'y', 'z'};
-    const Bytes values = {2, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
-    const Bytes reference = {0xF4, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
-    const Bytes tint = {0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xBF};
-    const Bytes flag = {1};
+    const TransferredBytes int32Bytes = {5, 0, 0, 0};
+    const TransferredBytes abc = {3, 0, 0, 0, 'a', 'b', 'c', 0};
+    const TransferredBytes emptyString = {0, 0, 0, 0};
+    const TransferredBytes fourChars = {4, 0, 0, 0, 'w', 'x', 'y', 'z'};
+    const TransferredBytes values = {2, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
+    const TransferredBytes reference = {0xF4, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    const TransferredBytes tint = {0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x80, 0xBF};
+    const TransferredBytes flag = {1};
 
-    EXPECT_EQ(int32Bytes, WriteField<int32_t>(5));
-    EXPECT_EQ(abc, WriteField<std::string>("abc"));
-    EXPECT_EQ(abc, WriteField<EngineString>("abc"));
-    EXPECT_EQ(emptyString, WriteField<std::string>(""));
-    EXPECT_EQ(fourChars, WriteField<std::string>("wxyz"));
-    EXPECT_EQ(values, WriteField<std::vector<int32_t>>({1, -2}));
-    EXPECT_EQ(reference, WriteField<PPtr<Object>>(PPtr<Object>(-12)));
-    EXPECT_EQ(tint, WriteField<TestTint>(TestTint{1.0f, 2.0f, 0.0f, -1.0f}));
-    EXPECT_EQ(flag, WriteField<uint8_t>(1));
+    EXPECT_EQ(int32Bytes, WriteFieldBytes<int32_t>(5));
+    EXPECT_EQ(abc, WriteFieldBytes<std::string>("abc"));
+    EXPECT_EQ(abc, WriteFieldBytes<EngineString>("abc"));
+    EXPECT_EQ(emptyString, WriteFieldBytes<std::string>(""));
+    EXPECT_EQ(fourChars, WriteFieldBytes<std::string>("wxyz"));
+    EXPECT_EQ(values, WriteFieldBytes<std::vector<int32_t>>({1, -2}));
+    EXPECT_EQ(reference, WriteFieldBytes<PPtr<Object>>(PPtr<Object>(-12)));
+    EXPECT_EQ(tint, WriteFieldBytes<TestTint>(TestTint{1.0f, 2.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(flag, WriteFieldBytes<uint8_t>(1));
 
-    EXPECT_EQ(5, ReadField<int32_t>(int32Bytes));
-    EXPECT_EQ("abc", ReadField<std::string>(abc));
-    EXPECT_EQ("abc", ReadField<EngineString>(abc));
-    EXPECT_EQ("", ReadField<std::string>(emptyString));
-    EXPECT_EQ(std::vector<int32_t>({1, -2}), ReadField<std::vector<int32_t>>(values));
-    EXPECT_TRUE(TestTint({1.0f, 2.0f, 0.0f, -1.0f}) == ReadField<TestTint>(tint));
+    EXPECT_EQ(5, ReadFieldBytes<int32_t>(int32Bytes));
+    EXPECT_EQ("abc", ReadFieldBytes<std::string>(abc));
+    EXPECT_EQ("abc", ReadFieldBytes<EngineString>(abc));
+    EXPECT_EQ("", ReadFieldBytes<std::string>(emptyString));
+    EXPECT_EQ(std::vector<int32_t>({1, -2}), ReadFieldBytes<std::vector<int32_t>>(values));
+    EXPECT_TRUE(TestTint({1.0f, 2.0f, 0.0f, -1.0f}) == ReadFieldBytes<TestTint>(tint));
 }
 
 TEST_F(TransferTest, ReferencesAreFileRelativeOnlyWithTheFlag)
@@ -178,27 +178,27 @@ TEST_F(TransferTest, ReferencesAreFileRelativeOnlyWithTheFlag)
     MirroringPersistentManager stream;
     SetPersistentManagerHooks(&stream);
 
-    const Bytes plain = {0x10, 0, 0, 0, 0x99, 0x99, 0x99, 0x99};
-    EXPECT_EQ(16, ReadField<PPtr<Object>>(plain).GetInstanceID());
-    EXPECT_EQ(Bytes({0x10, 0, 0, 0, 0, 0, 0, 0}), WriteField<PPtr<Object>>(PPtr<Object>(16)));
+    const TransferredBytes plain = {0x10, 0, 0, 0, 0x99, 0x99, 0x99, 0x99};
+    EXPECT_EQ(16, ReadFieldBytes<PPtr<Object>>(plain).GetInstanceID());
+    EXPECT_EQ(TransferredBytes({0x10, 0, 0, 0, 0, 0, 0, 0}), WriteFieldBytes<PPtr<Object>>(PPtr<Object>(16)));
 
-    const Bytes relative = {3, 0, 0, 0, 0x0C, 0, 0, 0};
-    EXPECT_EQ(relative, WriteField<PPtr<Object>>(PPtr<Object>(-12), kTransferFileRelativeReferences));
-    EXPECT_EQ(-12, ReadField<PPtr<Object>>(relative, kTransferFileRelativeReferences).GetInstanceID());
-    EXPECT_EQ(0, ReadField<PPtr<Object>>(Bytes({1, 0, 0, 0, 0x0C, 0, 0, 0}), kTransferFileRelativeReferences)
-                     .GetInstanceID());
+    const TransferredBytes relative = {3, 0, 0, 0, 0x0C, 0, 0, 0};
+    EXPECT_EQ(relative, WriteFieldBytes<PPtr<Object>>(PPtr<Object>(-12), kTransferFileRelativeReferences));
+    EXPECT_EQ(-12, ReadFieldBytes<PPtr<Object>>(relative, kTransferFileRelativeReferences).GetInstanceID());
+    const TransferredBytes otherFile = {1, 0, 0, 0, 0x0C, 0, 0, 0};
+    EXPECT_EQ(0, ReadFieldBytes<PPtr<Object>>(otherFile, kTransferFileRelativeReferences).GetInstanceID());
 }
 
 TEST_F(TransferTest, ShortReadIsReportedOnceAndTheRestReadsAsZero)
 {
     TestPanel* source = NewPanel();
-    FillPanel(*source);
-    const Bytes bytes = WriteObject(*source);
+    FillTransferPanel(*source);
+    const TransferredBytes bytes = WriteObjectBody(*source);
     const size_t allowed = bytes.size() - 8;
 
     TestPanel* copy = NewPanel();
     TestLogCapture log;
-    const size_t end = ReadObject(*copy, bytes, allowed);
+    const size_t end = ReadObjectBody(*copy, bytes, allowed);
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(0u, log.messages()[0].find("The file 'MemoryStream' is corrupted! Remove it and launch varav again!\n"
                                          "[Position out of bounds! "));
@@ -220,21 +220,21 @@ TEST_F(TransferTest, StoredBoolsReadAsZeroOrNotZero)
     } cases[] = {{0, false}, {1, true}, {2, true}, {0x80, true}, {0xFF, true}};
     for (const auto& c : cases)
     {
-        const bool value = ReadField<bool>(Bytes{c.stored});
+        const bool value = ReadFieldBytes<bool>(TransferredBytes{c.stored});
         // Compared as a byte: a bool holding 2 would pass EXPECT_EQ(true, ...) on some compilers.
         uint8_t representation = 0xAA;
         std::memcpy(&representation, &value, 1);
         EXPECT_EQ(c.read ? 1 : 0, representation) << int(c.stored);
     }
     // Written back, every true is a 1 again.
-    EXPECT_EQ(Bytes{1}, WriteField(ReadField<bool>(Bytes{0xFF})));
+    EXPECT_EQ(TransferredBytes{1}, WriteFieldBytes(ReadFieldBytes<bool>(TransferredBytes{0xFF})));
 }
 
 TEST_F(TransferTest, CountsThatCannotFitAreRefusedBeforeAllocating)
 {
     const struct
     {
-        Bytes bytes;
+        TransferredBytes bytes;
     } cases[] = {
         {{0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4}},
         {{0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}},
@@ -261,12 +261,12 @@ TEST_F(TransferTest, TypelessBlobsAlignAfterDataButNotAfterAnEmptyRead)
     // Layout: one byte, then size and data of a blob.
     const struct
     {
-        Bytes data;
+        TransferredBytes data;
         size_t writtenSize;
     } cases[] = {{{}, 8}, {{7, 8, 9}, 12}, {{1, 2, 3, 4}, 12}};
     for (const auto& c : cases)
     {
-        Bytes bytes;
+        TransferredBytes bytes;
         MemoryCacheWriter sink(bytes);
         BinaryWriteTransfer writer(0);
         writer.GetCachedWriter().InitWrite(sink);
@@ -288,7 +288,7 @@ TEST_F(TransferTest, TypelessBlobsAlignAfterDataButNotAfterAnEmptyRead)
             int32_t size = -1;
             reader.ReadTypelessSize(size);
             EXPECT_EQ(static_cast<int32_t>(c.data.size()), size);
-            Bytes back(c.data.size());
+            TransferredBytes back(c.data.size());
             reader.ReadTypelessData(size, skip ? nullptr : back.data());
             if (!skip)
                 EXPECT_EQ(c.data, back);
@@ -297,7 +297,7 @@ TEST_F(TransferTest, TypelessBlobsAlignAfterDataButNotAfterAnEmptyRead)
     }
 
     // An empty blob read at an unaligned position stays there; written, it pads to 4.
-    const Bytes unaligned = {0xAA, 0, 0, 0, 0, 0, 0, 0};
+    const TransferredBytes unaligned = {0xAA, 0, 0, 0, 0, 0, 0, 0};
     MemoryCacheReader provider(unaligned);
     BinaryReadTransfer reader(0);
     reader.GetCachedReader().InitRead(provider, 0, unaligned.size());
@@ -308,7 +308,7 @@ TEST_F(TransferTest, TypelessBlobsAlignAfterDataButNotAfterAnEmptyRead)
     reader.ReadTypelessData(size, nullptr);
     EXPECT_EQ(5u, reader.GetCachedReader().EndRead());
 
-    Bytes padded;
+    TransferredBytes padded;
     MemoryCacheWriter sink(padded);
     BinaryWriteTransfer writer(0);
     writer.GetCachedWriter().InitWrite(sink);
@@ -386,7 +386,7 @@ TEST_F(TransferTest, RemapVisitsEveryReferenceWithAccumulatedMetaFlags)
 TEST_F(TransferTest, RemapWithWriteBackReplacesEveryReferenceOfAnObject)
 {
     TestPanel* panel = NewPanel();
-    FillPanel(*panel);
+    FillTransferPanel(*panel);
     RecordingFunctor functor;
     ReferenceRemapTransfer visit(0, true);
     visit.SetGenerateIDFunctor(&functor);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Transfer/TransferFunctions.h"
-#include "Tests/Runtime/Serialize/TestPanel.h"
+#include "Tests/Runtime/Core/Transfer/TestPanel.h"
 
 namespace
 {
