@@ -56,8 +56,8 @@ bool IsInPlayMode();
 // The player always plays; a host or test that runs the world outside play mode says so here.
 void SetIsInPlayMode(bool playing);
 
-// The managers stored in a data file are read by the persistent manager's side
-// (Runtime/Serialize/GlobalManagerLoading.h).
+// The managers stored in a data file are read into the table by the loaders above the core; these
+// fill it from the objects already loaded.
 void AssignLoadedManagers(std::string& error);
 void CollectSceneManagers(LoadedObjectAwakeQueue& queue);
 void DestroyLevelGameManagers();
