@@ -6,7 +6,7 @@
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"

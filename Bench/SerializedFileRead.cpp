@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 class BenchBlob : public Object
 {

@@ -16,10 +16,10 @@
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/GenerateIDFunctor.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace bench_unload
 {

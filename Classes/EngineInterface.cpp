@@ -28,7 +28,7 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioClip)
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)

@@ -3,7 +3,7 @@
 // the camera, its lights and the render settings.
 
 #include "Runtime/Core/Math/Color.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 template <>
 struct SerializeTraits<ColorRGBAf>

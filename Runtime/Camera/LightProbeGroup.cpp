@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(LightProbeGroup)
 IMPLEMENT_OBJECT_SERIALIZE(LightProbeGroup)

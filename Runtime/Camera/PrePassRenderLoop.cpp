@@ -24,7 +24,7 @@
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

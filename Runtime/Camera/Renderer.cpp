@@ -13,8 +13,8 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

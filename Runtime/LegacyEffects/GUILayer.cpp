@@ -8,8 +8,8 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/LegacyEffects/GUIElement.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(GUILayer)
 IMPLEMENT_OBJECT_SERIALIZE(GUILayer)

@@ -9,9 +9,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Text/TextLayoutCache.h"
 
 IMPLEMENT_OBJECT_CLASS(GUIText)

@@ -7,7 +7,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -25,7 +25,7 @@
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 
 IMPLEMENT_OBJECT_CLASS(MeshRenderer)

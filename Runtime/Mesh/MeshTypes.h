@@ -9,10 +9,10 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VectorKernels.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
-#include "Runtime/Serialize/SerializeTraits.h"
 
 // A submesh's topology uses the device's primitive numbers (0 triangles ... 5 points).
 typedef GfxPrimitiveType MeshTopology;

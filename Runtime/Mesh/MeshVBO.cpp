@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 
 VBO* Mesh::GetVBOForChannels(uint32_t channels)

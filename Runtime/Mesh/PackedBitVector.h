@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class PackedBitVector
 {

@@ -7,16 +7,16 @@
 #include "Runtime/Camera/ColorSerializeTraits.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)

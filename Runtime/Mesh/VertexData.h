@@ -12,8 +12,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 #include "Runtime/GfxDevice/VertexBufferData.h"
-#include "Runtime/Serialize/SerializeTraits.h"
 
 // The channels each stream may hold.
 struct VertexStreamsLayout

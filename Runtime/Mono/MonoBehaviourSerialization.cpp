@@ -7,9 +7,9 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 void MonoBehaviour::SerializeWrite(BinaryWriteTransfer& transfer)
 {

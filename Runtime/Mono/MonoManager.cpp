@@ -7,8 +7,10 @@
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -16,8 +18,6 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/ThreadSuspension.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

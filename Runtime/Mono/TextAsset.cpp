@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

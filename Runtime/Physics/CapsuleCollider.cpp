@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/Math/MatrixMultiply.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliderSupport.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(CapsuleCollider)
 IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)

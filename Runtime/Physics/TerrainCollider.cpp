@@ -1,6 +1,6 @@
 #include "Runtime/Physics/TerrainCollider.h"
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(TerrainCollider)
 IMPLEMENT_OBJECT_SERIALIZE(TerrainCollider)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/CursorManager.h"
@@ -32,7 +33,6 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/MachTimebase.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ReferenceCollection.h"
 

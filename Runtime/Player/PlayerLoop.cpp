@@ -14,7 +14,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Runtime/Core/Files/File.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 class MemoryCacherReadBlocks : public CacheReaderBase
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 namespace
 {

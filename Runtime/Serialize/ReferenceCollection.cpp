@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/ReferenceCollection.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, TransferMetaFlags metaFlags)
 {

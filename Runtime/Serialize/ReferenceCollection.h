@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
 
 class Object;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 
 class ResourceImageFile
 {

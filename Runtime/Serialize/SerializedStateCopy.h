@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 class Object;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/CGProgram.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(CGProgram)
 IMPLEMENT_OBJECT_SERIALIZE(CGProgram)

@@ -1,9 +1,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <cstring>

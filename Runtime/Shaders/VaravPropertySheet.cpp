@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/VaravPropertySheet.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"

@@ -4,9 +4,9 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/VaravWebStream.h"
 

@@ -15,7 +15,7 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 #include "Runtime/Streaming/AssetBundleFile.h"
 
 class PreloadLevelOperation;

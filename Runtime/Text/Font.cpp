@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/TextFormatChange.h"
 #include "Runtime/Text/TextLayoutCache.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class Texture;
 class Texture2D;

@@ -10,9 +10,9 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshRenderer.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Text/TextLayoutCache.h"
 
 IMPLEMENT_OBJECT_CLASS(TextMesh)

@@ -5,9 +5,9 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImagePixels.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Textures/TextureUtility.h"
 
 IMPLEMENT_OBJECT_CLASS(Cubemap)

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Graphics/Image.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(SparseTexture)
 IMPLEMENT_OBJECT_SERIALIZE(SparseTexture)

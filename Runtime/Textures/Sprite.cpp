@@ -6,8 +6,8 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Textures/SpriteOutline.h"
 
 IMPLEMENT_OBJECT_CLASS(Sprite)

@@ -7,8 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture)
 IMPLEMENT_OBJECT_SERIALIZE(Texture)

@@ -6,7 +6,7 @@
 // device texture IDs back to textures. Main thread only; nothing here takes a lock.
 
 #include "Runtime/Core/NamedObject/NamedObject.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 #include "Runtime/Shaders/TexEnvTexture.h"
 
 class ImageBuffer;

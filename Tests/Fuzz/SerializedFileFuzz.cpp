@@ -15,9 +15,9 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

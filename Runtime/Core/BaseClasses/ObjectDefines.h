@@ -11,7 +11,7 @@
 //     DECLARE_ABSTRACT_OBJECT_CLASS(Renderer, Component, 25)  (abstract: its factory produces nothing)
 // The class provides a constructor (MemoryLabel, ObjectCreationMode).
 //
-// Definition, in the class's source file, after including "Runtime/Serialize/TransferFunctions.h":
+// Definition, in the class's source file, after including "Runtime/Core/Transfer/TransferFunctions.h":
 //     IMPLEMENT_OBJECT_CLASS(Mesh)
 //     IMPLEMENT_OBJECT_SERIALIZE(Mesh)
 // The core and serialization libraries link as one group, so core classes may do this freely.

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(Behaviour)
 

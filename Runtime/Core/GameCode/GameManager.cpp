@@ -1,6 +1,6 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -52,8 +52,9 @@ public:
     }
 };
 
-// The manager table is owned by the manager loaders; they install its accessors here so that the
-// manager bases can clear their own slots. Without accessors installed there is no table.
+// The manager table (ManagerContext.h) installs its accessors here so that the manager bases can
+// clear their own slots; a test may install a table of its own. Without accessors installed there
+// is no table.
 enum { kManagerTableSlotCount = 22 };
 
 struct ManagerTableAccessors

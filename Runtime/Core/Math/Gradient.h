@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class Gradient
 {

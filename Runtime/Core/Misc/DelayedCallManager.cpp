@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/BlockPool.h"
 #include "Runtime/Core/Misc/EngineServices.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 #include <new>
 

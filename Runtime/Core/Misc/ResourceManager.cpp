@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

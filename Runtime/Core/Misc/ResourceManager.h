@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Runtime/Core/GameCode/GameManager.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 struct ResourcePathEntry
 {

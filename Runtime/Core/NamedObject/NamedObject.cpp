@@ -1,6 +1,6 @@
 #include "Runtime/Core/NamedObject/NamedObject.h"
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(NamedObject)
 

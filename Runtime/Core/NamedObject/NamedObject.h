@@ -3,7 +3,7 @@
 // Game objects keep their own name and components report their game object's.
 
 #include "Runtime/Core/GameCode/EditorExtension.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Scene/Component.h"
 
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace Varav
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/GameCode/EditorExtension.h"
 #include "Runtime/Core/Scene/LazyObjectPtr.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 namespace Varav
 {

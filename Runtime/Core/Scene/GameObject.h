@@ -12,7 +12,7 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/LazyObjectPtr.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 class LoadedObjectAwakeQueue;
 class Transform;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 template <class T>
 class LazyObjectPtr

@@ -6,7 +6,7 @@
 // (user ID 0). Duplicate registrations are logged and the first one wins. Main thread only.
 
 #include "Runtime/Core/GameCode/GameManager.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // The element a call is made on is resolved raising; a material argument tolerantly, so a
 // destroyed material is set as none.
 
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 
 #include "Platform/Shell/SystemServices.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
@@ -29,7 +30,6 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Modules/IAnimation.h"
-#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"

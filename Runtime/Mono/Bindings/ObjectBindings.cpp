@@ -2,7 +2,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
-#include "Runtime/Core/Misc/Instantiate.h"
+#include "Runtime/Serialize/Instantiate.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ManagedExceptions.h"

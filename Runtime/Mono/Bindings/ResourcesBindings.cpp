@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjects.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 
 using BindingHelpers::Register;
 using BindingHelpers::ToUTF8;

@@ -1,9 +1,9 @@
 #include "Runtime/Mono/Serialization/ScriptArrayFieldTransfers.h"
 
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>

@@ -8,7 +8,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 
 class BinaryReadTransfer;
 class BinaryWriteTransfer;

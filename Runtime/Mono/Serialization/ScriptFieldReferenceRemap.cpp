@@ -1,10 +1,10 @@
 #include "Runtime/Mono/Serialization/ScriptFieldReferenceRemap.h"
 
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/Serialization/ScriptNestedFieldTransfers.h"
 #include "Runtime/Mono/Serialization/ScriptReferenceFieldTransfers.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperFieldTransfers.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/mono-gc.h>

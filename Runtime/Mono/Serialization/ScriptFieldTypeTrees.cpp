@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTypeTrees.h"
 
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Mono/Serialization/ScriptNestedFieldTransfers.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include <mono/metadata/class.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptFieldValueTransfers.h"
 
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/object.h>

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptNestedFieldTransfers.h"
 
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>

@@ -1,9 +1,9 @@
 #include "Runtime/Mono/Serialization/ScriptReferenceFieldTransfers.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <mono/metadata/appdomain.h>

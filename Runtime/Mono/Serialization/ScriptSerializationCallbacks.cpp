@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptSerializationCallbacks.h"
 
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/Serialization/ScriptWrapperFieldTransfers.h"
 
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/mono-gc.h>

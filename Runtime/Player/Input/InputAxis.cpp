@@ -1,9 +1,9 @@
 #include "Runtime/Player/Input/InputAxis.h"
 
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

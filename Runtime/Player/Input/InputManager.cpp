@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Player/Preload/PreloadData.h"
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 template <class TransferFunction>
 void PreloadData::Transfer(TransferFunction& transfer)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/GameCode/GameManager.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 struct ClassHashEntry
 {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Platform/Shell/PlayerPrefs.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 const char* const kGraphicsQualityPreference = "VaravGraphicsQuality";
 

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
@@ -26,7 +26,7 @@
 #include "Runtime/Mesh/RefCountedNameString.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -40,8 +40,8 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 IMPLEMENT_OBJECT_CLASS(CameraScript)

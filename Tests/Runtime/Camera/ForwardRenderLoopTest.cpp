@@ -19,7 +19,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/RenderTextureFormat.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 

@@ -8,9 +8,9 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/LegacyEffects/GUIElement.h"
 #include "Runtime/LegacyEffects/GUILayer.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/LegacyEffects/LegacyEffectsTestScope.h"
 
 namespace

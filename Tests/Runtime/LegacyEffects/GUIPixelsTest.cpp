@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Runtime/Camera/CameraListManager.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -16,7 +16,7 @@
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Halo.h"
 #include "Runtime/LegacyEffects/LensFlare.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Shaders/FastPropertyName.h"

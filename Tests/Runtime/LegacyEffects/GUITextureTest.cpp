@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mesh/LogCapture.h"
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
 

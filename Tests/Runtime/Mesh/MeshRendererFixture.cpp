@@ -5,13 +5,13 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/RefCountedNameString.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 void BatchRecordingDevice::SetWorldMatrixAndType(const float matrix[16], int type)

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Mesh/LogCapture.h"
 #include "Tests/Runtime/Mesh/MeshFixture.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "Runtime/Core/Geometry/Ray.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCooking.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"

@@ -6,8 +6,8 @@
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 
 IMPLEMENT_OBJECT_CLASS(ReportListener)

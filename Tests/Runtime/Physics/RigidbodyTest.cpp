@@ -10,13 +10,13 @@
 
 #include "Runtime/Core/BaseClasses/AnimatorRootMotionRecord.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
 

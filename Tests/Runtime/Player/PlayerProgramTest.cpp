@@ -17,7 +17,7 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Core/Misc/Primitives.h"
+#include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"

@@ -3,7 +3,7 @@
 // the managers a test asks for are made from code and placed in their slots. Everything is torn
 // down again, with every object the test left behind.
 
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 
 class PlayerTestScope
 {

@@ -14,8 +14,8 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Serialize/PersistenceTestScope.h"
 

@@ -8,7 +8,7 @@
 
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
-#include "Tests/Runtime/Serialize/TestPanel.h"
+#include "Tests/Runtime/Core/Transfer/TestPanel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 class PersistenceTestScope

@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
-#include "Tests/Runtime/Serialize/TestPanel.h"
+#include "Tests/Runtime/Core/Transfer/TestPanel.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/MachTimebase.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Serialize/PersistenceTestScope.h"
 

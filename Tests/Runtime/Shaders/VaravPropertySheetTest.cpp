@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

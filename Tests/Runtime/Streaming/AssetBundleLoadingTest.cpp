@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleCreateRequest.h"
 #include "Runtime/Streaming/VaravWebStream.h"

@@ -2,7 +2,7 @@
 // its stored form and the user list it tells when it goes away.
 #include <gtest/gtest.h>
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/GfxDevice/Polygon2D.h"
 #include "Runtime/Textures/SpriteOutline.h"

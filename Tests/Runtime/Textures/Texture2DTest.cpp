@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 #include "Tests/Runtime/Textures/TextureFixture.h"

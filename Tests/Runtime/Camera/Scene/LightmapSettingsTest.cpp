@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 

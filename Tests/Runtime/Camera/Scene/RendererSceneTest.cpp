@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Tests/Runtime/Camera/Scene/TestOcclusionKit.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"

@@ -12,7 +12,7 @@
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Tests/Runtime/Camera/Scene/SceneTestScope.h"
 #include "Tests/Runtime/Camera/Scene/TestOcclusionKit.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Mesh/TransferBytes.h"
 
 namespace

@@ -15,8 +15,8 @@
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 IMPLEMENT_OBJECT_CLASS(TestRenderer)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Core/Scene/SceneTestScope.h"
 
 using Varav::GameObject;

@@ -7,8 +7,8 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 

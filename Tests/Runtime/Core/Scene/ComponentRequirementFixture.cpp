@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Misc/EngineServices.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #define REQUIREMENT_CLASS(TYPE)  \

@@ -5,7 +5,7 @@
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Scene/SceneServices.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 #define SCENE_TEST_CLASS(TYPE)  \

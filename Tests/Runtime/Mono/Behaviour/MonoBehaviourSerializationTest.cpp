@@ -11,11 +11,11 @@
 
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Player/ObjectBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -12,9 +12,9 @@
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace

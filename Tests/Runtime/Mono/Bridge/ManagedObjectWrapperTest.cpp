@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "Runtime/Core/GameCode/EditorExtension.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Mono/Bridge/BridgeTestSupport.h"
 
 namespace

@@ -4,10 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Bridge/BridgeTestSupport.h"
 
 TEST(MonoRuntime, StartsTheRootDomainOnTheVersion4Runtime)

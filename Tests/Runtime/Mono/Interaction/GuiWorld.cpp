@@ -6,10 +6,10 @@
 
 #include "Platform/Fonts/OSFonts.h"
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Textures/BuiltinTextures.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace mouse_events_test
 {

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <string>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/MouseEvents/MouseEventsStandIns.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"

@@ -8,6 +8,7 @@
 
 #include <mono/metadata/loader.h>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -22,7 +23,6 @@
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"

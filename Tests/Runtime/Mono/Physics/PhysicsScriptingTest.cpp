@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Physics/SphereCollider.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -4,9 +4,9 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/SceneUtilityBindings.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 
 namespace

@@ -6,9 +6,9 @@
 
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
 
 SurfaceCountingScreen::SurfaceCountingScreen()
 {

@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RendererBindings.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
@@ -18,7 +18,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
 #include "Runtime/Shaders/LastSetPass.h"

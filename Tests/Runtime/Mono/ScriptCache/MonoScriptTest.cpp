@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Mono/ScriptCache/ScriptCacheTestSupport.h"
 
 namespace

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"

@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperFieldTransfers.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Runtime/Mono/Serialization/ScriptFieldTestLists.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 

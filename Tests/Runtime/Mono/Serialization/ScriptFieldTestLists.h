@@ -1,8 +1,8 @@
 #pragma once
 // Compiled field lists of fixture classes run over whole objects, as a behaviour's transfer runs them.
 
+#include "Runtime/Core/Transfer/TransferFlags.h"
 #include "Runtime/Mono/Serialization/ScriptFieldCommandCache.h"
-#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTypeTrees.h"
 
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptNestedFieldTransfers.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mono/Serialization/ScriptFieldCommandBuilder.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/Serialization/ScriptFieldTestLists.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 

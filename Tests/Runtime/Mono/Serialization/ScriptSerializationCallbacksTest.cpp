@@ -1,8 +1,8 @@
 #include "Runtime/Mono/Serialization/ScriptSerializationCallbacks.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Mono/Serialization/ScriptFieldTestLists.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 

@@ -1,10 +1,10 @@
 #include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 MonoManager& CreateScriptingManagers(const std::vector<std::string>& furtherAssemblies)

@@ -35,7 +35,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureModule.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"

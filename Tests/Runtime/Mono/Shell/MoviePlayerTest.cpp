@@ -15,7 +15,7 @@
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 

@@ -30,7 +30,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Textures/TextureBindings.h"

@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
-#include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptCase.h"

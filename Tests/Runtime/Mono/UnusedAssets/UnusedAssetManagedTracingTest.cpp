@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/ManagerContext.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingCaseFolder.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingManagerSetUp.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Core/Transfer/TransferFlags.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"
 
 namespace

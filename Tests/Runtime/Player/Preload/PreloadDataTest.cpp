@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Player/Preload/PreloadData.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"
 
 namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/Blobification/RelocatableBlobWriter.h"
 
+#include "Runtime/Core/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Blobification/BuildTargetPointerWidth.h"
-#include "Runtime/Serialize/TransferFlags.h"
 
 #include <gtest/gtest.h>
 

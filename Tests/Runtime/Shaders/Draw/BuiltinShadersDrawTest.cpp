@@ -7,9 +7,9 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/Misc/BuiltinResourceTable.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Serialize/ManagerContext.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

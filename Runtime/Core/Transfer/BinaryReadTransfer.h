@@ -1,0 +1,95 @@
+#pragma once
+// Runs a transfer body to fill an object from serialized bytes. Counts read from the stream are
+// checked against the bytes left in the object's range before anything is allocated: a count
+// that cannot fit is reported like any other out-of-range read and the container stays empty.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
+#include "Runtime/Core/Transfer/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
+
+class BinaryReadTransfer
+{
+public:
+    explicit BinaryReadTransfer(TransferFlags flags) : m_Flags(flags), m_Reserved(0) {}
+
+    CacheBlockReader& GetCachedReader() { return m_Cache; }
+    TransferFlags GetFlags() const { return m_Flags; }
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeTransfer() { return false; }
+
+    template <class T>
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        // A stored bool is one byte that a file may hold as anything: only 0 and 1 are bools.
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte = 0;
+            m_Cache.ReadValue(byte);
+            data = byte != 0;
+        }
+        else
+            m_Cache.ReadValue(data);
+    }
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        typedef typename Container::value_type Element;
+        int32_t count = 0;
+        m_Cache.ReadInt32(count);
+        const size_t minimumElementSize = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
+        if (!CountFits(count, minimumElementSize))
+        {
+            data.clear();
+            return;
+        }
+        data.resize(static_cast<size_t>(count));
+        if constexpr (SerializeTraits<Element>::kIsBasicType)
+        {
+            if (count != 0)
+                m_Cache.Read(&data[0], static_cast<size_t>(count) * sizeof(Element));
+        }
+        else
+        {
+            for (Element& element : data)
+                Transfer(element, "data", 0);
+        }
+    }
+
+    void TransferPPtr(int32_t& instanceID)
+    {
+        FileIDAndPathID stored;
+        m_Cache.ReadInt32(stored.fileID);
+        m_Cache.ReadInt32(stored.pathID);
+        if (m_Flags & kTransferFileRelativeReferences)
+            LocalFileAndPathIDToInstanceID(stored, instanceID);
+        else
+            instanceID = stored.fileID;
+    }
+
+    void Align() { m_Cache.Align4(); }
+
+    void ReadBytes(void* destination, size_t n) { m_Cache.Read(destination, n); }
+    // The byte count of an opaque blob; a count that does not fit in the range reads as 0.
+    void ReadTypelessSize(int32_t& size);
+    // Reads size bytes into the destination, or skips them when it is null; aligns unless size is 0.
+    void ReadTypelessData(int32_t size, void* destination);
+
+private:
+    bool CountFits(int32_t count, size_t elementSize);
+
+    TransferFlags m_Flags;
+    uint32_t m_Reserved;
+    CacheBlockReader m_Cache;
+};

@@ -1,8 +1,0 @@
-#include "Tests/Runtime/Serialize/TestPanel.h"
-
-#include "Runtime/Serialize/TransferFunctions.h"
-
-IMPLEMENT_OBJECT_CLASS(TestPanelBase)
-IMPLEMENT_OBJECT_SERIALIZE(TestPanelBase)
-IMPLEMENT_OBJECT_CLASS(TestPanel)
-IMPLEMENT_OBJECT_SERIALIZE(TestPanel)
