@@ -1,7 +1,7 @@
 // The fixed-function generator: its key, its texts (byte for byte where they are short), its
 // combiner statements, and every generated text compiling and linking on Mesa.
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
