@@ -14,7 +14,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>

@@ -222,13 +222,13 @@ void RecordingGfxDevice::SetScissorRect(int x, int y, int w, int h)
 void RecordingGfxDevice::DisableScissor() { Log("DisableScissor"); m_ScissorEnabled = false; }
 bool RecordingGfxDevice::IsScissorEnabled() const { Log("IsScissorEnabled"); return m_ScissorEnabled; }
 void RecordingGfxDevice::GetScissorRect(int out[4]) const { Log("GetScissorRect"); std::memcpy(out, m_Scissor, sizeof(m_Scissor)); }
-TextureCombinersHandle RecordingGfxDevice::MakeTextureCombiners(int, const ShaderLang::TextureBinding*)
+TextureCombinersHandle RecordingGfxDevice::MakeTextureCombiners(int, const TextureCombinerStage*)
 {
     Log("MakeTextureCombiners");
     return TextureCombinersHandle(textureCombinersResult);
 }
 void RecordingGfxDevice::FreeTextureCombiners(TextureCombinersHandle& c) { Log("FreeTextureCombiners"); c = TextureCombinersHandle(); }
-void RecordingGfxDevice::ApplyTextureCombiners(TextureCombinersHandle, const ShaderLang::PropertySheet*) { Log("ApplyTextureCombiners"); }
+void RecordingGfxDevice::ApplyTextureCombiners(TextureCombinersHandle, const TextureStageValues*) { Log("ApplyTextureCombiners"); }
 void RecordingGfxDevice::SetTexture(int, int, int, int, int, float) { Log("SetTexture"); }
 void RecordingGfxDevice::SetTextureParams(int, int, int, int, int, bool, int) { Log("SetTextureParams"); }
 void RecordingGfxDevice::SetTextureTransform(int, int, int, bool, const float[16]) { Log("SetTextureTransform"); }

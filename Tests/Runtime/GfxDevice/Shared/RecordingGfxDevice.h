@@ -120,9 +120,9 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override;
     void GetScissorRect(int outValues[4]) const override;
-    TextureCombinersHandle MakeTextureCombiners(int, const ShaderLang::TextureBinding*) override;
+    TextureCombinersHandle MakeTextureCombiners(int, const TextureCombinerStage*) override;
     void FreeTextureCombiners(TextureCombinersHandle& combiners) override;
-    void ApplyTextureCombiners(TextureCombinersHandle, const ShaderLang::PropertySheet*) override;
+    void ApplyTextureCombiners(TextureCombinersHandle, const TextureStageValues*) override;
     void SetTexture(int, int, int, int, int, float) override;
     void SetTextureParams(int, int, int, int, int, bool, int) override;
     void SetTextureTransform(int, int, int, bool, const float[16]) override;
