@@ -4,7 +4,7 @@
 // draw itself is left out, as both sides would pay it alike.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"

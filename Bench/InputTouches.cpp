@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/Screen/ScreenManager.h"

@@ -26,7 +26,7 @@
 
 #include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/SceneUtilityBindings.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mesh/MeshBindings.h"
 #include "Runtime/Mesh/StaticBatchingUtilityBindings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Player.h"

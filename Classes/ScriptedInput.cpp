@@ -5,8 +5,8 @@
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/UI/VaravView.h"
 #include "Platform/CoreLocation/CoreLocation.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace

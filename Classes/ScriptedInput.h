@@ -1,6 +1,6 @@
 #pragma once
 // Touches, accelerometer samples, keyboard keys and lifecycle events from a scripted input file
-// ("-input PATH", format in Platform/Shell/ScriptedInputFile.h), delivered one tick of the file
+// ("-input PATH", format in Classes/Host/ScriptedInputFile.h), delivered one tick of the file
 // per display-link tick, before the touch frame advances. Each touch line is one touch event of
 // the game view; a finger is one platform touch from its began to its end. Beacon sightings go
 // to the location layer's ranging at the first tick at or after their time (seconds since the
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Shell/ScriptedInputFile.h"
+#include "Classes/Host/ScriptedInputFile.h"
 
 // Loads the file and makes it the tick's input source; false with the reason when the file is
 // refused (nothing is installed then).

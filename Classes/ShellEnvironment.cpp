@@ -11,7 +11,6 @@
 #include "Classes/Varav/iPhoneWWW.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/SystemVersion.h"
-#include "Plugins/iOS/BeaconPlugin.h"
 #include "Runtime/Core/Logging/ConsoleEntryStream.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -24,10 +23,6 @@ const char* const kAotModuleNames[kAotModuleCount] = {
 };
 
 const PInvokeSymbol kPInvokeSymbols[kPInvokeSymbolCount] = {
-    {"InitBeaconServer", reinterpret_cast<const void*>(&InitBeaconServer)},
-    {"Transmit", reinterpret_cast<const void*>(&Transmit)},
-    {"InitReceiver", reinterpret_cast<const void*>(&InitReceiver)},
-    {"StopIOSScan", reinterpret_cast<const void*>(&StopIOSScan)},
     {"VaravNSObject_RetainObject", reinterpret_cast<const void*>(&VaravNSObject_RetainObject)},
     {"VaravNSObject_ReleaseObject", reinterpret_cast<const void*>(&VaravNSObject_ReleaseObject)},
     {"VaravNSError_Code", reinterpret_cast<const void*>(&VaravNSError_Code)},

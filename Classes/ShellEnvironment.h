@@ -35,7 +35,9 @@ bool GetShellGyroscopeEnabled();
 // the runtime's invocation interface.
 bool GetShellDirectCallShortcut();
 
-enum { kAotModuleCount = 11, kPInvokeSymbolCount = 10 };
+// The shell's own "__Internal" entry points. The plugins' live in their library (Plugins/), which
+// the program links whole, so that the shell needs none of their headers.
+enum { kAotModuleCount = 11, kPInvokeSymbolCount = 6 };
 struct PInvokeSymbol
 {
     const char* name;

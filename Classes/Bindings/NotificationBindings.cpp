@@ -17,7 +17,7 @@
 #include "Classes/Bindings/NotificationConversion.h"
 #include "Platform/Notifications/LocalNotification.h"
 #include "Platform/Notifications/RemoteNotification.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"

@@ -9,7 +9,7 @@
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/Objects.h"
 #include "Platform/HostKit/RunLoop.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "Platform/EAGL/EAGL.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 
 // A touch event of the platform: every touch it holds, changed or not.
 struct UIEvent

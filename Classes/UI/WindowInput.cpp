@@ -5,8 +5,8 @@
 #include "Classes/UI/VaravView.h"
 #include "Platform/EAGL/HostWindow.h"
 #include "Platform/HostKit/RunLoop.h"
-#include "Platform/Shell/PointerTouches.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Classes/Host/PointerTouches.h"
+#include "Runtime/Player/Input/TouchInput.h"
 
 namespace
 {

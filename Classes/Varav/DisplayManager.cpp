@@ -16,7 +16,7 @@
 #include "Platform/HostKit/SystemVersion.h"
 #include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/DeviceInfo.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 
 #define DISPLAY_CHK() CheckGLError("Classes/Varav/DisplayManager", __LINE__)
 

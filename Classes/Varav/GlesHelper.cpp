@@ -12,7 +12,7 @@
 #include "Platform/HostKit/Log.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Platform/HostKit/NotificationCenter.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Platform/iAd/iAd.h"
 
 class UIView;

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "Platform/EAGL/HostWindow.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 
 struct EAGLSharegroup
 {

@@ -13,7 +13,7 @@
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/Cubemap.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace

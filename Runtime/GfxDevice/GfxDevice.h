@@ -34,8 +34,24 @@ namespace ShaderLang
 {
 class PropertySheet;
 class SubProgram;
-struct TextureBinding;
 }
+
+// One stage of the fixed-function texture path: how it combines colour and alpha with the stage
+// before it.
+struct TextureCombinerStage
+{
+    uint32_t colorCombiner;
+    uint32_t alphaCombiner;
+};
+// What one stage applies in a draw, as its owner resolved it: the constant colour (null keeps the
+// unit's) and the texture with its transform (null keeps the unit's texture).
+struct TextureStageValues
+{
+    const float* constantColor;
+    const TextureUnitRecord* texture;
+};
+// The stages a device applies at most.
+enum { kMaxTextureCombinerStages = 16 };
 
 // One pending per-draw material property: the copy of a MaterialPropertyBlock entry.
 struct MaterialPropertyEntry
@@ -108,10 +124,12 @@ public:
     virtual void GetScissorRect(int outValues[4]) const = 0;
 
     // Textures, GPU programs, lights, fog, buffers, skinning, batching.
-    virtual TextureCombinersHandle MakeTextureCombiners(int count, const ShaderLang::TextureBinding* texEnvs) = 0;
+    // Null stages: every unit modulates its texture with the previous stage.
+    virtual TextureCombinersHandle MakeTextureCombiners(int count, const TextureCombinerStage* stages) = 0;
     // Clears the handle.
     virtual void FreeTextureCombiners(TextureCombinersHandle& combiners) = 0;
-    virtual void ApplyTextureCombiners(TextureCombinersHandle combiners, const ShaderLang::PropertySheet* props) = 0;
+    // One entry per stage the combiners were made with (null: the units keep what they have).
+    virtual void ApplyTextureCombiners(TextureCombinersHandle combiners, const TextureStageValues* values) = 0;
     // An id absent from the texture-identifier map is ignored.
     virtual void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension, float mipBias) = 0;
     virtual void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap, int colorSpace) = 0;
@@ -424,6 +442,9 @@ struct GfxDeviceModuleHooks
     void (*destroyGpuProgramParameters)(GpuProgramParameters* parameters);
     // Frees a sub-program with its GPU program and parameter sets.
     void (*destroySubProgram)(ShaderLang::SubProgram* subProgram);
+    // The name of the shader whose programs are being made, for the compile messages; none when
+    // not filled.
+    std::string& (*parsingShaderName)();
     // The entries and float values of a material property block.
     void (*readMaterialPropertyBlock)(const MaterialPropertyBlock& block, const MaterialPropertyEntry*& entries, int& entryCount,
                                       const float*& values, int& valueCount);

@@ -17,7 +17,7 @@
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)

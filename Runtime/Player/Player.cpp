@@ -4,8 +4,8 @@
 
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/PlayerPrefs.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/BaseClasses/Object.h"

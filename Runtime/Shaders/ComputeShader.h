@@ -12,7 +12,7 @@
 
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 enum
 {

@@ -6,9 +6,13 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <strings.h>
@@ -214,7 +218,7 @@ bool Pass::IsSupported(const PropertySheet* sheet, const char* shaderName)
     if (m_Combiners.IsValid())
         return true;
     (void)sheet;
-    m_Combiners = GetGfxDevice().MakeTextureCombiners(int(m_Stages.size()), m_Stages.data());
+    m_Combiners = MakeStageCombiners();
     if (!m_Combiners.IsValid())
     {
         ConsolePrintf("WARNING: Shader ");
@@ -268,6 +272,42 @@ uint32_t Pass::GetVertexChannels(const PropertySheet* sheet)
     return m_Channels.sourceMask | m_ProgramChannelMask;
 }
 
+TextureCombinersHandle Pass::MakeStageCombiners() const
+{
+    TextureCombinerStage stages[kMaxTextureCombinerStages];
+    const int count = int(m_Stages.size());
+    for (int i = 0; i < count && i < kMaxTextureCombinerStages; ++i)
+        stages[i] = TextureCombinerStage{m_Stages[i].colorCombiner, m_Stages[i].alphaCombiner};
+    return GetGfxDevice().MakeTextureCombiners(count, count > 0 ? stages : nullptr);
+}
+
+void Pass::ApplyStageCombiners(GfxDevice& device, const PropertySheet* sheet) const
+{
+    // Each stage's constant colour and its texture with the transform, from the sheet's
+    // environment for the name; a stage without either keeps what its unit has.
+    float colors[kMaxTextureCombinerStages][4];
+    TextureUnitRecord units[kMaxTextureCombinerStages];
+    TextureStageValues values[kMaxTextureCombinerStages];
+    const int count = std::min(int(m_Stages.size()), int(kMaxTextureCombinerStages));
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureBinding& binding = m_Stages[i];
+        values[i] = TextureStageValues{nullptr, nullptr};
+        if (binding.hasConstantColor)
+        {
+            ResolveStateVector(binding.constantColor, sheet, colors[i]);
+            values[i].constantColor = colors[i];
+        }
+        if (sheet != nullptr)
+            if (TexEnv* env = sheet->GetTexEnv(binding.texture, nullptr))
+            {
+                env->PrepareForDevice(kShaderFragment, binding.matrix.index, sheet, units[i]);
+                values[i].texture = &units[i];
+            }
+    }
+    device.ApplyTextureCombiners(m_Combiners, count > 0 ? values : nullptr);
+}
+
 const VertexChannelBindings* Pass::Apply(uint32_t stateKey, const PropertySheet* sheet, const void* renderer)
 {
     if (m_Kind == kPassUse)
@@ -280,7 +320,7 @@ const VertexChannelBindings* Pass::Apply(uint32_t stateKey, const PropertySheet*
     SubProgram* vertex = m_State.Apply(stateKey, sheet, renderer);
     GfxDevice& device = GetGfxDevice();
     if (!device.IsShaderActive(kShaderFragment))
-        device.ApplyTextureCombiners(m_Combiners, sheet);
+        ApplyStageCombiners(device, sheet);
     return vertex != nullptr ? &vertex->GetChannels() : &m_Channels;
 }
 
@@ -374,7 +414,7 @@ uint32_t ComputeMaterialStateHash(const Pass& pass, ShaderKeywordSet materialKey
         if (sub != nullptr)
         {
             const GpuProgramParameters& params = *sub->GetParams(0);
-            params.PrepareValues(sheet, at);
+            PrepareGpuProgramValues(params, sheet, at);
             at += params.GetValuesSize();
         }
     const uint32_t hash = MurmurHash2A(buffer, int(size), kStateHashSeed);

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PassState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
@@ -18,6 +18,8 @@
 
 class RenderTexture;
 class ShaderErrors;
+
+class GfxDevice;
 
 namespace ShaderLang
 {
@@ -104,6 +106,8 @@ private:
     ~Pass();
     void ComputeChannels(const PropertySheet* sheet);
     void ApplyGrab();
+    TextureCombinersHandle MakeStageCombiners() const;
+    void ApplyStageCombiners(GfxDevice& device, const PropertySheet* sheet) const;
 
     PassState m_State;
     VertexChannelBindings m_Channels;

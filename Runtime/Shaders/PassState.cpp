@@ -5,7 +5,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 
@@ -436,7 +437,7 @@ SubProgram* PassState::Apply(uint32_t key, const PropertySheet* sheet, const voi
             if (p != nullptr && p->GetValuesSize() != 0)
             {
                 uint8_t* buffer = static_cast<uint8_t*>(LabelledAlloc(p->GetValuesSize(), 16, kMemTempAlloc, 0, "", __LINE__));
-                p->PrepareValues(sheet, buffer);
+                PrepareGpuProgramValues(*p, sheet, buffer);
                 buffers[s] = buffer;
             }
         }

@@ -3,10 +3,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 
 #include <bit>
 #include <map>
@@ -170,6 +171,8 @@ void RegisterProgramDeviceHooks()
         hooks.destroyGpuProgramParameters = &DeleteParams;
     if (hooks.destroySubProgram == nullptr)
         hooks.destroySubProgram = &DestroyForDevice;
+    if (hooks.parsingShaderName == nullptr)
+        hooks.parsingShaderName = &GetParsingShaderName;
 }
 
 SubProgramCache::SubProgramCache() : m_Buckets(kMemShader), m_Size(0)

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Shaders/ShaderTextureDimension.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstdint>
 #include <map>

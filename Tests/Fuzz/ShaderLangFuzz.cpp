@@ -4,7 +4,7 @@
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write texts derived from the grammar.
 
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

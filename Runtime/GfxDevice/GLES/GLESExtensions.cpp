@@ -3,7 +3,7 @@
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <EGL/egl.h>

@@ -6,16 +6,24 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderLangGlobals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+namespace
+{
+std::string ParsingShaderNameForDevice()
+{
+    std::string& (*name)() = GetGfxDeviceModuleHooks().parsingShaderName;
+    return name != nullptr ? name() : std::string();
+}
+} // namespace
 
 namespace
 {
@@ -278,7 +286,7 @@ void PrintGlslInfoLog(GLuint object, int kind, const char* text)
     char line[512];
     if (text != nullptr)
     {
-        std::snprintf(line, sizeof(line), "-------- %s\n", GetParsingShaderName().c_str());
+        std::snprintf(line, sizeof(line), "-------- %s\n", ParsingShaderNameForDevice().c_str());
         ErrorString(line);
         std::snprintf(line, sizeof(line), "-------- failed compiling %s:\n", kind == 0 ? "vertex program" : "fragment shader");
         ErrorString(line);
@@ -694,7 +702,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     if (text.empty())
         return;
     SetNotSupported(true);
-    m_ShaderName = GetParsingShaderName();
+    m_ShaderName = ParsingShaderNameForDevice();
     output.params = &m_Params[0];
     output.channelAssigns = &m_Channels;
     m_Programs[0] = g_GL->CreateProgram();

@@ -9,7 +9,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GLES/UniformBufferSetGLES.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixMultiply.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
@@ -13,10 +13,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/TextureIDToNameMap.h"
-#include "Runtime/Shaders/Pass.h"
-#include "Runtime/Shaders/PassState.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
@@ -622,18 +618,27 @@ namespace
 struct TextureCombinersGLES2
 {
     int count;
-    const ShaderLang::TextureBinding* envs;
+    // Null when made without stages.
+    const TextureCombinerStage* envs;
+    TextureCombinerStage stages[kMaxTextureCombinerStages];
 };
 } // namespace
 
-TextureCombinersHandle GfxDeviceGLES20::MakeTextureCombiners(int count, const ShaderLang::TextureBinding* texEnvs)
+TextureCombinersHandle GfxDeviceGLES20::MakeTextureCombiners(int count, const TextureCombinerStage* stages)
 {
     // Each unit needs a texture-coordinate attribute after position, colour and normal.
     if (count + 3 >= g_GraphicsCaps.maxVertexAttributes)
         return TextureCombinersHandle();
     TextureCombinersGLES2* combiners = VARAV_NEW(TextureCombinersGLES2, kMemGfxDevice)();
     combiners->count = count;
-    combiners->envs = texEnvs;
+    combiners->envs = nullptr;
+    if (stages != nullptr)
+    {
+        // Units past the table take the default combiners, as no device has that many.
+        for (int i = 0; i < kMaxTextureCombinerStages; ++i)
+            combiners->stages[i] = i < count ? stages[i] : TextureCombinerStage{kDefaultCombinerGLES, kDefaultCombinerGLES};
+        combiners->envs = combiners->stages;
+    }
     return TextureCombinersHandle(combiners);
 }
 
@@ -645,7 +650,7 @@ void GfxDeviceGLES20::FreeTextureCombiners(TextureCombinersHandle& combiners)
     combiners.object = nullptr;
 }
 
-void GfxDeviceGLES20::ApplyTextureCombiners(TextureCombinersHandle combiners, const ShaderLang::PropertySheet* props)
+void GfxDeviceGLES20::ApplyTextureCombiners(TextureCombinersHandle combiners, const TextureStageValues* values)
 {
     TextureCombinersGLES2* record = static_cast<TextureCombinersGLES2*>(combiners.object);
     if (!record)
@@ -655,21 +660,17 @@ void GfxDeviceGLES20::ApplyTextureCombiners(TextureCombinersHandle combiners, co
     for (int i = 0; i < n && i < 16; ++i)
     {
         float c[4] = {m_Units[i].color[0], m_Units[i].color[1], m_Units[i].color[2], m_Units[i].color[3]};
-        if (record->envs != nullptr)
+        if (record->envs != nullptr && values != nullptr)
         {
-            const ShaderLang::TextureBinding& binding = record->envs[i];
-            if (binding.hasConstantColor)
-                ShaderLang::ResolveStateVector(binding.constantColor, props, c);
-            // The unit's texture and its transform, from the sheet's environment for the name.
-            if (props != nullptr)
-                if (ShaderLang::TexEnv* env = props->GetTexEnv(binding.texture, nullptr))
-                {
-                    TextureUnitRecord unit;
-                    env->PrepareForDevice(kShaderFragment, binding.matrix.index, props, unit);
-                    SetTexture(kShaderFragment, i, -1, unit.textureID, unit.GetDimension(), unit.mipBias);
-                    if (i < 8)
-                        SetTextureTransform(i, unit.GetDimension(), unit.GetTexGen(), unit.IsIdentityMatrix(), unit.matrix.GetPtr());
-                }
+            const TextureStageValues& stage = values[i];
+            if (stage.constantColor != nullptr)
+                std::memcpy(c, stage.constantColor, sizeof(c));
+            if (const TextureUnitRecord* unit = stage.texture)
+            {
+                SetTexture(kShaderFragment, i, -1, unit->textureID, unit->GetDimension(), unit->mipBias);
+                if (i < 8)
+                    SetTextureTransform(i, unit->GetDimension(), unit->GetTexGen(), unit->IsIdentityMatrix(), unit->matrix.GetPtr());
+            }
         }
         colors[i] = Vector4f(c[0], c[1], c[2], c[3]);
     }
@@ -686,8 +687,9 @@ void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combi
     // Units without a pass's own combiner modulate their texture with the previous stage.
     for (int i = 0; i < n; ++i)
     {
-        m_Units[i].colorCombiner = record->envs != nullptr ? record->envs[i].colorCombiner : kDefaultCombinerGLES;
-        m_Units[i].alphaCombiner = record->envs != nullptr ? record->envs[i].alphaCombiner : kDefaultCombinerGLES;
+        const bool own = record->envs != nullptr && i < kMaxTextureCombinerStages;
+        m_Units[i].colorCombiner = own ? record->envs[i].colorCombiner : kDefaultCombinerGLES;
+        m_Units[i].alphaCombiner = own ? record->envs[i].alphaCombiner : kDefaultCombinerGLES;
     }
     for (int i = 0; i < n && texColors; ++i)
     {

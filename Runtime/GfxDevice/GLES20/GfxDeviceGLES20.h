@@ -105,9 +105,9 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorState == 1; }
     void GetScissorRect(int outValues[4]) const override;
-    TextureCombinersHandle MakeTextureCombiners(int count, const ShaderLang::TextureBinding* texEnvs) override;
+    TextureCombinersHandle MakeTextureCombiners(int count, const TextureCombinerStage* stages) override;
     void FreeTextureCombiners(TextureCombinersHandle& combiners) override;
-    void ApplyTextureCombiners(TextureCombinersHandle combiners, const ShaderLang::PropertySheet* props) override;
+    void ApplyTextureCombiners(TextureCombinersHandle combiners, const TextureStageValues* values) override;
     void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension, float mipBias) override;
     void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap, int colorSpace) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;

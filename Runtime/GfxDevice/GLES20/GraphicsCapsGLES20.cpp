@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 
 #include "Platform/Shell/DeviceFacts.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GLES30/GraphicsCapsGLES30.h"
 
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 

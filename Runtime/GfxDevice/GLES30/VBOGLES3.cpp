@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GLES30/VBOGLES3.h"
 
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 
 namespace

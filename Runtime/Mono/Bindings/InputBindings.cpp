@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedArrays.h"

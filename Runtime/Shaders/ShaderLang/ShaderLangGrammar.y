@@ -13,8 +13,8 @@
 %{
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParserContext.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

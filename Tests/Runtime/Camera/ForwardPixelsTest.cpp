@@ -26,7 +26,7 @@
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Player/Player.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"

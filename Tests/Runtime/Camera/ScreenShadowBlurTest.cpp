@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/ScreenShadowBlur.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -27,7 +27,7 @@
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RendererAnimationBinding.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Tests/Runtime/Mesh/MeshRendererFixture.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Modules/IPhysics.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/VBOGLES3.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

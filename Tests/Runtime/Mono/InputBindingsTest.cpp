@@ -1,8 +1,8 @@
 // The managed input, gyroscope, compass and location-service members over the shell's input
 // store, called through the engine's own managed classes and internal calls.
 #include "Platform/CoreLocation/CoreLocation.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Shell/ApplicationDelegate.h"
-#include "Platform/Shell/DisplayLink.h"
+#include "Classes/Host/DisplayLink.h"
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"

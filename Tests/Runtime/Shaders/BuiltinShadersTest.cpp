@@ -5,7 +5,7 @@
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

@@ -2,7 +2,8 @@
 // look-ups and the value stream drawn from a sheet.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/GpuProgramValues.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangDeviceServices.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
@@ -162,7 +163,7 @@ TEST(GpuProgramParameterLists, TheValueStreamFromASheet)
     alignas(16) uint8_t stream[168];
     std::memset(stream, 0xCD, sizeof(stream));
     GpuProgramValueRecorder recorder;
-    params.PrepareValues(&sheet, stream, &recorder);
+    PrepareGpuProgramValues(params, &sheet, stream, &recorder);
     ASSERT_EQ(recorder.values.size(), 2u);
     EXPECT_EQ(recorder.values[0].kind, GpuProgramValueRecorder::kVector);
     EXPECT_EQ(recorder.values[0].offset, 0);
@@ -193,7 +194,7 @@ TEST(GpuProgramParameterLists, TheValueStreamFromASheet)
     // Equal values give equal bytes (the state hash reads them), padding included.
     alignas(16) uint8_t again[168];
     std::memset(again, 0x11, sizeof(again));
-    params.PrepareValues(&sheet, again);
+    PrepareGpuProgramValues(params, &sheet, again);
     EXPECT_EQ(std::memcmp(stream, again, sizeof(stream)), 0);
 
     // A device built-in value has no sheet pointer; a built-in texture fails the recording.
@@ -207,7 +208,7 @@ TEST(GpuProgramParameterLists, TheValueStreamFromASheet)
     white.textureDimension = 2;
     alignas(16) uint8_t small[96];
     GpuProgramValueRecorder builtinRecorder;
-    builtins.PrepareValues(&sheet, small, &builtinRecorder);
+    PrepareGpuProgramValues(builtins, &sheet, small, &builtinRecorder);
     white = saved;
     ASSERT_EQ(builtinRecorder.values.size(), 1u);
     EXPECT_EQ(builtinRecorder.values[0].source, nullptr);

@@ -1,8 +1,8 @@
 #include "ParserShaderDump.h"
 
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Runtime/Shaders/ShaderTags.h"
 

@@ -88,6 +88,55 @@ TEST_F(PassTest, UnsupportedStateAndCombinersPrintTheirConsoleLines)
     }
 }
 
+// The device gets each stage's combiners once, and at every apply the stage's constant colour and
+// texture as the sheet gives them; it reads no shader types itself.
+TEST_F(PassTest, CombinerStagesReachTheDeviceWithTheirColoursAndTexturesResolved)
+{
+    ShaderPtr s = Build("Shader \"t\" { Properties { _Tint (\"T\", Color) = (0.25, 0.5, 0.75, 1) _MainTex (\"M\", 2D) = \"white\" { } }"
+                        " SubShader { Pass {"
+                        " SetTexture [_MainTex] { ConstantColor [_Tint] combine texture * constant }"
+                        " SetTexture [_MainTex] { ConstantColor (1, 0, 0, 0.5) combine previous * constant, previous }"
+                        " SetTexture [_MainTex] { combine previous * primary } } } }");
+    ASSERT_TRUE(s) << Errors();
+    Pass& pass = *s->GetSubShader(0).passes[0];
+    const std::vector<TextureBinding>& stages = pass.GetTextureStages();
+    ASSERT_EQ(stages.size(), 3u);
+    ASSERT_EQ(device->madeTextureStages.size(), 3u);
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        EXPECT_EQ(device->madeTextureStages[i].colorCombiner, stages[i].colorCombiner) << i;
+        EXPECT_EQ(device->madeTextureStages[i].alphaCombiner, stages[i].alphaCombiner) << i;
+    }
+    EXPECT_NE(device->madeTextureStages[0].colorCombiner, device->madeTextureStages[2].colorCombiner);
+
+    struct Expected
+    {
+        bool hasColor;
+        float color[4];
+    } expected[] = {{true, {0.25f, 0.5f, 0.75f, 1}}, {true, {1, 0, 0, 0.5f}}, {false, {0, 0, 0, 0}}};
+    pass.Apply(0, s->defaultProperties, nullptr);
+    ASSERT_EQ(device->appliedTextureStages.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        const RecordingGfxDevice::AppliedTextureStage& applied = device->appliedTextureStages[i];
+        EXPECT_EQ(applied.hasColor, expected[i].hasColor) << i;
+        if (applied.hasColor)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_FLOAT_EQ(applied.color[c], expected[i].color[c]) << i << " " << c;
+        EXPECT_TRUE(applied.hasTexture) << i;
+        EXPECT_EQ(applied.texture.GetDimension(), device->appliedTextureStages[0].texture.GetDimension()) << i;
+        EXPECT_EQ(applied.texture.textureID, device->appliedTextureStages[0].texture.textureID) << i;
+    }
+    EXPECT_EQ(device->appliedTextureStages[0].texture.GetDimension(), 2);
+
+    // A tint set on the sheet after the pass was made is what the next apply hands over.
+    s->defaultProperties->SetVectorComponents(MakePropertyName("_Tint"), 0, 1, 0, 1);
+    pass.Apply(0, s->defaultProperties, nullptr);
+    ASSERT_EQ(device->appliedTextureStages.size(), 3u);
+    EXPECT_FLOAT_EQ(device->appliedTextureStages[0].color[0], 0);
+    EXPECT_FLOAT_EQ(device->appliedTextureStages[0].color[1], 1);
+}
+
 TEST_F(PassTest, CombinersAreMadeOnceAndFreedWithTheDeviceResources)
 {
     ShaderPtr s = Build(OnePass("SetTexture [_MainTex] { combine texture * primary }"));

@@ -2,7 +2,7 @@
 #include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLangDeviceServices.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

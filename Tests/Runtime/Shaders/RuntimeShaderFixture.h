@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 
 #include <gtest/gtest.h>

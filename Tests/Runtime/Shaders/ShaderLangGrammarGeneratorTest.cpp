@@ -1,6 +1,6 @@
 #include "ShaderLangGrammarGenerator.h"
 
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"

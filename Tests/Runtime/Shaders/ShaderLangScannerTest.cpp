@@ -1,5 +1,5 @@
 #include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 
 #include <gtest/gtest.h>

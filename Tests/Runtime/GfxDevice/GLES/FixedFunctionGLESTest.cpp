@@ -1,7 +1,7 @@
 // The fixed-function generator: its key, its texts (byte for byte where they are short), its
 // combiner statements, and every generated text compiling and linking on Mesa.
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
@@ -303,6 +303,78 @@ TEST_F(FixedFunctionDevice, ATexturedVertexLitFoggedPassDrawsItsPixels)
     m_Device->SetFixedFunctionLightingFlags(0, 0, 0);
     m_Device->EndFrame();
     m_Device->DestroyRenderSurface(target);
+}
+
+// The stage values are the device's whole input for a stage's colour and texture: a given colour
+// and texture are drawn with, a missing one leaves the unit as the last apply set it.
+TEST_F(FixedFunctionDevice, TextureStagesDrawWithTheValuesTheyAreGiven)
+{
+    m_Device->BeginFrame();
+    // Two textures: render textures cleared to yellow and to blue; the blue one is made last.
+    const float yellow[4] = {1, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    RenderSurfaceHandle targets[2];
+    TextureUnitRecord textures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const int id = m_Device->AllocateTextureID();
+        targets[i] = m_Device->MakeRenderColorSurface(id, 8, 8, 1, 1, kTexDim2D, 0, 0);
+        m_Device->SetRenderTargets(1, &targets[i], RenderSurfaceHandle(), 0, -1);
+        m_Device->Clear(kGfxClearColor, i == 0 ? yellow : blue, 1.0f, 0);
+        m_Device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+        textures[i].textureID = id;
+        textures[i].flags = uint16_t(kTexDim2D | TextureUnitRecord::kIdentityMatrixBit);
+    }
+    RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
+    RenderSurfaceHandle backDepth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(1, &backColor, backDepth, 0, -1);
+
+    // One stage: texture * constant, for colour and alpha.
+    const uint32_t textureTimesConstant = (1u << 24) | (1u << 16) | (1u << 8) | 2u;
+    const TextureCombinerStage stage{textureTimesConstant, textureTimesConstant};
+    TextureCombinersHandle combiners = m_Device->MakeTextureCombiners(1, &stage);
+    ASSERT_TRUE(combiners.IsValid());
+
+    const float cyan[4] = {0, 1, 1, 1};
+    const float magenta[4] = {1, 0, 1, 1};
+    struct Case
+    {
+        const char* name;
+        const float* color;
+        const TextureUnitRecord* texture;
+        std::array<int, 4> expected;
+    } cases[] = {
+        {"yellow under cyan", cyan, &textures[0], {0, 255, 0, 255}},
+        {"nothing given keeps both", nullptr, nullptr, {0, 255, 0, 255}},
+        {"blue under magenta", magenta, &textures[1], {0, 0, 255, 255}},
+        {"yellow under the kept magenta", nullptr, &textures[0], {255, 0, 0, 255}},
+    };
+    const float black[4] = {0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    for (const Case& c : cases)
+    {
+        m_Device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
+        const TextureStageValues values{c.color, c.texture};
+        m_Device->ApplyTextureCombiners(combiners, &values);
+        m_Device->SetColor(white);
+        m_Device->ImmBegin(kPrimitiveQuads);
+        m_Device->ImmTexCoordAll(0, 0, 0);
+        m_Device->ImmVertex(-1, -1, 0);
+        m_Device->ImmTexCoordAll(0, 1, 0);
+        m_Device->ImmVertex(-1, 1, 0);
+        m_Device->ImmTexCoordAll(1, 1, 0);
+        m_Device->ImmVertex(1, 1, 0);
+        m_Device->ImmTexCoordAll(1, 0, 0);
+        m_Device->ImmVertex(1, -1, 0);
+        m_Device->ImmEnd();
+        const std::array<int, 4> p = DisplayPixel(m_Width / 2, m_Height / 2);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(p[i], c.expected[i], 2) << c.name << " channel " << i;
+    }
+    m_Device->FreeTextureCombiners(combiners);
+    m_Device->EndFrame();
+    for (RenderSurfaceHandle& target : targets)
+        m_Device->DestroyRenderSurface(target);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // The GLSL programs on the real context: splitting, attribute binding, uniform enumeration and the
 // value cache, the fog variants (their exact texts and their pixels), and the GLES2 device drawing
 // with them. The binary cache has its own test program, which runs under two driver settings.
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,7 +1,7 @@
 // The uniform buffer set on the real context (Mesa gives 3.2 even to an ES 2.0 request, so
 // uniform buffers exist), with the GL calls recorded on the way.
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/UniformBufferSetGLES.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"

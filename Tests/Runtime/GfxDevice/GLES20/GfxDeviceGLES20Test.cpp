@@ -1,6 +1,6 @@
 // The GLES2 device on llvmpipe: its state cache seen through the GL call recorder, frames,
 // immediate mode and render targets checked by real pixels.
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

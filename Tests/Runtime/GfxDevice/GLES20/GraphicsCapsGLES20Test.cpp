@@ -2,7 +2,7 @@
 // on injected extension lists and entry points.
 #include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/DeviceInfo.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GLESExtensions.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GLES30/GraphicsCapsGLES30.h"

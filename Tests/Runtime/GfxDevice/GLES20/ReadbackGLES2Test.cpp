@@ -2,7 +2,7 @@
 // resolving multisampled ones, checked by the pixels that arrive. llvmpipe has no ES2 APPLE
 // multisampling: those cases inject the capability with ES3's multisampled renderbuffers and a
 // resolve done by a framebuffer blit, which is what the APPLE call does.
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"

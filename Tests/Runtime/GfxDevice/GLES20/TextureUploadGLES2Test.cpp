@@ -1,5 +1,5 @@
 // Texture upload on llvmpipe: what GL is given (the recorder) and what a quad samples (pixels).
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureDecompression.h"

@@ -1,5 +1,5 @@
 // The GLES2 vertex buffers on llvmpipe: where data lives, the triple-buffer rotation, draws.
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/VBOGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

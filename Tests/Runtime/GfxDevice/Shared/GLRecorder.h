@@ -3,7 +3,7 @@
 // makes is logged with its numeric arguments and then passed on to the real GL, so a test sees
 // both the calls and the real pixels. One recorder at a time.
 
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 
 #include <string>
 #include <vector>

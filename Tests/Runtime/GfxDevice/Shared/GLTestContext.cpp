@@ -1,6 +1,6 @@
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/OffscreenSurfaceEGL.h"
 
 #include <EGL/egl.h>

@@ -222,13 +222,27 @@ void RecordingGfxDevice::SetScissorRect(int x, int y, int w, int h)
 void RecordingGfxDevice::DisableScissor() { Log("DisableScissor"); m_ScissorEnabled = false; }
 bool RecordingGfxDevice::IsScissorEnabled() const { Log("IsScissorEnabled"); return m_ScissorEnabled; }
 void RecordingGfxDevice::GetScissorRect(int out[4]) const { Log("GetScissorRect"); std::memcpy(out, m_Scissor, sizeof(m_Scissor)); }
-TextureCombinersHandle RecordingGfxDevice::MakeTextureCombiners(int, const ShaderLang::TextureBinding*)
+TextureCombinersHandle RecordingGfxDevice::MakeTextureCombiners(int count, const TextureCombinerStage* stages)
 {
     Log("MakeTextureCombiners");
+    madeTextureStages.assign(stages, stages + (stages != nullptr ? count : 0));
     return TextureCombinersHandle(textureCombinersResult);
 }
 void RecordingGfxDevice::FreeTextureCombiners(TextureCombinersHandle& c) { Log("FreeTextureCombiners"); c = TextureCombinersHandle(); }
-void RecordingGfxDevice::ApplyTextureCombiners(TextureCombinersHandle, const ShaderLang::PropertySheet*) { Log("ApplyTextureCombiners"); }
+void RecordingGfxDevice::ApplyTextureCombiners(TextureCombinersHandle, const TextureStageValues* values)
+{
+    Log("ApplyTextureCombiners");
+    appliedTextureStages.clear();
+    for (size_t i = 0; values != nullptr && i < madeTextureStages.size(); ++i)
+    {
+        AppliedTextureStage stage{values[i].constantColor != nullptr, {0, 0, 0, 0}, values[i].texture != nullptr, TextureUnitRecord()};
+        if (stage.hasColor)
+            std::memcpy(stage.color, values[i].constantColor, sizeof(stage.color));
+        if (stage.hasTexture)
+            stage.texture = *values[i].texture;
+        appliedTextureStages.push_back(stage);
+    }
+}
 void RecordingGfxDevice::SetTexture(int, int, int, int, int, float) { Log("SetTexture"); }
 void RecordingGfxDevice::SetTextureParams(int, int, int, int, int, bool, int) { Log("SetTextureParams"); }
 void RecordingGfxDevice::SetTextureTransform(int, int, int, bool, const float[16]) { Log("SetTextureTransform"); }

@@ -74,6 +74,17 @@ public:
     bool activeTextureMatrices = false;
     // What MakeTextureCombiners answers (null: the stages cannot be expressed).
     void* textureCombinersResult = nullptr;
+    // The stages of the last MakeTextureCombiners, and what the last ApplyTextureCombiners gave for
+    // each (empty when it was given no values).
+    struct AppliedTextureStage
+    {
+        bool hasColor;
+        float color[4];
+        bool hasTexture;
+        TextureUnitRecord texture;
+    };
+    std::vector<TextureCombinerStage> madeTextureStages;
+    std::vector<AppliedTextureStage> appliedTextureStages;
     // What IsShaderActive answers per stage.
     bool activeShaders[kShaderTypeCount] = {false, false};
     bool activeTexGen = false;
@@ -120,9 +131,9 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override;
     void GetScissorRect(int outValues[4]) const override;
-    TextureCombinersHandle MakeTextureCombiners(int, const ShaderLang::TextureBinding*) override;
+    TextureCombinersHandle MakeTextureCombiners(int count, const TextureCombinerStage* stages) override;
     void FreeTextureCombiners(TextureCombinersHandle& combiners) override;
-    void ApplyTextureCombiners(TextureCombinersHandle, const ShaderLang::PropertySheet*) override;
+    void ApplyTextureCombiners(TextureCombinersHandle, const TextureStageValues* values) override;
     void SetTexture(int, int, int, int, int, float) override;
     void SetTextureParams(int, int, int, int, int, bool, int) override;
     void SetTextureTransform(int, int, int, bool, const float[16]) override;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Platform/Shell/DisplayLink.h"
+#include "Classes/Host/DisplayLink.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/BaseDirectory.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Platform/CoreLocation/CoreLocation.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"

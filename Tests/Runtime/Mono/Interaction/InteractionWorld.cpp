@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Camera/CameraBindings.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"

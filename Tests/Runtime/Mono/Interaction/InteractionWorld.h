@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 class PhysicsManager;

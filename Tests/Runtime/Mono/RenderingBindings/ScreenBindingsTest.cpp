@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/DeviceInfo.h"
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 
 namespace

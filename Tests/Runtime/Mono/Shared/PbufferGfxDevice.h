@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/RenderTargetsGLES2.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"

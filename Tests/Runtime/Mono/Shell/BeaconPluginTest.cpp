@@ -14,7 +14,7 @@
 #include "Platform/CoreBluetooth/CoreBluetooth.h"
 #include "Platform/CoreLocation/CoreLocation.h"
 #include "Platform/Shell/FrameworkCallbacks.h"
-#include "Platform/Shell/ScriptedInputFile.h"
+#include "Classes/Host/ScriptedInputFile.h"
 #include "Plugins/iOS/BeaconPlugin.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/Screen.h"
 #include "Platform/Shell/DeviceFacts.h"
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Platform/CoreLocation/CoreLocation.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 
 #include "Classes/Bindings/ShellBindings.h"

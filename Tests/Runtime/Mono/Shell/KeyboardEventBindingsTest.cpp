@@ -7,7 +7,7 @@
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/HostKit/RunLoop.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -8,7 +8,7 @@
 #include "Classes/Bindings/ShellBindings.h"
 #include "Platform/Notifications/LocalNotification.h"
 #include "Platform/Notifications/RemoteNotification.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 

@@ -7,7 +7,7 @@
 #include "Classes/ScriptedInput.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/HostKit/RunLoop.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace

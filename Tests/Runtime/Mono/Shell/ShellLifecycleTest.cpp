@@ -15,7 +15,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Platform/Notifications/RemoteNotification.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "Platform/HostKit/DisplayLink.h"
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/RunLoop.h"
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 

@@ -22,8 +22,8 @@
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/Screen.h"
-#include "Platform/Shell/PointerTouches.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Classes/Host/PointerTouches.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "XvfbServer.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Shell/DeviceOrientation.h"
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 #include "Platform/Shell/SystemServices.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

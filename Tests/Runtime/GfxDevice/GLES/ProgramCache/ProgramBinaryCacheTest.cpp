@@ -4,7 +4,7 @@
 // puts the caches folder in the build tree.
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"

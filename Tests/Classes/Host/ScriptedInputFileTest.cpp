@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Shell/ScriptedInputFile.h"
+#include "Classes/Host/ScriptedInputFile.h"
 
 namespace
 {

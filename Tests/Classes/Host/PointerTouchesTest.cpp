@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Shell/PointerTouches.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Classes/Host/PointerTouches.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 
 namespace

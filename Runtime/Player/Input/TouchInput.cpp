@@ -1,4 +1,4 @@
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Platform/GameController/GameController.h"
-#include "Platform/Shell/MotionSensors.h"
+#include "Runtime/Player/Input/MotionSensors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"

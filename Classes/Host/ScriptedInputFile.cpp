@@ -1,4 +1,4 @@
-#include "Platform/Shell/ScriptedInputFile.h"
+#include "Classes/Host/ScriptedInputFile.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Platform/Shell/ScreenManagerLinux.h"
+#include "Classes/Host/ScreenManagerLinux.h"
 
 #include <algorithm>
 

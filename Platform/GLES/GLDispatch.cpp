@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GLES/GLDispatch.h"
+#include "Platform/GLES/GLDispatch.h"
 
 #include <EGL/egl.h>
 #include <dlfcn.h>

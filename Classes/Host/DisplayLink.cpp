@@ -1,8 +1,8 @@
-#include "Platform/Shell/DisplayLink.h"
+#include "Classes/Host/DisplayLink.h"
 
 #include <cstdlib>
 
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -1,7 +1,7 @@
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Shaders/BuiltinParamNameLookup.h"
+#include "Runtime/GfxDevice/BuiltinParamNameLookup.h"
 
 #include <cstring>
 #include <map>

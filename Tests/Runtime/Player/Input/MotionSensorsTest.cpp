@@ -5,8 +5,8 @@
 
 #include "Platform/CoreLocation/CoreLocation.h"
 #include "Platform/CoreMotion/CoreMotion.h"
-#include "Platform/Shell/MotionSensors.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/MotionSensors.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Player/PlayerTestScope.h"

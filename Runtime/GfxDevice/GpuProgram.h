@@ -1,59 +1,18 @@
 #pragma once
-// The shader side's view of a compiled GPU program: the device object behind one sub-program, the
-// named parameters it reads (with the values drawn from a property sheet at each apply), and what
-// the device answers when it is asked to create one. The concrete program kinds of the devices
+// A compiled GPU program as the device and the shaders share it: the device object behind one
+// sub-program, the named parameters it reads (the shaders draw their values from a property sheet
+// at each apply), and what the device answers when it is asked to create one. The concrete program kinds of the devices
 // derive from GpuProgram; the device creates them through its module hook.
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ShaderLang
-{
-class PropertySheet;
-class TexEnv;
-}
-
-// Where each value of a value stream came from, so that later frames can refresh the stream
-// without looking the names up again.
-struct GpuProgramValueRecorder
-{
-    enum { kFloat = 0, kVector = 1, kMatrix = 2 };
-    enum { kTextureFromSheet = 1, kTextureMatrixFromSheet = 2 };
-    struct ValueRecord
-    {
-        FastPropertyName name;
-        int kind;
-        // The sheet's value, or null for one of the device's built-in values.
-        const float* source;
-        int offset;
-    };
-    struct TextureRecord
-    {
-        FastPropertyName name;
-        int sampler;
-        ShaderLang::TexEnv* texEnv;
-        int dimension;
-        int offset;
-        int flags;
-    };
-    struct BufferRecord
-    {
-        FastPropertyName name;
-        int offset;
-    };
-    std::vector<ValueRecord> values;
-    std::vector<TextureRecord> textures;
-    std::vector<BufferRecord> buffers;
-    // A device built-in texture cannot be refreshed from a record: the stream must be rebuilt.
-    bool failed = false;
-};
 
 enum GpuProgramKind
 {
@@ -160,15 +119,9 @@ public:
     const std::vector<NameIndexEntry>& GetNameIndex() const { return m_NameIndex; }
     const BuiltinPerDrawParams& GetBuiltinSlots() const { return m_Builtins; }
 
-    // The bytes a value stream needs: 16 per vector, 4 + 64 per matrix, 80 per texture, 4 per
-    // buffer.
+    // The bytes a value stream needs (PrepareGpuProgramValues): 16 per vector, 4 + 64 per matrix,
+    // 80 per texture, 4 per buffer.
     size_t GetValuesSize() const;
-    // The current values from the sheet (with its fall-backs), in prepared order: for the own
-    // values and then each constant buffer's, its vectors (4 floats, a float as {v, 0, 0, 0}) and
-    // then its matrices (a count of 16 and 16 floats); then a TextureUnitRecord per texture, then a
-    // 32-bit handle per buffer. out must hold GetValuesSize() bytes; padding is written as zero.
-    // With a recorder, each value's source and stream offset are recorded as well.
-    void PrepareValues(const ShaderLang::PropertySheet* sheet, uint8_t* out, GpuProgramValueRecorder* recorder = nullptr) const;
 
 private:
     std::vector<ValueParameter> m_Vectors;

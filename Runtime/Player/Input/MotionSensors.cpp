@@ -1,11 +1,11 @@
-#include "Platform/Shell/MotionSensors.h"
+#include "Runtime/Player/Input/MotionSensors.h"
 
 #include <atomic>
 #include <cmath>
 
 #include "Platform/CoreLocation/CoreLocation.h"
 #include "Platform/CoreMotion/CoreMotion.h"
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

@@ -1,8 +1,8 @@
-#include "Platform/Shell/PointerTouches.h"
+#include "Classes/Host/PointerTouches.h"
 
 #include <cmath>
 
-#include "Platform/Shell/TouchInput.h"
+#include "Runtime/Player/Input/TouchInput.h"
 
 namespace
 {

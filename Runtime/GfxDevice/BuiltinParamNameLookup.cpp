@@ -1,7 +1,7 @@
-#include "Runtime/Shaders/BuiltinParamNameLookup.h"
+#include "Runtime/GfxDevice/BuiltinParamNameLookup.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 namespace ShaderLang
 {
