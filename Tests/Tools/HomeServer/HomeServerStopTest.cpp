@@ -67,6 +67,8 @@ void StopAllWithin(HomeServer& server, int callers, const std::string& what) {
 
 HomeServerOptions Options() {
   HomeServerOptions o;
+  // A free port of its own: other programs of the test run may hold the default one.
+  o.port = 0;
   o.maxSeconds = 60;
   return o;
 }
