@@ -15,7 +15,6 @@ void RegisterAllCoreBindings()
     RegisterSerializedWrapperBindings();
     RegisterGradientBindings();
     RegisterGizmosBindings();
-    RegisterSystemInfoBindings();
     RegisterLayerMaskBindings();
     RegisterProfilerBindings();
     RegisterCrashReportBindings();

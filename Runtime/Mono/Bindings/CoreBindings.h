@@ -17,7 +17,6 @@ void RegisterSerializedWrapperBindings();
 void RegisterGradientBindings();
 // The inert debug-shape calls, which every program that runs scripts may reach.
 void RegisterGizmosBindings();
-void RegisterSystemInfoBindings();
 void RegisterLayerMaskBindings();
 void RegisterProfilerBindings();
 void RegisterCrashReportBindings();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/GfxDevice/Scripting/SystemInfoBindings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
@@ -150,6 +151,8 @@ public:
         g_Domain = StartTestRootDomain(true);
         ASSERT_NE(g_Domain, nullptr);
         RegisterAllCoreBindings();
+        // The device module's, which the player registers with the other modules' calls.
+        RegisterSystemInfoBindings();
         mono_add_internal_call("VaravTests.LogCapture::Count", reinterpret_cast<const void*>(&LogCapture_Count));
         mono_add_internal_call("VaravTests.LogCapture::Clear", reinterpret_cast<const void*>(&LogCapture_Clear));
         mono_add_internal_call("VaravTests.LogCapture::Message", reinterpret_cast<const void*>(&LogCapture_Message));

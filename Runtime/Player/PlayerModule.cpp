@@ -1,0 +1,5 @@
+#include "Runtime/Player/PlayerModule.h"
+
+void InitializePlayerModule()
+{
+}

@@ -1,0 +1,13 @@
+#include "Runtime/Streaming/StreamingModule.h"
+
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/VaravWebStream.h"
+#include "Runtime/Streaming/WebStreamLzmaAllocator.h"
+
+void InitializeStreamingModule()
+{
+    RegisterWebStreamBlockShutdown();
+    RegisterWebStreamLzmaShutdown();
+    AddModuleClassRegistration(&AssetBundle::RegisterCallbacks);
+}
