@@ -1,7 +1,9 @@
 #include "Runtime/Streaming/StreamingModule.h"
 
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 #include "Runtime/Streaming/VaravWebStream.h"
 #include "Runtime/Streaming/WebStreamLzmaAllocator.h"
 
@@ -10,4 +12,5 @@ void InitializeStreamingModule()
     RegisterWebStreamBlockShutdown();
     RegisterWebStreamLzmaShutdown();
     AddModuleClassRegistration(&AssetBundle::RegisterCallbacks);
+    AddInternalCallRegistration(&RegisterAssetBundleBindings);
 }

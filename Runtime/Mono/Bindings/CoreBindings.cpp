@@ -26,10 +26,8 @@ void RegisterAllCoreBindings()
     RegisterGameObjectBindings();
     RegisterComponentBindings();
     RegisterApplicationBindings();
-    RegisterAssetBundleBindings();
     RegisterResourcesBindings();
     RegisterScriptableObjectBindings();
     RegisterWeakListenerBindings();
-    RegisterInputBindings();
     RegisterScreenBindings();
 }

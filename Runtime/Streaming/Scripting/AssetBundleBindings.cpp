@@ -1,6 +1,8 @@
 // Internal calls of VaravEngine.AssetBundle and VaravEngine.AssetBundleCreateRequest: bundles
 // opened from bytes or a file, and assets taken out of them by name and managed type.
 
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
-#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedClassUtility.h"

@@ -1,6 +1,8 @@
 // The native side of the managed input, gyroscope, compass and location-service classes: reads of
 // the input manager (keys, mouse, axes, buttons, text) and of the shell's input store (touches,
 // accelerometer events, motion, heading, location, joysticks). Main thread.
+#include "Runtime/Player/Scripting/InputBindings.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "Platform/Shell/MotionSensors.h"
 #include "Platform/Shell/TouchInput.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedExceptions.h"
