@@ -14,6 +14,7 @@
 #include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
 
@@ -80,6 +81,7 @@ bool Start()
     if (domain == nullptr)
         return false;
     RegisterAllCoreBindings();
+    RegisterInputBindings();
     mono_add_internal_call("TouchFrames::Empty", reinterpret_cast<const void*>(&Empty));
     if (OpenTestAssemblyImage(domain, std::string(VARAV_BENCH_ENGINE_MANAGED_DIR) + "/VaravEngine.dll") == nullptr)
         return false;

@@ -24,12 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Camera/CameraBindings.h"
-#include "Runtime/Camera/SceneUtilityBindings.h"
+#include "Runtime/Camera/Scripting/CameraBindings.h"
+#include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
 #include "Platform/GLES/GLDispatch.h"
+#include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Mesh/MeshBindings.h"
-#include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
+#include "Runtime/Mesh/Scripting/MeshBindings.h"
+#include "Runtime/Mesh/Scripting/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -73,6 +74,8 @@ void RegisterBenchCalls()
 {
     RegisterRenderingBindingsForTests();
     RegisterSceneUtilityBindings();
+    RegisterProjectorBindings();
+    RegisterOcclusionAndFlareBindings();
     RegisterStaticBatchingUtilityBindings();
     BindingHelpers::Register("RenderingBench.MeshBench::Empty", &EmptyInternalCall);
     BindingHelpers::Register("RenderingBench.GLBench::AddOne", &VaravBenchAddOne);

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"

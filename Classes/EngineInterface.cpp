@@ -51,7 +51,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/FileReadFailures.h"
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 namespace
 {

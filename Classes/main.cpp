@@ -35,83 +35,58 @@
 #include "Classes/Varav/DisplayManager.h"
 #include "Platform/EAGL/HostWindow.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
 #include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Audio/Scripting/AudioBindings.h"
-#include "Runtime/Camera/CameraBindings.h"
-#include "Runtime/Camera/SceneUtilityBindings.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightBindings.h"
-#include "Runtime/Camera/SettingsBindings.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Core/Modules/EngineModules.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Physics/MeshCollider.h"
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/GameCode/GameManager.h"
-#include "Runtime/Core/Utilities/Word.h"
-#include "Runtime/Camera/RendererBindings.h"
-#include "Runtime/Mesh/LineRendererBindings.h"
-#include "Runtime/Mesh/MeshBindings.h"
-#include "Runtime/Mesh/MeshFilter.h"
-#include "Runtime/Mesh/MeshRenderer.h"
-#include "Runtime/Mesh/SpriteRendererBindings.h"
-#include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingClassRegistration.h"
-#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
-#include "Runtime/Shaders/Scripting/ShaderBindings.h"
-#include "Runtime/Text/Scripting/FontScriptCallbacks.h"
-#include "Runtime/Text/Scripting/TextMeshBindings.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextMesh.h"
-#include "Runtime/Text/TextModule.h"
-#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
-#include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
-#include "Runtime/Physics/Scripting/PhysicsBindings.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Core/CoreModule.h"
+#include "Runtime/GfxDevice/GfxDeviceModule.h"
 #include "Platform/GLES/GLDispatch.h"
-#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Graphics/GraphicsModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
+#include "Runtime/Mesh/MeshModule.h"
+#include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Shaders/Procedural/ProceduralClassRegistration.h"
-#include "Runtime/Shaders/Procedural/ProceduralMaterialBindings.h"
-#include "Runtime/Streaming/AssetBundle.h"
-#include "Runtime/Textures/SpriteBindings.h"
-#include "Runtime/Textures/TextureBindings.h"
-#include "Runtime/Textures/TextureModule.h"
-
-void RegisterEngineClassesStub()
-{
-    RegisterDefaultEngineClasses();
-    RegisterCameraModuleClasses();
-    RegisterMeshRendererClasses();
-    RegisterScriptingClasses();
-    // The optional modules' classes, physics among them (SetPhysicsEngineModule in main).
-    RegisterModuleClasses();
-    RegisterAudioClasses();
-    SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
-    SetMeshFilterMeshFunction(&GetMeshFilterMesh);
-    RegisterShaderClasses();
-    AssetBundle::RegisterCallbacks();
-    RegisterTextureClasses();
-    // Procedural materials and their package class, whose start-up makes the worker system.
-    RegisterProceduralClasses();
-    RegisterTextClasses();
-    // The text records come after the core list has run, so the font's callbacks are added
-    // directly: registering its class alone would load the built-in font without the glyph
-    // rasteriser its initialisation starts, and every text would draw empty.
-    Font::RegisterCallbacks();
-    // The GUI toolkit draws its texts as text meshes, added from scripts.
-    TextMesh::RegisterCallbacks();
-    RegisterLegacyEffectClasses();
-    InstallLegacyEffectBindings();
-    InstallFontScriptCallbacks();
-}
+#include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Procedural/ProceduralModule.h"
+#include "Runtime/Serialize/SerializeModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Streaming/StreamingModule.h"
+#include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 
 namespace
 {
+// The program's modules, each once. Their classes register in this order when the engine starts,
+// after the scene's and the player's, and their class initialisers run in it: the modules with
+// classes keep the order they have always had (cameras and renderers first, then scripting, the
+// physics and audio slots of the engine's module table, shaders, bundles, textures, procedural
+// materials, text and the effects). Everything else a module registers is order-free.
+void InitializeModules()
+{
+    InitializeCoreModule();
+    InitializeSerializeModule();
+    InitializeGraphicsModule();
+    InitializePlayerModule();
+    InitializeGfxDeviceModule();
+    InitializeIMGUIModule();
+    InitializeCameraModule();
+    InitializeMeshModule();
+    InitializeMonoModule();
+    InitializePhysicsModule();
+    InitializeAudioModule();
+    InitializeShadersModule();
+    InitializeStreamingModule();
+    InitializeTexturesModule();
+    InitializeProceduralModule();
+    InitializeTextModule();
+    InitializeLegacyEffectsModule();
+}
+
 // One line per switch. Switches take one dash and any letter case, as the engine reads them.
 struct Switch
 {
@@ -292,28 +267,10 @@ int main(int argc, char** argv)
         return status < 0 ? 0 : status;
     const time_t started = std::time(nullptr) - 1;
     InitShellEnvironment();
-    SetPhysicsEngineModule();
-    AddInternalCallRegistration(&RegisterMeshFamilyBindings);
-    AddInternalCallRegistration(&RegisterRendererBindings);
-    AddInternalCallRegistration(&RegisterTextMeshBindings);
-    AddInternalCallRegistration(&RegisterShaderFamilyBindings);
-    AddInternalCallRegistration(&RegisterCameraModuleBindings);
-    AddInternalCallRegistration(&RegisterSceneUtilityBindings);
-    AddInternalCallRegistration(&RegisterTextureBindings);
-    AddInternalCallRegistration(&RegisterProceduralMaterialBindings);
-    AddInternalCallRegistration(&RegisterSpriteBindings);
-    AddInternalCallRegistration(&RegisterSpriteRendererBindings);
-    AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);
-    AddInternalCallRegistration(&RegisterAudioBindings);
-    AddInternalCallRegistration(&RegisterLineAndTrailRendererBindings);
-    AddInternalCallRegistration(&RegisterLightBindings);
-    AddInternalCallRegistration(&RegisterComputeBindings);
-    AddInternalCallRegistration(&RegisterRenderSettingsBindings);
-    AddInternalCallRegistration(&RegisterQualitySettingsBindings);
+    InitializeModules();
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;
-    SetRegisterEngineClassesHook(&RegisterEngineClassesStub);
     RegisterAotModules();
     // Where the constants were loaded only helps a developer at a debugger.
     if (DebugLinesWanted())

@@ -7,8 +7,8 @@ function(varav_library name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
-    # Normalized, so that "." yields plain paths: callers filter the list by path (a module's
-    # bindings go to a library of their own), and a leftover "/./" would keep those files in.
+    # Normalized, so that "." yields plain paths: a module takes its Scripting/ files out of the
+    # list by name (varav_module), which a leftover "/./" would defeat.
     cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE dir)
     string(REGEX REPLACE "/$" "" dir "${dir}")
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -18,6 +18,32 @@ function(varav_library name)
   # Includes are written from the tree's root: #include "Runtime/Core/Logging/LogAssert.h".
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+endfunction()
+
+# varav_module(<Module> [DIRS <dir>...] [DEPS <target>...] [SCRIPTING_DEPS <target>...])
+# One engine module from its folder Runtime/<Module>: Varav<Module> holds the module's code (and
+# that of the extra DIRS, relative to the module's folder); Varav<Module>Scripting holds the
+# module's internal calls from its Scripting/ folder and the module's entry, <Module>Module.cpp,
+# which registers the classes, internal calls and loop hooks together. The scripting library
+# stands on the module and the embedded runtime, so the module itself never needs the runtime.
+# A module without a Scripting/ folder keeps its entry in Varav<Module>.
+function(varav_module module)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;SCRIPTING_DEPS" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR})
+  varav_library(Varav${module} DIRS . ${A_DIRS} DEPS ${A_DEPS})
+  if(NOT IS_DIRECTORY ${root}/Scripting)
+    return()
+  endif()
+  file(GLOB_RECURSE scripting_srcs CONFIGURE_DEPENDS ${root}/Scripting/*.cpp ${root}/Scripting/*.c)
+  if(EXISTS ${root}/${module}Module.cpp)
+    list(APPEND scripting_srcs ${root}/${module}Module.cpp)
+  endif()
+  get_target_property(module_srcs Varav${module} SOURCES)
+  list(REMOVE_ITEM module_srcs ${scripting_srcs})
+  set_property(TARGET Varav${module} PROPERTY SOURCES ${module_srcs})
+  add_library(Varav${module}Scripting STATIC ${scripting_srcs})
+  target_include_directories(Varav${module}Scripting PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(Varav${module}Scripting PUBLIC ${A_SCRIPTING_DEPS} Varav${module} VaravMono VaravMonoRuntime Threads::Threads)
 endfunction()
 
 # A test program that hangs is stopped after about three times its normal run time on two CPUs;

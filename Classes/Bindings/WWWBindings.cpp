@@ -19,6 +19,7 @@
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -411,10 +412,18 @@ void Caching_ResetNoBackupFlag(MonoString* url, int version)
 {
     GetAssetCacheRegistry().ResetNoBackupFlag(BindingHelpers::ToUTF8(url), version);
 }
+
+void WaitForWWWFromCoroutine(void* request, void (*continuation)(Object*, void*), Object* behaviour, void* record,
+                             void (*release)(void*))
+{
+    ScheduleCoroutineWWWWait(static_cast<WWW*>(request), continuation, behaviour, record, release);
+}
 }
 
 void RegisterWWWBindings()
 {
+    // A coroutine that yields a request waits for it from the moment scripts can make one.
+    SetCoroutineRequestWait(&WaitForWWWFromCoroutine);
     BindingHelpers::Register("VaravEngine.WWW::DestroyWWW", &WWW_DestroyWWW);
     BindingHelpers::Register("VaravEngine.WWW::InitWWW", &WWW_InitWWW);
     BindingHelpers::Register("VaravEngine.WWW::enforceWebSecurityRestrictions", &WWW_enforceWebSecurityRestrictions);

@@ -1,9 +1,5 @@
 #pragma once
-// Installs the engine class records of the audio classes (behaviour base, source, clip) and the
-// module's interface (IAudio); programs that use them call this with their other modules'
-// registrations.
-void RegisterAudioClasses();
-
-// The sound type of a file extension (case-insensitive): 14 Ogg Vorbis, 13 MPEG, 20 WAV and the
-// tracker types 10, 12, 17 and 21; 0 for anything else.
-int GetAudioTypeFromExtension(const char* extension);
+// The audio module's one entry, over its built-in slot of the engine's module table: the audio
+// classes with the module's interface, and the internal calls of AudioClip, AudioSource and
+// AudioListener.
+void InitializeAudioModule();

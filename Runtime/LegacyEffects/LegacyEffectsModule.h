@@ -1,7 +1,5 @@
 #pragma once
-// Installs the engine class records of the GUI elements, flares, halos, projectors and occlusion
-// components, and joins them to camera rendering, the lights and the renderer scene; programs
-// that draw them call this with their other modules' registrations.
-void RegisterLegacyEffectClasses();
-// The joins alone (the camera's flare and GUI layers, the lights' halos and flares, the portals).
-void InstallLegacyEffectHooks();
+// The effects module's one entry: the GUI element, flare, halo, projector and occlusion classes
+// with their joins to camera rendering and the lights, and the internal calls of the GUI
+// elements, Graphics, Projector and Skybox, the occlusion components and lens flares.
+void InitializeLegacyEffectsModule();

@@ -27,11 +27,6 @@ IndexFreeList& MeshIDs()
     return list;
 }
 
-struct RegisterMeshRecord
-{
-    RegisterMeshRecord() { SetEngineClassRegistrationRecord(Mesh::kClassID, &Mesh::RegisterCallbacks); }
-} g_RegisterMeshRecord;
-
 const AABB kZeroBox(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 
 const char* const kTooLarge = "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.";
@@ -1167,4 +1162,9 @@ void Mesh::ReadResourceImageSkin(CacheBlockReader& reader, ResourceImage* image,
             std::memcpy(b.boneIndex, p + 32 * size_t(i) + 16, 16);
             out.push_back(b);
         }
+}
+
+void InstallMeshRecord()
+{
+    SetEngineClassRegistrationRecord(Mesh::kClassID, &Mesh::RegisterCallbacks);
 }

@@ -376,3 +376,6 @@ void Mesh::Transfer(TransferFunction& transfer)
         m_ColorsInDeviceOrder = true;
     }
 }
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallMeshRecord();

@@ -179,16 +179,6 @@ const struct
                         {MeshRenderer::kClassID, &RegisterMeshRendererClass},
                         {LineRenderer::kClassID, &RegisterLineRendererClass},
                         {TrailRenderer::kClassID, &RegisterTrailRendererClass}};
-
-// Installed while the program starts, as the core's own records are.
-struct RegisterMeshRendererRecords
-{
-    RegisterMeshRendererRecords()
-    {
-        for (const auto& entry : kRendererRecords)
-            SetEngineClassRegistrationRecord(entry.classID, entry.record);
-    }
-} g_RegisterMeshRendererRecords;
 } // namespace
 
 const SubMesh& GetSubMeshClamped(const Mesh& mesh, int index)
@@ -545,4 +535,10 @@ void RegisterMeshRendererClasses()
     RegisterSpriteRendererClass();
     InstallMeshRendererBatching();
     InstallMeshRendererServices();
+}
+
+void InstallMeshRendererRecords()
+{
+    for (const auto& entry : kRendererRecords)
+        SetEngineClassRegistrationRecord(entry.classID, entry.record);
 }

@@ -81,3 +81,6 @@ void RegisterMeshRendererClasses();
 void InstallMeshRendererBatching();
 // The unused-asset sweep's walks of filters and renderers, and the primitives' mesh and material.
 void InstallMeshRendererServices();
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallMeshRendererRecords();

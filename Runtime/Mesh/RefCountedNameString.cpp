@@ -12,14 +12,6 @@ CommonNameStrings* g_CommonNameStrings = nullptr;
 
 // The header sits in the first 16 bytes so the text keeps the allocation's alignment.
 const size_t kHeaderBytes = 16;
-
-struct RegisterCommonNameStrings
-{
-    RegisterCommonNameStrings()
-    {
-        RegisterStartupCallbacks(&CommonNameStrings::StaticInitialize, &CommonNameStrings::StaticDestroy, 0);
-    }
-} g_RegisterCommonNameStrings;
 } // namespace
 
 RefCountedNameString::Header* RefCountedNameString::HeaderOf(const char* text)
@@ -128,4 +120,9 @@ CommonNameStrings::~CommonNameStrings()
 {
     for (char* s : m_Strings)
         VARAV_FREE(kMemString, s);
+}
+
+void RegisterCommonNameStringsStartup()
+{
+    RegisterStartupCallbacks(&CommonNameStrings::StaticInitialize, &CommonNameStrings::StaticDestroy, 0);
 }

@@ -67,3 +67,6 @@ public:
 private:
     std::vector<char*, stl_allocator<char*, kMemDynamicArray>> m_Strings;
 };
+
+// The common name strings are made and freed with the engine's start-up callbacks.
+void RegisterCommonNameStringsStartup();

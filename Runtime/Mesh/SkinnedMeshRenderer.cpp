@@ -120,12 +120,6 @@ void RegisterClassRecord()
     RegisterClassCallbacks(SkinnedMeshRenderer::kClassID, &SkinnedMeshRenderer::RegisterClass, &SkinnedMeshRenderer::InitializeClass,
                            nullptr, &SkinnedMeshRenderer::CleanupClass);
 }
-
-// Installed while the program starts, as the core's own records are.
-struct RegisterSkinnedMeshRendererRecord
-{
-    RegisterSkinnedMeshRendererRecord() { SetEngineClassRegistrationRecord(SkinnedMeshRenderer::kClassID, &RegisterClassRecord); }
-} g_RegisterSkinnedMeshRendererRecord;
 } // namespace
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -1086,4 +1080,9 @@ void RegisterSkinnedMeshRendererClass()
     RegisterClassRecord();
     SetSkinBlendShapesFunction(&SkinBlendShapes);
     GetPlayerLoopStages().updateAllSkinning = &RunSkinningStage;
+}
+
+void InstallSkinnedMeshRendererRecord()
+{
+    SetEngineClassRegistrationRecord(SkinnedMeshRenderer::kClassID, &RegisterClassRecord);
 }

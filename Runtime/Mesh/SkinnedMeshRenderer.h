@@ -186,3 +186,6 @@ void ApplyBlendShapeFrame(const MeshBlendShape& frame, const BlendShapeData& dat
 // Registers the class, installs the blend-shape step of the device's skinning and the player
 // loop's skinning stage. Its engine class record is installed when the program starts.
 void RegisterSkinnedMeshRendererClass();
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallSkinnedMeshRendererRecord();

@@ -97,12 +97,6 @@ void RegisterSpriteRendererClassRecord()
     RegisterClassCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass, nullptr,
                            &SpriteRenderer::CleanupClass);
 }
-
-// Installed while the program starts, as the core's own records are.
-struct RegisterSpriteRendererRecord
-{
-    RegisterSpriteRendererRecord() { SetEngineClassRegistrationRecord(SpriteRenderer::kClassID, &RegisterSpriteRendererClassRecord); }
-} g_RegisterSpriteRendererRecord;
 } // namespace
 
 void SetSpritePropertiesWriter(SpritePropertiesWriter writer)
@@ -342,4 +336,9 @@ void RegisterSpriteRendererClass()
     RegisterSpriteRendererClassRecord();
     RenderBatcherCallbacks& callbacks = GetRenderBatcherCallbacks();
     callbacks.spriteRenderBatchItems = &SpriteRenderer::RenderBatch;
+}
+
+void InstallSpriteRendererRecord()
+{
+    SetEngineClassRegistrationRecord(SpriteRenderer::kClassID, &RegisterSpriteRendererClassRecord);
 }

@@ -91,3 +91,6 @@ public:
 // Registers the class and gives the draw batcher the sprite renderer's batch draw. Its engine
 // class record is installed when the program starts.
 void RegisterSpriteRendererClass();
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallSpriteRendererRecord();

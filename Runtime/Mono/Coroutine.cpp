@@ -13,7 +13,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Streaming/WWW.h"
 
 namespace
 {
@@ -34,6 +33,7 @@ enum
 };
 
 std::atomic<int32_t> gLiveRecords{0};
+CoroutineRequestWait gCoroutineRequestWait = nullptr;
 
 // Managed Coroutine handles are finalised on the runtime's finaliser thread. Without this lock a
 // finaliser that sees a count of 0 could free a record that the main thread's final release is
@@ -201,6 +201,11 @@ void CoroutineRecord::ProcessCurrent()
     HandleYield(yielded);
 }
 
+void SetCoroutineRequestWait(CoroutineRequestWait wait)
+{
+    gCoroutineRequestWait = wait;
+}
+
 void CoroutineRecord::HandleYield(MonoObject* yielded)
 {
     MonoClass* klass = mono_object_get_class(yielded);
@@ -245,12 +250,12 @@ void CoroutineRecord::HandleYield(MonoObject* yielded)
             return;
         }
     }
-    if (IsOfTableClass(klass, kManagedWWW))
+    if (IsOfTableClass(klass, kManagedWWW) && gCoroutineRequestWait != nullptr)
     {
-        if (WWW* request = ReadFirstField<WWW*>(yielded))
+        if (void* request = ReadFirstField<void*>(yielded))
         {
             ++refCount;
-            ScheduleCoroutineWWWWait(request, &ContinueCoroutine, behaviour, this, &ReleaseCoroutineFromCleanup);
+            gCoroutineRequestWait(request, &ContinueCoroutine, behaviour, this, &ReleaseCoroutineFromCleanup);
             return;
         }
     }

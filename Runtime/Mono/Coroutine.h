@@ -75,6 +75,14 @@ void ContinueCoroutine(Object* behaviour, void* record);
 // The clean-up that releases the reference a pending resumption held.
 void ReleaseCoroutineFromCleanup(void* record);
 
+// What a coroutine that yields a web request waits on. The request's native object comes from the
+// managed request's first field; the wait holds the coroutine's reference until it continues the
+// coroutine or releases it. Installed with the requests' internal calls; without it such a yield
+// only waits for the next frame, as any other object does.
+typedef void (*CoroutineRequestWait)(void* request, void (*continuation)(Object* behaviour, void* record), Object* behaviour,
+                                     void* record, void (*release)(void* record));
+void SetCoroutineRequestWait(CoroutineRequestWait wait);
+
 // A managed Coroutine handle for the record (null for null); the record lives until the handle is finalised.
 MonoObject* CreateManagedCoroutine(CoroutineRecord* record);
 // The record address a managed Coroutine handle holds in its first field.

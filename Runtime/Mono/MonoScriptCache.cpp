@@ -20,9 +20,9 @@ enum
     kManagedBitStream = 59,
     kManagedNetworkMessageInfo = 62,
     kAbstractTypeAttribute = 0x80,
-    kTypeCodeBoolean = 2,
-    kTypeCodeInt32 = 8,
-    kTypeCodeSingle = 12
+    kScriptCacheTypeCodeBoolean = 2,
+    kScriptCacheTypeCodeInt32 = 8,
+    kScriptCacheTypeCodeSingle = 12
 };
 
 const char* const kCoreMethodNames[kMethodCount] = {
@@ -130,12 +130,12 @@ bool ValidateMessageMethod(ScriptingMethodRecord* method, const MessageIdentifie
             typeName = Object::ClassIDToName(expected);
         else if (message.scriptParameterName != nullptr)
             typeName = message.scriptParameterName;
-        if (expected == kMessageParameterScriptObject || (typeCode == kTypeCodeBoolean && expected == kMessageParameterBool))
+        if (expected == kMessageParameterScriptObject || (typeCode == kScriptCacheTypeCodeBoolean && expected == kMessageParameterBool))
             return true;
         checkNumeric = true;
     }
-    if (checkNumeric && ((typeCode == kTypeCodeSingle && expected == kMessageParameterFloat) ||
-                         (typeCode == kTypeCodeInt32 && expected == kMessageParameterInt)))
+    if (checkNumeric && ((typeCode == kScriptCacheTypeCodeSingle && expected == kMessageParameterFloat) ||
+                         (typeCode == kScriptCacheTypeCodeInt32 && expected == kMessageParameterInt)))
         return true;
     ErrorStringObject(prefix + "This message parameter has to be of type: " + typeName + "\n" + suffix, ContextID(context));
     return false;

@@ -39,6 +39,7 @@
 namespace
 {
 RegisterEngineClassesFunction gRegisterEngineClasses = &RegisterDefaultEngineClasses;
+std::vector<RegisterEngineClassesFunction> gModuleClassRegistrations;
 LevelLoadServices gLevelLoadServices = {};
 
 void RunLevelLoadFinishedCallbacks()
@@ -162,6 +163,16 @@ void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function)
     gRegisterEngineClasses = function != nullptr ? function : &RegisterDefaultEngineClasses;
 }
 
+void AddModuleClassRegistration(RegisterEngineClassesFunction function)
+{
+    if (function == nullptr)
+        return;
+    for (RegisterEngineClassesFunction added : gModuleClassRegistrations)
+        if (added == function)
+            return;
+    gModuleClassRegistrations.push_back(function);
+}
+
 void RegisterDefaultEngineClasses()
 {
     RegisterSceneClasses();
@@ -178,6 +189,8 @@ void InitializeEngine()
     if (gLevelLoadServices.afterSceneUnloaded == nullptr)
         gLevelLoadServices.afterSceneUnloaded = &RunLevelObjectsUnloadedCallbacks;
     gRegisterEngineClasses();
+    for (RegisterEngineClassesFunction registration : gModuleClassRegistrations)
+        registration();
     Object::InitializeClasses();
     CreateMessageRegistry();
     InitializeManagerClassIDs();

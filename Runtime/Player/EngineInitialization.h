@@ -1,8 +1,8 @@
 #pragma once
 // The engine-wide set-up and tear-down that player start-up and shutdown run, and the completion
-// of the first (main-data) level load. Classes register through RegisterEngineClassesHook: the
-// core scene classes and the player's managers by default; a build with more modules installs
-// the full registration list instead. Main thread.
+// of the first (main-data) level load. Classes register through RegisterEngineClassesHook (the
+// core scene classes and the player's managers by default), then those the modules added, in the
+// order of the program's list of modules. Main thread.
 
 #include <string>
 
@@ -13,6 +13,9 @@ typedef void (*RegisterEngineClassesFunction)();
 void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function);
 // The scene classes (game object, transform, behaviour bases, managers) and the player's classes.
 void RegisterDefaultEngineClasses();
+// A module's classes, registered after the hook's in the order the modules were added (each
+// module's Initialize function adds its own once; adding the same function again does nothing).
+void AddModuleClassRegistration(RegisterEngineClassesFunction function);
 
 void InitializeEngine();
 void InitializeEngineGraphics();

@@ -19,11 +19,6 @@ IMPLEMENT_OBJECT_SERIALIZE(ComputeShader)
 
 namespace
 {
-struct RegisterComputeShaderRecord
-{
-    RegisterComputeShaderRecord() { SetEngineClassRegistrationRecord(ComputeShader::kClassID, &ComputeShader::RegisterCallbacks); }
-} g_RegisterComputeShaderRecord;
-
 template <class Entry>
 int FindByName(const std::vector<Entry>& entries, FastPropertyName name)
 {
@@ -416,4 +411,9 @@ size_t ComputeBuffer::CountPendingBuffers()
 {
     std::lock_guard<std::mutex> lock(gPendingLock);
     return gPending != nullptr ? gPending->size() : 0;
+}
+
+void InstallComputeShaderRecord()
+{
+    SetEngineClassRegistrationRecord(ComputeShader::kClassID, &ComputeShader::RegisterCallbacks);
 }

@@ -238,3 +238,6 @@ private:
     ComputeBuffer* m_Next;
     ComputeBuffer* m_Self;
 };
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallComputeShaderRecord();

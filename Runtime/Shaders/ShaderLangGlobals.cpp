@@ -36,11 +36,6 @@ void CleanupShaderLangRegistered()
     CleanupShaderTags();
     CleanupShaderKeywords();
 }
-
-struct RegisterShaderLangCleanup
-{
-    RegisterShaderLangCleanup() { RegisterStartupCallbacks(&InitShaderLangStartup, &CleanupShaderLangRegistered, 0); }
-} s_RegisterShaderLangCleanup;
 }
 
 void InitShaderLang()
@@ -93,4 +88,9 @@ std::string& GetParsingShaderName()
 {
     CreateParserGlobals();
     return *s_ParsingShaderName;
+}
+
+void RegisterShaderLangStartup()
+{
+    RegisterStartupCallbacks(&InitShaderLangStartup, &CleanupShaderLangRegistered, 0);
 }

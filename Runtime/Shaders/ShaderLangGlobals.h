@@ -33,3 +33,6 @@ extern ShaderLang::PropertySheet* GlobalPropertySheet;
 // The environment a texture lookup returns when nothing provides a texture of that dimension
 // (codes 0-5); null before InitShaderLang.
 ShaderLang::TexEnv* GetDefaultTexEnv(int dimension);
+
+// The shader language's globals are set up and cleaned up with the engine's start-up callbacks.
+void RegisterShaderLangStartup();

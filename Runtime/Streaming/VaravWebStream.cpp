@@ -36,11 +36,6 @@ void FreeSpareBlocks()
     pool.spares.clear();
 }
 
-struct RegisterBlockPoolShutdown
-{
-    RegisterBlockPoolShutdown() { RegisterStartupCallbacks(nullptr, &FreeSpareBlocks, 0); }
-} gRegisterBlockPoolShutdown;
-
 VaravWebStream* gFirstStream = nullptr;
 VaravWebStream* gLastStream = nullptr;
 }
@@ -472,4 +467,9 @@ void UpdateWebStreams()
         stream->UpdateStream();
         stream = next;
     }
+}
+
+void RegisterWebStreamBlockShutdown()
+{
+    RegisterStartupCallbacks(nullptr, &FreeSpareBlocks, 0);
 }

@@ -122,3 +122,6 @@ private:
 void UpdateWebStreams();
 // Spare blocks kept for the next streams.
 int GetWebStreamSpareBlockCount();
+
+// The spare blocks are freed with the engine's shutdown callbacks.
+void RegisterWebStreamBlockShutdown();

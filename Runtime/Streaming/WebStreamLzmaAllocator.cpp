@@ -34,11 +34,6 @@ void LzmaFreeCallback(void*, void* memory)
 }
 
 const lzma_allocator gWebStreamLzmaAllocator = {&LzmaAllocCallback, &LzmaFreeCallback, nullptr};
-
-struct RegisterCachedDictionaryShutdown
-{
-    RegisterCachedDictionaryShutdown() { RegisterStartupCallbacks(nullptr, &ReleaseWebStreamCachedDictionary, 0); }
-} gRegisterCachedDictionaryShutdown;
 }
 
 void* WebStreamLzmaAlloc(size_t size)
@@ -98,4 +93,9 @@ void ReleaseWebStreamCachedDictionary()
 const lzma_allocator* GetWebStreamLzmaAllocator()
 {
     return &gWebStreamLzmaAllocator;
+}
+
+void RegisterWebStreamLzmaShutdown()
+{
+    RegisterStartupCallbacks(nullptr, &ReleaseWebStreamCachedDictionary, 0);
 }

@@ -20,3 +20,6 @@ bool IsWebStreamCachedDictionaryInUse();
 void ReleaseWebStreamCachedDictionary();
 
 const lzma_allocator* GetWebStreamLzmaAllocator();
+
+// The cached dictionary is released with the engine's shutdown callbacks.
+void RegisterWebStreamLzmaShutdown();

@@ -20,11 +20,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Font)
 
 namespace
 {
-struct RegisterFontRecord
-{
-    RegisterFontRecord() { SetEngineClassRegistrationRecord(Font::kClassID, &Font::RegisterCallbacks); }
-} g_RegisterFontRecord;
-
 const char* const kOverrideError = "Font size and style overrides are only supported for dynamic fonts.";
 
 Font* gBuiltinFont = nullptr;

@@ -20,11 +20,6 @@ IMPLEMENT_OBJECT_SERIALIZE(TextMesh)
 
 namespace
 {
-struct RegisterTextMeshRecord
-{
-    RegisterTextMeshRecord() { SetEngineClassRegistrationRecord(TextMesh::kClassID, &TextMesh::RegisterCallbacks); }
-} g_RegisterTextMeshRecord;
-
 void OnDidAddComponent(Object* receiver, int, MessageData&)
 {
     static_cast<TextMesh*>(receiver)->AssignMeshToRenderer();

@@ -1,4 +1,4 @@
 #pragma once
-// Installs the engine class records of the font and the text mesh; programs that draw text call
-// this with their other modules' registrations.
-void RegisterTextClasses();
+// The text module's one entry: the font and text-mesh classes, the font's texture-rebuild callback
+// into scripts and the internal calls of TextMesh.
+void InitializeTextModule();

@@ -15,11 +15,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 
 namespace
 {
-struct RegisterCubemapRecord
-{
-    RegisterCubemapRecord() { SetEngineClassRegistrationRecord(Cubemap::kClassID, &Cubemap::RegisterCallbacks); }
-} g_RegisterCubemapRecord;
-
 struct EdgePartner
 {
     int face, side;
@@ -230,4 +225,9 @@ void Cubemap::SmoothEdges(int width)
                     SetImagePixel(views[f], x, y, true, ColorRGBAf(t[0], t[1], t[2], t[3]));
                 }
     }
+}
+
+void InstallCubemapRecord()
+{
+    SetEngineClassRegistrationRecord(Cubemap::kClassID, &Cubemap::RegisterCallbacks);
 }

@@ -44,3 +44,6 @@ void Cubemap::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SourceTextures, "m_SourceTextures");
     transfer.Align();
 }
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallCubemapRecord();

@@ -21,11 +21,6 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 
 namespace
 {
-struct RegisterRenderTextureRecord
-{
-    RegisterRenderTextureRecord() { SetEngineClassRegistrationRecord(RenderTexture::kClassID, &RenderTexture::RegisterCallbacks); }
-} g_RegisterRenderTextureRecord;
-
 RenderTextureCameraServices gCameraServices = {};
 RenderTexture* gAwakeFirst = nullptr;
 RenderTexture* gAwakeLast = nullptr;
@@ -698,4 +693,9 @@ void RenderTexture::ReleaseAll()
     SetActive(nullptr, 0, -1, 0);
     for (RenderTexture* texture = gAwakeFirst; texture != nullptr; texture = texture->m_AwakeNext)
         texture->Release();
+}
+
+void InstallRenderTextureRecord()
+{
+    SetEngineClassRegistrationRecord(RenderTexture::kClassID, &RenderTexture::RegisterCallbacks);
 }

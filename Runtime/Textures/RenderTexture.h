@@ -177,3 +177,6 @@ void RenderTexture::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
 }
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallRenderTextureRecord();

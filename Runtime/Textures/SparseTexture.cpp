@@ -17,11 +17,6 @@ IMPLEMENT_OBJECT_SERIALIZE(SparseTexture)
 
 namespace
 {
-struct RegisterSparseTextureRecord
-{
-    RegisterSparseTextureRecord() { SetEngineClassRegistrationRecord(SparseTexture::kClassID, &SparseTexture::RegisterCallbacks); }
-} g_RegisterSparseTextureRecord;
-
 const char* const kNotEnoughData = "Not enough data passed for sparse texture tile upload";
 } // namespace
 
@@ -179,4 +174,9 @@ void SparseTexture::UpdateTile(int tileX, int tileY, int mipLevel, const uint8_t
         return;
     }
     GetGfxDevice().UploadTextureTile(m_TextureID, tileX, tileY, mipLevel, data, byteCount, required / height);
+}
+
+void InstallSparseTextureRecord()
+{
+    SetEngineClassRegistrationRecord(SparseTexture::kClassID, &SparseTexture::RegisterCallbacks);
 }

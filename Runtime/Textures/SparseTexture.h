@@ -63,3 +63,6 @@ private:
     uint32_t m_Format;
     bool m_Created;
 };
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallSparseTextureRecord();

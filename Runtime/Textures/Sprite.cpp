@@ -119,12 +119,6 @@ void RegisterClassRecord()
     RegisterClassCallbacks(Sprite::kClassID, &Sprite::RegisterClass, nullptr, nullptr, nullptr);
 }
 
-// Installed while the program starts, as the core's own records are.
-struct RegisterSpriteRecord
-{
-    RegisterSpriteRecord() { SetEngineClassRegistrationRecord(Sprite::kClassID, &RegisterClassRecord); }
-} g_RegisterSpriteRecord;
-
 bool IsSpritePowerOfTwo(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
@@ -429,4 +423,9 @@ void RegisterSpriteClass()
 {
     RegisterClassRecord();
     InstallSpriteOutlineGenerator();
+}
+
+void InstallSpriteRecord()
+{
+    SetEngineClassRegistrationRecord(Sprite::kClassID, &RegisterClassRecord);
 }

@@ -166,3 +166,6 @@ Sprite* CreateSpriteForScript(Texture2D* texture, const Rectf& rect, const Vecto
                               int meshType, const Vector4f& border);
 
 void RegisterSpriteClass();
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallSpriteRecord();

@@ -23,11 +23,6 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
 namespace
 {
-struct RegisterTexture2DRecord
-{
-    RegisterTexture2DRecord() { SetEngineClassRegistrationRecord(Texture2D::kClassID, &Texture2D::RegisterCallbacks); }
-} g_RegisterTexture2DRecord;
-
 const char* const kUnsupportedFormat = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
 const char* const kNoImageReference = "Unable to retrieve image reference";
 
@@ -858,4 +853,9 @@ bool Texture2D::EncodeToPNG(std::vector<uint8_t>& output) const
 bool Texture2D::EncodeToJPG(std::vector<uint8_t>& output) const
 {
     return EncodeTexture(*this, output, false);
+}
+
+void InstallTexture2DRecord()
+{
+    SetEngineClassRegistrationRecord(Texture2D::kClassID, &Texture2D::RegisterCallbacks);
 }

@@ -233,3 +233,6 @@ void Texture2D::Transfer(TransferFunction& transfer)
         transfer.WriteTypelessData(length, m_Data);
     }
 }
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallTexture2DRecord();

@@ -16,14 +16,6 @@
 IMPLEMENT_OBJECT_CLASS(Texture3D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture3D)
 
-namespace
-{
-struct RegisterTexture3DRecord
-{
-    RegisterTexture3DRecord() { SetEngineClassRegistrationRecord(Texture3D::kClassID, &Texture3D::RegisterCallbacks); }
-} g_RegisterTexture3DRecord;
-} // namespace
-
 void Texture3D::RegisterCallbacks()
 {
     RegisterClassCallbacks(kClassID, &Texture3D::RegisterClass, nullptr, nullptr, nullptr);
@@ -207,4 +199,9 @@ bool Texture3D::ExtractImage(ImageBuffer& image, int) const
     PixelImageRef slice(m_Width, m_Height, TextureFormatRowBytes(m_Width, TextureFormat(m_Format)), TextureFormat(m_Format), m_Data);
     image.BlitFrom(slice, kBlitBilinear);
     return true;
+}
+
+void InstallTexture3DRecord()
+{
+    SetEngineClassRegistrationRecord(Texture3D::kClassID, &Texture3D::RegisterCallbacks);
 }

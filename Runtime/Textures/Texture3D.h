@@ -112,3 +112,6 @@ void Texture3D::Transfer(TransferFunction& transfer)
         transfer.WriteTypelessData(length, m_Data);
     }
 }
+
+// Installs the class's engine registration record (Runtime/Core/Registration).
+void InstallTexture3DRecord();

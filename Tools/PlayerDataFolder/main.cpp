@@ -8,17 +8,20 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/CoreModule.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/RefCountedNameString.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextModule.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -92,6 +95,10 @@ int main(int argc, char** argv)
     }
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
+    // The start-up of the modules it writes with; their classes register below, without scripts.
+    InitializeCoreModule();
+    RegisterCommonNameStringsStartup();
+    RegisterShaderLangStartup();
     RunStartupCallbacks();
     SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
     InitializeEngine();

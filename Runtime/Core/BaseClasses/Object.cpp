@@ -22,11 +22,6 @@ PersistentManagerHooks* gPersistentManagerHooks = nullptr;
 ScriptingObjectHooks gScriptingObjectHooks = {nullptr, nullptr, nullptr};
 ObjectDestroyEventHandler gDestroyEventHandler = nullptr;
 
-struct RegisterObjectStartup
-{
-    RegisterObjectStartup() { RegisterStartupCallbacks(&Object::StaticInitialize, &Object::StaticDestroy, 0); }
-} gRegisterObjectStartup;
-
 inline void WriteClassIDBits(Object* object, uint32_t& flags)
 {
     flags = (flags & ~Object::kClassIDMask) |
@@ -327,4 +322,9 @@ void SetDestroyImmediateForbidden(bool forbidden)
 bool IsDestroyImmediateForbidden()
 {
     return gDestroyImmediateForbidden;
+}
+
+void RegisterObjectStartup()
+{
+    RegisterStartupCallbacks(&Object::StaticInitialize, &Object::StaticDestroy, 0);
 }

@@ -214,3 +214,6 @@ inline bool Object::IsDerivedFrom(int baseClassID) const
 {
     return IsDerivedFromClassID(GetClassID(), baseClassID);
 }
+
+// The object registry is made and freed with the engine's start-up callbacks.
+void RegisterObjectStartup();

@@ -24,11 +24,6 @@ inline void SetNextFreeBlock(void* block, void* next)
 }
 
 LabelledGrowableArray<BlockPool*>* s_Registry = nullptr;
-
-struct RegisterRegistryCallbacks
-{
-    RegisterRegistryCallbacks() { RegisterStartupCallbacks(CreateBlockPoolRegistry, DestroyBlockPoolRegistry, 0); }
-} s_RegisterRegistryCallbacks;
 }
 
 BlockPool::BlockPool(bool, const char*, int blockSize, int bubbleSize, MemoryLabel label)
@@ -124,4 +119,9 @@ void RegisterBlockPool(BlockPool* pool)
     // A pool made during static initialisation may come before the start-up callbacks run.
     CreateBlockPoolRegistry();
     s_Registry->PushBack(pool);
+}
+
+void RegisterBlockPoolStartup()
+{
+    RegisterStartupCallbacks(CreateBlockPoolRegistry, DestroyBlockPoolRegistry, 0);
 }

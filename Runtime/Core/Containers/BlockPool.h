@@ -55,3 +55,6 @@ void RegisterBlockPool(BlockPool* pool);
 // The start-up (order 0) and shutdown callbacks that own the registry.
 void CreateBlockPoolRegistry();
 void DestroyBlockPoolRegistry();
+
+// The pools' registry is made and freed with the engine's start-up callbacks (Runtime/Core/Startup).
+void RegisterBlockPoolStartup();

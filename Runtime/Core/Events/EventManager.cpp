@@ -15,12 +15,6 @@ void HandleObjectDestroy(Object& object)
         gEventManager->RemoveAllEvents(head);
     head = nullptr;
 }
-
-struct RegisterEventManagerStartup
-{
-    // After the object registry (order 0), which the destroy handler reports into.
-    RegisterEventManagerStartup() { RegisterStartupCallbacks(&CreateEventManager, &DestroyEventManager, 1); }
-} gRegisterEventManagerStartup;
 }
 
 EventManager::EventManager()
@@ -127,4 +121,10 @@ bool HasEvent(Object& object, ObjectEventCallback callback, void* userData)
 void InvokeEvent(Object& object, int eventCode)
 {
     EventManager::InvokeEvent(object.GetEventIndex(), &object, eventCode);
+}
+
+void RegisterEventManagerStartup()
+{
+    // After the object registry (order 0), which the destroy handler reports into.
+    RegisterStartupCallbacks(&CreateEventManager, &DestroyEventManager, 1);
 }

@@ -64,3 +64,6 @@ void AddEvent(Object& object, ObjectEventCallback callback, void* userData);
 void RemoveEvent(Object& object, ObjectEventCallback callback, void* userData);
 bool HasEvent(Object& object, ObjectEventCallback callback, void* userData);
 void InvokeEvent(Object& object, int eventCode);
+
+// The event manager is made and destroyed with the engine's start-up callbacks.
+void RegisterEventManagerStartup();

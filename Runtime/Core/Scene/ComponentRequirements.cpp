@@ -708,10 +708,7 @@ void CleanupComponentRules()
     SetEngineServices(engine);
 }
 
-namespace
+void RegisterComponentRulesStartup()
 {
-struct RegisterComponentRulesStartup
-{
-    RegisterComponentRulesStartup() { RegisterStartupCallbacks(&InitializeComponentRules, &CleanupComponentRules, 1); }
-} gRegisterComponentRulesStartup;
+    RegisterStartupCallbacks(&InitializeComponentRules, &CleanupComponentRules, 1);
 }

@@ -114,3 +114,6 @@ void DestroyGameObjectHierarchy(Varav::GameObject& gameObject);
 // and engine services. Run by the start-up callbacks; tests call them around a registry.
 void InitializeComponentRules();
 void CleanupComponentRules();
+
+// The component rules are built and freed with the engine's start-up callbacks.
+void RegisterComponentRulesStartup();

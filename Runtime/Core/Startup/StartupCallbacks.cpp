@@ -42,8 +42,7 @@ void StartupCallbackTable::RunShutdown()
 
 namespace
 {
-// Registrations come from static initialisers of other source units, so the table must exist
-// before any of them runs, whatever the order of initialisation.
+// Made on first use, so that a registration never finds it missing, whoever registers first.
 StartupCallbackTable& GetStartupCallbackTable()
 {
     static StartupCallbackTable table;

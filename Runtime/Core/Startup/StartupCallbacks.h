@@ -1,7 +1,8 @@
 #pragma once
-// Start-up and shutdown callbacks that modules register from their static initialisation. The
-// player runs the start-up functions once, in ascending order number, and at the end the shutdown
-// functions in the reverse of that order. Entries of equal order have no defined relative order.
+// Start-up and shutdown callbacks that modules register from their Initialize function, before the
+// player starts. The player runs the start-up functions once, in ascending order number, and at the
+// end the shutdown functions in the reverse of that order. Entries of equal order have no defined
+// relative order.
 
 typedef void (*StartupCallback)();
 typedef void (*ShutdownCallback)();

@@ -19,21 +19,16 @@ struct NameTables
     std::map<std::string, int> layerNumbers;
 };
 
-NameTables* gTables = nullptr;
+NameTables* gTagNameTables = nullptr;
 std::string gLayerNames[kLayerCount];
 const std::string gEmptyName;
 
 NameTables& Tables()
 {
-    if (gTables == nullptr)
+    if (gTagNameTables == nullptr)
         TagManager::StaticInitialize();
-    return *gTables;
+    return *gTagNameTables;
 }
-
-struct RegisterTagManagerStartup
-{
-    RegisterTagManagerStartup() { RegisterStartupCallbacks(&TagManager::StaticInitialize, &TagManager::StaticDestroy, 0); }
-} gRegisterTagManagerStartup;
 
 enum : TransferMetaFlags
 {
@@ -55,13 +50,13 @@ void LogRegistration(const std::string& text, int line)
 
 void TagManager::StaticInitialize()
 {
-    if (gTables == nullptr)
-        gTables = VARAV_NEW(NameTables, kMemResource)();
+    if (gTagNameTables == nullptr)
+        gTagNameTables = VARAV_NEW(NameTables, kMemResource)();
 }
 
 void TagManager::StaticDestroy()
 {
-    VARAV_DELETE(gTables, kMemResource);
+    VARAV_DELETE(gTagNameTables, kMemResource);
     for (std::string& name : gLayerNames)
         name.clear();
 }
@@ -282,4 +277,9 @@ int TagManager::GetSortingLayerIndexFromName(const std::string& name)
         if (manager->m_SortingLayers[i].name == name)
             return int(i) - manager->m_DefaultSortingLayerIndex;
     return 0;
+}
+
+void RegisterTagManagerStartup()
+{
+    RegisterStartupCallbacks(&TagManager::StaticInitialize, &TagManager::StaticDestroy, 0);
 }

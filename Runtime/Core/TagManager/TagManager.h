@@ -87,3 +87,6 @@ private:
 };
 
 TagManager* GetTagManagerPtr();
+
+// The tag tables are made and freed with the engine's start-up callbacks.
+void RegisterTagManagerStartup();

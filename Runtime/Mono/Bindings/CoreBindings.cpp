@@ -15,7 +15,6 @@ void RegisterAllCoreBindings()
     RegisterSerializedWrapperBindings();
     RegisterGradientBindings();
     RegisterGizmosBindings();
-    RegisterSystemInfoBindings();
     RegisterLayerMaskBindings();
     RegisterProfilerBindings();
     RegisterCrashReportBindings();
@@ -27,10 +26,8 @@ void RegisterAllCoreBindings()
     RegisterGameObjectBindings();
     RegisterComponentBindings();
     RegisterApplicationBindings();
-    RegisterAssetBundleBindings();
     RegisterResourcesBindings();
     RegisterScriptableObjectBindings();
     RegisterWeakListenerBindings();
-    RegisterInputBindings();
     RegisterScreenBindings();
 }

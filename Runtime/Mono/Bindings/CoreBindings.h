@@ -17,7 +17,6 @@ void RegisterSerializedWrapperBindings();
 void RegisterGradientBindings();
 // The inert debug-shape calls, which every program that runs scripts may reach.
 void RegisterGizmosBindings();
-void RegisterSystemInfoBindings();
 void RegisterLayerMaskBindings();
 void RegisterProfilerBindings();
 void RegisterCrashReportBindings();
@@ -29,12 +28,10 @@ void RegisterPlayerPrefsBindings();
 void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterApplicationBindings();
-void RegisterAssetBundleBindings();
 void RegisterResourcesBindings();
 void RegisterScriptableObjectBindings();
 void RegisterWeakListenerBindings();
 // Input, Gyroscope, Compass and LocationService over the input manager and the shell's input store.
-void RegisterInputBindings();
 void RegisterScreenBindings();
 
 void RegisterAllCoreBindings();

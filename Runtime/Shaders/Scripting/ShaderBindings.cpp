@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Scripting/ComputeShaderBindings.h"
+#include "Runtime/Shaders/Scripting/ComputeBufferHandle.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -197,17 +197,13 @@ void RegisterShaderBindings()
 
 namespace
 {
-int InternPropertyName(const char* name)
+int InternShaderPropertyName(const char* name)
 {
     return MakePropertyName(name).index;
 }
 } // namespace
 
-void RegisterShaderFamilyBindings()
+void InstallShaderPropertyNameLookup()
 {
-    // Scripts name shader properties by the handles this gives.
-    SetPropertyNameLookup(&InternPropertyName);
-    RegisterShaderBindings();
-    RegisterMaterialBindings();
-    RegisterMaterialPropertyBlockBindings();
+    SetPropertyNameLookup(&InternShaderPropertyName);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The internal calls of VaravEngine.Shader, VaravEngine.Material and
-// VaravEngine.MaterialPropertyBlock, one registration per class, each in member order.
+// The internal calls of VaravEngine.Shader, in member order. Material's calls, which reach the
+// camera's pass options, and MaterialPropertyBlock's, which take textures, are registered with
+// those modules (MaterialBindings.h, MaterialPropertyBlockBindings.h).
 
 void RegisterShaderBindings();
-void RegisterMaterialBindings();
-void RegisterMaterialPropertyBlockBindings();
-// All three, for AddInternalCallRegistration.
-void RegisterShaderFamilyBindings();
+// Scripts name shader properties by the handles the lookup this installs gives; before any of the
+// shader, material or property-block calls runs.
+void InstallShaderPropertyNameLookup();

@@ -11,7 +11,7 @@
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Halo.h"
-#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
+#include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/LegacyEffects/LensFlare.h"
 #include "Runtime/LegacyEffects/OcclusionPortal.h"
 #include "Runtime/LegacyEffects/Projector.h"

@@ -4,9 +4,12 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/GfxDevice/Scripting/SystemInfoBindings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingRootDomain.h"
 
@@ -150,6 +153,10 @@ public:
         g_Domain = StartTestRootDomain(true);
         ASSERT_NE(g_Domain, nullptr);
         RegisterAllCoreBindings();
+        // The device's, input's and bundles' calls, which the player registers with its modules.
+        RegisterSystemInfoBindings();
+        RegisterInputBindings();
+        RegisterAssetBundleBindings();
         mono_add_internal_call("VaravTests.LogCapture::Count", reinterpret_cast<const void*>(&LogCapture_Count));
         mono_add_internal_call("VaravTests.LogCapture::Clear", reinterpret_cast<const void*>(&LogCapture_Clear));
         mono_add_internal_call("VaravTests.LogCapture::Message", reinterpret_cast<const void*>(&LogCapture_Message));

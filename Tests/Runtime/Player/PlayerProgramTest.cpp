@@ -25,7 +25,7 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextModule.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"

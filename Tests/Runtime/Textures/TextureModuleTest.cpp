@@ -1,4 +1,4 @@
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
 
 #include <cstring>

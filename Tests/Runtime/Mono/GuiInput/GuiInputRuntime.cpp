@@ -2,7 +2,7 @@
 // world's registrations before the runtime starts.
 #include "Classes/Bindings/ShellBindings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 
 namespace
 {

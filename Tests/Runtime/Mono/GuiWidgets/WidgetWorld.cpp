@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Mesh/LineRendererBindings.h"
+#include "Runtime/Mesh/Scripting/LineRendererBindings.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tools/PlayerDataFolder/GuiAssets.h"
 

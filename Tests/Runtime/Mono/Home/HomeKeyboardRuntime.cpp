@@ -3,7 +3,7 @@
 // and for the camera widget's pictures.
 #include "Classes/Bindings/ShellBindings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 
 namespace
 {

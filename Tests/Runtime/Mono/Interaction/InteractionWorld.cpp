@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "Classes/Host/ScreenManagerLinux.h"
-#include "Runtime/Camera/CameraBindings.h"
+#include "Runtime/Camera/Scripting/CameraBindings.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/Camera/Scripting/RendererBindings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mesh/Mesh.h"
-#include "Runtime/Mesh/MeshBindings.h"
+#include "Runtime/Mesh/Scripting/MeshBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,11 +24,12 @@
 #include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Shaders/Scripting/ShaderBindings.h"
+#include "Runtime/Camera/Scripting/MaterialBindings.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Runtime/Text/TextMesh.h"
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
@@ -54,6 +56,7 @@ void RegisterClasses()
 // makes the Linux screen manager when it starts.
 const bool gInteractionWorldRegistered = [] {
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
+    AddInternalCallRegistration(&RegisterGraphicsBindings);
     AddInternalCallRegistration(&RegisterPhysicsBindings);
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
     AddInternalCallRegistration(&RegisterRendererBindings);

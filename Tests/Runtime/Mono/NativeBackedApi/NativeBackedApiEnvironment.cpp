@@ -12,6 +12,8 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -132,6 +134,9 @@ public:
         gDomain = StartTestRootDomain(true);
         ASSERT_NE(gDomain, nullptr);
         RegisterAllCoreBindings();
+        // The input's and bundles' calls, which the player registers with its modules.
+        RegisterInputBindings();
+        RegisterAssetBundleBindings();
         mono_add_internal_call("VaravTests.Log::Count", reinterpret_cast<const void*>(&Log_Count));
         mono_add_internal_call("VaravTests.Log::Clear", reinterpret_cast<const void*>(&Log_Clear));
         mono_add_internal_call("VaravTests.Log::Message", reinterpret_cast<const void*>(&Log_Message));

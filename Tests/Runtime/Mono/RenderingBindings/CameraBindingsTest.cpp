@@ -2,10 +2,11 @@
 // cull distances, rays, settings and a destroyed camera.
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/CameraBindings.h"
+#include "Runtime/Camera/Scripting/CameraBindings.h"
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -15,6 +16,7 @@ namespace
 // The camera, graphics, GL and texture calls join the runtime's registration before it starts.
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterCameraModuleBindings);
+    AddInternalCallRegistration(&RegisterGraphicsBindings);
     AddInternalCallRegistration(&RegisterTextureBindings);
     return true;
 }();

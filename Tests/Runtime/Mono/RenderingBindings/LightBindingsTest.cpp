@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightBindings.h"
-#include "Runtime/Camera/SettingsBindings.h"
+#include "Runtime/Camera/Scripting/LightBindings.h"
+#include "Runtime/Camera/Scripting/SettingsBindings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/LightingTestManagers.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/SceneUtilityBindings.h"
+#include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/LightBindings.h"
-#include "Runtime/Camera/SceneUtilityBindings.h"
-#include "Runtime/Camera/SettingsBindings.h"
+#include "Runtime/Camera/Scripting/LightBindings.h"
+#include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
+#include "Runtime/Camera/Scripting/SettingsBindings.h"
+#include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Mesh/LineRenderer.h"
-#include "Runtime/Mesh/LineRendererBindings.h"
+#include "Runtime/Mesh/Scripting/LineRendererBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"

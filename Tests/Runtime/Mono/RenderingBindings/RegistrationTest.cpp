@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/RendererBindings.h"
+#include "Runtime/Camera/Scripting/RendererBindings.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
-#include "Runtime/Mesh/MeshBindings.h"
+#include "Runtime/Mesh/Scripting/MeshBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Shaders/Scripting/ShaderBindings.h"
+#include "Runtime/Camera/Scripting/MaterialBindings.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"

@@ -4,7 +4,8 @@
 
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/SceneUtilityBindings.h"
+#include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
+#include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -13,6 +14,8 @@ namespace
 {
 const bool gSceneUtilityBindingsRegistered = [] {
     AddInternalCallRegistration(&RegisterSceneUtilityBindings);
+    AddInternalCallRegistration(&RegisterProjectorBindings);
+    AddInternalCallRegistration(&RegisterOcclusionAndFlareBindings);
     return true;
 }();
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Platform/Shell/PlayerPrefs.h"
-#include "Runtime/Camera/SettingsBindings.h"
+#include "Runtime/Camera/Scripting/SettingsBindings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/ManagedStrings.h"

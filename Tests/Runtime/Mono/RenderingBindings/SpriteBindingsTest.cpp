@@ -1,11 +1,11 @@
 // Sprites, their renderer and the sliced-sprite data through the real engine assembly.
 #include <gtest/gtest.h>
 
-#include "Runtime/Mesh/SpriteRendererBindings.h"
+#include "Runtime/Mesh/Scripting/SpriteRendererBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Textures/Sprite.h"
-#include "Runtime/Textures/SpriteBindings.h"
-#include "Runtime/Textures/TextureBindings.h"
+#include "Runtime/Textures/Scripting/SpriteBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 
 namespace

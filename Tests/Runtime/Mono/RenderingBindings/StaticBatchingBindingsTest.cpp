@@ -1,7 +1,7 @@
 // The static batching's two halves through the real engine assembly.
 #include <gtest/gtest.h>
 
-#include "Runtime/Mesh/StaticBatchingUtilityBindings.h"
+#include "Runtime/Mesh/Scripting/StaticBatchingUtilityBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 

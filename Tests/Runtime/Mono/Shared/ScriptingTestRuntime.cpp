@@ -7,6 +7,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 namespace
@@ -33,6 +35,9 @@ void ScriptingTestRuntime::SetUp()
     gRoot = pattern;
     const std::string search = gRoot + "/" + m_Options.managedFolder;
     std::filesystem::create_directories(search);
+    // The input and bundle classes' calls, which the player registers with its modules.
+    AddInternalCallRegistration(&RegisterInputBindings);
+    AddInternalCallRegistration(&RegisterAssetBundleBindings);
     {
         QuietConsole quiet;
         gStarted = InitializeMonoRuntime({search}, search);

@@ -40,7 +40,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLRecorder.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"

@@ -25,7 +25,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureModule.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"

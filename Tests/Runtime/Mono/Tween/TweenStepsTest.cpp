@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"

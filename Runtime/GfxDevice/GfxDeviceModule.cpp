@@ -1,0 +1,9 @@
+#include "Runtime/GfxDevice/GfxDeviceModule.h"
+
+#include "Runtime/GfxDevice/Scripting/SystemInfoBindings.h"
+#include "Runtime/Mono/MonoManager.h"
+
+void InitializeGfxDeviceModule()
+{
+    AddInternalCallRegistration(&RegisterSystemInfoBindings);
+}

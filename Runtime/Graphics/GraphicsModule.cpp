@@ -1,0 +1,5 @@
+#include "Runtime/Graphics/GraphicsModule.h"
+
+void InitializeGraphicsModule()
+{
+}

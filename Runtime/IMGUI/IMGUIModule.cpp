@@ -1,0 +1,5 @@
+#include "Runtime/IMGUI/IMGUIModule.h"
+
+void InitializeIMGUIModule()
+{
+}

@@ -1,0 +1,30 @@
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/Scripting/PhysicsBindings.h"
+#include "Runtime/Physics/Scripting/PhysicsScripting.h"
+#include "Runtime/Player/EngineInitialization.h"
+
+namespace
+{
+// Collision messages reach scripts as managed Collisions once the classes exist.
+void RegisterPhysicsModuleClasses()
+{
+    RegisterPhysicsClasses();
+    InstallPhysicsScripting();
+    SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
+    SetMeshFilterMeshFunction(&GetMeshFilterMesh);
+}
+} // namespace
+
+void InitializePhysicsModule()
+{
+    SetBuiltinEngineModule(kPhysicsEngineModule, EngineModule{&RegisterPhysicsModuleClasses, &RegisterPhysicsBindings});
+    // The table's classes register at this point of the module list, once for all its modules.
+    AddModuleClassRegistration(&RegisterModuleClasses);
+}

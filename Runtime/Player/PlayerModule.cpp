@@ -1,0 +1,9 @@
+#include "Runtime/Player/PlayerModule.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
+
+void InitializePlayerModule()
+{
+    AddInternalCallRegistration(&RegisterInputBindings);
+}

@@ -1,0 +1,5 @@
+#include "Runtime/Serialize/SerializeModule.h"
+
+void InitializeSerializeModule()
+{
+}

@@ -1,0 +1,17 @@
+#include "Runtime/Shaders/ShadersModule.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Shaders/ShaderLangGlobals.h"
+#include "Runtime/Shaders/Scripting/ShaderBindings.h"
+
+void InitializeShadersModule()
+{
+    RegisterShaderLangStartup();
+    InstallComputeShaderRecord();
+    AddModuleClassRegistration(&RegisterShaderClasses);
+    InstallShaderPropertyNameLookup();
+    AddInternalCallRegistration(&RegisterShaderBindings);
+}

@@ -1,0 +1,16 @@
+#include "Runtime/Streaming/StreamingModule.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Streaming/AssetBundle.h"
+#include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
+#include "Runtime/Streaming/VaravWebStream.h"
+#include "Runtime/Streaming/WebStreamLzmaAllocator.h"
+
+void InitializeStreamingModule()
+{
+    RegisterWebStreamBlockShutdown();
+    RegisterWebStreamLzmaShutdown();
+    AddModuleClassRegistration(&AssetBundle::RegisterCallbacks);
+    AddInternalCallRegistration(&RegisterAssetBundleBindings);
+}

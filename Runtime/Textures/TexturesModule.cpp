@@ -1,0 +1,30 @@
+#include "Runtime/Textures/TexturesModule.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Scripting/ComputeShaderBindings.h"
+#include "Runtime/Textures/Scripting/MaterialPropertyBlockBindings.h"
+#include "Runtime/Textures/Scripting/SpriteBindings.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
+#include "Runtime/Textures/SparseTexture.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+
+void InitializeTexturesModule()
+{
+    InstallTexture2DRecord();
+    InstallCubemapRecord();
+    InstallTexture3DRecord();
+    InstallSparseTextureRecord();
+    InstallRenderTextureRecord();
+    InstallSpriteRecord();
+    AddModuleClassRegistration(&RegisterTextureClasses);
+    AddInternalCallRegistration(&RegisterTextureBindings);
+    AddInternalCallRegistration(&RegisterSpriteBindings);
+    AddInternalCallRegistration(&RegisterMaterialPropertyBlockBindings);
+    AddInternalCallRegistration(&RegisterComputeBindings);
+}
