@@ -32,14 +32,11 @@ Object* GetManagerTableSlot(int index)
 {
     return GetManagerFromTable(index);
 }
+}
 
-struct InstallManagerTableAccessors
+void InstallManagerTableAccessors()
 {
-    InstallManagerTableAccessors()
-    {
-        SetManagerTableAccessors(ManagerTableAccessors{&GetManagerTableSlot, &SetManagerAtIndex});
-    }
-} gInstallAccessors;
+    SetManagerTableAccessors(ManagerTableAccessors{&GetManagerTableSlot, &SetManagerAtIndex});
 }
 
 Object* GetManagerFromTable(int index)
@@ -62,7 +59,7 @@ ManagerContext& GetManagerTable()
 
 void InitializeManagerClassIDs()
 {
-    SetManagerTableAccessors(ManagerTableAccessors{&GetManagerTableSlot, &SetManagerAtIndex});
+    InstallManagerTableAccessors();
     for (int i = 0; i < kManagerCount; ++i)
         gManagerContext.m_ManagerClassIDs[i] = -1;
     for (int i = 0; i < kManagerCount; ++i)

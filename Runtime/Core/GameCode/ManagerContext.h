@@ -51,6 +51,9 @@ Object* GetManagerFromTable(int index);
 void SetManagerAtIndex(int index, Object* manager);
 ManagerContext& GetManagerTable();
 
+// Makes this table the one the manager bases clear their slots in (GameManager.h); the core
+// module's start and InitializeManagerClassIDs both do it, a test may install a table of its own.
+void InstallManagerTableAccessors();
 void InitializeManagerClassIDs();
 bool IsInPlayMode();
 // The player always plays; a host or test that runs the world outside play mode says so here.

@@ -130,6 +130,8 @@ TEST_F(LineRendererTest, AnExhaustedAutodestructTrailDestroysItsObjectAHundredSe
 {
     DelayedCallManager* calls = static_cast<DelayedCallManager*>(
         Object::CreateByClassID(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    // The trail finds the manager through the table the core module's start installs.
+    InstallManagerTableAccessors();
     SetManagerAtIndex(kDelayedCallManagerSlot, calls);
     struct Case
     {
