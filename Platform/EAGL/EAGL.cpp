@@ -135,6 +135,9 @@ EAGLContext::~EAGLContext()
 {
     if (gCurrent == this)
         SetCurrentContext(nullptr);
+    // The last frame may still be drawn by the driver's threads; it ends before its context does.
+    if (m_FrameFence != nullptr)
+        gFrameFences.wait(gDisplay, static_cast<EGLSyncKHR>(m_FrameFence), 0, EGL_FOREVER_KHR);
     DestroyFrameFence(m_FrameFence);
     if (m_ReadFramebuffer != 0 && SetCurrentContext(this))
     {
