@@ -2,7 +2,9 @@
 # The frame cost of the demo home: the whole client (Tools/run-client.sh: simulator, login,
 # download, plan) in the given build's player, a value pushed every 16 ms, run for WARMUP + FRAMES
 # frames with -stagetimes; the main thread's CPU time of the last FRAMES frames (plan open, every
-# element on screen) by stage, once with the demo plan and once with each element COPIES times.
+# element on screen) by stage, the frames a second present to present and the whole process's CPU
+# a frame (the rasteriser's threads included), once with the demo plan and once with each element
+# COPIES times.
 #
 #   Bench/frame-cost.sh <build folder> [cpus]      e.g. Bench/frame-cost.sh build/release 6,7
 #
@@ -33,11 +35,25 @@ for n in 1 "$copies"; do
 import statistics, sys
 path, warmup, copies = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 rows = [line.split() for line in open(path)]
-names, rows = rows[0][1:], [[float(v) for v in r[1:]] for r in rows[1 + warmup:]]
+header, rows = rows[0][1:], [[float(v) for v in r[1:]] for r in rows[1 + warmup:]]
+column = {name: i for i, name in enumerate(header)}
+stages = header[:header.index("total") + 1]
 print(f"element copies {copies}: {len(rows)} frames after {warmup}; main-thread CPU ms per frame (16.7 ms at 60 Hz)")
 print(f"  {'stage':<10} {'mean':>7} {'median':>7} {'p95':>7} {'max':>7}")
-for i, name in enumerate(names):
-    v = sorted(r[i] for r in rows)
+def line(name, v):
+    v = sorted(v)
     print(f"  {name:<10} {statistics.fmean(v):7.3f} {statistics.median(v):7.3f} {v[int(0.95 * (len(v) - 1))]:7.3f} {v[-1]:7.3f}")
+for name in stages:
+    line(name, [r[column[name]] for r in rows])
+line("offcpu", [r[column["offcpu"]] for r in rows])
+line("glcalls", [r[column["glcalls"]] for r in rows])
+if "start" in column and len(rows) > 1:
+    starts = [r[column["start"]] for r in rows]
+    # Frames begin one present after another: the gaps are present to present.
+    gaps = [b - a for a, b in zip(starts, starts[1:])]
+    print(f"  frames a second, present to present: {1000.0 * len(gaps) / (starts[-1] - starts[0]):.1f}")
+    line("interval", gaps)
+    # The whole process's CPU, the rasteriser's threads included; the last frame's runs to the exit.
+    line("process", [r[column["process"]] for r in rows[:-1]])
 EOF
 done

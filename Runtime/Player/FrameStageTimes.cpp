@@ -11,11 +11,18 @@ struct FrameRecord
     uint64_t stage[kFrameStageCount];
     // The frame's wall time minus its CPU time: preempted, or waiting (for the rasteriser).
     uint64_t offCpu;
+    // When the frame began on the monotonic clock (frames begin one present after another), and
+    // the whole process's CPU time from then to the next frame's beginning: every thread, the
+    // driver's rasteriser too (the last frame's ends when the times are written).
+    uint64_t start;
+    uint64_t processCpu;
     uint32_t switches;
     uint32_t glCalls;
 };
 
 uint64_t gFrameWallStart = 0;
+uint64_t gLastProcessCpu = 0;
+uint64_t gFirstFrameStart = 0;
 
 std::string gPath;
 std::vector<FrameRecord> gFrames;
@@ -31,6 +38,8 @@ void EnableFrameStageTimes(const char* path)
     gEnabled = true;
     gFrames.clear();
     gFrames.reserve(4096);
+    gLastProcessCpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    gFirstFrameStart = Nanoseconds(CLOCK_MONOTONIC);
 }
 
 void BeginFrameStageTimes()
@@ -42,6 +51,10 @@ void BeginFrameStageTimes()
         gFrameStageFrameHook();
     // What ran between frames (the run loop, the shell) is no frame's.
     gFrameWallStart = Nanoseconds(CLOCK_MONOTONIC);
+    const uint64_t processCpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    if (!gFrames.empty())
+        gFrames.back().processCpu = processCpu - gLastProcessCpu;
+    gLastProcessCpu = processCpu;
     gMark = ThreadCpuNanoseconds();
     gCurrent = kFrameStageOther;
     for (int i = 0; i < kFrameStageCount; ++i)
@@ -75,6 +88,8 @@ void EndFrameStageTimes()
         record.stage[kFrameStageDevice] += moved;
     }
     record.offCpu = wall > cpu ? wall - cpu : 0;
+    record.start = gFrameWallStart - gFirstFrameStart;
+    record.processCpu = 0;
     record.switches = gSwitches;
     record.glCalls = gGLCalls;
     gFrames.push_back(record);
@@ -84,6 +99,8 @@ void WriteFrameStageTimes()
 {
     if (!frame_stage_times::gEnabled)
         return;
+    if (!gFrames.empty() && gFrames.back().processCpu == 0)
+        gFrames.back().processCpu = frame_stage_times::Nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - gLastProcessCpu;
     if (!gPath.empty())
     {
         if (FILE* out = std::fopen(gPath.c_str(), "w"))
@@ -91,7 +108,7 @@ void WriteFrameStageTimes()
             std::fputs("frame", out);
             for (const char* name : kStageNames)
                 std::fprintf(out, " %s", name);
-            std::fputs(" total offcpu switches glcalls\n", out);
+            std::fputs(" total offcpu switches glcalls start process\n", out);
             for (size_t f = 0; f < gFrames.size(); ++f)
             {
                 std::fprintf(out, "%zu", f);
@@ -101,8 +118,8 @@ void WriteFrameStageTimes()
                     std::fprintf(out, " %.4f", double(t) / 1e6);
                     total += t;
                 }
-                std::fprintf(out, " %.4f %.4f %u %u\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6, gFrames[f].switches,
-                             gFrames[f].glCalls);
+                std::fprintf(out, " %.4f %.4f %u %u %.4f %.4f\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6, gFrames[f].switches,
+                             gFrames[f].glCalls, double(gFrames[f].start) / 1e6, double(gFrames[f].processCpu) / 1e6);
             }
             std::fclose(out);
         }

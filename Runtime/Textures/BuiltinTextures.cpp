@@ -45,12 +45,19 @@ T* MakeHidden()
     return texture;
 }
 
+void FillConstant(uint8_t* texel, int, int, int, int, void* user);
+
 int32_t CreateBuiltinTexture(int width, int height, TextureFormat format, FillTexel fill, void* user, bool mipMaps, int wrap = 0)
 {
     Texture2D* texture = MakeHidden<Texture2D>();
     if (!texture->InitTexture(width, height, format, mipMaps ? Texture2D::kInitMipMaps : 0, 1, 0))
         return 0;
     texture->GetSettingsForWriting().m_WrapMode = wrap;
+    // A texture of one colour samples the same under any filter; point sampling is the cheapest,
+    // which matters to a software rasteriser filling the screen with a surface that has no
+    // texture of its own (a fill samples the white texture at every pixel).
+    if (fill == &FillConstant)
+        texture->GetSettingsForWriting().m_FilterMode = 0;
     const int bytes = TextureFormatBytesPerPixel(format);
     uint8_t* data = texture->GetRawImageData();
     for (int y = 0; y < height; ++y)

@@ -86,11 +86,11 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     const auto rows = ReadRows(path);
     std::remove(path.c_str());
     ASSERT_EQ(2u, rows.size());
-    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls"};
+    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls", "start", "process"};
     EXPECT_EQ(header, rows[0]);
     ASSERT_EQ(header.size(), rows[1].size());
     std::vector<double> ms;
-    for (size_t i = 1; i + 2 < rows[1].size(); ++i)
+    for (size_t i = 1; i + 4 < rows[1].size(); ++i)
         ms.push_back(std::stod(rows[1][i]));
     const double other = ms[0], scripts = ms[1], culling = ms[2], batching = ms[3], device = ms[4], rendering = ms[5], total = ms[6],
                  offCpu = ms[7];
@@ -105,7 +105,11 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     EXPECT_EQ(0.0, rendering);
     EXPECT_NEAR(other + scripts + device, total, 0.001);
     // Into scripts, into device, back to scripts, back to other, and the frame's end.
-    EXPECT_EQ("5", rows[1][rows[1].size() - 2]);
-    EXPECT_EQ("1", rows[1].back()) << "the GL call inside the scripts' scope";
+    EXPECT_EQ("5", rows[1][rows[1].size() - 4]);
+    EXPECT_EQ("1", rows[1][rows[1].size() - 3]) << "the GL call inside the scripts' scope";
     EXPECT_GE(offCpu, 0.0);
+    // The process's CPU holds every thread's: the frame's own and the other thread's 2 ms.
+    const double start = std::stod(rows[1][rows[1].size() - 2]), process = std::stod(rows[1].back());
+    EXPECT_GE(start, 0.0);
+    EXPECT_GE(process, total + 1.9);
 }

@@ -52,7 +52,12 @@ TEST_F(BuiltinTexturesTest, ContentsOfTheNamedTextures)
         const TextureRecordingDevice::Upload* upload = m_Device->LastUploadOf(BuiltinSlotTexture(c.name));
         ASSERT_NE(nullptr, upload);
         EXPECT_EQ(c.firstTexel, (std::vector<int>(upload->data.begin(), upload->data.begin() + 4)));
+        // One colour needs no filtering, and a software rasteriser pays for it at every pixel.
+        EXPECT_EQ(0, FindUploaded(BuiltinSlotTexture(c.name))->GetFilterMode()) << "not point-sampled";
     }
+    EXPECT_EQ(0, FindUploaded(GetDefaultTextureIDForDimension(2))->GetFilterMode()) << "the default 2D texture";
+    for (const char* varying : {"grayscaleRamp", "varav_RandomRotation16"})
+        EXPECT_EQ(1, FindUploaded(BuiltinSlotTexture(varying))->GetFilterMode()) << varying << " keeps its bilinear filter";
     {
         SCOPED_TRACE("grey ramp: column 200 is (200, 200, 200, 200) in both rows");
         Texture2D* ramp = static_cast<Texture2D*>(FindUploaded(BuiltinSlotTexture("grayscaleRamp")));
