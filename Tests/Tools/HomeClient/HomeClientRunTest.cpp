@@ -18,14 +18,14 @@ constexpr int kTapFrame = 300;
 
 // One tick a frame; the trigger tapped at kTapFrame; the presence beacon seen every half second,
 // from before the plan can be there to after the run has ended.
-std::string HomeClientRunInputScript()
+std::string HomeClientRunInputScript(int frames = kHomeClientRunFrames)
 {
     std::ostringstream out;
     for (int half = 1; half <= 240; ++half)
         out << "beacon " << half / 2.0 << " " << kDemoBeaconRegion << " " << kDemoBeaconUuid << " " << kDemoBeaconMajor << " "
             << kDemoBeaconMinor << " near -60 1.5\n";
     const Spot trigger = ElementCentre(ElementNamed("Coffee"), kHomeClientRunScreenHeight);
-    for (int frame = 0; frame < kHomeClientRunFrames; ++frame)
+    for (int frame = 0; frame < frames; ++frame)
     {
         out << "tick " << frame / 60.0 << "\n";
         if (frame == kTapFrame)
@@ -42,11 +42,11 @@ protected:
     static void SetUpTestSuite() { run = RunClient("push 2 3005 3 1"); }
 
     // One whole run; `push` goes to the simulator once the state display's value has been answered.
-    static RunResults* RunClient(const std::string& push)
+    static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames)
     {
         RunOptions options;
-        options.input = HomeClientRunInputScript();
-        options.frames = kHomeClientRunFrames;
+        options.input = HomeClientRunInputScript(frames);
+        options.frames = frames;
         options.push = push;
         return RunHomeClient(options);
     }
@@ -383,7 +383,9 @@ protected:
         ASSERT_EQ(0, DemoAreas()[2].level);
         std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":3,\"" +
                               std::string(link::PlanKeyY) + "\":1}";
-        run = RunClient(command);
+        // The camera's first picture comes over HTTP in wall-clock time while the frames run as
+        // fast as the machine draws them: more frames give a fast machine the seconds it needs.
+        run = RunClient(command, 3 * kHomeClientRunFrames);
     }
 };
 
