@@ -87,8 +87,8 @@ namespace VaravTests.Zorva
                         Assert.IsTrue(WaitFor(() => live.Received > 0), c.Name);
                     else
                         Assert.IsTrue(WaitFor(() => live.IsComplete), c.Name);
-                    h.Driver.PumpEvents();
-                    Assert.AreEqual(2, h.Frames.FindAll(f => f.GetId() == DigestId).Count, c.Name + ": the copy reached the driver");
+                    // The copy can queue behind other answers of the session's start (one event a pump).
+                    Assert.IsTrue(h.PumpUntil(() => h.Frames.FindAll(f => f.GetId() == DigestId).Count == 2), c.Name + ": the copy reached the driver");
                     if (c.Running)
                         Assert.IsFalse(live.IsComplete, c.Name + ": handled while the transfer ran");
                     Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), c.Name);
@@ -123,6 +123,8 @@ namespace VaravTests.Zorva
                     answer.SetId(DigestId);
                     answer.SetString(c.Digest ?? servedDigest);
                     h.Driver.DispatchFrame(answer);
+                    // The simulator's record comes through its output pipe, a little after the frames.
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, DigestId) >= 1, 10), c.Name);
                     int queries = server.CountFrames('u', true, DigestId);
                     Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 1), c.Name);
                     Assert.AreEqual(servedDigest, h.Driver.CurrentDigest, c.Name);
@@ -131,7 +133,9 @@ namespace VaravTests.Zorva
                         Assert.IsTrue(h.PumpUntil(() => h.Count("ready") == 1), c.Name + ": " + string.Join(", ", h.Events));
                     else
                         h.PumpFor(0.3);
-                    Assert.AreEqual(queries + (c.AskedAgain ? 1 : 0), server.CountFrames('u', true, DigestId), c.Name);
+                    int asked = queries + (c.AskedAgain ? 1 : 0);
+                    HomeServerProcess.WaitFor(() => server.CountFrames('u', true, DigestId) >= asked, 10);
+                    Assert.AreEqual(asked, server.CountFrames('u', true, DigestId), c.Name);
                     AssertInstalledOnce(h, server, servedDigest, c.Name);
                 }
             }
