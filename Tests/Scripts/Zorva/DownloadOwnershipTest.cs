@@ -55,6 +55,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(1, ends.Count, name + ": one download ended: " + string.Join(", ", h.Events));
             Assert.AreEqual((int)EDownloadState.NoError, ends[0].State, name + ": " + ends[0].Status);
             Assert.AreEqual(1, h.Count("available"), name);
+            HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) >= 1, 10);
             Assert.AreEqual(1, server.CountFrames('u', true, FileId), name + ": one download was asked for");
             Assert.AreEqual(digest, ConfigurationFiles.Md5Hex(File.ReadAllBytes(h.ConfigurationPath("demo"))), name);
             Assert.AreEqual(digest, qorLocalDatabase.LoadStoredFile("demo").Digest, name);
