@@ -31,6 +31,7 @@
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -40,6 +41,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Player/Player.h"
 #include "Classes/Varav/FullScreenVideoPlayer.h"
 #include "Classes/Varav/GameCenter.h"
@@ -265,6 +267,12 @@ void LoadFirstLevelFromShell()
     FailStartOnDamagedFile();
     LoadFirstLevel();
     FailStartOnDamagedFile();
+    // A scripted run that asks for it sees the same game time at the same frame on any machine, so
+    // its taps meet the animations where a run on another machine met them. Set after the level's
+    // load, which resets the clock.
+    if (HasCommandLineArgument("captureframerate"))
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->SetCaptureFramerate(static_cast<int>(StringToInt(GetCommandLineValue("captureframerate"))));
 }
 
 void ProcessPlatformInput()

@@ -3,7 +3,7 @@
 // which starts the engine on its data folder, runs its frames offscreen and shuts it down.
 //
 //   varav-player [-datafolder <folder>] [-appdataroot <folder>] [-frames <n>] [-screenshot <file>] [-input <file>]
-//                [-nopacing] [-batchmode] [-headless] [-stagetimes <file>]
+//                [-nopacing] [-captureframerate <n>] [-batchmode] [-headless] [-stagetimes <file>]
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. When DISPLAY names an X11 display that opens, the main display shows in a
@@ -101,6 +101,7 @@ const Switch kSwitches[] = {
     {"input", true, "-input <file>          touches, sensor samples, keys and lifecycle events, tick by tick"},
     {"screenshot", true, "-screenshot <file>     write the last frame of the run as a PNG picture"},
     {"nopacing", false, "-nopacing              run the frames back to back, not at the display's rate"},
+    {"captureframerate", true, "-captureframerate <n>  each frame moves the game's clock on by 1/n s, however long it took (1-1000)"},
     {"batchmode", false, "-batchmode             a run with no one at the screen"},
     {"headless", false, "-headless              stay offscreen even when an X11 display is there"},
     {"stagetimes", true, "-stagetimes <file>     write each frame's main-thread CPU time by stage to the file"},
@@ -188,6 +189,8 @@ int CheckCommandLine(int argc, char** argv)
         long frames = 0;
         if (StrICmp(found->name, "frames") == 0 && !ParseFrameCount(value, frames))
             return UsageError(std::string(argument) + " " + value + ": not a frame count (0 to " + std::to_string(INT_MAX) + ")");
+        if (StrICmp(found->name, "captureframerate") == 0 && (!ParseFrameCount(value, frames) || frames < 1 || frames > 1000))
+            return UsageError(std::string(argument) + " " + value + ": not a frame rate (1 to 1000)");
         if (StrICmp(found->name, "screenshot") == 0 || StrICmp(found->name, "stagetimes") == 0)
             written.emplace_back(found->name, value);
     }

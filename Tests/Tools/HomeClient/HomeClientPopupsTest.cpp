@@ -137,7 +137,6 @@ std::map<unsigned, size_t> AllWritten(const RunResults& run)
     return ids;
 }
 
-constexpr int kPopupFrames = 1500;
 const Spot kLevelSlider = ElementCentre(ElementNamed("Reading light"), kScreenHeight);
 const Spot kNumber = ElementCentre(ElementNamed("Heating offset"), kScreenHeight);
 const Spot kSetPoint = ElementCentre(ElementNamed("Thermostat"), kScreenHeight);
@@ -152,40 +151,55 @@ const Box kDimmerPanel = {200, 120, 440, 358};
 const Spot kOnPanelOverTrigger = {kTrigger.x, kTrigger.y + 6};
 const Spot kOnPanelOverSwitch = {kSwitch.x, kSwitch.y + 5};
 
+// Frames between steps, at the run's 60 frames of game time a second. A pop-up opens and closes
+// well within half a second; an area or level change slides the old page out and the new one in
+// over one second, and a tap before its end would land on a page still moving.
+constexpr int kPopupGap = 30;
+constexpr int kSlideGap = 80;
+// A confirmed entry lowers the GUI with the keyboard; the field's own tap then waits for it.
+constexpr int kKeyboardGap = 120;
+
+// The frame after the popup run's last step at which it ends: time for the picker to open.
+constexpr int kPopupTail = 60;
+
 std::vector<Step> PopupSteps()
 {
+    int at = kFirstStep;
+    auto after = [&at](int gap) { return at += gap; };
     return {
         // The kitchen: the colour picker, white, then closed by a tap on its shade.
-        TapOn(300, "Counter light"), TapAt(330, kWhiteButtonX, kWhiteButtonY), TapAt(360, kBesideX, kBesideY),
+        TapOn(at, "Counter light"), TapAt(after(kPopupGap), kWhiteButtonX, kWhiteButtonY), TapAt(after(kPopupGap), kBesideX, kBesideY),
         // The dimmer panel: its on/off, then its slider to the end; then taps on it where the
         // coffee machine and the dining light lie beneath.
-        TapOn(390, "Island light"), TapAt(420, kDimmerSwitchX, kDimmerSwitchY), DragFrom(440, 240, kDimmerSliderY, 430, kDimmerSliderY),
-        TapAt(470, kOnPanelOverTrigger.x, kOnPanelOverTrigger.y), TapAt(490, kOnPanelOverSwitch.x, kOnPanelOverSwitch.y),
-        TapAt(510, kBesideX, kBesideY),
+        TapOn(after(kPopupGap), "Island light"), TapAt(after(kPopupGap), kDimmerSwitchX, kDimmerSwitchY),
+        DragFrom(after(kPopupGap), 240, kDimmerSliderY, 430, kDimmerSliderY),
+        TapAt(after(kPopupGap), kOnPanelOverTrigger.x, kOnPanelOverTrigger.y), TapAt(after(kPopupGap), kOnPanelOverSwitch.x, kOnPanelOverSwitch.y),
+        TapAt(after(kPopupGap), kBesideX, kBesideY),
         // The living room: both spinners' +.
-        TapAt(540, kLivingRoomTabX, kTabY),
-        TapOn(580, "Heating offset"), TapAt(610, kSpinnerPlusX, kNumber.y), TapAt(640, kBelowWeeklyX, kBesideY),
-        TapOn(670, "Thermostat"), TapAt(700, kSpinnerPlusX, kSetPoint.y), TapAt(730, kBelowWeeklyX, kBesideY),
+        TapAt(after(kPopupGap), kLivingRoomTabX, kTabY),
+        TapOn(after(kSlideGap), "Heating offset"), TapAt(after(kPopupGap), kSpinnerPlusX, kNumber.y), TapAt(after(kPopupGap), kBelowWeeklyX, kBesideY),
+        TapOn(after(kPopupGap), "Thermostat"), TapAt(after(kPopupGap), kSpinnerPlusX, kSetPoint.y), TapAt(after(kPopupGap), kBelowWeeklyX, kBesideY),
         // The weekly panel: taps on it where the television and the help link lie beneath, then
         // closed by a tap below it.
-        TapOn(760, "Heating program"), TapAt(790, kTelevision.x, kTelevision.y), TapAt(820, kHelp.x, kHelp.y - 60),
-        TapAt(850, kBelowWeeklyX, kBelowWeeklyY),
+        TapOn(after(kPopupGap), "Heating program"), TapAt(after(kPopupGap), kTelevision.x, kTelevision.y), TapAt(after(kPopupGap), kHelp.x, kHelp.y - 60),
+        TapAt(after(kPopupGap), kBelowWeeklyX, kBelowWeeklyY),
         // The hall's door code: a wrong code, the right one, then opened again to lock it: a wrong
         // one and the right one. A wrong entry reopens the keyboard by tapping the field itself
         // once the GUI, lowered as the keyboard closed, is at rest again.
-        TapAt(880, kHallTabX, kTabY),
-        TapOn(920, "Door code"), Type(940, "1357"), Confirm(941), Type(1020, "2468"), Confirm(1021),
-        TapOn(1060, "Door code"), Type(1080, "1111"), Confirm(1081), Type(1160, "2468"), Confirm(1161),
+        TapAt(after(kPopupGap), kHallTabX, kTabY),
+        TapOn(after(kSlideGap), "Door code"), Type(after(kPopupGap), "1357"), Confirm(after(1)), Type(after(kKeyboardGap), "2468"), Confirm(after(1)),
+        TapOn(after(kKeyboardGap), "Door code"), Type(after(kPopupGap), "1111"), Confirm(after(1)), Type(after(kKeyboardGap), "2468"), Confirm(after(1)),
         // The bedroom: the level slider, a tap on its bar, then a drag to its end; the blinds'
         // list at its carrier: the second entry.
-        TapAt(1200, kLevelButtonX, kFirstFloorY),
-        TapOn(1240, "Reading light"), TapAt(1270, kLevelSlider.x - 70, kLevelSlider.y),
-        DragFrom(1290, kLevelSlider.x - 40, kLevelSlider.y, kSliderEndX, kLevelSlider.y), TapAt(1320, kBelowWeeklyX, kBesideY),
-        TapOn(1350, "Blinds"), TapAt(1380, kSelectorSecondEntryX, kSelector.y), TapAt(1410, kBelowWeeklyX, kBesideY),
+        TapAt(after(kKeyboardGap), kLevelButtonX, kFirstFloorY),
+        TapOn(after(kSlideGap), "Reading light"), TapAt(after(kPopupGap), kLevelSlider.x - 70, kLevelSlider.y),
+        DragFrom(after(kPopupGap), kLevelSlider.x - 40, kLevelSlider.y, kSliderEndX, kLevelSlider.y), TapAt(after(kPopupGap), kBelowWeeklyX, kBesideY),
+        TapOn(after(kPopupGap), "Blinds"), TapAt(after(kPopupGap), kSelectorSecondEntryX, kSelector.y), TapAt(after(kPopupGap), kBelowWeeklyX, kBesideY),
         // Back in the kitchen, the colour picker stays open over its shade until the end.
-        TapAt(1430, kLevelButtonX, kGroundFloorY), TapAt(1450, kKitchenTabX, kTabY), TapOn(1475, "Counter light"),
+        TapAt(after(kPopupGap), kLevelButtonX, kGroundFloorY), TapAt(after(kSlideGap), kKitchenTabX, kTabY), TapOn(after(kSlideGap), "Counter light"),
     };
 }
+const int kPopupFrames = PopupSteps().back().frame + kPopupTail;
 
 // Opens the login panel with the plan button and disconnects, then taps where the coffee machine's
 // trigger was;
@@ -262,12 +276,7 @@ protected:
     static void TearDownTestSuite()
     {
         for (RunResults** run : {&popupResult, &loginResult, &plainResult})
-        {
-            if (*run != nullptr && !(*run)->root.empty())
-                fs::remove_all((*run)->root);
-            delete *run;
-            *run = nullptr;
-        }
+            RemoveRun(*run);
     }
     void SetUp() override
     {

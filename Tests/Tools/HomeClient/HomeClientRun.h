@@ -371,6 +371,10 @@ struct RunOptions
     bool saveProfile = true;
     // When above 0, the player is killed after that many seconds (a frame that never ends).
     int playerSeconds = 0;
+    // The game's clock moves 1/60 s a frame, however long the frame took: a tap scripted at a
+    // frame meets the client's animations where it met them on any other machine, the fastest
+    // included. 0 leaves the clock to the wall.
+    int captureFramerate = 60;
 };
 
 inline RunResults* RunHomeClient(const RunOptions& options)
@@ -437,7 +441,9 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     const std::string logPath = result->root + "/player.log";
     const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
     const std::string command = "cd " + Quote(build) + " && " + environment + limit + "./varav-player -appdataroot " +
-                                Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) + " -screenshot " +
+                                Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) +
+                                (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
+                                " -screenshot " +
                                 Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " >" +
                                 Quote(logPath) + " 2>&1";
     const int status = std::system(command.c_str());
@@ -467,11 +473,17 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     return result;
 }
 
-// Ends a suite's run: its folder and what it left go.
+// Ends a suite's run: its folder and what it left go, unless VARAV_KEEP_RUNS is set (to look at
+// a failed run's frames and logs afterwards; the folder is named on stderr).
 inline void RemoveRun(RunResults*& run)
 {
     if (run != nullptr && !run->root.empty())
-        fs::remove_all(run->root);
+    {
+        if (std::getenv("VARAV_KEEP_RUNS") != nullptr)
+            std::fprintf(stderr, "kept the run in %s\n", run->root.c_str());
+        else
+            fs::remove_all(run->root);
+    }
     delete run;
     run = nullptr;
 }

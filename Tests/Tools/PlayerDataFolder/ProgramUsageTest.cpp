@@ -61,7 +61,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     };
     const Case cases[] = {
         {"varav-player", dir + "/varav-player",
-         {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-batchmode", "-headless", "-stagetimes", "-automated", "-help"}},
+         {"-datafolder", "-appdataroot", "-frames", "-screenshot", "-nopacing", "-captureframerate", "-batchmode", "-headless", "-stagetimes", "-automated", "-help"}},
         {"varav-home-server", dir + "/varav-home-server",
          {"--help", "--port", "--max-seconds", "--user", "--password", "--fault ", "--fault-count", "--mute",
           "--pieces", "--config-file", "--download-fault ", "--camera-port", "--slow-pushes", "--fast-pushes",
@@ -111,6 +111,8 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-player", dir + "/varav-player -frames abc", "-frames abc: not a frame count"},
         {"varav-player", dir + "/varav-player -frames 99999999999", "-frames 99999999999: not a frame count"},
         {"varav-player", dir + "/varav-player -frames 2.5", "-frames 2.5: not a frame count"},
+        {"varav-player", dir + "/varav-player -captureframerate 0", "-captureframerate 0: not a frame rate"},
+        {"varav-player", dir + "/varav-player -captureframerate 60x", "-captureframerate 60x: not a frame rate"},
         {"varav-player", dir + "/varav-player -frames -5", "-frames needs a value"},
         {"varav-player", dir + "/varav-player -frames", "-frames needs a value"},
         {"varav-player", dir + "/varav-player -datafolder ''", "-datafolder needs a value"},
