@@ -95,31 +95,6 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
     return found;
 }
 
-// The last text the status label showed, its wrapped lines joined again.
-std::string LastLabel(const RunResults& run)
-{
-    const std::string marker = "Session: status label shows ";
-    std::string shown;
-    std::istringstream output(run.playerOutput);
-    for (std::string line; std::getline(output, line);)
-    {
-        const size_t at = line.find(marker);
-        if (at != std::string::npos)
-            shown = line.substr(line.find(": ", at + marker.size()) + 2);
-    }
-    std::string joined;
-    for (size_t at = 0; at <= shown.size();)
-    {
-        const size_t cut = shown.find(" | ", at);
-        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        if (cut == std::string::npos)
-            break;
-        joined += " ";
-        at = cut + 3;
-    }
-    return joined;
-}
-
 class HomeClientCraftedConfigurationRun : public ::testing::Test
 {
 protected:
@@ -180,7 +155,7 @@ TEST_F(HomeClientCraftedConfigurationRun, EveryFrameIsDrawnTheInstalledFileIsSet
     EXPECT_FALSE(fs::exists(Installed(run->root))) << "nothing refused is installed";
     EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
 
-    EXPECT_EQ("configuration refused: holds a view: " + kPlan, LastLabel(*run)) << run->playerOutput;
+    EXPECT_EQ("configuration refused: holds a view: " + kPlan, LastStatusLabel(*run)) << run->playerOutput;
     // The label is on the last frame, over the white of the connection panel.
     const std::array<int, 3> label = run->picture.At(run->picture.width - 4, run->picture.height - 4);
     EXPECT_LT(label[0] + label[1] + label[2], 3 * 250) << label[0] << " " << label[1] << " " << label[2];

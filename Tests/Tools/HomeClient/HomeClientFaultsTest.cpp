@@ -215,34 +215,6 @@ size_t CountIncoming(const RunResults& run, unsigned id)
     return count;
 }
 
-// The last text the status label showed, its lines joined again, and how many lines it took.
-std::string LastShown(const RunResults& run, int& lines)
-{
-    const std::string marker = "Session: status label shows ";
-    std::string shown;
-    lines = 0;
-    std::istringstream output(run.playerOutput);
-    for (std::string line; std::getline(output, line);)
-    {
-        const size_t at = line.find(marker);
-        if (at == std::string::npos)
-            continue;
-        lines = std::atoi(line.c_str() + at + marker.size());
-        shown = line.substr(line.find(": ", at + marker.size()) + 2);
-    }
-    std::string joined;
-    for (size_t at = 0; at < shown.size();)
-    {
-        const size_t cut = shown.find(" | ", at);
-        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        if (cut == std::string::npos)
-            break;
-        joined += " ";
-        at = cut + 3;
-    }
-    return joined;
-}
-
 // ---- a broken installed configuration ---------------------------------------------------------
 
 // The installed configuration was cut to 30,000 bytes while its record still names its digest.
@@ -617,7 +589,7 @@ TEST_F(HomeClientUnknownHostRun, TheWholeReasonFitsOnTheBadge)
     EXPECT_EQ(0, run->playerStatus);
     EXPECT_TRUE(run->record.empty());
     int lines = 0;
-    const std::string joined = LastShown(*run, lines);
+    const std::string joined = LastStatusLabel(*run, lines);
     const std::string shown = joined;
     EXPECT_NE(std::string::npos, joined.find("no-such-host.invalid")) << run->playerOutput;
     EXPECT_EQ(std::string::npos, joined.find("...")) << "short enough to show whole: " << joined;
@@ -695,7 +667,7 @@ TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
     EXPECT_EQ(0, run->playerStatus);
     EXPECT_EQ(3u, Hellos(*run, "rejected"));
     int lines = 0;
-    EXPECT_EQ("user name or password not accepted; not tried again until the profile is changed", LastShown(*run, lines))
+    EXPECT_EQ("user name or password not accepted; not tried again until the profile is changed", LastStatusLabel(*run, lines))
         << run->playerOutput;
     EXPECT_GE(lines, 2);
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));

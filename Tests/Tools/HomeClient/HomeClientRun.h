@@ -496,6 +496,41 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// The last text the status label showed (from the client's "Session: status label shows" lines),
+// its wrapped lines joined again, and how many lines it took.
+inline std::string LastStatusLabel(const RunResults& run, int& lines)
+{
+    const std::string marker = "Session: status label shows ";
+    std::string shown;
+    lines = 0;
+    std::istringstream output(run.playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        lines = std::atoi(line.c_str() + at + marker.size());
+        shown = line.substr(line.find(": ", at + marker.size()) + 2);
+    }
+    std::string joined;
+    for (size_t at = 0; at < shown.size();)
+    {
+        const size_t cut = shown.find(" | ", at);
+        joined += shown.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        if (cut == std::string::npos)
+            break;
+        joined += " ";
+        at = cut + 3;
+    }
+    return joined;
+}
+
+inline std::string LastStatusLabel(const RunResults& run)
+{
+    int lines = 0;
+    return LastStatusLabel(run, lines);
+}
+
 // The position of the first incoming frame with the id (and the type, when given) from `from` on.
 inline size_t FindIncomingIn(const RunResults& run, unsigned id, int type, size_t from = 0)
 {
