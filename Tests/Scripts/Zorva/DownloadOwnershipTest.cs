@@ -83,9 +83,14 @@ namespace VaravTests.Zorva
                     h.Driver.Connect(server.HostText, 18000, "anna", "pw");
                     Assert.IsTrue(h.PumpUntil(() => h.Frames.FindAll(f => f.GetId() == DigestId).Count == 1), c.Name);
                     TcpClientUqam.IDownloadConfiguration live = h.Driver.SessionClient.ConfigurationDownload;
-                    Assert.IsFalse(live.IsComplete, c.Name + ": the first answer started the download");
+                    Assert.IsNotNull(live, c.Name + ": the first answer started the download");
+                    // A small file sent whole may be in before the case looks: only the paced
+                    // transfer is sure to be running still.
                     if (c.Running)
+                    {
+                        Assert.IsFalse(live.IsComplete, c.Name + ": the paced transfer runs");
                         Assert.IsTrue(WaitFor(() => live.Received > 0), c.Name);
+                    }
                     else
                         Assert.IsTrue(WaitFor(() => live.IsComplete), c.Name);
                     // The copy can queue behind other answers of the session's start (one event a pump).
