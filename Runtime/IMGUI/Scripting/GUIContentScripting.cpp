@@ -11,35 +11,41 @@
 
 namespace
 {
-// Where the three fields of the script's content class lie, read from the runtime once per class.
+// Where the three fields of the script's content class lie, read from the runtime on first use.
+// Offsets, not field handles, are kept: they stay right when the engine assembly is loaded again,
+// and a subclass keeps them too.
 struct ContentLayout
 {
-    MonoClass* klass = nullptr;
-    MonoClassField* text = nullptr;
-    MonoClassField* image = nullptr;
-    MonoClassField* tooltip = nullptr;
+    int text = -1;
+    int image = -1;
+    int tooltip = -1;
 };
+
+int FieldOffset(MonoClass* klass, const char* name)
+{
+    MonoClassField* field = mono_class_get_field_from_name(klass, name);
+    return field != nullptr ? int(mono_field_get_offset(field)) : -1;
+}
 
 const ContentLayout& LayoutOf(MonoObject* content)
 {
     static ContentLayout layout;
-    MonoClass* klass = mono_object_get_class(content);
-    if (klass != layout.klass)
+    if (layout.text < 0 || layout.image < 0 || layout.tooltip < 0)
     {
-        layout.klass = klass;
-        layout.text = mono_class_get_field_from_name(klass, "m_Text");
-        layout.image = mono_class_get_field_from_name(klass, "m_Image");
-        layout.tooltip = mono_class_get_field_from_name(klass, "m_Tooltip");
+        MonoClass* klass = mono_object_get_class(content);
+        layout.text = FieldOffset(klass, "m_Text");
+        layout.image = FieldOffset(klass, "m_Image");
+        layout.tooltip = FieldOffset(klass, "m_Tooltip");
     }
     return layout;
 }
 
-MonoObject* ReadReference(MonoObject* object, MonoClassField* field)
+// The collector does not move objects, so a reference field is read where it lies.
+MonoObject* ReadReference(MonoObject* object, int offset)
 {
-    MonoObject* value = nullptr;
-    if (field != nullptr)
-        mono_field_get_value(object, field, &value);
-    return value;
+    if (offset < 0)
+        return nullptr;
+    return *reinterpret_cast<MonoObject**>(reinterpret_cast<char*>(object) + offset);
 }
 
 int TextureInstanceID(MonoObject* image)
