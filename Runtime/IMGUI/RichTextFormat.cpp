@@ -7,6 +7,7 @@
 namespace
 {
 const char* const kNames[kRichTextNameCount] = {"b", "i", "color", "size", "material", "quad", "x", "y", "width", "height"};
+const int kNameLengths[kRichTextNameCount] = {1, 1, 5, 4, 8, 4, 1, 1, 5, 6};
 
 const uint16_t kTagFlags[kRichTextQuad + 1] = {TextFormatChange::kBold,  TextFormatChange::kItalic,   TextFormatChange::kColor,
                                                TextFormatChange::kSize,  TextFormatChange::kMaterial, TextFormatChange::kImage};
@@ -40,10 +41,12 @@ uint32_t LowerAscii(uint32_t c)
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
-// Whether the name stands at `position`, ignoring ASCII case; `end` is the position after it.
-bool NameAt(const uint16_t* text, int length, int position, const char* name, int& end)
+// Whether the name of the table stands at `position`, ignoring ASCII case; `end` is the position
+// after it.
+bool NameAt(const uint16_t* text, int length, int position, int index, int& end)
 {
-    const int count = int(std::strlen(name));
+    const char* name = kNames[index];
+    const int count = kNameLengths[index];
     if (position < 0 || count > length - position)
         return false;
     for (int k = 0; k < count; ++k)
@@ -180,7 +183,7 @@ int ParseRichTextTag(const uint16_t* text, int length, int& position, bool& clos
     for (int index = 0; index < kRichTextNameCount; ++index)
     {
         int end = 0;
-        if (!NameAt(text, length, nameStart, kNames[index], end) || end >= length)
+        if (!NameAt(text, length, nameStart, index, end) || end >= length)
             continue;
         const uint16_t next = text[end];
         if ((next == '=' && !isClosing) || (next == ' ' && index == kRichTextQuad) || next == '>')
@@ -200,7 +203,7 @@ int ParseRichTextAttributeName(const uint16_t* text, int length, int& position)
     for (int index = 0; index < kRichTextNameCount; ++index)
     {
         int end = 0;
-        if (NameAt(text, length, position, kNames[index], end) && end < length && text[end] == '=')
+        if (NameAt(text, length, position, index, end) && end < length && text[end] == '=')
         {
             position = end;
             return index;
@@ -294,6 +297,12 @@ void ParseRichTextFormat(const uint16_t* text, int length, float scale, std::vec
     int p = 0;
     while (p < length)
     {
+        // Most of a text is no markup: only a "<" can start a tag.
+        if (text[p] != '<')
+        {
+            ++p;
+            continue;
+        }
         int q = p;
         bool closing = false;
         const int tag = ParseRichTextTag(text, length, q, closing);
