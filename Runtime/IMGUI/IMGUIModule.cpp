@@ -1,5 +1,8 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Runtime/IMGUI/IMGUIStartup.h"
+
 void InitializeIMGUIModule()
 {
+    RegisterIMGUIStartup();
 }

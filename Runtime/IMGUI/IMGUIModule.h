@@ -1,4 +1,4 @@
 #pragma once
-// The immediate-mode GUI's one entry. Its state is made on first use and it has no classes or
-// internal calls of its own yet, so nothing registers here and there is no Scripting/ folder.
+// The immediate-mode GUI's one entry: it registers the module's start-up pair (the input event
+// queue and the rich-text parser). Its state is made on first use.
 void InitializeIMGUIModule();

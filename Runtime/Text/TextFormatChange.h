@@ -1,7 +1,8 @@
 #pragma once
 // A rich-text tag as the formatter applies it, and the seam through which the tag parser hands
 // them over. The parser produces the changes in text order; until one is installed, rich text
-// lays out with no tags.
+// lays out with no tags. A quad is a change with the image flag followed by a zero-length copy
+// that closes it.
 
 #include <cstdint>
 #include <vector>
@@ -20,12 +21,16 @@ struct TextFormatChange
         kImage = 32,
         kClosing = 0x8000
     };
+    // Font sizes from markup saturate here: eight glyphs of it still fit a row of the glyph
+    // cache's largest texture (4096).
+    static constexpr int kMaxSize = 512;
     // Index of the tag's first character and the characters the tag occupies.
     int position = 0;
     int length = 0;
     // RGBA, red in the low byte.
     uint32_t color = 0xFFFFFFFFu;
-    // Pixels, already multiplied by the layout scale.
+    // Pixels: a size tag's already multiplied by the layout scale, a quad's as written. At most
+    // kMaxSize, which a glyph of the cache's largest texture still fits.
     int size = 0;
     int material = 0;
     Rectf image = Rectf(0, 0, 1, 1);

@@ -49,7 +49,9 @@ void DeleteEntry(TextMeshGenerator* entry)
 
 std::u16string TextToUTF16(const std::string& text)
 {
-    const UTF16String units = UTF16String::FromUTF8(text);
+    const UTF16String units(text);
+    if (units.IsEmpty())
+        return std::u16string();
     return std::u16string(reinterpret_cast<const char16_t*>(units.GetUnits()), units.GetLength());
 }
 

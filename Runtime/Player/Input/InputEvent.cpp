@@ -71,8 +71,26 @@ bool InputEventQueue::Pop(InputEvent& out)
     return true;
 }
 
+namespace
+{
+InputEventQueue* gInputEventQueue = nullptr;
+}
+
+void CreateInputEventQueue()
+{
+    if (gInputEventQueue == nullptr)
+        gInputEventQueue = VARAV_NEW(InputEventQueue, kMemInput)();
+}
+
+void DestroyInputEventQueue()
+{
+    VARAV_DELETE(gInputEventQueue, kMemInput);
+    gInputEventQueue = nullptr;
+}
+
 InputEventQueue& GetInputEventQueue()
 {
-    static InputEventQueue* queue = VARAV_NEW(InputEventQueue, kMemInput)();
-    return *queue;
+    // Programs that run no start-up callbacks (tools, tests) still find a queue.
+    CreateInputEventQueue();
+    return *gInputEventQueue;
 }

@@ -62,4 +62,9 @@ private:
     std::deque<InputEvent, stl_allocator<InputEvent, kMemInput>> m_Events;
 };
 
+// The process-wide queue, on the Input label. The start-up callback makes it and its shutdown
+// partner destroys it with every event still queued; a program that runs no start-up gets it made
+// on first use.
 InputEventQueue& GetInputEventQueue();
+void CreateInputEventQueue();
+void DestroyInputEventQueue();
