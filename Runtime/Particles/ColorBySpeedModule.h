@@ -26,5 +26,5 @@ void ColorBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferBase(transfer);
     transfer.Transfer(gradient, "gradient");
-    TransferVector2(transfer, range, "range");
+    ParticleModuleDetail::TransferVector2(transfer, range, "range");
 }

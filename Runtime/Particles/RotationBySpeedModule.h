@@ -25,5 +25,5 @@ void RotationBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferBase(transfer);
     transfer.Transfer(curve, "curve");
-    TransferVector2(transfer, range, "range");
+    ParticleModuleDetail::TransferVector2(transfer, range, "range");
 }

@@ -13,7 +13,7 @@ void UVModule::CheckConsistency()
     tilesX = std::max(1, tilesX);
     tilesY = std::max(1, tilesY);
     // Truncated toward zero; anything below 2 (NaN and the negatives too) runs once.
-    cycles = cycles >= 2.0f ? std::trunc(std::min(cycles, 1.0e9f)) : 1.0f;
+    cycles = cycles >= 2.0f ? std::trunc(cycles) : 1.0f;
     rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
     const bool optimized = frameOverTime.IsOptimized();
     frameOverTime.SetScalar(Clamp(frameOverTime.GetScalar(), 0.0f, 1.0f));

@@ -348,3 +348,22 @@ TEST_F(ParticleSystemTest, ResetFromSurroundingsLogsWhyTheRendererCannotBeAdded)
     EXPECT_FALSE(scope.Log().empty());
     EXPECT_EQ(nullptr, system.GetGameObjectPtr()->FindComponentDerived(ParticleSystem::kRendererClassID));
 }
+
+TEST_F(ParticleSystemTest, GeneratorsReseedFromTheSettingsOrTheSharedCounter)
+{
+    ParticleSystem& system = MakeParticleSystem();
+    ParticleSystemSettings settings;
+    settings.randomSeed = 0;
+    const uint32_t before = system.GetInitialModule().random.GetSeed();
+    system.GetInitialModule().Reseed(settings);
+    system.GetShapeModule().Reseed(settings);
+    // Each reseed from seed 0 takes the counter's next value; the shape module's comes right after.
+    EXPECT_EQ(system.GetInitialModule().random.GetSeed() + 1, system.GetShapeModule().random.GetSeed());
+    EXPECT_NE(before, system.GetInitialModule().random.GetSeed());
+
+    settings.randomSeed = 1234;
+    system.GetInitialModule().Reseed(settings);
+    system.GetShapeModule().Reseed(settings);
+    EXPECT_EQ(Rand(1234).Get(), system.GetInitialModule().random.Get());
+    EXPECT_EQ(Rand(1234).Get(), system.GetShapeModule().random.Get());
+}
