@@ -1,8 +1,9 @@
 #pragma once
 // The stored form of an AnimationCurve inside particle modules: "m_Curve" (a vector of
 // "Keyframe": time, value, inSlope, outSlope), "m_PreInfinity" and "m_PostInfinity", version 2.
-// A key count the remaining bytes cannot hold reads as no keys, and keys out of time order are
-// dropped, so a hostile file never sizes the key array or breaks the curve's ordered search.
+// A key count the remaining bytes cannot hold reads as no keys, and keys out of time order or at
+// times that are not finite are dropped, so a hostile file never sizes the key array or breaks
+// the curve's ordered search.
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace StoredCurveDetail
 {
-// Keeps the keys whose times rise strictly; the curve's search relies on that order.
+// Keeps the keys whose finite times rise strictly; the curve's search relies on that order.
 void AssignReadKeys(AnimationCurve& curve, std::vector<Keyframe>& keys);
 }
 

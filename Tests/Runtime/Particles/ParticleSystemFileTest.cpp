@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/Files/BaseDirectory.h"
@@ -205,10 +207,11 @@ TEST(ParticleSystemFileTest, DamagedCurveKeysReadAsAnOrderedCurve)
 {
     ParticlesTestScope scope;
     ParticleSystem& source = NewDetachedSystem();
-    // Keys out of order and a NaN time, as a damaged file could hold them.
-    const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(0.5f, 2.0f), Keyframe(0.25f, 3.0f), Keyframe(std::nanf(""), 4.0f),
-                             Keyframe(1.0f, 5.0f)};
-    source.GetInitialModule().startSize.MaxCurve().Assign(keys, keys + 5);
+    // Keys out of order, a NaN and an infinite time, as a damaged file could hold them.
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Keyframe keys[] = {Keyframe(0.0f, 1.0f),           Keyframe(0.5f, 2.0f),      Keyframe(0.25f, 3.0f),
+                             Keyframe(std::nanf(""), 4.0f), Keyframe(-infinity, 6.0f), Keyframe(1.0f, 5.0f)};
+    source.GetInitialModule().startSize.MaxCurve().Assign(keys, keys + 6);
     ParticleSystem& loaded = NewDetachedSystem();
     CopySerializedState(source, loaded);
     const AnimationCurve& curve = loaded.GetInitialModule().startSize.MaxCurve();
