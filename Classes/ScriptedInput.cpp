@@ -9,11 +9,45 @@
 #include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
 namespace
 {
+// The texts the file waits for and how often the log has shown each since the start; messages
+// come from any thread.
+struct AwaitedTexts
+{
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    std::vector<int> seen;
+};
+AwaitedTexts gAwaited;
+
+void HearLogMessage(LogType, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return;
+    std::string message(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(message.data(), message.size(), format, args);
+    std::lock_guard<std::mutex> lock(gAwaited.mutex);
+    for (size_t i = 0; i < gAwaited.texts.size(); ++i)
+        if (message.find(gAwaited.texts[i]) != std::string::npos)
+            ++gAwaited.seen[i];
+}
+
 struct ScriptedState
 {
     std::vector<ScriptedInputTick> ticks;
+    // For each tick, what its waits need: (index into the awaited texts, messages seen by then).
+    std::vector<std::vector<std::pair<size_t, int>>> needs;
     size_t next = 0;
     std::vector<ScriptedBeaconSighting> sightings;
     size_t nextSighting = 0;
@@ -136,12 +170,45 @@ void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const 
     StopScriptedInput();
     gScripted.ticks = ticks;
     gScripted.sightings = sightings;
+    std::vector<std::string> texts;
+    std::vector<int> waited;
+    for (const ScriptedInputTick& tick : ticks)
+    {
+        std::vector<std::pair<size_t, int>>& needs = gScripted.needs.emplace_back();
+        for (const std::string& text : tick.waits)
+        {
+            size_t at = 0;
+            while (at < texts.size() && texts[at] != text)
+                ++at;
+            if (at == texts.size())
+            {
+                texts.push_back(text);
+                waited.push_back(0);
+            }
+            needs.emplace_back(at, ++waited[at]);
+        }
+    }
+    if (!texts.empty())
+    {
+        {
+            std::lock_guard<std::mutex> lock(gAwaited.mutex);
+            gAwaited.texts = texts;
+            gAwaited.seen.assign(texts.size(), 0);
+        }
+        AddLogListener(&HearLogMessage);
+    }
     SetTickInputSource(&DeliverScriptedInputTick);
 }
 
 void StopScriptedInput()
 {
     SetTickInputSource(nullptr);
+    RemoveLogListener(&HearLogMessage);
+    {
+        std::lock_guard<std::mutex> lock(gAwaited.mutex);
+        gAwaited.texts.clear();
+        gAwaited.seen.clear();
+    }
     if (GetTouchGameView() == &gScripted.screenView)
         SetTouchGameView(nullptr);
     gScripted = ScriptedState();
@@ -152,7 +219,16 @@ void DeliverScriptedInputTick()
     DeliverDueSightings();
     if (gScripted.next >= gScripted.ticks.size())
         return;
+    {
+        std::lock_guard<std::mutex> lock(gAwaited.mutex);
+        for (const auto& [text, count] : gScripted.needs[gScripted.next])
+            if (gAwaited.seen[text] < count)
+                return;
+    }
     const ScriptedInputTick& tick = gScripted.ticks[gScripted.next++];
+    if (tick.quit)
+        if (VaravAppController* controller = GetAppController())
+            controller->EndRunAfterNextFrame();
     for (const ScriptedInputEvent& event : tick.events)
     {
         switch (event.kind)

@@ -151,6 +151,28 @@ bool ParseLine(const std::string& line, std::vector<ScriptedInputTick>& ticks, s
         reason = "an event before the first tick";
         return false;
     }
+    if (item == "wait")
+    {
+        const size_t start = line.find_first_not_of(" \t", line.find("wait") + 4);
+        const std::string text = start == std::string::npos ? std::string() : line.substr(start);
+        if (text.empty() || text.size() > kScriptedTextMaxBytes || !PrintableText(text))
+        {
+            reason = "wait takes 1 to 256 bytes of printable text";
+            return false;
+        }
+        ticks.back().waits.push_back(text);
+        return true;
+    }
+    if (item == "quit")
+    {
+        if (words.size() != 1)
+        {
+            reason = "quit takes nothing";
+            return false;
+        }
+        ticks.back().quit = true;
+        return true;
+    }
     ScriptedInputEvent event;
     if (item == "touch")
     {

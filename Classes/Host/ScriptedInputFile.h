@@ -13,6 +13,13 @@
 //   text <characters>                           typed into the open keyboard (1-256 bytes of
 //                                               printable text)
 //   done | cancel                               the open keyboard's Done or Cancel
+//   wait <text>                                 the tick waits (each display-link tick delivering
+//                                               nothing) until the player has logged a message
+//                                               holding the text (1-256 bytes of printable text);
+//                                               the n-th wait for one text waits for its n-th
+//                                               message, counted from the file's start
+//   quit                                        the frame after this tick's is the run's last
+//                                               (never later than -frames allows)
 //   lifecycle resign|active|background|foreground|memory
 //   beacon <seconds> <region> <uuid> <major> <minor> <proximity> <rssi> <accuracy>
 //                                               one beacon ranged in the region (identifier of
@@ -74,6 +81,9 @@ struct ScriptedInputTick
 {
     double time = 0.0;
     std::vector<ScriptedInputEvent> events;
+    // Texts the log must have shown before the tick is delivered, in the order of the file.
+    std::vector<std::string> waits;
+    bool quit = false;
 };
 
 enum

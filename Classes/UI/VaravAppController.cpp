@@ -312,6 +312,14 @@ void VaravAppController::SetFrameLimit(int frames, bool paced)
     m_Paced = paced;
 }
 
+void VaravAppController::EndRunAfterNextFrame()
+{
+    // The frame running now is counted once it ends, so the next one is the second from here.
+    const int last = m_FramesRun + 2;
+    if (m_FrameLimit <= 0 || m_FrameLimit > last)
+        m_FrameLimit = last;
+}
+
 void VaravAppController::createDisplayLink()
 {
     const int interval = DisplayLinkIntervalAtStart(gEngine.frameRate());

@@ -89,6 +89,8 @@ public:
     // How many frames the process runs before it terminates; 0 for no limit.
     void SetFrameLimit(int frames, bool paced);
     int FramesRun() const { return m_FramesRun; }
+    // From within a frame: the next frame is the run's last (a limit that ends it sooner stays).
+    void EndRunAfterNextFrame();
 
 protected:
     VaravView* _varavView = nullptr;

@@ -17,7 +17,6 @@ thread_local bool t_InsideLogOutput = false;
 // failures stand apart from its ordinary output; everything else goes to the console stream.
 thread_local FILE* t_EntryStream = nullptr;
 
-// Nothing in the engine registers a listener, so the list stays absent.
 struct LogListenerNode
 {
     LogListener listener;
@@ -216,6 +215,23 @@ void CallLogListeners(LogType type, const char* format, ...)
         node->listener(type, format, args);
         va_end(args);
     }
+}
+
+void AddLogListener(LogListener listener)
+{
+    g_LogListeners = new LogListenerNode{listener, g_LogListeners};
+}
+
+void RemoveLogListener(LogListener listener)
+{
+    for (LogListenerNode** link = &g_LogListeners; *link != nullptr; link = &(*link)->next)
+        if ((*link)->listener == listener)
+        {
+            LogListenerNode* gone = *link;
+            *link = gone->next;
+            delete gone;
+            return;
+        }
 }
 
 void ClearLogListeners()

@@ -64,7 +64,11 @@ void ConsolePrintf(const char* format, ...)
     ;
 void PrintLongTextInLines(const char* text, int maxLineLength = -1);
 
+// Listeners hear every logged message, on the thread that logs it. Add and remove them while no
+// other thread logs (at start and at shutdown): the list itself takes no lock.
 typedef void (*LogListener)(LogType type, const char* format, va_list args);
+void AddLogListener(LogListener listener);
+void RemoveLogListener(LogListener listener);
 void CallLogListeners(LogType type, const char* format, ...);
 void ClearLogListeners();
 

@@ -18,8 +18,11 @@ TEST(ScriptedInputFileTest, TicksGatherTheirEvents)
                                    "text Living room  lamp\n"
                                    "done\n"
                                    "tick 1\n"
+                                   "wait Home: plan ready\n"
                                    "lifecycle background\n"
-                                   "cancel",
+                                   "wait Home: plan ready\n"
+                                   "cancel\n"
+                                   "quit",
                                    ticks, error))
         << error;
     ASSERT_EQ(ticks.size(), 3u);
@@ -37,6 +40,11 @@ TEST(ScriptedInputFileTest, TicksGatherTheirEvents)
     EXPECT_EQ(ticks[1].events[2].kind, ScriptedInputEvent::kDone);
     EXPECT_EQ(ticks[2].events[0].lifecycle, ScriptedInputEvent::kEnterBackground);
     EXPECT_EQ(ticks[2].events[1].kind, ScriptedInputEvent::kCancel);
+    // Waits and the end belong to their tick, not to its events.
+    EXPECT_TRUE(ticks[0].waits.empty());
+    EXPECT_FALSE(ticks[1].quit);
+    EXPECT_EQ(ticks[2].waits, (std::vector<std::string>{"Home: plan ready", "Home: plan ready"}));
+    EXPECT_TRUE(ticks[2].quit);
 }
 
 TEST(ScriptedInputFileTest, ABadLineRejectsTheFileWithItsNumber)
@@ -64,6 +72,10 @@ TEST(ScriptedInputFileTest, ABadLineRejectsTheFileWithItsNumber)
         {"tick 1\ntext a\x1b[2Jb\n", "line 2: text takes 1 to 256 bytes of printable text"},
         {"tick 1\ntext\n", "line 2: text takes 1 to 256 bytes of printable text"},
         {"tick 1\ndone now\n", "line 2: done takes nothing"},
+        {"wait Home\n", "line 1: an event before the first tick"},
+        {"tick 1\nwait\n", "line 2: wait takes 1 to 256 bytes of printable text"},
+        {"tick 1\nwait " + longText + "\n", "line 2: wait takes 1 to 256 bytes of printable text"},
+        {"tick 1\nquit now\n", "line 2: quit takes nothing"},
         {"tick 1\nlifecycle sleep\n", "line 2: lifecycle resign|active|background|foreground|memory"},
         {"tick 1\nswipe 1 2\n", "line 2: unknown item"},
         {"tick 1\n" + std::string(1025, ' ') + "\n", "line 2: the line is longer than 1024 bytes"},

@@ -170,8 +170,10 @@ protected:
     {
         Tour tour;
         RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
         options.input = tour.Script();
         options.frames = tour.Frames();
+        options.planBy = kFirstTap - 60;
         const auto pushes = tour.pushes;
         options.during = [pushes](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
             size_t next = 0, seen = 0;

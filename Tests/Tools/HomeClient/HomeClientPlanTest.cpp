@@ -339,8 +339,10 @@ protected:
         if (plan.empty() || !WriteConfigurationDatabase(folder + "/plan.db", plan, images, &error))
             return;
         RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
         options.input = InputScript();
         options.frames = kFrames;
+        options.planBy = kLivingRoomFrame - 60;
         options.simulatorArguments = {"--config-file", folder + "/plan.db"};
         run = RunHomeClient(options);
     }

@@ -15,8 +15,10 @@ namespace home_client_popups
 using namespace homeclient;
 
 constexpr int kScreenHeight = 480;
-// The plan is there and answered by then in every run of this folder.
+// A second after the plan is there its values are answered; the runs wait for it that long
+// before their first step.
 constexpr int kFirstStep = 300;
+constexpr int kPlanBy = kFirstStep - 60;
 // A whole run may take this long even on a loaded machine; a frame that never ends is killed.
 constexpr int kPlayerSeconds = 240;
 // The simulator outlasts the longest run (it drops every connection when its time is up).
@@ -257,16 +259,22 @@ protected:
         popups.frames = kPopupFrames;
         popups.playerSeconds = kPlayerSeconds;
         popups.simulatorArguments = kSimulatorArguments;
+        popups.planBy = kPlanBy;
+        popups.captureFramerate = kScriptedTapFramerate;
         RunOptions login;
         login.input = Script(LoginSteps(), kLoginFrames);
         login.frames = kLoginFrames;
         login.playerSeconds = kPlayerSeconds;
         login.simulatorArguments = kSimulatorArguments;
+        login.planBy = kPlanBy;
+        login.captureFramerate = kScriptedTapFramerate;
         RunOptions plain;
         plain.input = Script({}, kPlainFrames);
         plain.frames = kPlainFrames;
         plain.playerSeconds = kPlayerSeconds;
         plain.simulatorArguments = kSimulatorArguments;
+        plain.planBy = kPlanBy;
+        plain.captureFramerate = kScriptedTapFramerate;
         std::thread loginRun([&] { loginResult = RunHomeClient(login); });
         std::thread plainRun([&] { plainResult = RunHomeClient(plain); });
         popupResult = RunHomeClient(popups);

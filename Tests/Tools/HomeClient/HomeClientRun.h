@@ -334,6 +334,9 @@ inline const DemoElement& ElementNamed(const std::string& name)
     return elements.front();
 }
 
+// The game-time step of the runs whose scripts tap: a frame of the fastest machine.
+constexpr int kScriptedTapFramerate = 60;
+
 // Everything one run leaves, for the cases to read.
 struct RunResults
 {
@@ -371,11 +374,37 @@ struct RunOptions
     bool saveProfile = true;
     // When above 0, the player is killed after that many seconds (a frame that never ends).
     int playerSeconds = 0;
-    // The game's clock moves 1/60 s a frame, however long the frame took: a tap scripted at a
-    // frame meets the client's animations where it met them on any other machine, the fastest
-    // included. 0 leaves the clock to the wall.
-    int captureFramerate = 60;
+    // Above 0, the game's clock moves 1/n s a frame however long the frame took, so a tap scripted
+    // at a frame meets the client's animations where it met them on any other machine, the
+    // fastest included (kScriptedTapFramerate, for runs with taps). 0 leaves the clock to the wall,
+    // as the client's own timers for the server and the cameras expect of a run without taps.
+    int captureFramerate = 0;
+    // When 0 or more, the script's tick of that frame waits until the client has logged that the
+    // plan is ready, so a slow start moves every later step alike; the script's last tick then
+    // ends the run, and `frames` only bounds a run whose plan never comes (kPlanWaitFrames more).
+    int planBy = -1;
 };
+
+// What the client logs once the floor plan is shown.
+constexpr const char* kPlanReadyLog = "Home: plan ready";
+// How much longer than its script a run waiting for its plan may go on.
+constexpr int kPlanWaitFrames = 3600;
+
+// The script with a wait for the plan in the tick of the frame and an end after its last tick.
+inline std::string HoldForPlan(const std::string& script, int frame)
+{
+    std::istringstream in(script);
+    std::ostringstream out;
+    int ticks = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        out << line << "\n";
+        if (line.rfind("tick ", 0) == 0 && ticks++ == frame)
+            out << "wait " << kPlanReadyLog << "\n";
+    }
+    out << "quit\n";
+    return out.str();
+}
 
 inline RunResults* RunHomeClient(const RunOptions& options)
 {
@@ -415,7 +444,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     if (options.prepare)
         options.prepare(result->root);
 
-    std::ofstream(result->root + "/input.txt") << options.input;
+    std::ofstream(result->root + "/input.txt") << (options.planBy >= 0 ? HoldForPlan(options.input, options.planBy) : options.input);
+    const int frames = options.planBy >= 0 ? options.frames + kPlanWaitFrames : options.frames;
     std::atomic<bool> playing{true};
     std::thread pusher([&] {
         if (options.push.empty())
@@ -441,7 +471,7 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     const std::string logPath = result->root + "/player.log";
     const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
     const std::string command = "cd " + Quote(build) + " && " + environment + limit + "./varav-player -appdataroot " +
-                                Quote(result->root + "/app") + " -frames " + std::to_string(options.frames) +
+                                Quote(result->root + "/app") + " -frames " + std::to_string(frames) +
                                 (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
                                 " -screenshot " +
                                 Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " >" +

@@ -45,6 +45,7 @@ protected:
     static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames)
     {
         RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
         options.input = HomeClientRunInputScript(frames);
         options.frames = frames;
         options.push = push;

@@ -110,6 +110,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
         options.frames = kDownFrames;
         options.input = ScriptWithTap();
         options.during = [](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
@@ -173,6 +174,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
         options.frames = kBackFrames;
         options.input = ScriptWithTap();
         options.prepare = [](const std::string& root) { backRoot = root; };

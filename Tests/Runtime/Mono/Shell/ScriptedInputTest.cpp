@@ -6,6 +6,7 @@
 
 #include "Classes/ScriptedInput.h"
 #include "Classes/UI/Keyboard.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -80,6 +81,36 @@ TEST_F(ScriptedInputTest, EachTickOfTheFileIsOneTickOfInput)
     // Past the file's end the ticks bring nothing new.
     DeliverPlatformInput();
     EXPECT_EQ(GetTouchCount(), 1);
+}
+
+TEST_F(ScriptedInputTest, AWaitHoldsItsTickUntilTheLogHasShownTheTextAsOftenAsItWasWaitedFor)
+{
+    LogString("Home: plan ready, before the file");
+    Start("tick 0\n"
+          "tick 0.1\n"
+          "wait plan ready\n"
+          "touch 1 began 5 5 1\n"
+          "tick 0.2\n"
+          "wait plan ready\n"
+          "touch 1 ended 5 5 1\n");
+    DeliverPlatformInput();
+    // A message logged before the file was started does not count.
+    for (int i = 0; i < 3; ++i)
+        DeliverPlatformInput();
+    EXPECT_EQ(GetTouchCount(), 0);
+    LogString("Home: plan ready");
+    DeliverPlatformInput();
+    Touch finger;
+    ASSERT_TRUE(GetTouch(0, finger));
+    EXPECT_EQ(finger.phase, kTouchBegan);
+    // The second wait for the same text needs a second message.
+    DeliverPlatformInput();
+    ASSERT_TRUE(GetTouch(0, finger));
+    EXPECT_EQ(finger.phase, kTouchStationary);
+    LogString("Home: plan ready");
+    DeliverPlatformInput();
+    ASSERT_TRUE(GetTouch(0, finger));
+    EXPECT_EQ(finger.phase, kTouchEnded);
 }
 
 TEST_F(ScriptedInputTest, TypingEditsTheOpenKeyboardAndDoneClosesIt)
