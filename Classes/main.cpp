@@ -49,6 +49,7 @@
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/PlayerModule.h"
@@ -65,7 +66,7 @@ namespace
 // after the scene's and the player's, and their class initialisers run in it: the modules with
 // classes keep the order they have always had (cameras and renderers first, then scripting, the
 // physics and audio slots of the engine's module table, shaders, bundles, textures, procedural
-// materials, text and the effects). Everything else a module registers is order-free.
+// materials, text, the effects and particles). Everything else a module registers is order-free.
 void InitializeModules()
 {
     InitializeCoreModule();
@@ -85,6 +86,7 @@ void InitializeModules()
     InitializeProceduralModule();
     InitializeTextModule();
     InitializeLegacyEffectsModule();
+    InitializeParticlesModule();
 }
 
 // One line per switch. Switches take one dash and any letter case, as the engine reads them.

@@ -383,6 +383,10 @@ public:
         m_Shape->recalcLocalAabb();
         // The hull is exactly its points: no rounding margin.
         m_Shape->setMargin(0);
+        FindFacePlanes();
+        // Rays meet the hull through its face planes (see RaycastHull).
+        if (m_FacePlanes.size() != 0)
+            m_Shape->setUserPointer(&m_FacePlanes);
     }
     uint32_t getNbVertices() const override { return uint32_t(m_Data.vertices.size()); }
     const Vec3* getVertices() const override { return m_Data.vertices.data(); }
@@ -391,8 +395,54 @@ public:
     uint32_t m_References = 0;
 
 private:
+    // The hull's faces as planes (outward normal, offset along it), none when the points span no
+    // volume.
+    void FindFacePlanes()
+    {
+        btConvexHullComputer hull;
+        // Without shrinking the computer answers 0 whatever it found: the faces tell.
+        if (m_Data.vertices.size() < 4)
+            return;
+        hull.compute(&m_Data.vertices[0].x, int(sizeof(Vec3)), int(m_Data.vertices.size()), 0, 0);
+        if (hull.faces.size() < 4)
+            return;
+        btVector3 inside(0, 0, 0);
+        for (int i = 0; i < hull.vertices.size(); ++i)
+            inside += hull.vertices[i];
+        inside /= btScalar(hull.vertices.size());
+        for (int f = 0; f < hull.faces.size(); ++f)
+        {
+            // Newell's normal over the face's loop, sound for faces of many points.
+            const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+            btVector3 normal(0, 0, 0), centre(0, 0, 0);
+            int count = 0;
+            const btConvexHullComputer::Edge* e = first;
+            do
+            {
+                const btVector3& a = hull.vertices[e->getSourceVertex()];
+                const btVector3& b = hull.vertices[e->getTargetVertex()];
+                normal += btVector3((a.y() - b.y()) * (a.z() + b.z()), (a.z() - b.z()) * (a.x() + b.x()), (a.x() - b.x()) * (a.y() + b.y()));
+                centre += a;
+                ++count;
+                e = e->getNextEdgeOfFace();
+            } while (e != first && count <= hull.vertices.size());
+            if (normal.length2() <= btScalar(0))
+                continue;
+            normal.normalize();
+            centre /= btScalar(count);
+            btScalar offset = normal.dot(centre);
+            if (normal.dot(inside) > offset)
+            {
+                normal = -normal;
+                offset = -offset;
+            }
+            m_FacePlanes.push_back(btVector4(normal.x(), normal.y(), normal.z(), offset));
+        }
+    }
+
     CookedMeshData m_Data;
     std::unique_ptr<btConvexHullShape> m_Shape;
+    btAlignedObjectArray<btVector4> m_FacePlanes;
 };
 
 class BulletTriangleMeshShape final : public BulletShape<TriangleMeshShape>
@@ -1899,6 +1949,58 @@ BoxRayAnswer RaycastRound(const btCollisionShape& shape, const btMatrix3x3& basi
     return BoxRayAnswer::kHit;
 }
 
+// A ray against a convex hull from outside it, exactly, through the hull's face planes (in the
+// shape's own axes): Bullet's convex cast reports hits up to a hundredth of a unit beside a flat
+// face. The origin is relative to the shape's centre; a ray that starts inside is left to Bullet.
+BoxRayAnswer RaycastHull(const btAlignedObjectArray<btVector4>& planes, const btMatrix3x3& basis, const double origin[3],
+                         const btVector3& direction, double maxDistance, double& distance, btVector3& normal)
+{
+    double o[3], d[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const btVector3 axis = basis.getColumn(i);
+        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
+        d[i] = double(axis.dot(direction));
+    }
+    double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
+    int entering = -1;
+    bool inside = true;
+    for (int p = 0; p < planes.size(); ++p)
+    {
+        const btVector4& plane = planes[p];
+        const double n[3] = {double(plane.x()), double(plane.y()), double(plane.z())};
+        // Distance of the origin inside the plane, and how fast the ray leaves through it.
+        const double gap = double(plane.w()) - (n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+        const double rate = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+        inside = inside && gap >= 0;
+        if (std::fabs(rate) < 1e-15)
+        {
+            if (gap < 0)
+                return BoxRayAnswer::kMissed;
+            continue;
+        }
+        const double t = gap / rate;
+        if (rate < 0)
+        {
+            if (t > enter)
+            {
+                enter = t;
+                entering = p;
+            }
+        }
+        else
+            leave = std::min(leave, t);
+    }
+    if (inside)
+        return BoxRayAnswer::kNotDecided;
+    if (entering < 0 || enter > leave || enter < 0 || !(enter <= maxDistance))
+        return BoxRayAnswer::kMissed;
+    distance = enter;
+    const btVector4& plane = planes[entering];
+    normal = basis.getColumn(0) * plane.x() + basis.getColumn(1) * plane.y() + basis.getColumn(2) * plane.z();
+    return BoxRayAnswer::kHit;
+}
+
 // The ray is cast in coordinates relative to the object's origin and only across the object's
 // bounds, so that a far object, or a ray of the largest float, keeps the precision of a near one.
 bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) const
@@ -1917,14 +2019,17 @@ bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) con
     shape->getAabb(relative, boundsMin, boundsMax);
     double origin[3] = {double(ray.orig.x) - centre.x(), double(ray.orig.y) - centre.y(), double(ray.orig.z) - centre.z()};
     const int shapeType = shape->getShapeType();
-    if (shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE)
+    const auto* hullPlanes =
+        shapeType == CONVEX_HULL_SHAPE_PROXYTYPE ? static_cast<const btAlignedObjectArray<btVector4>*>(shape->getUserPointer()) : nullptr;
+    if (shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE || hullPlanes != nullptr)
     {
         double distance = 0;
         btVector3 normal;
         const BoxRayAnswer answer =
             shapeType == BOX_SHAPE_PROXYTYPE
                 ? RaycastBox(*static_cast<const btBoxShape*>(shape), world.getBasis(), origin, direction, maxDistance, distance, normal)
-                : RaycastRound(*shape, world.getBasis(), origin, direction, maxDistance, distance, normal);
+            : hullPlanes != nullptr ? RaycastHull(*hullPlanes, world.getBasis(), origin, direction, maxDistance, distance, normal)
+                                    : RaycastRound(*shape, world.getBasis(), origin, direction, maxDistance, distance, normal);
         if (answer == BoxRayAnswer::kMissed)
             return false;
         if (answer == BoxRayAnswer::kHit)
@@ -2353,8 +2458,11 @@ double Volume(const ShapeCore& core)
         {
             const ConvexMesh& mesh = core.owner.isConvexMesh()->getConvexMesh();
             btConvexHullComputer hull;
-            if (mesh.getNbVertices() < 4 ||
-                hull.compute(&mesh.getVertices()[0].x, int(sizeof(Vec3)), int(mesh.getNbVertices()), 0, 0) <= 0)
+            if (mesh.getNbVertices() < 4)
+                return 0;
+            // Without shrinking the computer answers 0 whatever it found: the faces tell.
+            hull.compute(&mesh.getVertices()[0].x, int(sizeof(Vec3)), int(mesh.getNbVertices()), 0, 0);
+            if (hull.faces.size() < 4)
                 return 0;
             btVector3 origin(0, 0, 0);
             for (int i = 0; i < hull.vertices.size(); ++i)

@@ -284,7 +284,7 @@ void Font::AwakeAfterLoad(int awakeMode)
         // The font's own material is what text renderers take their glyphs from; written
         // without a texture, it would draw every text empty. Set once the texture has its size:
         // a material takes no texture without one.
-        if (m_OwnsTexture)
+        if (GetTexture() != nullptr)
             if (Varav::Material* material = GetMaterial())
             {
                 FastPropertyName mainTexture;

@@ -151,6 +151,9 @@ public:
     int m_FontRenderingMode;
     // Set through SetFontNames, which rebuilds the texture; tools writing a font set it directly.
     std::vector<std::string> m_FontNames;
+    // For tools writing a font beside its texture, which they write as stored bytes: the texture is
+    // referred to by the instance ID that the writer maps to its place in the file.
+    void SetTextureReference(int32_t instanceID) { m_Texture = PPtr<Texture>(instanceID); }
 
     enum { kDynamicFont = -2 };
 

@@ -1,6 +1,7 @@
 // libFuzzer target: opens the input as a serialized file, from memory blocks and through the
 // persistent manager, and reads every object it lists. A corrupt or hostile file must fail with
-// logged errors, never crash or read outside its bytes.
+// logged errors, never crash or read outside its bytes. Besides a test panel class, files may
+// hold particle systems, whose modules carry curves, gradients and references.
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed files there.
 
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -116,6 +118,44 @@ void WriteSeeds(const std::string& folder)
             const std::string path = folder + "/v" + std::to_string(version) + (longIDs ? "long" : "") + ".assets";
             WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), path);
         }
+    // Particle systems with every module on, curves of every mode, a sub-emitter cycle (A drives
+    // B, B drives A) and a burst count beyond the four slots.
+    {
+        auto system = [&]() {
+            ParticleSystem* p =
+                static_cast<ParticleSystem*>(Object::CreateByClassID(ParticleSystem::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            made.push_back(p);
+            return p;
+        };
+        ParticleSystem* a = system();
+        ParticleSystem* b = system();
+        const Keyframe keys[] = {Keyframe(0.0f, 1.0f, 0.5f, 0.5f), Keyframe(0.5f, 2.0f), Keyframe(1.0f, 0.0f)};
+        MinMaxCurve* curves[] = {&a->GetInitialModule().startLifetime, &a->GetInitialModule().startSize, &a->GetSizeModule().curve,
+                                 &a->GetVelocityModule().x, &a->GetClampVelocityModule().magnitude};
+        int16_t state = 0;
+        for (MinMaxCurve* curve : curves)
+        {
+            curve->MaxCurve().Assign(keys, keys + 3);
+            curve->SetState(state);
+            state = int16_t((state + 1) % 4);
+        }
+        ParticleSystemModule* modules[] = {&a->GetSizeModule(),         &a->GetRotationModule(),      &a->GetColorModule(),
+                                           &a->GetUVModule(),           &a->GetVelocityModule(),      &a->GetForceModule(),
+                                           &a->GetExternalForcesModule(), &a->GetClampVelocityModule(), &a->GetSizeBySpeedModule(),
+                                           &a->GetRotationBySpeedModule(), &a->GetColorBySpeedModule(), &a->GetCollisionModule(),
+                                           &a->GetSubModule()};
+        for (ParticleSystemModule* module : modules)
+            module->SetEnabled(true);
+        a->GetColorModule().gradient.minMaxState = 3;
+        a->GetEmissionModule().m_BurstCount = 9;
+        a->GetSubModule().subEmitters[0] = PPtr<ParticleSystem>(b);
+        b->GetSubModule().subEmitters[4] = PPtr<ParticleSystem>(a);
+        SerializedFileWriter writer("seed");
+        writer.AddObject(1, *a);
+        writer.AddObject(2, *b);
+        const std::vector<uint8_t> bytes = writer.Build();
+        WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), folder + "/particle-systems.assets");
+    }
     // A negative path ID and a reference to it, which a reserved load must not map below its range.
     {
         FuzzPanel* negative = panel(-1);
@@ -136,6 +176,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleOutputHook(&SwallowConsole);
     Object::StaticInitialize();
     FuzzPanel::RegisterClass();
+    ParticleSystem::RegisterClass();
     Object::InitializeClasses();
     CreatePathNamePersistentManager();
     if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))

@@ -42,6 +42,53 @@ const FontFileSource kFontFiles[] = {
 
 const char* const kSystemFontRoot = "/usr/share/fonts/truetype/";
 
+constexpr int32_t kArialFontLocalID = 10102;
+constexpr int32_t kArialFontTextureLocalID = 10103;
+constexpr int kFontTextureClassID = 28;
+// The instance ID by which the font refers to its texture while the file is written; the texture
+// is no object of this program, only bytes in the file.
+constexpr int32_t kArialFontTextureInstanceID = 0x7F460001;
+
+// The font's empty start texture: Alpha8 of the size a dynamic font starts with, in the field
+// order of the texture's transfer. Written as bytes because the texture class needs a graphics
+// device to be made and this program has none.
+std::vector<uint8_t> EmptyFontTextureBytes(const std::string& name, int width, int height)
+{
+    std::vector<uint8_t> bytes;
+    auto int32 = [&bytes](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    };
+    auto align = [&bytes]() {
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    int32(int32_t(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    align();
+    int32(width);          // m_Width
+    int32(height);         // m_Height
+    int32(width * height); // m_CompleteImageSize
+    int32(1);              // m_TextureFormat: Alpha8
+    bytes.push_back(0);    // m_MipMap
+    // Readable: a font that draws its glyphs into the pixels rather than onto the device keeps them.
+    bytes.push_back(1);    // m_IsReadable
+    bytes.push_back(1);    // m_ReadAllowed
+    align();
+    int32(1); // m_ImageCount
+    int32(2); // m_TextureDimension: 2D
+    int32(1); // m_FilterMode: bilinear
+    int32(1); // m_Aniso
+    int32(0); // m_MipBias, 0.0f
+    int32(1); // m_WrapMode: clamp
+    int32(0); // m_LightmapFormat
+    int32(0); // m_ColorSpace
+    int32(width * height);
+    bytes.resize(bytes.size() + size_t(width) * size_t(height), 0);
+    align();
+    return bytes;
+}
+
 std::vector<char> ReadWhole(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
@@ -126,6 +173,12 @@ bool AddBuiltinFont(std::vector<Object*>& made, DataFolderWriter& resources, con
     for (Object* object : made)
         if (object->IsDerivedFrom(Varav::Material::kClassID) && std::string(object->GetName()) == "Arial.ttf")
             font->SetMaterial(static_cast<Varav::Material*>(object));
-    resources.AddObject(resourcesFileName, 10102, *font);
+    // Its glyph texture is written too, empty: the font fills it when it awakes in the player, and
+    // the built-in resource table names it for scripts and text that ask for it.
+    SerializedFileWriter& file = resources.GetFile(resourcesFileName);
+    file.AddObjectData(kArialFontTextureLocalID, kFontTextureClassID, EmptyFontTextureBytes(font->GetName(), 256, 256));
+    file.MapReference(kArialFontTextureInstanceID, resourcesFileName, kArialFontTextureLocalID);
+    font->SetTextureReference(kArialFontTextureInstanceID);
+    resources.AddObject(resourcesFileName, kArialFontLocalID, *font);
     return true;
 }

@@ -13,6 +13,6 @@ class DataFolderWriter;
 bool LinkOSFontFiles(const std::string& dataFolder);
 
 // Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font
-// material. Its glyph texture is made when the font awakes in the player: writing a texture here
-// would need a graphics device. Objects made go into `made`. False when no font file is found.
+// material, and its empty glyph texture (10103), which the font fills when it awakes in the player.
+// Objects made go into `made`. False when no font file is found.
 bool AddBuiltinFont(std::vector<Object*>& made, DataFolderWriter& resources, const char* resourcesFileName);

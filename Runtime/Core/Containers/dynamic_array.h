@@ -100,6 +100,9 @@ public:
     T& operator[](uint32_t i) { return m_Data[i]; }
     const T& operator[](uint32_t i) const { return m_Data[i]; }
     T& back() { return m_Data[m_Size - 1]; }
+    const T& back() const { return m_Data[m_Size - 1]; }
+    T& front() { return m_Data[0]; }
+    const T& front() const { return m_Data[0]; }
     T* begin() { return m_Data; }
     T* end() { return m_Data + m_Size; }
     const T* begin() const { return m_Data; }

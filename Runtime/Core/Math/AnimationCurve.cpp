@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -85,9 +86,34 @@ void AnimationCurveCacheTpl<T>::Invalidate()
 }
 
 template <class T>
-AnimationCurveTpl<T>::AnimationCurveTpl() : m_PreInfinity(kInternalClamp), m_PostInfinity(kInternalClamp)
+AnimationCurveTpl<T>::AnimationCurveTpl(MemoryLabel label) : m_Curve(label), m_PreInfinity(kInternalClamp), m_PostInfinity(kInternalClamp)
 {
     InvalidateCache();
+}
+
+template <class T>
+AnimationCurveTpl<T>::AnimationCurveTpl(const AnimationCurveTpl& other)
+    : m_Cache(other.m_Cache), m_ClampCache(other.m_ClampCache), m_Curve(other.m_Curve.label()), m_PreInfinity(other.m_PreInfinity),
+      m_PostInfinity(other.m_PostInfinity)
+{
+    m_Curve.resize_uninitialized(other.m_Curve.size());
+    if (!other.m_Curve.empty())
+        std::memcpy(static_cast<void*>(m_Curve.data()), other.m_Curve.data(), size_t(other.m_Curve.size()) * sizeof(Keyframe));
+}
+
+template <class T>
+AnimationCurveTpl<T>& AnimationCurveTpl<T>::operator=(const AnimationCurveTpl& other)
+{
+    if (this == &other)
+        return *this;
+    m_Curve.resize_uninitialized(other.m_Curve.size());
+    if (!other.m_Curve.empty())
+        std::memcpy(static_cast<void*>(m_Curve.data()), other.m_Curve.data(), size_t(other.m_Curve.size()) * sizeof(Keyframe));
+    m_Cache = other.m_Cache;
+    m_ClampCache = other.m_ClampCache;
+    m_PreInfinity = other.m_PreInfinity;
+    m_PostInfinity = other.m_PostInfinity;
+    return *this;
 }
 
 template <class T>
@@ -142,7 +168,10 @@ void AnimationCurveTpl<T>::SetInternalWrapModes(int preInfinity, int postInfinit
 template <class T>
 void AnimationCurveTpl<T>::Assign(const Keyframe* begin, const Keyframe* end)
 {
-    m_Curve.assign(begin, end);
+    const uint32_t count = uint32_t(end - begin);
+    m_Curve.resize_uninitialized(count);
+    if (count != 0)
+        std::memmove(static_cast<void*>(m_Curve.data()), begin, size_t(count) * sizeof(Keyframe));
     InvalidateCache();
 }
 
@@ -153,8 +182,14 @@ int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
     auto it = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time, KeyTimeLess());
     if (it != m_Curve.end() && it->time == key.time)
         return -1;
-    it = m_Curve.insert(it, key);
-    return int(it - m_Curve.begin());
+    const uint32_t index = uint32_t(it - m_Curve.begin());
+    const uint32_t count = m_Curve.size();
+    // Copied first: a key passed from this curve's own storage would move with the growth below.
+    const Keyframe copy = key;
+    m_Curve.resize_uninitialized(count + 1);
+    std::memmove(static_cast<void*>(m_Curve.data() + index + 1), m_Curve.data() + index, size_t(count - index) * sizeof(Keyframe));
+    m_Curve[index] = copy;
+    return int(index);
 }
 
 template <class T>
@@ -163,7 +198,8 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
     int count = GetKeyCount();
     first = std::clamp(first, 0, count);
     last = std::clamp(last, first, count);
-    m_Curve.erase(m_Curve.begin() + first, m_Curve.begin() + last);
+    std::memmove(static_cast<void*>(m_Curve.data() + first), m_Curve.data() + last, size_t(count - last) * sizeof(Keyframe));
+    m_Curve.resize_uninitialized(uint32_t(count - (last - first)));
     InvalidateCache();
 }
 
@@ -172,7 +208,7 @@ std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
         return std::make_pair(kInfinity, -kInfinity);
-    return std::make_pair(m_Curve.front().time, m_Curve.back().time);
+    return std::make_pair(m_Curve[0].time, m_Curve[m_Curve.size() - 1].time);
 }
 
 template <class T>
@@ -194,7 +230,7 @@ template <class T>
 int AnimationCurveTpl<T>::FindIndex(float t) const
 {
     int count = GetKeyCount();
-    if (count == 0 || t <= m_Curve.front().time || t >= m_Curve.back().time)
+    if (count == 0 || t <= m_Curve[0].time || t >= m_Curve[m_Curve.size() - 1].time)
         return -1;
     int lower = int(std::lower_bound(m_Curve.begin(), m_Curve.end(), t, KeyTimeLess()) - m_Curve.begin());
     return std::clamp(lower - 1, 0, count - 2);
@@ -333,8 +369,8 @@ float AnimationCurveTpl<float>::WrapTime(float t) const
 {
     if (m_Curve.empty())
         return t;
-    float first = m_Curve.front().time;
-    float last = m_Curve.back().time;
+    float first = m_Curve[0].time;
+    float last = m_Curve[m_Curve.size() - 1].time;
     int mode;
     float bound;
     if (t < first)
@@ -402,15 +438,15 @@ float AnimationCurveTpl<float>::Evaluate(float t)
     if (count == 1)
         return m_Curve[0].value;
 
-    float first = m_Curve.front().time;
-    float last = m_Curve.back().time;
+    float first = m_Curve[0].time;
+    float last = m_Curve[m_Curve.size() - 1].time;
     bool repeat = false;
     if (t >= last)
     {
         if (m_PostInfinity == kInternalRepeat)
             repeat = true;
         else if (m_PostInfinity == kInternalClamp)
-            SetConstantCache(m_Cache, count - 1, last, kInfinity, m_Curve.back().value);
+            SetConstantCache(m_Cache, count - 1, last, kInfinity, m_Curve[m_Curve.size() - 1].value);
         else
             return EvaluateWithoutCache(t);
     }
@@ -419,7 +455,7 @@ float AnimationCurveTpl<float>::Evaluate(float t)
         if (m_PreInfinity == kInternalRepeat)
             repeat = true;
         else if (m_PreInfinity == kInternalClamp)
-            SetConstantCache(m_Cache, 0, t - 1000.0f, first, m_Curve.front().value);
+            SetConstantCache(m_Cache, 0, t - 1000.0f, first, m_Curve[0].value);
         else
             return EvaluateWithoutCache(t);
     }
@@ -453,12 +489,12 @@ T AnimationCurveTpl<T>::EvaluateClamped(float t)
     if (count == 0)
         return CurveZero<T>();
 
-    float first = m_Curve.front().time;
-    float last = m_Curve.back().time;
+    float first = m_Curve[0].time;
+    float last = m_Curve[m_Curve.size() - 1].time;
     if (t > last)
-        SetConstantCache(m_ClampCache, count - 1, last, kInfinity, m_Curve.back().value);
+        SetConstantCache(m_ClampCache, count - 1, last, kInfinity, m_Curve[m_Curve.size() - 1].value);
     else if (t < first)
-        SetConstantCache(m_ClampCache, 0, t - 1000.0f, first, m_Curve.front().value);
+        SetConstantCache(m_ClampCache, 0, t - 1000.0f, first, m_Curve[0].value);
     else
     {
         int l, r;

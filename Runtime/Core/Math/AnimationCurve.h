@@ -3,14 +3,13 @@
 // Each curve caches the polynomial of the segment it evaluated last, so that evaluating at
 // steadily advancing times costs one polynomial per call.
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Core/Memory/STLAllocator.h"
 
 #include <cstddef>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 // All components 0 (a default Quaternionf is the identity, which is no zero slope).
 template <class T>
@@ -76,9 +75,14 @@ class AnimationCurveTpl
 public:
     typedef KeyframeTpl<T> Keyframe;
     typedef AnimationCurveCacheTpl<T> Cache;
-    typedef std::vector<Keyframe, stl_allocator<Keyframe, kMemAnimation>> KeyframeContainer;
+    // The keys' storage is labelled by the curve's owner: animation clips and the particle
+    // system's curves report their keys apart.
+    typedef dynamic_array<Keyframe> KeyframeContainer;
 
-    AnimationCurveTpl();
+    explicit AnimationCurveTpl(MemoryLabel label = kMemAnimation);
+    // A copy takes the source's label; an assignment keeps the target's.
+    AnimationCurveTpl(const AnimationCurveTpl& other);
+    AnimationCurveTpl& operator=(const AnimationCurveTpl& other);
 
     // With wrap modes; only float curves have it (the animation system wraps vector and
     // rotation times itself): defined for float alone, below.
@@ -111,6 +115,7 @@ public:
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
     // Replaces all keys; they must be sorted by time.
     void Assign(const Keyframe* begin, const Keyframe* end);
+    MemoryLabel GetKeysLabel() const { return m_Curve.label(); }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
 
     const Cache& GetEvaluationCache() const { return m_Cache; }

@@ -883,6 +883,36 @@ TEST_F(DeferredPixels, TheLightBuffersAlphaCarriesTheSpecularLightAtTheBasePasse
     }
 }
 
+// The built-in specular shader leaves its shininess for the light pass and adds the specular light
+// in its specular colour: a face turned to the camera, lit from behind the camera, is the diffuse
+// shader's colour plus a highlight, and exactly the diffuse shader's colour with a black specular
+// colour.
+TEST_F(DeferredPixels, TheSpecularShaderAddsTheHighlightOfItsShininessInItsSpecularColour)
+{
+    MakeDeferredCamera(40.0f);
+    Light& sun = MakeLight("sun", kLightDirectionalType);
+    sun.SetIntensity(0.5f);
+    auto centreOf = [this](const char* shaderFile, const ColorRGBAf* specColor) {
+        AddCube("face", shaderFile, Vector3f(0.0f, 0.0f, 3.0f), 1.0f, 0.0f, 0.0f);
+        EXPECT_NE(nullptr, m_LastCube);
+        if (m_LastCube == nullptr)
+            return -1;
+        Varav::Material* material = PPtr<Varav::Material>(m_LastCube->GetMaterial(0)).Deref();
+        if (specColor != nullptr && material != nullptr)
+            material->SetColor(MakePropertyName("_SpecColor"), *specColor);
+        const std::vector<uint8_t> rgba = Render();
+        m_LastCube->GetGameObject().SetActive(false);
+        return int(rgba[(size_t(kSize / 2) * kSize + kSize / 2) * 4]);
+    };
+    const int diffuse = centreOf("Deferred-Diffuse.shader", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(diffuse, 60);
+    EXPECT_LT(diffuse, 200);
+    const ColorRGBAf black(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(diffuse, centreOf("Deferred-Specular.shader", &black), 3) << "without a specular colour it is the diffuse shader";
+    EXPECT_GE(centreOf("Deferred-Specular.shader", nullptr), std::min(255, diffuse + 100)) << "its default shininess and grey highlight";
+}
+
 // A floor made flat by its transform, not by its mesh: the renderer draws a scaled copy of the unit
 // box, which the base pass and the sun's light pass light as they light a box sized in the mesh.
 // The copy is an object of the renderer's own; the world's teardown must not reach it after the

@@ -30,6 +30,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Camera/GoldenImage.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
@@ -373,5 +375,131 @@ TEST_F(ForwardPixels, LinesAndTrailsDrawCameraFacingStripsWithTheirWidthsAndColo
     }
     pixelOf(Vector3f(2.0f, trailY, z), x, y);
     EXPECT_FALSE(lit(at(x, y)));
+}
+
+// A forward shader of the test's own: the base pass draws black, each additive pass shows its spot
+// light's colour through the light's texture, sampled where the light's matrix projects the point
+// within the cone, and nothing beyond it.
+std::string CookieShowingShader()
+{
+    std::ostringstream text;
+    text << "Shader \"Test/ForwardSpotTexture\" {\nSubShader {\n";
+    for (const bool add : {false, true})
+    {
+        text << "\tPass {\n\t\tTags { \"LightMode\"=\"" << (add ? "ForwardAdd" : "ForwardBase") << "\" }\n"
+             << (add ? "\t\tBlend One One\n\t\tZWrite Off\n" : "") << "\t\tFog { Mode Off }\n\t\tProgram \"vp\" {\n";
+        for (const bool es3 : {false, true})
+        {
+            text << "\t\t\tSubProgram \"" << (es3 ? "gles3" : "gles ") << "\" {\n\"" << (es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n")
+                 << "#ifdef VERTEX\n"
+                 << (es3 ? "in" : "attribute") << " vec4 _glesVertex;\n"
+                 << "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+                 << (es3 ? "out" : "varying") << " highp vec3 v_world;\n"
+                 << "void main () { gl_Position = glstate_matrix_mvp * _glesVertex; v_world = (_Object2World * _glesVertex).xyz; }\n"
+                 << "#endif\n#ifdef FRAGMENT\n"
+                 << "uniform highp mat4 _LightMatrix0;\nuniform mediump vec4 _LightColor0;\nuniform mediump sampler2D _LightTexture0;\n"
+                 << (es3 ? "in" : "varying") << " highp vec3 v_world;\n"
+                 << (es3 ? "out mediump vec4 _glesFragColor;\n" : "") << "void main () { ";
+            if (add)
+                text << "highp vec4 lc = _LightMatrix0 * vec4 (v_world, 1.0); highp vec2 uv = lc.xy / lc.w + 0.5; "
+                     << "mediump float inside = lc.w > 0.0 && all (greaterThan (uv, vec2 (0.0))) && all (lessThan (uv, vec2 (1.0))) ? 1.0 : 0.0; "
+                     << (es3 ? "_glesFragColor" : "gl_FragColor") << " = vec4 (_LightColor0.rgb * (inside * "
+                     << (es3 ? "texture" : "texture2D") << " (_LightTexture0, uv).a), 0.0)";
+            else
+                text << (es3 ? "_glesFragColor" : "gl_FragColor") << " = vec4 (0.0, 0.0, 0.0, 1.0)";
+            text << "; }\n#endif\n\"\n\t\t\t}\n";
+        }
+        text << "\t\t}\n\t}\n";
+    }
+    text << "}\n}\n";
+    return text.str();
+}
+
+// Two spots over a floor in the forward loop's additive passes, the first with a cookie opaque
+// over half its square, the second with none (and no built-in cookie loaded): the second lights
+// both sides of its cone alike, with no trace of the first one's cookie. Scaling the second
+// spot's transform changes neither its cone nor its light.
+TEST_F(ForwardPixels, ASpotWithoutACookieShowsNoTraceOfTheCookieOfTheSpotBeforeIt)
+{
+    CreateBuiltinTextures();
+    struct Forget
+    {
+        ~Forget() { ForgetBuiltinTextures(); }
+    } forget;
+    Camera& camera = MakeCamera("camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathForward);
+    camera.SetFieldOfView(50.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, float(kForwardPixelsSize) / float(m_SurfaceWidth), float(kForwardPixelsSize) / float(m_SurfaceHeight)));
+    Transform& eye = *camera.GetGameObject().GetTransformPtr();
+    eye.SetLocalPosition(Vector3f(0.0f, 6.0f, -6.0f));
+    const float pitch = 0.7853982f;
+    eye.SetLocalRotation(Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f)));
+    m_Camera = &camera;
+
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(CookieShowingShader());
+    ASSERT_TRUE(shader->IsSupported());
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    Varav::GameObject* floor = NewGameObjectWithComponents("floor", "MeshFilter", "MeshRenderer", nullptr);
+    floor->GetTransformPtr()->SetLocalPosition(Vector3f(0.0f, -0.05f, 0.0f));
+    static_cast<MeshFilter*>(floor->FindComponentExact(MeshFilter::kClassID))->SetMesh(NewBox(Vector3f(8.0f, 0.1f, 8.0f)));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(floor->FindComponentExact(MeshRenderer::kClassID));
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->ResetToDefaults();
+    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
+    cookie->SetPixels32(0, texels.data(), 16);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+
+    const float down = 1.5707964f;
+    const Quaternionf pointingDown(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f));
+    const Vector3f centres[2] = {Vector3f(-2.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f)};
+    Light* spots[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Light& spot = MakeLight(i == 0 ? "with cookie" : "without cookie", kLightSpot, centres[i] + Vector3f(0.0f, 3.0f, 0.0f), pointingDown);
+        spot.SetRenderMode(kLightRenderImportant);
+        spot.SetRange(6.0f);
+        spot.SetSpotAngle(60.0f);
+        spot.SetIntensity(0.6f);
+        spots[i] = &spot;
+    }
+    spots[0]->SetCookie(cookie);
+    ASSERT_EQ(nullptr, spots[1]->GetCookie());
+
+    auto levelAt = [&camera](const std::vector<uint8_t>& topDown, const Vector3f& world) {
+        Vector3f clip;
+        EXPECT_TRUE(camera.GetWorldToClipMatrix().PerspectiveMultiplyPoint3(world, clip));
+        const int x = std::clamp(int((clip.x * 0.5f + 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
+        const int y = std::clamp(int((clip.y * 0.5f + 0.5f) * kForwardPixelsSize), 0, kForwardPixelsSize - 1);
+        return int(topDown[(size_t(kForwardPixelsSize - 1 - y) * kForwardPixelsSize + x) * 4]);
+    };
+    const Vector3f side(0.6f, 0.0f, 0.0f);
+    int unscaled[2] = {-1, -1};
+    for (const float scale : {1.0f, 1.0f, 0.25f, 3.0f})
+    {
+        SCOPED_TRACE(scale);
+        spots[1]->GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(scale, scale, scale));
+        const std::vector<uint8_t> rgba = Render();
+        const int firstLeft = levelAt(rgba, centres[0] - side), firstRight = levelAt(rgba, centres[0] + side);
+        EXPECT_GT(std::abs(firstLeft - firstRight), 100) << "the first spot's cookie masks half its light";
+        const int left = levelAt(rgba, centres[1] - side), right = levelAt(rgba, centres[1] + side);
+        EXPECT_GT(left, 100);
+        EXPECT_NEAR(left, right, 3) << "the second spot lights both sides alike";
+        if (unscaled[0] < 0)
+            unscaled[0] = left, unscaled[1] = right;
+        EXPECT_NEAR(unscaled[0], left, 3);
+        EXPECT_NEAR(unscaled[1], right, 3);
+        EXPECT_EQ(0, levelAt(rgba, centres[1] + Vector3f(0.0f, 0.0f, 2.6f))) << "the cone ends where it ends unscaled";
+    }
 }
 }

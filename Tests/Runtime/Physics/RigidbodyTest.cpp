@@ -14,6 +14,8 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -328,6 +330,23 @@ TEST_F(RigidbodyTest, ADensityChangesTheKitMassButNotTheStoredOne)
     body.SetDensity(3);
     EXPECT_FLOAT_EQ(6.0f, body.GetMass()) << "density times the box's volume";
     EXPECT_EQ(1.0f, body.GetStoredMass());
+}
+
+// A convex mesh weighs by the volume its hull encloses, as a box does: the hull of a 1 x 2 x 1 box
+// at density 3 weighs 6.
+TEST_F(RigidbodyTest, AConvexMeshWeighsByTheVolumeOfItsHull)
+{
+    GameObject& gameObject = MakePhysicsGameObject("body");
+    Mesh& mesh = MakePhysicsMesh({{-0.5f, -1, -0.5f}, {0.5f, -1, -0.5f}, {0.5f, 1, -0.5f}, {-0.5f, 1, -0.5f},
+                                  {-0.5f, -1, 0.5f}, {0.5f, -1, 0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f}},
+                                 {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5});
+    MeshCollider& hull = AddPhysicsComponent<MeshCollider>(gameObject);
+    hull.SetConvex(true);
+    hull.SetSharedMesh(&mesh);
+    Rigidbody& body = AddPhysicsComponent<Rigidbody>(gameObject);
+    ASSERT_NE(nullptr, hull.GetShape());
+    body.SetDensity(3);
+    EXPECT_NEAR(6.0f, body.GetMass(), 1e-4f) << "density times the hull's volume";
 }
 
 TEST_F(RigidbodyTest, MassSpreadsOverSolidShapesByVolumeAndPassesOverTriggers)

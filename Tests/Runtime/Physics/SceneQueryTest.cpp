@@ -370,6 +370,63 @@ TEST_F(SceneQueryTest, RaysMeetBoxesExactlyAtTheirEdgesAndOnTheirFacesEvenWhenFl
 
 // Round shapes are met as exactly as boxes: a ray grazing a sphere or a capsule just outside its
 // surface misses it, one just inside finds it where the surface is, with the surface's normal.
+// A convex mesh collider is met on its flat faces exactly, as boxes are: a cube hull square to the
+// ray and the same hull turned 45 degrees about y, so that the ray meets two slanted faces.
+TEST_F(SceneQueryTest, RaysMeetConvexMeshesExactlyOnTheirFaces)
+{
+    Mesh& cube = MakePhysicsMesh({{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}},
+                                 {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5});
+    const float turn = 0.7853982f;
+    MeshCollider* hulls[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& gameObject = MakePhysicsGameObject(i == 0 ? "square" : "turned");
+        TransformOf(gameObject).SetLocalPosition(Vector3f(i == 0 ? 0.0f : 10.0f, 0, 5));
+        if (i == 1)
+            TransformOf(gameObject).SetLocalRotation(Quaternionf(0, std::sin(turn * 0.5f), 0, std::cos(turn * 0.5f)));
+        MeshCollider& collider = AddPhysicsComponent<MeshCollider>(gameObject);
+        collider.SetConvex(true);
+        collider.SetSharedMesh(&cube);
+        ASSERT_NE(nullptr, collider.GetShape());
+        ASSERT_TRUE(collider.GetShape()->is(PhysicsKit::kShapeConvex));
+        hulls[i] = &collider;
+    }
+    const float corner = 0.70710678f;
+    const struct
+    {
+        Vector3f origin;
+        int hull;
+        float z;
+        Vector3f normal;
+    } cases[] = {
+        {Vector3f(0, 0, 0), 0, 4.5f, Vector3f(0, 0, -1)},
+        {Vector3f(0.499f, 0.499f, 0), 0, 4.5f, Vector3f(0, 0, -1)},
+        {Vector3f(0.503f, 0, 0), -1, 0, Vector3f()},
+        {Vector3f(0, -0.503f, 0), -1, 0, Vector3f()},
+        {Vector3f(10.2f, 0, 0), 1, 5 - corner + 0.2f, Vector3f(corner, 0, -corner)},
+        {Vector3f(9.7f, 0.3f, 0), 1, 5 - corner + 0.3f, Vector3f(-corner, 0, -corner)},
+        {Vector3f(10 + corner - 0.002f, 0, 0), 1, 5 - 0.002f, Vector3f(corner, 0, -corner)},
+        {Vector3f(10 + corner + 0.003f, 0, 0), -1, 0, Vector3f()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin.x << "," << c.origin.y);
+        RaycastHit hit{};
+        const bool found = scope.Manager().Raycast(Ray(c.origin, Vector3f(0, 0, 1)), 100, hit, kSceneQueryAllLayers);
+        ASSERT_EQ(c.hull >= 0, found);
+        if (!found)
+            continue;
+        EXPECT_EQ(hulls[c.hull], hit.collider);
+        EXPECT_NEAR(c.z, hit.point.z, 1e-5f);
+        EXPECT_NEAR(c.z, hit.distance, 1e-5f);
+        EXPECT_FLOAT_EQ(c.origin.x, hit.point.x);
+        EXPECT_NEAR(c.normal.x, hit.normal.x, 1e-4f);
+        EXPECT_NEAR(c.normal.y, hit.normal.y, 1e-4f);
+        EXPECT_NEAR(c.normal.z, hit.normal.z, 1e-4f);
+    }
+}
+
 TEST_F(SceneQueryTest, RaysMeetSpheresAndCapsulesExactlyAtTheirSilhouettes)
 {
     GameObject& ball = MakePhysicsGameObject("ball");

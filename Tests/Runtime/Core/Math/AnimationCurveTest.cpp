@@ -358,3 +358,27 @@ TEST(Keyframe, TwoArgumentFormHasZeroSlopes)
     EXPECT_EQ(Quaternionf(0, 0, 0, 0), q.outSlope);
 }
 }  // namespace
+
+TEST(AnimationCurve, KeysLiveUnderTheOwnersLabelAndCopiesAreIndependent)
+{
+    AnimationCurve clipCurve;
+    EXPECT_EQ(kMemAnimation, clipCurve.GetKeysLabel());
+    AnimationCurve particleCurve(kMemDynamicArray);
+    particleCurve.AddKey(Keyframe(1, 2));
+    particleCurve.AddKey(Keyframe(0, 1));
+    ASSERT_EQ(2, particleCurve.GetKeyCount());
+    EXPECT_EQ(0.0f, particleCurve.GetKey(0).time);
+
+    AnimationCurve copy(particleCurve);
+    EXPECT_EQ(kMemDynamicArray, copy.GetKeysLabel());
+    copy.RemoveKeys(0, 1);
+    EXPECT_EQ(2, particleCurve.GetKeyCount());
+    EXPECT_EQ(1, copy.GetKeyCount());
+    EXPECT_EQ(2.0f, copy.Evaluate(0.0f));
+
+    // Assignment keeps the target's label and takes the keys and wrap modes.
+    clipCurve = particleCurve;
+    EXPECT_EQ(kMemAnimation, clipCurve.GetKeysLabel());
+    EXPECT_EQ(2, clipCurve.GetKeyCount());
+    EXPECT_EQ(1.0f, clipCurve.Evaluate(0.0f));
+}

@@ -214,8 +214,14 @@ TEST_F(PreloadManagerTest, RefusedActivationHoldsAtNinetyPercentUntilAllowed)
     EXPECT_TRUE(queue->IsBusy());
 
     level.SetAllowSceneActivation(true);
-    ASSERT_TRUE(StepUntil([&] { return !queue->IsBusy(); }));
-    queue->UpdatePreloadingStep(false);
+    // Its completion is dispatched from the finished list, which the loading thread fills as it
+    // leaves the operation: from then on the queue is idle, not a moment later.
+    const auto completed = [&] {
+        const std::vector<std::string> entries = journal.Entries();
+        return std::find(entries.begin(), entries.end(), "level completed") != entries.end();
+    };
+    ASSERT_TRUE(StepUntil(completed));
+    EXPECT_FALSE(queue->IsBusy());
     EXPECT_TRUE(level.IsDone());
     EXPECT_FLOAT_EQ(level.GetProgress(), 1.0f);
     EXPECT_EQ(journal.Entries(),

@@ -1,0 +1,57 @@
+#pragma once
+// A colour particle parameter: a colour, a gradient, a random blend of two colours or of two
+// gradients. The random factor is a byte, so blends stay in integer arithmetic.
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
+
+enum MinMaxGradientState
+{
+    kMMGColor = 0,
+    kMMGGradient = 1,
+    kMMGRandomBetweenTwoColors = 2,
+    kMMGRandomBetweenTwoGradients = 3
+};
+
+class MinMaxGradient
+{
+public:
+    MinMaxGradient();
+
+    ColorRGBA32 Evaluate(float t, uint32_t randomByte) const;
+    // The packed tables of maxGradient, and of minGradient in the two-gradient mode.
+    void Build(PackedGradient& maxTable, PackedGradient& minTable) const;
+
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    Gradient maxGradient;
+    Gradient minGradient;
+    ColorRGBA32 minColor;
+    ColorRGBA32 maxColor;
+    int16_t minMaxState;
+};
+
+// Each channel a + (((b - a) * f) >> 8), with an arithmetic shift.
+ColorRGBA32 LerpColorByte(const ColorRGBA32& a, const ColorRGBA32& b, uint32_t f);
+
+template <class TransferFunction>
+void MinMaxGradient::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(maxGradient, "maxGradient");
+    transfer.Transfer(minGradient, "minGradient");
+    GradientDetail::PackedColorField minField{GradientDetail::Pack(minColor)};
+    GradientDetail::PackedColorField maxField{GradientDetail::Pack(maxColor)};
+    transfer.Transfer(minField, "minColor");
+    transfer.Transfer(maxField, "maxColor");
+    if constexpr (TransferFunction::IsReading())
+    {
+        minColor = GradientDetail::Unpack(minField.rgba);
+        maxColor = GradientDetail::Unpack(maxField.rgba);
+    }
+    transfer.Transfer(minMaxState, "minMaxState");
+    transfer.Align();
+}

@@ -1,0 +1,479 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+IMPLEMENT_OBJECT_CLASS(ParticleSystem)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+namespace
+{
+// Without a time manager (tools, tests of the stored form) the engine's default fixed step.
+const float kDefaultFixedStep = 0.02f;
+
+float FixedStep()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
+}
+
+double CurrentTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+std::vector<ParticleSystem*>& UpdateList()
+{
+    static std::vector<ParticleSystem*> systems = [] {
+        std::vector<ParticleSystem*> list;
+        list.reserve(32);
+        return list;
+    }();
+    return systems;
+}
+
+void HandleMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().RebuildMeshCache();
+}
+
+void HandleMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().ClearMesh();
+}
+}  // namespace
+
+void ParticleSystemUpdateList::Add(ParticleSystem& system)
+{
+    if (system.m_UpdateListIndex >= 0)
+        return;
+    system.m_UpdateListIndex = int32_t(UpdateList().size());
+    UpdateList().push_back(&system);
+}
+
+void ParticleSystemUpdateList::Remove(ParticleSystem& system)
+{
+    const int32_t index = system.m_UpdateListIndex;
+    if (index < 0)
+        return;
+    std::vector<ParticleSystem*>& list = UpdateList();
+    list[size_t(index)] = list.back();
+    list[size_t(index)]->m_UpdateListIndex = index;
+    list.pop_back();
+    system.m_UpdateListIndex = -1;
+}
+
+int ParticleSystemUpdateList::GetCount()
+{
+    return int(UpdateList().size());
+}
+
+ParticleSystem* ParticleSystemUpdateList::GetAt(int index)
+{
+    return UpdateList()[size_t(index)];
+}
+
+ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_Settings(new ParticleSystemSettings()), m_Runtime(new ParticleSystemRuntime()),
+      m_SizeModule(new SizeModule()), m_RotationModule(new RotationModule()), m_ColorModule(new ColorModule()),
+      m_UVModule(new UVModule()), m_VelocityModule(new VelocityModule()), m_ForceModule(new ForceModule()),
+      m_ExternalForcesModule(new ExternalForcesModule()), m_ClampVelocityModule(new ClampVelocityModule()),
+      m_SizeBySpeedModule(new SizeBySpeedModule()), m_RotationBySpeedModule(new RotationBySpeedModule()),
+      m_ColorBySpeedModule(new ColorBySpeedModule()), m_CollisionModule(new CollisionModule()), m_SubModule(new SubModule()),
+      m_FrameDt(1.0f), m_CollisionQuality(0), m_WorldCollisionInterval(0), m_WorldCollisionCountdown(0), m_RaycastBudget(0),
+      m_UpdateListIndex(-1)
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    // A system destroyed while listed would leave a dangling entry for the next frame.
+    RemoveFromUpdateList();
+    delete m_Runtime;
+    delete m_Settings;
+    delete m_SubModule;
+    delete m_CollisionModule;
+    delete m_ColorBySpeedModule;
+    delete m_RotationBySpeedModule;
+    delete m_SizeBySpeedModule;
+    delete m_ClampVelocityModule;
+    delete m_ExternalForcesModule;
+    delete m_ForceModule;
+    delete m_VelocityModule;
+    delete m_UVModule;
+    delete m_ColorModule;
+    delete m_RotationModule;
+    delete m_SizeModule;
+}
+
+void ParticleSystem::RegisterCallbacks()
+{
+    RegisterClassCallbacks(kClassID, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr, nullptr);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    // Each with the parameter its message declares.
+    RegisterMessageCallback(kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted, kOnDidModifyMeshDelete.parameterClassID);
+    RegisterMessageCallback(kClassID, kOnDidModifyMesh, &HandleMeshModified, kOnDidModifyMesh.parameterClassID);
+}
+
+void ParticleSystem::CheckModulesConsistency()
+{
+    m_Settings->CheckConsistency();
+    m_InitialModule.CheckConsistency();
+    m_ShapeModule.CheckConsistency();
+    m_EmissionModule.CheckConsistency();
+    m_UVModule->CheckConsistency();
+    m_ClampVelocityModule->CheckConsistency();
+    m_SizeBySpeedModule->CheckConsistency();
+    m_RotationBySpeedModule->CheckConsistency();
+    m_ColorBySpeedModule->CheckConsistency();
+    m_CollisionModule->CheckConsistency();
+}
+
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    CheckModulesConsistency();
+}
+
+bool ParticleSystem::ComputeSupportsProcedural() const
+{
+    if (!m_Settings->moveWithTransform)
+        return false;
+    const int16_t lifetimeState = m_InitialModule.startLifetime.GetState();
+    if (lifetimeState != kMMCScalar && lifetimeState != kMMCCurve)
+        return false;
+    if (m_EmissionModule.m_Type == 1)
+        return false;
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
+        m_CollisionModule->GetEnabled() || m_SubModule->GetEnabled())
+        return false;
+    if (m_RotationModule->GetEnabled() && !m_RotationModule->curve.IsPolynomialCapable())
+        return false;
+    if (m_VelocityModule->GetEnabled() &&
+        !(m_VelocityModule->x.IsPolynomialCapable() && m_VelocityModule->y.IsPolynomialCapable() && m_VelocityModule->z.IsPolynomialCapable()))
+        return false;
+    if (m_ForceModule->GetEnabled() &&
+        (m_ForceModule->randomizePerFrame ||
+         !(m_ForceModule->x.IsPolynomialCapable() && m_ForceModule->y.IsPolynomialCapable() && m_ForceModule->z.IsPolynomialCapable())))
+        return false;
+    return true;
+}
+
+void ParticleSystem::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    m_InitialModule.Reseed(*m_Settings);
+    m_ShapeModule.Reseed(*m_Settings);
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (awakeMode != 0 && gameObject != nullptr && gameObject->IsActive())
+    {
+        if (Transform* transform = gameObject->GetTransformPtr())
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            transform->GetPositionAndRotation(position, rotation);
+            m_Runtime->localToWorld.SetTR(position, rotation);
+            m_Runtime->worldToLocal.SetTRInverse(position, rotation);
+        }
+        m_Runtime->maxSize = 0.0f;
+        m_Runtime->proceduralInvalid = false;
+        if (IsInPlayMode() && m_Settings->playOnAwake && awakeMode != 16)
+            Play(true);
+    }
+    if (m_Store.GetParticleCount() > 0 || m_Runtime->playing)
+        AddToUpdateList();
+}
+
+void ParticleSystem::ResetFromSurroundings()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->FindComponentDerived(kRendererClassID) != nullptr)
+        return;
+    std::string error;
+    AddComponentWithRequirements(*gameObject, kRendererClassID, nullptr, error);
+    // The renderer's first material is set to none by the renderer class itself once it exists;
+    // until then the addition fails and says why.
+    if (!error.empty())
+        LogMessage(error, 0, "", __LINE__, kLogModeLog);
+}
+
+void ParticleSystem::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    // The update jobs are synchronised here once the pipeline runs them.
+    RemoveFromUpdateList();
+}
+
+void ParticleSystem::AddToUpdateList()
+{
+    ParticleSystemUpdateList::Add(*this);
+}
+
+void ParticleSystem::RemoveFromUpdateList()
+{
+    ParticleSystemUpdateList::Remove(*this);
+}
+
+void ParticleSystem::AutoPrewarm()
+{
+    if (m_Settings->prewarm && m_Settings->looping)
+        Simulate(0.0f, true);
+}
+
+void ParticleSystem::Play(bool autoPrewarm)
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ParticleSystemRuntime& runtime = *m_Runtime;
+    if (runtime.driverOwned)
+        return;
+    runtime.stopEmitting = false;
+    runtime.playing = true;
+    if (runtime.needRestart)
+    {
+        if (m_Settings->prewarm)
+        {
+            if (autoPrewarm)
+                AutoPrewarm();
+        }
+        else
+            runtime.delayRemaining = m_Settings->startDelay;
+        runtime.playing = true;
+        runtime.time = 0.0f;
+        runtime.loopCount = 0;
+        runtime.proceduralInvalid = false;
+        runtime.accumulatedDt = 0.0f;
+        runtime.emissionState = EmissionState();
+    }
+    if (runtime.culled && CanCull())
+    {
+        Cull();
+        return;
+    }
+    AddToUpdateList();
+}
+
+void ParticleSystem::Stop()
+{
+    m_Runtime->needRestart = true;
+    m_Runtime->stopEmitting = true;
+}
+
+void ParticleSystem::Pause()
+{
+    m_Runtime->playing = false;
+    m_Runtime->needRestart = false;
+    RemoveFromUpdateList();
+}
+
+void ParticleSystem::Clear(bool updateBounds)
+{
+    m_Store.SetParticleCount(0);
+    m_StagingStore.SetParticleCount(0);
+    m_Runtime->emissionEvents.clear();
+    if (m_Runtime->stopEmitting)
+    {
+        m_Runtime->playing = false;
+        RemoveFromUpdateList();
+    }
+    if (updateBounds)
+    {
+        // The bounds of an empty system, and the post-update (sub-emitter queue, renderer bounds)
+        // of the update pipeline.
+        m_Runtime->boundsMin = m_Runtime->boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
+    }
+}
+
+bool ParticleSystem::IsAlive() const
+{
+    if (m_Runtime->playing || !m_Runtime->needRestart)
+        return true;
+    return m_Store.GetParticleCount() > 0 || m_StagingStore.GetParticleCount() > 0;
+}
+
+void ParticleSystem::FinishStoppedPlayback()
+{
+    if (m_Runtime->stopEmitting && m_Store.GetParticleCount() == 0 && m_StagingStore.GetParticleCount() == 0)
+    {
+        m_Runtime->playing = false;
+        RemoveFromUpdateList();
+    }
+}
+
+void ParticleSystem::Update(float dt, bool fixedStep, bool procedural, int32_t raycastBudget)
+{
+    m_UpdateRecords.push_back(UpdateRecord{dt, fixedStep, procedural, raycastBudget});
+}
+
+void ParticleSystem::Simulate(float t, bool restart)
+{
+    ParticleSystemRuntime& runtime = *m_Runtime;
+    if (restart)
+    {
+        m_InitialModule.Reseed(*m_Settings);
+        m_ShapeModule.Reseed(*m_Settings);
+        runtime.needRestart = true;
+        runtime.stopEmitting = true;
+        Clear(true);
+        Play(false);
+        if (runtime.delayRemaining > 0.0f)
+        {
+            const float delay = runtime.delayRemaining;
+            runtime.delayRemaining = std::max(0.0f, delay - t);
+            t = delay > t ? 0.0f : t - delay;
+        }
+        float window = 0.0f;
+        if (!ComputeSimulationStart(t, window))
+        {
+            runtime.needRestart = true;
+            runtime.stopEmitting = true;
+            Clear(true);
+            return;
+        }
+        Update(window, true, CanCull(), 0);
+    }
+    else
+    {
+        runtime.playing = true;
+        Update(t, true, false, 0);
+    }
+    runtime.playing = false;
+    runtime.needRestart = false;
+    RemoveFromUpdateList();
+}
+
+float ParticleSystem::GetMaxStartLifetime() const
+{
+    return m_InitialModule.startLifetime.GetMinMax().second;
+}
+
+bool ParticleSystem::ComputeSimulationStart(float t, float& window)
+{
+    const float step = FixedStep();
+    const float maxLife = GetMaxStartLifetime();
+    const float d = m_Settings->lengthInSec;
+    if (!m_Settings->looping && maxLife + d < t)
+        return false;
+    float life = maxLife;
+    if (m_SubModule->GetEnabled())
+        life = std::max(maxLife, GetMaxSubEmitterLifetime(maxLife));
+    const float m = std::fmod(t, step);
+    float w = life + m;
+    float start = t - life - m;
+    float span;
+    if (m_Settings->prewarm)
+    {
+        span = std::fabs(start);
+        // Whole cycles at a time, so that even a far negative start ends within one cycle.
+        if (start < 0.0f)
+            start += std::ceil(-start / d) * d;
+        while (start < 0.0f)
+            start += d;
+    }
+    else
+    {
+        start = span = std::max(0.0f, start);
+        w = std::min(w, t);
+    }
+    m_Runtime->time = std::fmod(start, d);
+    const float end = span + start;
+    if (!(start + step > start) || !(end + step > end))
+    {
+        LogMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", 0, "",
+                   __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    // Priming the emission phase over [start, end) comes with the emission count calculation.
+    window = w;
+    return true;
+}
+
+float ParticleSystem::GetMaxSubEmitterLifetime(float parentLife)
+{
+    std::vector<ParticleSystem*> path(1, this);
+    return GetMaxSubEmitterLifetime(parentLife, path);
+}
+
+float ParticleSystem::GetMaxSubEmitterLifetime(float parentLife, std::vector<ParticleSystem*>& path)
+{
+    float best = 0.0f;
+    for (PPtr<ParticleSystem>& slot : m_SubModule->subEmitters)
+    {
+        ParticleSystem* child = slot.Deref();
+        // A system already on the path would make a cycle (A -> B -> A) without end.
+        if (child == nullptr || std::find(path.begin(), path.end(), child) != path.end())
+            continue;
+        const float L = parentLife + child->GetMaxStartLifetime();
+        path.push_back(child);
+        best = std::max({best, L, child->GetMaxSubEmitterLifetime(L, path)});
+        path.pop_back();
+    }
+    return best;
+}
+
+bool ParticleSystem::CanCull()
+{
+    // The stretched render mode of the system's renderer comes with that renderer; a game object
+    // without one counts as not stretched.
+    return m_Runtime->supportsProcedural && !m_Runtime->proceduralInvalid;
+}
+
+void ParticleSystem::CheckCull()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    // Only a renderer registered in the scene culls its system; the check of its scene index
+    // comes with the renderer class.
+    if (gameObject == nullptr || gameObject->FindComponentDerived(kRendererClassID) == nullptr)
+        return;
+    if (!m_Runtime->culled && CanCull())
+        Cull();
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsInPlayMode())
+        return;
+    m_Runtime->culled = true;
+    Clear(false);
+    m_Runtime->culledAtTime = CurrentTime();
+    RemoveFromUpdateList();
+}
+
+void ParticleSystem::Uncull()
+{
+    ParticleSystemRuntime& runtime = *m_Runtime;
+    if (!runtime.culled)
+        return;
+    runtime.culled = false;
+    if (runtime.stopEmitting || !runtime.playing || !IsInPlayMode())
+        return;
+    if (CanCull())
+    {
+        const double elapsed = (CurrentTime() - runtime.culledAtTime) + (double(runtime.loopCount) * m_Settings->lengthInSec + runtime.time);
+        Simulate(float(elapsed), true);
+        Play(false);
+    }
+    else
+    {
+        // The system can no longer be fast-forwarded (scripts changed it while culled), but it is
+        // visible and playing: it rejoins the update where it stands rather than stay frozen.
+        Play(false);
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The particle module's one entry: the particle system class (198) with its mesh messages.
+// It has no internal calls of its own yet, so it keeps no Scripting/ folder.
+void InitializeParticlesModule();
+// Installs the engine class record of the particle system.
+void RegisterParticleClasses();

@@ -1,0 +1,8 @@
+#include "Runtime/Particles/SizeModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ParticleModuleDetail;
+
+SizeModule::SizeModule() : ParticleSystemModule(false) {}

@@ -1,0 +1,8 @@
+#include "Runtime/Particles/SubModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ParticleModuleDetail;
+
+SubModule::SubModule() : ParticleSystemModule(false) {}
