@@ -121,14 +121,14 @@ TEST_F(KeyboardEventBindingsTest, EventTypesReadThroughTheGUIState)
     for (const Case& c : cases)
     {
         state.enabled = c.enabled;
-        state.hotControl = c.hot;
+        state.eternal->hotControl = c.hot;
         state.keyboardControl = c.keyboard;
-        state.clipEnabled = c.clip;
+        state.clipState.clipEnabled = c.clip ? -1 : 0;
         EXPECT_EQ(c.seen, Call("Events", "Filtered", "0,1,3,4,6,7,8,9,12")) << c.what;
     }
     state.enabled = 1;
-    state.hotControl = state.keyboardControl = 0;
-    state.clipEnabled = false;
+    state.eternal->hotControl = state.keyboardControl = 0;
+    state.clipState.clipEnabled = 0;
 }
 
 TEST_F(KeyboardEventBindingsTest, TheCurrentEventIsTheGUIStatesRecord)
