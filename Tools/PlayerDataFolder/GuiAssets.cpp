@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -32,42 +33,10 @@ constexpr int32_t kLightThemeInstanceID = 0x7F470002;
 constexpr int kColorWheelSize = 128;
 constexpr int kLightThemeSize = 64;
 
-// A Texture2D's stored bytes, in the order of the texture's transfer: RGBA32, no mipmaps,
-// bilinear, clamped.
+// A square RGBA32 texture's stored bytes.
 std::vector<uint8_t> TextureBytes(const std::string& name, int size, bool readable, const std::vector<uint8_t>& pixels)
 {
-    std::vector<uint8_t> bytes;
-    auto int32 = [&bytes](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    };
-    auto align = [&bytes]() {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    };
-    int32(int32_t(name.size()));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    align();
-    int32(size);                      // m_Width
-    int32(size);                      // m_Height
-    int32(int32_t(pixels.size()));    // m_CompleteImageSize
-    int32(4);                         // m_TextureFormat: RGBA32
-    bytes.push_back(0);               // m_MipMap
-    bytes.push_back(readable ? 1 : 0); // m_IsReadable
-    bytes.push_back(readable ? 1 : 0); // m_ReadAllowed
-    align();
-    int32(1); // m_ImageCount
-    int32(2); // m_TextureDimension: 2D
-    int32(1); // m_FilterMode: bilinear
-    int32(1); // m_Aniso
-    int32(0); // m_MipBias, 0.0f
-    int32(1); // m_WrapMode: clamp
-    int32(0); // m_LightmapFormat
-    int32(0); // m_ColorSpace
-    int32(int32_t(pixels.size()));
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    align();
-    return bytes;
+    return StoredTexture2DBytes(name, size, size, kStoredTextureRGBA32, readable, pixels);
 }
 
 // A pale background that darkens slightly towards the bottom.

@@ -33,6 +33,7 @@
 #include "Tools/PlayerDataFolder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
+#include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cmath>
@@ -123,41 +124,10 @@ bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& ma
 
 // The default spot-light cookie "Soft.psd": a 32 x 32 alpha texture, opaque in a disc at the centre
 // that fades to nothing well inside the border, so that a clamped lookup outside the cone is dark.
-// It is written as the stored bytes of a Texture2D, because the texture class needs a graphics
-// device to be made and this program has none; the field order is that of the texture's transfer.
 std::vector<uint8_t> SoftSpotCookieBytes()
 {
     const int size = 32;
-    std::vector<uint8_t> bytes;
-    auto int32 = [&bytes](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    };
-    auto align = [&bytes]() {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    };
-    const std::string name = "Soft";
-    int32(int32_t(name.size()));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    align();
-    int32(size);        // m_Width
-    int32(size);        // m_Height
-    int32(size * size); // m_CompleteImageSize
-    int32(1);           // m_TextureFormat: Alpha8
-    bytes.push_back(0); // m_MipMap
-    bytes.push_back(0); // m_IsReadable
-    bytes.push_back(0); // m_ReadAllowed
-    align();
-    int32(1); // m_ImageCount
-    int32(2); // m_TextureDimension: 2D
-    int32(1); // m_FilterMode: bilinear
-    int32(1); // m_Aniso
-    int32(0); // m_MipBias, 0.0f
-    int32(1); // m_WrapMode: clamp
-    int32(0); // m_LightmapFormat
-    int32(0); // m_ColorSpace
-    int32(size * size);
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
@@ -167,10 +137,9 @@ std::vector<uint8_t> SoftSpotCookieBytes()
             // Full up to a third of the radius, then a smooth fall to zero at 0.9.
             float t = (0.9f - r) / (0.9f - 0.33f);
             t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-            bytes.push_back(uint8_t(t * t * (3.0f - 2.0f * t) * 255.0f + 0.5f));
+            pixels.push_back(uint8_t(t * t * (3.0f - 2.0f * t) * 255.0f + 0.5f));
         }
-    align();
-    return bytes;
+    return StoredTexture2DBytes("Soft", size, size, kStoredTextureAlpha8, false, pixels);
 }
 }
 

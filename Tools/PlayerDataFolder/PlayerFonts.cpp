@@ -12,6 +12,7 @@
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
+#include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -49,44 +50,11 @@ constexpr int kFontTextureClassID = 28;
 // is no object of this program, only bytes in the file.
 constexpr int32_t kArialFontTextureInstanceID = 0x7F460001;
 
-// The font's empty start texture: Alpha8 of the size a dynamic font starts with, in the field
-// order of the texture's transfer. Written as bytes because the texture class needs a graphics
-// device to be made and this program has none.
+// The font's empty start texture: Alpha8 of the size a dynamic font starts with, readable, so a
+// font that draws its glyphs into the pixels rather than onto the device keeps them.
 std::vector<uint8_t> EmptyFontTextureBytes(const std::string& name, int width, int height)
 {
-    std::vector<uint8_t> bytes;
-    auto int32 = [&bytes](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    };
-    auto align = [&bytes]() {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    };
-    int32(int32_t(name.size()));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    align();
-    int32(width);          // m_Width
-    int32(height);         // m_Height
-    int32(width * height); // m_CompleteImageSize
-    int32(1);              // m_TextureFormat: Alpha8
-    bytes.push_back(0);    // m_MipMap
-    // Readable: a font that draws its glyphs into the pixels rather than onto the device keeps them.
-    bytes.push_back(1);    // m_IsReadable
-    bytes.push_back(1);    // m_ReadAllowed
-    align();
-    int32(1); // m_ImageCount
-    int32(2); // m_TextureDimension: 2D
-    int32(1); // m_FilterMode: bilinear
-    int32(1); // m_Aniso
-    int32(0); // m_MipBias, 0.0f
-    int32(1); // m_WrapMode: clamp
-    int32(0); // m_LightmapFormat
-    int32(0); // m_ColorSpace
-    int32(width * height);
-    bytes.resize(bytes.size() + size_t(width) * size_t(height), 0);
-    align();
-    return bytes;
+    return StoredTexture2DBytes(name, width, height, kStoredTextureAlpha8, true, std::vector<uint8_t>(size_t(width) * size_t(height), 0));
 }
 
 std::vector<char> ReadWhole(const std::string& path)
