@@ -284,6 +284,42 @@ Light& MakeLight(const char* name, int type, const Vector3f& position, const Qua
     return *light;
 }
 
+const Vector3f kSpotCentres[2] = {Vector3f(-2.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f)};
+
+std::array<Light*, 2> MakeTwoSpotsLookingDown(float intensity)
+{
+    const float down = 1.5707964f;
+    const Quaternionf pointingDown(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f));
+    std::array<Light*, 2> spots{};
+    for (int i = 0; i < 2; ++i)
+    {
+        Light& spot = MakeLight(i == 0 ? "with cookie" : "without cookie", kLightSpot, kSpotCentres[i] + Vector3f(0.0f, 3.0f, 0.0f),
+                                pointingDown);
+        spot.SetRenderMode(kLightRenderImportant);
+        spot.SetRange(6.0f);
+        spot.SetSpotAngle(60.0f);
+        spot.SetIntensity(intensity);
+        spots[size_t(i)] = &spot;
+    }
+    return spots;
+}
+
+Texture2D* NewHalfCookie()
+{
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    cookie->ResetToDefaults();
+    if (!cookie->InitTexture(4, 4, kTexFormatRGBA32, 0))
+        return nullptr;
+    std::vector<ColorRGBA32> texels(16);
+    for (int i = 0; i < 16; ++i)
+        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
+    cookie->SetPixels32(0, texels.data(), 16);
+    cookie->SetFilterMode(0);
+    cookie->SetWrapMode(1);
+    cookie->Apply(false, false);
+    return cookie;
+}
+
 bool ScopeLogged(const std::string& text)
 {
     for (const std::string& line : ScopeLog())

@@ -4,6 +4,7 @@
 // device installed and log messages collected; torn down with every object left behind.
 // A camera's game object can carry a CameraScript, which records the camera messages it gets.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 class Light;
 class Mesh;
+class Texture2D;
 
 class CameraScript : public Varav::Component
 {
@@ -81,6 +83,13 @@ CameraScript& ScriptOf(Camera& camera);
 // An enabled light of that type on an active game object at the pose (it looks down its +z).
 Light& MakeLight(const char* name, int type, const Vector3f& position = Vector3f(0, 0, 0),
                  const Quaternionf& rotation = Quaternionf::identity());
+// Two important spot lights pointing straight down from 3 units above kSpotCentres, range 6,
+// 60 degrees, of that intensity: "with cookie" first, then "without cookie"; neither has a cookie
+// yet. With the 4 x 4 cookie of NewHalfCookie (its left half dark, point-sampled and clamped) on
+// the first, a cookie that leaks into the second shows as a dark half in its lit area.
+extern const Vector3f kSpotCentres[2];
+std::array<Light*, 2> MakeTwoSpotsLookingDown(float intensity);
+Texture2D* NewHalfCookie();
 // Log messages since the scope was made.
 std::vector<std::string>& ScopeLog();
 bool ScopeLogged(const std::string& text);

@@ -449,30 +449,10 @@ TEST_F(ForwardPixels, ASpotWithoutACookieShowsNoTraceOfTheCookieOfTheSpotBeforeI
     renderer.ResizeMaterialList(1);
     renderer.SetMaterial(material->GetInstanceID(), 0);
 
-    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    cookie->ResetToDefaults();
-    ASSERT_TRUE(cookie->InitTexture(4, 4, kTexFormatRGBA32, 0));
-    std::vector<ColorRGBA32> texels(16);
-    for (int i = 0; i < 16; ++i)
-        texels[size_t(i)] = ColorRGBA32(255, 255, 255, i % 4 >= 2 ? 255 : 0);
-    cookie->SetPixels32(0, texels.data(), 16);
-    cookie->SetFilterMode(0);
-    cookie->SetWrapMode(1);
-    cookie->Apply(false, false);
-
-    const float down = 1.5707964f;
-    const Quaternionf pointingDown(std::sin(down * 0.5f), 0, 0, std::cos(down * 0.5f));
-    const Vector3f centres[2] = {Vector3f(-2.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f)};
-    Light* spots[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        Light& spot = MakeLight(i == 0 ? "with cookie" : "without cookie", kLightSpot, centres[i] + Vector3f(0.0f, 3.0f, 0.0f), pointingDown);
-        spot.SetRenderMode(kLightRenderImportant);
-        spot.SetRange(6.0f);
-        spot.SetSpotAngle(60.0f);
-        spot.SetIntensity(0.6f);
-        spots[i] = &spot;
-    }
+    Texture2D* cookie = NewHalfCookie();
+    ASSERT_NE(nullptr, cookie);
+    const std::array<Light*, 2> spots = MakeTwoSpotsLookingDown(0.6f);
+    const Vector3f* centres = kSpotCentres;
     spots[0]->SetCookie(cookie);
     ASSERT_EQ(nullptr, spots[1]->GetCookie());
 
