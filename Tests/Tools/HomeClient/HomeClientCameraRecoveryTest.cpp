@@ -10,15 +10,25 @@ namespace home_client_camera_recovery
 using namespace homeclient;
 
 constexpr int kScreenHeight = 480;
-// Enough wall time on a loaded machine for login, download and plan, the oversize part, the
-// stall's read timeout (10 s) and both restarts, with the good stream's frames after them.
-constexpr int kFrames = 1500;
+// The stall is the camera's last fault: the script holds at a frame of its own until the client
+// has given the stalled connection up, however long login, download, plan, the oversize part and
+// the read timeout took on the machine, and then runs on while the restart timer (about a second)
+// opens the good stream and its pictures come.
+constexpr const char* kStalledLog = "the camera sent nothing for the read timeout";
+constexpr int kHoldFrame = 300;
+constexpr int kFramesAfterStall = 600;
+constexpr int kFrames = kHoldFrame + kFramesAfterStall;
 
 std::string InputScript()
 {
     std::ostringstream out;
     for (int frame = 0; frame < kFrames; ++frame)
+    {
         out << "tick " << frame / 60.0 << "\n";
+        if (frame == kHoldFrame)
+            out << "wait " << kStalledLog << "\n";
+    }
+    out << "quit\n";
     return out.str();
 }
 
@@ -47,7 +57,8 @@ protected:
     {
         RunOptions options;
         options.input = InputScript();
-        options.frames = kFrames;
+        // Only a camera that never stalls lets the run go on this long.
+        options.frames = kFrames + kPlanWaitFrames;
         // After the two bad connections, the demo's own stream: a frame every 100 ms for good.
         options.simulatorArguments = {"--camera-stream", "faults=oversize,stall-mid-frame&frames=100000&interval=100"};
         // The camera stands at the hall's entrance: a cell command brings the hall on screen.
