@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Text/Font.h"
 
 namespace
@@ -66,6 +67,11 @@ void GUIStyle::SetDefaultFont(Font* font)
 }
 
 int32_t GUIStyle::GetDefaultFontInstanceID() { return gDefaultFont; }
+
+void GUIStyle::SetDefaultFontAfterGraphicsStart()
+{
+    GetPlayerServices().setDefaultGUIFont = [] { GUIStyle::SetDefaultFont(nullptr); };
+}
 
 Vector2f GetGUIAlignmentFactors(int alignment)
 {

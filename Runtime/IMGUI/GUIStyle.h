@@ -85,6 +85,8 @@ struct GUIStyle
     // With a font, that font becomes every style's default; with null, the built-in font (or none).
     static void SetDefaultFont(Font* font);
     static int32_t GetDefaultFontInstanceID();
+    // Has the player set the built-in font as the default once graphics initialisation succeeded.
+    static void SetDefaultFontAfterGraphicsStart();
 
     std::string m_Name;
     GUIStyleState m_States[kGUIStyleStateCount];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Player/Player.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Runtime/Text/TextFixture.h"
 
@@ -153,4 +154,17 @@ TEST_F(GUIStyleTest, AStyleWhoseFontIsGoneUsesTheDefaultFont)
     EXPECT_EQ(nullptr, style.GetCurrentFont());
     EXPECT_EQ(0.0f, style.GetLineHeight());
     EXPECT_EQ(2, CountLogged("Couldn't load default font or font material!"));
+}
+
+TEST_F(GUIStyleTest, ThePlayerSetsTheBuiltinFontAsDefaultAfterGraphicsStart)
+{
+    Font* builtin = NewStaticFont();
+    SetBuiltinFontForTests(builtin);
+    PlayerServices& services = GetPlayerServices();
+    void (*previous)() = services.setDefaultGUIFont;
+    GUIStyle::SetDefaultFontAfterGraphicsStart();
+    ASSERT_NE(nullptr, services.setDefaultGUIFont);
+    services.setDefaultGUIFont();
+    EXPECT_EQ(builtin->GetInstanceID(), GUIStyle::GetDefaultFontInstanceID());
+    services.setDefaultGUIFont = previous;
 }
