@@ -34,7 +34,7 @@ struct BuiltinRandomState
     }
 };
 
-typedef void (*FillTexel)(uint8_t* texel, int x, int y, int width, int height, void* user);
+typedef BuiltinTexelFill FillTexel;
 
 template <class T>
 T* MakeHidden()
@@ -47,7 +47,9 @@ T* MakeHidden()
 
 void FillConstant(uint8_t* texel, int, int, int, int, void* user);
 
-int32_t CreateBuiltinTexture(int width, int height, TextureFormat format, FillTexel fill, void* user, bool mipMaps, int wrap = 0)
+} // namespace
+
+int32_t CreateBuiltinTexture(int width, int height, TextureFormat format, BuiltinTexelFill fill, void* user, bool mipMaps, int wrap)
 {
     Texture2D* texture = MakeHidden<Texture2D>();
     if (!texture->InitTexture(width, height, format, mipMaps ? Texture2D::kInitMipMaps : 0, 1, 0))
@@ -70,6 +72,8 @@ int32_t CreateBuiltinTexture(int width, int height, TextureFormat format, FillTe
     return texture->GetInstanceID();
 }
 
+namespace
+{
 void FillConstant(uint8_t* texel, int, int, int, int, void* user)
 {
     std::memcpy(texel, user, 4);

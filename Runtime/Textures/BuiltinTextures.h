@@ -4,7 +4,19 @@
 // that an empty material slot samples, the light attenuation ramp, the halo, the random-rotation
 // texture and the LOD dither masks. They live for the rest of the run.
 
+#include <cstdint>
+
+#include "Runtime/Graphics/TextureFormat.h"
+
 class Texture2D;
+
+// Writes the bytes of texel (x, y) of a width x height texture.
+typedef void (*BuiltinTexelFill)(uint8_t* texel, int x, int y, int width, int height, void* user);
+// A hidden texture (hide flags 13) of the size and format with one image, filled texel by texel
+// row by row from y = 0, then uploaded (with its mip maps rebuilt when asked); wrap is the wrap
+// mode. Answers its instance id, 0 when the texture cannot be made.
+int32_t CreateBuiltinTexture(int width, int height, TextureFormat format, BuiltinTexelFill fill, void* user, bool mipMaps,
+                             int wrap = 0);
 
 // Builds everything once (a second call returns at once), then binds the named ones.
 void CreateBuiltinTextures();

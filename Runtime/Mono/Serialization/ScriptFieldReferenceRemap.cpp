@@ -38,20 +38,24 @@ bool OnLoadingThread(const ReferenceRemapTransfer& transfer)
 
 int32_t InstanceIDOf(MonoObject* object) { return object ? GetInstanceIDOfManagedObject(object) : 0; }
 
-void VisitStyle(NativeGUIStyle& style, ReferenceRemapTransfer& transfer)
+void VisitReference(int32_t& instanceID, void* transfer)
 {
-    ForEachStyleReference(style, [&](int32_t& instanceID) { transfer.TransferPPtr(instanceID); });
+    static_cast<ReferenceRemapTransfer*>(transfer)->TransferPPtr(instanceID);
 }
 
 void VisitStyleWrapper(MonoObject* wrapper, ReferenceRemapTransfer& transfer)
 {
-    if (NativeGUIStyle* style = WrapperNativeValue<NativeGUIStyle>(wrapper))
+    const ScriptWrapperRecordOperations* records = GetScriptWrapperRecordOperations(kScriptWrapperGUIStyle);
+    if (records == nullptr)
+        return;
+    if (void* style = WrapperNativeValue<void>(wrapper))
     {
-        VisitStyle(*style, transfer);
+        records->visitReferences(style, &VisitReference, &transfer);
         return;
     }
-    NativeGUIStyle defaults;
-    VisitStyle(defaults, transfer);
+    void* defaults = records->make();
+    records->visitReferences(defaults, &VisitReference, &transfer);
+    records->free(defaults);
 }
 }  // namespace
 

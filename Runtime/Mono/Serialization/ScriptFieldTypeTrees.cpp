@@ -200,11 +200,9 @@ void WrapperNode(TypeTreeTransfer& t, ScriptWrapperKind kind, const char* name, 
         case kScriptWrapperGradient:
             TransferTypeTree(static_cast<const Gradient*>(nullptr), t);
             break;
-        case kScriptWrapperRectOffset:
-            TransferTypeTree(static_cast<const NativeRectOffset*>(nullptr), t);
-            break;
         default:
-            TransferTypeTree(static_cast<const NativeGUIStyle*>(nullptr), t);
+            if (const ScriptWrapperRecordOperations* records = GetScriptWrapperRecordOperations(kind))
+                records->typeTree(t);
             break;
     }
     t.EndField();

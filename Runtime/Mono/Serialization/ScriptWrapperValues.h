@@ -1,66 +1,21 @@
 #pragma once
-// The native values behind the engine's managed wrapper classes RectOffset and GUIStyle, as script
-// fields carry them, and the stream forms of all four wrapper values (curve, gradient, offset,
-// style). A wrapper object keeps the address of its native value in its first field.
+// The native values behind the engine's managed wrapper classes as script fields carry them, and
+// their stream forms. A wrapper object keeps the address of its native value in its first field.
+// Curves and gradients are core values; the records behind RectOffset and GUIStyle belong to the
+// GUI module above this one, which hands over their operations once at start-up.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
-#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Gradient.h"
-#include "Runtime/Core/Math/Vector2f.h"
 
 #include <mono/metadata/object.h>
 
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class TypeTreeTransfer;
-
-struct NativeRectOffset
-{
-    int32_t left = 0;
-    int32_t right = 0;
-    int32_t top = 0;
-    int32_t bottom = 0;
-};
-
-struct NativeGUIStyleState
-{
-    // Instance ID of the background texture.
-    int32_t background = 0;
-    ColorRGBAf textColor;
-};
-
-// Member order is the style's own; the stream has an order of its own (see the transfers).
-struct NativeGUIStyle
-{
-    enum
-    {
-        kStateCount = 8
-    };
-
-    std::string name;
-    NativeGUIStyleState states[kStateCount];
-    NativeRectOffset border;
-    NativeRectOffset margin;
-    NativeRectOffset padding;
-    NativeRectOffset overflow;
-    // Instance ID of the font.
-    int32_t font = 0;
-    int32_t alignment = 0;
-    uint8_t wordWrap = 0;
-    uint8_t richText = 0;
-    int32_t textClipping = 0;
-    int32_t imagePosition = 0;
-    Vector2f contentOffset = Vector2f(0.0f, 0.0f);
-    float fixedWidth = 0.0f;
-    float fixedHeight = 0.0f;
-    int32_t fontSize = 0;
-    int32_t fontStyle = 0;
-    uint8_t stretchWidth = 0;
-    uint8_t stretchHeight = 0;
-};
 
 enum ScriptWrapperKind
 {
@@ -89,22 +44,26 @@ void TransferRead(AnimationCurve& curve, BinaryReadTransfer& reader);
 void TransferWrite(const AnimationCurve& curve, BinaryWriteTransfer& writer);
 void TransferRead(Gradient& gradient, BinaryReadTransfer& reader);
 void TransferWrite(const Gradient& gradient, BinaryWriteTransfer& writer);
-void TransferRead(NativeRectOffset& offset, BinaryReadTransfer& reader);
-void TransferWrite(const NativeRectOffset& offset, BinaryWriteTransfer& writer);
-void TransferRead(NativeGUIStyle& style, BinaryReadTransfer& reader);
-void TransferWrite(const NativeGUIStyle& style, BinaryWriteTransfer& writer);
 
 // The nodes under a wrapper field's own node.
 void TransferTypeTree(const AnimationCurve*, TypeTreeTransfer& tree);
 void TransferTypeTree(const Gradient*, TypeTreeTransfer& tree);
-void TransferTypeTree(const NativeRectOffset*, TypeTreeTransfer& tree);
-void TransferTypeTree(const NativeGUIStyle*, TypeTreeTransfer& tree);
 
-// The nine object references of a style in visiting order: the eight backgrounds, then the font.
-template <class Visit>
-void ForEachStyleReference(NativeGUIStyle& style, Visit visit)
+// The operations on one record kind (RectOffset or GUIStyle), as its module provides them.
+struct ScriptWrapperRecordOperations
 {
-    for (NativeGUIStyleState& state : style.states)
-        visit(state.background);
-    visit(style.font);
-}
+    void* (*make)();
+    void (*free)(void* record);
+    void (*read)(void* record, BinaryReadTransfer& reader);
+    void (*write)(const void* record, BinaryWriteTransfer& writer);
+    // The nodes under the field's own node.
+    void (*typeTree)(TypeTreeTransfer& tree);
+    // Calls visit once per object reference of the record, in the stored order.
+    void (*visitReferences)(void* record, void (*visit)(int32_t& instanceID, void* user), void* user);
+    // The fewest stream bytes one record takes, to bound element counts read from a file.
+    size_t minimumBytes;
+};
+
+void RegisterScriptWrapperRecords(const ScriptWrapperRecordOperations& rectOffset, const ScriptWrapperRecordOperations& style);
+// Null for the curve and gradient kinds, and for a record kind nobody registered.
+const ScriptWrapperRecordOperations* GetScriptWrapperRecordOperations(ScriptWrapperKind kind);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperFieldTransfers.h"
 #include "Tests/Runtime/Mono/Serialization/ScriptFieldTestLists.h"
@@ -127,10 +128,10 @@ TEST(ScriptFieldReferenceRemap, AStyleVisitsItsEightBackgroundsThenItsFont)
 {
     MonoObject* holder = NewFixtureObject("StyleHolder");
     MonoObject* style = NewScriptWrapperObject(SerializationEngineClass("GUIStyle"));
-    NativeGUIStyle& s = *WrapperNativeValue<NativeGUIStyle>(style);
-    for (int i = 0; i < NativeGUIStyle::kStateCount; ++i)
-        s.states[i].background = 100 + 2 * i;
-    s.font = 200;
+    GUIStyle& s = *WrapperNativeValue<GUIStyle>(style);
+    for (int i = 0; i < kGUIStyleStateCount; ++i)
+        s.m_States[i].m_Background = 100 + 2 * i;
+    s.m_Font = 200;
     SetFieldObject(holder, "style", style);
     MonoArray* styles = mono_array_new(SerializationTestDomain(), SerializationEngineClass("GUIStyle"), 1);
     SetFieldObject(holder, "styles", reinterpret_cast<MonoObject*>(styles));
@@ -141,8 +142,8 @@ TEST(ScriptFieldReferenceRemap, AStyleVisitsItsEightBackgroundsThenItsFont)
     Visit("StyleHolder", holder, functor, true);
     // The field's style, then the null array slot as a default style (all zeros).
     EXPECT_EQ((std::vector<int32_t>{100, 102, 104, 106, 108, 110, 112, 114, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}), functor.ids());
-    EXPECT_EQ(300, s.font);
-    EXPECT_EQ(102, s.states[0].background);
+    EXPECT_EQ(300, s.m_Font);
+    EXPECT_EQ(102, s.m_States[0].m_Background);
     EXPECT_NE(nullptr, mono_array_get(styles, MonoObject*, 0));
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/IMGUI/GUIStyleTransfer.h"
 #include "Tests/Runtime/Mono/Serialization/ScriptFieldTestLists.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationTestEnvironment.h"
 
@@ -63,7 +64,7 @@ TEST(ScriptWrapperFields, NullWrapperFieldsWriteDefaultsStayNullAndReadBackAsNew
     MonoObject* holder = NewFixtureObject("WrapperHolder");
     const std::vector<uint8_t> bytes = WriteFields("WrapperHolder", holder);
     const std::vector<uint8_t> expected = Concat({Int32Bytes({0, 2, 2}), NativeBytes(Gradient()), Int32Bytes({0, 0, 0, 0}),
-                                                  NativeBytes(NativeGUIStyle()), Int32Bytes({0, 0})});
+                                                  NativeBytes(GUIStyle()), Int32Bytes({0, 0})});
     EXPECT_EQ(expected, bytes);
     EXPECT_EQ(68u, NativeBytes(Gradient()).size());
     for (const char* field : {"curve", "gradient", "offset", "style", "offsets", "styles"})
@@ -89,16 +90,16 @@ TEST(ScriptWrapperFields, ValuesRoundTripThroughTheirNativeForms)
     const Gradient::AlphaKey alphas[] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
     Native<Gradient>(gradient).SetKeys(colors, 3, alphas, 2);
     MonoObject* offset = NewWrapper("RectOffset");
-    Native<NativeRectOffset>(offset) = {1, -2, 3, 4};
+    Native<RectOffset>(offset) = {1, -2, 3, 4};
     MonoObject* style = NewWrapper("GUIStyle");
-    NativeGUIStyle& s = Native<NativeGUIStyle>(style);
-    s.name = "button";
-    s.fontSize = 14;
-    s.wordWrap = 1;
-    s.padding = {5, 6, 7, 8};
-    s.contentOffset = Vector2f(1.5f, -2.5f);
-    s.states[3].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
-    s.stretchHeight = 1;
+    GUIStyle& s = Native<GUIStyle>(style);
+    s.m_Name = "button";
+    s.m_FontSize = 14;
+    s.m_WordWrap = true;
+    s.m_Padding = {5, 6, 7, 8};
+    s.m_ContentOffset = Vector2f(1.5f, -2.5f);
+    s.m_States[3].m_TextColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    s.m_StretchHeight = true;
     SetFieldObject(holder, "curve", curve);
     SetFieldObject(holder, "gradient", gradient);
     SetFieldObject(holder, "offset", offset);
@@ -122,26 +123,26 @@ TEST(ScriptWrapperFields, ValuesRoundTripThroughTheirNativeForms)
     EXPECT_EQ(kInternalPingPong, c.GetPostInfinityInternal());
     const Gradient& g = Native<Gradient>(FieldObject(back, "gradient"));
     EXPECT_EQ(0, std::memcmp(&Native<Gradient>(gradient), &g, sizeof(Gradient)));
-    const NativeRectOffset& o = Native<NativeRectOffset>(FieldObject(back, "offset"));
-    EXPECT_EQ(-2, o.right);
-    EXPECT_EQ(4, o.bottom);
-    const NativeGUIStyle& r = Native<NativeGUIStyle>(reused);
-    EXPECT_EQ("button", r.name);
-    EXPECT_EQ(14, r.fontSize);
-    EXPECT_EQ(1, r.wordWrap);
-    EXPECT_EQ(7, r.padding.top);
-    EXPECT_EQ(-2.5f, r.contentOffset.y);
-    EXPECT_EQ(0.75f, r.states[3].textColor.b);
-    EXPECT_EQ(1, r.stretchHeight);
+    const RectOffset& o = Native<RectOffset>(FieldObject(back, "offset"));
+    EXPECT_EQ(-2, o.m_Right);
+    EXPECT_EQ(4, o.m_Bottom);
+    const GUIStyle& r = Native<GUIStyle>(reused);
+    EXPECT_EQ("button", r.m_Name);
+    EXPECT_EQ(14, r.m_FontSize);
+    EXPECT_TRUE(r.m_WordWrap);
+    EXPECT_EQ(7, r.m_Padding.m_Top);
+    EXPECT_EQ(-2.5f, r.m_ContentOffset.y);
+    EXPECT_EQ(0.75f, r.m_States[3].m_TextColor.b);
+    EXPECT_TRUE(r.m_StretchHeight);
     EXPECT_EQ(bytes, WriteFields("WrapperHolder", back));
 }
 
 TEST(ScriptWrapperFields, StyleStreamStartsWithItsNameAndPadsTheTwoFlags)
 {
-    NativeGUIStyle style;
-    style.name = "ab";
-    style.wordWrap = 1;
-    style.richText = 1;
+    GUIStyle style;
+    style.m_Name = "ab";
+    style.m_WordWrap = true;
+    style.m_RichText = true;
     const std::vector<uint8_t> bytes = NativeBytes(style);
     EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 'a', 'b', 0, 0}), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8));
     // Name 8, eight states of 24, four offsets of 16, font 8, three integers: the flags follow at 284.
@@ -155,12 +156,12 @@ TEST(ScriptWrapperFields, ArrayElementsThatAreNullAreWrittenAsDefaultsAndReadAsN
     MonoObject* holder = NewFixtureObject("WrapperHolder");
     MonoArray* offsets = mono_array_new(SerializationTestDomain(), SerializationEngineClass("RectOffset"), 2);
     MonoObject* first = NewWrapper("RectOffset");
-    Native<NativeRectOffset>(first) = {1, 2, 3, 4};
+    Native<RectOffset>(first) = {1, 2, 3, 4};
     mono_array_setref(offsets, 0, first);
     SetFieldObject(holder, "offsets", reinterpret_cast<MonoObject*>(offsets));
 
     const std::vector<uint8_t> bytes = WriteFields("WrapperHolder", holder);
-    const size_t at = 12 + 68 + 16 + NativeBytes(NativeGUIStyle()).size();
+    const size_t at = 12 + 68 + 16 + NativeBytes(GUIStyle()).size();
     ASSERT_EQ(at + 36 + 4, bytes.size());
     EXPECT_EQ(Int32Bytes({2, 1, 2, 3, 4, 0, 0, 0, 0}), std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + 36));
     EXPECT_EQ(nullptr, mono_array_get(offsets, MonoObject*, 1));
@@ -169,8 +170,8 @@ TEST(ScriptWrapperFields, ArrayElementsThatAreNullAreWrittenAsDefaultsAndReadAsN
     ReadFields("WrapperHolder", back, bytes);
     MonoArray* read = reinterpret_cast<MonoArray*>(FieldObject(back, "offsets"));
     ASSERT_EQ(2u, mono_array_length(read));
-    EXPECT_EQ(3, Native<NativeRectOffset>(mono_array_get(read, MonoObject*, 0)).top);
-    EXPECT_EQ(0, Native<NativeRectOffset>(mono_array_get(read, MonoObject*, 1)).left);
+    EXPECT_EQ(3, Native<RectOffset>(mono_array_get(read, MonoObject*, 0)).m_Top);
+    EXPECT_EQ(0, Native<RectOffset>(mono_array_get(read, MonoObject*, 1)).m_Left);
 }
 
 TEST(ScriptWrapperFields, TypeTreesOfWrapperFieldsAndArrays)

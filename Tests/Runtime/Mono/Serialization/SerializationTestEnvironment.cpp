@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ManagedClassTable.h"
@@ -34,6 +35,7 @@ public:
         ASSERT_NE(nullptr, engine);
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
         RegisterSerializedWrapperBindings();
+        RegisterGUIStyleScriptRecords();
         RegisterGradientBindings();
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();

@@ -52,6 +52,11 @@ const DrawCase kCases[] = {
     {"Internal-ErrorShader.shader", nullptr, {255, 0, 255}},
     {"Internal-BlitCopy.shader", nullptr, {64, 128, 192}},
     {"Internal-GUITexture.shader", nullptr, {32, 128, 48}},
+    // With no clip texture bound the clip samples the test texture, whose alpha is one.
+    {"Internal-GUITextureClip.shader", nullptr, {32, 128, 48}},
+    // The vertex colour with the texture's alpha.
+    {"Internal-GUITextureClipText.shader", nullptr, {128, 255, 64}},
+    {"Internal-GUITextureBlit.shader", nullptr, {32, 128, 48}},
     {"Font.shader", [](Varav::Material& m, GfxDevice&) { m.SetColor(MakePropertyName("_Color"), ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f)); }, {51, 153, 255}},
     {"Sprites-Default.shader", [](Varav::Material& m, GfxDevice&) { m.SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f)); },
      {32, 64, 48}},

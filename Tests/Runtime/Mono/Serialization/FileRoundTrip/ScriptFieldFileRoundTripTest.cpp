@@ -14,6 +14,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -65,6 +67,7 @@ protected:
     {
         ASSERT_TRUE(ScriptingRuntimeStarted());
         StartTestEngine();
+        RegisterGUIStyleScriptRecords();
         m_Folder = ScriptingTestRoot() + "/data";
         MakeScriptingCaseFolder(m_Folder, RealEngineWithScripts("VARAV_SCRIPT_FIELD_FILE_MANAGED_DIR"));
         CreateScriptingManagers();
@@ -151,13 +154,13 @@ TEST_F(ScriptFieldFileRoundTrip, EveryFieldKindComesBackFromTheFile)
     const Gradient::ColorKey colors[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
     const Gradient::AlphaKey alphas[] = {{1.0f, 0.0f}, {0.5f, 1.0f}};
     NativeOf<Gradient>(instance, "gradient").SetKeys(colors, 2, alphas, 2);
-    NativeOf<NativeRectOffset>(instance, "offset") = {1, 2, 3, 4};
-    NativeGUIStyle& style = NativeOf<NativeGUIStyle>(instance, "style");
-    style.name = "label";
-    style.fontSize = 12;
-    style.states[0].background = partner.GetInstanceID();
+    NativeOf<RectOffset>(instance, "offset") = {1, 2, 3, 4};
+    GUIStyle& style = NativeOf<GUIStyle>(instance, "style");
+    style.m_Name = "label";
+    style.m_FontSize = 12;
+    style.m_States[0].m_Background = partner.GetInstanceID();
     MonoArray* offsets = reinterpret_cast<MonoArray*>(Field(instance, "offsets"));
-    WrapperNativeValue<NativeRectOffset>(mono_array_get(offsets, MonoObject*, 0))->bottom = 8;
+    WrapperNativeValue<RectOffset>(mono_array_get(offsets, MonoObject*, 0))->m_Bottom = 8;
     const Gradient written = NativeOf<Gradient>(instance, "gradient");
 
     DataFolderWriter folder;
@@ -192,14 +195,14 @@ TEST_F(ScriptFieldFileRoundTrip, EveryFieldKindComesBackFromTheFile)
     ASSERT_EQ(2, curve.GetKeyCount());
     EXPECT_EQ(0.5f, curve.GetKey(1).inSlope);
     EXPECT_EQ(0, std::memcmp(&written, &NativeOf<Gradient>(back, "gradient"), sizeof(Gradient)));
-    EXPECT_EQ(3, NativeOf<NativeRectOffset>(back, "offset").top);
-    const NativeGUIStyle& readStyle = NativeOf<NativeGUIStyle>(back, "style");
-    EXPECT_EQ("label", readStyle.name);
-    EXPECT_EQ(12, readStyle.fontSize);
+    EXPECT_EQ(3, NativeOf<RectOffset>(back, "offset").m_Top);
+    const GUIStyle& readStyle = NativeOf<GUIStyle>(back, "style");
+    EXPECT_EQ("label", readStyle.m_Name);
+    EXPECT_EQ(12, readStyle.m_FontSize);
     // The style's texture reference is stored relative to the file and comes back as the partner's ID.
-    EXPECT_EQ(readPartner->GetInstanceID(), readStyle.states[0].background);
+    EXPECT_EQ(readPartner->GetInstanceID(), readStyle.m_States[0].m_Background);
     MonoArray* readOffsets = reinterpret_cast<MonoArray*>(Field(back, "offsets"));
     ASSERT_EQ(1u, mono_array_length(readOffsets));
-    EXPECT_EQ(8, WrapperNativeValue<NativeRectOffset>(mono_array_get(readOffsets, MonoObject*, 0))->bottom);
+    EXPECT_EQ(8, WrapperNativeValue<RectOffset>(mono_array_get(readOffsets, MonoObject*, 0))->m_Bottom);
 }
 }  // namespace
