@@ -551,3 +551,74 @@ TEST_F(ParticleJobsTest, TheModuleFillsTheFrameHooksAndRenderingSeesSettledSyste
         EXPECT_NEAR(0.1f, system->GetRuntime().time, 1e-5f);
     SetParticleSyncBeforeRender(nullptr);
 }
+
+TEST_F(ParticleInitialTest, ABatchParticlePastItsLifetimeIsSkippedForOneDraw)
+{
+    ParticleSystemSettings settings;
+    settings.randomSeed = 9;
+    ParticleSystemRuntime runtime;
+    InitialModule module;
+    module.Reseed(settings);
+    module.startLifetime.SetScalar(1.0f);
+    ParticleStore store;
+    // Spaced by 0.3 s from an age of 0.5: 0.5 and 0.8 live on, 1.1 and 1.4 are past their lifetime.
+    EmissionEvent event = {0.0f, 0.5f, 0.0f, 0.3f, 4, 4};
+    module.EmitBatch(settings, runtime, store, event);
+    ASSERT_EQ(2u, store.GetParticleCount());
+    EXPECT_FLOAT_EQ(0.5f, store.lifetime[0]);
+    EXPECT_FLOAT_EQ(0.2f, store.lifetime[1]);
+    EXPECT_EQ(1.0f, store.startLifetime[1]);
+    Rand expected(9);
+    for (int i = 0; i < 2 * 2 + 2; ++i)
+        expected.Get();
+    EXPECT_EQ(expected.w, module.random.w);
+}
+
+TEST_F(ParticleUpdateTest, ARecordedSubEmissionStartsItsTargetAndCatchesUp)
+{
+    GetParticleModuleSteps().rotation = &CountRotationStep;
+    ParticleSystem& target = MakeParticleSystem("target");
+    target.GetRotationModule().SetEnabled(true);
+    target.GetInitialModule().startLifetime.SetScalar(5.0f);
+    QueuedSubEmission record = {};
+    record.position = Vector3f(1.0f, 2.0f, 3.0f);
+    record.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    record.count = 3;
+    record.step = 0.02f;
+    record.time = 7.0f;
+    // Two whole fixed steps of 0.02 s waited in the queue.
+    record.age = 0.05f;
+    gSeams.rotationSteps = 0;
+    target.EmitFromRecord(record, false);
+    EXPECT_EQ(3u, target.GetStore().GetParticleCount());
+    EXPECT_TRUE(target.IsPlaying());
+    EXPECT_TRUE(target.GetRuntime().stopEmitting);
+    EXPECT_GE(target.GetUpdateListIndex(), 0);
+    // Three single-particle passes at birth, then two catch-up steps.
+    EXPECT_EQ(3 + 2, gSeams.rotationSteps);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(5.0f - 0.04f, target.GetStore().lifetime[i], 1e-5f);
+}
+
+TEST(ParticleModuleSpaceTest, TheMatrixBetweenModuleAndSimulationSpace)
+{
+    Matrix4x4f localToWorld;
+    localToWorld.SetTR(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    struct Case
+    {
+        bool simulatesInWorld, moduleInWorld, differ;
+        Vector3f xAxisTo;
+    };
+    const Case cases[] = {{true, true, false, Vector3f(1, 0, 0)},
+                          {false, false, false, Vector3f(1, 0, 0)},
+                          {true, false, true, Vector3f(0, 1, 0)},
+                          {false, true, true, Vector3f(0, -1, 0)}};
+    for (const Case& c : cases)
+    {
+        Matrix4x4f m, inverse;
+        EXPECT_EQ(c.differ, GetModuleSpaceMatrices(c.simulatesInWorld, c.moduleInWorld, localToWorld, m, inverse));
+        const Vector3f x = m.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(CompareApproximately(c.xAxisTo, x, 1e-5f)) << c.simulatesInWorld << c.moduleInWorld;
+        EXPECT_TRUE(CompareApproximately(Vector3f(1.0f, 0.0f, 0.0f), inverse.MultiplyVector3(x), 1e-5f));
+    }
+}
