@@ -280,9 +280,20 @@ void DestroyCameraListManager()
     gCameraListManager = nullptr;
 }
 
+namespace
+{
+void (*gParticleSyncBeforeRender)() = nullptr;
+}
+
+void SetParticleSyncBeforeRender(void (*sync)())
+{
+    gParticleSyncBeforeRender = sync;
+}
+
 void FinishSceneUpdatesBeforeRender()
 {
-    // Particle systems join with their module.
+    if (gParticleSyncBeforeRender != nullptr)
+        gParticleSyncBeforeRender();
     Renderer::UpdatePendingRendererNodes();
 }
 

@@ -82,6 +82,9 @@ void DestroyCameraListManager();
 
 // Before the render stage: pending particle updates finish and queued renderer nodes refresh.
 void FinishSceneUpdatesBeforeRender();
+// What the particle module runs at the start of FinishSceneUpdatesBeforeRender (its pending
+// updates must settle before renderer nodes refresh); null runs nothing.
+void SetParticleSyncBeforeRender(void (*sync)());
 
 // Fills the player loop's camera stages; ClearCameraPlayerLoopStages empties them again.
 void InstallCameraPlayerLoopStages();

@@ -1,11 +1,14 @@
 #pragma once
 // How many particles a system emits: a rate over cycle time or over emitter distance, plus up to
 // four bursts at fixed cycle times.
-// Enabled from construction; the count calculation comes with emission.
+// Enabled from construction.
 
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+struct EmissionState;
+struct Vector3f;
 
 class EmissionModule : public ParticleSystemModule
 {
@@ -16,6 +19,14 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
     void CheckConsistency();
+
+    // The particles to emit over the cycle times [t0, t1) of an interval of span seconds in a
+    // cycle of length d; timedCount is the part that comes from the rate, the rest are bursts.
+    // The state carries the owed fraction and the spacing between interval calls.
+    static int CalculateEmissionCount(EmissionState& state, const EmissionModule& module, const Vector3f& emitterVelocity, float t0,
+                                      float t1, float span, float d, int& timedCount);
+    // The counts of the bursts in use whose time lies in [a, b).
+    int GetBurstCount(float a, float b) const;
 
     enum
     {

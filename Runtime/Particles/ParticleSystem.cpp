@@ -100,7 +100,10 @@ ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    // A system destroyed while listed would leave a dangling entry for the next frame.
+    // A job may still be running on this system; and a system destroyed while listed would
+    // leave a dangling entry for the next frame.
+    if (m_UpdateListIndex >= 0)
+        SyncPendingUpdates();
     RemoveFromUpdateList();
     delete m_Runtime;
     delete m_Settings;
@@ -216,7 +219,8 @@ void ParticleSystem::ResetFromSurroundings()
 void ParticleSystem::Deactivate(int operation)
 {
     Super::Deactivate(operation);
-    // The update jobs are synchronised here once the pipeline runs them.
+    if (m_UpdateListIndex >= 0)
+        SyncPendingUpdates();
     RemoveFromUpdateList();
 }
 
@@ -295,9 +299,8 @@ void ParticleSystem::Clear(bool updateBounds)
     }
     if (updateBounds)
     {
-        // The bounds of an empty system, and the post-update (sub-emitter queue, renderer bounds)
-        // of the update pipeline.
-        m_Runtime->boundsMin = m_Runtime->boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
+        UpdateBounds();
+        PostUpdate();
     }
 }
 
@@ -306,20 +309,6 @@ bool ParticleSystem::IsAlive() const
     if (m_Runtime->playing || !m_Runtime->needRestart)
         return true;
     return m_Store.GetParticleCount() > 0 || m_StagingStore.GetParticleCount() > 0;
-}
-
-void ParticleSystem::FinishStoppedPlayback()
-{
-    if (m_Runtime->stopEmitting && m_Store.GetParticleCount() == 0 && m_StagingStore.GetParticleCount() == 0)
-    {
-        m_Runtime->playing = false;
-        RemoveFromUpdateList();
-    }
-}
-
-void ParticleSystem::Update(float dt, bool fixedStep, bool procedural, int32_t raycastBudget)
-{
-    m_UpdateRecords.push_back(UpdateRecord{dt, fixedStep, procedural, raycastBudget});
 }
 
 void ParticleSystem::Simulate(float t, bool restart)
@@ -378,8 +367,11 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& window)
     float w = life + m;
     float start = t - life - m;
     float span;
+    float dir = 1.0f;
     if (m_Settings->prewarm)
     {
+        if (start < 0.0f)
+            dir = -1.0f;
         span = std::fabs(start);
         // Whole cycles at a time, so that even a far negative start ends within one cycle.
         if (start < 0.0f)
@@ -400,7 +392,23 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& window)
                    __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
-    // Priming the emission phase over [start, end) comes with the emission count calculation.
+    // The owed fraction of a particle that an emission running over [start, end) would carry, so
+    // that the particles of the window come at the same phase as in a real playback.
+    EmissionState primed;
+    EmissionState saved = m_Runtime->emissionState;
+    m_Runtime->emissionState = EmissionState();
+    const Vector3f still(0.0f, 0.0f, 0.0f);
+    for (float x = start; x + 0.0001f < end; x += step)
+    {
+        int timed = 0;
+        CalculateEmissionCount(still, std::fmod(x, d), std::fmod(x + step, d), step, timed);
+    }
+    primed = m_Runtime->emissionState;
+    m_Runtime->emissionState = saved;
+    float a = primed.accumulator;
+    if (dir < 0.0f)
+        a = 1.0f - a;
+    m_Runtime->emissionState.accumulator = a + 0.0001f;
     window = w;
     return true;
 }

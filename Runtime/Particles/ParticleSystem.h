@@ -1,8 +1,8 @@
 #pragma once
 // The particle system component (class 198): its settings, its sixteen modules, its particles and
-// its playback state. Playback, fast-forward, prewarm and culling while invisible are here; the
-// per-frame simulation, sub-emitters and the script surface are separate steps. Every operation
-// runs on the main thread after the system's pending update has been synchronised.
+// its playback state, and its update (ParticleSystemUpdate.cpp): every frame each listed system is
+// simulated in a job of its own and finished on the main thread. Every operation other than the
+// job body runs on the main thread after the system's pending update has been synchronised.
 
 #include <cstdint>
 #include <vector>
@@ -68,21 +68,46 @@ public:
     void Cull();
     void Uncull();
 
-    // The end of an update for a stopped system: once its last particle has died it stops playing
-    // and leaves the update list.
-    void FinishStoppedPlayback();
+    // The frame hooks (main thread). StartUpdateJobs pre-updates every listed system and starts
+    // one job each: systems with a world-collision ray budget in a group that is waited for at
+    // once, the others in a group that keeps running until SyncPendingUpdates.
+    static void StartUpdateJobs();
+    // Synchronises, sends the collision messages and retires systems whose playback ended.
+    static void FinishUpdateJobs();
+    // Completes the running jobs and runs the post-updates; nothing when none are pending.
+    static void SyncPendingUpdates();
+    static bool HasPendingUpdates();
+    // The frame's world-collision ray budget of every listed system.
+    static void DistributeRaycastBudget();
+    // Steps of at most 0.03 s, or the fixed delta time in fixed-step mode.
+    static float GetStepLength(float dt, bool fixedStep);
 
-    // One update over dt. The simulation comes with the update pipeline; until then it records
-    // the window and the way it was asked for.
+    // One complete update over dt outside the frame jobs (fast-forward).
     void Update(float dt, bool fixedStep, bool procedural, int32_t raycastBudget);
-    struct UpdateRecord
-    {
-        float dt;
-        bool fixedStep;
-        bool procedural;
-        int32_t raycastBudget;
-    };
-    const std::vector<UpdateRecord>& GetUpdateRecords() const { return m_UpdateRecords; }
+    // The emission over the cycle times [t0, t1) of span seconds; 0 with the module disabled.
+    int CalculateEmissionCount(const Vector3f& emitterVelocity, float t0, float t1, float span, int& timedCount);
+
+    // The stages of one update, public for the tests of each.
+    void PreUpdate(float dt, bool fixedStep);
+    void Simulation(float dt, bool fixedStep, bool procedural, int32_t raycastBudget);
+    void PostUpdate();
+    void RunSteps(float step, bool procedural);
+    void SimulateStep(ParticleStore& store, uint32_t from, float step);
+    void EmitFromModules(ParticleStore& store, float t, float step, int timedCount, int count, int remaining);
+    void StartParticles(ParticleStore& store, const EmissionState& emission, const Vector3f& emitterVelocity, const Matrix4x4f& placement,
+                        uint32_t first, float step, float t, int timedCount, int remaining);
+    void EmitFromRecord(const QueuedSubEmission& record, bool intoStaging);
+    void RecordEmissionEvent(float t1, float step, int timedCount, int count);
+    void UpdateProcedural();
+    void UpdateBounds();
+    int EstimateQueuedSubEmissions(float dt, bool fixedStep);
+    void FlushQueuedSubEmissions();
+    // Colours and sizes of [from, to) as the renderer draws them.
+    void GetRenderValues(uint32_t from, uint32_t to, ColorRGBA32* colors, float* sizes);
+
+    int32_t GetRaycastBudget() const { return m_RaycastBudget; }
+    int32_t GetWorldCollisionCountdown() const { return m_WorldCollisionCountdown; }
+    float GetFrameDt() const { return m_FrameDt; }
 
     ParticleStore& GetStore() { return m_Store; }
     ParticleStore& GetStagingStore() { return m_StagingStore; }
@@ -147,7 +172,8 @@ private:
     int32_t m_WorldCollisionCountdown;
     int32_t m_RaycastBudget;
     int32_t m_UpdateListIndex;
-    std::vector<UpdateRecord> m_UpdateRecords;
+
+    static int32_t UpdateJob(void* system);
 
     friend class ParticleSystemUpdateList;
 };
@@ -162,6 +188,44 @@ public:
     static int GetCount();
     static ParticleSystem* GetAt(int index);
 };
+
+// The work of the modules whose per-particle steps come with their own code: each slot, when
+// filled, runs for a system whose module is enabled, at its place in the update.
+struct ParticleModuleSteps
+{
+    typedef void (*RangeStep)(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float step);
+    typedef void (*SystemStep)(ParticleSystem& system);
+    // Before integration, in this order.
+    RangeStep rotation, velocity, force, externalForces, clampVelocity, rotationBySpeed;
+    // After integration.
+    RangeStep subEmitterBirth, collision;
+    // New particles, after the initial module's start.
+    void (*shapeStart)(ParticleSystem& system, ParticleStore& store, const Matrix4x4f& placement, uint32_t from, float t);
+    // Pre-update and post-update.
+    SystemStep collisionPreUpdate, externalForcesPreUpdate, collisionPostUpdate, externalForcesPostUpdate;
+    // The sub-emitter tables for one update: the number of systems they name; and their release.
+    int (*setupSubEmitters)(ParticleSystem& system);
+    SystemStep releaseSubEmitters;
+    // The system a queued sub-emission goes to (kind 0 birth, 1 collision, 2 death), or null.
+    ParticleSystem* (*subEmitterTarget)(ParticleSystem& system, int32_t kind, int32_t slot);
+    // The procedural path, after all events.
+    SystemStep rotationProcedural, velocityProcedural, forceProcedural;
+    // Procedural bounds over the longest lifetime.
+    void (*shapeBounds)(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax);
+    void (*velocityBounds)(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax, float maxLife);
+    void (*forceBounds)(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax, float maxLife);
+    // Colours and sizes for drawing.
+    void (*colorValues)(ParticleSystem& system, ColorRGBA32* colors, uint32_t from, uint32_t to);
+    void (*sizeValues)(ParticleSystem& system, float* sizes, uint32_t from, uint32_t to);
+};
+ParticleModuleSteps& GetParticleModuleSteps();
+
+// The matrix that carries a module's vectors into simulation space: localToWorld (module local,
+// simulation world) or its inverse (module world, simulation local), with true; the identity with
+// false when both spaces agree.
+bool GetModuleSpaceMatrix(bool simulatesInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, Matrix4x4f& result);
+bool GetModuleSpaceMatrices(bool simulatesInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, Matrix4x4f& result,
+                            Matrix4x4f& inverse);
 
 template <class TransferFunction>
 void ParticleSystem::Transfer(TransferFunction& transfer)

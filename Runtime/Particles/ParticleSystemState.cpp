@@ -28,7 +28,7 @@ void ParticleSystemSettings::CheckConsistency()
 ParticleSystemRuntime::ParticleSystemRuntime()
     : accumulatedDt(0.0f), delayRemaining(0.0f), playing(false), needRestart(true), stopEmitting(false), raycastBudget(0),
       raycastStartIndex(0), driverOwned(false), threadedUpdate(false), supportsProcedural(true), proceduralInvalid(false), culled(false),
-      culledAtTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f), emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f),
+      culledAtTime(0.0), loopCount(0), emitterVelocity(0.0f, 0.0f, 0.0f), physicsGravity(0.0f, 0.0f, 0.0f), emitterScale(1.0f, 1.0f, 1.0f), boundsMin(0.0f, 0.0f, 0.0f),
       boundsMax(0.0f, 0.0f, 0.0f), maxSize(0.0f), time(0.0f), birthEmitters(nullptr), birthEmitterCount(0), collisionEmitters(nullptr),
       collisionEmitterCount(0), deathEmitters(nullptr), deathEmitterCount(0), windZones(nullptr), windZoneCount(0), planes(nullptr),
       planeCount(0), queuedSubEmissions(nullptr), queuedSubEmissionCount(0), queuedSubEmissionCapacity(0), emissionEvents(kMemParticles)

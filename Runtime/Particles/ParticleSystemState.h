@@ -107,6 +107,9 @@ struct ParticleSystemRuntime
     Matrix4x4f localToWorld;
     Matrix4x4f worldToLocal;
     Vector3f emitterVelocity;
+    // The physics gravity taken on the main thread before the update; jobs read only this copy,
+    // since scripts may set the physics gravity while the jobs run.
+    Vector3f physicsGravity;
     Vector3f emitterScale;
     Vector3f boundsMin;
     Vector3f boundsMax;

@@ -1,8 +1,10 @@
 #include "Runtime/Particles/ParticlesModule.h"
 
+#include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 void RegisterParticleClasses()
 {
@@ -12,4 +14,8 @@ void RegisterParticleClasses()
 void InitializeParticlesModule()
 {
     AddModuleClassRegistration(&RegisterParticleClasses);
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.particlesStartUpdateJobs = &ParticleSystem::StartUpdateJobs;
+    stages.particlesFinishUpdateJobs = &ParticleSystem::FinishUpdateJobs;
+    SetParticleSyncBeforeRender(&ParticleSystem::SyncPendingUpdates);
 }

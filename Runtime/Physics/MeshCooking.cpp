@@ -28,6 +28,12 @@ bool SubMeshIndicesError()
 class MeshCookingInterface final : public IPhysics
 {
 public:
+    Vector3f GetGravity() override
+    {
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
     void* CookAndCreateMesh(Mesh& mesh, int cookType, const Matrix4x4f& scale, int flags) override
     {
         return CreateCookedMesh(mesh, cookType == kCookConvex, scale, flags);

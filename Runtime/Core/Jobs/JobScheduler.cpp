@@ -270,9 +270,15 @@ void JobScheduler::WaitForGroup(int groupID)
 
 void CreateJobScheduler()
 {
-    int workers = GetProcessorCount() - 1;
+    CreateJobScheduler(GetProcessorCount() - 1);
+}
+
+void CreateJobScheduler(int workers)
+{
     if (workers > JobScheduler::kMaxWorkers)
         workers = JobScheduler::kMaxWorkers;
+    if (workers < 0)
+        workers = 0;
     s_JobScheduler = VARAV_NEW(JobScheduler, kMemThread)(workers, JobScheduler::kDefaultGroupCount, -1);
 }
 

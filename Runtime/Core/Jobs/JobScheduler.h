@@ -80,6 +80,8 @@ private:
 
 // Worker count = processors - 1 (at most 128), 16 groups, unpinned workers.
 void CreateJobScheduler();
+// With a given worker count; 0 runs every job on the thread that submits it.
+void CreateJobScheduler(int workers);
 void DestroyJobScheduler();
 // Null before CreateJobScheduler and after DestroyJobScheduler.
 JobScheduler* GetJobScheduler();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Vector3f.h"
+
 class Matrix4x4f;
 class Mesh;
 struct CollisionRecord;
@@ -31,6 +33,9 @@ public:
     // The managed Collision for a collision record as the side being delivered to sees it; null
     // without the module's scripting side.
     virtual _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) { return nullptr; }
+
+    // The physics manager's gravity (metres per second squared); zero without a manager.
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
 };
 
 IPhysics* GetIPhysics();

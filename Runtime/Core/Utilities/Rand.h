@@ -44,5 +44,19 @@ public:
         return static_cast<float>(value & 0x7FFFFFu) * scale;
     }
 
+    // Bits 15 to 22 of a draw.
+    static uint8_t ToByte(uint32_t value) { return static_cast<uint8_t>((value >> 15) & 0xFFu); }
+
+    // a at t = 1, b at t = 0.
+    static float Range(float a, float b, float t) { return a * t + b * (1.0f - t); }
+
+    // A value that stays the same for one seed and purpose: the first draw of a fresh generator
+    // seeded with seed + stream, so that re-evaluating an item never advances a shared generator.
+    static uint32_t StreamValue(uint32_t seed, uint32_t stream)
+    {
+        Rand fresh(seed + stream);
+        return fresh.Get();
+    }
+
     uint32_t x, y, z, w;
 };

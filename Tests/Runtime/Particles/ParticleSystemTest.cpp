@@ -54,10 +54,10 @@ TEST_F(ParticleSystemTest, PlaybackStates)
         EXPECT_EQ(State::Playing, StateOf(system));
         EXPECT_TRUE(system.IsAlive());
         IntegrateParticles(system.GetRuntime(), system.GetStore(), 0, 0.6f);
-        system.FinishStoppedPlayback();
+        ParticleSystem::FinishUpdateJobs();
         EXPECT_EQ(State::Playing, StateOf(system));
         IntegrateParticles(system.GetRuntime(), system.GetStore(), 0, 0.6f);
-        system.FinishStoppedPlayback();
+        ParticleSystem::FinishUpdateJobs();
         EXPECT_EQ(State::Stopped, StateOf(system));
         EXPECT_FALSE(system.IsAlive());
         EXPECT_EQ(-1, system.GetUpdateListIndex());
@@ -136,38 +136,42 @@ TEST_F(ParticleSystemTest, TheUpdateListMovesItsLastSystemIntoAFreedSlot)
 
 TEST_F(ParticleSystemTest, SimulateWindowsAndFailures)
 {
-    // A start delay longer than t absorbs it all: a window of 0, the rest of the delay left.
+    // A start delay longer than t absorbs it all: nothing is simulated, the rest of the delay left.
     {
         ParticleSystem& system = MakeParticleSystem();
         system.GetSettings().startDelay = 3.0f;
+        system.GetEmissionModule().rate.SetScalar(10.0f);
         system.Simulate(1.0f, true);
         EXPECT_FLOAT_EQ(2.0f, system.GetRuntime().delayRemaining);
-        ASSERT_EQ(1u, system.GetUpdateRecords().size());
-        EXPECT_EQ(0.0f, system.GetUpdateRecords()[0].dt);
-        EXPECT_TRUE(system.GetUpdateRecords()[0].fixedStep);
-        EXPECT_EQ(0, system.GetUpdateRecords()[0].raycastBudget);
+        EXPECT_EQ(0u, system.GetStore().GetParticleCount());
+        EXPECT_EQ(0.0f, system.GetRuntime().time);
         EXPECT_EQ(State::Paused, StateOf(system));
         EXPECT_EQ(-1, system.GetUpdateListIndex());
     }
     // Non-looping, length 5, life 5: nothing can be alive at 11; at 9 the window is the life
-    // plus the step remainder.
+    // plus the step remainder, and the system holds the particles born in it, none older than 5.
     {
         ParticleSystem& system = MakeParticleSystem();
         system.GetSettings().looping = false;
         system.GetInitialModule().startLifetime.SetScalar(5.0f);
+        system.GetEmissionModule().rate.SetScalar(10.0f);
         FillParticles(system.GetStore(), {1.0f});
         system.Simulate(11.0f, true);
         EXPECT_EQ(0u, system.GetStore().GetParticleCount());
         EXPECT_EQ(State::Stopped, StateOf(system));
         EXPECT_TRUE(system.GetRuntime().stopEmitting);
-        EXPECT_TRUE(system.GetUpdateRecords().empty());
 
         system.Simulate(9.0f, true);
-        ASSERT_EQ(1u, system.GetUpdateRecords().size());
-        const float step = scope.Time().GetFixedDeltaTime();
-        EXPECT_NEAR(5.0f + std::fmod(9.0f, step), system.GetUpdateRecords()[0].dt, 1e-5f);
-        EXPECT_NEAR(9.0f - 5.0f - std::fmod(9.0f, step), system.GetRuntime().time, 1e-4f);
         EXPECT_EQ(State::Paused, StateOf(system));
+        // Born over the cycle times (4, 5] at 10 a second.
+        const ParticleStore& store = system.GetStore();
+        EXPECT_NEAR(10.0, double(store.GetParticleCount()), 1.0);
+        for (uint32_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            EXPECT_GE(store.lifetime[i], 0.0f);
+            EXPECT_LE(store.lifetime[i], 1.0f + 1e-3f);
+        }
+        EXPECT_FLOAT_EQ(5.0f, system.GetRuntime().time);
     }
     // A looping system far in the future cannot tell its steps apart.
     {
@@ -180,26 +184,27 @@ TEST_F(ParticleSystemTest, SimulateWindowsAndFailures)
         EXPECT_TRUE(system.GetRuntime().stopEmitting);
         EXPECT_FALSE(system.IsPlaying());
     }
-    // Without restart: one update over t, then paused.
+    // Without restart: one update over t in fixed steps, then paused.
     {
         ParticleSystem& system = MakeParticleSystem();
+        system.GetEmissionModule().rate.SetScalar(10.0f);
         system.Simulate(0.5f, false);
-        ASSERT_EQ(1u, system.GetUpdateRecords().size());
-        EXPECT_EQ(0.5f, system.GetUpdateRecords()[0].dt);
-        EXPECT_FALSE(system.GetUpdateRecords()[0].procedural);
+        EXPECT_NEAR(5.0, double(system.GetStore().GetParticleCount()), 1.0);
+        EXPECT_NEAR(0.5f, system.GetRuntime().time, 0.021f);
         EXPECT_EQ(State::Paused, StateOf(system));
     }
-    // A prewarmed loop playing on awake starts with one simulation of t = 0, over one lifetime
-    // that ends where the cycle ends, and plays on from time 0.
+    // A prewarmed loop playing on awake starts already filled, and plays on from time 0.
     {
         ParticleSystem& plain = MakeParticleSystem("plain", true);
         EXPECT_EQ(State::Playing, StateOf(plain));
-        EXPECT_TRUE(plain.GetUpdateRecords().empty());
-        ParticleSystem& system = MakeParticleSystem("prewarm", true, [](ParticleSystem& s) { s.GetSettings().prewarm = true; });
+        EXPECT_EQ(0u, plain.GetStore().GetParticleCount());
+        ParticleSystem& system = MakeParticleSystem("prewarm", true, [](ParticleSystem& s) {
+            s.GetSettings().prewarm = true;
+            s.GetEmissionModule().rate.SetScalar(10.0f);
+        });
         EXPECT_EQ(State::Playing, StateOf(system));
-        ASSERT_EQ(1u, system.GetUpdateRecords().size());
-        EXPECT_FLOAT_EQ(1.0f, system.GetUpdateRecords()[0].dt);
-        EXPECT_TRUE(system.GetUpdateRecords()[0].procedural);
+        // One lifetime (1 s) of particles at 10 a second.
+        EXPECT_NEAR(10.0, double(system.GetStore().GetParticleCount()), 1.0);
         EXPECT_EQ(0.0f, system.GetRuntime().time);
         EXPECT_GE(system.GetUpdateListIndex(), 0);
     }
@@ -243,8 +248,6 @@ TEST_F(ParticleSystemTest, CullingAndUncullingWhenTheSystemCanNoLongerBeFastForw
     other.Play();
     other.Cull();
     other.Uncull();
-    ASSERT_EQ(1u, other.GetUpdateRecords().size());
-    EXPECT_TRUE(other.GetUpdateRecords()[0].procedural);
     EXPECT_EQ(State::Playing, StateOf(other));
     EXPECT_GE(other.GetUpdateListIndex(), 0);
 }
