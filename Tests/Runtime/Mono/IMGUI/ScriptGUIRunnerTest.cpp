@@ -1,6 +1,6 @@
 // Behaviours' OnGUI through whole player-loop frames: the passes each kind of behaviour sees, an
-// exception in OnGUI, the steady frame's depth nodes. The GUI pass bracket points at the
-// fixture's methods.
+// exception in OnGUI, the steady frame's depth nodes; and the managed Event's value semantics and
+// key parser. The GUI pass bracket points at the fixture's methods.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Mono/ManagedClassTable.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
@@ -145,4 +146,83 @@ TEST_F(ScriptGUIRunner, SteadyFramesAllocateNoDepthNodes)
     m_World.TakeTrace();
 }
 
+// ---- The managed event ----
+
+class ManagedEvent : public ScriptGUIRunner
+{
+protected:
+    std::string Call(const char* method) { return CallStaticText(m_World.Script("EventCases"), method); }
+    std::string CallWith(const char* method, const char* text)
+    {
+        void* args[] = {NewManagedString(text)};
+        MonoObject* result = CallStatic(m_World.Script("EventCases"), method, args, 1);
+        return result != nullptr ? ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(result)) : std::string();
+    }
+    std::string Key(const char* text) { return CallWith("Key", text); }
+};
+
+TEST_F(ManagedEvent, AFreshEventIsIgnoreWithAnEmptyCommandName)
+{
+    EXPECT_EQ(Call("Fresh"), "11 0 0 []");
+}
+
+TEST_F(ManagedEvent, KeyDescriptionsParse)
+{
+    // rawType, modifiers, keyCode, character.
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"#a", "4 1 97 0"},     {"a", "4 0 97 97"},      {"A", "4 0 97 97"},      {"", "4 0 0 0"},
+        {"[0]", "4 0 256 48"},  {"^[+]", "4 2 270 43"},   {"up", "4 64 273 0"},    {"#page down", "4 65 281 0"},
+        {"return", "4 0 13 10"}, {"space", "4 0 32 32"},  {"F12", "4 64 293 0"},   {"escape", "4 0 27 0"},
+        {"Keypad5", "4 0 261 0"}, {"$a", "4 0 0 0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Key(c.text), c.expected) << c.text;
+    EXPECT_EQ(Call("KeyNull"), "4 0 0 0");
+}
+
+TEST_F(ManagedEvent, AnUnknownKeyNameIsALoggedErrorWithKeyCodeZero)
+{
+    ScriptingLogCapture::Clear();
+    EXPECT_EQ(Key("&^%#"), "4 15 0 0");
+    EXPECT_TRUE(ScriptingLogCapture::EntryContaining("Unable to find key name that matches ''"));
+    ScriptingLogCapture::Clear();
+    EXPECT_EQ(Key("$a"), "4 0 0 0");
+    EXPECT_TRUE(ScriptingLogCapture::EntryContaining("'$a'"));
+}
+
+TEST_F(ManagedEvent, FunctionKeyIsSetByNavigationEntriesAndClearedByReturnAndSpace)
+{
+    EXPECT_EQ(Call("FunctionKeys"), "up=1 down=1 left=1 right=1 home=1 end=1 backspace=1 delete=1 f1=1 f15=1 "
+                                    "return=0 space=0 [0]=0 tab=0 escape=0 #return=0");
+}
+
+TEST_F(ManagedEvent, HashAndEquality)
+{
+    EXPECT_EQ(Call("Hash"), "3626");
+    // Repaints unequal, an event equals itself, keys equal whatever their character and hash
+    // alike, Shift makes a difference, null is unequal.
+    EXPECT_EQ(Call("Equality"), "011100");
+}
+
+TEST_F(ManagedEvent, AKeyTableBuiltWhileTheGUIIsDisabledStillMatches)
+{
+    GUIState& state = GetIMGUIState();
+    state.enabled = 0;
+    CallStatic(m_World.Script("EventCases"), "BuildTable");
+    state.enabled = 1;
+    EXPECT_EQ(CallWith("Lookup", "left"), "left");
+    EXPECT_EQ(CallWith("Lookup", "^a"), "select all");
+    EXPECT_EQ(CallWith("Lookup", "right"), "none");
+}
+
+TEST_F(ManagedEvent, ModifierFlagsRayAndClassification)
+{
+    EXPECT_EQ(Call("Flags"), "49 30 1");
+    EXPECT_EQ(Call("Ray"), "(0.0, 1.0, 0.0) (0.0, 1.0, 0.0) (0.0, 1.0, 0.0) (0.0, 1.0, 0.0)");
+    EXPECT_EQ(Call("Classify"), "1010");
+}
 } // namespace
