@@ -35,10 +35,12 @@
 #include "Runtime/GfxDevice/GLES/PlayerGraphicsGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -435,8 +437,38 @@ void InstallShellFrameStages()
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.deliverLatchedDisplayAndAdEvents = &DeliverLatchedDisplayAndAdEvents;
     stages.deliverGameCenterResults = &DeliverGameCenterResults;
-    // Until the GUI reads them, the mouse events of a frame go when it ends.
-    if (stages.clearInputEventQueue == nullptr)
-        stages.clearInputEventQueue = [] { GetInputEventQueue().Clear(); };
+    // The GUI reads the frame's queued events after input and they go late in the frame.
+    stages.imguiProcessInputEvents = [] {
+        if (IMGUIManager* manager = GetIMGUIManager())
+            manager->ProcessInputEvents();
+    };
+    stages.imguiEventUsed = [] {
+        IMGUIManager* manager = GetIMGUIManager();
+        return manager != nullptr && manager->GetMouseUsed() ? 1 : 0;
+    };
+    stages.imguiSendRepaintEvent = [] {
+        IMGUIManager* manager = GetIMGUIManager();
+        if (manager == nullptr)
+            return;
+        // The stereo camera path repaints once per eye itself.
+        if (IsGfxDevicePresent())
+        {
+            const int stereo = GetGfxDevice().GetStereoEnabled();
+            if (stereo == 1 || stereo == 2 || stereo == 4 || stereo == 8)
+                return;
+        }
+        manager->SendRepaintEvent();
+    };
+    stages.clearInputEventQueue = [] { GetInputEventQueue().Clear(); };
+    // Before each dispatched event the managed master event becomes current, so that scripts read
+    // the event through VaravEngine.Event. Looked up per call: a missing method must not log an
+    // error for every event.
+    IMGUIManager::SetMakeMasterEventCurrent([] {
+        if (MonoMethod* method = FindEngineMethod("Event", "Internal_MakeMasterEventCurrent"))
+        {
+            MonoObject* ignored = nullptr;
+            InvokeManagedMethod(method, nullptr, &ignored);
+        }
+    });
     InstallSendMessageQueueStage();
 }

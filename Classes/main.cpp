@@ -45,6 +45,8 @@
 #include "Runtime/GfxDevice/GfxDeviceModule.h"
 #include "Platform/GLES/GLDispatch.h"
 #include "Runtime/Graphics/GraphicsModule.h"
+#include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Mesh/MeshModule.h"
@@ -273,6 +275,9 @@ int main(int argc, char** argv)
     const time_t started = std::time(nullptr) - 1;
     InitShellEnvironment();
     InitializeModules();
+    // The GUI's dispatcher starts after the engine's own start-up (the event queue) and stops
+    // before it; the player below the shell knows only its stages.
+    RegisterStartupCallbacks(&CreateIMGUIManager, &DestroyIMGUIManager, 1);
     InstallLinuxScreenPlatform();
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;

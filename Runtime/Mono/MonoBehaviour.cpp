@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
@@ -159,8 +160,15 @@ MonoObject* InvokeOnAttachedThread(MonoMethod* method, MonoObject* target, void*
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Script(0), m_ScriptCache(nullptr), m_Methods(nullptr), m_AwakeCalled(false),
-      m_StartCalled(false), m_UseGUILayout(true), m_BeingDestroyed(false)
+      m_IMGUIState(nullptr), m_StartCalled(false), m_UseGUILayout(true), m_BeingDestroyed(false)
 {
+    static const GUIObjectCallbacks kGUICallbacks = {
+        [](void* behaviour) { return static_cast<MonoBehaviour*>(behaviour)->GetUseGUILayout(); },
+        [](void* behaviour, int useLayout, int skinMode) { return static_cast<MonoBehaviour*>(behaviour)->RunScriptGUI(useLayout, skinMode); },
+        [](void* behaviour) { return static_cast<MonoBehaviour*>(behaviour)->GetOrCreateIMGUIState(); },
+    };
+    m_GUINode.object = this;
+    m_GUINode.callbacks = &kGUICallbacks;
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
     {
         node->prev = node->next = nullptr;
@@ -179,6 +187,13 @@ MonoBehaviour::~MonoBehaviour()
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         node->RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    if (IIMGUI* gui = GetIIMGUI())
+    {
+        gui->RemoveGUIObject(m_GUINode);
+        gui->DestroyObjectState(m_IMGUIState);
+    }
+    m_GUINode.Unlink();
+    m_IMGUIState = nullptr;
     // Records still listed here wait on something that outlives the behaviour; they no longer
     // point back at it.
     while (!m_Coroutines.IsEmpty())
@@ -198,6 +213,11 @@ void MonoBehaviour::InitializeClass()
     EngineServices services = GetEngineServices();
     services.setScriptFromTemplate = &SetScriptFromTemplateService;
     SetEngineServices(services);
+    // The authorization dialog is a behaviour: the GUI reaches it through its node.
+    SetGUIObjectNodeResolver([](Object* object) -> GUIObjectNode* {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        return behaviour != nullptr && behaviour->GetInstance() != nullptr ? &behaviour->m_GUINode : nullptr;
+    });
 }
 
 void MonoBehaviour::CleanupClass()
@@ -487,6 +507,9 @@ void MonoBehaviour::AddToManagers()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kRenderObject) != nullptr)
         AddRenderObjectCallbackNode(m_RenderObjectNode);
+    if (GetMethod(kGUI) != nullptr)
+        if (IIMGUI* gui = GetIIMGUI())
+            gui->AddGUIObject(m_GUINode);
 
     if (!m_AwakeCalled)
     {
@@ -548,6 +571,10 @@ void MonoBehaviour::RemoveFromManagers()
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         BaseBehaviourManager::RemoveBehaviour(*node);
     m_RenderObjectNode.RemoveFromList();
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->RemoveGUIObject(m_GUINode);
+    else
+        m_GUINode.Unlink();
     if (GetInstance() == nullptr)
         return;
     if (Varav::Component* camera = ImageFilterCamera())
@@ -613,6 +640,101 @@ bool MonoBehaviour::CallOnDisableForUnload()
 }
 
 // ---- Calls ----
+
+namespace
+{
+const ScriptGUIBracket* gScriptGUIBracket = nullptr;
+// The class table's entries of GUIUtility's BeginGUI and EndGUI.
+const int kBeginGUIEntry = 80;
+const int kEndGUIEntry = 81;
+
+ScriptGUIBracket CurrentScriptGUIBracket()
+{
+    if (gScriptGUIBracket != nullptr)
+        return *gScriptGUIBracket;
+    const ManagedClassTable& table = GetMonoManager().GetClassTable();
+    return ScriptGUIBracket{table.GetMethod(kBeginGUIEntry), table.GetMethod(kEndGUIEntry), nullptr};
+}
+}
+
+void SetScriptGUIBracket(const ScriptGUIBracket* bracket)
+{
+    gScriptGUIBracket = bracket;
+}
+
+IMGUIObjectState* MonoBehaviour::GetOrCreateIMGUIState()
+{
+    if (m_IMGUIState == nullptr)
+        if (IIMGUI* gui = GetIIMGUI())
+            m_IMGUIState = gui->CreateObjectState();
+    return m_IMGUIState;
+}
+
+bool MonoBehaviour::RunScriptGUI(int useLayout, int skinMode)
+{
+    IIMGUI* gui = GetIIMGUI();
+    if (gui == nullptr || GetInstance() == nullptr || GetMethod(kGUI) == nullptr)
+        return false;
+    RunStartMethodsOnce();
+    ScriptingMethodRecord* onGUI = GetMethod(kGUI);
+    IMGUIObjectState* state = GetOrCreateIMGUIState();
+    if (!IsInstanceAlive() || onGUI == nullptr || state == nullptr)
+        return false;
+    const int32_t instanceID = GetInstanceID();
+    const ScriptGUIBracket bracket = CurrentScriptGUIBracket();
+
+    gui->BeginScriptGUI(*state);
+    MonoObject* exception = nullptr;
+    if (bracket.begin != nullptr)
+    {
+        ScriptingInvocation begin(bracket.begin);
+        begin.arguments.PushInt(skinMode);
+        begin.arguments.PushInt(instanceID);
+        begin.arguments.PushInt(useLayout);
+        begin.logException = false;
+        begin.Execute(&exception);
+    }
+    if (exception == nullptr)
+    {
+        ScriptingInvocationNoArgs call(onGUI);
+        call.object = GetInstance();
+        call.objectInstanceIDContextForException = instanceID;
+        call.logException = false;
+        call.Execute(&exception);
+    }
+    if (exception != nullptr)
+    {
+        void* arguments[] = {exception};
+        MonoObject* handled = nullptr;
+        if (bracket.abort != nullptr)
+        {
+            MonoObject* ignored = nullptr;
+            handled = InvokeManagedMethod(bracket.abort->method, arguments, &ignored);
+        }
+        else
+        {
+            handled = CallMethodByClassAndNameIgnoringException("GUIUtility", "EndGUIFromException", arguments);
+        }
+        gui->AbortScriptGUI();
+        if (!UnboxedBooleanIsTrue(handled))
+            LogManagedException(exception, instanceID);
+    }
+    else
+    {
+        if (bracket.end != nullptr)
+        {
+            ScriptingInvocation end(bracket.end);
+            end.arguments.PushInt(useLayout);
+            end.logException = false;
+            MonoObject* endException = nullptr;
+            end.Execute(&endException);
+            if (endException != nullptr)
+                LogManagedException(endException, instanceID);
+        }
+        gui->EndScriptGUI();
+    }
+    return gui->IsCurrentEventUsed();
+}
 
 void MonoBehaviour::RunStartMethodsOnce()
 {

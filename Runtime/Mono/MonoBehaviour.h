@@ -16,6 +16,7 @@
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/RenderObjectCallbacks.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -23,6 +24,21 @@
 
 class MonoScript;
 struct MessageData;
+struct IMGUIObjectState;
+
+// The managed methods around every OnGUI call: the GUI pass's begin (skin mode, instance id,
+// use-layout), its end (use-layout) and the quiet end of a pass left by an exception (the
+// exception; answers true when it ended the pass on purpose). Null entries are skipped; a null
+// abort method goes to "GUIUtility"."EndGUIFromException" by name.
+struct ScriptGUIBracket
+{
+    ScriptingMethodRecord* begin;
+    ScriptingMethodRecord* end;
+    ScriptingMethodRecord* abort;
+};
+// The default bracket is the class table's GUIUtility entries; tests point it elsewhere, null
+// restores the default.
+void SetScriptGUIBracket(const ScriptGUIBracket* bracket);
 
 class MonoBehaviour : public Behaviour
 {
@@ -97,6 +113,10 @@ public:
     bool CallCachedMethodChecked(ScriptingMethodRecord* method);
     void CallRenderObject();
     bool CallOnDisableForUnload();
+    // One OnGUI call for the GUI's current event; true when the event is used afterwards.
+    virtual bool RunScriptGUI(int useLayout, int skinMode);
+    IMGUIObjectState* GetOrCreateIMGUIState();
+    GUIObjectNode& GetGUINode() { return m_GUINode; }
 
     // Engine messages, through the class's catch-all handler.
     static void HandleEngineMessage(Object* receiver, int messageIndex, MessageData& data);
@@ -143,6 +163,9 @@ private:
     BehaviourListNode m_LateUpdateNode;
     // In the camera list's "OnRenderObject" list while enabled, when the script has the method.
     RenderObjectCallbackNode m_RenderObjectNode;
+    // In the GUI's object list while added to the managers, when the script has OnGUI.
+    GUIObjectNode m_GUINode;
+    IMGUIObjectState* m_IMGUIState;
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Core/Modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Modules/IRaycast.h"
@@ -19,6 +20,8 @@ IPhysics* gPhysics = nullptr;
 IPhysics2D* gPhysics2D = nullptr;
 IRaycast* gRaycast = nullptr;
 IAudio* gAudio = nullptr;
+IIMGUI* gIMGUI = nullptr;
+GUIObjectNodeResolver gGUIObjectNodeResolver = nullptr;
 IAnimation* gAnimation = nullptr;
 ITerrainManager* gTerrainManager = nullptr;
 IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
@@ -33,6 +36,10 @@ IRaycast* GetIRaycast() { return gRaycast; }
 void SetIRaycast(IRaycast* implementation) { gRaycast = implementation; }
 IAudio* GetIAudio() { return gAudio; }
 void SetIAudio(IAudio* implementation) { gAudio = implementation; }
+IIMGUI* GetIIMGUI() { return gIMGUI; }
+void SetIIMGUI(IIMGUI* implementation) { gIMGUI = implementation; }
+GUIObjectNodeResolver GetGUIObjectNodeResolver() { return gGUIObjectNodeResolver; }
+void SetGUIObjectNodeResolver(GUIObjectNodeResolver resolver) { gGUIObjectNodeResolver = resolver; }
 void GenericBindingCache::SetRegisterFunction(RegisterFunction function) { gRegisterBinding = function; }
 void GenericBindingCache::RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding)
 {

@@ -15,3 +15,123 @@ namespace IMGUIScripts
         public static GUIContent Plain() { return new GUIContent(); }
     }
 }
+
+namespace IMGUIScripts
+{
+    using System.Runtime.CompilerServices;
+
+    // The test's stand-in for the GUI pass bracket, and a clip push it registers natively.
+    public static class Bracket
+    {
+        public static void Begin(int skinMode, int instanceID, int useLayout) { Trace.Add("begin " + useLayout); }
+        public static void End(int useLayout) { Trace.Add("end " + useLayout); }
+        public static bool Abort(System.Exception exception) { Trace.Add("abort " + exception.GetType().Name); return false; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PushClip(float x, float y, float width, float height);
+    }
+
+    // Traces every event type its OnGUI sees.
+    public class GUIRecorder : MonoBehaviour
+    {
+        void OnGUI() { Trace.Add(name + " " + Event.current.type); }
+    }
+
+    // Leaves a clip open and throws at the press.
+    public class GUIThrower : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            if (Event.current.type != EventType.MouseDown)
+                return;
+            Bracket.PushClip(10, 10, 100, 100);
+            throw new System.InvalidOperationException("gui fault");
+        }
+    }
+
+    // Traces the pointer it reads at the press.
+    public class GUIPointerReader : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.MouseDown)
+                Trace.Add(name + " " + Event.current.mousePosition.x + "," + Event.current.mousePosition.y);
+        }
+    }
+
+    // The managed event's value semantics and key parser, read by the native cases.
+    public static class EventCases
+    {
+        static string Describe(Event e)
+        {
+            return (int)e.rawType + " " + (int)e.modifiers + " " + (int)e.keyCode + " " + (int)e.character;
+        }
+        public static string Fresh()
+        {
+            Event e = new Event();
+            return (int)e.rawType + " " + (int)e.modifiers + " " + (int)e.keyCode + " [" + e.commandName + "]" + (e.commandName == null ? " null" : "");
+        }
+        public static string Key(string text) { return Describe(Event.KeyboardEvent(text)); }
+        public static string KeyNull() { return Describe(Event.KeyboardEvent(null)); }
+        public static string FunctionKeys()
+        {
+            string text = "";
+            foreach (string key in new string[] { "up", "down", "left", "right", "home", "end", "backspace", "delete", "f1", "f15",
+                                                  "return", "space", "[0]", "tab", "escape", "#return" })
+                text += (text.Length == 0 ? "" : " ") + key + "=" + (Event.KeyboardEvent(key).functionKey ? "1" : "0");
+            return text;
+        }
+        public static string Hash() { return Event.KeyboardEvent("^b").GetHashCode().ToString(); }
+        public static string Equality()
+        {
+            Event r1 = new Event(); r1.type = EventType.Repaint;
+            Event r2 = new Event(); r2.type = EventType.Repaint;
+            Event k1 = Event.KeyboardEvent("a"); k1.character = 'x';
+            Event k2 = Event.KeyboardEvent("a"); k2.character = 'y';
+            Event k3 = Event.KeyboardEvent("#a");
+            return (r1.Equals(r2) ? "1" : "0") + (r1.Equals(r1) ? "1" : "0") + (k1.Equals(k2) ? "1" : "0") +
+                   (k1.GetHashCode() == k2.GetHashCode() ? "1" : "0") + (k1.Equals(k3) ? "1" : "0") + (k1.Equals(null) ? "1" : "0");
+        }
+        // Keys made while the GUI is disabled: the caller disables it natively around the build.
+        static System.Collections.Generic.Dictionary<Event, string> s_Table;
+        public static void BuildTable()
+        {
+            s_Table = new System.Collections.Generic.Dictionary<Event, string>();
+            s_Table[Event.KeyboardEvent("left")] = "left";
+            s_Table[Event.KeyboardEvent("^a")] = "select all";
+        }
+        public static string Lookup(string key)
+        {
+            string value;
+            return s_Table.TryGetValue(Event.KeyboardEvent(key), out value) ? value : "none";
+        }
+        public static string Flags()
+        {
+            Event e = new Event();
+            e.modifiers = EventModifiers.CapsLock | EventModifiers.Shift;
+            e.numeric = true;
+            string a = ((int)e.modifiers).ToString();
+            e.capsLock = false;
+            e.shift = false;
+            e.control = true;
+            e.alt = true;
+            e.command = true;
+            return a + " " + (int)e.modifiers + " " + (e.alt && e.command && e.control && !e.shift ? "1" : "0");
+        }
+        public static string Ray()
+        {
+            Event e = new Event();
+            Ray before = e.mouseRay;
+            e.mouseRay = new Ray(new Vector3(5, 5, 5), new Vector3(1, 0, 0));
+            Ray after = e.mouseRay;
+            return before.Origin + " " + before.Direction + " " + after.Origin + " " + after.Direction;
+        }
+        public static string Classify()
+        {
+            Event k = Event.KeyboardEvent("a");
+            // A move: presses outside every clip read as Ignore.
+            Event m = new Event(); m.type = EventType.MouseMove;
+            return (k.isKey ? "1" : "0") + (k.isMouse ? "1" : "0") + (m.isMouse ? "1" : "0") + (m.isKey ? "1" : "0");
+        }
+    }
+}
