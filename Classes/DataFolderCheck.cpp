@@ -90,7 +90,9 @@ std::string CheckSerializedFile(const std::string& path)
     std::vector<int32_t> ids;
     for (const SerializedObjectEntry& entry : tables.GetObjects())
     {
-        if (entry.byteStart < dataOffset)
+        // The destroyed mark is a flag: any other value hides a live object, a global manager
+        // among them, and the start would fail without naming the file.
+        if (entry.byteStart < dataOffset || entry.isDestroyed > 1)
             return Damaged(path, "bad object table");
         ranges.emplace_back(entry.byteStart, uint64_t(entry.byteStart) + entry.byteSize);
         ids.push_back(entry.pathID);

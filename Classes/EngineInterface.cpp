@@ -191,7 +191,11 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
                                      [](const std::string& path) { ClearDoNotBackupAttribute(path); });
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
+    {
+        // A manager that did not read is a damaged file, and the line should say which.
+        FailStartOnDamagedFile();
         FailStart(gRuntimeStartTried && !gRuntimeStarted ? "mono intialization failed" : "engine intialization failed");
+    }
     FailStartOnDamagedFile();
 
     ScreenManager& screen = GetScreenManager();

@@ -193,6 +193,14 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
              WriteBytes(d / "mainData", bytes);
          },
          "mainData", "damaged (bad object table)"},
+        {"mainData's destroyed mark on an object holding more than a flag",
+         [](const fs::path& d) {
+             std::string bytes = FileText(d / "mainData");
+             // The top byte of the first object's destroyed mark.
+             bytes[ObjectTableStart(bytes) + 19] = static_cast<char>(0x04);
+             WriteBytes(d / "mainData", bytes);
+         },
+         "mainData", "damaged (bad object table)"},
         {"the default resources removed", [&](const fs::path& d) { fs::remove(d / resources); }, resources, "missing"},
         {"the default resources emptied", [&](const fs::path& d) { Truncate(d / resources, 0); }, resources, "damaged (empty"},
         {"the default resources cut short", [&](const fs::path& d) { Truncate(d / resources, 50000); }, resources,
