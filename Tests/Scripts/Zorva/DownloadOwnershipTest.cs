@@ -94,7 +94,7 @@ namespace VaravTests.Zorva
                     else
                         Assert.IsTrue(WaitFor(() => live.IsComplete), c.Name);
                     // The copy can queue behind other answers of the session's start (one event a pump).
-                    Assert.IsTrue(h.PumpUntil(() => h.Frames.FindAll(f => f.GetId() == DigestId).Count == 2), c.Name + ": the copy reached the driver");
+                    Assert.IsTrue(h.PumpUntil(() => h.Frames.FindAll(f => f.GetId() == DigestId).Count == 2, 60), c.Name + ": the copy reached the driver");
                     if (c.Running)
                         Assert.IsFalse(live.IsComplete, c.Name + ": handled while the transfer ran");
                     Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), c.Name);

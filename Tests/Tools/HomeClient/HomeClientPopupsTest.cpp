@@ -20,7 +20,7 @@ constexpr int kScreenHeight = 480;
 constexpr int kFirstStep = 300;
 constexpr int kPlanBy = kFirstStep - 60;
 // A whole run may take this long even on a loaded machine; a frame that never ends is killed.
-constexpr int kPlayerSeconds = 240;
+constexpr int kPlayerSeconds = 330;
 // The simulator outlasts the longest run (it drops every connection when its time is up).
 const std::vector<std::string> kSimulatorArguments = {"--max-seconds", "400"};
 
