@@ -312,4 +312,29 @@ TEST_F(GUIStyleSelectionPixels, ASelectionOverThreeLinesDrawsThreeRectsAndOneEnd
     EXPECT_EQ(black, At(35, 55));
     EXPECT_EQ(black, At(135, 55));
 }
+
+// Glyphs of the static font draw as solid quads, so where text lands can be counted.
+TEST_F(GUIStyleSelectionPixels, TextWiderThanItsRectSpillsWithOverflowAndStopsAtTheContentRectWithClip)
+{
+    m_Style.m_States[kGUIStyleNormal].m_TextColor = ColorRGBAf(1, 1, 1, 1);
+    GUIContent content;
+    content.text = UTF16String::FromUTF8("aaaaaaaaaa");
+    GUIStyle clipped = m_Style;
+    clipped.m_TextClipping = kTextClippingClip;
+    clipped.Draw(Rectf(10, 10, 40, 20), content, false, false, false, false);
+    m_Style.Draw(Rectf(10, 50, 40, 20), content, false, false, false, false);
+    Capture();
+    auto lit = [this](int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += At(x, y).r > 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(lit(10, 50, 0, 40), 0);
+    EXPECT_EQ(0, lit(50, 150, 0, 40));
+    EXPECT_GT(lit(10, 50, 40, 80), 0);
+    EXPECT_GT(lit(50, 110, 40, 80), 0);
+    EXPECT_EQ(0, lit(110, 200, 0, 80));
+}
 } // namespace
