@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIResources.h"
@@ -336,5 +338,65 @@ TEST_F(GUIStyleSelectionPixels, TextWiderThanItsRectSpillsWithOverflowAndStopsAt
     EXPECT_GT(lit(10, 50, 40, 80), 0);
     EXPECT_GT(lit(50, 110, 40, 80), 0);
     EXPECT_EQ(0, lit(110, 200, 0, 80));
+}
+
+// The face the data folder links as the built-in font: measured only by how its glyphs relate.
+class GUIStyleTextPixels : public GUIStylePixels
+{
+protected:
+    void SetUp() override
+    {
+        GUIStylePixels::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetBaseDirectory(VARAV_DATA_DIR);
+        GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+        Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+        ASSERT_NE(nullptr, font);
+        GUIStyle::SetDefaultFont(static_cast<Font*>(font));
+        m_Style.m_States[kGUIStyleNormal].m_TextColor = ColorRGBAf(1, 1, 1, 1);
+    }
+    void TearDown() override
+    {
+        ClearTextLayoutCache();
+        GUIStylePixels::TearDown();
+        ClearBaseDirectory();
+    }
+    // The box of the lit pixels within the band of rows.
+    Rectf LitBox(int y0, int y1)
+    {
+        int minX = m_Width, maxX = -1, minY = m_Height, maxY = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < m_Width; ++x)
+                if (At(x, y).r > 64)
+                {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        return maxX < 0 ? Rectf() : Rectf(float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1));
+    }
+    GUIStyle m_Style;
+};
+
+TEST_F(GUIStyleTextPixels, LongerTextDrawsWiderOnOneLineAndABiggerSizeTaller)
+{
+    GUIContent shortText, longText;
+    shortText.text = UTF16String::FromUTF8("Hx");
+    longText.text = UTF16String::FromUTF8("HxHxHx");
+    m_Style.Draw(Rectf(10, 10, 200, 30), shortText, false, false, false, false);
+    m_Style.Draw(Rectf(10, 50, 200, 30), longText, false, false, false, false);
+    GUIStyle big = m_Style;
+    big.m_FontSize = 26;
+    big.Draw(Rectf(10, 90, 200, 40), shortText, false, false, false, false);
+    Capture();
+    const Rectf a = LitBox(0, 45), b = LitBox(45, 85), c = LitBox(85, 140);
+    ASSERT_GT(a.width, 0.0f);
+    EXPECT_GT(b.width, 2.0f * a.width);
+    EXPECT_EQ(a.height, b.height) << "one line each";
+    EXPECT_GT(c.height, a.height);
+    EXPECT_GT(c.width, a.width);
+    EXPECT_GE(a.x, 10.0f);
 }
 } // namespace
