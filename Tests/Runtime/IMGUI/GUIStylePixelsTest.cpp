@@ -315,6 +315,29 @@ TEST_F(GUIStyleSelectionPixels, ASelectionOverThreeLinesDrawsThreeRectsAndOneEnd
     EXPECT_EQ(black, At(135, 55));
 }
 
+TEST_F(GUIStyleSelectionPixels, ACompositionIsUnderlinedNearTheLineBottomAndThenTakenAsTheCursor)
+{
+    m_Style.m_States[kGUIStyleNormal].m_TextColor = ColorRGBAf(1, 0, 0, 1);
+    GUIContent content;
+    content.text = UTF16String::FromUTF8("abcde");
+    // Line height 20: one pixel thick, 20 * 0.95 - 1 below the line's top; from x 20 to 40.
+    m_Style.DrawWithTextSelection(Rectf(10, 10, 100, 20), content, false, false, false, true, true, 1, 3, ColorRGBAf(0, 0, 1, 1),
+                                  ColorRGBAf(0, 1, 0, 1));
+    Capture();
+    const Pixel red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
+    EXPECT_EQ(red, At(20, 28));
+    EXPECT_EQ(red, At(30, 28));
+    EXPECT_EQ(red, At(39, 28));
+    // Its last column lies under the cursor.
+    EXPECT_EQ(blue, At(40, 28));
+    EXPECT_EQ(black, At(41, 28));
+    EXPECT_EQ(black, At(19, 28));
+    EXPECT_EQ(black, At(30, 29));
+    // No selection colour anywhere: the cursor stands at the composition's end.
+    EXPECT_EQ(blue, At(40, 12));
+    EXPECT_NE((Pixel{0, 255, 0}), At(25, 12));
+}
+
 // Glyphs of the static font draw as solid quads, so where text lands can be counted.
 TEST_F(GUIStyleSelectionPixels, TextWiderThanItsRectSpillsWithOverflowAndStopsAtTheContentRectWithClip)
 {
