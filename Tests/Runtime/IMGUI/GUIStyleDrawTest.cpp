@@ -183,6 +183,70 @@ TEST_F(GUIStyleDrawTest, ADrawWhollyAboveOrBelowTheVisibleRectReachesNoDeviceCal
     }
 }
 
+TEST_F(GUIStyleDrawTest, CursorPositionsAndIndexesGoThroughThePaddingAndOffsets)
+{
+    GUIStyle style;
+    style.m_Padding = {3, 0, 2, 0};
+    style.m_ContentOffset = Vector2f(1, 0);
+    const GUIContent content = Content("abc");
+    const Rectf rect(10, 10, 100, 20);
+    const Vector2f start = style.GetCursorPixelPosition(rect, content, 0);
+    const Vector2f third = style.GetCursorPixelPosition(rect, content, 2);
+    EXPECT_EQ(14.0f, start.x);
+    EXPECT_EQ(20.0f, third.x - start.x);
+    EXPECT_EQ(2, style.GetCursorStringIndex(rect, content, third));
+    EXPECT_EQ(Vector2f(0, 0), style.GetCursorPixelPosition(rect, Content(""), 0));
+    EXPECT_EQ(0, style.GetCursorStringIndex(rect, Content(""), third));
+
+    // Wrapping in a narrow width takes more lines than the unwrapped text.
+    GUIStyle wrapped;
+    wrapped.m_WordWrap = true;
+    EXPECT_GT(wrapped.CalcHeight(Content("aaa bbbb"), 45), wrapped.CalcHeight(Content("aaa bbbb"), 200));
+}
+
+// The flags a control's id gives its draw: the pointer over it inside the clip marks the mouse
+// used and shows the tooltip; the keyboard focus shows the key tooltip.
+TEST_F(GUIStyleDrawTest, DrawingWithAControlIdSetsMouseUsedAndTheTooltips)
+{
+    GUIState& s = GetIMGUIState();
+    InputEvent event;
+    event.type = InputEvent::kRepaint;
+    s.SetCurrentEvent(&event);
+    s.clipState.visibleRect = Rectf(0, 0, 200, 200);
+    GUIContent content;
+    content.tooltip = UTF16String::FromUTF8("tip");
+    const GUIStyle style;
+    struct Case
+    {
+        const char* what;
+        Vector2f pointer;
+        int clipEnabled, hot, keyboard, show;
+        bool mouseUsed, mouseTip, keyTip;
+    };
+    const Case cases[] = {
+        {"over, inside the clip", Vector2f(20, 15), -1, 0, 0, 1, true, true, false},
+        {"over, outside the clip", Vector2f(20, 15), 0, 0, 0, 1, false, false, false},
+        {"away but hot", Vector2f(150, 150), -1, 7, 0, 1, false, true, false},
+        {"away with the keyboard focus", Vector2f(150, 150), -1, 0, 7, 1, false, false, true},
+        {"keyboard focus not shown", Vector2f(150, 150), -1, 0, 7, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        s.mouseUsed = 0;
+        s.mouseTooltip.reset();
+        s.keyTooltip.reset();
+        event.mousePosition = c.pointer;
+        s.clipState.clipEnabled = c.clipEnabled;
+        s.eternal->hotControl = c.hot;
+        s.keyboardControl = c.keyboard;
+        s.showKeyboardControl = c.show;
+        style.DrawWithControlID(Rectf(10, 10, 50, 20), content, 7, false);
+        EXPECT_EQ(c.mouseUsed, s.mouseUsed != 0) << c.what;
+        EXPECT_EQ(c.mouseTip, s.mouseTooltip.has_value()) << c.what;
+        EXPECT_EQ(c.keyTip, s.keyTooltip.has_value()) << c.what;
+    }
+}
+
 TEST(GUIRect, IntersectKeepsTheOverlapAndEmptiesDisjointRects)
 {
     Rectf a(0, 0, 10, 10);
