@@ -8,9 +8,13 @@
 #include <string>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2f.h"
 
 class Font;
+class TextMeshGenerator;
+struct GUIContent;
+class UTF16String;
 
 struct GUIStyleState
 {
@@ -88,6 +92,29 @@ struct GUIStyle
     // Has the player set the built-in font as the default once graphics initialisation succeeded.
     static void SetDefaultFontAfterGraphicsStart();
 
+    // Drawing and measuring, with the global GUI state's colours, enabled flag and visible rect.
+    // A state without a background that resolves is never chosen, except normal.
+    const GUIStyleState& GetStyleState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+    // Draws nothing for a rect wholly above or below the visible rect.
+    void Draw(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+    void DrawWithControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
+    void DrawWithTextSelection(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                               bool drawSelectionAsComposition, int firstSelected, int lastSelected, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor) const;
+    void DrawCursor(const Rectf& rect, const GUIContent& content, int index, const ColorRGBAf& cursorColor) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, const Vector2f& point) const;
+    // -1 when a glyph has no advance.
+    int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width) const;
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float* minWidth, float* maxWidth) const;
+
+    // The fixed sizes applied and the corners snapped to whole pixels.
+    Rectf GetRoundedRect(const Rectf& rect) const;
+    // The layout of the content's text for a content rect, or null without text or font.
+    TextMeshGenerator* GetTextLayout(const Rectf& contentRect, const GUIContent& content, const ColorRGBAf& color) const;
+
     std::string m_Name;
     GUIStyleState m_States[kGUIStyleStateCount];
     RectOffset m_Border;
@@ -115,3 +142,8 @@ struct GUIStyle
 // How far into the free space content goes for an alignment code: x across, y down (0 .. 1).
 // Codes outside 0 .. 8 place at the top left.
 Vector2f GetGUIAlignmentFactors(int alignment);
+
+// Where the image and the text go inside a content rect; a rect is written only when its width is
+// positive. Answers the content's size.
+Vector2f CalcGUIContentRects(const Rectf& contentRect, Vector2f imageSize, Vector2f textSize, int imagePosition, int alignment,
+                             Vector2f offset, Rectf* imageRect, Rectf* textRect);

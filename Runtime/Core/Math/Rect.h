@@ -20,3 +20,14 @@ struct RectT
 
 typedef RectT<float> Rectf;
 typedef RectT<int> RectInt;
+
+// a becomes its overlap with b; without an overlap the width or height (or both) is 0.
+template <class T>
+inline void RectfIntersect(RectT<T>& a, const RectT<T>& b)
+{
+    const T x0 = a.x > b.x ? a.x : b.x;
+    const T y0 = a.y > b.y ? a.y : b.y;
+    const T x1 = a.GetXMax() < b.GetXMax() ? a.GetXMax() : b.GetXMax();
+    const T y1 = a.GetYMax() < b.GetYMax() ? a.GetYMax() : b.GetYMax();
+    a = RectT<T>(x0, y0, x1 > x0 ? x1 - x0 : T(0), y1 > y0 ? y1 - y0 : T(0));
+}
