@@ -1,0 +1,15 @@
+#include "Runtime/UI/UIModule.h"
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/UI/RectTransform.h"
+
+void RegisterUIClasses()
+{
+    UI::RectTransform::RegisterCallbacks();
+}
+
+void InitializeUIModule()
+{
+    RegisterUIClasses();
+    UI::RectTransform::InstallReparentServices();
+}
