@@ -1,11 +1,13 @@
 #include "Runtime/UI/UIModule.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 
 void RegisterUIClasses()
 {
     UI::RectTransform::RegisterCallbacks();
+    UI::Canvas::RegisterCallbacks();
 }
 
 void InitializeUIModule()
