@@ -21,6 +21,8 @@
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mesh/SpriteRenderer.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 using UI::RectTransform;
@@ -66,6 +68,8 @@ protected:
         Transform::RegisterClass();
         RectTransform::RegisterClass();
         RectMessageRecorder::RegisterClass();
+        SpriteRenderer::RegisterClass();
+        Sprite::RegisterClass();
         Object::InitializeClasses();
         CreateMessageRegistry();
         RectTransform::InitializeClass();
@@ -262,6 +266,35 @@ TEST_F(RectTransformTest, ReparentingKeepsSizeAndPivotInTheWorld)
     const Vector3f worldAfter = TransformOf(item).GetPosition();
     EXPECT_NEAR(worldBefore.x, worldAfter.x, 1e-3f);
     EXPECT_NEAR(worldBefore.y, worldAfter.y, 1e-3f);
+}
+
+TEST_F(RectTransformTest, AddedBesideASpriteRendererItFitsTheSprite)
+{
+    Sprite* sprite = ProduceObject<Sprite>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(sprite);
+    sprite->ResetToDefaults();
+    sprite->Create(nullptr, Rectf(0, 0, 200, 100), Vector2f(0.25f, 0.75f), 100, 0, 0, Vector4f(0, 0, 0, 0));
+    for (const bool withSprite : {true, false})
+    {
+        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+        Add<Transform>(*gameObject);
+        SpriteRenderer* renderer = Add<SpriteRenderer>(*gameObject);
+        if (withSprite)
+            renderer->SetSprite(PPtr<Sprite>(sprite));
+        RectTransform* rect = Add<RectTransform>(*gameObject);
+        rect->ResetFromSurroundings();
+        if (withSprite)
+        {
+            EXPECT_EQ(Vector2f(2, 1), rect->GetSizeDelta());
+            EXPECT_FLOAT_EQ(0.25f, rect->GetPivot().x);
+            EXPECT_FLOAT_EQ(0.75f, rect->GetPivot().y);
+        }
+        else
+        {
+            EXPECT_EQ(Vector2f(1, 1), rect->GetSizeDelta());
+            EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetPivot());
+        }
+    }
 }
 
 TEST_F(RectTransformTest, FreshObjectsTakeTheirPositionFromTheTransform)
