@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -26,6 +27,18 @@ std::vector<Canvas*>* gRootCanvases = nullptr;
 const float kMinScaleFactor = 0.001f;
 // A root's key follows its z only beyond this, so that drift does not re-sort the list.
 const float kSortKeyTolerance = 0.0001f;
+
+struct StoredCameraReference
+{
+    static const char* GetTypeString() { return Camera::GetPPtrTypeString(); }
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        int32_t fileID = 0, pathID = 0;
+        transfer.Transfer(fileID, "m_FileID", 1);
+        transfer.Transfer(pathID, "m_PathID", 1);
+    }
+};
 
 void CanvasTransformChanged(Object* receiver, int, MessageData& data)
 {
@@ -94,7 +107,14 @@ void Canvas::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Alpha, "m_Alpha");
     transfer.Transfer(m_RenderMode, "m_RenderMode");
-    transfer.Transfer(m_Camera, "m_Camera", 2048);
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+    {
+        // The tree marks the reference's two ids as well; the stream form is the ordinary one.
+        StoredCameraReference field;
+        transfer.Transfer(field, "m_Camera", 2048);
+    }
+    else
+        transfer.Transfer(m_Camera, "m_Camera", 2048);
     transfer.Transfer(m_Normals, "m_Normals");
     transfer.Transfer(m_PositionUVs, "m_PositionUVs");
     transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");

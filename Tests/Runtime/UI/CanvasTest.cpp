@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -278,4 +279,43 @@ TEST_F(CanvasTest, TheStoredFormIsPackedAfterTheBehaviour)
     EXPECT_FLOAT_EQ(0.25f, copy->GetAlpha());
     EXPECT_EQ(0, copy->GetRenderMode());
     EXPECT_TRUE(copy->GetPixelPerfect());
+}
+
+TEST_F(CanvasTest, TypeTreesNameTheStoredFields)
+{
+    Canvas* canvas = Make(0, Canvas::kInScene);
+    TypeTree rectTree;
+    TypeTree::CopyFrom(*RectOf(canvas), rectTree, 0);
+    EXPECT_EQ("Base", rectTree.m_Name);
+    EXPECT_EQ("RectTransform", rectTree.m_Type);
+    const char* rectFields[] = {"m_GameObject", "m_AnchorMin", "m_AnchorMax", "m_Position", "m_SizeDelta", "m_Pivot"};
+    ASSERT_EQ(6u, rectTree.m_Children.size());
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(rectFields[i], rectTree.m_Children[i]->m_Name);
+        if (i == 0)
+            continue;
+        EXPECT_EQ("Vector2f", rectTree.m_Children[i]->m_Type);
+        ASSERT_EQ(2u, rectTree.m_Children[i]->m_Children.size());
+        EXPECT_EQ("x", rectTree.m_Children[i]->m_Children[0]->m_Name);
+        EXPECT_EQ("y", rectTree.m_Children[i]->m_Children[1]->m_Name);
+    }
+
+    TypeTree canvasTree;
+    TypeTree::CopyFrom(*canvas, canvasTree, 0);
+    EXPECT_EQ("Canvas", canvasTree.m_Type);
+    const char* canvasFields[] = {"m_GameObject", "m_Enabled", "m_Alpha", "m_RenderMode", "m_Camera", "m_Normals", "m_PositionUVs",
+                                  "m_PixelPerfect"};
+    const char* canvasTypes[] = {"PPtr<GameObject>", "UInt8", "float", "int", "PPtr<Camera>", "bool", "bool", "bool"};
+    ASSERT_EQ(8u, canvasTree.m_Children.size());
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(canvasFields[i], canvasTree.m_Children[i]->m_Name);
+        EXPECT_EQ(canvasTypes[i], canvasTree.m_Children[i]->m_Type) << canvasFields[i];
+    }
+    const TypeTree& camera = *canvasTree.m_Children[4];
+    EXPECT_EQ(2048u, camera.m_MetaFlag & 2048u);
+    ASSERT_EQ(2u, camera.m_Children.size());
+    EXPECT_EQ(1u, camera.m_Children[0]->m_MetaFlag & 1u);
+    EXPECT_EQ(1u, camera.m_Children[1]->m_MetaFlag & 1u);
 }
