@@ -1,0 +1,17 @@
+#include "Runtime/UI/UIModule.h"
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/RectTransform.h"
+
+void RegisterUIClasses()
+{
+    UI::RectTransform::RegisterCallbacks();
+    UI::Canvas::RegisterCallbacks();
+}
+
+void InitializeUIModule()
+{
+    RegisterUIClasses();
+    UI::RectTransform::InstallReparentServices();
+}
