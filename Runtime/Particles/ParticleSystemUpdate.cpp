@@ -73,9 +73,35 @@ void Expand(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& p)
 }
 }  // namespace
 
+namespace
+{
+void ShapeStart(ParticleSystem& system, ParticleStore& store, const Matrix4x4f& placement, uint32_t from, float)
+{
+    system.GetShapeModule().Emit(system.GetSettings(), system.GetRuntime(), store, placement, from);
+}
+
+// The nearest and farthest a particle travels are the longest lifetime at the slowest and the
+// fastest start speed.
+void ShapeBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax)
+{
+    const float maxLife = system.GetInitialModule().startLifetime.GetMinMax().second;
+    const std::pair<float, float> speed = system.GetInitialModule().startSpeed.GetMinMax();
+    system.GetShapeModule().GetProceduralBounds(boundsMin, boundsMax, system.GetRuntime().emitterScale, maxLife * speed.first,
+                                                maxLife * speed.second);
+}
+
+ParticleModuleSteps MakeModuleSteps()
+{
+    ParticleModuleSteps steps = {};
+    steps.shapeStart = ShapeStart;
+    steps.shapeBounds = ShapeBounds;
+    return steps;
+}
+}  // namespace
+
 ParticleModuleSteps& GetParticleModuleSteps()
 {
-    static ParticleModuleSteps steps = {};
+    static ParticleModuleSteps steps = MakeModuleSteps();
     return steps;
 }
 
