@@ -90,9 +90,21 @@ void ShapeBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMa
                                                 maxLife * speed.second);
 }
 
+void VelocityStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetVelocityModule().Update(system.GetSettings(), system.GetRuntime(), store, from, to);
+}
+
+void ClampVelocityStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetClampVelocityModule().Update(system.GetSettings(), system.GetRuntime(), store, from, to);
+}
+
 ParticleModuleSteps MakeModuleSteps()
 {
     ParticleModuleSteps steps = {};
+    steps.velocity = VelocityStep;
+    steps.clampVelocity = ClampVelocityStep;
     steps.shapeStart = ShapeStart;
     steps.shapeBounds = ShapeBounds;
     return steps;
