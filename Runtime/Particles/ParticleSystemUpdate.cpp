@@ -100,11 +100,27 @@ void ClampVelocityStep(ParticleSystem& system, ParticleStore& store, uint32_t fr
     system.GetClampVelocityModule().Update(system.GetSettings(), system.GetRuntime(), store, from, to);
 }
 
+void VelocityProcedural(ParticleSystem& system)
+{
+    system.GetVelocityModule().ApplyProcedural(system.GetSettings(), system.GetRuntime(), system.GetStore());
+}
+
+// The module's box widens the system's by its own extent on each side.
+void VelocityBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax, float maxLife)
+{
+    Vector3f lo, hi;
+    system.GetVelocityModule().GetProceduralBounds(lo, hi, system.GetRuntime().worldToLocal, maxLife);
+    boundsMin += lo;
+    boundsMax += hi;
+}
+
 ParticleModuleSteps MakeModuleSteps()
 {
     ParticleModuleSteps steps = {};
     steps.velocity = VelocityStep;
     steps.clampVelocity = ClampVelocityStep;
+    steps.velocityProcedural = VelocityProcedural;
+    steps.velocityBounds = VelocityBounds;
     steps.shapeStart = ShapeStart;
     steps.shapeBounds = ShapeBounds;
     return steps;

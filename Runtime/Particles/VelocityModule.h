@@ -3,6 +3,7 @@
 // particle's normalised age, in the emitter's space or in world space.
 // Disabled from construction.
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
@@ -44,6 +45,12 @@ public:
     // Adds the curve velocity to animatedVelocity of particles first .. end-1.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
                 uint32_t end);
+    // Procedural systems: moves every particle of the store by the integral of its curves from age 0
+    // and adds the curve velocity to animatedVelocity.
+    void ApplyProcedural(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store);
+    // The box the curves can carry a particle over maxLife; worldToEmitter turns a world-space box
+    // into the emitter's axes.
+    void GetProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& worldToEmitter, float maxLife) const;
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction>

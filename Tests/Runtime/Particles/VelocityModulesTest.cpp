@@ -144,3 +144,70 @@ TEST(ParticleVelocityLimitTest, MagnitudeAndSeparateAxes)
         }
     }
 }
+
+TEST(ParticleVelocityTest, TheProceduralStepMovesAParticleByItsAgeTimesAConstantVelocity)
+{
+    ParticleSystemSettings settings;
+    ParticleSystemRuntime runtime;
+    VelocityModule module;
+    SetConstant(module.x, 2.0f);
+    SetConstant(module.y, -1.0f);
+    SetConstant(module.z, 0.5f);
+    ParticleStore store;
+    // Lifetime 4; ages 0, 1 and 3.
+    FillParticles(store, {4.0f, 4.0f, 4.0f});
+    store.lifetime[1] = 3.0f;
+    store.lifetime[2] = 1.0f;
+    module.ApplyProcedural(settings, runtime, store);
+    const Vector3f v(2.0f, -1.0f, 0.5f);
+    const float ages[] = {0.0f, 1.0f, 3.0f};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(NearVector(Vector3f(float(i), 0.0f, 0.0f) + v * ages[i], store.position[i], 1e-4f)) << i;
+        EXPECT_TRUE(NearVector(v, store.animatedVelocity[i])) << i;
+    }
+}
+
+class ParticleProceduralBoundsTest : public ::testing::Test
+{
+protected:
+    ParticlesTestScope scope;
+};
+
+TEST_F(ParticleProceduralBoundsTest, APrewarmedConeSystemsBoxHoldsEveryParticle)
+{
+    for (bool withVelocity : {false, true})
+    {
+        SCOPED_TRACE(withVelocity);
+        ParticleSystem& system = MakeParticleSystem("cone", true, [withVelocity](ParticleSystem& s) {
+            s.GetSettings().prewarm = true;
+            s.GetEmissionModule().rate.SetScalar(200.0f);
+            s.GetInitialModule().startLifetime.SetScalar(2.0f);
+            s.GetShapeModule().type = kShapeCone;
+            s.GetShapeModule().radius = 3.0f;
+            s.GetShapeModule().angle = 40.0f;
+            if (withVelocity)
+            {
+                VelocityModule& velocity = s.GetVelocityModule();
+                velocity.SetEnabled(true);
+                SetConstant(velocity.x, 4.0f);
+                SetConstant(velocity.y, -2.0f);
+                SetConstant(velocity.z, 1.0f);
+            }
+        });
+        ASSERT_TRUE(system.CanCull());
+        const ParticleStore& store = system.GetStore();
+        ASSERT_GT(store.GetParticleCount(), 100u);
+        const ParticleSystemRuntime& runtime = system.GetRuntime();
+        float widest = 0.0f;
+        for (uint32_t i = 0; i < store.GetParticleCount(); ++i)
+        {
+            const Vector3f& p = store.position[i];
+            ASSERT_TRUE(p.x >= runtime.boundsMin.x && p.y >= runtime.boundsMin.y && p.z >= runtime.boundsMin.z) << i;
+            ASSERT_TRUE(p.x <= runtime.boundsMax.x && p.y <= runtime.boundsMax.y && p.z <= runtime.boundsMax.z) << i;
+            widest = std::max(widest, std::fabs(p.x));
+        }
+        // The particles reach past the cone's base: the shape's share is really in the box.
+        EXPECT_GT(widest, 3.0f);
+    }
+}
