@@ -336,6 +336,31 @@ TEST_F(ParticleShapeTest, TheMeshsMessagesRebuildAndDropTheCache)
     EXPECT_EQ(nullptr, shape.GetMesh());
 }
 
+TEST_F(ParticleShapeTest, DeletingTheMeshWhileSimulatingStopsMeshEmission)
+{
+    // Only triangle B, at x = 10.
+    Mesh* mesh = NewMesh(kTwoTriangles, {3, 4, 5}, kPrimitiveTriangles);
+    ParticleSystem* system = nullptr;
+    MeshShape(mesh, kPlacementTriangle, &system);
+    system->GetEmissionModule().rate.SetScalar(100.0f);
+    system->GetInitialModule().startLifetime.SetScalar(10.0f);
+    system->Play();
+    system->Simulate(0.5f, true);
+    const ParticleStore& store = system->GetStore();
+    const uint32_t before = store.GetParticleCount();
+    ASSERT_GT(before, 10u);
+    for (uint32_t i = 0; i < before; ++i)
+        ASSERT_GE(store.position[i].x, 10.0f - 1e-4f) << i;
+    DeleteObject(mesh);
+    m_Meshes.back() = nullptr;
+    system->Simulate(0.5f, false);
+    ASSERT_GT(store.GetParticleCount(), before + 10u);
+    int fromOrigin = 0;
+    for (uint32_t i = 0; i < store.GetParticleCount(); ++i)
+        fromOrigin += store.position[i].x == 0.0f ? 1 : 0;
+    EXPECT_EQ(int(store.GetParticleCount() - before), fromOrigin);
+}
+
 TEST_F(ParticleShapeTest, FixedSeedsRepeatTheSequenceAndSeedZeroDiffersBetweenSystems)
 {
     auto sequence = [](ShapeModule& shape) {
