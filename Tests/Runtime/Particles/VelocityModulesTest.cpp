@@ -211,3 +211,25 @@ TEST_F(ParticleProceduralBoundsTest, APrewarmedConeSystemsBoxHoldsEveryParticle)
         EXPECT_GT(widest, 3.0f);
     }
 }
+
+TEST(ParticleVelocityLimitTest, SeparateAxesLimitInTheEmittersAxesOfAWorldSpaceSystem)
+{
+    // World simulation, limits in the emitter's axes; the emitter is turned 90 degrees about y, so
+    // its x axis lies along world z.
+    ParticleSystemSettings settings;
+    settings.moveWithTransform = false;
+    ParticleSystemRuntime runtime;
+    runtime.localToWorld.SetTR(Vector3f(0.0f, 0.0f, 0.0f), EulerToQuaternion(Vector3f(0.0f, 1.5707963f, 0.0f)));
+    ClampVelocityModule module;
+    module.separateAxis = true;
+    SetConstant(module.x, 1.0f);
+    SetConstant(module.y, 100.0f);
+    SetConstant(module.z, 100.0f);
+    ParticleStore store;
+    FillParticles(store, {1.0f, 1.0f});
+    store.velocity[0] = Vector3f(0.0f, 0.0f, 5.0f);
+    store.velocity[1] = Vector3f(5.0f, 0.0f, 0.0f);
+    module.Update(settings, runtime, store, 0, 2);
+    EXPECT_TRUE(NearVector(Vector3f(0.0f, 0.0f, 1.0f), store.velocity[0], 1e-4f));
+    EXPECT_TRUE(NearVector(Vector3f(5.0f, 0.0f, 0.0f), store.velocity[1], 1e-4f));
+}
