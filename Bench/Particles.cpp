@@ -1,12 +1,17 @@
 // A particle parameter's per-particle evaluation: the two-segment polynomial form of a
 // MinMaxCurve against the keyframe curve's own evaluation (with its segment cache) and against
 // GSL's cubic spline with its accelerator, all on the same three keys and the same random ages.
+// And the per-particle random stream: a fresh Xorshift128 seeded with the particle's seed plus a
+// module's stream constant and read once, against the standard library's generators seeded per
+// particle the same way.
 
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Utilities/Rand.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <vector>
 
 #if VARAV_HAVE_GSL
@@ -88,6 +93,51 @@ void BM_GslSplineEval(benchmark::State& state)
 }
 BENCHMARK(BM_GslSplineEval);
 #endif
+
+// One value per particle and module, recomputed from the particle's seed instead of stored.
+std::vector<uint32_t> ParticleSeeds()
+{
+    std::vector<uint32_t> seeds(kSamples);
+    Rand shared(4920);
+    for (uint32_t& seed : seeds)
+        seed = shared.Get();
+    return seeds;
+}
+
+const uint32_t kStream = 0xE0FBD834u;
+
+void BM_StreamXorshift128(benchmark::State& state)
+{
+    const std::vector<uint32_t> seeds = ParticleSeeds();
+    for (auto _ : state)
+    {
+        uint32_t sum = 0;
+        for (uint32_t seed : seeds)
+            sum += Rand::StreamValue(seed, kStream);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK(BM_StreamXorshift128);
+
+template <class Engine>
+void BM_StreamStandard(benchmark::State& state)
+{
+    const std::vector<uint32_t> seeds = ParticleSeeds();
+    for (auto _ : state)
+    {
+        uint32_t sum = 0;
+        for (uint32_t seed : seeds)
+        {
+            Engine engine(seed + kStream);
+            sum += uint32_t(engine());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+BENCHMARK_TEMPLATE(BM_StreamStandard, std::minstd_rand);
+BENCHMARK_TEMPLATE(BM_StreamStandard, std::mt19937);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,16 @@
 #pragma once
 // Velocity limit: moves each particle's speed towards a limit over its lifetime, by magnitude or
 // per axis, by the fraction dampen once per step.
-// Disabled from construction; its per-particle work comes with its own step.
+// Disabled from construction. Only velocity is rewritten: the limit applies to velocity plus the
+// step's animated velocity, and the limited total is stored minus the animated part.
 
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+class ParticleStore;
+struct ParticleSystemSettings;
+struct ParticleSystemRuntime;
 
 class ClampVelocityModule : public ParticleSystemModule
 {
@@ -16,6 +21,9 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
     void CheckConsistency();
+    enum { kRandomStream = 0x13371337u };
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
+                uint32_t end);
 
     MinMaxCurve x;
     MinMaxCurve y;

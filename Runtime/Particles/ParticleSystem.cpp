@@ -182,7 +182,7 @@ void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_InitialModule.Reseed(*m_Settings);
-    m_ShapeModule.Reseed(*m_Settings);
+    m_ShapeModule.Bind(this, *m_Settings);
     Varav::GameObject* gameObject = GetGameObjectPtr();
     if (awakeMode != 0 && gameObject != nullptr && gameObject->IsActive())
     {

@@ -73,9 +73,63 @@ void Expand(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& p)
 }
 }  // namespace
 
+namespace
+{
+void ShapeStart(ParticleSystem& system, ParticleStore& store, const Matrix4x4f& placement, uint32_t from, float)
+{
+    system.GetShapeModule().Emit(system.GetSettings(), system.GetRuntime(), store, placement, from);
+}
+
+// The nearest and farthest a particle travels are the longest lifetime at the slowest and the
+// fastest start speed.
+void ShapeBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax)
+{
+    const float maxLife = system.GetInitialModule().startLifetime.GetMinMax().second;
+    const std::pair<float, float> speed = system.GetInitialModule().startSpeed.GetMinMax();
+    system.GetShapeModule().GetProceduralBounds(boundsMin, boundsMax, system.GetRuntime().emitterScale, maxLife * speed.first,
+                                                maxLife * speed.second);
+}
+
+void VelocityStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetVelocityModule().Update(system.GetSettings(), system.GetRuntime(), store, from, to);
+}
+
+void ClampVelocityStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetClampVelocityModule().Update(system.GetSettings(), system.GetRuntime(), store, from, to);
+}
+
+void VelocityProcedural(ParticleSystem& system)
+{
+    system.GetVelocityModule().ApplyProcedural(system.GetSettings(), system.GetRuntime(), system.GetStore());
+}
+
+// The module's box widens the system's by its own extent on each side.
+void VelocityBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& boundsMax, float maxLife)
+{
+    Vector3f lo, hi;
+    system.GetVelocityModule().GetProceduralBounds(lo, hi, system.GetRuntime().worldToLocal, maxLife);
+    boundsMin += lo;
+    boundsMax += hi;
+}
+
+ParticleModuleSteps MakeModuleSteps()
+{
+    ParticleModuleSteps steps = {};
+    steps.velocity = VelocityStep;
+    steps.clampVelocity = ClampVelocityStep;
+    steps.velocityProcedural = VelocityProcedural;
+    steps.velocityBounds = VelocityBounds;
+    steps.shapeStart = ShapeStart;
+    steps.shapeBounds = ShapeBounds;
+    return steps;
+}
+}  // namespace
+
 ParticleModuleSteps& GetParticleModuleSteps()
 {
-    static ParticleModuleSteps steps = {};
+    static ParticleModuleSteps steps = MakeModuleSteps();
     return steps;
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 // Where a new particle starts and which way it leaves: spheres, hemispheres, cones, boxes and
-// meshes. Always present and enabled from construction. The emission itself and the mesh caches
-// come with the shape's own work; here are the stored form, the clamps and the generator.
+// meshes. Always present and enabled from construction. For mesh emission the module keeps its own
+// copy of the first sub-mesh's vertices and triangles, rebuilt when the mesh tells its users it
+// changed; the mesh pointer is dropped (the copy kept but unused) when the mesh goes away.
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utilities/Rand.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
 struct ParticleSystemSettings;
+struct ParticleSystemRuntime;
+class ParticleStore;
+class ParticleSystem;
 
 enum ParticleShapeType
 {
@@ -33,6 +42,21 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule();
+    ~ShapeModule();
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
+
+    struct MeshVertex
+    {
+        Vector3f position;
+        Vector3f normal;
+        ColorRGBA32 color;
+    };
+    struct MeshTriangle
+    {
+        float area;
+        uint16_t corners[3];
+    };
 
     static const char* GetTypeString() { return "ShapeModule"; }
     template <class TransferFunction>
@@ -40,10 +64,25 @@ public:
     void CheckConsistency();
     void Reseed(const ParticleSystemSettings& settings);
 
-    // The system's answers to its mesh's "OnDidModifyMesh" and "OnDidModifyMeshDelete"; the
-    // mesh cache they rebuild and drop comes with mesh emission, so for now they have nothing to do.
-    void RebuildMeshCache() {}
-    void ClearMesh() {}
+    // Relinks the module to the mesh m_Mesh names (and the owner it tells), rebuilds the cache and
+    // reseeds. Main thread.
+    void Bind(ParticleSystem* owner, const ParticleSystemSettings& settings);
+    // The system's answers to its mesh's "OnDidModifyMesh" and "OnDidModifyMeshDelete".
+    void RebuildMeshCache();
+    void ClearMesh() { m_MeshPtr = nullptr; }
+
+    // Shapes the particles from first to the end of the store; M is the emitter matrix.
+    void Emit(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store,
+              const Matrix4x4f& M, uint32_t first);
+    // Widens the box by where the shape starts particles and which way they leave, for particles
+    // travelling between nearTravel and farTravel.
+    void GetProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& scale, float nearTravel,
+                             float farTravel) const;
+
+    Mesh* GetMesh() const { return m_MeshPtr; }
+    const dynamic_array<MeshVertex>& GetVertexCache() const { return m_Vertices; }
+    const dynamic_array<MeshTriangle>& GetTriangleCache() const { return m_Triangles; }
+    float GetTotalArea() const { return m_TotalArea; }
 
     int32_t type;
     float radius;
@@ -54,6 +93,18 @@ public:
     ParticleModuleDetail::StoredMeshReference m_Mesh;
     bool randomDirection;
     Rand random;
+
+private:
+    void SampleMeshTriangle(Vector3f& position, Vector3f& normal, ColorRGBA32& color);
+    void ApplyShape(const ParticleSystemRuntime& runtime, ParticleStore& store, const Matrix4x4f& M, uint32_t i, Vector3f p,
+                    Vector3f d, bool randomize);
+
+    Mesh* m_MeshPtr = nullptr;
+    dynamic_array<MeshVertex> m_Vertices;
+    dynamic_array<MeshTriangle> m_Triangles;
+    float m_TotalArea = 0.0f;
+    MeshUserNode m_MeshUser;
+    ParticleSystem* m_Owner = nullptr;
 };
 
 template <class TransferFunction>

@@ -231,7 +231,7 @@ protected:
     ~ParticleUpdateTest() override
     {
         ParticleSystem::SyncPendingUpdates();
-        GetParticleModuleSteps() = ParticleModuleSteps();
+        GetParticleModuleSteps() = m_Steps;
         SetManagerAtIndex(kQualitySettings, nullptr);
         if (GetJobScheduler() != nullptr)
             DestroyJobScheduler();
@@ -259,6 +259,8 @@ protected:
 
     ParticlesTestScope scope;
     QualitySettings* m_Quality = nullptr;
+    // The table as the modules filled it; cases that put counters into slots get it back.
+    const ParticleModuleSteps m_Steps = GetParticleModuleSteps();
 };
 
 TEST_F(ParticleUpdateTest, StepsSpeedAndStartDelay)
@@ -447,6 +449,7 @@ public:
             system.GetEmissionModule().rate.SetScalar(float(20 + 10 * i));
             system.GetInitialModule().gravityModifier = 0.5f;
             system.GetInitialModule().Reseed(system.GetSettings());
+            system.GetShapeModule().Reseed(system.GetSettings());
             system.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(float(i), 0.0f, 0.0f));
             system.Play();
             systems.push_back(&system);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mesh/Mesh.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ ParticlesTestScope::ParticlesTestScope()
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
     ParticleSystem::RegisterClass();
+    Mesh::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
