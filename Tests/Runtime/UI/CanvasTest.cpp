@@ -5,122 +5,60 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
-#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
-#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
+#include "Tests/Runtime/UI/UITestScope.h"
 
 using UI::Canvas;
 using UI::RectTransform;
 
 namespace
 {
-int& CanvasRectMessages()
+void ClearCanvasScreenHook()
 {
-    static int count = 0;
-    return count;
+    GetModuleHookTable().slots[kCanvasScreenUpdate] = nullptr;
 }
 
-// Counts "OnRectTransformDimensionsChange" on its game object.
-class CanvasMessageCounter : public Varav::Component
-{
-    DECLARE_OBJECT_CLASS(CanvasMessageCounter, Varav::Component, 201)
-public:
-    CanvasMessageCounter(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
-};
-} // namespace
-
-IMPLEMENT_OBJECT_CLASS(CanvasMessageCounter)
-IMPLEMENT_OBJECT_SERIALIZE(CanvasMessageCounter)
-
-namespace
-{
-void CountCanvasRectMessage(Object*, int, MessageData&)
-{
-    ++CanvasRectMessages();
-}
-
-class CanvasTest : public testing::Test
+class CanvasTest : public UITestScope
 {
 protected:
     CanvasTest()
+        : UITestScope({{&Canvas::RegisterClass},
+                       {&Canvas::InitializeClass},
+                       {&DestroyScreenManager, &Canvas::CleanupClass, &ClearCanvasScreenHook}})
     {
-        CanvasRectMessages() = 0;
-        Object::StaticInitialize();
-        Varav::GameObject::RegisterClass();
-        Transform::RegisterClass();
-        RectTransform::RegisterClass();
-        Canvas::RegisterClass();
-        CanvasMessageCounter::RegisterClass();
-        Object::InitializeClasses();
-        CreateMessageRegistry();
-        RectTransform::InitializeClass();
-        Canvas::InitializeClass();
-        RegisterMessageCallback(CanvasMessageCounter::kClassID, kOnRectTransformDimensionsChange, &CountCanvasRectMessage, 0);
-        GetMessageRegistry().Initialize();
-        Varav::GameObject::InitializeClass();
-        Behaviour::InitializeClass();
-        SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
-        RectTransform::InstallReparentServices();
         CreateScreenManager();
         GetScreenManager().SetSize(640, 960);
     }
-    ~CanvasTest() override
-    {
-        SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
-        DeleteAllObjectsByInstanceID();
-        DestroyScreenManager();
-        Canvas::CleanupClass();
-        GetModuleHookTable().slots[kCanvasScreenUpdate] = nullptr;
-        Behaviour::CleanupClass();
-        Varav::GameObject::CleanupClass();
-        Object::StaticDestroy();
-    }
 
-    template <class T>
-    static T* Add(Varav::GameObject& gameObject)
+    static int DimensionMessages()
     {
-        T* component = ProduceObject<T>(kMemBaseObject, kCreateObjectDefault);
-        Object::AssignNewInstanceID(component);
-        component->ResetToDefaults();
-        gameObject.AddComponentInternal(component);
-        gameObject.UpdateSupportedMessages();
-        return component;
+        return static_cast<int>(std::count(RectMessages().begin(), RectMessages().end(), "canvas:dimensions"));
     }
 
     // A game object at z with a canvas of the mode (and a rect transform unless asked not to),
     // activated and awoken.
     Canvas* Make(float z, int mode, Transform* parent = nullptr, bool withRect = true, float scale = 1.0f)
     {
-        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
-        Transform* transform = Add<Transform>(*gameObject);
-        if (parent != nullptr)
-            transform->SetParent(parent, 0);
-        transform->SetLocalPosition(Vector3f(0, 0, z));
-        Add<CanvasMessageCounter>(*gameObject);
+        Varav::GameObject& gameObject = MakeRecordedObject("canvas", parent);
+        gameObject.GetTransformPtr()->SetLocalPosition(Vector3f(0, 0, z));
         if (withRect)
-            Add<RectTransform>(*gameObject)->AwakeAfterLoad(0);
-        Canvas* canvas = Add<Canvas>(*gameObject);
+            Add<RectTransform>(gameObject)->AwakeAfterLoad(0);
+        Canvas* canvas = Add<Canvas>(gameObject);
         canvas->SetRenderMode(mode);
         canvas->SetScaleFactor(scale);
-        gameObject->Activate();
+        gameObject.Activate();
         canvas->AwakeAfterLoad(0);
         return canvas;
     }
@@ -196,11 +134,11 @@ TEST_F(CanvasTest, TheConsistencyCheckClampsAlphaAndScale)
         Canvas* canvas = Make(0, Canvas::kInScene);
         canvas->SetAlpha(c.alpha);
         canvas->SetScaleFactor(c.scale);
-        CanvasRectMessages() = 0;
+        RectMessages().clear();
         canvas->CheckConsistency();
         EXPECT_FLOAT_EQ(c.alphaAfter, canvas->GetAlpha()) << c.alpha;
         EXPECT_FLOAT_EQ(c.scaleAfter, canvas->GetScaleFactor()) << c.scale;
-        EXPECT_EQ(1, CanvasRectMessages());
+        EXPECT_EQ(1, DimensionMessages());
     }
 }
 
@@ -228,9 +166,9 @@ TEST_F(CanvasTest, AScreenOverlayRootIsFittedToTheScreen)
     EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetPivot());
     EXPECT_EQ(Vector3f(2, 2, 2), TransformOf(canvas).GetLocalScale());
 
-    CanvasRectMessages() = 0;
+    RectMessages().clear();
     CallModuleHook(kCanvasScreenUpdate);
-    EXPECT_EQ(0, CanvasRectMessages());
+    EXPECT_EQ(0, DimensionMessages());
 }
 
 TEST_F(CanvasTest, OnlyScreenOverlayRootsAreFitted)

@@ -9,111 +9,32 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/EngineMessages.h"
-#include "Runtime/Core/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
-#include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
-#include "Runtime/Core/Transfer/TransferFunctions.h"
-#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Textures/Sprite.h"
-#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
+#include "Tests/Runtime/UI/UITestScope.h"
 
 using UI::RectTransform;
 
 namespace
 {
-std::vector<std::string>& RectMessagesReceived()
-{
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-// Takes the two rect-transform messages and notes them as "object:message".
-class RectMessageRecorder : public Varav::Component
-{
-    DECLARE_OBJECT_CLASS(RectMessageRecorder, Varav::Component, 200)
-public:
-    RectMessageRecorder(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
-};
-} // namespace
-
-IMPLEMENT_OBJECT_CLASS(RectMessageRecorder)
-IMPLEMENT_OBJECT_SERIALIZE(RectMessageRecorder)
-
-namespace
-{
-void RecordRectMessage(Object* receiver, int messageIndex, MessageData&)
-{
-    const char* name = messageIndex == kOnRectTransformRemoved.messageID ? "removed" : "dimensions";
-    RectMessagesReceived().push_back(std::string(static_cast<RectMessageRecorder*>(receiver)->GetGameObject().GetName()) + ":" + name);
-}
-
-class RectTransformTest : public testing::Test
+class RectTransformTest : public UITestScope
 {
 protected:
-    RectTransformTest()
-    {
-        RectMessagesReceived().clear();
-        Object::StaticInitialize();
-        Varav::GameObject::RegisterClass();
-        Transform::RegisterClass();
-        RectTransform::RegisterClass();
-        RectMessageRecorder::RegisterClass();
-        SpriteRenderer::RegisterClass();
-        Sprite::RegisterClass();
-        Object::InitializeClasses();
-        CreateMessageRegistry();
-        RectTransform::InitializeClass();
-        RegisterMessageCallback(RectMessageRecorder::kClassID, kOnRectTransformDimensionsChange, &RecordRectMessage, 0);
-        RegisterMessageCallback(RectMessageRecorder::kClassID, kOnRectTransformRemoved, &RecordRectMessage, 0);
-        GetMessageRegistry().Initialize();
-        Varav::GameObject::InitializeClass();
-        Behaviour::InitializeClass();
-        SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
-        RectTransform::InstallReparentServices();
-    }
-    ~RectTransformTest() override
-    {
-        SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
-        DeleteAllObjectsByInstanceID();
-        Behaviour::CleanupClass();
-        Varav::GameObject::CleanupClass();
-        Object::StaticDestroy();
-    }
-
-    template <class T>
-    static T* Add(Varav::GameObject& gameObject)
-    {
-        T* component = ProduceObject<T>(kMemBaseObject, kCreateObjectDefault);
-        Object::AssignNewInstanceID(component);
-        component->ResetToDefaults();
-        gameObject.AddComponentInternal(component);
-        gameObject.UpdateSupportedMessages();
-        return component;
-    }
+    RectTransformTest() : UITestScope({{&SpriteRenderer::RegisterClass, &Sprite::RegisterClass}, {}, {}}) {}
 
     // A game object with a transform, a message recorder and (unless asked not to) a rect
     // transform, awoken as a loaded object would be.
     RectTransform* Make(const char* name, Transform* parent = nullptr, bool withRect = true, bool active = true)
     {
-        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
-        gameObject->SetName(name);
-        Transform* transform = Add<Transform>(*gameObject);
-        if (parent != nullptr)
-            transform->SetParent(parent, 0);
-        Add<RectMessageRecorder>(*gameObject);
-        RectTransform* rect = withRect ? Add<RectTransform>(*gameObject) : nullptr;
+        Varav::GameObject& gameObject = MakeRecordedObject(name, parent);
+        RectTransform* rect = withRect ? Add<RectTransform>(gameObject) : nullptr;
         if (active)
-            gameObject->Activate();
+            gameObject.Activate();
         if (rect != nullptr)
             rect->AwakeAfterLoad(0);
         return rect;
@@ -167,22 +88,22 @@ TEST_F(RectTransformTest, MessagesGoToTheSubtreeOnlyOnARealChange)
     RectTransform* child = Make("child", &TransformOf(parent));
     child->SetAnchorMin(Vector2f(0, 0));
     child->SetAnchorMax(Vector2f(1, 1));
-    RectMessagesReceived().clear();
+    RectMessages().clear();
 
     parent->SetSizeDelta(Vector2f(100, 100));
     parent->SetPivot(Vector2f(0.5f, 0.5f));
-    EXPECT_TRUE(RectMessagesReceived().empty());
+    EXPECT_TRUE(RectMessages().empty());
 
     const Rectf childBefore = child->GetRect();
     const Vector3f childLocal = TransformOf(child).GetLocalPosition();
     parent->SetPosition(Vector2f(10, 20));
-    EXPECT_EQ((std::vector<std::string>{"parent:dimensions", "child:dimensions"}), RectMessagesReceived());
+    EXPECT_EQ((std::vector<std::string>{"parent:dimensions", "child:dimensions"}), RectMessages());
     ExpectRectEq(childBefore, child->GetRect());
     EXPECT_EQ(childLocal, TransformOf(child).GetLocalPosition());
 
-    RectMessagesReceived().clear();
+    RectMessages().clear();
     parent->SetSizeDelta(Vector2f(200, 100));
-    EXPECT_EQ((std::vector<std::string>{"parent:dimensions", "child:dimensions"}), RectMessagesReceived());
+    EXPECT_EQ((std::vector<std::string>{"parent:dimensions", "child:dimensions"}), RectMessages());
     EXPECT_FLOAT_EQ(300, child->GetRect().width);
 }
 
@@ -219,7 +140,7 @@ TEST_F(RectTransformTest, AZeroRectIsRecomputedAtEveryRead)
     RectTransform* rect = Make("zero");
     rect->SetSizeDelta(Vector2f(0, 0));
     ExpectRectEq(Rectf(0, 0, 0, 0), rect->GetRect());
-    RectMessagesReceived().clear();
+    RectMessages().clear();
     // A parent appears under it silently; the next read lays out against it without a message.
     RectTransform* parent = Make("parent");
     TransformOf(rect).SetParent(&TransformOf(parent), 0);
@@ -232,15 +153,15 @@ TEST_F(RectTransformTest, RemovalIsToldOnlyOnAnActiveObject)
 {
     for (const bool active : {false, true})
     {
-        RectMessagesReceived().clear();
+        RectMessages().clear();
         RectTransform* rect = Make(active ? "active" : "inactive", nullptr, true, active);
         Make("child", &TransformOf(rect), false, active);
-        RectMessagesReceived().clear();
+        RectMessages().clear();
         DestroyObjectImmediateUnderRules(rect, true);
         if (active)
-            EXPECT_EQ((std::vector<std::string>{"active:removed", "child:removed"}), RectMessagesReceived());
+            EXPECT_EQ((std::vector<std::string>{"active:removed", "child:removed"}), RectMessages());
         else
-            EXPECT_TRUE(RectMessagesReceived().empty());
+            EXPECT_TRUE(RectMessages().empty());
     }
 }
 
