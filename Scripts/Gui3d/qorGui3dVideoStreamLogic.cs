@@ -218,6 +218,8 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
         if (hasPicture)
             return;
         hasPicture = true;
+        // The log shows when a camera first answered with a picture, as it shows its failures.
+        Debug.Log("Camera picture: first picture from " + RedactUrl(url));
         textRenderer.SetText("");
         textRenderer.Apply();
         if (onFirstPicture != null)

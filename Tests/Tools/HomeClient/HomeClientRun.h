@@ -390,8 +390,8 @@ constexpr const char* kPlanReadyLog = "Home: plan ready";
 // How much longer than its script a run waiting for its plan may go on.
 constexpr int kPlanWaitFrames = 3600;
 
-// The script with a wait for the plan in the tick of the frame and an end after its last tick.
-inline std::string HoldForPlan(const std::string& script, int frame)
+// The script with a wait for a log text in the tick of the frame and an end after its last tick.
+inline std::string HoldFor(const std::string& script, int frame, const std::string& text)
 {
     std::istringstream in(script);
     std::ostringstream out;
@@ -400,11 +400,13 @@ inline std::string HoldForPlan(const std::string& script, int frame)
     {
         out << line << "\n";
         if (line.rfind("tick ", 0) == 0 && ticks++ == frame)
-            out << "wait " << kPlanReadyLog << "\n";
+            out << "wait " << text << "\n";
     }
     out << "quit\n";
     return out.str();
 }
+
+inline std::string HoldForPlan(const std::string& script, int frame) { return HoldFor(script, frame, kPlanReadyLog); }
 
 inline RunResults* RunHomeClient(const RunOptions& options)
 {

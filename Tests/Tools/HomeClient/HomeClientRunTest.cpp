@@ -42,12 +42,18 @@ protected:
     static void SetUpTestSuite() { run = RunClient("push 2 3005 3 1"); }
 
     // One whole run; `push` goes to the simulator once the state display's value has been answered.
-    static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames)
+    // With `holdFor`, the run's last second waits until the client has logged it.
+    static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames, const std::string& holdFor = "")
     {
         RunOptions options;
         options.captureFramerate = kScriptedTapFramerate;
         options.input = HomeClientRunInputScript(frames);
         options.frames = frames;
+        if (!holdFor.empty())
+        {
+            options.input = HoldFor(options.input, frames - 60, holdFor);
+            options.frames = frames + kPlanWaitFrames;
+        }
         options.push = push;
         return RunHomeClient(options);
     }
@@ -384,9 +390,9 @@ protected:
         ASSERT_EQ(0, DemoAreas()[2].level);
         std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":3,\"" +
                               std::string(link::PlanKeyY) + "\":1}";
-        // The camera's first picture comes over HTTP in wall-clock time while the frames run as
-        // fast as the machine draws them: more frames give a fast machine the seconds it needs.
-        run = RunClient(command, 3 * kHomeClientRunFrames);
+        // The camera's first picture comes over HTTP in wall-clock time while the game clock
+        // steps by frames: the run ends a second after the client has shown it.
+        run = RunClient(command, 3 * kHomeClientRunFrames, "Camera picture: first picture");
     }
 };
 
