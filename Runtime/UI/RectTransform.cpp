@@ -153,7 +153,8 @@ int RectTransform::UpdateRect(Transform& transform)
     const Vector3f pivotLocation(qx, qy, local.z);
     if (!SamePosition(local, pivotLocation))
     {
-        transform.SetLocalPosition(pivotLocation);
+        // Marked as the rect transform's own move, so its handlers need not lay it out again.
+        transform.SetLocalPosition(pivotLocation, kPositionChanged | kChangedByRectTransform);
         result |= kPivotLocationMoved;
     }
     const Rectf rect(r.x - qx, r.y - qy, r.width, r.height);

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderLangGlobals.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/UI/UIModule.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -38,6 +39,8 @@ void RegisterClassesWithScripting()
     RegisterPhysicsClasses();
     RegisterShaderClasses();
     RegisterTextClasses();
+    // The player does not register the canvas classes yet; the tool knows them for scenes that hold them.
+    RegisterUIClasses();
     // The text records come after the core list has run; the font is made known directly, so that
     // the built-in font is written.
     Font::RegisterClass();

@@ -137,10 +137,10 @@ void Transform::UpdateTransformType()
     m_InternalTransformType = ClassifyScale(m_LocalScale);
 }
 
-void Transform::SetLocalPosition(const Vector3f& position)
+void Transform::SetLocalPosition(const Vector3f& position, uint32_t changeFlags)
 {
     m_LocalPosition = position;
-    SendTransformChanged(kPositionChanged);
+    SendTransformChanged(changeFlags);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)

@@ -66,7 +66,8 @@ public:
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
     const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
     const Vector3f& GetLocalScale() const { return m_LocalScale; }
-    void SetLocalPosition(const Vector3f& position);
+    // The notification carries changeFlags, so a listener can tell who moved the transform.
+    void SetLocalPosition(const Vector3f& position, uint32_t changeFlags = kPositionChanged);
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalScale(const Vector3f& scale);
     void SetLocalEulerAngles(const Vector3f& degrees);

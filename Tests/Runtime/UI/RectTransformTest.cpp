@@ -96,8 +96,12 @@ TEST_F(RectTransformTest, MessagesGoToTheSubtreeOnlyOnARealChange)
 
     const Rectf childBefore = child->GetRect();
     const Vector3f childLocal = TransformOf(child).GetLocalPosition();
+    TransformChanges().clear();
     parent->SetPosition(Vector2f(10, 20));
     EXPECT_EQ((std::vector<std::string>{"parent:dimensions", "child:dimensions"}), RectMessages());
+    // The move is told as the rect transform's own, down to the child.
+    const uint32_t byRect = kPositionChanged | kChangedByRectTransform;
+    EXPECT_EQ((std::vector<std::pair<std::string, uint32_t>>{{"parent", byRect}, {"child", byRect}}), TransformChanges());
     ExpectRectEq(childBefore, child->GetRect());
     EXPECT_EQ(childLocal, TransformOf(child).GetLocalPosition());
 

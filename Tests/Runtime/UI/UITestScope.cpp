@@ -17,8 +17,20 @@ std::vector<std::string>& RectMessages()
     return messages;
 }
 
+std::vector<std::pair<std::string, uint32_t>>& TransformChanges()
+{
+    static std::vector<std::pair<std::string, uint32_t>> changes;
+    return changes;
+}
+
 namespace
 {
+void RecordUITransformChange(Object* receiver, int, MessageData& data)
+{
+    TransformChanges().emplace_back(static_cast<RectMessageRecorder*>(receiver)->GetGameObject().GetName(),
+                                    static_cast<uint32_t>(data.data));
+}
+
 void RecordUIRectMessage(Object* receiver, int messageIndex, MessageData&)
 {
     const char* name = messageIndex == kOnRectTransformRemoved.messageID ? "removed" : "dimensions";
@@ -29,6 +41,7 @@ void RecordUIRectMessage(Object* receiver, int messageIndex, MessageData&)
 UITestScope::UITestScope(const Extra& extra) : m_Cleanup(extra.cleanup)
 {
     RectMessages().clear();
+    TransformChanges().clear();
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
@@ -43,6 +56,7 @@ UITestScope::UITestScope(const Extra& extra) : m_Cleanup(extra.cleanup)
         hook();
     RegisterMessageCallback(RectMessageRecorder::kClassID, kOnRectTransformDimensionsChange, &RecordUIRectMessage, 0);
     RegisterMessageCallback(RectMessageRecorder::kClassID, kOnRectTransformRemoved, &RecordUIRectMessage, 0);
+    RegisterMessageCallback(RectMessageRecorder::kClassID, kOnTransformChanged, &RecordUITransformChange, kMessageParameterInt);
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     Behaviour::InitializeClass();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Scene/GameObject.h"
@@ -24,6 +25,8 @@ public:
 
 // Every rect-transform message a recorder took, in order, as "object:dimensions" or "object:removed".
 std::vector<std::string>& RectMessages();
+// The change flags of every transform-changed notification a recorder took, with its object's name.
+std::vector<std::pair<std::string, uint32_t>>& TransformChanges();
 
 class UITestScope : public testing::Test
 {
