@@ -3,6 +3,7 @@
 // frames), Motion-JPEG streams through the client's own sockets, and the picture drawn on the
 // pbuffer.
 #include <algorithm>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,15 @@
 namespace
 {
 using guiinput::GuiInput;
+
+// The line the widget logs when a play shows its first picture, once per address played.
+std::string FirstPictureLines(std::initializer_list<std::string> addresses)
+{
+    std::string lines;
+    for (const std::string& address : addresses)
+        lines += "Camera picture: first picture from " + address + "\n";
+    return lines;
+}
 
 class VideoStream : public GuiInput
 {
@@ -110,7 +120,7 @@ TEST_F(VideoStream, SnapshotsFollowOneAnotherAndAStopDropsTheRequestInFlight)
     ASSERT_TRUE(FirstPicture());
     EXPECT_EQ("first:1", last);
     EXPECT_EQ("text '' texture 64x48 mesh (1.333,1,0) at (0.333,0,-0.01) request True stream False queued False", Call("State"));
-    EXPECT_EQ("", world.Logs());
+    EXPECT_EQ(FirstPictureLines({Url("/snapshot?width=640&height=480"), Url("/snapshot?width=64&height=48")}), world.Logs());
 }
 
 // A failed snapshot keeps the last picture and raises nothing; the next request waits 0.5 s, then
@@ -142,8 +152,11 @@ TEST_F(VideoStream, AFailedSnapshotKeepsThePictureAndTheNextRequestWaits)
     Frame(0.125);
     EXPECT_EQ("True", Call("Request")) << "after 1 s";
     EXPECT_EQ("", world.TakeTrace()) << "no first picture from a failure";
-    // One line for the failures in a row.
-    const std::string logs = world.Logs();
+    // One line for the failures in a row, after the first picture's.
+    const std::string first = FirstPictureLines({Url("/snapshot?width=640&height=480")});
+    const std::string all = world.Logs();
+    ASSERT_EQ(0u, all.rfind(first, 0)) << all;
+    const std::string logs = all.substr(first.size());
     EXPECT_EQ(1, std::count(logs.begin(), logs.end(), '\n')) << logs;
     EXPECT_NE(std::string::npos, logs.find("404")) << logs;
 }
@@ -227,7 +240,8 @@ TEST_F(VideoStream, TheComponentPlaysWhileEnabledAndClosesTheStreamWhenDestroyed
     Call("Destroy");
     Frame();
     EXPECT_TRUE(TurnUntil([&] { return Open() == 0; }, 10.0));
-    EXPECT_EQ("", world.Logs());
+    const std::string stream = Url("/cam?frames=1000&interval=20");
+    EXPECT_EQ(FirstPictureLines({stream, stream}), world.Logs());
 }
 
 class VideoStreamPixels : public VideoStream
