@@ -130,7 +130,9 @@ namespace VaravTests.Zorva
                     answer.SetString(c.Digest ?? servedDigest);
                     h.Driver.DispatchFrame(answer);
                     // The simulator's record comes through its output pipe, a little after the frames.
-                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, DigestId) >= 1, 10), c.Name);
+                    // Two questions precede the answer: the session's start asks, and so does the
+                    // file's request; counting before both are recorded would take one for the answer's.
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, DigestId) >= 2, 10), c.Name);
                     int queries = server.CountFrames('u', true, DigestId);
                     Assert.IsTrue(h.PumpUntil(() => h.Count("available") == 1), c.Name);
                     Assert.AreEqual(servedDigest, h.Driver.CurrentDigest, c.Name);
