@@ -889,8 +889,8 @@ TEST_F(DeferredPixels, TheSpecularShaderAddsTheHighlightOfItsShininessInItsSpecu
     EXPECT_GT(diffuse, 60);
     EXPECT_LT(diffuse, 200);
     const ColorRGBAf black(0.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_NEAR(diffuse, centreOf("Deferred-Specular.shader", &black), 3) << "without a specular colour it is the diffuse shader";
-    EXPECT_GE(centreOf("Deferred-Specular.shader", nullptr), std::min(255, diffuse + 100)) << "its default shininess and grey highlight";
+    EXPECT_NEAR(diffuse, centreOf("DeferredBlinnPhong.shader", &black), 3) << "without a specular colour it is the diffuse shader";
+    EXPECT_GE(centreOf("DeferredBlinnPhong.shader", nullptr), std::min(255, diffuse + 100)) << "its default shininess and grey highlight";
 }
 
 // A floor made flat by its transform, not by its mesh: the renderer draws a scaled copy of the unit
