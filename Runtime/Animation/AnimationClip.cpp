@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
 
 IMPLEMENT_OBJECT_CLASS(AnimationClip)
@@ -280,6 +281,48 @@ void AnimationClip::EnsureQuaternionContinuity()
     for (QuaternionCurve& record : m_RotationCurves)
         ::EnsureQuaternionContinuity(record.curve);
     CallModifiedCallback(this);
+}
+
+void AnimationClip::CompressRotationCurves(std::vector<CompressedAnimationCurve>& compressed)
+{
+    compressed.clear();
+    compressed.resize(m_RotationCurves.size());
+    bool warned = false;
+    for (size_t i = 0; i < m_RotationCurves.size(); ++i)
+    {
+        const QuaternionCurve& record = m_RotationCurves[i];
+        if (!warned && record.curve.GetKeyCount() > 0 && record.curve.GetKey(0).time < -0.00001f)
+        {
+            LogMessage(FormatString("Animation Clip %s contains negative time keys. This may cause your animation to look "
+                                    "wrong, as negative time keys are not supported in compressed animation clips!",
+                                    GetName()),
+                       0, "", __LINE__, kLogModeLog, GetInstanceID());
+            warned = true;
+        }
+        compressed[i].CompressQuaternionCurve(record.path, record.curve);
+    }
+}
+
+bool AnimationClip::DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& compressed)
+{
+    for (const CompressedAnimationCurve& packed : compressed)
+        if (!packed.IsConsistent())
+        {
+            m_RotationCurves.clear();
+            LogMessage(FormatString("Animation Clip %s has a compressed rotation curve (%s) whose data does not hold its "
+                                    "keys; its rotation curves are not read.",
+                                    GetName(), packed.m_Path.c_str()),
+                       0, "", __LINE__, kLogModeError, GetInstanceID());
+            return false;
+        }
+    m_RotationCurves.clear();
+    m_RotationCurves.resize(compressed.size());
+    for (size_t i = 0; i < compressed.size(); ++i)
+    {
+        compressed[i].DecompressQuaternionCurve(m_RotationCurves[i].curve);
+        m_RotationCurves[i].path = compressed[i].m_Path;
+    }
+    return true;
 }
 
 void AnimationClip::AddEvent(const AnimationEvent& event)

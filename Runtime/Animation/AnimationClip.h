@@ -19,6 +19,7 @@
 #include "Runtime/Core/Geometry/AABB.h"
 
 struct ClipMuscleConstant;
+class CompressedAnimationCurve;
 
 // A node of a clip's list of the animation states that play it; the states own their nodes. A
 // node on no list has both links null; the list head is a node that links to itself when empty.
@@ -102,6 +103,13 @@ public:
     // Every rotation curve on one side of the double cover, with smoothed tangents; only the
     // states are told.
     void EnsureQuaternionContinuity();
+
+    // The packed form of every rotation curve, in list order, for a clip stored compressed.
+    // Times are kept from 0 on: the first rotation curve with keys before 0 is logged.
+    void CompressRotationCurves(std::vector<CompressedAnimationCurve>& compressed);
+    // The rotation curves rebuilt from their packed form. A packed curve whose vectors do not hold
+    // their keys refuses the whole list with a logged error, leaving no rotation curves; false then.
+    bool DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& compressed);
 
     // A copy goes before the first event of equal or later time.
     void AddEvent(const AnimationEvent& event);
