@@ -39,6 +39,7 @@
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
 #include "Classes/Host/ScreenManagerLinux.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/CoreModule.h"
@@ -67,7 +68,7 @@ namespace
 // The program's modules, each once. Their classes register in this order when the engine starts,
 // after the scene's and the player's, and their class initialisers run in it: the modules with
 // classes keep the order they have always had (cameras and renderers first, then scripting, the
-// physics and audio slots of the engine's module table, shaders, bundles, textures, procedural
+// animation, physics and audio slots of the engine's module table, shaders, bundles, textures, procedural
 // materials, text, the effects and particles). Everything else a module registers is order-free.
 void InitializeModules()
 {
@@ -80,6 +81,7 @@ void InitializeModules()
     InitializeCameraModule();
     InitializeMeshModule();
     InitializeMonoModule();
+    InitializeAnimationModule();
     InitializePhysicsModule();
     InitializeAudioModule();
     InitializeShadersModule();

@@ -32,9 +32,16 @@ std::vector<float> CompressedAnimationCurve::DecompressTimeKeys() const
     for (size_t i = 0; i < deltas.size(); ++i)
     {
         sum += deltas[i];
-        times[i] = float(sum) * 0.01f;
+        times[i] = float(double(sum) * 0.01);
     }
     return times;
+}
+
+bool CompressedAnimationCurve::IsConsistent() const
+{
+    const uint64_t keys = m_Times.GetNumItems();
+    return m_Times.IsConsistent() && m_Values.IsConsistentQuats() && m_Values.GetNumItems() == keys &&
+           m_Slopes.IsConsistent() && (m_Slopes.GetNumItems() == 4 * keys || m_Slopes.GetNumItems() == 8 * keys);
 }
 
 void CompressedAnimationCurve::CompressQuaternionCurve(const std::string& path, const AnimationCurveQuat& curve)
@@ -66,8 +73,7 @@ void CompressedAnimationCurve::DecompressQuaternionCurve(AnimationCurveQuat& cur
     const std::vector<float> times = DecompressTimeKeys();
     const size_t k = times.size();
     std::vector<KeyframeQuaternion> keys(k);
-    const bool usable = m_Values.IsConsistentQuats() && m_Values.GetNumItems() >= k && m_Slopes.IsConsistent() &&
-                        (m_Slopes.GetNumItems() == 4 * k || m_Slopes.GetNumItems() == 8 * k);
+    const bool usable = k == m_Times.GetNumItems() && IsConsistent();
     if (usable && k != 0)
     {
         std::vector<Quaternionf> values(m_Values.GetNumItems());

@@ -18,6 +18,9 @@ public:
     void CompressTimeKeys(const AnimationCurveQuat& curve);
     // The key times, or an empty list when the stored vector cannot hold its count.
     std::vector<float> DecompressTimeKeys() const;
+    // Every vector holds what it declares, with one value per time and 4 or 8 slopes per key: a
+    // curve read from a file unpacks only then.
+    bool IsConsistent() const;
 
     static const char* GetTypeString() { return "CompressedAnimationCurve"; }
     template <class TransferFunction>

@@ -41,6 +41,7 @@ enum ManagedClassTableIndex
     kManagedExtractStringFromExceptionInternal = 72,
     kManagedPostprocessStacktrace = 73,
     kManagedCallLogCallback = 75,
+    kManagedAnimationEvent = 88,
     kManagedEventAgain = 93,
     // Attributes of an "OnRenderImage" method; null while the engine assembly has none.
     kManagedImageEffectOpaque = 94,

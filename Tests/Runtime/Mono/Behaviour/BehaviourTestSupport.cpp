@@ -15,7 +15,10 @@ const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTest
 
 bool BehaviourRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
-BehaviourWorld::BehaviourWorld() : ScriptingTestWorld("VARAV_BEHAVIOUR_MANAGED_DIR", "BehaviourScripts", true) {}
+BehaviourWorld::BehaviourWorld(RegisterEngineClassesFunction registerClasses)
+    : ScriptingTestWorld("VARAV_BEHAVIOUR_MANAGED_DIR", "BehaviourScripts", true, registerClasses)
+{
+}
 
 MonoScript* BehaviourWorld::ScriptAsset(const char* className) { return ScriptAssetFor(Script(className)); }
 

@@ -22,7 +22,9 @@ class GameObject;
 class BehaviourWorld : public ScriptingTestWorld
 {
 public:
-    BehaviourWorld();
+    // A program case with engine classes beyond the player's and the scripting layer's names the
+    // function that registers them all.
+    explicit BehaviourWorld(RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
 
     MonoScript* ScriptAsset(const char* className);
     // An inactive game object with a transform.
