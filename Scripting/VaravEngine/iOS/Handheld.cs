@@ -42,10 +42,10 @@ namespace VaravEngine
             set;
         }
 
-        // The style as the player settings keep it; -1 shows none.
-        public static void SetActivityIndicatorStyle(int style)
+        // The player settings keep the style as its int; StartActivityIndicator shows it.
+        public static void SetActivityIndicatorStyle(ActivityIndicatorStyle style)
         {
-            SetActivityIndicatorStyleImpl(style);
+            SetActivityIndicatorStyleImpl((int)style);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

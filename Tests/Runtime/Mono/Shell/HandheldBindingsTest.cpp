@@ -23,6 +23,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
@@ -118,25 +119,39 @@ TEST_F(HandheldBindingsTest, VibrationIsSystemSound4095)
     EXPECT_EQ((std::vector<int>{4095, 4095}), GetPlayedSystemSounds());
 }
 
+// Each style a script names is kept as its int in the player settings, and the indicator shows on
+// the game view in it; None shows none.
 TEST_F(HandheldBindingsTest, TheLoadingIndicatorShowsOnTheGameViewInTheScriptsStyle)
 {
-    // The style is a player setting.
     struct Settings
     {
         Settings() { SetManagerAtIndex(kPlayerSettings, CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kPlayerSettings])); }
         ~Settings() { SetManagerAtIndex(kPlayerSettings, nullptr); }
     } settings;
-    ASSERT_EQ("2", Call("StartIndicator", NewManagedString("2")));
-    ASSERT_NE(ActivityIndicator::Instance(), nullptr);
-    EXPECT_EQ(ActivityIndicator::Instance()->style, 2);
-    EXPECT_TRUE(ActivityIndicator::Instance()->animating);
-    // Centred on the game view, which covers the host's main screen (640 x 480 points).
-    EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
-    EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
-    Call("StopIndicator");
-    EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
-    EXPECT_EQ("-1", Call("StartIndicator", NewManagedString("-1")));
-    EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no style, no indicator";
+    const struct
+    {
+        const char* style;
+        int value;
+    } styles[] = {{"LargeWhite", 0}, {"SmallWhite", 1}, {"SmallGray", 2}, {"None", -1}};
+    for (const auto& s : styles)
+    {
+        ASSERT_EQ(std::to_string(s.value), Call("StartIndicator", NewManagedString(s.style))) << s.style;
+        ASSERT_NE(nullptr, GetPlayerSettingsIfLoaded());
+        EXPECT_EQ(s.value, GetPlayerSettingsIfLoaded()->iosShowActivityIndicatorOnLoading) << s.style;
+        if (s.value < 0)
+        {
+            EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no style, no indicator";
+            continue;
+        }
+        ASSERT_NE(ActivityIndicator::Instance(), nullptr) << s.style;
+        EXPECT_EQ(ActivityIndicator::Instance()->style, s.value);
+        EXPECT_TRUE(ActivityIndicator::Instance()->animating);
+        // Centred on the game view, which covers the host's main screen (640 x 480 points).
+        EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
+        EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
+        Call("StopIndicator");
+        EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << s.style;
+    }
 }
 
 TEST_F(HandheldBindingsTest, VerticalOrientationAsksForPortraitOrLandscapeLeft)

@@ -12,10 +12,10 @@ namespace ShellScripts
             return played.ToString();
         }
 
-        // Starts the loading indicator in the given style; answers the style read back.
+        // Starts the loading indicator in the style of that name; answers the style read back.
         public static string StartIndicator(string style)
         {
-            Handheld.SetActivityIndicatorStyle(int.Parse(style));
+            Handheld.SetActivityIndicatorStyle((ActivityIndicatorStyle)System.Enum.Parse(typeof(ActivityIndicatorStyle), style));
             Handheld.StartActivityIndicator();
             return Handheld.GetActivityIndicatorStyle().ToString();
         }
