@@ -140,4 +140,40 @@ namespace ShellScripts
             return ((int)iPhoneSettings.locationServiceStatus).ToString();
         }
     }
+
+    // Movies over the shell's movie player, by every family's forms.
+    public static class Movies
+    {
+        static readonly Color Grey = new Color(0.2f, 0.4f, 1f, 0f);
+
+        // A '|' in the path stands for a NUL, which the host cannot put into a string argument.
+        public static string Play(string path)
+        {
+            return Handheld.PlayFullScreenMovie(path.Replace('|', '\0')).ToString();
+        }
+
+        public static string Older(string path)
+        {
+            iPhoneUtils.PlayMovie(path, Grey);
+            return "";
+        }
+
+        public static string OlderWithControl(string path)
+        {
+            iPhoneUtils.PlayMovie(path, Grey, 2);
+            return "";
+        }
+
+        public static string OlderURL(string url)
+        {
+            iPhoneUtils.PlayMovieURL(url, Grey);
+            return "";
+        }
+
+        public static string OlderURLWithControl(string url)
+        {
+            iPhoneUtils.PlayMovieURL(url, Grey, 2);
+            return "";
+        }
+    }
 }
