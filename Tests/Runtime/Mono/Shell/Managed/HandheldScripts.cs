@@ -1,3 +1,6 @@
+using System;
+using System.Reflection;
+using System.Runtime.CompilerServices;
 using VaravEngine;
 
 namespace ShellScripts
@@ -173,6 +176,67 @@ namespace ShellScripts
         public static string OlderURLWithControl(string url)
         {
             iPhoneUtils.PlayMovieURL(url, Grey, 2);
+            return "";
+        }
+    }
+
+    // Keyboards of both classes over several frames: one held, ones left to the collector.
+    public static class KeyboardLives
+    {
+        static object held;
+
+        static void Destroy(object keyboard)
+        {
+            keyboard.GetType().GetMethod("Destroy", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(keyboard, null);
+        }
+
+        // The class by its name; the keyboard is held until ReleaseHeld.
+        public static string Hold(string kind, string text)
+        {
+            if (kind == "iPhoneKeyboard")
+                held = iPhoneKeyboard.Open(text);
+            else
+                held = TouchScreenKeyboard.Open(text);
+            return "";
+        }
+
+        public static string DestroyHeld()
+        {
+            Destroy(held);
+            return "";
+        }
+
+        // "<active> [<text>]"
+        public static string HeldState()
+        {
+            iPhoneKeyboard older = held as iPhoneKeyboard;
+            if (older != null)
+                return older.active + " [" + older.text + "]";
+            TouchScreenKeyboard keyboard = (TouchScreenKeyboard)held;
+            return keyboard.active + " [" + keyboard.text + "]";
+        }
+
+        public static string ReleaseHeld()
+        {
+            if (held != null)
+                Destroy(held);
+            held = null;
+            return "";
+        }
+
+        // Keyboards that nothing references once this returns.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public static string Drop(string count)
+        {
+            for (int i = 0; i < int.Parse(count); ++i)
+                TouchScreenKeyboard.Open("dropped " + i);
+            return "";
+        }
+
+        public static string Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
             return "";
         }
     }
