@@ -226,6 +226,9 @@ protected:
 // inactive. Neither call reaches the system keyboard, which stays up.
 TEST_F(ScriptKeyboardTest, DestroyTwiceFreesTheRecordOnceAndLeavesEmptyAnswers)
 {
+    // Keyboards that earlier cases left to the collector go first: no finaliser frees a record
+    // while this case counts.
+    Call("Collect");
     for (const char* kind : {"TouchScreenKeyboard", "iPhoneKeyboard"})
     {
         const int live = CountLiveKeyboardRecords();
