@@ -3,9 +3,11 @@
 // player settings; the older input and location names read the same store as VaravEngine.Input.
 #include "Classes/Bindings/ShellBindings.h"
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Classes/EngineInterface.h"
@@ -31,12 +33,34 @@ enum
     kOrientationLandscapeLeft = 3
 };
 
+// The whole path, NULs kept: a conversion that stopped at the first one would hand the player a
+// shorter path than the script gave, which the player could no longer refuse.
+std::string WholePath(MonoString* path)
+{
+    if (path == nullptr)
+        return std::string();
+    const mono_unichar2* units = mono_string_chars(path);
+    const int length = mono_string_length(path);
+    if (std::find(units, units + length, 0) == units + length)
+        return BindingHelpers::ToUTF8(path);
+    std::string whole;
+    for (int start = 0, i = 0; i <= length; ++i)
+        if (i == length || units[i] == 0)
+        {
+            whole += BindingHelpers::ToUTF8(mono_string_new_utf16(mono_domain_get(), units + start, i - start));
+            if (i < length)
+                whole += '\0';
+            start = i + 1;
+        }
+    return whole;
+}
+
 bool PlayMovie(MonoString* path, const float* color, int controlMode, int scalingMode)
 {
     unsigned char background[4];
     for (int i = 0; i < 4; ++i)
         background[i] = MovieColorByte(color[i]);
-    return PlayFullScreenMovie(BindingHelpers::ToUTF8(path), background, controlMode, scalingMode);
+    return PlayFullScreenMovie(WholePath(path), background, controlMode, scalingMode);
 }
 
 MonoBoolean Handheld_INTERNAL_CALL_PlayFullScreenMovie(MonoString* path, const float* color, int controlMode,

@@ -41,6 +41,9 @@ struct ManagedRect
     float x, y, width, height;
 };
 
+// Records not yet freed; a finaliser frees its keyboard's on the finaliser thread.
+std::atomic<int> gLiveRecords{0};
+
 // Both keyboard classes keep the record in their one field, right after the header.
 BindingHelpers::NativePointerField gKeyboardRecordField("m_Ptr", "nativeKeyboard");
 
@@ -73,8 +76,12 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, const Const
     record->multiline = arguments->multiline != 0;
     record->secure = arguments->secure != 0;
     record->alert = arguments->alert != 0;
+    ++gLiveRecords;
     if (*slot != nullptr)
+    {
         VARAV_DELETE(*slot, kMemInput);
+        --gLiveRecords;
+    }
     *slot = record;
     Open(*record, BindingHelpers::ToUTF8(placeholder).c_str());
 }
@@ -100,6 +107,7 @@ void TouchScreenKeyboard_Destroy(MonoObject* self)
     KeyboardRecord* record = *slot;
     *slot = nullptr;
     VARAV_DELETE(record, kMemInput);
+    --gLiveRecords;
 }
 
 MonoString* TouchScreenKeyboard_get_text(MonoObject* self)
@@ -154,6 +162,8 @@ ManagedRect TouchScreenKeyboard_get_area()
 
 MonoBoolean TouchScreenKeyboard_get_visible() { return KeyboardIsActive(); }
 }
+
+int CountLiveKeyboardRecords() { return gLiveRecords.load(); }
 
 void RegisterKeyboardBindings()
 {

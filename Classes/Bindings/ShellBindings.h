@@ -9,6 +9,8 @@ void RegisterHandheldBindings();
 void RegisterIPhoneBindings();
 void RegisterCursorBindings();
 void RegisterKeyboardBindings();
+// The native records of managed keyboards (of both classes) that are not yet freed.
+int CountLiveKeyboardRecords();
 void RegisterEventBindings();
 // LocalNotification, RemoteNotification and NotificationServices.
 void RegisterNotificationBindings();

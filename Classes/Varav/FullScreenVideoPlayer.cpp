@@ -10,6 +10,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Platform/HostKit/Screen.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Player/Player.h"
 
@@ -28,6 +29,22 @@ std::string JoinBundlePath(const std::string& path)
     if (bundle.empty() || bundle.back() == '/')
         return bundle + path;
     return bundle + "/" + path;
+}
+
+// A relative path comes from a script and names a file under Data/Raw/: a ".." part would climb
+// out of that folder, and a NUL would cut the path short where the file system reads it.
+bool StaysInRawFolder(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos)
+        return false;
+    for (size_t start = 0; start <= path.size();)
+    {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 }
 
@@ -194,14 +211,15 @@ void PlayFullScreenMovie(const std::string& path, const unsigned char background
 {
     if (MoviePlayerContext::isPlaying() || path.empty())
         return;
-    MediaURL url;
-    if (isURL)
-        url.text = path;
-    else
+    const bool relative = !isURL && path[0] != '/';
+    if (relative && !StaysInRawFolder(path))
     {
-        url.isFileURL = true;
-        url.text = path[0] == '/' ? path : JoinBundlePath("Data/Raw/" + path);
+        ConsolePrintf("Movie not played: \"%s\" is no file under Data/Raw/ (a \"..\" part or a NUL)\n", path.c_str());
+        return;
     }
+    MediaURL url;
+    url.isFileURL = !isURL;
+    url.text = relative ? JoinBundlePath("Data/Raw/" + path) : path;
     KeyboardHide();
     MoviePlayerContext* context = new MoviePlayerContext();
     context->initAndPlay(url, background[0] / 255.0f, background[1] / 255.0f, background[2] / 255.0f,

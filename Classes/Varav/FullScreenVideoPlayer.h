@@ -79,7 +79,8 @@ private:
 int MovieControlStyleForMode(int controlMode);
 
 // Nothing while a movie plays or for an empty path. A path that is a URL or begins with '/' is
-// used as it is; any other is a file under "Data/Raw/" of the bundle.
+// used as it is; any other is a file under "Data/Raw/" of the bundle, and one with a ".." part or
+// a NUL plays nothing and logs a console line instead.
 void PlayFullScreenMovie(const std::string& path, const unsigned char background[4], int controlMode, int scalingMode,
                          bool isURL);
 // A path holding "://" is a URL. Always true.

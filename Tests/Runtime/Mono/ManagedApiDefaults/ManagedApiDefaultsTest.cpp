@@ -3,6 +3,7 @@
 // real call was ever registered in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,28 +82,38 @@ protected:
     }
 };
 
+// Both location classes fill in 10 metres for the accuracy and the update distance they leave out.
 TEST_F(ManagedApiDefaults, LocationStartFillsTenMetresForWhatIsLeftOut)
 {
     MonoObject* service = NewEngineObject("LocationService");
     float accuracy = 100.0f;
+    float fifty = 50.0f;
     float both[] = {25.5f, 0.0f};
     const struct
     {
         const char* method;
+        MonoObject* target;
         std::vector<void*> args;
+        const char* call;
         uint64_t accuracyBits, distanceBits;
     } cases[] = {
-        {"LocationService:Start()", {}, 0x41200000, 0x41200000},
-        {"LocationService:Start(single)", {&accuracy}, 0x42C80000, 0x41200000},
-        {"LocationService:Start(single,single)", {&both[0], &both[1]}, FloatBits(25.5f), 0},
+        {"LocationService:Start()", service, {}, "VaravEngine.LocationService::Start", 0x41200000, 0x41200000},
+        {"LocationService:Start(single)", service, {&accuracy}, "VaravEngine.LocationService::Start", 0x42C80000, 0x41200000},
+        {"LocationService:Start(single,single)", service, {&both[0], &both[1]}, "VaravEngine.LocationService::Start", FloatBits(25.5f), 0},
+        {"iPhoneSettings:StartLocationServiceUpdates()", nullptr, {}, "VaravEngine.iPhoneSettings::StartLocationServiceUpdates",
+         0x41200000, 0x41200000},
+        {"iPhoneSettings:StartLocationServiceUpdates(single)", nullptr, {&fifty},
+         "VaravEngine.iPhoneSettings::StartLocationServiceUpdates", 0x42480000, 0x41200000},
+        {"iPhoneSettings:StartLocationServiceUpdates(single,single)", nullptr, {&both[0], &both[1]},
+         "VaravEngine.iPhoneSettings::StartLocationServiceUpdates", FloatBits(25.5f), 0},
     };
     for (const auto& c : cases)
     {
         RecordedCalls().clear();
         std::vector<void*> args = c.args;
-        EXPECT_EQ(Invoke(c.method, service, args.data()), "") << c.method;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data()), "") << c.method;
         ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
-        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.LocationService::Start");
+        EXPECT_EQ(RecordedCalls()[0].name, c.call);
         EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{c.accuracyBits, c.distanceBits})) << c.method;
     }
 }
@@ -247,4 +258,159 @@ TEST_F(ManagedApiDefaults, TheControlStateCacheHoldsItsDictionaryFromStart)
     ASSERT_EQ(Invoke("GUIControlStateCache:QueryStateObject(System.Type,int)", nullptr, args, &queried), "");
     EXPECT_EQ(queried, first);
 }
+// Every Open form of both keyboard classes packs the same record: what it is given, and for what
+// it leaves out type 0, autocorrection on, the other flags off and an empty placeholder. The
+// values given are none of the defaults, so a form that drops one of them shows.
+TEST_F(ManagedApiDefaults, KeyboardOpenFormsPackTheirRecordWithDefaultsForWhatIsLeftOut)
+{
+    MonoString* text = mono_string_new(gDomain, "t");
+    MonoString* placeholder = mono_string_new(gDomain, "p");
+    int type = 3;
+    MonoBoolean off = 0, on = 1;
+    void* given[] = {text, &type, &off, &on, &on, &on, placeholder};
+    const struct
+    {
+        int count;
+        std::vector<uint64_t> record;
+        const char* texts;
+    } forms[] = {
+        {7, {3, 0, 1, 1, 1}, "t|p"},
+        {6, {3, 0, 1, 1, 1}, "t|"},
+        {5, {3, 0, 1, 1, 0}, "t|"},
+        {4, {3, 0, 1, 0, 0}, "t|"},
+        {3, {3, 0, 0, 0, 0}, "t|"},
+        {2, {3, 1, 0, 0, 0}, "t|"},
+        {1, {0, 1, 0, 0, 0}, "t|"},
+    };
+    const struct
+    {
+        const char* klass;
+        const char* type;
+        const char* call;
+    } classes[] = {
+        {"TouchScreenKeyboard", "VaravEngine.TouchScreenKeyboardType",
+         "VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper"},
+        {"iPhoneKeyboard", "VaravEngine.iPhoneKeyboardType", "VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper"},
+    };
+    const char* parameters[] = {"string", nullptr, "bool", "bool", "bool", "bool", "string"};
+    for (const auto& klass : classes)
+        for (const auto& form : forms)
+        {
+            std::string description = std::string(klass.klass) + ":Open(";
+            for (int i = 0; i < form.count; ++i)
+                description += std::string(i > 0 ? "," : "") + (parameters[i] != nullptr ? parameters[i] : klass.type);
+            description += ")";
+            RecordedCalls().clear();
+            MonoObject* keyboard = nullptr;
+            ASSERT_EQ(Invoke(description.c_str(), nullptr, given, &keyboard), "") << description;
+            EXPECT_NE(keyboard, nullptr) << description;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << description;
+            EXPECT_EQ(RecordedCalls()[0].name, klass.call);
+            EXPECT_EQ(RecordedCalls()[0].arguments, form.record) << description;
+            EXPECT_EQ(RecordedCalls()[0].text, form.texts) << description;
+        }
+
+    // The login panel's form, with the alert flag off.
+    RecordedCalls().clear();
+    void* login[] = {text, &type, &off, &on, &on, &off, placeholder};
+    ASSERT_EQ(Invoke("TouchScreenKeyboard:Open(string,VaravEngine.TouchScreenKeyboardType,bool,bool,bool,bool,string)", nullptr, login), "");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{3, 0, 1, 1, 0}));
+    EXPECT_EQ(RecordedCalls()[0].text, "t|p");
+}
+
+// The type goes through the general unsigned conversion of its boxed value: a negative one
+// overflows in managed code, and no native keyboard is asked for.
+TEST_F(ManagedApiDefaults, AKeyboardTypeBelowZeroOverflowsBeforeAnyNativeCall)
+{
+    MonoString* text = mono_string_new(gDomain, "t");
+    const char* forms[] = {"TouchScreenKeyboard:Open(string,VaravEngine.TouchScreenKeyboardType)",
+                           "iPhoneKeyboard:Open(string,VaravEngine.iPhoneKeyboardType)"};
+    for (const char* form : forms)
+        for (int type : {-1, INT32_MIN})
+        {
+            RecordedCalls().clear();
+            void* args[] = {text, &type};
+            EXPECT_EQ(Invoke(form, nullptr, args), "OverflowException") << form << " " << type;
+            EXPECT_TRUE(RecordedCalls().empty()) << form << " " << type;
+        }
+}
+
+// Short movie forms pass control mode 0 and scaling mode 1 for what they leave out, and the
+// handheld's path-only form opaque black; the colour goes on channel by channel.
+TEST_F(ManagedApiDefaults, MovieFormsPassTheColourAndTheModesTheyLeaveOut)
+{
+    MonoString* path = mono_string_new(gDomain, "intro.mp4");
+    float colour[4] = {0.25f, 0.5f, -1.0f, 2.0f};
+    int control = 2, scaling = 3;
+    void* given[] = {path, colour, &control, &scaling};
+    const std::vector<uint64_t> black = {0, 0, 0, 0x3F800000};
+    std::vector<uint64_t> coloured;
+    for (float channel : colour)
+        coloured.push_back(FloatBits(channel));
+    auto with = [](std::vector<uint64_t> channels, uint64_t controlMode, uint64_t scalingMode) {
+        channels.push_back(controlMode);
+        channels.push_back(scalingMode);
+        return channels;
+    };
+    const struct
+    {
+        const char* method;
+        const char* call;
+        std::vector<uint64_t> passed;
+    } cases[] = {
+        {"Handheld:PlayFullScreenMovie(string)", "VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", with(black, 0, 1)},
+        {"Handheld:PlayFullScreenMovie(string,VaravEngine.Color)", "VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie",
+         with(coloured, 0, 1)},
+        {"Handheld:PlayFullScreenMovie(string,VaravEngine.Color,VaravEngine.FullScreenMovieControlMode)",
+         "VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", with(coloured, 2, 1)},
+        {"Handheld:PlayFullScreenMovie(string,VaravEngine.Color,VaravEngine.FullScreenMovieControlMode,VaravEngine."
+         "FullScreenMovieScalingMode)",
+         "VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", with(coloured, 2, 3)},
+        {"iPhoneUtils:PlayMovie(string,VaravEngine.Color)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", with(coloured, 0, 1)},
+        {"iPhoneUtils:PlayMovie(string,VaravEngine.Color,int)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", with(coloured, 2, 1)},
+        {"iPhoneUtils:PlayMovie(string,VaravEngine.Color,int,int)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie",
+         with(coloured, 2, 3)},
+        {"iPhoneUtils:PlayMovie(string,VaravEngine.Color,VaravEngine.FullScreenMovieControlMode,VaravEngine."
+         "FullScreenMovieScalingMode)",
+         "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", with(coloured, 2, 3)},
+        {"iPhoneUtils:PlayMovieURL(string,VaravEngine.Color)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL",
+         with(coloured, 0, 1)},
+        {"iPhoneUtils:PlayMovieURL(string,VaravEngine.Color,int)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL",
+         with(coloured, 2, 1)},
+        {"iPhoneUtils:PlayMovieURL(string,VaravEngine.Color,int,int)", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL",
+         with(coloured, 2, 3)},
+        {"iPhoneUtils:PlayMovieURL(string,VaravEngine.Color,VaravEngine.FullScreenMovieControlMode,VaravEngine."
+         "FullScreenMovieScalingMode)",
+         "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL", with(coloured, 2, 3)},
+    };
+    for (const auto& c : cases)
+        for (bool answer : {true, false})
+        {
+            RecordedCalls().clear();
+            Scripted().boolean = answer;
+            MonoObject* result = nullptr;
+            ASSERT_EQ(Invoke(c.method, nullptr, given, &result), "") << c.method;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].text, "intro.mp4") << c.method;
+            if (std::strncmp(c.method, "Handheld:", 9) == 0)
+                EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << c.method;
+        }
+}
+
+TEST_F(ManagedApiDefaults, TheIndicatorStyleGoesOnAsItsInt)
+{
+    for (int style : {-1, 0, 1, 2})
+    {
+        RecordedCalls().clear();
+        void* args[] = {&style};
+        ASSERT_EQ(Invoke("Handheld:SetActivityIndicatorStyle(VaravEngine.ActivityIndicatorStyle)", nullptr, args), "") << style;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << style;
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Handheld::SetActivityIndicatorStyleImpl");
+        EXPECT_EQ(RecordedCalls()[0].arguments, std::vector<uint64_t>{static_cast<uint32_t>(style)}) << style;
+    }
+}
+
 } // namespace

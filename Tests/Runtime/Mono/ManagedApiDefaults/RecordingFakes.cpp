@@ -17,6 +17,17 @@ struct QuaternionValue
 {
     float x, y, z, w;
 };
+// The keyboard constructors' records: five 32-bit options, and the older one's texts before them.
+struct KeyboardOptions
+{
+    uint32_t keyboardType, autocorrection, multiline, secure, alert;
+};
+struct OlderKeyboardArguments
+{
+    MonoString* text;
+    MonoString* placeholder;
+    KeyboardOptions options;
+};
 
 uint64_t Int(int32_t value) { return static_cast<uint32_t>(value); }
 
@@ -48,6 +59,13 @@ constexpr std::array kQuaternionOfInt = {"VaravEngine.Gyroscope::attitude_Intern
 constexpr std::array kVoidOfIntBool = {"VaravEngine.Gyroscope::setEnabled_Internal"};
 constexpr std::array kVoidOfIntFloat = {"VaravEngine.Gyroscope::setUpdateInterval_Internal"};
 constexpr std::array kVoidOfSelfFloatFloat = {"VaravEngine.LocationService::Start"};
+constexpr std::array kVoidOfFloatFloat = {"VaravEngine.iPhoneSettings::StartLocationServiceUpdates"};
+constexpr std::array kVoidOfInt = {"VaravEngine.Handheld::SetActivityIndicatorStyleImpl"};
+constexpr std::array kVoidOfSelf = {"VaravEngine.TouchScreenKeyboard::Destroy", "VaravEngine.iPhoneKeyboard::Destroy"};
+constexpr std::array kVoidOfSelfKeyboardRecord = {"VaravEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper"};
+constexpr std::array kVoidOfSelfOlderKeyboardRecord = {"VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper"};
+constexpr std::array kBoolOfMovie = {"VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie"};
+constexpr std::array kVoidOfMovie = {"VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -89,6 +107,41 @@ template <size_t I> void VoidOfSelfFloatFloat(MonoObject*, float a, float b)
     Record(kVoidOfSelfFloatFloat[I], {FloatBits(a), FloatBits(b)});
 }
 
+template <size_t I> void VoidOfFloatFloat(float a, float b) { Record(kVoidOfFloatFloat[I], {FloatBits(a), FloatBits(b)}); }
+template <size_t I> void VoidOfInt(int32_t a) { Record(kVoidOfInt[I], {Int(a)}); }
+// The finaliser thread calls these for every keyboard the tests made: they keep no record, and
+// there is no native keyboard to free.
+template <size_t I> void VoidOfSelf(MonoObject*) {}
+
+std::vector<uint64_t> Options(const KeyboardOptions& options)
+{
+    return {options.keyboardType, options.autocorrection, options.multiline, options.secure, options.alert};
+}
+// The texts as "text|placeholder".
+template <size_t I> void VoidOfSelfKeyboardRecord(MonoObject*, const KeyboardOptions* options, MonoString* text, MonoString* placeholder)
+{
+    Record(kVoidOfSelfKeyboardRecord[I], Options(*options), Utf8(text) + "|" + Utf8(placeholder));
+}
+template <size_t I> void VoidOfSelfOlderKeyboardRecord(MonoObject*, OlderKeyboardArguments arguments)
+{
+    Record(kVoidOfSelfOlderKeyboardRecord[I], Options(arguments.options), Utf8(arguments.text) + "|" + Utf8(arguments.placeholder));
+}
+
+// The colour comes by reference: its four channels as bits, then the two modes.
+std::vector<uint64_t> MovieArguments(const float* colour, int32_t control, int32_t scaling)
+{
+    return {FloatBits(colour[0]), FloatBits(colour[1]), FloatBits(colour[2]), FloatBits(colour[3]), Int(control), Int(scaling)};
+}
+template <size_t I> MonoBoolean BoolOfMovie(MonoString* path, const float* colour, int32_t control, int32_t scaling)
+{
+    Record(kBoolOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfMovie(MonoString* path, const float* colour, int32_t control, int32_t scaling)
+{
+    Record(kVoidOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
+}
+
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -119,4 +172,11 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfIntBool, VoidOfIntBool);
     REGISTER_SHAPE(kVoidOfIntFloat, VoidOfIntFloat);
     REGISTER_SHAPE(kVoidOfSelfFloatFloat, VoidOfSelfFloatFloat);
+    REGISTER_SHAPE(kVoidOfFloatFloat, VoidOfFloatFloat);
+    REGISTER_SHAPE(kVoidOfInt, VoidOfInt);
+    REGISTER_SHAPE(kVoidOfSelf, VoidOfSelf);
+    REGISTER_SHAPE(kVoidOfSelfKeyboardRecord, VoidOfSelfKeyboardRecord);
+    REGISTER_SHAPE(kVoidOfSelfOlderKeyboardRecord, VoidOfSelfOlderKeyboardRecord);
+    REGISTER_SHAPE(kBoolOfMovie, BoolOfMovie);
+    REGISTER_SHAPE(kVoidOfMovie, VoidOfMovie);
 }

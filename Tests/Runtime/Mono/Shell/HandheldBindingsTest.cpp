@@ -16,13 +16,19 @@
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/Varav/FullScreenVideoPlayer.h"
 #include "Classes/Varav/PlatformServices.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Misc/CursorManager.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Platform/HostKit/RunLoop.h"
+#include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
@@ -112,31 +118,171 @@ TEST_F(HandheldBindingsTest, MoviesGetTheirBackgroundAsBytesAndTheirModes)
     EXPECT_EQ("False", Call("PlayMovies"));
 }
 
+// Scripts' movies through the shell's own player, over the movie player kit's fake.
+class HandheldMoviesTest : public HandheldBindingsTest
+{
+protected:
+    HandheldMoviesTest()
+    {
+        SetManagerAtIndex(kBuildSettings, CreateManagerFromCode(BuildSettings::GetClassIDStatic()));
+        HostRunLoop::Reset();
+        ResetMediaPlayerKit();
+        SetPlayerPause(kPlayerRunning);
+        SetFullScreenMoviePlayer(&PlayMovieAutoDetect);
+    }
+    ~HandheldMoviesTest() override
+    {
+        StopFullScreenMovie();
+        Turn();
+        HostRunLoop::Reset();
+        ResetMediaPlayerKit();
+    }
+
+    std::string Movie(const char* method, const std::string& path)
+    {
+        void* args[1] = {NewManagedString(path.c_str())};
+        MonoObject* result = CallStatic(m_World.Script("Movies"), method, args, 1);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "null";
+    }
+    static void Turn() { HostRunLoop::RunOneTurn(0.0); }
+    static MPMoviePlayerController* Playing()
+    {
+        MPMoviePlayerViewController* controller = GetPresentedMoviePlayerViewController();
+        return controller != nullptr ? controller->moviePlayer() : nullptr;
+    }
+    static std::vector<float> Background()
+    {
+        const float* colour = Playing()->backgroundColor;
+        return std::vector<float>(colour, colour + 4);
+    }
+};
+
+// The path-only form plays over opaque black with control mode 0 (full controls, style 2) and
+// scaling mode 1; a relative path that would leave Data/Raw/ plays nothing ('|' is a NUL here).
+TEST_F(HandheldMoviesTest, PathsOfTheHandheldFormAndTheRefusedOnes)
+{
+    const std::string raw = GetBundlePath() + "/Data/Raw/";
+    const struct
+    {
+        const char* path;
+        std::string url; // empty: refused
+        bool isFile;
+    } cases[] = {
+        {"intro.mp4", raw + "intro.mp4", true},
+        {"/abs.mp4", "/abs.mp4", true},
+        {"http://h/x", "http://h/x", false},
+        {"../x.mp4", "", false},
+        {"a/../../x.mp4", "", false},
+        {"intro|.mp4", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("True", Movie("Play", c.path)) << c.path;
+        Turn();
+        if (c.url.empty())
+        {
+            EXPECT_EQ(nullptr, Playing()) << c.path;
+            EXPECT_EQ(0u, console.Text().find("Movie not played: \"")) << c.path;
+            continue;
+        }
+        ASSERT_NE(nullptr, Playing()) << c.path;
+        EXPECT_EQ(c.url, Playing()->contentURL().text) << c.path;
+        EXPECT_EQ(c.isFile, Playing()->contentURL().isFileURL) << c.path;
+        EXPECT_EQ((std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}), Background()) << c.path;
+        EXPECT_EQ(2, Playing()->controlStyle) << c.path;
+        EXPECT_EQ(1, Playing()->scalingMode) << c.path;
+        EXPECT_EQ("", console.Text()) << c.path;
+        StopFullScreenMovie();
+    }
+}
+
+TEST_F(HandheldMoviesTest, ASecondPlayWhileOneRunsIsIgnoredAndStillAnswersTrue)
+{
+    EXPECT_EQ("True", Movie("Play", "first.mp4"));
+    EXPECT_EQ("True", Movie("Play", "second.mp4"));
+    Turn();
+    ASSERT_NE(nullptr, Playing());
+    EXPECT_EQ(GetBundlePath() + "/Data/Raw/first.mp4", Playing()->contentURL().text);
+    EXPECT_EQ("True", Movie("Play", "third.mp4"));
+    Turn();
+    EXPECT_EQ(GetBundlePath() + "/Data/Raw/first.mp4", Playing()->contentURL().text);
+}
+
+// The older forms: two arguments are control mode 0 and scaling mode 1, three keep the control
+// mode given (2, which a touch cancels); the URL forms play what holds "://" as a URL.
+TEST_F(HandheldMoviesTest, TheOlderFormsPassTheirModesAndTheURLFormsPlayURLs)
+{
+    const struct
+    {
+        const char* method;
+        const char* path;
+        std::string url;
+        bool isFile;
+        int style;
+        bool cancelOnTouch;
+    } cases[] = {
+        {"Older", "old.mp4", GetBundlePath() + "/Data/Raw/old.mp4", true, 2, false},
+        {"OlderWithControl", "old.mp4", GetBundlePath() + "/Data/Raw/old.mp4", true, 0, true},
+        {"OlderURL", "http://h/x", "http://h/x", false, 2, false},
+        {"OlderURLWithControl", "http://h/x", "http://h/x", false, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        Movie(c.method, c.path);
+        Turn();
+        ASSERT_NE(nullptr, Playing()) << c.method;
+        EXPECT_EQ(c.url, Playing()->contentURL().text) << c.method;
+        EXPECT_EQ(c.isFile, Playing()->contentURL().isFileURL) << c.method;
+        EXPECT_EQ(c.style, Playing()->controlStyle) << c.method;
+        EXPECT_EQ(1, Playing()->scalingMode) << c.method;
+        ASSERT_NE(nullptr, MoviePlayerContext::currentPlayingContext());
+        EXPECT_EQ(c.cancelOnTouch, MoviePlayerContext::currentPlayingContext()->cancelOnTouch) << c.method;
+        // The script's (0.2, 0.4, 1, 0) went through bytes 51, 102, 255, 0.
+        EXPECT_EQ((std::vector<float>{0.2f, 0.4f, 1.0f, 0.0f}), Background()) << c.method;
+        StopFullScreenMovie();
+    }
+}
+
 TEST_F(HandheldBindingsTest, VibrationIsSystemSound4095)
 {
     Call("Vibrate");
     EXPECT_EQ((std::vector<int>{4095, 4095}), GetPlayedSystemSounds());
 }
 
+// Each style a script names is kept as its int in the player settings, and the indicator shows on
+// the game view in it; None shows none.
 TEST_F(HandheldBindingsTest, TheLoadingIndicatorShowsOnTheGameViewInTheScriptsStyle)
 {
-    // The style is a player setting.
     struct Settings
     {
         Settings() { SetManagerAtIndex(kPlayerSettings, CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kPlayerSettings])); }
         ~Settings() { SetManagerAtIndex(kPlayerSettings, nullptr); }
     } settings;
-    ASSERT_EQ("2", Call("StartIndicator", NewManagedString("2")));
-    ASSERT_NE(ActivityIndicator::Instance(), nullptr);
-    EXPECT_EQ(ActivityIndicator::Instance()->style, 2);
-    EXPECT_TRUE(ActivityIndicator::Instance()->animating);
-    // Centred on the game view, which covers the host's main screen (640 x 480 points).
-    EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
-    EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
-    Call("StopIndicator");
-    EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
-    EXPECT_EQ("-1", Call("StartIndicator", NewManagedString("-1")));
-    EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no style, no indicator";
+    const struct
+    {
+        const char* style;
+        int value;
+    } styles[] = {{"LargeWhite", 0}, {"SmallWhite", 1}, {"SmallGray", 2}, {"None", -1}};
+    for (const auto& s : styles)
+    {
+        ASSERT_EQ(std::to_string(s.value), Call("StartIndicator", NewManagedString(s.style))) << s.style;
+        ASSERT_NE(nullptr, GetPlayerSettingsIfLoaded());
+        EXPECT_EQ(s.value, GetPlayerSettingsIfLoaded()->iosShowActivityIndicatorOnLoading) << s.style;
+        if (s.value < 0)
+        {
+            EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no style, no indicator";
+            continue;
+        }
+        ASSERT_NE(ActivityIndicator::Instance(), nullptr) << s.style;
+        EXPECT_EQ(ActivityIndicator::Instance()->style, s.value);
+        EXPECT_TRUE(ActivityIndicator::Instance()->animating);
+        // Centred on the game view, which covers the host's main screen (640 x 480 points).
+        EXPECT_EQ(ActivityIndicator::Instance()->centerX, 320.0f);
+        EXPECT_EQ(ActivityIndicator::Instance()->centerY, 240.0f);
+        Call("StopIndicator");
+        EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << s.style;
+    }
 }
 
 TEST_F(HandheldBindingsTest, VerticalOrientationAsksForPortraitOrLandscapeLeft)

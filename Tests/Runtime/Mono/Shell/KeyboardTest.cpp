@@ -1,17 +1,22 @@
 // The on-screen keyboard over its view model: the keyboard's frames arrive as the system's
 // notifications, the user's keys through the touch sources' calls. A portrait game view of
-// 320 x 480 points at the window's origin.
+// 320 x 480 points at the window's origin. Then the keyboards scripts open, over turns of the
+// shell's run loop: the native records they hold and what freeing them leaves to the one keyboard.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "Classes/Bindings/ShellBindings.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/HostKit/NotificationCenter.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 namespace
 {
@@ -182,5 +187,85 @@ TEST_F(KeyboardTest, ASecondInitializeFailsAndALevelLoadClosesTheKeyboard)
     GetLevelLoadServices().hideOnScreenKeyboard();
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardIsActive());
+}
+
+class ScriptKeyboardTest : public ::testing::Test
+{
+protected:
+    ScriptKeyboardTest() : m_World("VARAV_SHELL_MANAGED_DIR", "ShellScripts", false)
+    {
+        RegisterShellBindings();
+        KeyboardDelegate::Destroy();
+        HostRunLoop::Reset();
+        m_View.width = 320;
+        m_View.height = 480;
+        SetTouchGameView(&m_View);
+    }
+    ~ScriptKeyboardTest() override
+    {
+        Call("ReleaseHeld");
+        KeyboardDelegate::Destroy();
+        HostRunLoop::Reset();
+        SetTouchGameView(nullptr);
+    }
+
+    std::string Call(const char* method, const char* first = nullptr, const char* second = nullptr)
+    {
+        void* args[2] = {first != nullptr ? NewManagedString(first) : nullptr, second != nullptr ? NewManagedString(second) : nullptr};
+        const int count = second != nullptr ? 2 : first != nullptr ? 1 : 0;
+        MonoObject* result = CallStatic(m_World.Script("KeyboardLives"), method, args, count);
+        return result != nullptr ? StringFromManagedString(reinterpret_cast<MonoString*>(result)) : "null";
+    }
+    static void Frame() { HostRunLoop::RunOneTurn(0.0); }
+
+    TouchView m_View;
+    ScriptingTestWorld m_World;
+};
+
+// The second Destroy finds the field clear and frees nothing; the object then reads empty and
+// inactive. Neither call reaches the system keyboard, which stays up.
+TEST_F(ScriptKeyboardTest, DestroyTwiceFreesTheRecordOnceAndLeavesEmptyAnswers)
+{
+    // Keyboards that earlier cases left to the collector go first: no finaliser frees a record
+    // while this case counts.
+    Call("Collect");
+    for (const char* kind : {"TouchScreenKeyboard", "iPhoneKeyboard"})
+    {
+        const int live = CountLiveKeyboardRecords();
+        Call("Hold", kind, "porch");
+        EXPECT_EQ(live + 1, CountLiveKeyboardRecords()) << kind;
+        Frame();
+        EXPECT_EQ("True [porch]", Call("HeldState")) << kind;
+        Call("DestroyHeld");
+        EXPECT_EQ(live, CountLiveKeyboardRecords()) << kind;
+        Frame();
+        Call("DestroyHeld");
+        EXPECT_EQ(live, CountLiveKeyboardRecords()) << kind;
+        EXPECT_EQ("False []", Call("HeldState")) << kind;
+        EXPECT_TRUE(KeyboardIsActive()) << kind;
+        Call("ReleaseHeld");
+        KeyboardHide();
+    }
+}
+
+// Keyboards left to the collector are finalised on the finaliser thread, which frees only their
+// records: the keyboard open meanwhile keeps what the user typed and stays up.
+TEST_F(ScriptKeyboardTest, AFinalisedKeyboardFreesItsRecordAndTheOpenOneTypesOn)
+{
+    Call("Collect");
+    const int live = CountLiveKeyboardRecords();
+    Call("Drop", "8");
+    EXPECT_EQ(live + 8, CountLiveKeyboardRecords());
+    Frame();
+    Call("Hold", "TouchScreenKeyboard", "living room");
+    Frame();
+    KeyboardTypeText(" lamp");
+    Frame();
+    Call("Collect");
+    // The collector scans conservatively: most, not necessarily all, of the dropped ones go.
+    EXPECT_LT(CountLiveKeyboardRecords(), live + 9);
+    Frame();
+    EXPECT_TRUE(KeyboardIsActive());
+    EXPECT_EQ("True [living room lamp]", Call("HeldState"));
 }
 }

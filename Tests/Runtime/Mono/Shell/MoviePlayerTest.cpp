@@ -52,25 +52,48 @@ protected:
     ScriptingTestWorld m_World;
 };
 
+// A relative path is a file under Data/Raw/ unless a ".." part or a NUL would take it elsewhere:
+// then nothing plays and a console line says why, and the call still answers true.
 TEST_F(MovieTest, RelativePathsAreBundleFilesAndAbsolutePathsAndURLsPassUnchanged)
 {
+    const std::string raw = GetBundlePath() + "/Data/Raw/";
+    const std::string withNul("intro.mp4\0.txt", 14);
     const struct
     {
-        const char* path;
-        std::string url;
+        std::string path;
+        std::string url; // empty: refused
         bool isFile;
     } cases[] = {
-        {"intro.mp4", GetBundlePath() + "/Data/Raw/intro.mp4", true},
+        {"intro.mp4", raw + "intro.mp4", true},
+        {"clips/intro.mp4", raw + "clips/intro.mp4", true},
+        {"..intro.mp4", raw + "..intro.mp4", true},
+        {"clips/intro..mp4", raw + "clips/intro..mp4", true},
         {"/abs.mp4", "/abs.mp4", true},
+        {"/a/../x.mp4", "/a/../x.mp4", true},
         {"http://h/x", "http://h/x", false},
+        {"http://h/../x", "http://h/../x", false},
+        {"../x.mp4", "", false},
+        {"a/../../x.mp4", "", false},
+        {"a/..", "", false},
+        {"..", "", false},
+        {withNul, "", false},
     };
     for (const auto& c : cases)
     {
+        ConsoleCapture console;
         EXPECT_TRUE(PlayMovieAutoDetect(c.path, kBlack, 0, 1));
         Turn();
+        if (c.url.empty())
+        {
+            EXPECT_EQ(nullptr, Playing()) << c.path;
+            EXPECT_FALSE(MoviePlayerContext::isPlaying()) << c.path;
+            EXPECT_EQ(0u, console.Text().find("Movie not played: \"")) << c.path;
+            continue;
+        }
         ASSERT_NE(nullptr, Playing()) << c.path;
         EXPECT_EQ(c.url, Playing()->contentURL().text) << c.path;
         EXPECT_EQ(c.isFile, Playing()->contentURL().isFileURL) << c.path;
+        EXPECT_EQ("", console.Text()) << c.path;
         StopFullScreenMovie();
         EXPECT_EQ(nullptr, Playing());
     }

@@ -1,3 +1,6 @@
+using System;
+using System.Reflection;
+using System.Runtime.CompilerServices;
 using VaravEngine;
 
 namespace ShellScripts
@@ -12,10 +15,10 @@ namespace ShellScripts
             return played.ToString();
         }
 
-        // Starts the loading indicator in the given style; answers the style read back.
+        // Starts the loading indicator in the style of that name; answers the style read back.
         public static string StartIndicator(string style)
         {
-            Handheld.SetActivityIndicatorStyle(int.Parse(style));
+            Handheld.SetActivityIndicatorStyle((ActivityIndicatorStyle)System.Enum.Parse(typeof(ActivityIndicatorStyle), style));
             Handheld.StartActivityIndicator();
             return Handheld.GetActivityIndicatorStyle().ToString();
         }
@@ -138,6 +141,103 @@ namespace ShellScripts
         {
             iPhoneSettings.StopLocationServiceUpdates();
             return ((int)iPhoneSettings.locationServiceStatus).ToString();
+        }
+    }
+
+    // Movies over the shell's movie player, by every family's forms.
+    public static class Movies
+    {
+        static readonly Color Grey = new Color(0.2f, 0.4f, 1f, 0f);
+
+        // A '|' in the path stands for a NUL, which the host cannot put into a string argument.
+        public static string Play(string path)
+        {
+            return Handheld.PlayFullScreenMovie(path.Replace('|', '\0')).ToString();
+        }
+
+        public static string Older(string path)
+        {
+            iPhoneUtils.PlayMovie(path, Grey);
+            return "";
+        }
+
+        public static string OlderWithControl(string path)
+        {
+            iPhoneUtils.PlayMovie(path, Grey, 2);
+            return "";
+        }
+
+        public static string OlderURL(string url)
+        {
+            iPhoneUtils.PlayMovieURL(url, Grey);
+            return "";
+        }
+
+        public static string OlderURLWithControl(string url)
+        {
+            iPhoneUtils.PlayMovieURL(url, Grey, 2);
+            return "";
+        }
+    }
+
+    // Keyboards of both classes over several frames: one held, ones left to the collector.
+    public static class KeyboardLives
+    {
+        static object held;
+
+        static void Destroy(object keyboard)
+        {
+            keyboard.GetType().GetMethod("Destroy", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(keyboard, null);
+        }
+
+        // The class by its name; the keyboard is held until ReleaseHeld.
+        public static string Hold(string kind, string text)
+        {
+            if (kind == "iPhoneKeyboard")
+                held = iPhoneKeyboard.Open(text);
+            else
+                held = TouchScreenKeyboard.Open(text);
+            return "";
+        }
+
+        public static string DestroyHeld()
+        {
+            Destroy(held);
+            return "";
+        }
+
+        // "<active> [<text>]"
+        public static string HeldState()
+        {
+            iPhoneKeyboard older = held as iPhoneKeyboard;
+            if (older != null)
+                return older.active + " [" + older.text + "]";
+            TouchScreenKeyboard keyboard = (TouchScreenKeyboard)held;
+            return keyboard.active + " [" + keyboard.text + "]";
+        }
+
+        public static string ReleaseHeld()
+        {
+            if (held != null)
+                Destroy(held);
+            held = null;
+            return "";
+        }
+
+        // Keyboards that nothing references once this returns.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        public static string Drop(string count)
+        {
+            for (int i = 0; i < int.Parse(count); ++i)
+                TouchScreenKeyboard.Open("dropped " + i);
+            return "";
+        }
+
+        public static string Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            return "";
         }
     }
 }

@@ -4,30 +4,6 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The platform's keyboard types; 0 is the default keyboard.
-    public enum TouchScreenKeyboardType
-    {
-        Default = 0,
-        ASCIICapable = 1,
-        NumbersAndPunctuation = 2,
-        URL = 3,
-        NumberPad = 4,
-        PhonePad = 5,
-        NamePhonePad = 6,
-        EmailAddress = 7
-    }
-
-    // What the native constructor takes: five 32-bit fields, 1 for true.
-    [StructLayout(LayoutKind.Sequential)]
-    internal struct TouchScreenKeyboard_InternalConstructorHelperArguments
-    {
-        public uint keyboardType;
-        public uint autocorrection;
-        public uint multiline;
-        public uint secure;
-        public uint alert;
-    }
-
     // The system's on-screen keyboard: open it, poll active, done, wasCanceled and text each frame,
     // set active to false to close it. Every keyboard object works on the one system keyboard.
     [StructLayout(LayoutKind.Sequential)]

@@ -4,31 +4,6 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    public enum iPhoneKeyboardType
-    {
-        Default = 0,
-        ASCIICapable = 1,
-        NumbersAndPunctuation = 2,
-        URL = 3,
-        NumberPad = 4,
-        PhonePad = 5,
-        NamePhonePad = 6,
-        EmailAddress = 7
-    }
-
-    // The older keyboard constructor's record, passed by value: the texts, then five 32-bit flags.
-    [StructLayout(LayoutKind.Sequential)]
-    internal struct iPhoneKeyboard_InternalConstructorHelperArguments
-    {
-        public string text;
-        public string textPlaceholder;
-        public uint keyboardType;
-        public uint autocorrection;
-        public uint multiline;
-        public uint secure;
-        public uint alert;
-    }
-
     // The older name of the on-screen keyboard object.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class iPhoneKeyboard

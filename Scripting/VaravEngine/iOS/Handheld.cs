@@ -2,22 +2,6 @@ using System.Runtime.CompilerServices;
 
 namespace VaravEngine
 {
-    public enum FullScreenMovieControlMode
-    {
-        Full = 0,
-        Minimal = 1,
-        CancelOnInput = 2,
-        Hidden = 3
-    }
-
-    public enum FullScreenMovieScalingMode
-    {
-        None = 0,
-        AspectFit = 1,
-        AspectFill = 2,
-        Fill = 3
-    }
-
     // What a handheld device does besides running the game: movies, vibration, the activity indicator.
     public sealed class Handheld
     {
@@ -58,10 +42,10 @@ namespace VaravEngine
             set;
         }
 
-        // The style as the player settings keep it; -1 shows none.
-        public static void SetActivityIndicatorStyle(int style)
+        // The player settings keep the style as its int; StartActivityIndicator shows it.
+        public static void SetActivityIndicatorStyle(ActivityIndicatorStyle style)
         {
-            SetActivityIndicatorStyleImpl(style);
+            SetActivityIndicatorStyleImpl((int)style);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

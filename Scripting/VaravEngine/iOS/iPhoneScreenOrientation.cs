@@ -1,0 +1,12 @@
+namespace VaravEngine
+{
+    public enum iPhoneScreenOrientation
+    {
+        Unknown = 0,
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,
+        LandscapeRight = 4,
+        AutoRotation = 5
+    }
+}
