@@ -363,6 +363,11 @@ int64_t Caching_get_spaceFree()
     return GetAssetCacheRegistry().GetSpaceFree();
 }
 
+int32_t Caching_get_spaceAvailable()
+{
+    return int32_t(uint32_t(uint64_t(Caching_get_spaceFree())));
+}
+
 int64_t Caching_get_maximumAvailableDiskSpace()
 {
     return int64_t(GetAssetCacheRegistry().GetMaximumAvailableDiskSpace());
@@ -376,6 +381,11 @@ void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
 int64_t Caching_get_spaceOccupied()
 {
     return int64_t(GetAssetCacheRegistry().GetSpaceOccupied());
+}
+
+int32_t Caching_get_spaceUsed()
+{
+    return int32_t(uint32_t(uint64_t(Caching_get_spaceOccupied())));
 }
 
 int Caching_get_expirationDelay()
@@ -458,11 +468,11 @@ void RegisterCachingBindings()
     BindingHelpers::Register("VaravEngine.Caching::MarkAsUsed", &Caching_MarkAsUsed);
     BindingHelpers::Register("VaravEngine.Caching::get_index", &Caching_get_index);
     BindingHelpers::Register("VaravEngine.Caching::get_spaceFree", &Caching_get_spaceFree);
-    BindingHelpers::Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceFree);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceAvailable);
     BindingHelpers::Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", &Caching_get_maximumAvailableDiskSpace);
     BindingHelpers::Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", &Caching_set_maximumAvailableDiskSpace);
     BindingHelpers::Register("VaravEngine.Caching::get_spaceOccupied", &Caching_get_spaceOccupied);
-    BindingHelpers::Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceOccupied);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceUsed);
     BindingHelpers::Register("VaravEngine.Caching::get_expirationDelay", &Caching_get_expirationDelay);
     BindingHelpers::Register("VaravEngine.Caching::set_expirationDelay", &Caching_set_expirationDelay);
     BindingHelpers::Register("VaravEngine.Caching::get_enabled", &Caching_get_enabled);
