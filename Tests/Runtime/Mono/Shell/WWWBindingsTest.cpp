@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/Varav/WWWConnection.h"
@@ -12,13 +17,16 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Streaming/CacheInfoFile.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -287,6 +295,17 @@ TEST_F(WWWBindingsTest, FormsAndTablesPostTheirBodiesAndHeaders)
     EXPECT_EQ("from a table", m_Server.Requests()[2].headers.at("x-table"));
 }
 
+// A header that is not one line of a token and a value would let a script write header lines of
+// its own: the request ends at once with an error and sends nothing.
+TEST_F(WWWBindingsTest, HeadersThatWouldAddLinesAreRefusedBeforeAnythingIsSent)
+{
+    for (const char* which : {"value", "name", "line feed"})
+        EXPECT_EQ("True True 0", Call("RefusedHeader", which)) << which;
+    for (int frame = 0; frame < 5; ++frame)
+        HostRunLoop::RunOneTurn(0.01);
+    EXPECT_EQ(0, m_Server.RequestCount());
+}
+
 TEST_F(WWWBindingsTest, ResponseTextIsDecodedInTheCharsetOfItsContentType)
 {
     const std::vector<uint8_t> utf8 = {0xC3, 0xA9};
@@ -324,5 +343,42 @@ TEST_F(WWWBindingsTest, ResponseTextIsDecodedInTheCharsetOfItsContentType)
         EXPECT_EQ(c.logs ? 2u : 0u, lines) << c.path << ": " << text;
     }
     EXPECT_EQ("raises raises answered", Call("RunningReads"));
+}
+
+// Only the plain name of a folder under the cache root is cleaned: nothing outside it, and a link
+// inside a cleaned folder goes without what it points to.
+TEST_F(WWWBindingsTest, ANamedCacheIsCleanedOnlyInsideTheCacheRoot)
+{
+    TemporaryFolder root;
+    setenv(kAppDataRootVariable, root.Path().c_str(), 1);
+    const std::string cache = CacheRootPath();
+    ASSERT_FALSE(cache.empty());
+    const auto makeFolderWithFile = [](const std::string& folder) {
+        ASSERT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
+        std::ofstream(folder + "/file") << "kept";
+    };
+    const auto exists = [](const std::string& path) {
+        struct stat status;
+        return lstat(path.c_str(), &status) == 0;
+    };
+    ASSERT_EQ(0u, cache.find(root.Path()));
+    const std::string outside = cache.substr(0, cache.rfind('/')) + "/x";
+    makeFolderWithFile(outside);
+    makeFolderWithFile(cache + "/a/b");
+    makeFolderWithFile(cache + "/keep");
+    for (const char* name : {"../x", "a/b", "", "..", ".", "nosuch", "a\\b", "keep/.."})
+        EXPECT_EQ("False", Call("CleanNamed", name)) << name;
+    EXPECT_TRUE(exists(outside + "/file"));
+    EXPECT_TRUE(exists(cache + "/a/b/file"));
+    EXPECT_TRUE(exists(cache + "/keep/file"));
+
+    makeFolderWithFile(root.Path() + "/target");
+    makeFolderWithFile(cache + "/linked");
+    ASSERT_EQ(0, symlink((root.Path() + "/target").c_str(), (cache + "/linked/out").c_str()));
+    EXPECT_EQ("True", Call("CleanNamed", "linked"));
+    EXPECT_FALSE(exists(cache + "/linked"));
+    EXPECT_TRUE(exists(root.Path() + "/target/file"));
+    EXPECT_TRUE(exists(cache + "/keep/file"));
+    unsetenv(kAppDataRootVariable);
 }
 } // namespace

@@ -122,6 +122,22 @@ namespace ShellScripts
             return posted.isDone.ToString();
         }
 
+        // A header that would add lines of its own: "<isDone> <error set> <size>" at once.
+        public static string RefusedHeader(string which)
+        {
+            Dictionary<string, string> headers = new Dictionary<string, string>();
+            if (which == "value")
+                headers["X-Injected"] = "X-A: 1\r\nX-B: 2";
+            else if (which == "name")
+                headers["X A"] = "1";
+            else
+                headers["X-A"] = "1\nX-B: 2";
+            WWW www = new WWW(Base + "/small", null, headers);
+            string answer = www.isDone + " " + (www.error != null) + " " + www.size;
+            www.Dispose();
+            return answer;
+        }
+
         static WWW fetched;
 
         public static string Fetch(string path)
@@ -162,6 +178,11 @@ namespace ShellScripts
             }
             www.Dispose();
             return string.Join(" ", answers.ToArray());
+        }
+
+        public static string CleanNamed(string name)
+        {
+            return Caching.CleanNamedCache(name).ToString();
         }
 
         public static string CachingAnswers()
