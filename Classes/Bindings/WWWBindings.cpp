@@ -7,13 +7,18 @@
 #include <mono/metadata/object.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"
@@ -26,6 +31,7 @@
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/AssetCacheRegistry.h"
 #include "Runtime/Streaming/CacheFolder.h"
+#include "Runtime/Streaming/CacheInfoFile.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Runtime/Streaming/WWWCached.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -99,12 +105,84 @@ VARAV_RAISES_MANAGED_EXCEPTION void WWW_DestroyWWW(MonoObject* self, MonoBoolean
     request->Release();
 }
 
+// A request refused before anything was sent: done at once, with no data and an error.
+class RefusedWWW : public WWW
+{
+public:
+    RefusedWWW(const std::string& url, const std::string& error) : WWW(false, 0, 0), m_URL(url) { m_Error = error; }
+
+    const uint8_t* GetData() override { return nullptr; }
+    const uint8_t* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    int64_t GetDownloadFigure() override { return 0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return 1.0f; }
+    float GetUploadProgress() override { return 1.0f; }
+    const char* GetError() override { return m_Error.c_str(); }
+    const char* GetUrl() override { return m_URL.c_str(); }
+    bool CanUseData() override
+    {
+        ErrorString(std::string("You are trying to load data from a www stream which had the following error when "
+                                "downloading.\n") +
+                    m_Error);
+        return false;
+    }
+    void WaitUntilDone() override {}
+    bool CheckDone() override { return true; }
+
+private:
+    std::string m_URL;
+};
+
+// Read from the managed text itself: its UTF-8 copy would end at a NUL and so hide it.
+// An HTTP token: the characters a header name may hold.
+bool IsHeaderName(MonoString* name)
+{
+    const int length = name != nullptr ? mono_string_length(name) : 0;
+    if (length == 0)
+        return false;
+    const mono_unichar2* chars = mono_string_chars(name);
+    for (int i = 0; i < length; ++i)
+    {
+        const mono_unichar2 c = chars[i];
+        if (c == 0 || c > 0x7E || (!std::isalnum(int(c)) && std::strchr("!#$%&'*+-.^_`|~", int(c)) == nullptr))
+            return false;
+    }
+    return true;
+}
+
+bool HoldsLineBreakOrNul(MonoString* text)
+{
+    const int length = text != nullptr ? mono_string_length(text) : 0;
+    const mono_unichar2* chars = length > 0 ? mono_string_chars(text) : nullptr;
+    for (int i = 0; i < length; ++i)
+    {
+        if (chars[i] == '\r' || chars[i] == '\n' || chars[i] == 0)
+            return true;
+    }
+    return false;
+}
+
 VARAV_RAISES_MANAGED_EXCEPTION void WWW_InitWWW(MonoObject* self, MonoString* url, MonoArray* postData, MonoArray* headers)
 {
     WWWHeaders table;
     const uintptr_t count = ManagedArrayLengthOrZero(headers);
     for (uintptr_t i = 0; i + 1 < count; i += 2)
-        table[BindingHelpers::ToUTF8(ManagedArrayGetString(headers, i))] = BindingHelpers::ToUTF8(ManagedArrayGetString(headers, i + 1));
+    {
+        MonoString* name = ManagedArrayGetString(headers, i);
+        MonoString* value = ManagedArrayGetString(headers, i + 1);
+        // A line break in a header would end it and start lines of the script's own choosing.
+        if (!IsHeaderName(name) || HoldsLineBreakOrNul(value))
+        {
+            Store(self, new RefusedWWW(BindingHelpers::ToUTF8(url), "Request refused: a header name is not a token, or a "
+                                                                   "header holds a line break or NUL."));
+            return;
+        }
+        table[BindingHelpers::ToUTF8(name)] = BindingHelpers::ToUTF8(value);
+    }
     const uint8_t* bytes = nullptr;
     int length = -1;
     if (postData != nullptr)
@@ -303,8 +381,31 @@ MonoBoolean Caching_CleanCache()
     return cleaned;
 }
 
+// The name is joined onto the cache root, so only the plain name of a folder that is there is
+// taken: no separator, no "." or "..", no NUL (which the UTF-8 copy would cut the name at).
+bool NamesACacheFolder(MonoString* name)
+{
+    const int length = name != nullptr ? mono_string_length(name) : 0;
+    if (length == 0)
+        return false;
+    const mono_unichar2* chars = mono_string_chars(name);
+    for (int i = 0; i < length; ++i)
+    {
+        if (chars[i] == '/' || chars[i] == '\\' || chars[i] == 0)
+            return false;
+    }
+    const std::string text = BindingHelpers::ToUTF8(name);
+    const std::string root = CacheRootPath();
+    if (text == "." || text == ".." || root.empty())
+        return false;
+    struct stat status;
+    return lstat(JoinPath(root, text).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 MonoBoolean Caching_CleanNamedCache(MonoString* name)
 {
+    if (!NamesACacheFolder(name))
+        return false;
     CacheFolder folder;
     folder.Init(BindingHelpers::ToUTF8(name), false);
     const bool cleaned = folder.CleanCache();
@@ -363,6 +464,11 @@ int64_t Caching_get_spaceFree()
     return GetAssetCacheRegistry().GetSpaceFree();
 }
 
+int32_t Caching_get_spaceAvailable()
+{
+    return int32_t(uint32_t(uint64_t(Caching_get_spaceFree())));
+}
+
 int64_t Caching_get_maximumAvailableDiskSpace()
 {
     return int64_t(GetAssetCacheRegistry().GetMaximumAvailableDiskSpace());
@@ -376,6 +482,11 @@ void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
 int64_t Caching_get_spaceOccupied()
 {
     return int64_t(GetAssetCacheRegistry().GetSpaceOccupied());
+}
+
+int32_t Caching_get_spaceUsed()
+{
+    return int32_t(uint32_t(uint64_t(Caching_get_spaceOccupied())));
 }
 
 int Caching_get_expirationDelay()
@@ -458,11 +569,11 @@ void RegisterCachingBindings()
     BindingHelpers::Register("VaravEngine.Caching::MarkAsUsed", &Caching_MarkAsUsed);
     BindingHelpers::Register("VaravEngine.Caching::get_index", &Caching_get_index);
     BindingHelpers::Register("VaravEngine.Caching::get_spaceFree", &Caching_get_spaceFree);
-    BindingHelpers::Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceFree);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceAvailable", &Caching_get_spaceAvailable);
     BindingHelpers::Register("VaravEngine.Caching::get_maximumAvailableDiskSpace", &Caching_get_maximumAvailableDiskSpace);
     BindingHelpers::Register("VaravEngine.Caching::set_maximumAvailableDiskSpace", &Caching_set_maximumAvailableDiskSpace);
     BindingHelpers::Register("VaravEngine.Caching::get_spaceOccupied", &Caching_get_spaceOccupied);
-    BindingHelpers::Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceOccupied);
+    BindingHelpers::Register("VaravEngine.Caching::get_spaceUsed", &Caching_get_spaceUsed);
     BindingHelpers::Register("VaravEngine.Caching::get_expirationDelay", &Caching_get_expirationDelay);
     BindingHelpers::Register("VaravEngine.Caching::set_expirationDelay", &Caching_set_expirationDelay);
     BindingHelpers::Register("VaravEngine.Caching::get_enabled", &Caching_get_enabled);

@@ -1,7 +1,9 @@
 #include "Classes/Varav/WWWConnection.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -385,6 +387,155 @@ const std::string* FindHeader(const WWWHeaderDictionary& headers, const char* na
     return nullptr;
 }
 
+// The path and query a request names, as curl sends them.
+std::string RequestTarget(const std::string& url)
+{
+    std::string target;
+    CURLU* handle = curl_url();
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) == CURLUE_OK)
+    {
+        char* text = nullptr;
+        if (curl_url_get(handle, CURLUPART_PATH, &text, 0) == CURLUE_OK)
+            target = text;
+        curl_free(text);
+        text = nullptr;
+        if (curl_url_get(handle, CURLUPART_QUERY, &text, 0) == CURLUE_OK)
+            target += std::string("?") + text;
+        curl_free(text);
+    }
+    curl_url_cleanup(handle);
+    return target.empty() ? "/" : target;
+}
+
+std::string MD5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i)
+        hex += {kDigits[digest[i] >> 4], kDigits[digest[i] & 15]};
+    return hex;
+}
+
+// The parameters of the Digest challenge in a WWW-Authenticate value, names in lower case; empty
+// when it holds none.
+std::map<std::string, std::string> DigestChallenge(const std::string& header)
+{
+    std::map<std::string, std::string> parameters;
+    // Only a scheme name that starts the value or follows a comma opens a challenge.
+    size_t at = std::string::npos;
+    for (size_t found = header.find("Digest "); found != std::string::npos; found = header.find("Digest ", found + 1))
+    {
+        size_t before = found;
+        while (before > 0 && header[before - 1] == ' ')
+            --before;
+        if (before == 0 || header[before - 1] == ',')
+        {
+            at = found;
+            break;
+        }
+    }
+    if (at == std::string::npos)
+        return parameters;
+    at += 7;
+    while (at < header.size())
+    {
+        while (at < header.size() && (header[at] == ' ' || header[at] == ','))
+            ++at;
+        const size_t equals = header.find('=', at);
+        const size_t space = header.find(' ', at);
+        // A name without '=' before the next space starts the next challenge.
+        if (equals == std::string::npos || (space != std::string::npos && space < equals))
+            break;
+        std::string name = header.substr(at, equals - at);
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string value;
+        at = equals + 1;
+        if (at < header.size() && header[at] == '"')
+        {
+            for (++at; at < header.size() && header[at] != '"'; ++at)
+            {
+                if (header[at] == '\\' && at + 1 < header.size())
+                    ++at;
+                value += header[at];
+            }
+            ++at;
+        }
+        else
+        {
+            const size_t end = header.find(',', at);
+            value = header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? header.size() : end;
+        }
+        parameters[name] = value;
+    }
+    return parameters;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text)
+    {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The Authorization value answering an MD5 Digest challenge with qop "auth" (RFC 7616), or with
+// the older form when the server offers no qop. Empty for anything else, which curl answers.
+std::string DigestAuthorization(const std::string& challenge, const std::string& user, const std::string& password,
+                                const std::string& method, const std::string& target)
+{
+    std::map<std::string, std::string> p = DigestChallenge(challenge);
+    const auto algorithm = p.find("algorithm");
+    if (p.count("nonce") == 0 || (algorithm != p.end() && algorithm->second != "MD5" && algorithm->second != "md5"))
+        return std::string();
+    bool offersAuth = false;
+    const std::string qop = p["qop"];
+    for (size_t at = 0; at <= qop.size();)
+    {
+        size_t end = qop.find(',', at);
+        if (end == std::string::npos)
+            end = qop.size();
+        std::string option = qop.substr(at, end - at);
+        option.erase(0, option.find_first_not_of(' '));
+        option.erase(option.find_last_not_of(' ') + 1);
+        offersAuth = offersAuth || option == "auth";
+        at = end + 1;
+    }
+    if (!qop.empty() && !offersAuth)
+        return std::string();
+    const std::string ha1 = MD5Hex(user + ":" + p["realm"] + ":" + password);
+    const std::string ha2 = MD5Hex(method + ":" + target);
+    std::string answer = "Digest username=" + Quoted(user) + ", realm=" + Quoted(p["realm"]) + ", nonce=" + Quoted(p["nonce"]) +
+                         ", uri=" + Quoted(target);
+    if (offersAuth)
+    {
+        unsigned char bytes[8] = {};
+        RAND_bytes(bytes, sizeof(bytes));
+        static const char kDigits[] = "0123456789abcdef";
+        std::string cnonce;
+        for (unsigned char b : bytes)
+            cnonce += {kDigits[b >> 4], kDigits[b & 15]};
+        const std::string count = "00000001";
+        answer += ", qop=auth, nc=" + count + ", cnonce=" + Quoted(cnonce) + ", response=" +
+                  Quoted(MD5Hex(ha1 + ":" + p["nonce"] + ":" + count + ":" + cnonce + ":auth:" + ha2));
+    }
+    else
+        answer += ", response=" + Quoted(MD5Hex(ha1 + ":" + p["nonce"] + ":" + ha2));
+    if (algorithm != p.end())
+        answer += ", algorithm=" + algorithm->second;
+    if (p.count("opaque") != 0)
+        answer += ", opaque=" + Quoted(p["opaque"]);
+    return answer;
+}
+
 VaravURLResponse BlockResponse(Transfer& transfer)
 {
     VaravURLResponse response;
@@ -747,12 +898,28 @@ void VaravURLConnection::useCredential(const std::string& user, const std::strin
 {
     if (m_Transfer->cancelled.load())
         return;
+    m_Transfer->url = challenge.url;
+    // curl answers a Digest challenge only after asking again without credentials, and that ask
+    // would come back as a second challenge, which is refused: the answer is made here instead,
+    // from the challenge the server sent, so the next request carries it.
+    if (challenge.authenticationMethod == "NSURLAuthenticationMethodHTTPDigest")
+    {
+        const std::string* asked = FindHeader(m_Transfer->challengeResponse.headerFields, "WWW-Authenticate");
+        const std::string answer = asked != nullptr ? DigestAuthorization(*asked, user, password, m_Transfer->method,
+                                                                          RequestTarget(challenge.url))
+                                                    : std::string();
+        if (!answer.empty())
+        {
+            m_Transfer->headerLines.push_back("Authorization: " + answer);
+            Worker::Get().Add(m_Transfer);
+            return;
+        }
+    }
     m_Transfer->user = user;
     m_Transfer->password = password;
     m_Transfer->authMode = challenge.authenticationMethod == "NSURLAuthenticationMethodHTTPBasic"    ? long(CURLAUTH_BASIC)
                            : challenge.authenticationMethod == "NSURLAuthenticationMethodHTTPDigest" ? long(CURLAUTH_DIGEST)
                                                                                                     : long(CURLAUTH_ANY);
-    m_Transfer->url = challenge.url;
     Worker::Get().Add(m_Transfer);
 }
 

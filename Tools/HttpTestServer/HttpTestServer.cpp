@@ -11,13 +11,16 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -102,6 +105,80 @@ std::string Base64(const std::string& text)
     return out;
 }
 
+std::string Hex(const unsigned char* bytes, size_t size)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i)
+        out += {kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15]};
+    return out;
+}
+
+std::string MD5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    return Hex(digest, size);
+}
+
+// The parameters of a "Digest name=value, name=\"quoted\", ..." header, names in lower case.
+std::map<std::string, std::string> DigestParameters(const std::string& header)
+{
+    std::map<std::string, std::string> parameters;
+    if (header.compare(0, 7, "Digest ") != 0)
+        return parameters;
+    size_t at = 7;
+    while (at < header.size())
+    {
+        while (at < header.size() && (header[at] == ' ' || header[at] == ','))
+            ++at;
+        const size_t equals = header.find('=', at);
+        if (equals == std::string::npos)
+            break;
+        std::string name = header.substr(at, equals - at);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::string value;
+        at = equals + 1;
+        if (at < header.size() && header[at] == '"')
+        {
+            for (++at; at < header.size() && header[at] != '"'; ++at)
+            {
+                if (header[at] == '\\' && at + 1 < header.size())
+                    ++at;
+                value += header[at];
+            }
+            ++at;
+        }
+        else
+        {
+            const size_t end = header.find(',', at);
+            value = header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? header.size() : end;
+        }
+        parameters[name] = value;
+    }
+    return parameters;
+}
+
+const char* const kDigestRealm = "camera";
+
+// RFC 7616 with MD5 and qop "auth": the response is MD5(HA1:nonce:nc:cnonce:qop:HA2).
+bool AnswersDigest(const HttpTestRequest& request, const HttpTestResponse& response, const std::string& nonce)
+{
+    const auto given = request.headers.find("authorization");
+    if (given == request.headers.end())
+        return false;
+    std::map<std::string, std::string> p = DigestParameters(given->second);
+    const auto algorithm = p.find("algorithm");
+    if (p["username"] != response.digestUser || p["realm"] != kDigestRealm || p["nonce"] != nonce || p["uri"] != request.path ||
+        p["qop"] != "auth" || p["nc"].empty() || p["cnonce"].empty() || (algorithm != p.end() && algorithm->second != "MD5"))
+        return false;
+    const std::string ha1 = MD5Hex(response.digestUser + ":" + kDigestRealm + ":" + response.digestPassword);
+    const std::string ha2 = MD5Hex(request.method + ":" + p["uri"]);
+    return p["response"] == MD5Hex(ha1 + ":" + nonce + ":" + p["nc"] + ":" + p["cnonce"] + ":auth:" + ha2);
+}
+
 bool OpenListener(const char* host, int& socketOut, int& portOut)
 {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -131,6 +208,9 @@ HttpTestServer::HttpTestServer(bool tls, int maxConnections, double seconds)
 {
     if (m_TLS && !MakeCertificate())
         m_TLS = false;
+    unsigned char nonce[16] = {};
+    RAND_bytes(nonce, sizeof(nonce));
+    m_DigestNonce = Hex(nonce, sizeof(nonce));
     const char* hosts[2] = {"127.0.0.1", "127.0.0.2"};
     for (int i = 0; i < 2; ++i)
     {
@@ -382,6 +462,14 @@ void HttpTestServer::Answer(int client, const std::string& host)
             response.headers.push_back({"WWW-Authenticate", "Basic realm=\"camera\""});
             response.body = {'d', 'e', 'n', 'i', 'e', 'd'};
         }
+    }
+    else if (!response.digestUser.empty() && !AnswersDigest(request, response, m_DigestNonce))
+    {
+        response = HttpTestResponse();
+        response.status = 401;
+        response.headers.push_back({"WWW-Authenticate", std::string("Digest realm=\"") + kDigestRealm + "\", qop=\"auth\", algorithm=MD5, nonce=\"" +
+                                                            m_DigestNonce + "\""});
+        response.body = {'d', 'e', 'n', 'i', 'e', 'd'};
     }
 
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " +

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server for tests of downloads, on 127.0.0.1 and 127.0.0.2 (ports chosen by the
 // system): fixed responses by path with a chosen status, bodies with or without a length, sent
-// slowly, chunked or stalled, Basic challenges, redirects, and TLS with a self-signed certificate
+// slowly, chunked or stalled, Basic and Digest challenges, redirects, and TLS with a self-signed certificate
 // made at start. Every request is recorded. Each connection is answered on a thread of its own
 // and closed after one response.
 //
@@ -32,6 +32,10 @@ struct HttpTestResponse
     // Answers 401 with a Basic challenge unless the request carries these credentials.
     std::string basicUser;
     std::string basicPassword;
+    // Answers 401 with a Digest challenge (MD5, qop "auth", realm "camera", the server's own
+    // nonce) unless the request's Authorization answers it for these credentials.
+    std::string digestUser;
+    std::string digestPassword;
 };
 
 struct HttpTestRequest
@@ -58,6 +62,8 @@ public:
     // "http://127.0.0.1:<port><path>" ("https" with TLS); host is "127.0.0.1" or "127.0.0.2".
     std::string URL(const std::string& path, const std::string& host = "127.0.0.1") const;
     int Port(const std::string& host = "127.0.0.1") const;
+    // The nonce of every Digest challenge: random, drawn at start.
+    const std::string& DigestNonce() const { return m_DigestNonce; }
     // PEM text of the certificate the TLS server presents (empty without TLS).
     const std::string& CertificatePEM() const { return m_CertificatePEM; }
 
@@ -82,6 +88,7 @@ private:
     bool m_TLS;
     void* m_SSLContext;
     std::string m_CertificatePEM;
+    std::string m_DigestNonce;
     Listener m_Listeners[2];
     std::atomic<bool> m_Stop;
     std::mutex m_Mutex;

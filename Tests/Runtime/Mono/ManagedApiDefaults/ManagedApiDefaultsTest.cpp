@@ -258,6 +258,7 @@ TEST_F(ManagedApiDefaults, TheControlStateCacheHoldsItsDictionaryFromStart)
     ASSERT_EQ(Invoke("GUIControlStateCache:QueryStateObject(System.Type,int)", nullptr, args, &queried), "");
     EXPECT_EQ(queried, first);
 }
+
 // Every Open form of both keyboard classes packs the same record: what it is given, and for what
 // it leaves out type 0, autocorrection on, the other flags off and an empty placeholder. The
 // values given are none of the defaults, so a form that drops one of them shows.
@@ -413,4 +414,37 @@ TEST_F(ManagedApiDefaults, TheIndicatorStyleGoesOnAsItsInt)
     }
 }
 
+// A form draws its boundary from the engine's generator, one (48, 110) draw per byte, and moves
+// each draw past the punctuation between the digits and the letters: the ends of each run of
+// draws land on the ends of the runs of characters.
+TEST_F(ManagedApiDefaults, FormBoundaryMapsEveryDrawOntoALetterOrDigit)
+{
+    MonoClass* form = EngineClass("WWWPostForm");
+    ASSERT_NE(form, nullptr);
+    MonoClassField* boundaryField = mono_class_get_field_from_name(form, "boundary");
+    ASSERT_NE(boundaryField, nullptr);
+    const struct
+    {
+        int32_t draw;
+        char character;
+    } cases[] = {{48, '0'}, {57, '9'}, {58, 'A'}, {83, 'Z'}, {84, 'a'}, {109, 'z'}};
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().integer = c.draw;
+        MonoObject* object = NewEngineObject("WWWPostForm");
+        MonoArray* boundary = nullptr;
+        mono_field_get_value(object, boundaryField, &boundary);
+        ASSERT_NE(boundary, nullptr);
+        ASSERT_EQ(mono_array_length(boundary), 40u) << c.draw;
+        for (uintptr_t i = 0; i < 40; i++)
+            EXPECT_EQ(mono_array_get(boundary, char, i), c.character) << "draw " << c.draw << " byte " << i;
+        ASSERT_EQ(RecordedCalls().size(), 40u) << c.draw;
+        for (const RecordedCall& call : RecordedCalls())
+        {
+            EXPECT_EQ(call.name, "VaravEngine.Random::RandomRangeInt");
+            EXPECT_EQ(call.arguments, (std::vector<uint64_t>{48, 110})) << c.draw;
+        }
+    }
+}
 } // namespace

@@ -52,6 +52,7 @@ constexpr std::array kBoolOfInt = {"VaravEngine.Input::GetKeyInt", "VaravEngine.
 constexpr std::array kBoolOfString = {"VaravEngine.Input::GetKeyString", "VaravEngine.Input::GetKeyDownString",
                                       "VaravEngine.Input::GetKeyUpString"};
 constexpr std::array kIntOfNothing = {"VaravEngine.Input::mainGyroIndex_Internal"};
+constexpr std::array kIntOfIntInt = {"VaravEngine.Random::RandomRangeInt"};
 constexpr std::array kFloatOfInt = {"VaravEngine.Gyroscope::getUpdateInterval_Internal"};
 constexpr std::array kVector3OfInt = {"VaravEngine.Gyroscope::rotationRate_Internal", "VaravEngine.Gyroscope::rotationRateUnbiased_Internal",
                                       "VaravEngine.Gyroscope::gravity_Internal", "VaravEngine.Gyroscope::userAcceleration_Internal"};
@@ -80,6 +81,11 @@ template <size_t I> MonoBoolean BoolOfString(MonoString* a)
 template <size_t I> int32_t IntOfNothing()
 {
     Record(kIntOfNothing[I], {});
+    return Scripted().integer;
+}
+template <size_t I> int32_t IntOfIntInt(int32_t a, int32_t b)
+{
+    Record(kIntOfIntInt[I], {Int(a), Int(b)});
     return Scripted().integer;
 }
 template <size_t I> float FloatOfInt(int32_t a)
@@ -166,6 +172,7 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kBoolOfInt, BoolOfInt);
     REGISTER_SHAPE(kBoolOfString, BoolOfString);
     REGISTER_SHAPE(kIntOfNothing, IntOfNothing);
+    REGISTER_SHAPE(kIntOfIntInt, IntOfIntInt);
     REGISTER_SHAPE(kFloatOfInt, FloatOfInt);
     REGISTER_SHAPE(kVector3OfInt, Vector3OfInt);
     REGISTER_SHAPE(kQuaternionOfInt, QuaternionOfInt);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/Varav/WWWConnection.h"
@@ -12,13 +17,16 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Streaming/CacheInfoFile.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Core/Logging/ConsoleCapture.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -253,5 +261,124 @@ TEST_F(WWWBindingsTest, AYieldingCoroutineResumesInTheFirstFrameTheRequestIsDone
     EXPECT_NE(std::string::npos, trace.find("True small")) << trace;
     EXPECT_EQ(doneFrame, againFrame) << trace;
     EXPECT_EQ(againFrame + 1, resumedAgainFrame) << trace;
+}
+
+TEST_F(WWWBindingsTest, FormsAndTablesPostTheirBodiesAndHeaders)
+{
+    m_Server.Serve("/post", std::vector<uint8_t>{'o', 'k'});
+    const std::string plain = Call("PostForm", "none");
+    EXPECT_EQ("application/x-www-form-urlencoded", plain);
+    ASSERT_TRUE(TurnUntil([&] { return Call("PostedDone") == "True"; }));
+    ASSERT_EQ(1, m_Server.RequestCount());
+    HttpTestRequest request = m_Server.Requests()[0];
+    EXPECT_EQ("POST", request.method);
+    EXPECT_EQ(plain, request.headers.at("content-type"));
+    EXPECT_EQ("a=1&b=x+y", std::string(request.body.begin(), request.body.end()));
+
+    const std::string multipart = Call("PostForm", "file");
+    const std::string prefix = "multipart/form-data; boundary=";
+    ASSERT_EQ(prefix.size() + 40, multipart.size()) << multipart;
+    ASSERT_EQ(0u, multipart.find(prefix)) << multipart;
+    const std::string boundary = multipart.substr(prefix.size());
+    ASSERT_TRUE(TurnUntil([&] { return Call("PostedDone") == "True"; }));
+    ASSERT_EQ(2, m_Server.RequestCount());
+    request = m_Server.Requests()[1];
+    EXPECT_EQ(multipart, request.headers.at("content-type"));
+    const std::string body(request.body.begin(), request.body.end());
+    EXPECT_EQ(0u, body.find("\r\n--" + boundary + "\r\n")) << body;
+    EXPECT_NE(std::string::npos, body.find("name=\"b\"\r\n\r\nx y\r\n--" + boundary)) << body;
+    EXPECT_EQ(body.size() - boundary.size() - 6, body.rfind("--" + boundary + "--\r\n")) << body;
+
+    Call("PostWithTable", "from a table");
+    ASSERT_TRUE(TurnUntil([&] { return Call("PostedDone") == "True"; }));
+    ASSERT_EQ(3, m_Server.RequestCount());
+    EXPECT_EQ("from a table", m_Server.Requests()[2].headers.at("x-table"));
+}
+
+// A header that is not one line of a token and a value would let a script write header lines of
+// its own: the request ends at once with an error and sends nothing.
+TEST_F(WWWBindingsTest, HeadersThatWouldAddLinesAreRefusedBeforeAnythingIsSent)
+{
+    for (const char* which : {"value", "name", "line feed"})
+        EXPECT_EQ("True True 0", Call("RefusedHeader", which)) << which;
+    for (int frame = 0; frame < 5; ++frame)
+        HostRunLoop::RunOneTurn(0.01);
+    EXPECT_EQ(0, m_Server.RequestCount());
+}
+
+TEST_F(WWWBindingsTest, ResponseTextIsDecodedInTheCharsetOfItsContentType)
+{
+    const std::vector<uint8_t> utf8 = {0xC3, 0xA9};
+    const struct
+    {
+        const char* path;
+        const char* contentType;
+        std::vector<uint8_t> body;
+        bool logs;
+    } cases[] = {
+        {"/latin1", "text/plain; charset=iso-8859-1", {0xE9}, false},
+        {"/upper", "text/plain; CHARSET=ISO-8859-1; format=flowed", {0xE9}, false},
+        {"/quoted", "text/plain; charset=\"utf-8\"", utf8, false},
+        {"/plain", "text/plain", utf8, false},
+        {"/nosuch", "text/plain; charset=x-nosuch", utf8, true},
+    };
+    for (const auto& c : cases)
+    {
+        HttpTestResponse response;
+        response.headers.push_back({"Content-Type", c.contentType});
+        response.body = c.body;
+        m_Server.Serve(c.path, response);
+    }
+    for (const auto& c : cases)
+    {
+        Call("Fetch", c.path);
+        ASSERT_TRUE(TurnUntil([&] { return Call("FetchedDone") == "True"; })) << c.path;
+        ConsoleCapture console;
+        EXPECT_EQ("\xC3\xA9|\xC3\xA9", Call("FetchedText")) << c.path;
+        const std::string text = console.Text();
+        size_t lines = 0;
+        for (size_t at = text.find("x-nosuch"); at != std::string::npos; at = text.find("x-nosuch", at + 1))
+            ++lines;
+        // One line for each of the two reads.
+        EXPECT_EQ(c.logs ? 2u : 0u, lines) << c.path << ": " << text;
+    }
+    EXPECT_EQ("raises raises answered", Call("RunningReads"));
+}
+
+// Only the plain name of a folder under the cache root is cleaned: nothing outside it, and a link
+// inside a cleaned folder goes without what it points to.
+TEST_F(WWWBindingsTest, ANamedCacheIsCleanedOnlyInsideTheCacheRoot)
+{
+    TemporaryFolder root;
+    setenv(kAppDataRootVariable, root.Path().c_str(), 1);
+    const std::string cache = CacheRootPath();
+    ASSERT_FALSE(cache.empty());
+    const auto makeFolderWithFile = [](const std::string& folder) {
+        ASSERT_EQ(0, std::system(("mkdir -p '" + folder + "'").c_str()));
+        std::ofstream(folder + "/file") << "kept";
+    };
+    const auto exists = [](const std::string& path) {
+        struct stat status;
+        return lstat(path.c_str(), &status) == 0;
+    };
+    ASSERT_EQ(0u, cache.find(root.Path()));
+    const std::string outside = cache.substr(0, cache.rfind('/')) + "/x";
+    makeFolderWithFile(outside);
+    makeFolderWithFile(cache + "/a/b");
+    makeFolderWithFile(cache + "/keep");
+    for (const char* name : {"../x", "a/b", "", "..", ".", "nosuch", "a\\b", "keep/.."})
+        EXPECT_EQ("False", Call("CleanNamed", name)) << name;
+    EXPECT_TRUE(exists(outside + "/file"));
+    EXPECT_TRUE(exists(cache + "/a/b/file"));
+    EXPECT_TRUE(exists(cache + "/keep/file"));
+
+    makeFolderWithFile(root.Path() + "/target");
+    makeFolderWithFile(cache + "/linked");
+    ASSERT_EQ(0, symlink((root.Path() + "/target").c_str(), (cache + "/linked/out").c_str()));
+    EXPECT_EQ("True", Call("CleanNamed", "linked"));
+    EXPECT_FALSE(exists(cache + "/linked"));
+    EXPECT_TRUE(exists(root.Path() + "/target/file"));
+    EXPECT_TRUE(exists(cache + "/keep/file"));
+    unsetenv(kAppDataRootVariable);
 }
 } // namespace

@@ -3,12 +3,15 @@
 // end a request, and the hand-off of web files to a web stream.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <openssl/evp.h>
 
 #include "Classes/Varav/WWWConnection.h"
 #include "Classes/Varav/iPhoneWWW.h"
@@ -355,6 +358,68 @@ TEST_F(WWWConnectionTest, URLCredentialsAnswerOnlyTheFirstChallengeOfTheirOrigin
             if (seen[i].host == "127.0.0.2")
                 EXPECT_EQ(0u, seen[i].headers.count("authorization"));
     }
+}
+
+std::string MD5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        char pair[3];
+        std::snprintf(pair, sizeof(pair), "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+// The server's Digest challenge is answered once from the URL's credentials; the answer is the
+// one RFC 7616 gives for MD5 and qop "auth", so a wrong password ends at the second request.
+TEST_F(WWWConnectionTest, URLCredentialsAnswerADigestChallengeOnce)
+{
+    HttpTestServer server;
+    HttpTestResponse secret;
+    secret.body = Bytes("picture");
+    secret.digestUser = "u";
+    secret.digestPassword = "p";
+    server.Serve("/digest", secret);
+    const std::string port = std::to_string(server.Port());
+
+    Request request = Get("http://u:p@127.0.0.1:" + port + "/digest");
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_EQ("picture", Text(*request));
+    std::vector<HttpTestRequest> seen = server.Requests();
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(0u, seen[0].headers.count("authorization"));
+    const std::string answer = seen[1].headers.at("authorization");
+    EXPECT_EQ(0u, answer.find("Digest ")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("nonce=\"" + server.DigestNonce() + "\"")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("username=\"u\"")) << answer;
+
+    Request wrong = Get("http://u:wrong@127.0.0.1:" + port + "/digest");
+    ASSERT_TRUE(Finish(*wrong));
+    EXPECT_STREQ("401: unauthorized", wrong->GetError());
+    EXPECT_EQ(4u, server.Requests().size());
+    EXPECT_NE(0u, server.Requests()[3].headers.count("authorization"));
+
+    // The server's check itself, against answers worked out here.
+    const std::string ha1 = MD5Hex("u:camera:p");
+    const std::string ha2 = MD5Hex("GET:/digest");
+    const auto authorization = [&](const std::string& response) {
+        return "Digest username=\"u\", realm=\"camera\", nonce=\"" + server.DigestNonce() +
+               "\", uri=\"/digest\", qop=auth, nc=00000001, cnonce=\"c0ffee\", response=\"" + response + "\"";
+    };
+    const std::string right = MD5Hex(ha1 + ":" + server.DigestNonce() + ":00000001:c0ffee:auth:" + ha2);
+    Request forged = Get(server.URL("/digest"), {{"Authorization", authorization(right)}});
+    ASSERT_TRUE(Finish(*forged));
+    EXPECT_EQ(nullptr, forged->GetError());
+    EXPECT_EQ("picture", Text(*forged));
+    Request bad = Get(server.URL("/digest"), {{"Authorization", authorization(std::string(32, '0'))}});
+    ASSERT_TRUE(Finish(*bad));
+    EXPECT_STREQ("401: unauthorized", bad->GetError());
 }
 
 TEST_F(WWWConnectionTest, TheURLWithoutUserInformationKeepsItsQuery)

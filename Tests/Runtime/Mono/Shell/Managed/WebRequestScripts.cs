@@ -80,18 +80,116 @@ namespace ShellScripts
         {
             bool enabled = Caching.enabled;
             Caching.enabled = false;
-            WWW www = WWW.LoadFromCacheOrDownload(Base + "/bundle", 1);
+            WWW www = WWW.CachedDownload(Base + "/bundle", 1);
             string answer = (www.bytes == null) + " " + (www.texture == null);
             www.Dispose();
             Caching.enabled = enabled;
             return answer;
         }
 
+        static WWW posted;
+
+        static void StartPost(WWW www)
+        {
+            if (posted != null)
+                posted.Dispose();
+            posted = www;
+        }
+
+        // Posts the fields a = 1 and b = "x y", with "file" a file field as well; answers the
+        // form's content type.
+        public static string PostForm(string withFile)
+        {
+            WWWPostForm form = new WWWPostForm();
+            form.AddField("a", 1);
+            form.AddField("b", "x y");
+            if (withFile == "file")
+                form.AddBinaryField("f", new byte[] { 1, 2, 3 });
+            StartPost(new WWW(Base + "/post", form));
+            return (string)form.headers["Content-Type"];
+        }
+
+        public static string PostWithTable(string value)
+        {
+            Hashtable headers = new Hashtable();
+            headers["X-Table"] = value;
+            StartPost(new WWW(Base + "/post", new byte[] { (byte)'p' }, headers));
+            return "";
+        }
+
+        public static string PostedDone()
+        {
+            return posted.isDone.ToString();
+        }
+
+        // A header that would add lines of its own: "<isDone> <error set> <size>" at once.
+        public static string RefusedHeader(string which)
+        {
+            Dictionary<string, string> headers = new Dictionary<string, string>();
+            if (which == "value")
+                headers["X-Injected"] = "X-A: 1\r\nX-B: 2";
+            else if (which == "name")
+                headers["X A"] = "1";
+            else
+                headers["X-A"] = "1\nX-B: 2";
+            WWW www = new WWW(Base + "/small", null, headers);
+            string answer = www.isDone + " " + (www.error != null) + " " + www.size;
+            www.Dispose();
+            return answer;
+        }
+
+        static WWW fetched;
+
+        public static string Fetch(string path)
+        {
+            if (fetched != null)
+                fetched.Dispose();
+            fetched = new WWW(Base + path);
+            return "";
+        }
+
+        public static string FetchedDone()
+        {
+            return fetched.isDone.ToString();
+        }
+
+        public static string FetchedText()
+        {
+            return fetched.text + "|" + fetched.contentText;
+        }
+
+        // While the request runs its text and headers are not there yet.
+        public static string RunningReads()
+        {
+            WWW www = new WWW(Base + "/slow");
+            List<string> answers = new List<string>();
+            Func<object>[] members = { () => www.text, () => www.responseHeaders, () => www.bytes };
+            foreach (Func<object> member in members)
+            {
+                try
+                {
+                    member();
+                    answers.Add("answered");
+                }
+                catch (VaravException)
+                {
+                    answers.Add("raises");
+                }
+            }
+            www.Dispose();
+            return string.Join(" ", answers.ToArray());
+        }
+
+        public static string CleanNamed(string name)
+        {
+            return Caching.CleanNamedCache(name).ToString();
+        }
+
         public static string CachingAnswers()
         {
             return Caching.GetVersionFromCache(Base + "/any") + " " + Caching.DeleteFromCache(Base + "/any") + " " +
                    Caching.IsVersionCached(Base + "/nothing", 3) + " " + Caching.MarkAsUsed(Base + "/nothing", 3) + " " +
-                   (Caching.spaceFree == Caching.spaceAvailable) + " " + (Caching.spaceOccupied == Caching.spaceUsed) + " " +
+                   ((int)Caching.spaceFree == Caching.spaceAvailable) + " " + ((int)Caching.spaceOccupied == Caching.spaceUsed) + " " +
                    (Caching.index != null);
         }
     }
@@ -146,7 +244,7 @@ namespace ShellScripts
         {
             bool enabled = Caching.enabled;
             Caching.enabled = false;
-            WWW www = WWW.LoadFromCacheOrDownload(Web.Base + "/bundle", 1);
+            WWW www = WWW.CachedDownload(Web.Base + "/bundle", 1);
             string answer = Name(() => www.audioClip) + " " + Name(() => www.oggVorbis);
             www.Dispose();
             Caching.enabled = enabled;

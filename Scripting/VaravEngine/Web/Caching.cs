@@ -41,7 +41,8 @@ namespace VaravEngine
             get;
         }
 
-        public static extern long spaceAvailable
+        // The low 32 bits of spaceFree.
+        public static extern int spaceAvailable
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -61,7 +62,8 @@ namespace VaravEngine
             get;
         }
 
-        public static extern long spaceUsed
+        // The low 32 bits of spaceOccupied.
+        public static extern int spaceUsed
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
