@@ -222,6 +222,8 @@ void UIRenderer::SetVertices(const CanvasVertex* vertices, uint32_t count)
     }
     if (count > 0 && vertices != nullptr)
         std::memcpy(m_Vertices, vertices, sizeof(CanvasVertex) * count);
+    else if (count > 0)
+        std::memset(static_cast<void*>(m_Vertices), 0, sizeof(CanvasVertex) * count);
     ForEachAttachedItem([this](CanvasRenderItem& item, CanvasRenderList& list, bool) {
         FillVertices(item);
         FillPlacement(item, list);
