@@ -277,6 +277,6 @@ void Canvas::SubmitBatch(const Matrix4x4f& matrix, uint32_t batch, int layer, Ca
     IntermediateRenderer* renderer = DrawMeshIntermediate(matrix, m_Batches.GetMesh(), m_Batches.GetMaterialID(batch), layer, false, false,
                                                           int(batch), camera, m_Batches.GetPropertyBlock(batch));
     if (renderer != nullptr)
-        renderer->SetSortingKey(int32_t(batch) << kSortingKeyShift);
+        renderer->SetSortingKey(int32_t(uint32_t(batch) << kSortingKeyShift));
 }
 } // namespace UI
