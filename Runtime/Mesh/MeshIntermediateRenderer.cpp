@@ -69,8 +69,8 @@ void DrawSubMeshNow(Mesh& mesh, VBO& vbo, int index, const VertexChannelBindings
 }
 } // namespace
 
-void DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int32_t material, int layer, bool castShadows, bool receiveShadows,
-                          int submeshIndex, Camera* camera, const MaterialPropertyBlock* properties)
+IntermediateRenderer* DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int32_t material, int layer, bool castShadows,
+                                           bool receiveShadows, int submeshIndex, Camera* camera, const MaterialPropertyBlock* properties)
 {
     int submesh = 0;
     if (mesh != nullptr && submeshIndex >= 0 && submeshIndex < mesh->GetSubMeshCount())
@@ -85,7 +85,11 @@ void DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, int32_t material
     else if (RendererScene* scene = GetRendererScene())
         scene->GetIntermediateRenderers().Add(renderer, renderer->GetLayer());
     else
+    {
         renderer->Destroy();
+        return nullptr;
+    }
+    return renderer;
 }
 
 void DrawMeshNow(Mesh& mesh, const Matrix4x4f& matrix, int submeshIndex, const VertexChannelBindings& channels)

@@ -53,10 +53,9 @@ Transform* TransformOfComponent(Varav::Component& component)
 } // namespace
 
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderMode(kInScene), m_Alpha(1.0f), m_Normals(false), m_PositionUVs(false), m_MeshDirty(0),
-      m_ListDirty(0), m_ParentCanvas(nullptr), m_SortKey(0.0f), m_ScaleFactor(1.0f), m_PixelPerfect(true)
+    : Behaviour(label, mode), m_RenderMode(kInScene), m_Alpha(1.0f), m_Normals(false), m_PositionUVs(false),
+      m_ParentCanvas(nullptr), m_SortKey(0.0f), m_ScaleFactor(1.0f), m_PixelPerfect(true)
 {
-    m_WorldToLocal.SetIdentity();
 }
 
 Canvas::~Canvas()
@@ -65,6 +64,8 @@ Canvas::~Canvas()
     DetachFromParent();
     for (Canvas* child : m_Children)
         child->m_ParentCanvas = nullptr;
+    m_Batches.Release();
+    m_RenderList.Destroy();
 }
 
 void Canvas::RegisterCallbacks()
@@ -78,6 +79,8 @@ void Canvas::InitializeClass()
     if (gRootCanvases == nullptr)
         gRootCanvases = new std::vector<Canvas*>();
     GetModuleHookTable().slots[kCanvasScreenUpdate] = &Canvas::UpdateAllLayouts;
+    GetModuleHookTable().slots[kCanvasCameraPass] = &Canvas::SubmitSceneCanvases;
+    GetModuleHookTable().slots[kCanvasOverlayPass] = &Canvas::RenderOverlayCanvases;
 }
 
 void Canvas::CleanupClass()
@@ -194,7 +197,7 @@ void Canvas::UpdateParentCanvas()
 void Canvas::UpdateWorldToLocal()
 {
     if (Transform* transform = TransformOfComponent(*this))
-        transform->GetWorldToLocalMatrix(m_WorldToLocal);
+        transform->GetWorldToLocalMatrix(m_RenderList.worldToLocal);
 }
 
 void Canvas::OnTransformChanged(int flags)
@@ -234,8 +237,7 @@ void Canvas::UpdateScreenLayout()
 
 void Canvas::MarkDirty()
 {
-    m_MeshDirty = 1;
-    m_ListDirty = 1;
+    m_RenderList.MarkDirty();
 }
 
 void Canvas::AwakeAfterLoad(int awakeMode)
@@ -276,5 +278,7 @@ void Canvas::RemoveFromManagers()
         m_ParentCanvas->MarkDirty();
         m_ParentCanvas = nullptr;
     }
+    m_Batches.Release();
+    m_RenderList.Destroy();
 }
 } // namespace UI

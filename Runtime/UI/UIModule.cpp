@@ -3,10 +3,12 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Runtime/UI/UIRenderer.h"
 
 void RegisterUIClasses()
 {
     UI::RectTransform::RegisterCallbacks();
+    UI::UIRenderer::RegisterCallbacks();
     UI::Canvas::RegisterCallbacks();
 }
 

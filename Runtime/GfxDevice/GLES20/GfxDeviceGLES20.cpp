@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -829,6 +830,20 @@ void GfxDeviceGLES20::ApplyPendingPropertyValues()
     const dynamic_array<float>& values = GetPendingMaterialValues();
     m_ActiveGlslProgram->ApplyPropertyOverrides(*m_ActiveProgramParams, m_ActiveGlslVariant, entries.data(), int(entries.size()), values.data(),
                                                 int(values.size()));
+    // A block's texture takes the unit of the program's sampler of that name and dimension; the
+    // pass bound the material's own texture there just before.
+    for (const MaterialPropertyEntry& entry : entries)
+    {
+        if (entry.texDim == 0 || entry.offset < 0 || uint32_t(entry.offset) >= values.size())
+            continue;
+        const GpuProgramParameters::TextureParameter* sampler =
+            m_ActiveProgramParams->FindTextureParam(FastPropertyName(entry.nameIndex), entry.texDim);
+        if (sampler == nullptr)
+            continue;
+        uint32_t textureID;
+        std::memcpy(&textureID, &values[uint32_t(entry.offset)], sizeof(textureID));
+        SetTexture(kShaderFragment, sampler->index, sampler->sampler, int(textureID), entry.texDim, 0.0f);
+    }
 }
 
 GpuProgramParameters* GfxDeviceGLES20::MakeShaderParameters(GpuProgram* const programs[kShaderTypeCount], int fogMode)

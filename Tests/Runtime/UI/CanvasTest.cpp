@@ -27,7 +27,8 @@ namespace
 {
 void ClearCanvasScreenHook()
 {
-    GetModuleHookTable().slots[kCanvasScreenUpdate] = nullptr;
+    for (ModuleHookSlot slot : {kCanvasScreenUpdate, kCanvasCameraPass, kCanvasOverlayPass})
+        GetModuleHookTable().slots[slot] = nullptr;
 }
 
 class CanvasTest : public UITestScope

@@ -40,6 +40,16 @@ void RecordUIRectMessage(Object* receiver, int messageIndex, MessageData&)
 
 UITestScope::UITestScope(const Extra& extra) : m_Cleanup(extra.cleanup)
 {
+    StartRegistry(extra);
+}
+
+UITestScope::~UITestScope()
+{
+    StopRegistry(m_Cleanup);
+}
+
+void UITestScope::StartRegistry(const Extra& extra)
+{
     RectMessages().clear();
     TransformChanges().clear();
     Object::StaticInitialize();
@@ -64,11 +74,11 @@ UITestScope::UITestScope(const Extra& extra) : m_Cleanup(extra.cleanup)
     UI::RectTransform::InstallReparentServices();
 }
 
-UITestScope::~UITestScope()
+void UITestScope::StopRegistry(const std::vector<Hook>& cleanup)
 {
     SetSceneServices(SceneServices{nullptr, nullptr, nullptr, nullptr});
     DeleteAllObjectsByInstanceID();
-    for (Hook hook : m_Cleanup)
+    for (Hook hook : cleanup)
         hook();
     Behaviour::CleanupClass();
     Varav::GameObject::CleanupClass();

@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, uint32_t>>& TransformChanges();
 
 class UITestScope : public testing::Test
 {
-protected:
+public:
     using Hook = void (*)();
     // What a test needs beyond the rect transform. Initialization runs while the message registry
     // is still open to callbacks; cleanup once the objects are gone, before the classes are.
@@ -43,6 +43,10 @@ protected:
 
     explicit UITestScope(const Extra& extra = {});
     ~UITestScope() override;
+
+    // The scope's set-up and teardown alone, for fixtures with another base (the device's).
+    static void StartRegistry(const Extra& extra);
+    static void StopRegistry(const std::vector<Hook>& cleanup);
 
     template <class T>
     static T* Add(Varav::GameObject& gameObject)
