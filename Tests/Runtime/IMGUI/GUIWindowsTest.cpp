@@ -320,9 +320,12 @@ TEST_F(GUIWindowsTest, DraggingMovesTheWindowUnderItsMatrixAndTheNextDeclaration
             m_Returned.push_back(Show(state, 1, scriptRect));
         };
         int dragId = 0;
-        m_Function.body = [&](GUIState& state, const GUIWindowRecord&) {
+        bool movedByDrag = false;
+        m_Function.body = [&](GUIState& state, const GUIWindowRecord& window) {
             DragWindow(state, Rectf(0, 0, 100, 20));
             dragId = state.objectState->ids.size() > 0 ? state.objectState->ids[0].id : 0;
+            if (state.currentEvent->type == InputEvent::kUsed)
+                movedByDrag = window.moved;
         };
         Dispatch(InputEvent::kRepaint);
 
@@ -335,6 +338,7 @@ TEST_F(GUIWindowsTest, DraggingMovesTheWindowUnderItsMatrixAndTheNextDeclaration
         m_Returned.clear();
         Dispatch(InputEvent::kMouseDrag, c.dragTo.x, c.dragTo.y);
         EXPECT_EQ(c.dragged, Windows()->Find(1)->position);
+        EXPECT_TRUE(movedByDrag);
         EXPECT_EQ(InputEvent::kUsed, m_Script.seen.back());
         // The layout pass before the drag still had the script's rect; the declaration after it
         // gets the dragged one and clears moved.
