@@ -1,19 +1,24 @@
-// The NUnit cases of the managed GUIClip and GUISettings, run one at a time inside the embedded
-// runtime over the real internal calls and the global GUI state's clip stack.
+// The NUnit cases of the managed GUI classes (contents, the clip stack, the settings), run one at
+// a time inside the embedded runtime over the real internal calls and the global GUI state.
 #include <gtest/gtest.h>
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
 namespace
@@ -47,6 +52,19 @@ MonoArray* ClipHost_TakeLog()
     return messages;
 }
 
+MonoObject* ContentHost_NewTexture()
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    return ToMonoObject(GetOrCreateManagedWrapper(texture));
+}
+
+void RegisterCaseClasses()
+{
+    RegisterDefaultAndScriptingClasses();
+    Texture2D::RegisterClass();
+}
+
 MonoImage* ScriptsImage()
 {
     MonoManager& manager = GetMonoManager();
@@ -57,24 +75,27 @@ MonoImage* ScriptsImage()
     return nullptr;
 }
 
-class GUIClipAndSettingsCases : public ::testing::Test
+class ManagedGUICases : public ::testing::Test
 {
 protected:
-    GUIClipAndSettingsCases() : m_World("VARAV_IMGUI_MANAGED_DIR", "IMGUIScripts", true)
+    ManagedGUICases() : m_World("VARAV_IMGUI_MANAGED_DIR", "IMGUIScripts", true, &RegisterCaseClasses)
     {
         RegisterIMGUIBindings();
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
         BindingHelpers::Register("IMGUIScripts.ClipHost::TakeLog", &ClipHost_TakeLog);
+        BindingHelpers::Register("IMGUIScripts.ContentHost::NewTexture", &ContentHost_NewTexture);
         CreateIMGUIManager();
         ScriptingLogCapture::Start(true);
     }
-    ~GUIClipAndSettingsCases() override { DestroyIMGUIManager(); }
+    ~ManagedGUICases() override { DestroyIMGUIManager(); }
 
     ScriptingTestWorld m_World;
+    // The textures the cases make need a device.
+    ScopedRecordingGfxDevice m_Device;
 };
 
-TEST_F(GUIClipAndSettingsCases, EveryCasePasses)
+TEST_F(ManagedGUICases, EveryCasePasses)
 {
     RunEveryManagedCase(ScriptsImage(), {"VaravTests", "TestRunner", "ListTests", "RunTest"});
 }
