@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIContentScripting.h"
@@ -44,6 +45,13 @@ UTF16String OwnedUTF16(MonoString* string)
     if (string == nullptr)
         return UTF16String();
     return UTF16String(reinterpret_cast<const uint16_t*>(mono_string_chars(string)), size_t(mono_string_length(string)));
+}
+
+// A style address of zero would be read through: the control goes on with a default style.
+const GUIStyle& StyleOrDefault(const GUIStyle* style)
+{
+    static const GUIStyle fallback;
+    return style != nullptr ? *style : fallback;
 }
 
 // ---- GUI ----
@@ -84,7 +92,7 @@ void GUI_set_depth(int depth) { State().depth = depth; }
 
 void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, MonoObject* content, const GUIStyle* style)
 {
-    GUI::DoLabel(*position, GetTempGUIContent(content), *style);
+    GUI::DoLabel(*position, GetTempGUIContent(content), StyleOrDefault(style));
 }
 
 void GUI_InitializeGUIClipTexture() { InitializeGUIClipTexture(); }
@@ -93,7 +101,7 @@ MonoObject* GUI_get_blitMaterial() { return WrapperOf(GetGUIBlitMaterial()); }
 
 MonoBoolean GUI_INTERNAL_CALL_DoButton(const Rectf* position, MonoObject* content, const GUIStyle* style)
 {
-    return GUI::DoButton(*position, GetTempGUIContent(content), *style) ? 1 : 0;
+    return GUI::DoButton(*position, GetTempGUIContent(content), StyleOrDefault(style)) ? 1 : 0;
 }
 
 void GUI_SetNextControlName(MonoString* name) { State().SetNextControlName(StringFromManagedString(name)); }
@@ -102,7 +110,7 @@ void GUI_FocusControl(MonoString* name) { State().FocusControl(StringFromManaged
 
 MonoBoolean GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int id, MonoBoolean value, MonoObject* content, const GUIStyle* style)
 {
-    return GUI::DoToggle(*position, id, value != 0, GetTempGUIContent(content), *style) ? 1 : 0;
+    return GUI::DoToggle(*position, id, value != 0, GetTempGUIContent(content), StyleOrDefault(style)) ? 1 : 0;
 }
 
 MonoBoolean GUI_get_usePageScrollbars() { return 1; }

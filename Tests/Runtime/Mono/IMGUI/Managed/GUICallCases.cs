@@ -164,6 +164,23 @@ namespace IMGUIScripts
             GUIHost.EndPass();
         }
 
+        [TestCase(Layout, TestName = "at a layout")]
+        [TestCase(7, TestName = "at a repaint")]
+        public void ControlsWithoutAStyleAddressGoOnWithADefaultStyle(int type)
+        {
+            GUIHost.BeginPass(type, 20, 15);
+            GUI.DoLabel(kButton, GUIContent.Shared("label"), IntPtr.Zero);
+            Assert.IsFalse(GUI.DoButton(kButton, GUIContent.Shared("OK"), IntPtr.Zero));
+            Assert.IsTrue(GUI.DoToggle(kButton, GUIUtility.GetControlID(78, FocusType.Native), true, GUIContent.none, IntPtr.Zero));
+            GUIHost.EndPass();
+            GUIHost.BeginPass(MouseDown, 20, 15);
+            GUI.DoButton(kButton, GUIContent.Shared("OK"), IntPtr.Zero);
+            GUIHost.EndPass();
+            GUIHost.BeginPass(MouseUp, 20, 15);
+            Assert.IsTrue(GUI.DoButton(kButton, GUIContent.Shared("OK"), IntPtr.Zero));
+            GUIHost.EndPass();
+        }
+
         [Test]
         public void AToggleThatIsOnClickedInsideAnswersOff()
         {
