@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Player/Input/InputEvent.h"
 
 namespace
@@ -26,15 +27,10 @@ bool TakesFocus(int focusType)
     return focusType != kFocusNative && focusType != kFocusPassive;
 }
 
-// The window being drawn: none until the GUI has windows.
-int CurrentWindowID()
+// The window whose function is running, -1 outside windows.
+int CurrentWindowID(const GUIState& state)
 {
-    return -1;
-}
-
-// Brings the window to the front: nothing to do until the GUI has windows.
-void FocusWindow(int)
-{
+    return state.windows != nullptr && state.windows->currentWindow != nullptr ? state.windows->currentWindow->id : -1;
 }
 
 const ColorRGBAf kWhiteColour(1.0f, 1.0f, 1.0f, 1.0f);
@@ -106,6 +102,8 @@ GUIState::~GUIState()
     VARAV_DELETE(m_OwnEvent, kMemInput);
     if (namedControls)
         VARAV_DELETE(namedControls, kMemManager);
+    if (windows)
+        VARAV_DELETE(windows, kMemManager);
 }
 
 int GUIState::BeginOnGUI(IMGUIObjectState& object)
@@ -201,7 +199,7 @@ int GUIState::GetControlIDWithRect(int hint, int focusType, const Rectf* rect)
     {
         if (namedControls == nullptr)
             namedControls = VARAV_NEW(NamedControlMap, kMemManager)();
-        (*namedControls)[*nextControlName] = NamedControl{id, CurrentWindowID()};
+        (*namedControls)[*nextControlName] = NamedControl{id, CurrentWindowID(*this)};
         nextControlName.reset();
     }
     return id;
@@ -215,12 +213,12 @@ void GUIState::FocusControl(const std::string& name)
         if (it != namedControls->end())
         {
             keyboardControl = it->second.id;
-            FocusWindow(it->second.windowId);
+            FocusWindow(*this, it->second.windowId);
             return;
         }
     }
     keyboardControl = 0;
-    FocusWindow(-1);
+    FocusWindow(*this, -1);
 }
 
 std::string GUIState::GetNameOfFocusedControl() const

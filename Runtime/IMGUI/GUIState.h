@@ -19,7 +19,7 @@
 #include "Runtime/IMGUI/GUIClip.h"
 
 struct InputEvent;
-struct GUIWindowSet;
+struct GUIWindowList;
 
 // How a control takes part in keyboard focus.
 enum FocusType
@@ -129,8 +129,8 @@ struct GUIState
     int keyboardControl;
     // Owned while lent; freed with the state.
     NamedControlMap* namedControls;
-    // Lent by the dispatcher and handed back after each event; always null until there are windows.
-    GUIWindowSet* windows;
+    // Lent by the dispatcher and handed back after each event; null until the first window.
+    GUIWindowList* windows;
 
     ColorRGBAf color;
     ColorRGBAf backgroundColor;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -11,7 +12,6 @@ namespace
 {
 IMGUIManager* gManager = nullptr;
 BlockPool* gCallPool = nullptr;
-GUIWindowPasses gWindowPasses = {};
 void (*gMakeMasterEventCurrent)() = nullptr;
 
 Object* AskAuthorizationManager()
@@ -98,8 +98,8 @@ IMGUIManager::IMGUIManager()
 
 IMGUIManager::~IMGUIManager()
 {
-    if (m_Windows != nullptr && gWindowPasses.destroyWindows != nullptr)
-        gWindowPasses.destroyWindows(m_Windows);
+    if (m_Windows != nullptr)
+        VARAV_DELETE(m_Windows, kMemManager);
     m_Windows = nullptr;
     delete m_NamedControls;
     m_NamedControls = nullptr;
@@ -172,8 +172,8 @@ void IMGUIManager::TakeStateBack(GUIState& state)
     m_NamedControls = state.namedControls;
     state.windows = nullptr;
     state.namedControls = nullptr;
-    if (m_Windows != nullptr && gWindowPasses.releaseScriptObjects != nullptr)
-        gWindowPasses.releaseScriptObjects(*m_Windows);
+    if (m_Windows != nullptr)
+        m_Windows->ReleaseScriptObjects();
 }
 
 void IMGUIManager::ClearDepthList()
@@ -277,14 +277,13 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
     }
 
     // 8-10.
-    const bool hasModal = state.windows != nullptr && gWindowPasses.hasModalWindow != nullptr && gWindowPasses.hasModalWindow(*state.windows);
+    const bool hasModal = state.windows != nullptr && state.windows->modalWindow != nullptr;
     const bool ignoreModal = !hasModal;
     ClearDepthList();
     if (!m_LayoutList.empty())
     {
         current.type = InputEvent::kLayout;
-        if (gWindowPasses.beginWindows != nullptr)
-            gWindowPasses.beginWindows(state, true, ignoreModal);
+        BeginWindows(state, true, ignoreModal);
         for (uint32_t i = 0; i < m_LayoutList.size(); ++i)
         {
             if (m_LayoutList[i].object == nullptr)
@@ -293,8 +292,7 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
             AppendByDepth(state.depth, int(i));
         }
         GUIClip::BeginFrameFromEvent(state.clipState, current);
-        if (gWindowPasses.endWindows != nullptr)
-            gWindowPasses.endWindows(state, ignoreModal);
+        EndWindows(state, ignoreModal);
         GUIClip::EndFrameAndCheckBalance(state.clipState, current);
         current.type = savedType;
     }
@@ -312,12 +310,11 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
                 if (windowsHere)
                 {
                     windowsRan = true;
-                    if (gWindowPasses.beginWindows != nullptr)
-                        gWindowPasses.beginWindows(state, true, ignoreModal);
+                    BeginWindows(state, true, ignoreModal);
                 }
                 used = RunEntry(node->entry, 1);
-                if (windowsHere && gWindowPasses.endWindows != nullptr)
-                    gWindowPasses.endWindows(state, ignoreModal);
+                if (windowsHere)
+                    EndWindows(state, ignoreModal);
                 if (used)
                     break;
             }
@@ -332,8 +329,7 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
         // 12.
         state.mouseUsed = 0;
         m_MouseUsed = 0;
-        if (gWindowPasses.beginWindows != nullptr)
-            gWindowPasses.beginWindows(state, true, ignoreModal);
+        BeginWindows(state, true, ignoreModal);
         bool windowsDrawn = false;
         for (DepthNode* node = m_DepthTail; node != nullptr; node = node->prev)
         {
@@ -343,16 +339,14 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
             {
                 windowsDrawn = true;
                 GUIClip::BeginFrameFromEvent(state.clipState, current);
-                if (gWindowPasses.endWindows != nullptr)
-                    gWindowPasses.endWindows(state, ignoreModal);
+                EndWindows(state, ignoreModal);
                 GUIClip::EndFrameAndCheckBalance(state.clipState, current);
             }
         }
         if (hasModal)
         {
             GUIClip::BeginFrameFromEvent(state.clipState, current);
-            if (gWindowPasses.repaintModalWindow != nullptr)
-                gWindowPasses.repaintModalWindow(state);
+            RepaintModalWindow(state);
             GUIClip::EndFrameAndCheckBalance(state.clipState, current);
         }
     }
@@ -361,12 +355,9 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
     if (tabDirection != 0 && !used && m_DepthHead != nullptr)
     {
         dynamic_array<IMGUIObjectState*> records(kMemTempAlloc);
-        IMGUIObjectState* focusedWindow = state.windows != nullptr && gWindowPasses.focusedWindowState != nullptr
-                                              ? gWindowPasses.focusedWindowState(*state.windows)
-                                              : nullptr;
-        if (focusedWindow != nullptr)
+        if (GUIWindowRecord* focusedWindow = FindFocusedWindow(state))
         {
-            records.push_back(focusedWindow);
+            records.push_back(&focusedWindow->objectState);
         }
         else
         {
@@ -386,7 +377,6 @@ void IMGUIManager::DispatchEvent(const InputEvent& event, DispatchMode mode)
     m_LayoutList.clear();
 }
 
-void IMGUIManager::SetWindowPasses(const GUIWindowPasses& passes) { gWindowPasses = passes; }
 void IMGUIManager::SetMakeMasterEventCurrent(void (*function)()) { gMakeMasterEventCurrent = function; }
 void IMGUIManager::SetAuthorizationDialogSource(Object* (*source)()) { gDialogSource = source != nullptr ? source : &AskAuthorizationManager; }
 

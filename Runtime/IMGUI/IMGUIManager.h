@@ -16,20 +16,6 @@
 
 class BlockPool;
 
-// The window passes the dispatcher runs around the objects. Until windows exist every entry is
-// null and the passes do nothing.
-struct GUIWindowPasses
-{
-    void (*beginWindows)(GUIState& state, bool beginClipFrame, bool ignoreModal);
-    void (*endWindows)(GUIState& state, bool ignoreModal);
-    void (*repaintModalWindow)(GUIState& state);
-    bool (*hasModalWindow)(GUIWindowSet& windows);
-    // The control-id record of the focused window, or null when no window has the focus.
-    IMGUIObjectState* (*focusedWindowState)(GUIWindowSet& windows);
-    void (*releaseScriptObjects)(GUIWindowSet& windows);
-    void (*destroyWindows)(GUIWindowSet* windows);
-};
-
 class IMGUIManager
 {
 public:
@@ -60,11 +46,9 @@ public:
     int GetKeyboardControl() const { return m_KeyboardControl; }
     void SetKeyboardControl(int id) { m_KeyboardControl = id; }
     // Owned by the manager between dispatches.
-    void SetWindows(GUIWindowSet* windows) { m_Windows = windows; }
-    GUIWindowSet* GetWindows() const { return m_Windows; }
+    void SetWindows(GUIWindowList* windows) { m_Windows = windows; }
+    GUIWindowList* GetWindows() const { return m_Windows; }
 
-    // Null entries make a pass do nothing.
-    static void SetWindowPasses(const GUIWindowPasses& passes);
     // The script side's "make the master event current"; null outside the embedded runtime.
     static void SetMakeMasterEventCurrent(void (*function)());
     // The authorization dialog to show, or null; the default asks the user-authorization manager.
@@ -93,7 +77,7 @@ private:
     InputEvent m_LastEvent;
     int m_KeyboardControl;
     int m_ShowKeyboardControl;
-    GUIWindowSet* m_Windows;
+    GUIWindowList* m_Windows;
     NamedControlMap* m_NamedControls;
 
     // The layout entries of the running dispatch (empty between dispatches), and the nodes not

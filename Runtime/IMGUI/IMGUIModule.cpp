@@ -2,11 +2,16 @@
 
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
+#include "Runtime/IMGUI/Scripting/GUIWindowsScripting.h"
 
 void InitializeIMGUIModule()
 {
     RegisterIMGUIStartup();
     RegisterGUIStyleScriptRecords();
+    InstallGUIWindowScripting();
+    AddInternalCallRegistration(&RegisterIMGUIBindings);
     GUIStyle::SetDefaultFontAfterGraphicsStart();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Textures/Texture3D.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
+#include "Tests/Runtime/IMGUI/WindowScriptStandIn.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
 
 namespace
@@ -234,6 +236,46 @@ TEST_F(GUIStylePixels, ANineSliceBackgroundKeepsItsCornersUnscaled)
     EXPECT_EQ(black, At(9, 60));
     EXPECT_EQ(black, At(210, 60));
     EXPECT_EQ(black, At(110, 110));
+    EXPECT_TRUE(GLTestContext::Errors().empty());
+}
+
+// Two overlapping windows drawn by the window passes with solid styles: the front one's colour in
+// the overlap, and the other's once it is brought to the front.
+TEST_F(GUIStylePixels, TheFrontWindowCoversTheOverlapUntilTheOtherComesToTheFront)
+{
+    WindowScriptStandIn script;
+    WindowFunctionStandIn function;
+    GUIStyle red, blue;
+    red.m_States[kGUIStyleNormal].m_Background = Solid(kRed);
+    blue.m_States[kGUIStyleNormal].m_Background = Solid(kBlue);
+    GUIState& s = GetIMGUIState();
+    const float black[4] = {0, 0, 0, 1};
+    auto frame = [&](bool blueToFront) {
+        m_Event.type = InputEvent::kLayout;
+        BeginWindows(s, false, true);
+        DoWindow(s, 1, Rectf(10, 10, 60, 40), &function, GUIContent(), &red, nullptr, false, false);
+        DoWindow(s, 2, Rectf(40, 20, 60, 40), &function, GUIContent(), &blue, nullptr, false, false);
+        if (blueToFront)
+            BringWindowToFront(s, 2);
+        EndWindows(s, true);
+        m_Event.type = InputEvent::kRepaint;
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        EndWindows(s, true);
+        Capture();
+    };
+    const Pixel redPixel{255, 0, 0}, bluePixel{0, 0, 255};
+
+    frame(false);
+    EXPECT_EQ(redPixel, At(55, 35));
+    EXPECT_EQ(redPixel, At(20, 15));
+    EXPECT_EQ(bluePixel, At(90, 55));
+    EXPECT_EQ((Pixel{0, 0, 0}), At(5, 5));
+
+    frame(true);
+    EXPECT_EQ(bluePixel, At(55, 35));
+    EXPECT_EQ(redPixel, At(20, 15));
+    EXPECT_EQ(bluePixel, At(90, 55));
+    EXPECT_EQ(0, script.LiveHandles());
     EXPECT_TRUE(GLTestContext::Errors().empty());
 }
 

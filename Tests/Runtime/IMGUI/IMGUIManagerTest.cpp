@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/BlockPool.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/Player/Input/InputEvent.h"
+#include "Tests/Runtime/IMGUI/WindowScriptStandIn.h"
 
 namespace
 {
@@ -73,23 +75,6 @@ struct FakeBehaviour
 };
 const GUIObjectCallbacks FakeBehaviour::kCallbacks = {&FakeBehaviour::UsesLayout, &FakeBehaviour::Run, &FakeBehaviour::State};
 
-// A window set that only records when its input and drawing passes run.
-struct GUIWindowSetFake
-{
-    bool modal = false;
-};
-void BeginWindowsFake(GUIState& state, bool, bool)
-{
-    const int type = state.currentEvent->type;
-    if (gLog && type != InputEvent::kLayout && type != InputEvent::kRepaint)
-        gLog->push_back("window:" + TypeName(type));
-}
-void EndWindowsFake(GUIState& state, bool)
-{
-    if (gLog && state.currentEvent->type == InputEvent::kRepaint)
-        gLog->push_back("window:Repaint");
-}
-
 FakeBehaviour* gDialog = nullptr;
 Object* DialogSource() { return reinterpret_cast<Object*>(gDialog); }
 GUIObjectNode* ResolveDialog(Object* object) { return object != nullptr ? &reinterpret_cast<FakeBehaviour*>(object)->node : nullptr; }
@@ -109,23 +94,24 @@ protected:
     void TearDown() override
     {
         GetInputEventQueue().Clear();
-        IMGUIManager::SetWindowPasses(GUIWindowPasses{});
         IMGUIManager::SetAuthorizationDialogSource(nullptr);
         SetGUIObjectNodeResolver(nullptr);
         gDialog = nullptr;
         gLog = nullptr;
-        manager().SetWindows(nullptr);
         DestroyIMGUIManager();
     }
     IMGUIManager& manager() { return *GetIMGUIManager(); }
     void Add(FakeBehaviour& b) { GetIIMGUI()->AddGUIObject(b.node); }
-    void WithWindow()
+    // The behaviour declares a window under the pointer at every event; the window records when
+    // its function runs for input and for drawing.
+    void WithWindow(FakeBehaviour& declarer)
     {
-        GUIWindowPasses passes{};
-        passes.beginWindows = &BeginWindowsFake;
-        passes.endWindows = &EndWindowsFake;
-        IMGUIManager::SetWindowPasses(passes);
-        manager().SetWindows(reinterpret_cast<GUIWindowSet*>(&m_Windows));
+        m_WindowFunction.body = [](GUIState& state, const GUIWindowRecord&) {
+            const int type = state.currentEvent->type;
+            if (gLog && type != InputEvent::kLayout)
+                gLog->push_back("window:" + TypeName(type));
+        };
+        declarer.onGUI = [this] { DoWindow(GetIMGUIState(), 1, Rectf(0, 0, 50, 50), &m_WindowFunction, GUIContent(), nullptr, nullptr, false, false); };
     }
     static InputEvent Make(int type, int character = 0, int modifiers = 0)
     {
@@ -148,7 +134,8 @@ protected:
     }
 
     std::vector<std::string> m_Log;
-    GUIWindowSetFake m_Windows;
+    WindowScriptStandIn m_Script;
+    WindowFunctionStandIn m_WindowFunction;
 };
 
 typedef std::vector<std::string> Calls;
@@ -158,7 +145,7 @@ TEST_F(IMGUIManagerTest, WindowsStandBetweenDepthOneAndZero)
     FakeBehaviour front("d0", true, 0), back("d2", true, 2);
     Add(back);
     Add(front);
-    WithWindow();
+    WithWindow(front);
     EXPECT_EQ(Dispatch(InputEvent::kMouseDown, IMGUIManager::kInputMode), (Calls{"d0:MouseDown", "window:MouseDown", "d2:MouseDown"}));
     EXPECT_EQ(Dispatch(InputEvent::kRepaint, IMGUIManager::kRepaintMode), (Calls{"d2:Repaint", "window:Repaint", "d0:Repaint"}));
     // Every layout-using behaviour had its layout pass first, in list order.
@@ -170,7 +157,7 @@ TEST_F(IMGUIManagerTest, WithOnlyDeepBehavioursTheWindowTakesInputFirstAndDrawsL
     FakeBehaviour a("d1", true, 1), b("d3", true, 3);
     Add(a);
     Add(b);
-    WithWindow();
+    WithWindow(a);
     EXPECT_EQ(Dispatch(InputEvent::kMouseDown, IMGUIManager::kInputMode), (Calls{"window:MouseDown", "d1:MouseDown", "d3:MouseDown"}));
     EXPECT_EQ(Dispatch(InputEvent::kRepaint, IMGUIManager::kRepaintMode), (Calls{"d3:Repaint", "d1:Repaint", "window:Repaint"}));
 }

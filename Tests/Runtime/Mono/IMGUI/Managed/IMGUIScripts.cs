@@ -135,3 +135,47 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    using System.Runtime.CompilerServices;
+
+    public delegate void WindowFunction(int id);
+
+    // The test's stand-in for the managed window call, and the window declaration it registers
+    // natively.
+    public static class Windows
+    {
+        public static void Call(WindowFunction function, int id, object skin, int forceRect, float width, float height, GUIStyle style)
+        {
+            Trace.Add("call " + id + " " + forceRect + " " + width + "x" + height + (style != null ? " styled" : ""));
+            function(id);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Show(int id, float x, float y, float width, float height, WindowFunction function, GUIStyle style);
+    }
+
+    // Shows one window; its function traces what it sees and, at a key press, opens a clip and
+    // throws.
+    public class GUIWindowOwner : MonoBehaviour
+    {
+        GUIStyle m_Style;
+
+        void OnGUI()
+        {
+            if (m_Style == null)
+                m_Style = new GUIStyle();
+            Windows.Show(1, 10, 10, 100, 50, DrawWindow, m_Style);
+        }
+
+        void DrawWindow(int id)
+        {
+            Trace.Add("window " + id + " " + Event.current.type + " " + Event.current.mousePosition.x + "," + Event.current.mousePosition.y);
+            if (Event.current.type != EventType.KeyDown)
+                return;
+            Bracket.PushClip(0, 0, 10, 10);
+            throw new System.InvalidOperationException("window fault");
+        }
+    }
+}

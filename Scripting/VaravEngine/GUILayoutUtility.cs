@@ -1,0 +1,20 @@
+using System.Runtime.CompilerServices;
+
+namespace VaravEngine
+{
+    // The automatic layout's members that reach the native windows.
+    public partial class GUILayoutUtility
+    {
+        // (0, 0, 0, 0) for an unknown window.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Rect Internal_GetWindowRect(int windowID);
+
+        public static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Rect GetWindowsBounds();
+    }
+}

@@ -1,0 +1,189 @@
+// The NUnit cases of the managed GUI classes (contents, the clip stack, the settings), run one at
+// a time inside the embedded runtime over the real internal calls and the global GUI state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/IMGUI/Scripting/GUIBindings.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+
+namespace
+{
+void ClipHost_BeginFrame(float mouseX, float mouseY)
+{
+    GUIState& state = GetIMGUIState();
+    InputEvent& event = *state.currentEvent;
+    event = InputEvent();
+    event.type = InputEvent::kMouseDown;
+    event.mousePosition = Vector2f(mouseX, mouseY);
+    GUIClip::BeginFrameFromEvent(state.clipState, event);
+}
+
+void ClipHost_Clear()
+{
+    GUIState& state = GetIMGUIState();
+    GUIClip::Reset(state.clipState, *state.currentEvent);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    state.clipState.matrix = state.clipState.inverseMatrix = identity;
+}
+
+MonoArray* ClipHost_TakeLog()
+{
+    const std::vector<LoggedEntry>& entries = ScriptingLogCapture::Entries();
+    MonoArray* messages = mono_array_new(mono_domain_get(), mono_get_string_class(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        mono_array_setref(messages, i, BindingHelpers::NewString(entries[i].message.c_str()));
+    ScriptingLogCapture::Clear();
+    return messages;
+}
+
+IMGUIObjectState* gHostObject = nullptr;
+
+void GUIHost_BeginPass(int type, float mouseX, float mouseY)
+{
+    ClipHost_BeginFrame(mouseX, mouseY);
+    GUIState& state = GetIMGUIState();
+    state.currentEvent->type = type;
+    state.BeginOnGUI(*gHostObject);
+}
+
+void GUIHost_EndPass()
+{
+    GUIState& state = GetIMGUIState();
+    state.EndOnGUI();
+    GUIClip::EndFrameAndCheckBalance(state.clipState, *state.currentEvent);
+}
+
+void* GUIHost_Style()
+{
+    static GUIStyle style;
+    return &style;
+}
+
+void GUIHost_RestartIdCounter() { GetEternalGUIState().nextControlId = 1; }
+int GUIHost_EnabledWord() { return GetIMGUIState().enabled; }
+void GUIHost_Repaint() { GetIMGUIManager()->SendRepaintEvent(); }
+
+MonoObject* ContentHost_NewTexture()
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    return ToMonoObject(GetOrCreateManagedWrapper(texture));
+}
+
+void RegisterCaseClasses()
+{
+    RegisterDefaultAndScriptingClasses();
+    Texture2D::RegisterClass();
+}
+
+MonoImage* ScriptsImage()
+{
+    MonoManager& manager = GetMonoManager();
+    for (int i = 0; i < static_cast<int>(manager.GetAssemblyImageCount()); ++i)
+        if (MonoImage* image = manager.GetAssemblyImage(i))
+            if (mono_class_from_name(image, "VaravTests", "TestRunner") != nullptr)
+                return image;
+    return nullptr;
+}
+
+class ManagedGUICases : public ::testing::Test
+{
+protected:
+    ManagedGUICases() : m_World("VARAV_IMGUI_MANAGED_DIR", "IMGUIScripts", true, &RegisterCaseClasses)
+    {
+        RegisterIMGUIBindings();
+        BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
+        BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
+        BindingHelpers::Register("IMGUIScripts.ClipHost::TakeLog", &ClipHost_TakeLog);
+        BindingHelpers::Register("IMGUIScripts.ContentHost::NewTexture", &ContentHost_NewTexture);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::BeginPass", &GUIHost_BeginPass);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::EndPass", &GUIHost_EndPass);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::Style", &GUIHost_Style);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::RestartIdCounter", &GUIHost_RestartIdCounter);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::EnabledWord", &GUIHost_EnabledWord);
+        BindingHelpers::Register("IMGUIScripts.GUIHost::Repaint", &GUIHost_Repaint);
+        gHostObject = &m_HostObject;
+        m_SavedNextId = GetEternalGUIState().nextControlId;
+        // The text-field flag lives in the input manager.
+        if (GetInputManagerPtr() == nullptr)
+        {
+            m_OwnInputManager = CreateManagerFromCode(GetManagerTable().m_ManagerClassIDs[kInputManager]);
+            SetManagerAtIndex(kInputManager, m_OwnInputManager);
+        }
+        CreateIMGUIManager();
+        ScriptingLogCapture::Start(true);
+    }
+    ~ManagedGUICases() override
+    {
+        DestroyIMGUIManager();
+        gHostObject = nullptr;
+        if (m_OwnInputManager != nullptr)
+        {
+            SetManagerAtIndex(kInputManager, nullptr);
+            DeleteObject(m_OwnInputManager);
+        }
+        // Ids stay unique for the rest of the run although a case restarted the counter.
+        EternalGUIState& eternal = GetEternalGUIState();
+        eternal.nextControlId = std::max(eternal.nextControlId, m_SavedNextId) + 1;
+    }
+
+    ScriptingTestWorld m_World;
+    IMGUIObjectState m_HostObject;
+    int m_SavedNextId = 0;
+    Object* m_OwnInputManager = nullptr;
+    // The textures the cases make need a device.
+    ScopedRecordingGfxDevice m_Device;
+};
+
+TEST_F(ManagedGUICases, TheCallsAreRegisteredOnceInTableOrderAndEveryExternHasOne)
+{
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterIMGUIBindings);
+    // The classes in their order, each with its count of calls.
+    std::vector<std::pair<std::string, int>> runs;
+    for (const std::string& name : observed)
+    {
+        const std::string klass = name.substr(0, name.find("::"));
+        if (runs.empty() || runs.back().first != klass)
+            runs.emplace_back(klass, 0);
+        ++runs.back().second;
+    }
+    const std::vector<std::pair<std::string, int>> expectedRuns = {
+        {"VaravEngine.GUI", 35}, {"VaravEngine.GUILayoutUtility", 3}, {"VaravEngine.GUIUtility", 20}, {"VaravEngine.GUIClip", 14},
+        {"VaravEngine.GUISettings", 1}};
+    EXPECT_EQ(expectedRuns, runs);
+    ASSERT_FALSE(observed.empty());
+    EXPECT_EQ("VaravEngine.GUI::INTERNAL_get_color", observed.front());
+    EXPECT_EQ("VaravEngine.GUISettings::Internal_GetCursorFlashSpeed", observed.back());
+
+    const std::set<std::string> registered(observed.begin(), observed.end());
+    EXPECT_EQ(observed.size(), registered.size());
+    EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"GUI", "GUILayoutUtility", "GUIUtility", "GUIClip", "GUISettings"}));
+}
+
+TEST_F(ManagedGUICases, EveryCasePasses)
+{
+    RunEveryManagedCase(ScriptsImage(), {"VaravTests", "TestRunner", "ListTests", "RunTest"});
+}
+} // namespace
