@@ -219,6 +219,8 @@ struct ParticleModuleSteps
     void (*sizeValues)(ParticleSystem& system, float* sizes, uint32_t from, uint32_t to);
 };
 ParticleModuleSteps& GetParticleModuleSteps();
+// Fills the slots of the force, external forces and colour modules.
+void InstallForceAndColourSteps(ParticleModuleSteps& steps);
 
 // The matrix that carries a module's vectors into simulation space: localToWorld (module local,
 // simulation world) or its inverse (module world, simulation local), with true; the identity with

@@ -123,6 +123,7 @@ ParticleModuleSteps MakeModuleSteps()
     steps.velocityBounds = VelocityBounds;
     steps.shapeStart = ShapeStart;
     steps.shapeBounds = ShapeBounds;
+    InstallForceAndColourSteps(steps);
     return steps;
 }
 }  // namespace
