@@ -102,6 +102,10 @@ public:
     void UpdateBounds();
     int EstimateQueuedSubEmissions(float dt, bool fixedStep);
     void FlushQueuedSubEmissions();
+    // The birth, collision and death tables of the driven systems for one update (the driven
+    // systems stop emitting on their own and ignore Play from then on); their total count.
+    int SetupSubEmitters();
+    void ReleaseSubEmitters();
     // Colours and sizes of [from, to) as the renderer draws them.
     void GetRenderValues(uint32_t from, uint32_t to, ColorRGBA32* colors, float* sizes);
 
@@ -221,6 +225,8 @@ struct ParticleModuleSteps
 ParticleModuleSteps& GetParticleModuleSteps();
 // Fills the slots of the force, external forces and colour modules.
 void InstallForceAndColourSteps(ParticleModuleSteps& steps);
+// Fills the sub-emitter slots and the death trigger.
+void InstallSubEmitterSteps(ParticleModuleSteps& steps);
 
 // The matrix that carries a module's vectors into simulation space: localToWorld (module local,
 // simulation world) or its inverse (module world, simulation local), with true; the identity with

@@ -124,6 +124,7 @@ ParticleModuleSteps MakeModuleSteps()
     steps.shapeStart = ShapeStart;
     steps.shapeBounds = ShapeBounds;
     InstallForceAndColourSteps(steps);
+    InstallSubEmitterSteps(steps);
     return steps;
 }
 }  // namespace
