@@ -227,6 +227,8 @@ ParticleModuleSteps& GetParticleModuleSteps();
 void InstallForceAndColourSteps(ParticleModuleSteps& steps);
 // Fills the sub-emitter slots and the death trigger.
 void InstallSubEmitterSteps(ParticleModuleSteps& steps);
+// Fills the collision slots.
+void InstallCollisionSteps(ParticleModuleSteps& steps);
 
 // The matrix that carries a module's vectors into simulation space: localToWorld (module local,
 // simulation world) or its inverse (module world, simulation local), with true; the identity with

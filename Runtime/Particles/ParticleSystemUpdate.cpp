@@ -125,6 +125,7 @@ ParticleModuleSteps MakeModuleSteps()
     steps.shapeBounds = ShapeBounds;
     InstallForceAndColourSteps(steps);
     InstallSubEmitterSteps(steps);
+    InstallCollisionSteps(steps);
     return steps;
 }
 }  // namespace
