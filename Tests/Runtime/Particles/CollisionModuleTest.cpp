@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Geometry/Plane.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/MeshUtility/VoxelCollisionCache.h"
@@ -176,6 +179,42 @@ TEST_F(ParticleCollisionPlaneSystemTest, PlanesComeFromLiveSlotsInTheSimulations
     EXPECT_TRUE(Near(Vector3f(-1, 0, 0), Vector3f(p[4], p[5], p[6]), 1e-6f)) << Describe(Vector3f(p[4], p[5], p[6]));
     EXPECT_NEAR(0.0f, p[7], 1e-5f);
     CollisionModule::ReleasePlanes(runtime);
+}
+
+TEST_F(ParticleCollisionPlaneSystemTest, ACollisionFiresTheCollisionSubEmitters)
+{
+    Transform& ground = MakePlaneTransform(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    ParticleSystem& sparks = MakeParticleSystem("sparks", false, [](ParticleSystem& s) {
+        s.GetEmissionModule().rate.SetScalar(0.0f);
+        s.GetEmissionModule().m_BurstCount = 1;
+        s.GetEmissionModule().burstTimes[0] = 0.0f;
+        s.GetEmissionModule().burstCounts[0] = 5;
+        s.GetInitialModule().startLifetime.SetScalar(10.0f);
+    });
+    ParticleSystem& rain = MakeParticleSystem("rain", false, [&](ParticleSystem& s) {
+        s.GetEmissionModule().rate.SetScalar(0.0f);
+        s.GetSettings().moveWithTransform = false;
+        CollisionModule& collision = s.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.planes[0] = PPtr<Transform>(&ground);
+        s.GetSubModule().SetEnabled(true);
+        s.GetSubModule().subEmitters[3] = PPtr<ParticleSystem>(&sparks);
+    });
+    rain.Play();
+    rain.Update(0.0f, false, false, 0);
+    ParticleStore& store = rain.GetStore();
+    FillParticles(store, {5.0f, 5.0f});
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        store.position[i] = Vector3f(float(i), 0.05f, 0);
+        store.velocity[i] = Vector3f(0, -10, 0);
+    }
+    // The first of four steps takes both through the plane; they bounce once and fly off.
+    rain.Update(0.1f, false, false, 0);
+    ASSERT_EQ(2u, store.GetParticleCount());
+    EXPECT_GT(store.velocity[0].y, 0.0f);
+    EXPECT_EQ(10u, sparks.GetStore().GetParticleCount() + sparks.GetStagingStore().GetParticleCount());
+    EXPECT_EQ(nullptr, rain.GetRuntime().planes);
 }
 
 // Passes every batch on to the physics module's implementation and notes which particles asked.
@@ -516,5 +555,110 @@ TEST_F(ParticleWorldCollisionTest, ACellSizeOfZeroAndNonFinitePositionsAreSafe)
             int32_t a = 0, b = 0;
             EXPECT_TRUE(cache.Find(p, Vector3f(0, -1, 0), out, &a, &b, size));
         }
+}
+namespace
+{
+std::vector<std::pair<Varav::GameObject*, Varav::GameObject*>>& Delivered()
+{
+    static std::vector<std::pair<Varav::GameObject*, Varav::GameObject*>> delivered;
+    return delivered;
+}
+
+void RecordCollision(Object* receiver, int, MessageData& data)
+{
+    Delivered().push_back({static_cast<Transform*>(receiver)->GetGameObjectPtr(), reinterpret_cast<Varav::GameObject*>(data.data)});
+}
+
+void RegisterParticleClasses()
+{
+    ParticleSystem::RegisterClass();
+}
+
+void RegisterParticleMessages()
+{
+    ParticleSystem::InitializeClass();
+    RegisterMessageCallback(Transform::kClassID, kOnParticleCollision, &RecordCollision, kOnParticleCollision.parameterClassID);
+}
+
+// Bullet with the particle system and a collision recorder, and a time manager for the frames.
+struct PhysicsAndParticles
+{
+    PhysicsAndParticles() { PhysicsTestScope::SetExtraRegistration(&RegisterParticleClasses, &RegisterParticleMessages); }
+    ~PhysicsAndParticles() { PhysicsTestScope::SetExtraRegistration(nullptr, nullptr); }
+};
+}  // namespace
+
+class ParticleCollisionFrameTest : public ::testing::Test
+{
+protected:
+    ParticleCollisionFrameTest()
+    {
+        Delivered().clear();
+        m_Time = ProduceObject<TimeManager>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(m_Time);
+        SetManagerAtIndex(kTimeManager, m_Time);
+        m_Time->ResetTime();
+        SetIsInPlayMode(true);
+    }
+    ~ParticleCollisionFrameTest() override
+    {
+        ParticleSystem::SyncPendingUpdates();
+        SetIsInPlayMode(false);
+        SetManagerAtIndex(kTimeManager, nullptr);
+    }
+    void Frame(float dt)
+    {
+        m_Time->SetTime(m_Time->GetCurTime() + dt);
+        ParticleSystem::StartUpdateJobs();
+        ParticleSystem::FinishUpdateJobs();
+    }
+
+    PhysicsAndParticles registration;
+    PhysicsTestScope physics;
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(ParticleCollisionFrameTest, AFramesEventsAreReadableAfterItAndSendOnePairOfMessagesPerCollider)
+{
+    Varav::GameObject& ground = MakePhysicsGameObject("ground");
+    TransformOf(ground).SetLocalPosition(Vector3f(0, -0.5f, 0));
+    BoxCollider& box = AddPhysicsComponent<BoxCollider>(ground);
+    box.SetSize(Vector3f(30, 1, 30));
+    ParticleSystem& rain = MakeParticleSystem("rain", false, [](ParticleSystem& s) {
+        s.GetEmissionModule().rate.SetScalar(0.0f);
+        s.GetSettings().moveWithTransform = false;
+        CollisionModule& collision = s.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = CollisionModule::kCollisionWorld;
+        collision.collisionMessages = true;
+    });
+    rain.Play();
+    Frame(0.02f);
+    ParticleStore& store = rain.GetStore();
+    FillParticles(store, {5.0f, 5.0f, 5.0f, 5.0f});
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        store.position[i] = Vector3f(float(i), 0.05f, 0);
+        store.velocity[i] = Vector3f(0, -10, 0);
+    }
+    Delivered().clear();
+    Frame(0.1f);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_GT(store.velocity[i].y, 0.0f) << i;
+    // Swapped at the frame's end: the four events are readable, the write buffer is empty again.
+    EXPECT_EQ(4u, store.collisionEvents.GetReadCount());
+    EXPECT_EQ(0u, store.collisionEvents.GetWriteCount());
+    for (uint32_t e = 0; e < 4; ++e)
+        EXPECT_EQ(box.GetInstanceID(), store.collisionEvents.ReadBuffer()[e].scriptColliderID);
+    // One run of one collider: one message each way.
+    Varav::GameObject* own = rain.GetGameObjectPtr();
+    const std::vector<std::pair<Varav::GameObject*, Varav::GameObject*>> expected = {{own, &ground}, {&ground, own}};
+    EXPECT_EQ(expected, Delivered());
+
+    // Nothing hit in the next frame: no events and no messages.
+    Delivered().clear();
+    Frame(0.1f);
+    EXPECT_EQ(0u, store.collisionEvents.GetReadCount());
+    EXPECT_TRUE(Delivered().empty());
 }
 }  // namespace CollisionModuleTest
