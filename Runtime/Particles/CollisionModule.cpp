@@ -93,7 +93,7 @@ void CollisionModule::ReleasePlanes(ParticleSystemRuntime& runtime)
 }
 
 void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
-                             float dt)
+                             float dt, bool mayQueryWorld)
 {
     const uint32_t count = store.GetParticleCount();
     if (first >= count)
@@ -113,7 +113,7 @@ void CollisionModule::Update(const ParticleSystemSettings& settings, ParticleSys
         records[i] = EmptyRecord(false, 0);
     Counts counts;
     if (type == kCollisionWorld)
-        DetectWorld(settings, runtime, store, first, start, budget, dt, voxel, useCache, records.data(), counts);
+        DetectWorld(settings, runtime, store, first, start, budget, dt, voxel, useCache, mayQueryWorld, records.data(), counts);
     else
         DetectPlanes(runtime, store, first, records.data(), counts);
 
@@ -151,7 +151,7 @@ void CollisionModule::DetectPlanes(const ParticleSystemRuntime& runtime, const P
 }
 
 void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, const ParticleStore& store,
-                                  uint32_t first, uint32_t start, int budget, float dt, float voxel, bool useCache,
+                                  uint32_t first, uint32_t start, int budget, float dt, float voxel, bool useCache, bool mayQuery,
                                   ParticleCollisionRecord* records, Counts& counts)
 {
     IRaycast* raycaster = GetIRaycast();
@@ -160,7 +160,9 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, const 
     const uint32_t count = store.GetParticleCount();
     const bool local = settings.moveWithTransform;
     uint32_t rangeBegin = first, rangeEnd = count;
-    if (useCache)
+    if (!mayQuery)
+        rangeBegin = rangeEnd = first;
+    else if (useCache)
     {
         rangeBegin = start;
         rangeEnd = uint32_t(std::min<int64_t>(count, int64_t(start) + std::max(0, budget)));
@@ -224,7 +226,12 @@ void CollisionModule::DetectWorld(const ParticleSystemSettings& settings, const 
         }
     }
     if (!useCache)
+    {
+        // Nothing asked: the high quality keeps no cache to answer from.
+        if (counts.queried == 0)
+            counts.cached = 0;
         return;
+    }
     for (uint32_t i = first; i < count; ++i)
         if (i < rangeBegin || i >= rangeEnd)
             LookupCache(settings, runtime, store, i, dt, voxel, records[i]);

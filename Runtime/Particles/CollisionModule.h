@@ -61,8 +61,10 @@ public:
     // Main thread, pre-update: the planes of the live plane slots, in the simulation's space.
     void PreparePlanes(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime) const;
     static void ReleasePlanes(ParticleSystemRuntime& runtime);
-    // One pass over particles first .. count-1 after they moved by dt.
-    void Update(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first, float dt);
+    // One pass over particles first .. count-1 after they moved by dt. Without mayQueryWorld the
+    // scene is not asked (world mode then answers only from the cache).
+    void Update(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first, float dt,
+                bool mayQueryWorld = true);
 
     VoxelCollisionCache& GetCache() { return m_Cache; }
 
@@ -90,8 +92,8 @@ private:
     void DetectPlanes(const ParticleSystemRuntime& runtime, const ParticleStore& store, uint32_t first, ParticleCollisionRecord* records,
                       Counts& counts) const;
     void DetectWorld(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, const ParticleStore& store,
-                     uint32_t first, uint32_t start, int budget, float dt, float voxel, bool useCache, ParticleCollisionRecord* records,
-                     Counts& counts);
+                     uint32_t first, uint32_t start, int budget, float dt, float voxel, bool useCache, bool mayQuery,
+                     ParticleCollisionRecord* records, Counts& counts);
     void LookupCache(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, const ParticleStore& store,
                      uint32_t particle, float dt, float voxel, ParticleCollisionRecord& record) const;
     void ApplyCollisions(const ParticleSystemSettings& settings, ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,

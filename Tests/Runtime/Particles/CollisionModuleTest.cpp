@@ -661,4 +661,40 @@ TEST_F(ParticleCollisionFrameTest, AFramesEventsAreReadableAfterItAndSendOnePair
     EXPECT_EQ(0u, store.collisionEvents.GetReadCount());
     EXPECT_TRUE(Delivered().empty());
 }
+TEST_F(ParticleCollisionFrameTest, ASystemWithoutARayBudgetDoesNotAskTheSceneFromItsJob)
+{
+    Varav::GameObject& ground = MakePhysicsGameObject("ground");
+    TransformOf(ground).SetLocalPosition(Vector3f(0, -0.5f, 0));
+    AddPhysicsComponent<BoxCollider>(ground).SetSize(Vector3f(30, 1, 30));
+    IRaycast* real = GetIRaycast();
+    CountingRaycast counting(real);
+    SetIRaycast(&counting);
+    // Three particles at once, shot down at the ground from just above it.
+    ParticleSystem& hose = MakeParticleSystem("hose", false, [](ParticleSystem& s) {
+        s.GetEmissionModule().rate.SetScalar(0.0f);
+        s.GetEmissionModule().m_BurstCount = 1;
+        s.GetEmissionModule().burstTimes[0] = 0.0f;
+        s.GetEmissionModule().burstCounts[0] = 3;
+        s.GetShapeModule().SetEnabled(false);
+        s.GetInitialModule().startSpeed.SetScalar(10.0f);
+        s.GetSettings().moveWithTransform = false;
+        CollisionModule& collision = s.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = CollisionModule::kCollisionWorld;
+    });
+    hose.GetGameObjectPtr()->GetTransformPtr()->SetLocalPositionAndRotation(Vector3f(0, 0.2f, 0),
+                                                                          EulerToQuaternion(Vector3f(1.5707963f, 0, 0)), Vector3f(1, 1, 1));
+    hose.Play();
+    // The budgets are handed out before the burst: no budget, so the job may not ask the scene.
+    Frame(0.1f);
+    EXPECT_EQ(3u, hose.GetStore().GetParticleCount());
+    EXPECT_EQ(0, hose.GetRaycastBudget());
+    EXPECT_TRUE(counting.batches.empty());
+    // The next frame's budget covers the three, and they are asked in the waited-for group.
+    Frame(0.1f);
+    EXPECT_EQ(3, hose.GetRaycastBudget());
+    ASSERT_FALSE(counting.batches.empty());
+    EXPECT_EQ(Range(0, 3), counting.batches[0]);
+    SetIRaycast(real);
+}
 }  // namespace CollisionModuleTest
