@@ -61,6 +61,10 @@ public:
     bool ComputeSimulationStart(float t, float& window);
     // The longest chain of sub-emitter lifetimes below this system, parentLife included.
     float GetMaxSubEmitterLifetime(float parentLife);
+    // The birth, collision and death tables of the driven systems for one update (the driven
+    // systems stop emitting on their own and ignore Play from then on); their total count.
+    int SetupSubEmitters();
+    void ReleaseSubEmitters();
     bool ComputeSupportsProcedural() const;
 
     bool CanCull();
@@ -102,10 +106,6 @@ public:
     void UpdateBounds();
     int EstimateQueuedSubEmissions(float dt, bool fixedStep);
     void FlushQueuedSubEmissions();
-    // The birth, collision and death tables of the driven systems for one update (the driven
-    // systems stop emitting on their own and ignore Play from then on); their total count.
-    int SetupSubEmitters();
-    void ReleaseSubEmitters();
     // Colours and sizes of [from, to) as the renderer draws them.
     void GetRenderValues(uint32_t from, uint32_t to, ColorRGBA32* colors, float* sizes);
 
