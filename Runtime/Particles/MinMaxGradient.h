@@ -37,6 +37,25 @@ public:
 
 // Each channel a + (((b - a) * f) >> 8), with an arithmetic shift.
 ColorRGBA32 LerpColorByte(const ColorRGBA32& a, const ColorRGBA32& b, uint32_t f);
+// Each channel (c * (g + 1)) >> 8: white keeps c, black gives 0.
+ColorRGBA32 MultiplyColorByte(const ColorRGBA32& c, const ColorRGBA32& g);
+// A packed table at t (NaN and values outside 0..1 held to the ends); white below two times.
+ColorRGBA32 EvaluatePackedGradient(const PackedGradient& table, float t);
+
+// A gradient ready for a particle loop: the tables of the gradient modes are built once, so
+// that each particle costs a short scan and integer blends.
+class PackedMinMaxGradient
+{
+public:
+    explicit PackedMinMaxGradient(const MinMaxGradient& gradient);
+    // randomByte picks between the two colours or the two gradients of the random modes.
+    ColorRGBA32 Evaluate(float t, uint32_t randomByte) const;
+
+private:
+    const MinMaxGradient& m_Gradient;
+    PackedGradient m_MaxTable;
+    PackedGradient m_MinTable;
+};
 
 template <class TransferFunction>
 void MinMaxGradient::Transfer(TransferFunction& transfer)

@@ -61,6 +61,10 @@ public:
     bool ComputeSimulationStart(float t, float& window);
     // The longest chain of sub-emitter lifetimes below this system, parentLife included.
     float GetMaxSubEmitterLifetime(float parentLife);
+    // The birth, collision and death tables of the driven systems for one update (the driven
+    // systems stop emitting on their own and ignore Play from then on); their total count.
+    int SetupSubEmitters();
+    void ReleaseSubEmitters();
     bool ComputeSupportsProcedural() const;
 
     bool CanCull();
@@ -219,6 +223,12 @@ struct ParticleModuleSteps
     void (*sizeValues)(ParticleSystem& system, float* sizes, uint32_t from, uint32_t to);
 };
 ParticleModuleSteps& GetParticleModuleSteps();
+// Fills the slots of the force, external forces and colour modules.
+void InstallForceAndColourSteps(ParticleModuleSteps& steps);
+// Fills the sub-emitter slots and the death trigger.
+void InstallSubEmitterSteps(ParticleModuleSteps& steps);
+// Fills the collision slots.
+void InstallCollisionSteps(ParticleModuleSteps& steps);
 
 // The matrix that carries a module's vectors into simulation space: localToWorld (module local,
 // simulation world) or its inverse (module world, simulation local), with true; the identity with

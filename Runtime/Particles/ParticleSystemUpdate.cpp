@@ -123,6 +123,9 @@ ParticleModuleSteps MakeModuleSteps()
     steps.velocityBounds = VelocityBounds;
     steps.shapeStart = ShapeStart;
     steps.shapeBounds = ShapeBounds;
+    InstallForceAndColourSteps(steps);
+    InstallSubEmitterSteps(steps);
+    InstallCollisionSteps(steps);
     return steps;
 }
 }  // namespace

@@ -23,3 +23,13 @@ public:
     }
     const float* GetPtr() const { return &normal.x; }
 };
+
+// The same plane with a unit normal: normal components within 0.00001 of 0 count as 0, the length
+// is taken relative to the largest component so that tiny or huge normals keep their precision,
+// and the distance is divided by the old length. A zero normal gives (0, 1, 0) and distance 0.
+inline Plane NormalizePlaneRobust(const Plane& plane)
+{
+    float invLength;
+    const Vector3f n = NormalizeRobust(plane.normal, invLength);
+    return Plane(n, plane.distance * invLength);
+}

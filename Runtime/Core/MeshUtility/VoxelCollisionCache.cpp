@@ -28,11 +28,27 @@ int VoxelCollisionCache::DirectionIndex(const Vector3f& d)
     return d.z > 0.0f ? 4 : 5;
 }
 
+namespace
+{
+// floor(v) as a cell number. A float outside the int32 range (an infinity, or a tiny cell size)
+// or NaN has no cell: converting it would be undefined, so it is held to the last cells below the
+// one whose hash marks empty buckets.
+int32_t CellOf(float v)
+{
+    const float f = std::floor(v);
+    if (!(f >= -2147483520.0f))
+        return -2147483647 - 1;
+    if (!(f <= 2147483520.0f))
+        return 2147483646;
+    return int32_t(f);
+}
+}
+
 uint64_t VoxelCollisionCache::ComputeKey(const Vector3f& p, const Vector3f& direction, float cellSize)
 {
-    const int32_t x = int32_t(std::floor(p.x / cellSize));
-    const int32_t y = int32_t(std::floor(p.y / (4.0f * cellSize)));
-    const int32_t z = int32_t(std::floor(p.z / cellSize));
+    const int32_t x = CellOf(p.x / cellSize);
+    const int32_t y = CellOf(p.y / (4.0f * cellSize));
+    const int32_t z = CellOf(p.z / cellSize);
     return CellHash(x, y, z) ^ uint64_t(DirectionIndex(direction));
 }
 

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Particles/ParticlesTestScope.h"
 
+#include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -45,6 +46,7 @@ ParticlesTestScope::ParticlesTestScope()
     Transform::RegisterClass();
     ParticleSystem::RegisterClass();
     Mesh::RegisterClass();
+    WindZone::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();

@@ -1,5 +1,7 @@
 #include "Runtime/Core/MeshUtility/VoxelCollisionCache.h"
 
+#include "Runtime/Core/Hash/MurmurHash.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +27,27 @@ TEST(VoxelCollisionCacheTest, KeysShareCellsFourTimesTallerThanWide)
     for (const Case& c : cases)
         EXPECT_EQ(VoxelCollisionCache::ComputeKey(c.a, c.da, 1.0f) == VoxelCollisionCache::ComputeKey(c.b, c.db, 1.0f),
                   c.same);
+}
+
+TEST(VoxelCollisionCacheTest, TheKeyIsTheHashOfTheFloorsWithTheDirectionClassInTheLowBits)
+{
+    struct Case
+    {
+        Vector3f p, d;
+        float size;
+        int32_t cell[3];
+        uint64_t directionClass;
+    };
+    const Case cases[] = {
+        {{1.2f, 5.0f, -0.3f}, {0, -1, 0}, 0.5f, {2, 2, -1}, 3},
+        {{-2.5f, -0.1f, 7.9f}, {0, 0, 2}, 0.5f, {-5, -1, 15}, 4},
+        {{0.0f, 3.99f, 0.0f}, {-1, 1, 1}, 1.0f, {0, 0, 0}, 1},
+        {{10.0f, 40.0f, -10.0f}, {0, 1, 1}, 2.5f, {4, 4, -4}, 2},
+    };
+    const uint64_t seed = (uint64_t(0xDEADBEEFu) << 32) | 409413374u;
+    for (const Case& c : cases)
+        EXPECT_EQ(MurmurHash64A(c.cell, 12, seed) ^ c.directionClass, VoxelCollisionCache::ComputeKey(c.p, c.d, c.size))
+            << c.p.x << ", " << c.p.y << ", " << c.p.z;
 }
 
 TEST(VoxelCollisionCacheTest, DirectionIndexFollowsTheLargestComponent)
