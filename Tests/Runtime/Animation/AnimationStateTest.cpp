@@ -379,29 +379,35 @@ TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedHoldsTheCursorOnItsEvent)
     const struct
     {
         const char* name;
-        float resume;
+        int mode;
+        float from;
         double dt;
-        const char* fired;
+        const char* firedBefore;
+        float resume;
+        const char* firedAfter;
     } cases[] = {
-        {"forward again goes on from the next event", 1.0f, 0.45f, "0.9"},
-        {"backwards goes on from the event before", -1.0f, 0.45f, "0.1"},
+        {"forward again goes on from the next event", 1, 0.0f, 0.7, "0.1 0.5", 1.0f, "0.9"},
+        {"backwards goes on from the event before", 1, 0.0f, 0.7, "0.1 0.5", -1.0f, "0.1"},
+        // Falling through an odd cycle: a positive speed carries the wrapped time on downwards.
+        {"ping-pong in an odd cycle goes on downwards", 4, 1.2f, 0.4, "0.5", 1.0f, "0.1"},
+        {"ping-pong in an odd cycle turned upwards", 4, 1.2f, 0.4, "0.5", -1.0f, "0.9"},
     };
     for (const auto& c : cases)
     {
         AnimationClip& clip = Clip({0.1f, 0.5f, 0.9f});
         AnimationState state;
-        Play(state, &clip, 1, 0.0f);
+        Play(state, &clip, c.mode, c.from);
         Firing().handler = [](AnimationState& s, const std::string& name) {
             if (name == "0.5")
                 s.SetSpeed(0.0f);
         };
-        Advance(state, 0.7);
-        EXPECT_EQ(TakeFired(), "0.1 0.5") << c.name;
+        Advance(state, c.dt);
+        EXPECT_EQ(TakeFired(), c.firedBefore) << c.name;
         EXPECT_EQ(state.GetCursorState(), AnimationState::kCursorPaused) << c.name;
         EXPECT_EQ(state.GetEventCursor(), 1) << c.name;
         // The state stands on the event, not where the step would have taken it.
         EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.5f) << c.name;
-        EXPECT_DOUBLE_EQ(state.GetTime(), 0.5) << c.name;
+        EXPECT_NEAR(state.WrapTime(float(state.GetTime())), 0.5f, 1e-5f) << c.name;
         Firing().handler = nullptr;
         Advance(state, 0.3);
         EXPECT_EQ(TakeFired(), "") << c.name;
@@ -409,8 +415,8 @@ TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedHoldsTheCursorOnItsEvent)
 
         state.SetSpeed(c.resume);
         EXPECT_EQ(state.GetCursorState(), AnimationState::kCursorPositioned) << c.name;
-        Advance(state, c.dt);
-        EXPECT_EQ(TakeFired(), c.fired) << c.name;
+        Advance(state, 0.45);
+        EXPECT_EQ(TakeFired(), c.firedAfter) << c.name;
     }
 }
 
