@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -263,5 +264,29 @@ TEST_F(AnimationEventFiringTest, AClipFiresTheEventsItsTimeRangePasses)
         EXPECT_EQ(world.TakeTrace(), c.trace) << c.name;
         DeleteObject(clip);
     }
+}
+
+TEST_F(AnimationEventFiringTest, AStateUpdateFiresThePassedEventsOnTheScripts)
+{
+    Varav::GameObject& target = Receiver();
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        Object::CreateByClassID(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    ASSERT_NE(clip, nullptr);
+    clip->AwakeAfterLoad(4);
+    clip->AddEvent(Event("At01", 0.1f));
+    clip->AddEvent(Event("At05", 0.5f));
+    clip->AddEvent(Event("At09", 0.9f));
+    {
+        // A loop over the events' range (0.1, 0.9): from 0.3 past the end and round to 0.2.
+        AnimationState state;
+        state.Init("Take", clip, 0.0, 2, false);
+        state.SetEnabled(true);
+        state.SetTime(0.3f);
+        state.UpdateAnimationState(0.7, *target.GetTransformPtr());
+        EXPECT_EQ(world.TakeTrace(), "At05 At09 At01");
+        EXPECT_NEAR(state.GetWrappedTime(), 0.2f, 1e-5f);
+        EXPECT_TRUE(world.logs().empty());
+    }
+    DeleteObject(clip);
 }
 } // namespace
