@@ -2,13 +2,17 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 void RegisterParticleClasses()
 {
     SetEngineClassRegistrationRecord(ParticleSystem::kClassID, &ParticleSystem::RegisterCallbacks);
+    SetEngineClassRegistrationRecord(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterCallbacks);
+    GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
 }
 
 void InitializeParticlesModule()
