@@ -16,6 +16,30 @@
 
 namespace
 {
+// The spin and size modules, each run only while enabled.
+void RotationStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetRotationModule().Update(store, from, to);
+}
+
+void RotationBySpeedStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetRotationBySpeedModule().Update(store, from, to);
+}
+
+void RotationProcedural(ParticleSystem& system)
+{
+    system.GetRotationModule().UpdateProcedural(system.GetStore());
+}
+
+void SizeValues(ParticleSystem& system, float* sizes, uint32_t from, uint32_t to)
+{
+    if (system.GetSizeModule().GetEnabled())
+        system.GetSizeModule().Update(system.GetStore(), sizes, from, to);
+    if (system.GetSizeBySpeedModule().GetEnabled())
+        system.GetSizeBySpeedModule().Update(system.GetStore(), sizes, from, to);
+}
+
 const float kMinFrameDt = 0.0001f;
 const float kMaxStep = 0.03f;
 const uint32_t kStartSpeedStream = 0x96AA4DE3u;
@@ -118,6 +142,10 @@ void VelocityBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& bound
 ParticleModuleSteps MakeModuleSteps()
 {
     ParticleModuleSteps steps = {};
+    steps.rotation = RotationStep;
+    steps.rotationBySpeed = RotationBySpeedStep;
+    steps.rotationProcedural = RotationProcedural;
+    steps.sizeValues = SizeValues;
     steps.velocity = VelocityStep;
     steps.clampVelocity = ClampVelocityStep;
     steps.velocityProcedural = VelocityProcedural;
