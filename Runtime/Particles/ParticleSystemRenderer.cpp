@@ -214,11 +214,6 @@ void ParticleSystemRenderer::RefreshSceneRegistration()
     Super::RefreshSceneRegistration();
 }
 
-void ParticleSystemRenderer::Render(int, const VertexChannelBindings&)
-{
-    // The drawing itself comes with the render pipeline.
-}
-
 void ParticleSystemRenderer::SetMesh()
 {
     // Every slot is emptied before any is filled again, so that no node of the old cache is still

@@ -18,6 +18,7 @@
 
 class ParticleStore;
 class ParticleSystem;
+struct BatchItem;
 struct MeshParticleSource;
 struct ParticleQuadVertex;
 struct ParticleRenderConstants;
@@ -109,6 +110,21 @@ public:
     static bool WriteMeshParticle(const MeshParticleSource& source, ColorRGBA32 color, const Matrix4x4f& S, const Matrix4x4f& R,
                                   uint32_t normalTangentMask, uint8_t*& vertices, uint16_t*& indices, uint32_t& vertexBase);
 
+    // Draws, or writes into target (a group's chunk) when given, the count particles of the
+    // systems the renderer draws.
+    static void RenderParticles(ParticleSystem& system, ParticleSystemRenderer& renderer, const VertexChannelBindings& channels,
+                                ParticleQuadVertex* target, int count);
+    // The particles of every drawn system one after the other into combined from offset on, in
+    // world space, with each system's colours, sizes and sheet indices in data.
+    static void GatherParticles(ParticleStore& combined, ParticleRenderData& data, void* scratch, ParticleSystem& system, bool isRoot,
+                                uint32_t offset, bool withAxis);
+    // Reorders the store (and the render data when given) by the sort mode's keys: back to front
+    // under the matrix, or by age; other modes leave the order.
+    static void SortParticles(const Matrix4x4f& matrix, ParticleStore& store, int mode, ParticleRenderData* data);
+    // The batcher's run of particle renderers: groups of fewer than 5334 particles share one chunk.
+    static void PrepareBatch(const BatchItem* items, int itemCount, const VertexChannelBindings& channels);
+    static void RenderMultiple(const BatchItem* items, int itemCount, int total, const VertexChannelBindings& channels);
+
     // The renderer of a system's game object, or null.
     static ParticleSystemRenderer* FindOn(Varav::Component& component);
     // The system on the renderer's game object, or null.
@@ -139,6 +155,8 @@ public:
     const MeshUserNode& GetMeshUserNode(int slot) const { return m_MeshUsers[slot]; }
 
 private:
+    static void DrawMeshParticles(ParticleSystemRenderer& renderer, const ParticleRenderConstants& constants, const ParticleStore& store,
+                                  const ParticleRenderData& data, const Matrix4x4f& L, const VertexChannelBindings& channels);
     // The repairs of stored values: a negative or NaN size limit becomes 0, the normal bending
     // stays within [0, 1].
     void ClampSettings();

@@ -13,6 +13,7 @@ void RegisterParticleClasses()
     SetEngineClassRegistrationRecord(ParticleSystem::kClassID, &ParticleSystem::RegisterCallbacks);
     SetEngineClassRegistrationRecord(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterCallbacks);
     GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
+    GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
 }
 
 void InitializeParticlesModule()

@@ -43,6 +43,7 @@ ParticleRendererTestScope::ParticleRendererTestScope() : m_Camera(new CameraTest
     ParticleSystemRenderer::InitializeClass();
     GetMessageRegistry().Initialize();
     GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
+    GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
     CreateRendererScene();
     m_Time = ProduceObject<TimeManager>(kMemBaseObject, kCreateObjectDefault);
     Object::AssignNewInstanceID(m_Time);
