@@ -11,8 +11,6 @@
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Tests/Runtime/Particles/ParticleRendererTestScope.h"
 
-namespace
-{
 // A square window, a 90 degree camera turned a little about two axes so that its axes are not the
 // world's, and a system with a renderer at the origin; one particle of size 1, 10 units ahead.
 class ParticleQuadTest : public testing::Test
@@ -68,6 +66,8 @@ protected:
     std::vector<float> m_Sheet;
 };
 
+namespace
+{
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
@@ -273,7 +273,9 @@ TEST_F(ParticleQuadTest, TheAxisModesLieInTheHorizontalPlaneOrStandUprightFacing
             // The half diagonal is half the size: the side is size / sqrt 2.
             EXPECT_NEAR(1.0f, Magnitude(corner), 1e-4f) << c.mode << " corner " << j;
             if (c.mode == kParticleRenderHorizontalBillboard)
+            {
                 EXPECT_NEAR(0.0f, corner.y, 1e-4f) << "corner " << j;
+            }
         }
         if (c.mode == kParticleRenderVerticalBillboard)
         {

@@ -32,7 +32,7 @@ T& AddNew(Varav::GameObject& gameObject)
 }
 }  // namespace
 
-ParticleRendererTestScope::ParticleRendererTestScope() : m_Camera(new CameraTestScope(kScopeMeshes))
+ParticleRendererTestScope::ParticleRendererTestScope(int features) : m_Camera(new CameraTestScope(features | kScopeMeshes))
 {
     ResetParticleSystemSeedCounter();
     ParticleSystem::RegisterClass();

@@ -1,6 +1,6 @@
 #pragma once
-// The camera test scope over the recording device with meshes, the particle system and its
-// renderer registered, a renderer scene, a time manager on a manual clock and play mode on.
+// The camera test scope (over the recording device unless the features say otherwise) with meshes,
+// the particle system and its renderer registered, a renderer scene, a time manager on a manual clock and play mode on.
 
 #include <functional>
 #include <memory>
@@ -14,10 +14,11 @@
 class ParticleRendererTestScope
 {
 public:
-    ParticleRendererTestScope();
+    explicit ParticleRendererTestScope(int features = kScopeMeshes);
     ~ParticleRendererTestScope();
 
     RecordingGfxDevice& Device() { return m_Camera->Device(); }
+    CameraTestScope& CameraScope() { return *m_Camera; }
     ManualClock& Clock() { return m_Clock; }
 
 private:

@@ -11,8 +11,6 @@
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Tests/Runtime/Particles/ParticleRendererTestScope.h"
 
-namespace
-{
 // A 90 degree camera at the origin that renders now, its view on the recording device, and a
 // pass that reads every channel.
 class ParticleRenderingTest : public testing::Test
@@ -99,6 +97,8 @@ protected:
     VertexChannelBindings m_Channels;
 };
 
+namespace
+{
 bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     return CompareApproximately(a, b, 1e-5f);
