@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRendererWalk.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystemRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
@@ -54,29 +55,6 @@ AABB SystemBoxOf(const ParticleSystemRuntime& runtime)
     return AABB((runtime.boundsMin + runtime.boundsMax) * 0.5f, (runtime.boundsMax - runtime.boundsMin) * 0.5f);
 }
 }  // namespace
-
-template <class Visitor>
-void ParticleSystemRenderer::VisitDrawnSystems(ParticleSystem& system, Visitor&& visit, bool isRoot)
-{
-    visit(system, isRoot);
-    Varav::GameObject* gameObject = system.GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Transform* child = transform->GetChildPtr(i);
-        Varav::GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (childObject == nullptr)
-            continue;
-        // A branch ends at the first game object without a system; a child with a renderer of its
-        // own draws its subtree itself.
-        ParticleSystem* childSystem = static_cast<ParticleSystem*>(childObject->FindComponentDerived(ParticleSystem::kClassID));
-        if (childSystem == nullptr || childObject->FindComponentDerived(kClassID) != nullptr)
-            continue;
-        VisitDrawnSystems(*childSystem, visit, false);
-    }
-}
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererParticleSystem, label, mode),

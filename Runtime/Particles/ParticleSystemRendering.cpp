@@ -16,6 +16,7 @@
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleSystemRendererWalk.h"
 
 namespace ParticleRenderingDetail
 {
