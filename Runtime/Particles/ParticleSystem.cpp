@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
@@ -209,11 +211,16 @@ void ParticleSystem::ResetFromSurroundings()
     if (gameObject == nullptr || gameObject->FindComponentDerived(kRendererClassID) != nullptr)
         return;
     std::string error;
-    AddComponentWithRequirements(*gameObject, kRendererClassID, nullptr, error);
-    // The renderer's first material is set to none by the renderer class itself once it exists;
-    // until then the addition fails and says why.
-    if (!error.empty())
+    Varav::Component* added = AddComponentWithRequirements(*gameObject, kRendererClassID, nullptr, error);
+    if (added == nullptr)
+    {
         LogMessage(error, 0, "", __LINE__, kLogModeLog);
+        return;
+    }
+    ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(added);
+    if (renderer.GetMaterialCount() < 1)
+        renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(0, 0);
 }
 
 void ParticleSystem::Deactivate(int operation)
@@ -438,17 +445,19 @@ float ParticleSystem::GetMaxSubEmitterLifetime(float parentLife, std::vector<Par
 
 bool ParticleSystem::CanCull()
 {
-    // The stretched render mode of the system's renderer comes with that renderer; a game object
-    // without one counts as not stretched.
+    // Stretched particles are bounded by their tails, which the procedural bounds do not know.
+    ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindOn(*this);
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched)
+        return false;
     return m_Runtime->supportsProcedural && !m_Runtime->proceduralInvalid;
 }
 
 void ParticleSystem::CheckCull()
 {
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    // Only a renderer registered in the scene culls its system; the check of its scene index
-    // comes with the renderer class.
-    if (gameObject == nullptr || gameObject->FindComponentDerived(kRendererClassID) == nullptr)
+    // Only a renderer registered in the scene culls its system: one that is leaving the scene
+    // says it became invisible too, and that is no reason to stop simulating.
+    ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindOn(*this);
+    if (renderer == nullptr || renderer->GetSceneHandle() == kInvalidSceneHandle)
         return;
     if (!m_Runtime->culled && CanCull())
         Cull();

@@ -106,6 +106,9 @@ public:
     void UpdateBounds();
     int EstimateQueuedSubEmissions(float dt, bool fixedStep);
     void FlushQueuedSubEmissions();
+    // The tiles of the texture sheet the renderer draws this system's particles from: (1, 1) while
+    // the texture sheet module is off.
+    void GetTextureSheetTiles(int32_t& x, int32_t& y) const;
     // Colours and sizes of [from, to) as the renderer draws them.
     void GetRenderValues(uint32_t from, uint32_t to, ColorRGBA32* colors, float* sizes);
 
@@ -176,6 +179,15 @@ private:
     int32_t m_WorldCollisionCountdown;
     int32_t m_RaycastBudget;
     int32_t m_UpdateListIndex;
+    // The renderer's stretching as the pre-update found it: the update job reads this copy, never
+    // the renderer, which scripts may change while the job runs.
+    struct RendererStretch
+    {
+        bool stretched = false;
+        float velocityScale = 0.0f;
+        float lengthScale = 0.0f;
+    } m_RendererStretch;
+    void CopyRendererSettings();
 
     static int32_t UpdateJob(void* system);
 

@@ -10,11 +10,36 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
+// The spin and size modules, each run only while enabled.
+void RotationStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetRotationModule().Update(store, from, to);
+}
+
+void RotationBySpeedStep(ParticleSystem& system, ParticleStore& store, uint32_t from, uint32_t to, float)
+{
+    system.GetRotationBySpeedModule().Update(store, from, to);
+}
+
+void RotationProcedural(ParticleSystem& system)
+{
+    system.GetRotationModule().UpdateProcedural(system.GetStore());
+}
+
+void SizeValues(ParticleSystem& system, float* sizes, uint32_t from, uint32_t to)
+{
+    if (system.GetSizeModule().GetEnabled())
+        system.GetSizeModule().Update(system.GetStore(), sizes, from, to);
+    if (system.GetSizeBySpeedModule().GetEnabled())
+        system.GetSizeBySpeedModule().Update(system.GetStore(), sizes, from, to);
+}
+
 const float kMinFrameDt = 0.0001f;
 const float kMaxStep = 0.03f;
 const uint32_t kStartSpeedStream = 0x96AA4DE3u;
@@ -117,6 +142,10 @@ void VelocityBounds(ParticleSystem& system, Vector3f& boundsMin, Vector3f& bound
 ParticleModuleSteps MakeModuleSteps()
 {
     ParticleModuleSteps steps = {};
+    steps.rotation = RotationStep;
+    steps.rotationBySpeed = RotationBySpeedStep;
+    steps.rotationProcedural = RotationProcedural;
+    steps.sizeValues = SizeValues;
     steps.velocity = VelocityStep;
     steps.clampVelocity = ClampVelocityStep;
     steps.velocityProcedural = VelocityProcedural;
@@ -360,6 +389,13 @@ void ParticleSystem::PreUpdate(float dt, bool fixedStep)
     // Scripts may set the physics gravity while the jobs run: the job reads this copy only.
     runtime.physicsGravity = InitialModule::ReadPhysicsGravity();
     MergeStagingStore(m_Store, m_StagingStore);
+    CopyRendererSettings();
+    const ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindOn(*this);
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh)
+    {
+        m_Store.SetUsesAxisOfRotation();
+        m_StagingStore.SetUsesAxisOfRotation();
+    }
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
     {
         m_Store.SetUsesRotationalSpeed();
@@ -696,7 +732,7 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     Vector3f boundsMin, boundsMax;
-    if (CanCull())
+    if (m_Runtime->supportsProcedural && !m_Runtime->proceduralInvalid && !m_RendererStretch.stretched)
     {
         const ParticleModuleSteps& steps = GetParticleModuleSteps();
         const float maxLife = m_InitialModule.startLifetime.GetMinMax().second;
@@ -722,7 +758,17 @@ void ParticleSystem::UpdateBounds()
         boundsMin = boundsMax = m_Store.position[0];
         for (uint32_t i = 1; i < count; ++i)
             Expand(boundsMin, boundsMax, m_Store.position[i]);
-        // The stretched render mode's tails come with the renderer's settings.
+        // Stretched particles reach back to their tails.
+        const RendererStretch& stretch = m_RendererStretch;
+        if (stretch.stretched)
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const float speedSquared = SqrMagnitude(m_Store.velocity[i] + m_Store.animatedVelocity[i]);
+                if (speedSquared > 0.00001f)
+                    Expand(boundsMin, boundsMax,
+                           m_Store.position[i] -
+                               m_Store.velocity[i] * (stretch.velocityScale + stretch.lengthScale * m_Store.size[i] / std::sqrt(speedSquared)));
+            }
     }
     float margin = 0.71f * m_InitialModule.startSize.GetMinMax().second;
     if (m_SizeModule->GetEnabled())
@@ -754,7 +800,27 @@ void ParticleSystem::PostUpdate()
     if (steps.externalForcesPostUpdate != nullptr)
         steps.externalForcesPostUpdate(*this);
     MergeStagingStore(m_Store, m_StagingStore);
-    // The renderer takes its local bounds from the runtime's once it exists.
+    if (ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindOn(*this))
+    {
+        MinMaxAABB box;
+        renderer->ComputeBounds(*this, box, true);
+        renderer->SetLocalBounds(box.ToAABB());
+    }
+}
+
+void ParticleSystem::CopyRendererSettings()
+{
+    const ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindOn(*this);
+    m_RendererStretch.stretched = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched;
+    m_RendererStretch.velocityScale = renderer != nullptr ? renderer->GetVelocityScale() : 0.0f;
+    m_RendererStretch.lengthScale = renderer != nullptr ? renderer->GetLengthScale() : 0.0f;
+}
+
+void ParticleSystem::GetTextureSheetTiles(int32_t& x, int32_t& y) const
+{
+    x = y = 1;
+    if (m_UVModule->GetEnabled())
+        m_UVModule->GetTiles(x, y);
 }
 
 void ParticleSystem::FlushQueuedSubEmissions()

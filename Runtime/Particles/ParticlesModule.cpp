@@ -2,13 +2,18 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 void RegisterParticleClasses()
 {
     SetEngineClassRegistrationRecord(ParticleSystem::kClassID, &ParticleSystem::RegisterCallbacks);
+    SetEngineClassRegistrationRecord(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterCallbacks);
+    GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
+    GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
 }
 
 void InitializeParticlesModule()

@@ -99,6 +99,7 @@ void RecordingVBO::UnmapVertexStream(unsigned stream)
 
 bool RecordingDynamicVBO::GetChunk(uint32_t mask, uint32_t maxVertices, uint32_t maxIndices, int mode, void** outVertices, void** outIndices)
 {
+    ++chunkRequests;
     if (failChunks || m_LendedChunk)
         return false;
     channelMask = mask;
@@ -107,7 +108,9 @@ bool RecordingDynamicVBO::GetChunk(uint32_t mask, uint32_t maxVertices, uint32_t
     vertices.assign(size_t(stride) * maxVertices, 0xCD);
     indices.assign(maxIndices, 0xCDCD);
     *outVertices = vertices.data();
-    *outIndices = maxIndices != 0 ? indices.data() : nullptr;
+    // Quads and strips come without indices, as the real buffers allow.
+    if (outIndices != nullptr)
+        *outIndices = maxIndices != 0 ? indices.data() : nullptr;
     m_LendedChunk = true;
     return true;
 }
@@ -124,10 +127,19 @@ void RecordingDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualI
 void RecordingDynamicVBO::DrawChunk(const VertexChannelBindings&)
 {
     ++drawCount;
+    ChunkDraw draw{channelMask, renderMode, m_LastChunkVertices, m_LastChunkIndices, vertices, indices,
+                   Matrix4x4f::identity, Matrix4x4f::identity};
+    if (device != nullptr)
+    {
+        draw.view = device->view;
+        draw.world = device->world;
+    }
+    draws.push_back(std::move(draw));
 }
 
 RecordingGfxDevice::RecordingGfxDevice(int renderer)
 {
+    dynamicVBO.device = this;
     ResetBase();
     InvalidateState();
     calls.clear();

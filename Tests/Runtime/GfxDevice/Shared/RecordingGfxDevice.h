@@ -41,9 +41,22 @@ public:
     bool failMapping = false;
 };
 
+class RecordingGfxDevice;
+
 class RecordingDynamicVBO : public DynamicVBO
 {
 public:
+    // One drawn chunk with the device's matrices at the draw.
+    struct ChunkDraw
+    {
+        uint32_t channelMask;
+        int renderMode;
+        uint32_t vertexCount, indexCount;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        Matrix4x4f view, world;
+    };
+
     bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode, void** outVertices,
                   void** outIndices) override;
     void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
@@ -57,6 +70,10 @@ public:
     int renderMode = -1;
     int drawCount = 0;
     bool failChunks = false;
+    // Every chunk asked for, refused ones included, and every chunk drawn, in order.
+    int chunkRequests = 0;
+    std::vector<ChunkDraw> draws;
+    RecordingGfxDevice* device = nullptr;
 };
 
 class RecordingGfxDevice : public GfxThreadableDevice
