@@ -26,6 +26,8 @@ enum ResultCode
     kOK = 0,
     kErrFileCouldNotSeek = 20,
     kErrFileEOF = 22,
+    kErrFileNotFound = 23,
+    kErrFileBad = 24,
     kErrFormat = 25,
     kErrInitialized = 32,
     kErrInternal = 33,
@@ -42,6 +44,7 @@ enum ResultCode
     kErrOutputDriverCall = 58,
     kErrOutputFormat = 60,
     kErrOutputInit = 61,
+    kErrTooManyChannels = 74,
     kErrUninitialized = 76,
     kErrUnsupported = 77,
     kErrChannelAlloc = 78,
@@ -409,8 +412,11 @@ public:
     virtual Result getMasterChannelGroup(ChannelGroup** group) = 0;
     virtual Result createChannelGroup(const char* name, ChannelGroup** group) = 0;
     // From memory (kModeOpenMemory: raw PCM with kModeOpenRaw or the raw type, in the record's
-    // format, channels and frequency) or an empty user sound (kModeOpenUser: the record's length
-    // of silent PCM). Anything that needs a decoder answers kErrFormat.
+    // format, channels and frequency; otherwise encoded bytes, the record's length of them), from
+    // a file path (UTF-16 with kModeUnicode; from the record's file offset), or an empty user
+    // sound (kModeOpenUser: the record's length of PCM, read whole through the record's PCM
+    // callback when it has one). WAV and Ogg Vorbis decode whole into 16-bit samples, streams
+    // included; other encodings answer kErrFormat.
     virtual Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) = 0;
     virtual Result createDSP(const DSPDescription* description, DSP** dsp) = 0;
     virtual Result createReverb(Reverb** reverb) = 0;

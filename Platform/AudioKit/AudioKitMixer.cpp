@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
 #include "Platform/AudioKit/AudioKitMemory.h"
 
@@ -313,6 +314,9 @@ public:
         }
     }
     void ReleaseSound(MixerSound& sound);
+    Result CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound);
+    MixerSound* NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames, unsigned sourceBytes,
+                         void* userData);
     void ReleaseGroup(MixerGroup& group);
     void ReleaseDSP(MixerDSP& dsp);
     void ReleaseReverb(MixerReverb& reverb);
@@ -1268,18 +1272,18 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
         return kErrUninitialized;
     const bool memory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
     const bool user = (mode & kModeOpenUser) != 0;
-    if (!memory && !user)
-        return kErrFormat;
-    if (info == nullptr)
+    const bool raw = (mode & kModeOpenRaw) != 0 || (info != nullptr && info->suggestedSoundType == kSoundTypeRaw);
+    if ((memory || user) && info == nullptr)
         return kErrInvalidParam;
-    const bool raw = (mode & kModeOpenRaw) != 0 || info->suggestedSoundType == kSoundTypeRaw;
-    if (memory && !raw)
-        return kErrFormat;
+    if (!user && !(memory && raw))
+        return CreateDecodedSound(nameOrData, mode, info, sound);
     if (user && (mode & kModeCreateStream) != 0)
         return kErrUnsupported;
     const int bytes = FormatBytes(info->format);
-    if (bytes == 0 || info->channels < 1 || info->channels > m_MaxInputChannels || info->defaultFrequency <= 0)
+    if (bytes == 0 || info->channels < 1 || info->defaultFrequency <= 0)
         return kErrInvalidParam;
+    if (info->channels > m_MaxInputChannels)
+        return kErrTooManyChannels;
     if (memory && nameOrData == nullptr)
         return kErrInvalidParam;
     const unsigned frameBytes = unsigned(bytes * info->channels);
@@ -1287,18 +1291,10 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
     if (frames == 0)
         return kErrInvalidParam;
 
-    MixerSound* made = KitNew<MixerSound>(kMemoryNormal, *this);
+    MixerSound* made = NewSound(mode, user ? kSoundTypeUser : kSoundTypeRaw, info->format, info->channels, info->defaultFrequency,
+                                frames, info->length, info->userData);
     if (made == nullptr)
         return kErrMemory;
-    made->m_Mode = mode;
-    made->m_Type = user ? kSoundTypeUser : kSoundTypeRaw;
-    made->m_Format = info->format;
-    made->m_Channels = info->channels;
-    made->m_Frequency = float(info->defaultFrequency);
-    made->m_Frames = frames;
-    made->m_SourceBytes = info->length;
-    made->m_UserData = info->userData;
-    made->m_Data.resize(size_t(frames) * size_t(info->channels));
     KitVector<unsigned char, kMemorySampleData> pcm;
     const unsigned char* source = reinterpret_cast<const unsigned char*>(nameOrData);
     if (user)
@@ -1311,9 +1307,65 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
     }
     for (size_t i = 0; i < made->m_Data.size(); ++i)
         made->m_Data[i] = ReadSample(source + i * size_t(bytes), info->format);
-    m_Sounds.push_back(made);
     *sound = made;
     return kOK;
+}
+
+Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound)
+{
+    const bool memory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
+    KitVector<unsigned char, kMemoryStreamFile> file;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(nameOrData);
+    size_t size = memory ? info->length : 0;
+    if (!memory)
+    {
+        const Result read = ReadSoundFile(nameOrData, (mode & kModeUnicode) != 0, file);
+        if (read != kOK)
+            return read;
+        const size_t offset = info != nullptr ? info->fileOffset : 0;
+        if (offset > file.size())
+            return kErrFileEOF;
+        bytes = file.data() + offset;
+        size = file.size() - offset;
+        if (info != nullptr && info->length != 0)
+            size = std::min<size_t>(size, info->length);
+    }
+    if (bytes == nullptr)
+        return kErrInvalidParam;
+    DecodedSound decoded;
+    const Result result = DecodeSound(bytes, size, info != nullptr ? info->suggestedSoundType : kSoundTypeUnknown, decoded);
+    if (result != kOK)
+        return result;
+    if (decoded.channels > m_MaxInputChannels)
+        return kErrTooManyChannels;
+    const unsigned frames = unsigned(decoded.samples.size() / size_t(decoded.channels));
+    MixerSound* made = NewSound(mode, decoded.type, kFormatPCM16, decoded.channels, decoded.frequency, frames, unsigned(size),
+                                info != nullptr ? info->userData : nullptr);
+    if (made == nullptr)
+        return kErrMemory;
+    for (size_t i = 0; i < made->m_Data.size(); ++i)
+        made->m_Data[i] = float(decoded.samples[i]) / 32768.0f;
+    *sound = made;
+    return kOK;
+}
+
+MixerSound* MixerSystem::NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames,
+                                  unsigned sourceBytes, void* userData)
+{
+    MixerSound* made = KitNew<MixerSound>(kMemoryNormal, *this);
+    if (made == nullptr)
+        return nullptr;
+    made->m_Mode = mode;
+    made->m_Type = type;
+    made->m_Format = format;
+    made->m_Channels = channels;
+    made->m_Frequency = float(frequency);
+    made->m_Frames = frames;
+    made->m_SourceBytes = sourceBytes;
+    made->m_UserData = userData;
+    made->m_Data.resize(size_t(frames) * size_t(channels));
+    m_Sounds.push_back(made);
+    return made;
 }
 
 Result MixerSystem::createDSP(const DSPDescription* description, DSP** dsp)

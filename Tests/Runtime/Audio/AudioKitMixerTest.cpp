@@ -305,10 +305,10 @@ TEST(AudioKitSounds, SixteenBitSamplesAndUnsupportedRequests)
     EXPECT_EQ(0.5f, out[2]);
     EXPECT_EQ(32767.0f / 32768.0f, out[6]);
 
-    // Encoded data needs a decoder; a path needs a file reader.
+    // Bytes that are no WAV, and a path that is no file.
     info.suggestedSoundType = kSoundTypeWAV;
     EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory, &info, &sound));
-    EXPECT_EQ(kErrFormat, system->createSound("tone.ogg", 0, &info, &sound));
+    EXPECT_EQ(kErrFileNotFound, system->createSound("no-such-tone.ogg", 0, &info, &sound));
     info.channels = 0;
     EXPECT_EQ(kErrInvalidParam, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory | kModeOpenRaw, &info, &sound));
 }

@@ -1,0 +1,167 @@
+// The kit's decoders over a 440 Hz tone made with sox, as WAV and as Ogg Vorbis.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Tests/Runtime/Audio/AudioTestScope.h"
+
+using namespace AudioKit;
+
+namespace
+{
+const std::string kFixtures = VARAV_AUDIO_FIXTURE_DIR;
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DecoderSystem
+{
+public:
+    DecoderSystem()
+    {
+        EXPECT_EQ(kOK, System_Create(&m_System));
+        m_System->setOutput(kOutputManual);
+        m_System->setSoftwareFormat(44100, kFormatPCM16, 0, 8, 1);
+        EXPECT_EQ(kOK, m_System->init(8, 0, nullptr));
+    }
+    ~DecoderSystem() { m_System->release(); }
+    System& operator*() { return *m_System; }
+    System* operator->() { return m_System; }
+
+private:
+    System* m_System = nullptr;
+};
+
+struct Decoded
+{
+    int type = -1, format = -1, channels = -1;
+    float frequency = 0;
+    unsigned frames = 0;
+    std::vector<float> mixed;
+};
+
+// The sound's facts and its first frames as the mixer plays them.
+Decoded Play(System& system, Sound* sound, unsigned frames)
+{
+    Decoded out;
+    sound->getFormat(&out.type, &out.format, &out.channels, nullptr);
+    sound->getDefaults(&out.frequency, nullptr, nullptr, nullptr);
+    sound->getLength(&out.frames, kTimeUnitPCM);
+    Channel* channel = nullptr;
+    EXPECT_EQ(kOK, system.playSound(-1, sound, false, &channel));
+    out.mixed = MixStereo(system, frames);
+    return out;
+}
+}
+
+TEST(AudioKitDecoders, TheWAVAndVorbisTonesDecodeToTheSameFramesWithinTheCodecsError)
+{
+    DecoderSystem system;
+    Sound* wav = nullptr;
+    Sound* ogg = nullptr;
+    CreateSoundInfo info;
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.wav").c_str(), kModeCreateSample, &info, &wav));
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.ogg").c_str(), kModeCreateSample, &info, &ogg));
+    const Decoded fromWAV = Play(*system, wav, 4096);
+    wav->release();
+    const Decoded fromOgg = Play(*system, ogg, 4096);
+
+    EXPECT_EQ(kSoundTypeWAV, fromWAV.type);
+    EXPECT_EQ(kSoundTypeOggVorbis, fromOgg.type);
+    for (const Decoded* d : {&fromWAV, &fromOgg})
+    {
+        EXPECT_EQ(kFormatPCM16, d->format);
+        EXPECT_EQ(1, d->channels);
+        EXPECT_EQ(44100.0f, d->frequency);
+        EXPECT_EQ(44100u, d->frames);
+    }
+    // The WAV plays its stored samples exactly; Vorbis comes near them.
+    const std::vector<char> file = FileBytes(kFixtures + "/tone440.wav");
+    const std::string text(file.begin(), file.end());
+    const size_t data = text.find("data");
+    ASSERT_NE(std::string::npos, data);
+    double error = 0, level = 0;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        int16_t stored;
+        std::memcpy(&stored, &file[data + 8 + i * 2], 2);
+        EXPECT_EQ(float(stored) / 32768.0f, fromWAV.mixed[i * 2]) << i;
+        EXPECT_EQ(fromWAV.mixed[i * 2], fromWAV.mixed[i * 2 + 1]) << i;
+        const double difference = fromOgg.mixed[i * 2] - fromWAV.mixed[i * 2];
+        error += difference * difference;
+        level += fromWAV.mixed[i * 2] * fromWAV.mixed[i * 2];
+    }
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), std::sqrt(level / 4096), 0.01);
+    EXPECT_LT(std::sqrt(error / 4096), 0.01);
+}
+
+TEST(AudioKitDecoders, EncodedBytesInMemoryAndAUnicodePathDecodeAsTheFileDoes)
+{
+    DecoderSystem system;
+    const std::vector<char> bytes = FileBytes(kFixtures + "/tone440.ogg");
+    ASSERT_FALSE(bytes.empty());
+    CreateSoundInfo info;
+    info.length = unsigned(bytes.size());
+    Sound* fromMemory = nullptr;
+    ASSERT_EQ(kOK, system->createSound(bytes.data(), kModeOpenMemory, &info, &fromMemory));
+    const Decoded memory = Play(*system, fromMemory, 512);
+    fromMemory->release();
+
+    const std::string path = kFixtures + "/tone440.ogg";
+    std::vector<char16_t> wide(path.begin(), path.end());
+    wide.push_back(0);
+    Sound* fromPath = nullptr;
+    CreateSoundInfo none;
+    ASSERT_EQ(kOK, system->createSound(reinterpret_cast<const char*>(wide.data()), kModeUnicode, &none, &fromPath));
+    const Decoded file = Play(*system, fromPath, 512);
+    EXPECT_EQ(memory.frames, file.frames);
+    EXPECT_EQ(memory.mixed, file.mixed);
+}
+
+TEST(AudioKitDecoders, CutShortOrForeignBytesAreRefused)
+{
+    DecoderSystem system;
+    const std::vector<char> wav = FileBytes(kFixtures + "/tone440.wav");
+    const std::vector<char> ogg = FileBytes(kFixtures + "/tone440.ogg");
+    const struct
+    {
+        const char* what;
+        std::vector<char> bytes;
+        int suggested;
+        Result result;
+    } cases[] = {
+        {"a WAV header alone", std::vector<char>(wav.begin(), wav.begin() + 44), kSoundTypeUnknown, kErrFormat},
+        {"Vorbis bytes called WAV", ogg, kSoundTypeWAV, kErrFormat},
+        {"the first page of a Vorbis file", std::vector<char>(ogg.begin(), ogg.begin() + 58), kSoundTypeUnknown, kErrFormat},
+        {"text", std::vector<char>(100, 'x'), kSoundTypeUnknown, kErrFormat},
+        {"MPEG, which no decoder takes yet", wav, kSoundTypeMPEG, kErrFormat},
+    };
+    for (const auto& c : cases)
+    {
+        CreateSoundInfo info;
+        info.length = unsigned(c.bytes.size());
+        info.suggestedSoundType = c.suggested;
+        Sound* sound = nullptr;
+        EXPECT_EQ(c.result, system->createSound(c.bytes.data(), kModeOpenMemory, &info, &sound)) << c.what;
+        EXPECT_EQ(nullptr, sound) << c.what;
+    }
+    // A WAV cut short plays the frames it holds.
+    CreateSoundInfo info;
+    const std::vector<char> half(wav.begin(), wav.begin() + std::ptrdiff_t(wav.size() / 2));
+    info.length = unsigned(half.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, system->createSound(half.data(), kModeOpenMemory, &info, &sound));
+    unsigned frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    EXPECT_EQ(unsigned(half.size() - (wav.size() - 44100 * 2)) / 2, frames);
+}
