@@ -283,6 +283,13 @@ public:
     virtual Result getLength(unsigned* length, unsigned unit) = 0;
     virtual Result setUserData(void* userData) = 0;
     virtual Result getUserData(void** userData) = 0;
+    // Hands out length bytes of the sound's samples, in its format, from offset: the first region,
+    // and a second one where the first ends at the end of a ring (never for a sample). A range
+    // that does not lie inside the sound locks nothing. Unlock with what lock gave; the mixer
+    // plays the written bytes from then on.
+    virtual Result lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
+                        unsigned* secondLength) = 0;
+    virtual Result unlock(void* first, void* second, unsigned firstLength, unsigned secondLength) = 0;
 
 protected:
     virtual ~Sound() {}

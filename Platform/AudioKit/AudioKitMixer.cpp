@@ -98,6 +98,11 @@ public:
     Result getLength(unsigned* length, unsigned unit) override;
     Result setUserData(void* userData) override;
     Result getUserData(void** userData) override;
+    Result lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength, unsigned* secondLength) override;
+    Result unlock(void* first, void* second, unsigned firstLength, unsigned secondLength) override;
+
+    // Fills the mixer's samples of the native bytes from begin to end.
+    void Convert(size_t begin, size_t end);
 
     MixerSystem& m_System;
     unsigned m_Mode = 0;
@@ -108,7 +113,12 @@ public:
     unsigned m_Frames = 0;
     unsigned m_SourceBytes = 0;
     void* m_UserData = nullptr;
+    // The samples as stored, in the sound's format, which lock hands out; and as the mixer reads
+    // them.
+    KitVector<unsigned char, kMemorySampleData> m_Native;
     KitVector<float, kMemorySampleData> m_Data;
+    bool m_Locked = false;
+    unsigned m_LockOffset = 0, m_LockLength = 0;
 };
 
 class MixerDSP final : public DSP
@@ -460,6 +470,45 @@ Result MixerSound::getUserData(void** userData)
         return kErrInvalidParam;
     KIT_LOCK(m_System);
     *userData = m_UserData;
+    return kOK;
+}
+
+void MixerSound::Convert(size_t begin, size_t end)
+{
+    const size_t bytes = size_t(FormatBytes(m_Format));
+    for (size_t i = begin / bytes; i < end / bytes && i < m_Data.size(); ++i)
+        m_Data[i] = ReadSample(m_Native.data() + i * bytes, m_Format);
+}
+
+// A sample is one region; a lock that would reach past its end locks nothing.
+Result MixerSound::lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
+                        unsigned* secondLength)
+{
+    if (first == nullptr || second == nullptr || firstLength == nullptr || secondLength == nullptr)
+        return kErrInvalidParam;
+    *first = *second = nullptr;
+    *firstLength = *secondLength = 0;
+    KIT_LOCK(m_System);
+    if (m_Locked)
+        return kErrInvalidParam;
+    if (length == 0 || uint64_t(offset) + length > m_Native.size())
+        return kErrInvalidParam;
+    m_Locked = true;
+    m_LockOffset = offset;
+    m_LockLength = length;
+    *first = m_Native.data() + offset;
+    *firstLength = length;
+    return kOK;
+}
+
+Result MixerSound::unlock(void* first, void* second, unsigned firstLength, unsigned secondLength)
+{
+    KIT_LOCK(m_System);
+    if (!m_Locked || first != m_Native.data() + m_LockOffset || firstLength != m_LockLength || second != nullptr ||
+        secondLength != 0)
+        return kErrInvalidParam;
+    m_Locked = false;
+    Convert(m_LockOffset, size_t(m_LockOffset) + m_LockLength);
     return kOK;
 }
 
@@ -1305,8 +1354,8 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
             info->pcmReadCallback(made, pcm.data(), unsigned(pcm.size()));
         source = pcm.data();
     }
-    for (size_t i = 0; i < made->m_Data.size(); ++i)
-        made->m_Data[i] = ReadSample(source + i * size_t(bytes), info->format);
+    made->m_Native.assign(source, source + made->m_Data.size() * size_t(bytes));
+    made->Convert(0, made->m_Native.size());
     *sound = made;
     return kOK;
 }
@@ -1343,8 +1392,9 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
                                 info != nullptr ? info->userData : nullptr);
     if (made == nullptr)
         return kErrMemory;
-    for (size_t i = 0; i < made->m_Data.size(); ++i)
-        made->m_Data[i] = float(decoded.samples[i]) / 32768.0f;
+    const unsigned char* samples = reinterpret_cast<const unsigned char*>(decoded.samples.data());
+    made->m_Native.assign(samples, samples + decoded.samples.size() * sizeof(int16_t));
+    made->Convert(0, made->m_Native.size());
     *sound = made;
     return kOK;
 }

@@ -362,3 +362,66 @@ TEST(AudioKitMemory, TheKitsBlocksGoThroughTheCallbacksWithWhatTheyHold)
     EXPECT_TRUE(Blocks().empty());
     ASSERT_EQ(kOK, Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll));
 }
+
+TEST(AudioKitSounds, ALockHandsOutTheStoredBytesAndTheMixerPlaysWhatWasWritten)
+{
+    ManualSystem system;
+    const int16_t pcm[8] = {100, 200, 300, 400, 500, 600, 700, 800};
+    CreateSoundInfo info;
+    info.length = sizeof pcm;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory | kModeOpenRaw, &info, &sound));
+
+    void* first = nullptr;
+    void* second = this;
+    unsigned firstLength = 0, secondLength = 9;
+    ASSERT_EQ(kOK, sound->lock(4, 8, &first, &second, &firstLength, &secondLength));
+    EXPECT_EQ(8u, firstLength);
+    EXPECT_EQ(nullptr, second);
+    EXPECT_EQ(0u, secondLength);
+    int16_t* samples = static_cast<int16_t*>(first);
+    EXPECT_EQ(300, samples[0]);
+    samples[0] = -16384;
+    samples[3] = 16384;
+    // A second lock waits for the unlock.
+    void* other = nullptr;
+    EXPECT_EQ(kErrInvalidParam, sound->lock(0, 2, &other, &second, &firstLength, &secondLength));
+    ASSERT_EQ(kOK, sound->unlock(first, nullptr, 8, 0));
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    const std::vector<float> out = MixStereo(*system, 8);
+    EXPECT_EQ(200.0f / 32768.0f, out[1 * 2]);
+    EXPECT_EQ(-0.5f, out[2 * 2]);
+    EXPECT_EQ(0.5f, out[5 * 2]);
+    EXPECT_EQ(700.0f / 32768.0f, out[6 * 2]);
+}
+
+TEST(AudioKitSounds, ALockOutsideTheSoundLocksNothing)
+{
+    ManualSystem system;
+    Sound* sound = MakeFloatSound(*system, std::vector<float>(4, 0.0f), 1, 48000);
+    const struct
+    {
+        unsigned offset, length;
+    } cases[] = {{0, 17}, {16, 1}, {12, 8}, {0xFFFFFFF0u, 0x20}, {4, 0}};
+    for (const auto& c : cases)
+    {
+        void* first = this;
+        void* second = this;
+        unsigned firstLength = 1, secondLength = 1;
+        EXPECT_EQ(kErrInvalidParam, sound->lock(c.offset, c.length, &first, &second, &firstLength, &secondLength))
+            << c.offset << "+" << c.length;
+        EXPECT_EQ(nullptr, first);
+        EXPECT_EQ(0u, firstLength);
+    }
+    // Nothing stayed locked.
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned firstLength = 0, secondLength = 0;
+    EXPECT_EQ(kOK, sound->lock(0, 16, &first, &second, &firstLength, &secondLength));
+    EXPECT_EQ(kErrInvalidParam, sound->unlock(static_cast<char*>(first) + 4, nullptr, 12, 0));
+    EXPECT_EQ(kOK, sound->unlock(first, nullptr, 16, 0));
+}

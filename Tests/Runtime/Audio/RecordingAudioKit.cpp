@@ -55,6 +55,11 @@ public:
     Result getLength(unsigned* length, unsigned) override { *length = 0; return kOK; }
     Result setUserData(void*) override { return kOK; }
     Result getUserData(void** data) override { *data = nullptr; return kOK; }
+    Result lock(unsigned offset, unsigned length, void**, void**, unsigned*, unsigned*) override
+    {
+        return Record(Text("Sound::lock %u %u", offset, length));
+    }
+    Result unlock(void*, void*, unsigned, unsigned) override { return Record("Sound::unlock"); }
 };
 
 class FakeGroup final : public ChannelGroup
