@@ -420,10 +420,12 @@ public:
     virtual Result createChannelGroup(const char* name, ChannelGroup** group) = 0;
     // From memory (kModeOpenMemory: raw PCM with kModeOpenRaw or the raw type, in the record's
     // format, channels and frequency; otherwise encoded bytes, the record's length of them), from
-    // a file path (UTF-16 with kModeUnicode; from the record's file offset), or an empty user
-    // sound (kModeOpenUser: the record's length of PCM, read whole through the record's PCM
-    // callback when it has one). WAV and Ogg Vorbis decode whole into 16-bit samples, streams
-    // included; other encodings answer kErrFormat.
+    // a file path (UTF-16 with kModeUnicode; from the record's file offset), or a user sound
+    // (kModeOpenUser: the record's length of PCM, read whole through the record's PCM callback
+    // when it has one; with kModeCreateStream read while it plays instead, a decode block at a
+    // time, on one channel at a time, the position callback told of every seek). WAV and Ogg
+    // Vorbis decode whole into 16-bit samples, streams included; other encodings answer
+    // kErrFormat.
     virtual Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) = 0;
     virtual Result createDSP(const DSPDescription* description, DSP** dsp) = 0;
     virtual Result createReverb(Reverb** reverb) = 0;

@@ -88,7 +88,6 @@ class MixerSound final : public Sound
 {
 public:
     explicit MixerSound(MixerSystem& system) : m_System(system) {}
-    ~MixerSound() override = default;
 
     Result release() override;
     Result setMode(unsigned mode) override;
@@ -118,6 +117,31 @@ public:
     KitVector<unsigned char, kMemorySampleData> m_Native;
     KitVector<float, kMemorySampleData> m_Data;
     bool m_Locked = false;
+    // A user stream: its reader fills one decode block at a time while it plays, on the mixer
+    // thread, and it plays on one channel at a time.
+    struct Stream
+    {
+        SoundPCMReadCallback read = nullptr;
+        SoundPCMSetPositionCallback setPosition = nullptr;
+        unsigned blockFrames = 0;
+        KitVector<unsigned char, kMemoryStreamDecode> block;
+        KitVector<float, kMemoryStreamDecode> decoded;
+        unsigned available = 0;
+        unsigned next = 0;
+        // Frames read since the last seek, counted from the frame sought.
+        uint64_t consumed = 0;
+        // The frame read last, which sounds until the position passes it.
+        float last[kMaxChannelsPerSound] = {};
+        bool started = false;
+        int voice = -1;
+        uint32_t generation = 0;
+    };
+    Stream* m_Stream = nullptr;
+    ~MixerSound() override { KitDelete(m_Stream, kMemoryStreamDecode); }
+    // Moves the stream to a frame, telling its reader.
+    void SeekStream(unsigned frame);
+    // The stream's next frame into out (its channels); refills the block when it is used up.
+    void NextStreamFrame(float* out);
     unsigned m_LockOffset = 0, m_LockLength = 0;
 };
 
@@ -342,6 +366,7 @@ public:
 private:
     void MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into);
     void RenderVoice(Voice& voice, unsigned frames, float gain, float* into);
+    void RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into);
     Result StartOutput();
     void StopOutput();
     void RunOutputThread();
@@ -480,6 +505,32 @@ void MixerSound::Convert(size_t begin, size_t end)
         m_Data[i] = ReadSample(m_Native.data() + i * bytes, m_Format);
 }
 
+void MixerSound::SeekStream(unsigned frame)
+{
+    m_Stream->available = m_Stream->next = 0;
+    m_Stream->consumed = frame;
+    if (m_Stream->setPosition != nullptr)
+        m_Stream->setPosition(this, 0, frame, kTimeUnitPCM);
+}
+
+void MixerSound::NextStreamFrame(float* out)
+{
+    Stream& stream = *m_Stream;
+    if (stream.next >= stream.available)
+    {
+        std::fill(stream.block.begin(), stream.block.end(), 0);
+        if (stream.read != nullptr)
+            stream.read(this, stream.block.data(), unsigned(stream.block.size()));
+        const size_t bytes = size_t(FormatBytes(m_Format));
+        for (size_t i = 0; i < stream.decoded.size(); ++i)
+            stream.decoded[i] = ReadSample(stream.block.data() + i * bytes, m_Format);
+        stream.available = stream.blockFrames;
+        stream.next = 0;
+    }
+    std::copy_n(&stream.decoded[size_t(stream.next) * size_t(m_Channels)], m_Channels, out);
+    ++stream.next;
+}
+
 // A sample is one region; a lock that would reach past its end locks nothing.
 Result MixerSound::lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
                         unsigned* secondLength)
@@ -489,6 +540,8 @@ Result MixerSound::lock(unsigned offset, unsigned length, void** first, void** s
     *first = *second = nullptr;
     *firstLength = *secondLength = 0;
     KIT_LOCK(m_System);
+    if (m_Stream != nullptr)
+        return kErrUnsupported;
     if (m_Locked)
         return kErrInvalidParam;
     if (length == 0 || uint64_t(offset) + length > m_Native.size())
@@ -859,6 +912,8 @@ Result MixerChannel::setPosition(unsigned position, unsigned unit)
     if (frame >= double(voice->sound->m_Frames))
         return kErrInvalidPosition;
     voice->position = std::floor(frame);
+    if (voice->sound->m_Stream != nullptr)
+        voice->sound->SeekStream(unsigned(voice->position));
     return kOK;
 }
 
@@ -1326,8 +1381,6 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
         return kErrInvalidParam;
     if (!user && !(memory && raw))
         return CreateDecodedSound(nameOrData, mode, info, sound);
-    if (user && (mode & kModeCreateStream) != 0)
-        return kErrUnsupported;
     const int bytes = FormatBytes(info->format);
     if (bytes == 0 || info->channels < 1 || info->defaultFrequency <= 0)
         return kErrInvalidParam;
@@ -1344,6 +1397,26 @@ Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSou
                                 frames, info->length, info->userData);
     if (made == nullptr)
         return kErrMemory;
+    if (user && (mode & kModeCreateStream) != 0)
+    {
+        made->m_Data.clear();
+        made->m_Stream = KitNew<MixerSound::Stream>(kMemoryStreamDecode);
+        if (made->m_Stream == nullptr)
+        {
+            ReleaseSound(*made);
+            return kErrMemory;
+        }
+        MixerSound::Stream& stream = *made->m_Stream;
+        stream.read = info->pcmReadCallback;
+        stream.setPosition = info->pcmSetPositionCallback;
+        // The decode block in bytes of PCM; a whole number of frames, at least one.
+        const unsigned blockBytes = info->decodeBufferSize != 0 ? info->decodeBufferSize : 16384;
+        stream.blockFrames = std::max(1u, std::min(blockBytes / frameBytes, frames));
+        stream.block.assign(size_t(stream.blockFrames) * frameBytes, 0);
+        stream.decoded.assign(size_t(stream.blockFrames) * size_t(info->channels), 0.0f);
+        *sound = made;
+        return kOK;
+    }
     KitVector<unsigned char, kMemorySampleData> pcm;
     const unsigned char* source = reinterpret_cast<const unsigned char*>(nameOrData);
     if (user)
@@ -1485,6 +1558,17 @@ Result MixerSystem::playSound(int index, Sound* sound, bool paused, Channel** ch
         return kErrMemory;
     m_Handles.push_back(handle);
     MixerSound* mixerSound = static_cast<MixerSound*>(sound);
+    if (MixerSound::Stream* stream = mixerSound->m_Stream)
+    {
+        // A stream plays once at a time: a new playback takes it over from the start.
+        if (Voice* previous = LiveVoice(stream->voice, stream->generation))
+            StopVoice(*previous);
+        if (stream->started)
+            mixerSound->SeekStream(0);
+        stream->started = true;
+        stream->voice = int(slot);
+        stream->generation = m_Voices[slot].generation;
+    }
     Voice& voice = m_Voices[slot];
     voice.inUse = true;
     voice.sound = mixerSound;
@@ -1591,6 +1675,11 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
 
 void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* into)
 {
+    if (voice.sound->m_Stream != nullptr)
+    {
+        RenderStreamVoice(voice, frames, gain, into);
+        return;
+    }
     const MixerSound& sound = *voice.sound;
     const int outChannels = m_OutputChannels;
     const int soundChannels = sound.m_Channels;
@@ -1635,6 +1724,58 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
                 return;
             }
             voice.position = std::fmod(voice.position, length);
+        }
+    }
+}
+
+// A stream is read in order and played at the channel's rate without interpolation: each output
+// frame sounds the stream frame its position falls on.
+void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into)
+{
+    MixerSound& sound = *voice.sound;
+    const int outChannels = m_OutputChannels;
+    const int soundChannels = sound.m_Channels;
+    const double step = double(voice.frequency) / double(m_Rate);
+    const float level = voice.volume * gain;
+    const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
+    const float* frame = sound.m_Stream->last;
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const uint64_t clock = m_Clock + i;
+        if (voice.hasEnd && clock >= voice.end)
+        {
+            StopVoice(voice);
+            return;
+        }
+        if (voice.paused)
+            return;
+        if (voice.hasStart && clock < voice.start)
+            continue;
+        // Frames the rate skips are read and dropped; the reader sees every frame in order.
+        const uint64_t wanted = uint64_t(voice.position);
+        while (sound.m_Stream->consumed <= wanted)
+        {
+            sound.NextStreamFrame(sound.m_Stream->last);
+            ++sound.m_Stream->consumed;
+        }
+        voice.position += step;
+        float* target = into + size_t(i) * size_t(outChannels);
+        for (int c = 0; c < outChannels; ++c)
+        {
+            const int from = soundChannels == 1 ? 0 : c;
+            if (from >= soundChannels)
+                break;
+            target[c] += frame[from] * level;
+        }
+        if (voice.position >= double(sound.m_Frames))
+        {
+            if (!loop)
+            {
+                StopVoice(voice);
+                return;
+            }
+            voice.position = std::fmod(voice.position, double(sound.m_Frames));
+            sound.SeekStream(unsigned(voice.position));
         }
     }
 }

@@ -425,3 +425,104 @@ TEST(AudioKitSounds, ALockOutsideTheSoundLocksNothing)
     EXPECT_EQ(kErrInvalidParam, sound->unlock(static_cast<char*>(first) + 4, nullptr, 12, 0));
     EXPECT_EQ(kOK, sound->unlock(first, nullptr, 16, 0));
 }
+
+namespace
+{
+// A reader that writes a ramp of floats, one value a frame, continuing where it was sought.
+struct RampReader
+{
+    float next = 0;
+    int reads = 0;
+    std::vector<unsigned> seeks;
+};
+RampReader gRamp;
+
+Result ReadRamp(Sound*, void* data, unsigned length)
+{
+    ++gRamp.reads;
+    float* out = static_cast<float*>(data);
+    for (unsigned i = 0; i < length / sizeof(float); ++i)
+        out[i] = gRamp.next++;
+    return kOK;
+}
+
+Result SeekRamp(Sound*, int, unsigned position, unsigned unit)
+{
+    EXPECT_EQ(unsigned(kTimeUnitPCM), unit);
+    gRamp.seeks.push_back(position);
+    gRamp.next = float(position);
+    return kOK;
+}
+
+Sound* MakeRampStream(System& system, unsigned frames, unsigned blockBytes)
+{
+    CreateSoundInfo info;
+    info.length = frames * sizeof(float);
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCMFloat;
+    info.decodeBufferSize = blockBytes;
+    info.pcmReadCallback = &ReadRamp;
+    info.pcmSetPositionCallback = &SeekRamp;
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOK, system.createSound(nullptr, kModeOpenUser | kModeCreateStream | kModeLoopOff, &info, &sound));
+    return sound;
+}
+}
+
+TEST(AudioKitStreams, AUserStreamPlaysWhatItsReaderWritesBlockByBlock)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 100, 16 * sizeof(float));
+    EXPECT_EQ(0, gRamp.reads);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &channel));
+    const std::vector<float> out = MixStereo(*system, 120);
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(float(i), out[i * 2]) << i;
+    EXPECT_EQ(0.0f, out[100 * 2]);
+    // 100 frames in blocks of 16.
+    EXPECT_EQ(7, gRamp.reads);
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned a = 0, b = 0;
+    EXPECT_EQ(kErrUnsupported, stream->lock(0, 4, &first, &second, &a, &b));
+}
+
+TEST(AudioKitStreams, AStreamPlaysOnceAtATimeAndANewPlaybackStartsItOver)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 1000, 8 * sizeof(float));
+    Channel* first = nullptr;
+    Channel* second = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &first));
+    EXPECT_EQ(10.0f, MixStereo(*system, 11)[10 * 2]);
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &second));
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, first->isPlaying(&playing));
+    EXPECT_EQ(std::vector<unsigned>{0}, gRamp.seeks);
+    const std::vector<float> out = MixStereo(*system, 4);
+    EXPECT_EQ(0.0f, out[0]);
+    EXPECT_EQ(3.0f, out[3 * 2]);
+    // A seek of the channel reaches the reader.
+    ASSERT_EQ(kOK, second->setPosition(500, kTimeUnitPCM));
+    EXPECT_EQ(500.0f, MixStereo(*system, 1)[0]);
+    EXPECT_EQ((std::vector<unsigned>{0, 500}), gRamp.seeks);
+}
+
+TEST(AudioKitStreams, AStreamAtHalfRateSoundsEachFrameTwice)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 64, 16 * sizeof(float));
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &channel));
+    channel->setFrequency(24000);
+    const std::vector<float> out = MixStereo(*system, 8);
+    EXPECT_EQ((std::vector<float>{0, 0, 1, 1, 2, 2, 3, 3}),
+              (std::vector<float>{out[0], out[2], out[4], out[6], out[8], out[10], out[12], out[14]}));
+}
