@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/AudioKitDecoders.h"
 
+#include <mpg123.h>
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
@@ -136,6 +137,65 @@ Result DecodeVorbis(const unsigned char* bytes, size_t size, DecodedSound& out)
     return result;
 }
 
+// MPEG audio through libmpg123's feed reader, every rate forced to 16-bit samples.
+Result DecodeMPEG(const unsigned char* bytes, size_t size, DecodedSound& out)
+{
+    int error = MPG123_OK;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    if (decoder == nullptr)
+        return kErrInternal;
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(decoder);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    Result result = kErrFormat;
+    if (mpg123_open_feed(decoder) == MPG123_OK && mpg123_feed(decoder, bytes, size) == MPG123_OK)
+    {
+        unsigned char chunk[16384];
+        for (;;)
+        {
+            size_t done = 0;
+            const int read = mpg123_read(decoder, chunk, sizeof chunk, &done);
+            if (read == MPG123_NEW_FORMAT)
+            {
+                long rate = 0;
+                int channels = 0, encoding = 0;
+                mpg123_getformat(decoder, &rate, &channels, &encoding);
+                // A stream that changes its format midway is not one sound.
+                if (out.channels != 0 && (out.channels != channels || out.frequency != int(rate)))
+                    break;
+                out.channels = channels;
+                out.frequency = int(rate);
+                continue;
+            }
+            if (read != MPG123_OK && read != MPG123_NEED_MORE && read != MPG123_DONE)
+                break;
+            const int16_t* samples = reinterpret_cast<const int16_t*>(chunk);
+            out.samples.insert(out.samples.end(), samples, samples + done / sizeof(int16_t));
+            if (read != MPG123_OK)
+            {
+                result = out.channels > 0 && !out.samples.empty() ? kOK : kErrFormat;
+                break;
+            }
+        }
+    }
+    mpg123_delete(decoder);
+    if (result == kOK)
+    {
+        out.type = kSoundTypeMPEG;
+        out.samples.resize(out.samples.size() - out.samples.size() % size_t(out.channels));
+    }
+    return result;
+}
+
+bool LooksLikeMPEG(const unsigned char* bytes, size_t size)
+{
+    return (size >= 3 && std::memcmp(bytes, "ID3", 3) == 0) || (size >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+}
+
 bool LooksLikeWAV(const unsigned char* bytes, size_t size)
 {
     return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
@@ -197,10 +257,15 @@ Result DecodeSound(const unsigned char* bytes, size_t size, int suggestedType, D
         return kErrFormat;
     const bool wav = suggestedType == kSoundTypeWAV || (suggestedType == kSoundTypeUnknown && LooksLikeWAV(bytes, size));
     const bool ogg = suggestedType == kSoundTypeOggVorbis || (suggestedType == kSoundTypeUnknown && LooksLikeOgg(bytes, size));
+    const bool mpeg = suggestedType == kSoundTypeMPEG || (suggestedType == kSoundTypeUnknown && LooksLikeMPEG(bytes, size));
     if (wav)
         return DecodeWAV(bytes, size, out);
     if (ogg)
         return DecodeVorbis(bytes, size, out);
+    if (mpeg)
+        return DecodeMPEG(bytes, size, out);
+    // The platform's own stream codec (the audio-queue type) is not there: plain MPEG decoding is
+    // the caller's fallback.
     return kErrFormat;
 }
 

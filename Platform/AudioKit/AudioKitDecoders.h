@@ -1,6 +1,6 @@
 #pragma once
 // Encoded sounds decoded whole into 16-bit PCM: WAV through libsndfile, Ogg Vorbis through
-// libvorbisfile. Private to the kit.
+// libvorbisfile, MPEG audio through libmpg123. Private to the kit.
 
 #include <cstddef>
 #include <cstdint>

@@ -165,3 +165,37 @@ TEST(AudioKitDecoders, CutShortOrForeignBytesAreRefused)
     sound->getLength(&frames, kTimeUnitPCM);
     EXPECT_EQ(unsigned(half.size() - (wav.size() - 44100 * 2)) / 2, frames);
 }
+
+TEST(AudioKitDecoders, MPEGDecodesNearTheWAVAndTheStreamCodecTypeIsRefused)
+{
+    DecoderSystem system;
+    const std::vector<char> mp3 = FileBytes(kFixtures + "/tone440.mp3");
+    ASSERT_FALSE(mp3.empty());
+    CreateSoundInfo info;
+    info.length = unsigned(mp3.size());
+    Sound* sound = nullptr;
+    info.suggestedSoundType = kSoundTypeAudioQueue;
+    EXPECT_EQ(kErrFormat, system->createSound(mp3.data(), kModeOpenMemory | kModeCreateStream, &info, &sound));
+    info.suggestedSoundType = kSoundTypeMPEG;
+    ASSERT_EQ(kOK, system->createSound(mp3.data(), kModeOpenMemory | kModeCreateStream, &info, &sound));
+    const Decoded fromMP3 = Play(*system, sound, 4096);
+    sound->release();
+    Sound* wav = nullptr;
+    CreateSoundInfo none;
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.wav").c_str(), kModeCreateSample, &none, &wav));
+    const Decoded fromWAV = Play(*system, wav, 4096);
+
+    EXPECT_EQ(kSoundTypeMPEG, fromMP3.type);
+    EXPECT_EQ(1, fromMP3.channels);
+    EXPECT_EQ(44100.0f, fromMP3.frequency);
+    // The encoder's delay and padding are trimmed: the frames are the tone's, in place.
+    EXPECT_EQ(44100u, fromMP3.frames);
+    double error = 0;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        const double difference = fromMP3.mixed[i * 2] - fromWAV.mixed[i * 2];
+        error += difference * difference;
+    }
+    // 128 kbit/s leaves about 5 % of the tone's level; a frame out of place doubles that.
+    EXPECT_LT(std::sqrt(error / 4096), 0.025);
+}

@@ -174,3 +174,23 @@ TEST(AudioManagerScheduling, ThePauseMovesPlayingSourcesAsideAndShiftsTheirDelay
     EXPECT_EQ(1.0f, out[48000 * 2]);
     DeleteObject(&source);
 }
+
+TEST(AudioManagerSoundsOnTheMixer, AStreamedMP3PathIsRefusedAsAStreamCodecTypeAndMadeAsMPEG)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioManager& manager = scope.Manager();
+    CreateSoundInfo info;
+    info.suggestedSoundType = kSoundTypeMPEG;
+    Sound* sound = manager.CreateAudioKitSound(VARAV_AUDIO_FIXTURE_DIR "/tone440.mp3", info, kModeCreateStream, false);
+    ASSERT_NE(nullptr, sound);
+    int type = 0;
+    unsigned mode = 0;
+    sound->getFormat(&type, nullptr, nullptr, nullptr);
+    sound->getMode(&mode);
+    EXPECT_EQ(kSoundTypeMPEG, type);
+    EXPECT_EQ(unsigned(kModeLoopOff), mode);
+    // A path the kit cannot open is a recorded error, not a log line.
+    EXPECT_EQ(nullptr, manager.CreateAudioKitSound(VARAV_AUDIO_FIXTURE_DIR "/no-such.mp3", info, 0, false));
+    EXPECT_EQ(kErrFileNotFound, manager.GetLastErrorCode());
+    EXPECT_TRUE(scope.Log().empty());
+}
