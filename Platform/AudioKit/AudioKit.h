@@ -420,7 +420,8 @@ public:
     virtual Result createChannelGroup(const char* name, ChannelGroup** group) = 0;
     // From memory (kModeOpenMemory: raw PCM with kModeOpenRaw or the raw type, in the record's
     // format, channels and frequency; otherwise encoded bytes, the record's length of them), from
-    // a file path (UTF-16 with kModeUnicode; from the record's file offset), or a user sound
+    // a file path (UTF-16 with kModeUnicode; from the record's file offset; through the record's
+    // file callbacks when it has an open callback, read whole to the reader's end), or a user sound
     // (kModeOpenUser: the record's length of PCM, read whole through the record's PCM callback
     // when it has one; with kModeCreateStream read while it plays instead, a decode block at a
     // time, on one channel at a time, the position callback told of every seek). WAV and Ogg

@@ -349,6 +349,8 @@ public:
     }
     void ReleaseSound(MixerSound& sound);
     Result CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound);
+    Result ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,
+                                KitVector<unsigned char, kMemoryStreamFile>& out);
     MixerSound* NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames, unsigned sourceBytes,
                          void* userData);
     void ReleaseGroup(MixerGroup& group);
@@ -1439,7 +1441,15 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
     KitVector<unsigned char, kMemoryStreamFile> file;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(nameOrData);
     size_t size = memory ? info->length : 0;
-    if (!memory)
+    if (!memory && info != nullptr && info->fileOpen != nullptr)
+    {
+        const Result read = ReadThroughCallbacks(nameOrData, mode, *info, file);
+        if (read != kOK)
+            return read;
+        bytes = file.data();
+        size = file.size();
+    }
+    else if (!memory)
     {
         const Result read = ReadSoundFile(nameOrData, (mode & kModeUnicode) != 0, file);
         if (read != kOK)
@@ -1470,6 +1480,43 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
     made->Convert(0, made->m_Native.size());
     *sound = made;
     return kOK;
+}
+
+// The caller's file, through its callbacks: opened, read to its end and closed. The end of the
+// file is the reader's kErrFileEOF (or a read of nothing); any other failure is the sound's.
+Result MixerSystem::ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,
+                                         KitVector<unsigned char, kMemoryStreamFile>& out)
+{
+    unsigned expected = 0;
+    void* handle = nullptr;
+    void* userData = info.userData;
+    Result result = info.fileOpen(name, (mode & kModeUnicode) != 0 ? 1 : 0, &expected, &handle, &userData);
+    if (result != kOK)
+        return result;
+    if (info.fileRead == nullptr)
+        result = kErrInvalidParam;
+    out.reserve(expected);
+    unsigned char chunk[16384];
+    while (result == kOK)
+    {
+        unsigned read = 0;
+        result = info.fileRead(handle, chunk, sizeof chunk, &read, userData);
+        out.insert(out.end(), chunk, chunk + std::min<size_t>(read, sizeof chunk));
+        if (result == kErrFileEOF || (result == kOK && read == 0))
+        {
+            result = kOK;
+            break;
+        }
+    }
+    if (info.fileClose != nullptr)
+        info.fileClose(handle, userData);
+    if (result == kOK && info.fileOffset != 0)
+    {
+        if (info.fileOffset > out.size())
+            return kErrFileEOF;
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(info.fileOffset));
+    }
+    return result;
 }
 
 MixerSound* MixerSystem::NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames,

@@ -199,3 +199,86 @@ TEST(AudioKitDecoders, MPEGDecodesNearTheWAVAndTheStreamCodecTypeIsRefused)
     // 128 kbit/s leaves about 5 % of the tone's level; a frame out of place doubles that.
     EXPECT_LT(std::sqrt(error / 4096), 0.025);
 }
+
+namespace
+{
+// A caller's file: the Vorbis tone handed out a few bytes a read, with a failure where asked.
+struct CallerFile
+{
+    std::vector<char> bytes;
+    size_t position = 0;
+    Result openResult = kOK;
+    Result failAt = kOK;
+    size_t failAfter = 0;
+    int opens = 0, closes = 0;
+    std::vector<std::string> log;
+};
+
+Result OpenCallerFile(const char* name, int unicode, unsigned* size, void** handle, void** userData)
+{
+    CallerFile& file = *static_cast<CallerFile*>(*userData);
+    ++file.opens;
+    file.log.push_back(std::string("open ") + name + (unicode ? " wide" : ""));
+    *size = unsigned(file.bytes.size());
+    *handle = &file;
+    return file.openResult;
+}
+
+Result CloseCallerFile(void* handle, void*)
+{
+    ++static_cast<CallerFile*>(handle)->closes;
+    return kOK;
+}
+
+Result ReadCallerFile(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    CallerFile& file = *static_cast<CallerFile*>(handle);
+    if (file.failAt != kOK && file.position >= file.failAfter)
+    {
+        *read = 0;
+        return file.failAt;
+    }
+    const size_t take = std::min<size_t>({size, 1000, file.bytes.size() - file.position});
+    std::memcpy(buffer, file.bytes.data() + file.position, take);
+    file.position += take;
+    *read = unsigned(take);
+    return file.position == file.bytes.size() ? kErrFileEOF : kOK;
+}
+}
+
+TEST(AudioKitDecoders, AFileReadThroughTheCallersCallbacksDecodesAsTheFileDoes)
+{
+    DecoderSystem system;
+    const struct
+    {
+        const char* what;
+        Result openResult;
+        Result failAt;
+        Result expected;
+    } cases[] = {{"read to its end", kOK, kOK, kOK},
+                 {"not ready", kOK, kErrNotReady, kErrNotReady},
+                 {"refused at open", kErrInvalidParam, kOK, kErrInvalidParam}};
+    for (const auto& c : cases)
+    {
+        CallerFile file;
+        file.bytes = FileBytes(kFixtures + "/tone440.ogg");
+        file.openResult = c.openResult;
+        file.failAt = c.failAt;
+        file.failAfter = 5000;
+        CreateSoundInfo info;
+        info.userData = &file;
+        info.fileOpen = &OpenCallerFile;
+        info.fileClose = &CloseCallerFile;
+        info.fileRead = &ReadCallerFile;
+        Sound* sound = nullptr;
+        EXPECT_EQ(c.expected, system->createSound("download", kModeCreateStream, &info, &sound)) << c.what;
+        EXPECT_EQ(std::vector<std::string>{"open download"}, file.log) << c.what;
+        EXPECT_EQ(c.openResult == kOK ? 1 : 0, file.closes) << c.what;
+        if (c.expected != kOK)
+            continue;
+        unsigned frames = 0;
+        sound->getLength(&frames, kTimeUnitPCM);
+        EXPECT_EQ(44100u, frames);
+        EXPECT_EQ(file.bytes.size(), file.position);
+    }
+}
