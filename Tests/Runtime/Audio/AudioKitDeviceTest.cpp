@@ -31,6 +31,15 @@ std::vector<float> Tone()
     return period;
 }
 
+// Releases the system however the case ends, so that no output thread outlives it.
+struct Started
+{
+    System* system;
+    ~Started() { system->release(); }
+    System* operator->() { return system; }
+    System& operator*() { return *system; }
+};
+
 System* StartSystem(int output)
 {
     System* system = nullptr;
@@ -46,13 +55,15 @@ System* StartSystem(int output)
 TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
 {
     const unsigned frames = 8192;
-    System* manual = StartSystem(kOutputManual);
+    std::vector<float> expected;
     Channel* channel = nullptr;
-    ASSERT_EQ(kOK, manual->playSound(-1, MakeFloatSound(*manual, Tone(), 1, kRate), false, &channel));
-    const std::vector<float> expected = MixStereo(*manual, frames);
-    manual->release();
+    {
+        Started manual{StartSystem(kOutputManual)};
+        ASSERT_EQ(kOK, manual->playSound(-1, MakeFloatSound(*manual, Tone(), 1, kRate), false, &channel));
+        expected = MixStereo(*manual, frames);
+    }
 
-    System* device = StartSystem(kOutputDeviceLoopback);
+    Started device{StartSystem(kOutputDeviceLoopback)};
     int output = -1;
     device->getOutput(&output);
     ASSERT_EQ(kOutputDeviceLoopback, output);
@@ -90,7 +101,6 @@ TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
                     break;
                 }
     }
-    device->release();
 
     for (size_t i = 0; i < size_t(frames) * 2; ++i)
         ASSERT_NEAR(expected[i], rendered[first * 2 + i], 1e-6f) << "sample " << i;
@@ -98,7 +108,7 @@ TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
 
 TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)
 {
-    System* system = StartSystem(kOutputNoSound);
+    Started system{StartSystem(kOutputNoSound)};
     int output = -1;
     system->getOutput(&output);
     EXPECT_EQ(kOutputNoSound, output);
@@ -109,5 +119,4 @@ TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)
     Channel* channel = nullptr;
     EXPECT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, Tone(), 1, kRate), false, &channel));
     EXPECT_EQ(kOK, system->close());
-    EXPECT_EQ(kOK, system->release());
 }
