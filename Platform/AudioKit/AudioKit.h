@@ -9,7 +9,8 @@
 // start and end delays are exact to the sample on that clock. Where the mixed blocks go is the
 // output's choice: a manual output that mixes only when asked (mix), so that tests compare
 // sample buffers; the no-sound output, which mixes in real time and drops the result; and device
-// output through OpenAL Soft, a queue of buffers fed from the mixer thread.
+// output through OpenAL Soft, a queue of buffers fed from the mixer thread. Encoded sounds are
+// decoded by Debian's libraries (AudioKitDecoders.cpp); tracker modules are not taken.
 //
 // Every object method may be called from any thread; the mixer takes the system's lock around
 // each block, and DSP read callbacks run inside it on the mixer thread (or on the thread that
