@@ -85,11 +85,15 @@ std::string CheckSerializedFile(const std::string& path)
             : tables.ReadSerializedFileMetadata(version, dataOffset, bytes.data() + kSerializedFileHeaderSize, metadataSize, fileSize);
     if (!parsed)
         return Damaged(path, "bad object table");
-    // Every object lies in the data part, apart from the others, each path ID once.
+    // Every object lies in the data part, apart from the others, each path ID once. Objects are
+    // looked up by path ID in table order, so an entry out of ascending order hides objects, a
+    // global manager among them.
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
     std::vector<int32_t> ids;
     for (const SerializedObjectEntry& entry : tables.GetObjects())
     {
+        if (!ids.empty() && entry.pathID < ids.back())
+            return Damaged(path, "objects out of order");
         // The destroyed mark is a flag: any other value hides a live object, a global manager
         // among them, and the start would fail without naming the file.
         if (entry.byteStart < dataOffset || entry.isDestroyed > 1)

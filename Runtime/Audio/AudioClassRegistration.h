@@ -1,7 +1,7 @@
 #pragma once
-// Installs the engine class records of the audio classes (behaviour base, source, clip) and the
-// module's interface (IAudio); programs that use them call this with their other modules'
-// registrations.
+// Installs the engine class records of the audio classes (the audio manager, behaviour base,
+// source, clip) and the module's interface (IAudio); programs that use them call this with their
+// other modules' registrations.
 void RegisterAudioClasses();
 
 // The sound type of a file extension (case-insensitive): 14 Ogg Vorbis, 13 MPEG, 20 WAV and the

@@ -8,6 +8,7 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 
@@ -46,12 +47,16 @@ public:
     void PlayOneShot(AudioClip* clip, float volumeScale);
     const OneShotList& GetOneShots() const { return m_OneShots; }
 
+    // The source's place in the audio manager's lists and its main channel.
+    AudioSourcePlayback& GetPlayback() { return m_Playback; }
+
 private:
     PPtr<AudioClip> m_AudioClip;
     bool m_PlayOnAwake;
     float m_Volume;
     float m_Pitch;
     OneShotList m_OneShots;
+    AudioSourcePlayback m_Playback{this};
 };
 
 template <class TransferFunction>

@@ -169,6 +169,15 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     add(player);
     add(Make<InputManager>(made));
     add(Make<TagManager>(made));
+    // The audio manager, when the audio module's classes are part of the build: loading it starts
+    // the audio kit.
+    if (Object::FindClassInfo(kAudioManagerClassID) != nullptr)
+    {
+        Object* audio = Object::CreateByClassID(kAudioManagerClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        audio->ResetToDefaults();
+        made.push_back(audio);
+        add(*audio);
+    }
     BuildSettings& build = Make<BuildSettings>(made);
     build.levels = options.levels;
     build.m_Version = kVaravVersion;

@@ -37,6 +37,7 @@ struct PlayerDataFolderOptions
 
 enum
 {
+    kAudioManagerClassID = 11,
     kCameraClassID = 20,
     kGraphicsSettingsClassID = 30,
     kPhysicsManagerClassID = 55,

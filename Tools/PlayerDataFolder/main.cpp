@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/CoreModule.h"
@@ -27,9 +28,9 @@
 
 namespace
 {
-// The player's classes, the camera module's, the scripting ones and the physics module's, so that
-// the graphics settings, the main camera, the scripting manager, the demo script, its behaviour
-// and the physics manager are written too.
+// The player's classes, the camera module's, the scripting ones and the physics and audio modules',
+// so that the graphics settings, the main camera, the scripting manager, the demo script, its
+// behaviour and the physics and audio managers are written too.
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
@@ -37,6 +38,7 @@ void RegisterClassesWithScripting()
     RegisterMeshRendererClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
+    RegisterAudioClasses();
     RegisterShaderClasses();
     RegisterTextClasses();
     // The player does not register the canvas classes yet; the tool knows them for scenes that hold them.

@@ -201,6 +201,14 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
              WriteBytes(d / "mainData", bytes);
          },
          "mainData", "damaged (bad object table)"},
+        {"mainData's path IDs out of order",
+         [](const fs::path& d) {
+             std::string bytes = FileText(d / "mainData");
+             // The first object's path ID above every other.
+             bytes[ObjectTableStart(bytes) + 2] = static_cast<char>(0x40);
+             WriteBytes(d / "mainData", bytes);
+         },
+         "mainData", "damaged (objects out of order)"},
         {"the default resources removed", [&](const fs::path& d) { fs::remove(d / resources); }, resources, "missing"},
         {"the default resources emptied", [&](const fs::path& d) { Truncate(d / resources, 0); }, resources, "damaged (empty"},
         {"the default resources cut short", [&](const fs::path& d) { Truncate(d / resources, 50000); }, resources,

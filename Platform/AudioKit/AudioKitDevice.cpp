@@ -1,0 +1,219 @@
+#include "Platform/AudioKit/AudioKitDevice.h"
+
+// The extension entry points (loopback, thread contexts) are declared, not looked up.
+#define AL_ALEXT_PROTOTYPES 1
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <cstring>
+
+#include "Platform/AudioKit/AudioKitMemory.h"
+
+namespace AudioKit
+{
+struct DeviceOutput::State
+{
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ALuint source = 0;
+    KitVector<ALuint> buffers;
+    KitVector<ALuint> idle;
+    KitVector<float, kMemoryDSPBuffer> block;
+    ALenum format = AL_NONE;
+    int rate = 0;
+    int channels = 0;
+    unsigned blockFrames = 0;
+    bool threadContextSet = false;
+};
+
+namespace
+{
+ALenum FloatFormat(int channels)
+{
+    const char* name = nullptr;
+    switch (channels)
+    {
+    case 1: name = "AL_FORMAT_MONO_FLOAT32"; break;
+    case 2: name = "AL_FORMAT_STEREO_FLOAT32"; break;
+    case 4: name = "AL_FORMAT_QUAD32"; break;
+    case 6: name = "AL_FORMAT_51CHN32"; break;
+    case 8: name = "AL_FORMAT_71CHN32"; break;
+    default: return AL_NONE;
+    }
+    const ALenum format = alGetEnumValue(name);
+    return format == -1 ? AL_NONE : format;
+}
+
+ALCint LoopbackChannels(int channels)
+{
+    switch (channels)
+    {
+    case 1: return ALC_MONO_SOFT;
+    case 2: return ALC_STEREO_SOFT;
+    case 4: return ALC_QUAD_SOFT;
+    case 6: return ALC_5POINT1_SOFT;
+    case 8: return ALC_7POINT1_SOFT;
+    default: return 0;
+    }
+}
+
+// OpenAL objects live in the context; each thread that touches them makes it its own first.
+void UseContext(ALCcontext* context)
+{
+    alcSetThreadContext(context);
+}
+}
+
+int DeviceOutput::CountDevices()
+{
+    const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    int count = 0;
+    while (names != nullptr && *names != '\0')
+    {
+        ++count;
+        names += std::strlen(names) + 1;
+    }
+    return count;
+}
+
+DeviceOutput* DeviceOutput::Open(bool loopback, int rate, int channels, unsigned blockFrames, int bufferCount, Result* result)
+{
+    *result = kOK;
+    const ALCint loopbackChannels = LoopbackChannels(channels);
+    if (loopbackChannels == 0 || bufferCount < 2 || blockFrames == 0)
+    {
+        *result = kErrOutputFormat;
+        return nullptr;
+    }
+    State* state = KitNew<State>(kMemoryNormal);
+    if (state == nullptr)
+    {
+        *result = kErrMemory;
+        return nullptr;
+    }
+    state->rate = rate;
+    state->channels = channels;
+    state->blockFrames = blockFrames;
+    if (loopback)
+    {
+        state->device = alcLoopbackOpenDeviceSOFT(nullptr);
+    }
+    else
+        state->device = alcOpenDevice(nullptr);
+    if (state->device == nullptr)
+    {
+        KitDelete(state, kMemoryNormal);
+        *result = kErrOutputInit;
+        return nullptr;
+    }
+    // The mix is final: OpenAL must neither limit, virtualise nor resample it.
+    const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT, loopbackChannels, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                         ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    const ALCint deviceAttributes[] = {ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    state->context = alcCreateContext(state->device, loopback ? loopbackAttributes : deviceAttributes);
+    DeviceOutput* output = new (KitAllocate(sizeof(DeviceOutput), kMemoryNormal)) DeviceOutput();
+    output->m_State = state;
+    if (state->context == nullptr)
+    {
+        *result = kErrOutputInit;
+        output->~DeviceOutput();
+        KitFree(output, kMemoryNormal);
+        return nullptr;
+    }
+    UseContext(state->context);
+    state->format = FloatFormat(channels);
+    if (state->format != AL_NONE)
+    {
+        alGenSources(1, &state->source);
+        state->buffers.resize(size_t(bufferCount));
+        alGenBuffers(bufferCount, state->buffers.data());
+        alSourcei(state->source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(state->source, AL_POSITION, 0, 0, 0);
+        alSourcef(state->source, AL_ROLLOFF_FACTOR, 0);
+        alSourcei(state->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    }
+    const bool ready = state->format != AL_NONE && alGetError() == AL_NO_ERROR;
+    UseContext(nullptr);
+    if (!ready)
+    {
+        *result = state->format == AL_NONE ? kErrOutputFormat : kErrOutputCreateBuffer;
+        output->~DeviceOutput();
+        KitFree(output, kMemoryNormal);
+        return nullptr;
+    }
+    state->idle = state->buffers;
+    state->block.assign(size_t(blockFrames) * size_t(channels), 0.0f);
+    return output;
+}
+
+DeviceOutput::~DeviceOutput()
+{
+    if (m_State == nullptr)
+        return;
+    State& state = *m_State;
+    if (state.context != nullptr)
+    {
+        UseContext(state.context);
+        if (state.source != 0)
+        {
+            alSourceStop(state.source);
+            alSourcei(state.source, AL_BUFFER, 0);
+            alDeleteSources(1, &state.source);
+        }
+        if (!state.buffers.empty())
+            alDeleteBuffers(ALsizei(state.buffers.size()), state.buffers.data());
+        UseContext(nullptr);
+        alcDestroyContext(state.context);
+    }
+    if (state.device != nullptr)
+        alcCloseDevice(state.device);
+    KitDelete(m_State, kMemoryNormal);
+}
+
+void* DeviceOutput::GetHandle() const
+{
+    return m_State->device;
+}
+
+void DeviceOutput::Feed(DeviceMixFunction mix, void* context)
+{
+    State& state = *m_State;
+    if (!state.threadContextSet)
+    {
+        UseContext(state.context);
+        state.threadContextSet = true;
+    }
+    // A source that ran dry has played its whole queue; one that still plays has played the
+    // buffers it reports processed.
+    ALint playing = 0;
+    alGetSourcei(state.source, AL_SOURCE_STATE, &playing);
+    ALint played = 0;
+    alGetSourcei(state.source, playing == AL_STOPPED ? AL_BUFFERS_QUEUED : AL_BUFFERS_PROCESSED, &played);
+    while (played-- > 0)
+    {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(state.source, 1, &buffer);
+        state.idle.push_back(buffer);
+    }
+    while (!state.idle.empty())
+    {
+        const ALuint buffer = state.idle.back();
+        state.idle.pop_back();
+        mix(context, state.blockFrames, state.block.data());
+        alBufferData(buffer, state.format, state.block.data(), ALsizei(state.block.size() * sizeof(float)), state.rate);
+        alSourceQueueBuffers(state.source, 1, &buffer);
+    }
+    // Started only on a queue of fresh blocks: a source that stops while they are being queued
+    // would play the old ones again, so it waits for the next turn, which drops them.
+    if (playing != AL_PLAYING)
+        alSourcePlay(state.source);
+}
+
+void DeviceOutput::LeaveThread()
+{
+    if (m_State->threadContextSet)
+        UseContext(nullptr);
+    m_State->threadContextSet = false;
+}
+}

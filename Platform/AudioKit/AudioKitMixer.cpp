@@ -1,0 +1,1967 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitDecoders.h"
+#include "Platform/AudioKit/AudioKitDevice.h"
+#include "Platform/AudioKit/AudioKitMemory.h"
+
+namespace AudioKit
+{
+namespace
+{
+MemoryAllocCallback gAlloc = nullptr;
+MemoryReallocCallback gRealloc = nullptr;
+MemoryFreeCallback gFree = nullptr;
+unsigned gTypeMask = kMemoryAll;
+std::atomic<int> gSystems{0};
+std::atomic<int> gDebugLevel{0};
+int gDefaultOutput = kOutputAutoDetect;
+KitEntryPoints gEntryPoints;
+
+const unsigned kDefaultBlockFrames = 1024;
+const int kDefaultBlockCount = 4;
+const int kDefaultRate = 48000;
+const int kMaxChannelsPerSound = 16;
+
+int SpeakerModeChannels(int mode)
+{
+    static const int kChannels[kSpeakerModeCount] = {2, 1, 2, 4, 5, 6, 8, 2};
+    return mode >= 0 && mode < kSpeakerModeCount ? kChannels[mode] : 0;
+}
+
+int FormatBytes(int format)
+{
+    switch (format)
+    {
+    case kFormatPCM8: return 1;
+    case kFormatPCM16: return 2;
+    case kFormatPCM24: return 3;
+    case kFormatPCM32: return 4;
+    case kFormatPCMFloat: return 4;
+    default: return 0;
+    }
+}
+
+float ReadSample(const unsigned char* p, int format)
+{
+    switch (format)
+    {
+    case kFormatPCM8: return float(int8_t(p[0])) / 128.0f;
+    case kFormatPCM16:
+    {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return float(v) / 32768.0f;
+    }
+    case kFormatPCM24:
+    {
+        int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        return float(v) / 8388608.0f;
+    }
+    case kFormatPCM32:
+    {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return float(double(v) / 2147483648.0);
+    }
+    default:
+    {
+        float v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    }
+}
+
+class MixerSystem;
+class MixerGroup;
+
+class MixerSound final : public Sound
+{
+public:
+    explicit MixerSound(MixerSystem& system) : m_System(system) {}
+
+    Result release() override;
+    Result setMode(unsigned mode) override;
+    Result getMode(unsigned* mode) override;
+    Result getFormat(int* type, int* format, int* channels, int* bits) override;
+    Result getDefaults(float* frequency, float* volume, float* pan, int* priority) override;
+    Result getLength(unsigned* length, unsigned unit) override;
+    Result setUserData(void* userData) override;
+    Result getUserData(void** userData) override;
+    Result lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength, unsigned* secondLength) override;
+    Result unlock(void* first, void* second, unsigned firstLength, unsigned secondLength) override;
+
+    // Fills the mixer's samples of the native bytes from begin to end.
+    void Convert(size_t begin, size_t end);
+
+    MixerSystem& m_System;
+    unsigned m_Mode = 0;
+    int m_Type = kSoundTypeRaw;
+    int m_Format = kFormatPCM16;
+    int m_Channels = 1;
+    float m_Frequency = float(kDefaultRate);
+    unsigned m_Frames = 0;
+    unsigned m_SourceBytes = 0;
+    void* m_UserData = nullptr;
+    // The samples as stored, in the sound's format, which lock hands out; and as the mixer reads
+    // them.
+    KitVector<unsigned char, kMemorySampleData> m_Native;
+    KitVector<float, kMemorySampleData> m_Data;
+    bool m_Locked = false;
+    // A user stream: its reader fills one decode block at a time while it plays, on the mixer
+    // thread, and it plays on one channel at a time.
+    struct Stream
+    {
+        SoundPCMReadCallback read = nullptr;
+        SoundPCMSetPositionCallback setPosition = nullptr;
+        unsigned blockFrames = 0;
+        KitVector<unsigned char, kMemoryStreamDecode> block;
+        KitVector<float, kMemoryStreamDecode> decoded;
+        unsigned available = 0;
+        unsigned next = 0;
+        // Frames read since the last seek, counted from the frame sought.
+        uint64_t consumed = 0;
+        // The frame read last, which sounds until the position passes it.
+        float last[kMaxChannelsPerSound] = {};
+        bool started = false;
+        int voice = -1;
+        uint32_t generation = 0;
+    };
+    Stream* m_Stream = nullptr;
+    ~MixerSound() override { KitDelete(m_Stream, kMemoryStreamDecode); }
+    // Moves the stream to a frame, telling its reader.
+    void SeekStream(unsigned frame);
+    // The stream's next frame into out (its channels); refills the block when it is used up.
+    void NextStreamFrame(float* out);
+    unsigned m_LockOffset = 0, m_LockLength = 0;
+};
+
+class MixerDSP final : public DSP
+{
+public:
+    MixerDSP(MixerSystem& system, const DSPDescription& description) : m_System(system), m_Description(description)
+    {
+        m_State.instance = this;
+        m_State.userData = description.userData;
+    }
+    ~MixerDSP() override = default;
+
+    Result setBypass(bool bypass) override;
+    Result getBypass(bool* bypass) override;
+    Result setActive(bool active) override;
+    Result getActive(bool* active) override;
+    Result remove() override;
+    Result release() override;
+    Result setUserData(void* userData) override;
+    Result getUserData(void** userData) override;
+
+    bool Runs() const { return m_Active && !m_Bypass && m_Description.read != nullptr; }
+
+    MixerSystem& m_System;
+    DSPDescription m_Description;
+    DSPState m_State;
+    bool m_Bypass = false;
+    bool m_Active = true;
+    MixerGroup* m_Group = nullptr;
+};
+
+class MixerGroup final : public ChannelGroup
+{
+public:
+    MixerGroup(MixerSystem& system, const char* name, bool master) : m_System(system), m_Master(master)
+    {
+        std::strncpy(m_Name, name != nullptr ? name : "", sizeof m_Name - 1);
+    }
+    ~MixerGroup() override = default;
+
+    Result addGroup(ChannelGroup* child) override;
+    Result getParentGroup(ChannelGroup** parent) override;
+    Result addDSP(DSP* dsp) override;
+    Result setVolume(float volume) override;
+    Result getVolume(float* volume) override;
+    Result getName(char* name, int length) override;
+    Result getNumChannels(int* count) override;
+    Result release() override;
+
+    bool IsAbove(const MixerGroup* group) const
+    {
+        for (const MixerGroup* g = group; g != nullptr; g = g->m_Parent)
+            if (g == this)
+                return true;
+        return false;
+    }
+
+    MixerSystem& m_System;
+    char m_Name[64] = {};
+    bool m_Master;
+    float m_Volume = 1.0f;
+    MixerGroup* m_Parent = nullptr;
+    KitVector<MixerGroup*> m_Children;
+    KitVector<MixerDSP*> m_DSPs;
+    // The group's sum and the block its DSPs write, a mix block each.
+    KitVector<float, kMemoryDSPBuffer> m_Buffer;
+    KitVector<float, kMemoryDSPBuffer> m_ChainBuffer;
+};
+
+class MixerReverb final : public Reverb
+{
+public:
+    explicit MixerReverb(MixerSystem& system) : m_System(system) {}
+    ~MixerReverb() override = default;
+
+    Result set3DAttributes(const Vector* position, float minDistance, float maxDistance) override;
+    Result setProperties(const ReverbProperties* properties) override;
+    Result getProperties(ReverbProperties* properties) override;
+    Result setActive(bool active) override;
+    Result release() override;
+
+    MixerSystem& m_System;
+    Vector m_Position;
+    float m_MinDistance = 0, m_MaxDistance = 0;
+    ReverbProperties m_Properties;
+    bool m_Active = true;
+};
+
+// One slot of the channel pool. The generation moves on whenever the slot stops, so that handles
+// of earlier playbacks no longer match it.
+struct Voice
+{
+    uint32_t generation = 0;
+    bool inUse = false;
+    MixerSound* sound = nullptr;
+    MixerGroup* group = nullptr;
+    double position = 0;
+    float volume = 1.0f;
+    float frequency = 0;
+    unsigned mode = 0;
+    bool paused = false;
+    bool hasStart = false, hasEnd = false;
+    uint64_t start = 0, end = 0;
+    void* userData = nullptr;
+};
+
+class MixerChannel final : public Channel
+{
+public:
+    MixerChannel(MixerSystem& system, int index, uint32_t generation) : m_System(system), m_Index(index), m_Generation(generation) {}
+    ~MixerChannel() override = default;
+
+    Result stop() override;
+    Result setPaused(bool paused) override;
+    Result getPaused(bool* paused) override;
+    Result isPlaying(bool* playing) override;
+    Result setVolume(float volume) override;
+    Result getVolume(float* volume) override;
+    Result setFrequency(float frequency) override;
+    Result getFrequency(float* frequency) override;
+    Result setMode(unsigned mode) override;
+    Result getMode(unsigned* mode) override;
+    Result setChannelGroup(ChannelGroup* group) override;
+    Result getChannelGroup(ChannelGroup** group) override;
+    Result setUserData(void* userData) override;
+    Result getUserData(void** userData) override;
+    Result getCurrentSound(Sound** sound) override;
+    Result setPosition(unsigned position, unsigned unit) override;
+    Result getPosition(unsigned* position, unsigned unit) override;
+    Result setDelay(int type, unsigned clockHigh, unsigned clockLow) override;
+    Result getDelay(int type, unsigned* clockHigh, unsigned* clockLow) override;
+    Result getIndex(int* index) override;
+
+    MixerSystem& m_System;
+    int m_Index;
+    uint32_t m_Generation;
+};
+
+class MixerSystem final : public System
+{
+public:
+    MixerSystem() : m_Output(gDefaultOutput) {}
+    ~MixerSystem() override = default;
+
+    Result setOutput(int output) override;
+    Result getOutput(int* output) override;
+    Result getNumDrivers(int* count) override;
+    Result getDriver(int* driver) override;
+    Result setDriver(int driver) override;
+    Result getDriverCaps(int driver, unsigned* caps, int* outputRate, int* speakerMode) override;
+    Result setSpeakerMode(int mode) override;
+    Result getSpeakerMode(int* mode) override;
+    Result setDSPBufferSize(unsigned length, int count) override;
+    Result getDSPBufferSize(unsigned* length, int* count) override;
+    Result setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler) override;
+    Result getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler, int* bits) override;
+    Result setStreamBufferSize(unsigned size, unsigned unit) override;
+    Result init(int maxChannels, unsigned flags, void* extraDriverData) override;
+    Result getInitFlags(unsigned* flags) override;
+    Result close() override;
+    Result release() override;
+    Result update() override;
+    Result setCallback(SystemCallback callback) override;
+    Result set3DRolloffCallback(RolloffCallback callback) override;
+    Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) override;
+    Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
+                                   const Vector* up) override;
+    Result getMasterChannelGroup(ChannelGroup** group) override;
+    Result createChannelGroup(const char* name, ChannelGroup** group) override;
+    Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) override;
+    Result createDSP(const DSPDescription* description, DSP** dsp) override;
+    Result createReverb(Reverb** reverb) override;
+    Result playSound(int index, Sound* sound, bool paused, Channel** channel) override;
+    Result getDSPClock(unsigned* high, unsigned* low) override;
+    Result getChannelsPlaying(int* count) override;
+    Result getOutputHandle(void** handle) override;
+    Result mix(unsigned frames, float* out) override;
+
+    // Everything below runs under m_Lock.
+    Voice* LiveVoice(int index, uint32_t generation)
+    {
+        if (index < 0 || size_t(index) >= m_Voices.size())
+            return nullptr;
+        Voice& voice = m_Voices[size_t(index)];
+        return voice.inUse && voice.generation == generation ? &voice : nullptr;
+    }
+    void StopVoice(Voice& voice)
+    {
+        voice = Voice{voice.generation + 1};
+    }
+    bool OwnsGroup(const ChannelGroup* group) const
+    {
+        return std::find(m_Groups.begin(), m_Groups.end(), group) != m_Groups.end();
+    }
+    bool OwnsDSP(const DSP* dsp) const { return std::find(m_DSPs.begin(), m_DSPs.end(), dsp) != m_DSPs.end(); }
+    void DetachDSP(MixerDSP& dsp)
+    {
+        if (dsp.m_Group != nullptr)
+        {
+            auto& chain = dsp.m_Group->m_DSPs;
+            chain.erase(std::remove(chain.begin(), chain.end(), &dsp), chain.end());
+            dsp.m_Group = nullptr;
+        }
+    }
+    void ReleaseSound(MixerSound& sound);
+    Result CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound);
+    Result ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,
+                                KitVector<unsigned char, kMemoryStreamFile>& out);
+    MixerSound* NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames, unsigned sourceBytes,
+                         void* userData);
+    void ReleaseGroup(MixerGroup& group);
+    void ReleaseDSP(MixerDSP& dsp);
+    void ReleaseReverb(MixerReverb& reverb);
+    int OutputChannels() const { return m_OutputChannels; }
+    uint64_t Clock() const { return m_Clock; }
+
+    // Mixes one chunk of at most a block; the lock is taken here.
+    void MixChunk(unsigned frames, float* out);
+    static void MixForDevice(void* context, unsigned frames, float* out);
+
+    std::recursive_mutex m_Lock;
+
+private:
+    void MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into);
+    void RenderVoice(Voice& voice, unsigned frames, float gain, float* into);
+    void RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into);
+    Result StartOutput();
+    void StopOutput();
+    void RunOutputThread();
+    void FreeEverything();
+
+    int m_Output;
+    int m_Driver = 0;
+    int m_SpeakerMode = kSpeakerModeStereo;
+    unsigned m_BlockFrames = kDefaultBlockFrames;
+    int m_BlockCount = kDefaultBlockCount;
+    int m_Rate = kDefaultRate;
+    int m_Format = kFormatPCM16;
+    int m_RequestedOutputChannels = 0;
+    int m_MaxInputChannels = 6;
+    int m_Resampler = 1;
+    unsigned m_StreamBufferSize = 16384;
+    unsigned m_StreamBufferUnit = kTimeUnitRawBytes;
+    unsigned m_InitFlags = 0;
+    bool m_Initialised = false;
+    int m_ActiveOutput = kOutputNoSound;
+    int m_OutputChannels = 2;
+    uint64_t m_Clock = 0;
+    SystemCallback m_Callback = nullptr;
+    RolloffCallback m_Rolloff = nullptr;
+    float m_DopplerScale = 1, m_DistanceFactor = 1, m_RolloffScale = 1;
+    Vector m_Listener[4];
+
+    MixerGroup* m_Master = nullptr;
+    KitVector<MixerGroup*> m_Groups;
+    KitVector<MixerSound*> m_Sounds;
+    KitVector<MixerDSP*> m_DSPs;
+    KitVector<MixerReverb*> m_Reverbs;
+    KitVector<Voice> m_Voices;
+    // Every handle playSound gave out, kept until the system closes so that stale ones still
+    // answer; a handle is two words.
+    KitVector<MixerChannel*> m_Handles;
+    KitVector<float, kMemoryDSPBuffer> m_Scratch;
+
+    DeviceOutput* m_Device = nullptr;
+    std::thread m_Thread;
+    std::mutex m_ThreadLock;
+    std::condition_variable m_ThreadWake;
+    bool m_StopThread = false;
+};
+
+#define KIT_LOCK(system) std::lock_guard<std::recursive_mutex> kitLock((system).m_Lock)
+
+// ---- sound
+
+Result MixerSound::release()
+{
+    KIT_LOCK(m_System);
+    m_System.ReleaseSound(*this);
+    return kOK;
+}
+
+Result MixerSound::setMode(unsigned mode)
+{
+    KIT_LOCK(m_System);
+    m_Mode = mode;
+    return kOK;
+}
+
+Result MixerSound::getMode(unsigned* mode)
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *mode = m_Mode;
+    return kOK;
+}
+
+Result MixerSound::getFormat(int* type, int* format, int* channels, int* bits)
+{
+    KIT_LOCK(m_System);
+    if (type != nullptr)
+        *type = m_Type;
+    if (format != nullptr)
+        *format = m_Format;
+    if (channels != nullptr)
+        *channels = m_Channels;
+    if (bits != nullptr)
+        *bits = FormatBytes(m_Format) * 8;
+    return kOK;
+}
+
+Result MixerSound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    KIT_LOCK(m_System);
+    if (frequency != nullptr)
+        *frequency = m_Frequency;
+    if (volume != nullptr)
+        *volume = 1.0f;
+    if (pan != nullptr)
+        *pan = 0.0f;
+    if (priority != nullptr)
+        *priority = 128;
+    return kOK;
+}
+
+Result MixerSound::getLength(unsigned* length, unsigned unit)
+{
+    if (length == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    switch (unit)
+    {
+    case kTimeUnitMilliseconds: *length = unsigned(uint64_t(m_Frames) * 1000u / uint64_t(m_Frequency)); return kOK;
+    case kTimeUnitPCM: *length = m_Frames; return kOK;
+    case kTimeUnitPCMBytes: *length = m_Frames * unsigned(m_Channels * FormatBytes(m_Format)); return kOK;
+    case kTimeUnitRawBytes: *length = m_SourceBytes; return kOK;
+    default: return kErrInvalidParam;
+    }
+}
+
+Result MixerSound::setUserData(void* userData)
+{
+    KIT_LOCK(m_System);
+    m_UserData = userData;
+    return kOK;
+}
+
+Result MixerSound::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *userData = m_UserData;
+    return kOK;
+}
+
+void MixerSound::Convert(size_t begin, size_t end)
+{
+    const size_t bytes = size_t(FormatBytes(m_Format));
+    for (size_t i = begin / bytes; i < end / bytes && i < m_Data.size(); ++i)
+        m_Data[i] = ReadSample(m_Native.data() + i * bytes, m_Format);
+}
+
+void MixerSound::SeekStream(unsigned frame)
+{
+    m_Stream->available = m_Stream->next = 0;
+    m_Stream->consumed = frame;
+    if (m_Stream->setPosition != nullptr)
+        m_Stream->setPosition(this, 0, frame, kTimeUnitPCM);
+}
+
+void MixerSound::NextStreamFrame(float* out)
+{
+    Stream& stream = *m_Stream;
+    if (stream.next >= stream.available)
+    {
+        std::fill(stream.block.begin(), stream.block.end(), 0);
+        if (stream.read != nullptr)
+            stream.read(this, stream.block.data(), unsigned(stream.block.size()));
+        const size_t bytes = size_t(FormatBytes(m_Format));
+        for (size_t i = 0; i < stream.decoded.size(); ++i)
+            stream.decoded[i] = ReadSample(stream.block.data() + i * bytes, m_Format);
+        stream.available = stream.blockFrames;
+        stream.next = 0;
+    }
+    std::copy_n(&stream.decoded[size_t(stream.next) * size_t(m_Channels)], m_Channels, out);
+    ++stream.next;
+}
+
+// A sample is one region; a lock that would reach past its end locks nothing.
+Result MixerSound::lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
+                        unsigned* secondLength)
+{
+    if (first == nullptr || second == nullptr || firstLength == nullptr || secondLength == nullptr)
+        return kErrInvalidParam;
+    *first = *second = nullptr;
+    *firstLength = *secondLength = 0;
+    KIT_LOCK(m_System);
+    if (m_Stream != nullptr)
+        return kErrUnsupported;
+    if (m_Locked)
+        return kErrInvalidParam;
+    if (length == 0 || uint64_t(offset) + length > m_Native.size())
+        return kErrInvalidParam;
+    m_Locked = true;
+    m_LockOffset = offset;
+    m_LockLength = length;
+    *first = m_Native.data() + offset;
+    *firstLength = length;
+    return kOK;
+}
+
+Result MixerSound::unlock(void* first, void* second, unsigned firstLength, unsigned secondLength)
+{
+    KIT_LOCK(m_System);
+    if (!m_Locked || first != m_Native.data() + m_LockOffset || firstLength != m_LockLength || second != nullptr ||
+        secondLength != 0)
+        return kErrInvalidParam;
+    m_Locked = false;
+    Convert(m_LockOffset, size_t(m_LockOffset) + m_LockLength);
+    return kOK;
+}
+
+// ---- DSP
+
+Result MixerDSP::setBypass(bool bypass)
+{
+    KIT_LOCK(m_System);
+    m_Bypass = bypass;
+    return kOK;
+}
+
+Result MixerDSP::getBypass(bool* bypass)
+{
+    if (bypass == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *bypass = m_Bypass;
+    return kOK;
+}
+
+Result MixerDSP::setActive(bool active)
+{
+    KIT_LOCK(m_System);
+    m_Active = active;
+    return kOK;
+}
+
+Result MixerDSP::getActive(bool* active)
+{
+    if (active == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *active = m_Active;
+    return kOK;
+}
+
+Result MixerDSP::remove()
+{
+    KIT_LOCK(m_System);
+    m_System.DetachDSP(*this);
+    return kOK;
+}
+
+Result MixerDSP::release()
+{
+    KIT_LOCK(m_System);
+    m_System.ReleaseDSP(*this);
+    return kOK;
+}
+
+Result MixerDSP::setUserData(void* userData)
+{
+    KIT_LOCK(m_System);
+    m_State.userData = userData;
+    return kOK;
+}
+
+Result MixerDSP::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *userData = m_State.userData;
+    return kOK;
+}
+
+// ---- groups
+
+Result MixerGroup::addGroup(ChannelGroup* child)
+{
+    KIT_LOCK(m_System);
+    if (child == nullptr || !m_System.OwnsGroup(child))
+        return kErrInvalidParam;
+    MixerGroup* group = static_cast<MixerGroup*>(child);
+    // A group under itself would mix forever.
+    if (group->m_Master || group->IsAbove(this))
+        return kErrInvalidParam;
+    if (group->m_Parent != nullptr)
+    {
+        auto& siblings = group->m_Parent->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
+    }
+    group->m_Parent = this;
+    m_Children.push_back(group);
+    return kOK;
+}
+
+Result MixerGroup::getParentGroup(ChannelGroup** parent)
+{
+    if (parent == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *parent = m_Parent;
+    return kOK;
+}
+
+Result MixerGroup::addDSP(DSP* dsp)
+{
+    KIT_LOCK(m_System);
+    if (dsp == nullptr || !m_System.OwnsDSP(dsp))
+        return kErrInvalidParam;
+    MixerDSP* unit = static_cast<MixerDSP*>(dsp);
+    m_System.DetachDSP(*unit);
+    unit->m_Group = this;
+    m_DSPs.push_back(unit);
+    return kOK;
+}
+
+Result MixerGroup::setVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return kErrInvalidFloat;
+    KIT_LOCK(m_System);
+    m_Volume = volume;
+    return kOK;
+}
+
+Result MixerGroup::getVolume(float* volume)
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *volume = m_Volume;
+    return kOK;
+}
+
+Result MixerGroup::getName(char* name, int length)
+{
+    if (name == nullptr || length <= 0)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    std::strncpy(name, m_Name, size_t(length) - 1);
+    name[length - 1] = '\0';
+    return kOK;
+}
+
+Result MixerGroup::getNumChannels(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = 0;
+    return kOK;
+}
+
+Result MixerGroup::release()
+{
+    KIT_LOCK(m_System);
+    if (m_Master)
+        return kErrInvalidParam;
+    m_System.ReleaseGroup(*this);
+    return kOK;
+}
+
+// ---- reverb
+
+Result MixerReverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
+{
+    KIT_LOCK(m_System);
+    if (position != nullptr)
+        m_Position = *position;
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return kOK;
+}
+
+Result MixerReverb::setProperties(const ReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    m_Properties = *properties;
+    return kOK;
+}
+
+Result MixerReverb::getProperties(ReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *properties = m_Properties;
+    return kOK;
+}
+
+Result MixerReverb::setActive(bool active)
+{
+    KIT_LOCK(m_System);
+    m_Active = active;
+    return kOK;
+}
+
+Result MixerReverb::release()
+{
+    KIT_LOCK(m_System);
+    m_System.ReleaseReverb(*this);
+    return kOK;
+}
+
+// ---- channels
+
+#define LIVE_VOICE()                                              \
+    KIT_LOCK(m_System);                                           \
+    Voice* voice = m_System.LiveVoice(m_Index, m_Generation);     \
+    if (voice == nullptr)                                         \
+        return kErrInvalidHandle
+
+Result MixerChannel::stop()
+{
+    LIVE_VOICE();
+    m_System.StopVoice(*voice);
+    return kOK;
+}
+
+Result MixerChannel::setPaused(bool paused)
+{
+    LIVE_VOICE();
+    voice->paused = paused;
+    return kOK;
+}
+
+Result MixerChannel::getPaused(bool* paused)
+{
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = false;
+    LIVE_VOICE();
+    *paused = voice->paused;
+    return kOK;
+}
+
+Result MixerChannel::isPlaying(bool* playing)
+{
+    if (playing == nullptr)
+        return kErrInvalidParam;
+    *playing = false;
+    LIVE_VOICE();
+    *playing = true;
+    return kOK;
+}
+
+Result MixerChannel::setVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->volume = std::max(0.0f, volume);
+    return kOK;
+}
+
+Result MixerChannel::getVolume(float* volume)
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *volume = voice->volume;
+    return kOK;
+}
+
+Result MixerChannel::setFrequency(float frequency)
+{
+    if (!std::isfinite(frequency))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->frequency = std::max(0.0f, frequency);
+    return kOK;
+}
+
+Result MixerChannel::getFrequency(float* frequency)
+{
+    if (frequency == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *frequency = voice->frequency;
+    return kOK;
+}
+
+Result MixerChannel::setMode(unsigned mode)
+{
+    LIVE_VOICE();
+    const unsigned loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+    voice->mode = (mode & loopBits) != 0 ? mode : mode | (voice->mode & loopBits);
+    return kOK;
+}
+
+Result MixerChannel::getMode(unsigned* mode)
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *mode = voice->mode;
+    return kOK;
+}
+
+Result MixerChannel::setChannelGroup(ChannelGroup* group)
+{
+    LIVE_VOICE();
+    if (group == nullptr || !m_System.OwnsGroup(group))
+        return kErrInvalidParam;
+    voice->group = static_cast<MixerGroup*>(group);
+    return kOK;
+}
+
+Result MixerChannel::getChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *group = voice->group;
+    return kOK;
+}
+
+Result MixerChannel::setUserData(void* userData)
+{
+    LIVE_VOICE();
+    voice->userData = userData;
+    return kOK;
+}
+
+Result MixerChannel::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *userData = voice->userData;
+    return kOK;
+}
+
+Result MixerChannel::getCurrentSound(Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    LIVE_VOICE();
+    *sound = voice->sound;
+    return kOK;
+}
+
+Result MixerChannel::setPosition(unsigned position, unsigned unit)
+{
+    LIVE_VOICE();
+    double frame;
+    if (unit == kTimeUnitPCM)
+        frame = double(position);
+    else if (unit == kTimeUnitMilliseconds)
+        frame = double(position) * double(voice->sound->m_Frequency) / 1000.0;
+    else
+        return kErrInvalidParam;
+    if (frame >= double(voice->sound->m_Frames))
+        return kErrInvalidPosition;
+    voice->position = std::floor(frame);
+    if (voice->sound->m_Stream != nullptr)
+        voice->sound->SeekStream(unsigned(voice->position));
+    return kOK;
+}
+
+Result MixerChannel::getPosition(unsigned* position, unsigned unit)
+{
+    if (position == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    if (unit == kTimeUnitPCM)
+        *position = unsigned(voice->position);
+    else if (unit == kTimeUnitMilliseconds)
+        *position = unsigned(voice->position * 1000.0 / double(voice->sound->m_Frequency));
+    else
+        return kErrInvalidParam;
+    return kOK;
+}
+
+Result MixerChannel::setDelay(int type, unsigned clockHigh, unsigned clockLow)
+{
+    LIVE_VOICE();
+    const uint64_t clock = uint64_t(clockHigh) << 32 | clockLow;
+    if (type == kDelayStart)
+    {
+        voice->hasStart = clock != 0;
+        voice->start = clock;
+    }
+    else if (type == kDelayEnd)
+    {
+        voice->hasEnd = clock != 0;
+        voice->end = clock;
+    }
+    else
+        return kErrInvalidParam;
+    return kOK;
+}
+
+Result MixerChannel::getDelay(int type, unsigned* clockHigh, unsigned* clockLow)
+{
+    if (clockHigh == nullptr || clockLow == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    uint64_t clock;
+    if (type == kDelayStart)
+        clock = voice->hasStart ? voice->start : 0;
+    else if (type == kDelayEnd)
+        clock = voice->hasEnd ? voice->end : 0;
+    else
+        return kErrInvalidParam;
+    *clockHigh = unsigned(clock >> 32);
+    *clockLow = unsigned(clock & 0xFFFFFFFFu);
+    return kOK;
+}
+
+Result MixerChannel::getIndex(int* index)
+{
+    if (index == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *index = m_Index;
+    return kOK;
+}
+
+// ---- system
+
+Result MixerSystem::setOutput(int output)
+{
+    KIT_LOCK(*this);
+    if (m_Initialised)
+        return kErrInitialized;
+    if (output != kOutputAutoDetect && output != kOutputNoSound && output != kOutputManual && output != kOutputDevice &&
+        output != kOutputDeviceLoopback)
+        return kErrInvalidParam;
+    m_Output = output;
+    return kOK;
+}
+
+Result MixerSystem::getOutput(int* output)
+{
+    if (output == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *output = m_Initialised ? m_ActiveOutput : m_Output;
+    return kOK;
+}
+
+Result MixerSystem::getNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *count = m_Output == kOutputAutoDetect || m_Output == kOutputDevice ? DeviceOutput::CountDevices() : 1;
+    return kOK;
+}
+
+Result MixerSystem::getDriver(int* driver)
+{
+    if (driver == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *driver = m_Driver;
+    return kOK;
+}
+
+Result MixerSystem::setDriver(int driver)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    KIT_LOCK(*this);
+    if (driver < 0 || driver >= std::max(count, 1))
+        return kErrInvalidParam;
+    m_Driver = driver;
+    return kOK;
+}
+
+Result MixerSystem::getDriverCaps(int driver, unsigned* caps, int* outputRate, int* speakerMode)
+{
+    if (driver < 0)
+        return kErrInvalidParam;
+    if (caps != nullptr)
+        *caps = 0;
+    if (outputRate != nullptr)
+        *outputRate = kDefaultRate;
+    if (speakerMode != nullptr)
+        *speakerMode = kSpeakerModeStereo;
+    return kOK;
+}
+
+Result MixerSystem::setSpeakerMode(int mode)
+{
+    KIT_LOCK(*this);
+    if (m_Initialised)
+        return kErrInitialized;
+    if (SpeakerModeChannels(mode) == 0)
+        return kErrInvalidParam;
+    m_SpeakerMode = mode;
+    return kOK;
+}
+
+Result MixerSystem::getSpeakerMode(int* mode)
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *mode = m_SpeakerMode;
+    return kOK;
+}
+
+Result MixerSystem::setDSPBufferSize(unsigned length, int count)
+{
+    KIT_LOCK(*this);
+    if (m_Initialised)
+        return kErrInitialized;
+    if (length == 0 || length > 65536 || count < 2)
+        return kErrInvalidParam;
+    m_BlockFrames = length;
+    m_BlockCount = count;
+    return kOK;
+}
+
+Result MixerSystem::getDSPBufferSize(unsigned* length, int* count)
+{
+    KIT_LOCK(*this);
+    if (length != nullptr)
+        *length = m_BlockFrames;
+    if (count != nullptr)
+        *count = m_BlockCount;
+    return kOK;
+}
+
+Result MixerSystem::setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler)
+{
+    KIT_LOCK(*this);
+    if (m_Initialised)
+        return kErrInitialized;
+    if (rate < 8000 || rate > 192000 || FormatBytes(format) == 0 || outputChannels < 0 || outputChannels > 8 ||
+        maxInputChannels < 1 || maxInputChannels > kMaxChannelsPerSound)
+        return kErrInvalidParam;
+    m_Rate = rate;
+    m_Format = format;
+    m_RequestedOutputChannels = outputChannels;
+    m_MaxInputChannels = maxInputChannels;
+    m_Resampler = resampler;
+    return kOK;
+}
+
+Result MixerSystem::getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler, int* bits)
+{
+    KIT_LOCK(*this);
+    if (rate != nullptr)
+        *rate = m_Rate;
+    if (format != nullptr)
+        *format = m_Format;
+    if (outputChannels != nullptr)
+        *outputChannels = m_Initialised ? m_OutputChannels : m_RequestedOutputChannels;
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = m_MaxInputChannels;
+    if (resampler != nullptr)
+        *resampler = m_Resampler;
+    if (bits != nullptr)
+        *bits = FormatBytes(m_Format) * 8;
+    return kOK;
+}
+
+Result MixerSystem::setStreamBufferSize(unsigned size, unsigned unit)
+{
+    if (size == 0 || (unit != kTimeUnitMilliseconds && unit != kTimeUnitPCM && unit != kTimeUnitPCMBytes &&
+                      unit != kTimeUnitRawBytes))
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    m_StreamBufferSize = size;
+    m_StreamBufferUnit = unit;
+    return kOK;
+}
+
+Result MixerSystem::init(int maxChannels, unsigned flags, void*)
+{
+    {
+        KIT_LOCK(*this);
+        if (m_Initialised)
+            return kErrInitialized;
+        if (maxChannels <= 0 || maxChannels > 4093)
+            return kErrInvalidParam;
+        m_InitFlags = flags;
+        m_OutputChannels = m_RequestedOutputChannels != 0 ? m_RequestedOutputChannels : SpeakerModeChannels(m_SpeakerMode);
+        m_Voices.assign(size_t(maxChannels), Voice{});
+        m_Scratch.assign(size_t(m_BlockFrames) * size_t(m_OutputChannels), 0.0f);
+        m_Master = KitNew<MixerGroup>(kMemoryNormal, *this, "master", true);
+        if (m_Master == nullptr)
+            return kErrMemory;
+        m_Groups.push_back(m_Master);
+        m_Master->m_Buffer.assign(m_Scratch.size(), 0.0f);
+        m_Master->m_ChainBuffer.assign(m_Scratch.size(), 0.0f);
+    }
+    const Result started = StartOutput();
+    KIT_LOCK(*this);
+    if (started != kOK)
+    {
+        FreeEverything();
+        return started;
+    }
+    m_Initialised = true;
+    return kOK;
+}
+
+Result MixerSystem::getInitFlags(unsigned* flags)
+{
+    if (flags == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *flags = m_InitFlags;
+    return kOK;
+}
+
+Result MixerSystem::StartOutput()
+{
+    int output = m_Output;
+    if (output == kOutputNoSound || output == kOutputManual)
+    {
+        m_ActiveOutput = output;
+        if (output == kOutputNoSound)
+            m_Thread = std::thread(&MixerSystem::RunOutputThread, this);
+        return kOK;
+    }
+    Result result = kOK;
+    m_Device = DeviceOutput::Open(output == kOutputDeviceLoopback, m_Rate, m_OutputChannels, m_BlockFrames, m_BlockCount, &result);
+    if (m_Device == nullptr)
+    {
+        // Detection settles for silence where there is no device to be had.
+        if (output != kOutputAutoDetect)
+            return result;
+        output = kOutputNoSound;
+    }
+    else if (output == kOutputAutoDetect)
+        output = kOutputDevice;
+    m_ActiveOutput = output;
+    m_StopThread = false;
+    m_Thread = std::thread(&MixerSystem::RunOutputThread, this);
+    return kOK;
+}
+
+void MixerSystem::StopOutput()
+{
+    if (m_Thread.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_ThreadLock);
+            m_StopThread = true;
+        }
+        m_ThreadWake.notify_all();
+        m_Thread.join();
+    }
+    m_StopThread = false;
+    if (m_Device != nullptr)
+    {
+        m_Device->~DeviceOutput();
+        KitFree(m_Device, kMemoryNormal);
+        m_Device = nullptr;
+    }
+}
+
+void MixerSystem::MixForDevice(void* context, unsigned frames, float* out)
+{
+    static_cast<MixerSystem*>(context)->MixChunk(frames, out);
+}
+
+// The no-sound output keeps the clock at the pace of real time; the device output keeps the
+// source's queue full. Neither depends on how late the thread wakes: each turn catches up.
+void MixerSystem::RunOutputThread()
+{
+    const auto blockTime = std::chrono::microseconds(int64_t(m_BlockFrames) * 1000000 / m_Rate);
+    const auto begin = std::chrono::steady_clock::now();
+    uint64_t mixed = 0;
+    std::unique_lock<std::mutex> lock(m_ThreadLock);
+    while (!m_StopThread)
+    {
+        lock.unlock();
+        if (m_Device != nullptr)
+            m_Device->Feed(&MixerSystem::MixForDevice, this);
+        else
+        {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+            const uint64_t due = uint64_t(elapsed.count()) * uint64_t(m_Rate) / 1000000u;
+            while (mixed + m_BlockFrames <= due)
+            {
+                MixChunk(m_BlockFrames, nullptr);
+                mixed += m_BlockFrames;
+            }
+        }
+        lock.lock();
+        m_ThreadWake.wait_for(lock, m_Device != nullptr ? blockTime / 2 : blockTime, [this] { return m_StopThread; });
+    }
+    lock.unlock();
+    if (m_Device != nullptr)
+        m_Device->LeaveThread();
+}
+
+void MixerSystem::FreeEverything()
+{
+    for (MixerChannel* handle : m_Handles)
+        KitDelete(handle, kMemoryNormal);
+    m_Handles.clear();
+    for (MixerSound* sound : m_Sounds)
+        KitDelete(sound, kMemoryNormal);
+    m_Sounds.clear();
+    for (MixerDSP* dsp : m_DSPs)
+        KitDelete(dsp, kMemoryNormal);
+    m_DSPs.clear();
+    for (MixerReverb* reverb : m_Reverbs)
+        KitDelete(reverb, kMemoryNormal);
+    m_Reverbs.clear();
+    for (MixerGroup* group : m_Groups)
+        KitDelete(group, kMemoryNormal);
+    m_Groups.clear();
+    m_Master = nullptr;
+    m_Voices.clear();
+    m_Voices.shrink_to_fit();
+    m_Scratch.clear();
+    m_Scratch.shrink_to_fit();
+}
+
+// The clock keeps counting across close and init, so that times taken before a restart stay in
+// the past.
+Result MixerSystem::close()
+{
+    StopOutput();
+    KIT_LOCK(*this);
+    FreeEverything();
+    m_Initialised = false;
+    return kOK;
+}
+
+Result MixerSystem::release()
+{
+    close();
+    KitDelete(this, kMemoryNormal);
+    KitSystemReleased();
+    return kOK;
+}
+
+Result MixerSystem::update()
+{
+    KIT_LOCK(*this);
+    return m_Initialised ? kOK : kErrUninitialized;
+}
+
+Result MixerSystem::setCallback(SystemCallback callback)
+{
+    KIT_LOCK(*this);
+    m_Callback = callback;
+    return kOK;
+}
+
+Result MixerSystem::set3DRolloffCallback(RolloffCallback callback)
+{
+    KIT_LOCK(*this);
+    m_Rolloff = callback;
+    return kOK;
+}
+
+Result MixerSystem::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    if (distanceFactor <= 0 || dopplerScale < 0 || rolloffScale < 0)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    m_DopplerScale = dopplerScale;
+    m_DistanceFactor = distanceFactor;
+    m_RolloffScale = rolloffScale;
+    return kOK;
+}
+
+Result MixerSystem::set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
+                                            const Vector* up)
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    const Vector* values[4] = {position, velocity, forward, up};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] != nullptr)
+            m_Listener[i] = *values[i];
+    return kOK;
+}
+
+Result MixerSystem::getMasterChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *group = m_Master;
+    return m_Master != nullptr ? kOK : kErrUninitialized;
+}
+
+Result MixerSystem::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    *group = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    MixerGroup* made = KitNew<MixerGroup>(kMemoryNormal, *this, name, false);
+    if (made == nullptr)
+        return kErrMemory;
+    made->m_Buffer.assign(m_Scratch.size(), 0.0f);
+    made->m_ChainBuffer.assign(m_Scratch.size(), 0.0f);
+    made->m_Parent = m_Master;
+    m_Master->m_Children.push_back(made);
+    m_Groups.push_back(made);
+    *group = made;
+    return kOK;
+}
+
+Result MixerSystem::createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    const bool memory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
+    const bool user = (mode & kModeOpenUser) != 0;
+    const bool raw = (mode & kModeOpenRaw) != 0 || (info != nullptr && info->suggestedSoundType == kSoundTypeRaw);
+    if ((memory || user) && info == nullptr)
+        return kErrInvalidParam;
+    if (!user && !(memory && raw))
+        return CreateDecodedSound(nameOrData, mode, info, sound);
+    const int bytes = FormatBytes(info->format);
+    if (bytes == 0 || info->channels < 1 || info->defaultFrequency <= 0)
+        return kErrInvalidParam;
+    if (info->channels > m_MaxInputChannels)
+        return kErrTooManyChannels;
+    if (memory && nameOrData == nullptr)
+        return kErrInvalidParam;
+    const unsigned frameBytes = unsigned(bytes * info->channels);
+    const unsigned frames = info->length / frameBytes;
+    if (frames == 0)
+        return kErrInvalidParam;
+
+    MixerSound* made = NewSound(mode, user ? kSoundTypeUser : kSoundTypeRaw, info->format, info->channels, info->defaultFrequency,
+                                frames, info->length, info->userData);
+    if (made == nullptr)
+        return kErrMemory;
+    if (user && (mode & kModeCreateStream) != 0)
+    {
+        made->m_Data.clear();
+        made->m_Stream = KitNew<MixerSound::Stream>(kMemoryStreamDecode);
+        if (made->m_Stream == nullptr)
+        {
+            ReleaseSound(*made);
+            return kErrMemory;
+        }
+        MixerSound::Stream& stream = *made->m_Stream;
+        stream.read = info->pcmReadCallback;
+        stream.setPosition = info->pcmSetPositionCallback;
+        // The decode block in bytes of PCM; a whole number of frames, at least one.
+        const unsigned blockBytes = info->decodeBufferSize != 0 ? info->decodeBufferSize : 16384;
+        stream.blockFrames = std::max(1u, std::min(blockBytes / frameBytes, frames));
+        stream.block.assign(size_t(stream.blockFrames) * frameBytes, 0);
+        stream.decoded.assign(size_t(stream.blockFrames) * size_t(info->channels), 0.0f);
+        *sound = made;
+        return kOK;
+    }
+    KitVector<unsigned char, kMemorySampleData> pcm;
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(nameOrData);
+    if (user)
+    {
+        pcm.assign(size_t(frames) * frameBytes, 0);
+        // A user sample is read whole, once, while it is made.
+        if (info->pcmReadCallback != nullptr)
+            info->pcmReadCallback(made, pcm.data(), unsigned(pcm.size()));
+        source = pcm.data();
+    }
+    made->m_Native.assign(source, source + made->m_Data.size() * size_t(bytes));
+    made->Convert(0, made->m_Native.size());
+    *sound = made;
+    return kOK;
+}
+
+Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound)
+{
+    const bool memory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
+    KitVector<unsigned char, kMemoryStreamFile> file;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(nameOrData);
+    size_t size = memory ? info->length : 0;
+    if (!memory && info != nullptr && info->fileOpen != nullptr)
+    {
+        const Result read = ReadThroughCallbacks(nameOrData, mode, *info, file);
+        if (read != kOK)
+            return read;
+        bytes = file.data();
+        size = file.size();
+    }
+    else if (!memory)
+    {
+        const Result read = ReadSoundFile(nameOrData, (mode & kModeUnicode) != 0, file);
+        if (read != kOK)
+            return read;
+        const size_t offset = info != nullptr ? info->fileOffset : 0;
+        if (offset > file.size())
+            return kErrFileEOF;
+        bytes = file.data() + offset;
+        size = file.size() - offset;
+        if (info != nullptr && info->length != 0)
+            size = std::min<size_t>(size, info->length);
+    }
+    if (bytes == nullptr)
+        return kErrInvalidParam;
+    DecodedSound decoded;
+    const Result result = DecodeSound(bytes, size, info != nullptr ? info->suggestedSoundType : kSoundTypeUnknown, decoded);
+    if (result != kOK)
+        return result;
+    if (decoded.channels > m_MaxInputChannels)
+        return kErrTooManyChannels;
+    const unsigned frames = unsigned(decoded.samples.size() / size_t(decoded.channels));
+    MixerSound* made = NewSound(mode, decoded.type, kFormatPCM16, decoded.channels, decoded.frequency, frames, unsigned(size),
+                                info != nullptr ? info->userData : nullptr);
+    if (made == nullptr)
+        return kErrMemory;
+    const unsigned char* samples = reinterpret_cast<const unsigned char*>(decoded.samples.data());
+    made->m_Native.assign(samples, samples + decoded.samples.size() * sizeof(int16_t));
+    made->Convert(0, made->m_Native.size());
+    *sound = made;
+    return kOK;
+}
+
+// The caller's file, through its callbacks: opened, read to its end and closed. The end of the
+// file is the reader's kErrFileEOF (or a read of nothing); any other failure is the sound's.
+Result MixerSystem::ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,
+                                         KitVector<unsigned char, kMemoryStreamFile>& out)
+{
+    unsigned expected = 0;
+    void* handle = nullptr;
+    void* userData = info.userData;
+    Result result = info.fileOpen(name, (mode & kModeUnicode) != 0 ? 1 : 0, &expected, &handle, &userData);
+    if (result != kOK)
+        return result;
+    if (info.fileRead == nullptr)
+        result = kErrInvalidParam;
+    out.reserve(expected);
+    unsigned char chunk[16384];
+    while (result == kOK)
+    {
+        unsigned read = 0;
+        result = info.fileRead(handle, chunk, sizeof chunk, &read, userData);
+        out.insert(out.end(), chunk, chunk + std::min<size_t>(read, sizeof chunk));
+        if (result == kErrFileEOF || (result == kOK && read == 0))
+        {
+            result = kOK;
+            break;
+        }
+    }
+    if (info.fileClose != nullptr)
+        info.fileClose(handle, userData);
+    if (result == kOK && info.fileOffset != 0)
+    {
+        if (info.fileOffset > out.size())
+            return kErrFileEOF;
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(info.fileOffset));
+    }
+    return result;
+}
+
+MixerSound* MixerSystem::NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames,
+                                  unsigned sourceBytes, void* userData)
+{
+    MixerSound* made = KitNew<MixerSound>(kMemoryNormal, *this);
+    if (made == nullptr)
+        return nullptr;
+    made->m_Mode = mode;
+    made->m_Type = type;
+    made->m_Format = format;
+    made->m_Channels = channels;
+    made->m_Frequency = float(frequency);
+    made->m_Frames = frames;
+    made->m_SourceBytes = sourceBytes;
+    made->m_UserData = userData;
+    made->m_Data.resize(size_t(frames) * size_t(channels));
+    m_Sounds.push_back(made);
+    return made;
+}
+
+Result MixerSystem::createDSP(const DSPDescription* description, DSP** dsp)
+{
+    if (description == nullptr || dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    MixerDSP* made = KitNew<MixerDSP>(kMemoryNormal, *this, *description);
+    if (made == nullptr)
+        return kErrMemory;
+    m_DSPs.push_back(made);
+    *dsp = made;
+    return kOK;
+}
+
+Result MixerSystem::createReverb(Reverb** reverb)
+{
+    if (reverb == nullptr)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    MixerReverb* made = KitNew<MixerReverb>(kMemoryNormal, *this);
+    if (made == nullptr)
+        return kErrMemory;
+    m_Reverbs.push_back(made);
+    *reverb = made;
+    return kOK;
+}
+
+Result MixerSystem::playSound(int index, Sound* sound, bool paused, Channel** channel)
+{
+    if (channel == nullptr)
+        return kErrInvalidParam;
+    *channel = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    if (sound == nullptr || std::find(m_Sounds.begin(), m_Sounds.end(), sound) == m_Sounds.end())
+        return kErrInvalidParam;
+    size_t slot = m_Voices.size();
+    if (index == -1)
+    {
+        for (size_t i = 0; i < m_Voices.size(); ++i)
+            if (!m_Voices[i].inUse)
+            {
+                slot = i;
+                break;
+            }
+        if (slot == m_Voices.size())
+            return kErrChannelAlloc;
+    }
+    else if (index >= 0 && size_t(index) < m_Voices.size())
+    {
+        slot = size_t(index);
+        if (m_Voices[slot].inUse)
+            StopVoice(m_Voices[slot]);
+    }
+    else
+        return kErrInvalidParam;
+    MixerChannel* handle = KitNew<MixerChannel>(kMemoryNormal, *this, int(slot), m_Voices[slot].generation);
+    if (handle == nullptr)
+        return kErrMemory;
+    m_Handles.push_back(handle);
+    MixerSound* mixerSound = static_cast<MixerSound*>(sound);
+    if (MixerSound::Stream* stream = mixerSound->m_Stream)
+    {
+        // A stream plays once at a time: a new playback takes it over from the start.
+        if (Voice* previous = LiveVoice(stream->voice, stream->generation))
+            StopVoice(*previous);
+        if (stream->started)
+            mixerSound->SeekStream(0);
+        stream->started = true;
+        stream->voice = int(slot);
+        stream->generation = m_Voices[slot].generation;
+    }
+    Voice& voice = m_Voices[slot];
+    voice.inUse = true;
+    voice.sound = mixerSound;
+    voice.group = m_Master;
+    voice.position = 0;
+    voice.volume = 1.0f;
+    voice.frequency = mixerSound->m_Frequency;
+    voice.mode = mixerSound->m_Mode;
+    voice.paused = paused;
+    *channel = handle;
+    return kOK;
+}
+
+Result MixerSystem::getDSPClock(unsigned* high, unsigned* low)
+{
+    if (high == nullptr || low == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *high = unsigned(m_Clock >> 32);
+    *low = unsigned(m_Clock & 0xFFFFFFFFu);
+    return kOK;
+}
+
+Result MixerSystem::getChannelsPlaying(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *count = int(std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.inUse; }));
+    return kOK;
+}
+
+Result MixerSystem::getOutputHandle(void** handle)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *handle = m_Device != nullptr ? m_Device->GetHandle() : nullptr;
+    return kOK;
+}
+
+Result MixerSystem::mix(unsigned frames, float* out)
+{
+    {
+        KIT_LOCK(*this);
+        if (!m_Initialised)
+            return kErrUninitialized;
+        if (m_ActiveOutput != kOutputManual)
+            return kErrUnsupported;
+    }
+    const size_t channels = size_t(m_OutputChannels);
+    while (frames > 0)
+    {
+        const unsigned chunk = std::min(frames, m_BlockFrames);
+        MixChunk(chunk, out);
+        if (out != nullptr)
+            out += size_t(chunk) * channels;
+        frames -= chunk;
+    }
+    return kOK;
+}
+
+void MixerSystem::MixChunk(unsigned frames, float* out)
+{
+    KIT_LOCK(*this);
+    const size_t samples = size_t(frames) * size_t(m_OutputChannels);
+    if (m_Master == nullptr)
+    {
+        if (out != nullptr)
+            std::fill(out, out + samples, 0.0f);
+        m_Clock += frames;
+        return;
+    }
+    std::fill(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), 0.0f);
+    MixGroup(*m_Master, frames, 1.0f, m_Scratch.data());
+    if (out != nullptr)
+        std::copy(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), out);
+    m_Clock += frames;
+}
+
+void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into)
+{
+    const size_t samples = size_t(frames) * size_t(m_OutputChannels);
+    float* sum = group.m_Buffer.data();
+    std::fill(sum, sum + samples, 0.0f);
+    const float gain = parentGain * group.m_Volume;
+    for (MixerGroup* child : group.m_Children)
+        MixGroup(*child, frames, gain, sum);
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.group == &group)
+            RenderVoice(voice, frames, gain, sum);
+    float* processed = group.m_ChainBuffer.data();
+    for (MixerDSP* dsp : group.m_DSPs)
+    {
+        if (!dsp->Runs())
+            continue;
+        std::fill(processed, processed + samples, 0.0f);
+        dsp->m_Description.read(&dsp->m_State, sum, processed, frames, m_OutputChannels, m_OutputChannels);
+        std::copy(processed, processed + samples, sum);
+    }
+    for (size_t i = 0; i < samples; ++i)
+        into[i] += sum[i];
+}
+
+void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* into)
+{
+    if (voice.sound->m_Stream != nullptr)
+    {
+        RenderStreamVoice(voice, frames, gain, into);
+        return;
+    }
+    const MixerSound& sound = *voice.sound;
+    const int outChannels = m_OutputChannels;
+    const int soundChannels = sound.m_Channels;
+    const double step = double(voice.frequency) / double(m_Rate);
+    const float level = voice.volume * gain;
+    const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
+    const double length = double(sound.m_Frames);
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const uint64_t clock = m_Clock + i;
+        if (voice.hasEnd && clock >= voice.end)
+        {
+            StopVoice(voice);
+            return;
+        }
+        if (voice.paused)
+            return;
+        if (voice.hasStart && clock < voice.start)
+            continue;
+        const size_t frame = size_t(voice.position);
+        const double fraction = voice.position - double(frame);
+        size_t next = frame + 1;
+        if (next >= sound.m_Frames)
+            next = loop ? 0 : frame;
+        const float* a = &sound.m_Data[frame * size_t(soundChannels)];
+        const float* b = &sound.m_Data[next * size_t(soundChannels)];
+        float* target = into + size_t(i) * size_t(outChannels);
+        for (int c = 0; c < outChannels; ++c)
+        {
+            const int from = soundChannels == 1 ? 0 : c;
+            if (from >= soundChannels)
+                break;
+            const float value = fraction == 0.0 ? a[from] : float(a[from] + (b[from] - a[from]) * fraction);
+            target[c] += value * level;
+        }
+        voice.position += step;
+        if (voice.position >= length)
+        {
+            if (!loop)
+            {
+                StopVoice(voice);
+                return;
+            }
+            voice.position = std::fmod(voice.position, length);
+        }
+    }
+}
+
+// A stream is read in order and played at the channel's rate without interpolation: each output
+// frame sounds the stream frame its position falls on.
+void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into)
+{
+    MixerSound& sound = *voice.sound;
+    const int outChannels = m_OutputChannels;
+    const int soundChannels = sound.m_Channels;
+    const double step = double(voice.frequency) / double(m_Rate);
+    const float level = voice.volume * gain;
+    const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
+    const float* frame = sound.m_Stream->last;
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const uint64_t clock = m_Clock + i;
+        if (voice.hasEnd && clock >= voice.end)
+        {
+            StopVoice(voice);
+            return;
+        }
+        if (voice.paused)
+            return;
+        if (voice.hasStart && clock < voice.start)
+            continue;
+        // Frames the rate skips are read and dropped; the reader sees every frame in order.
+        const uint64_t wanted = uint64_t(voice.position);
+        while (sound.m_Stream->consumed <= wanted)
+        {
+            sound.NextStreamFrame(sound.m_Stream->last);
+            ++sound.m_Stream->consumed;
+        }
+        voice.position += step;
+        float* target = into + size_t(i) * size_t(outChannels);
+        for (int c = 0; c < outChannels; ++c)
+        {
+            const int from = soundChannels == 1 ? 0 : c;
+            if (from >= soundChannels)
+                break;
+            target[c] += frame[from] * level;
+        }
+        if (voice.position >= double(sound.m_Frames))
+        {
+            if (!loop)
+            {
+                StopVoice(voice);
+                return;
+            }
+            voice.position = std::fmod(voice.position, double(sound.m_Frames));
+            sound.SeekStream(unsigned(voice.position));
+        }
+    }
+}
+
+void MixerSystem::ReleaseSound(MixerSound& sound)
+{
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.sound == &sound)
+            StopVoice(voice);
+    m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), &sound), m_Sounds.end());
+    KitDelete(&sound, kMemoryNormal);
+}
+
+void MixerSystem::ReleaseGroup(MixerGroup& group)
+{
+    MixerGroup* parent = group.m_Parent != nullptr ? group.m_Parent : m_Master;
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.group == &group)
+            voice.group = parent;
+    for (MixerGroup* child : group.m_Children)
+    {
+        child->m_Parent = parent;
+        parent->m_Children.push_back(child);
+    }
+    for (MixerDSP* dsp : group.m_DSPs)
+        dsp->m_Group = nullptr;
+    auto& siblings = parent->m_Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &group), siblings.end());
+    m_Groups.erase(std::remove(m_Groups.begin(), m_Groups.end(), &group), m_Groups.end());
+    KitDelete(&group, kMemoryNormal);
+}
+
+void MixerSystem::ReleaseDSP(MixerDSP& dsp)
+{
+    DetachDSP(dsp);
+    m_DSPs.erase(std::remove(m_DSPs.begin(), m_DSPs.end(), &dsp), m_DSPs.end());
+    KitDelete(&dsp, kMemoryNormal);
+}
+
+void MixerSystem::ReleaseReverb(MixerReverb& reverb)
+{
+    m_Reverbs.erase(std::remove(m_Reverbs.begin(), m_Reverbs.end(), &reverb), m_Reverbs.end());
+    KitDelete(&reverb, kMemoryNormal);
+}
+
+Result MixerSystemCreate(System** system)
+{
+    if (system == nullptr)
+        return kErrInvalidParam;
+    KitSystemMade();
+    *system = KitNew<MixerSystem>(kMemoryNormal);
+    if (*system == nullptr)
+    {
+        KitSystemReleased();
+        return kErrMemory;
+    }
+    return kOK;
+}
+
+Result MixerMemoryInitialize(void* pool, int poolLength, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                             MemoryFreeCallback free, unsigned typeMask)
+{
+    if (gSystems.load() != 0)
+        return kErrInitialized;
+    // A fixed pool is not offered: the kit's memory always comes from the callbacks or the heap.
+    if (pool != nullptr || poolLength != 0)
+        return kErrUnsupported;
+    if ((alloc == nullptr) != (free == nullptr))
+        return kErrInvalidParam;
+    gAlloc = alloc;
+    gRealloc = realloc;
+    gFree = free;
+    gTypeMask = typeMask;
+    return kOK;
+}
+
+Result MixerDebugSetLevel(int level)
+{
+    gDebugLevel = level;
+    return kOK;
+}
+}
+
+void* KitAllocate(size_t size, unsigned type)
+{
+    if (gAlloc != nullptr && (type & gTypeMask) == type && size <= 0xFFFFFFFFu)
+        return gAlloc(unsigned(size), type, "AudioKit");
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void KitFree(void* block, unsigned type)
+{
+    if (block == nullptr)
+        return;
+    if (gFree != nullptr && (type & gTypeMask) == type)
+        gFree(block, type, "AudioKit");
+    else
+        std::free(block);
+}
+
+void KitSystemMade()
+{
+    ++gSystems;
+}
+
+void KitSystemReleased()
+{
+    --gSystems;
+}
+
+Result System_Create(System** system)
+{
+    return (gEntryPoints.systemCreate != nullptr ? gEntryPoints.systemCreate : &MixerSystemCreate)(system);
+}
+
+Result Memory_Initialize(void* pool, int poolLength, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                         MemoryFreeCallback free, unsigned typeMask)
+{
+    return (gEntryPoints.memoryInitialize != nullptr ? gEntryPoints.memoryInitialize
+                                                     : &MixerMemoryInitialize)(pool, poolLength, alloc, realloc, free, typeMask);
+}
+
+Result Debug_SetLevel(int level)
+{
+    return (gEntryPoints.debugSetLevel != nullptr ? gEntryPoints.debugSetLevel : &MixerDebugSetLevel)(level);
+}
+
+int Debug_GetLevel()
+{
+    return gDebugLevel.load();
+}
+
+void SetKitEntryPoints(const KitEntryPoints& entryPoints)
+{
+    gEntryPoints = entryPoints;
+}
+
+void SetDefaultOutput(int output)
+{
+    gDefaultOutput = output;
+}
+}

@@ -1,0 +1,284 @@
+// The kit's decoders over a 440 Hz tone made with sox, as WAV and as Ogg Vorbis.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Tests/Runtime/Audio/AudioTestScope.h"
+
+using namespace AudioKit;
+
+namespace
+{
+const std::string kFixtures = VARAV_AUDIO_FIXTURE_DIR;
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DecoderSystem
+{
+public:
+    DecoderSystem()
+    {
+        EXPECT_EQ(kOK, System_Create(&m_System));
+        m_System->setOutput(kOutputManual);
+        m_System->setSoftwareFormat(44100, kFormatPCM16, 0, 8, 1);
+        EXPECT_EQ(kOK, m_System->init(8, 0, nullptr));
+    }
+    ~DecoderSystem() { m_System->release(); }
+    System& operator*() { return *m_System; }
+    System* operator->() { return m_System; }
+
+private:
+    System* m_System = nullptr;
+};
+
+struct Decoded
+{
+    int type = -1, format = -1, channels = -1;
+    float frequency = 0;
+    unsigned frames = 0;
+    std::vector<float> mixed;
+};
+
+// The sound's facts and its first frames as the mixer plays them.
+Decoded Play(System& system, Sound* sound, unsigned frames)
+{
+    Decoded out;
+    sound->getFormat(&out.type, &out.format, &out.channels, nullptr);
+    sound->getDefaults(&out.frequency, nullptr, nullptr, nullptr);
+    sound->getLength(&out.frames, kTimeUnitPCM);
+    Channel* channel = nullptr;
+    EXPECT_EQ(kOK, system.playSound(-1, sound, false, &channel));
+    out.mixed = MixStereo(system, frames);
+    return out;
+}
+}
+
+TEST(AudioKitDecoders, TheWAVAndVorbisTonesDecodeToTheSameFramesWithinTheCodecsError)
+{
+    DecoderSystem system;
+    Sound* wav = nullptr;
+    Sound* ogg = nullptr;
+    CreateSoundInfo info;
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.wav").c_str(), kModeCreateSample, &info, &wav));
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.ogg").c_str(), kModeCreateSample, &info, &ogg));
+    const Decoded fromWAV = Play(*system, wav, 4096);
+    wav->release();
+    const Decoded fromOgg = Play(*system, ogg, 4096);
+
+    EXPECT_EQ(kSoundTypeWAV, fromWAV.type);
+    EXPECT_EQ(kSoundTypeOggVorbis, fromOgg.type);
+    for (const Decoded* d : {&fromWAV, &fromOgg})
+    {
+        EXPECT_EQ(kFormatPCM16, d->format);
+        EXPECT_EQ(1, d->channels);
+        EXPECT_EQ(44100.0f, d->frequency);
+        EXPECT_EQ(44100u, d->frames);
+    }
+    // The WAV plays its stored samples exactly; Vorbis comes near them.
+    const std::vector<char> file = FileBytes(kFixtures + "/tone440.wav");
+    const std::string text(file.begin(), file.end());
+    const size_t data = text.find("data");
+    ASSERT_NE(std::string::npos, data);
+    double error = 0, level = 0;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        int16_t stored;
+        std::memcpy(&stored, &file[data + 8 + i * 2], 2);
+        EXPECT_EQ(float(stored) / 32768.0f, fromWAV.mixed[i * 2]) << i;
+        EXPECT_EQ(fromWAV.mixed[i * 2], fromWAV.mixed[i * 2 + 1]) << i;
+        const double difference = fromOgg.mixed[i * 2] - fromWAV.mixed[i * 2];
+        error += difference * difference;
+        level += fromWAV.mixed[i * 2] * fromWAV.mixed[i * 2];
+    }
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), std::sqrt(level / 4096), 0.01);
+    EXPECT_LT(std::sqrt(error / 4096), 0.01);
+}
+
+TEST(AudioKitDecoders, EncodedBytesInMemoryAndAUnicodePathDecodeAsTheFileDoes)
+{
+    DecoderSystem system;
+    const std::vector<char> bytes = FileBytes(kFixtures + "/tone440.ogg");
+    ASSERT_FALSE(bytes.empty());
+    CreateSoundInfo info;
+    info.length = unsigned(bytes.size());
+    Sound* fromMemory = nullptr;
+    ASSERT_EQ(kOK, system->createSound(bytes.data(), kModeOpenMemory, &info, &fromMemory));
+    const Decoded memory = Play(*system, fromMemory, 512);
+    fromMemory->release();
+
+    const std::string path = kFixtures + "/tone440.ogg";
+    std::vector<char16_t> wide(path.begin(), path.end());
+    wide.push_back(0);
+    Sound* fromPath = nullptr;
+    CreateSoundInfo none;
+    ASSERT_EQ(kOK, system->createSound(reinterpret_cast<const char*>(wide.data()), kModeUnicode, &none, &fromPath));
+    const Decoded file = Play(*system, fromPath, 512);
+    EXPECT_EQ(memory.frames, file.frames);
+    EXPECT_EQ(memory.mixed, file.mixed);
+}
+
+TEST(AudioKitDecoders, CutShortOrForeignBytesAreRefused)
+{
+    DecoderSystem system;
+    const std::vector<char> wav = FileBytes(kFixtures + "/tone440.wav");
+    const std::vector<char> ogg = FileBytes(kFixtures + "/tone440.ogg");
+    const struct
+    {
+        const char* what;
+        std::vector<char> bytes;
+        int suggested;
+        Result result;
+    } cases[] = {
+        {"a WAV header alone", std::vector<char>(wav.begin(), wav.begin() + 44), kSoundTypeUnknown, kErrFormat},
+        {"Vorbis bytes called WAV", ogg, kSoundTypeWAV, kErrFormat},
+        {"the first page of a Vorbis file", std::vector<char>(ogg.begin(), ogg.begin() + 58), kSoundTypeUnknown, kErrFormat},
+        {"text", std::vector<char>(100, 'x'), kSoundTypeUnknown, kErrFormat},
+        {"MPEG, which no decoder takes yet", wav, kSoundTypeMPEG, kErrFormat},
+    };
+    for (const auto& c : cases)
+    {
+        CreateSoundInfo info;
+        info.length = unsigned(c.bytes.size());
+        info.suggestedSoundType = c.suggested;
+        Sound* sound = nullptr;
+        EXPECT_EQ(c.result, system->createSound(c.bytes.data(), kModeOpenMemory, &info, &sound)) << c.what;
+        EXPECT_EQ(nullptr, sound) << c.what;
+    }
+    // A WAV cut short plays the frames it holds.
+    CreateSoundInfo info;
+    const std::vector<char> half(wav.begin(), wav.begin() + std::ptrdiff_t(wav.size() / 2));
+    info.length = unsigned(half.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, system->createSound(half.data(), kModeOpenMemory, &info, &sound));
+    unsigned frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    EXPECT_EQ(unsigned(half.size() - (wav.size() - 44100 * 2)) / 2, frames);
+}
+
+TEST(AudioKitDecoders, MPEGDecodesNearTheWAVAndTheStreamCodecTypeIsRefused)
+{
+    DecoderSystem system;
+    const std::vector<char> mp3 = FileBytes(kFixtures + "/tone440.mp3");
+    ASSERT_FALSE(mp3.empty());
+    CreateSoundInfo info;
+    info.length = unsigned(mp3.size());
+    Sound* sound = nullptr;
+    info.suggestedSoundType = kSoundTypeAudioQueue;
+    EXPECT_EQ(kErrFormat, system->createSound(mp3.data(), kModeOpenMemory | kModeCreateStream, &info, &sound));
+    info.suggestedSoundType = kSoundTypeMPEG;
+    ASSERT_EQ(kOK, system->createSound(mp3.data(), kModeOpenMemory | kModeCreateStream, &info, &sound));
+    const Decoded fromMP3 = Play(*system, sound, 4096);
+    sound->release();
+    Sound* wav = nullptr;
+    CreateSoundInfo none;
+    ASSERT_EQ(kOK, system->createSound((kFixtures + "/tone440.wav").c_str(), kModeCreateSample, &none, &wav));
+    const Decoded fromWAV = Play(*system, wav, 4096);
+
+    EXPECT_EQ(kSoundTypeMPEG, fromMP3.type);
+    EXPECT_EQ(1, fromMP3.channels);
+    EXPECT_EQ(44100.0f, fromMP3.frequency);
+    // The encoder's delay and padding are trimmed: the frames are the tone's, in place.
+    EXPECT_EQ(44100u, fromMP3.frames);
+    double error = 0;
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        const double difference = fromMP3.mixed[i * 2] - fromWAV.mixed[i * 2];
+        error += difference * difference;
+    }
+    // 128 kbit/s leaves about 5 % of the tone's level; a frame out of place doubles that.
+    EXPECT_LT(std::sqrt(error / 4096), 0.025);
+}
+
+namespace
+{
+// A caller's file: the Vorbis tone handed out a few bytes a read, with a failure where asked.
+struct CallerFile
+{
+    std::vector<char> bytes;
+    size_t position = 0;
+    Result openResult = kOK;
+    Result failAt = kOK;
+    size_t failAfter = 0;
+    int opens = 0, closes = 0;
+    std::vector<std::string> log;
+};
+
+Result OpenCallerFile(const char* name, int unicode, unsigned* size, void** handle, void** userData)
+{
+    CallerFile& file = *static_cast<CallerFile*>(*userData);
+    ++file.opens;
+    file.log.push_back(std::string("open ") + name + (unicode ? " wide" : ""));
+    *size = unsigned(file.bytes.size());
+    *handle = &file;
+    return file.openResult;
+}
+
+Result CloseCallerFile(void* handle, void*)
+{
+    ++static_cast<CallerFile*>(handle)->closes;
+    return kOK;
+}
+
+Result ReadCallerFile(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    CallerFile& file = *static_cast<CallerFile*>(handle);
+    if (file.failAt != kOK && file.position >= file.failAfter)
+    {
+        *read = 0;
+        return file.failAt;
+    }
+    const size_t take = std::min<size_t>({size, 1000, file.bytes.size() - file.position});
+    std::memcpy(buffer, file.bytes.data() + file.position, take);
+    file.position += take;
+    *read = unsigned(take);
+    return file.position == file.bytes.size() ? kErrFileEOF : kOK;
+}
+}
+
+TEST(AudioKitDecoders, AFileReadThroughTheCallersCallbacksDecodesAsTheFileDoes)
+{
+    DecoderSystem system;
+    const struct
+    {
+        const char* what;
+        Result openResult;
+        Result failAt;
+        Result expected;
+    } cases[] = {{"read to its end", kOK, kOK, kOK},
+                 {"not ready", kOK, kErrNotReady, kErrNotReady},
+                 {"refused at open", kErrInvalidParam, kOK, kErrInvalidParam}};
+    for (const auto& c : cases)
+    {
+        CallerFile file;
+        file.bytes = FileBytes(kFixtures + "/tone440.ogg");
+        file.openResult = c.openResult;
+        file.failAt = c.failAt;
+        file.failAfter = 5000;
+        CreateSoundInfo info;
+        info.userData = &file;
+        info.fileOpen = &OpenCallerFile;
+        info.fileClose = &CloseCallerFile;
+        info.fileRead = &ReadCallerFile;
+        Sound* sound = nullptr;
+        EXPECT_EQ(c.expected, system->createSound("download", kModeCreateStream, &info, &sound)) << c.what;
+        EXPECT_EQ(std::vector<std::string>{"open download"}, file.log) << c.what;
+        EXPECT_EQ(c.openResult == kOK ? 1 : 0, file.closes) << c.what;
+        if (c.expected != kOK)
+            continue;
+        unsigned frames = 0;
+        sound->getLength(&frames, kTimeUnitPCM);
+        EXPECT_EQ(44100u, frames);
+        EXPECT_EQ(file.bytes.size(), file.position);
+    }
+}

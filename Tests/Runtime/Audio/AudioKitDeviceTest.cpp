@@ -1,0 +1,122 @@
+// Device output through OpenAL Soft's loopback device: the mixer thread feeds the source's queue
+// and the test renders what OpenAL makes of it.
+
+#include <gtest/gtest.h>
+
+#define AL_ALEXT_PROTOTYPES 1
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Tests/Runtime/Audio/AudioTestScope.h"
+
+using namespace AudioKit;
+
+namespace
+{
+const int kRate = 48000;
+const unsigned kBlock = 1024;
+
+// A 1 kHz tone, half a sample off zero so that no sample of it is silent.
+std::vector<float> Tone()
+{
+    std::vector<float> period;
+    for (int i = 0; i < kRate / 1000; ++i)
+        period.push_back(0.5f * float(std::sin(2.0 * M_PI * (double(i) + 0.5) / double(kRate / 1000))));
+    return period;
+}
+
+// Releases the system however the case ends, so that no output thread outlives it.
+struct Started
+{
+    System* system;
+    ~Started() { system->release(); }
+    System* operator->() { return system; }
+    System& operator*() { return *system; }
+};
+
+System* StartSystem(int output)
+{
+    System* system = nullptr;
+    EXPECT_EQ(kOK, System_Create(&system));
+    EXPECT_EQ(kOK, system->setOutput(output));
+    EXPECT_EQ(kOK, system->setSoftwareFormat(kRate, kFormatPCM16, 0, 8, 1));
+    EXPECT_EQ(kOK, system->setDSPBufferSize(kBlock, 4));
+    EXPECT_EQ(kOK, system->init(8, 0, nullptr));
+    return system;
+}
+}
+
+TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
+{
+    const unsigned frames = 8192;
+    std::vector<float> expected;
+    Channel* channel = nullptr;
+    {
+        Started manual{StartSystem(kOutputManual)};
+        ASSERT_EQ(kOK, manual->playSound(-1, MakeFloatSound(*manual, Tone(), 1, kRate), false, &channel));
+        expected = MixStereo(*manual, frames);
+    }
+
+    Started device{StartSystem(kOutputDeviceLoopback)};
+    int output = -1;
+    device->getOutput(&output);
+    ASSERT_EQ(kOutputDeviceLoopback, output);
+    void* handle = nullptr;
+    device->getOutputHandle(&handle);
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(kOK, device->playSound(-1, MakeFloatSound(*device, Tone(), 1, kRate), false, &channel));
+
+    // Every mixed block is queued before the next is mixed, so rendering with more than a block
+    // and a step left behind the clock never runs the queue dry (a source whose queue ends with a
+    // render stops there). What comes before the tone (blocks mixed before
+    // it began, renders before the source started) is silence.
+    const unsigned step = 256;
+    std::vector<float> rendered;
+    uint64_t taken = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    size_t first = size_t(-1);
+    while (first == size_t(-1) || rendered.size() < (first + frames) * 2)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the mixer thread stopped feeding the device";
+        if (DSPClock(*device) < taken + 2 * step + kBlock)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        std::vector<float> part(step * 2);
+        alcRenderSamplesSOFT(static_cast<ALCdevice*>(handle), part.data(), ALCsizei(step));
+        rendered.insert(rendered.end(), part.begin(), part.end());
+        taken += step;
+        if (first == size_t(-1))
+            for (size_t i = 0; i < rendered.size(); i += 2)
+                if (rendered[i] != 0.0f)
+                {
+                    first = i / 2;
+                    break;
+                }
+    }
+
+    for (size_t i = 0; i < size_t(frames) * 2; ++i)
+        ASSERT_NEAR(expected[i], rendered[first * 2 + i], 1e-6f) << "sample " << i;
+}
+
+TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)
+{
+    Started system{StartSystem(kOutputNoSound)};
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(kOutputNoSound, output);
+    void* handle = this;
+    system->getOutputHandle(&handle);
+    EXPECT_EQ(nullptr, handle);
+    EXPECT_EQ(kErrUnsupported, system->mix(16, nullptr));
+    Channel* channel = nullptr;
+    EXPECT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, Tone(), 1, kRate), false, &channel));
+    EXPECT_EQ(kOK, system->close());
+}

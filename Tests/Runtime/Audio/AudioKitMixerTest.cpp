@@ -1,0 +1,528 @@
+// The mixer on its manual output: sample buffers mixed by hand and compared.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Tests/Runtime/Audio/AudioTestScope.h"
+
+using namespace AudioKit;
+
+namespace
+{
+class ManualSystem
+{
+public:
+    explicit ManualSystem(unsigned blockFrames = 1024, int rate = 48000)
+    {
+        EXPECT_EQ(kOK, System_Create(&m_System));
+        EXPECT_EQ(kOK, m_System->setOutput(kOutputManual));
+        EXPECT_EQ(kOK, m_System->setSoftwareFormat(rate, kFormatPCM16, 0, 8, 1));
+        EXPECT_EQ(kOK, m_System->setDSPBufferSize(blockFrames, 4));
+        EXPECT_EQ(kOK, m_System->init(8, 0, nullptr));
+    }
+    ~ManualSystem() { m_System->release(); }
+    System& operator*() { return *m_System; }
+    System* operator->() { return m_System; }
+
+private:
+    System* m_System = nullptr;
+};
+
+const std::vector<float> kOnes(64, 1.0f);
+}
+
+TEST(AudioKitErrors, EveryCodeHasItsOwnTextAndUnknownCodesShareOne)
+{
+    const struct
+    {
+        Result code;
+        const char* text;
+    } cases[] = {{kOK, "No errors."},
+                 {kErrFileCouldNotSeek, "The file cannot be seeked."},
+                 {kErrFileEOF, "The end of the file was reached while reading."},
+                 {kErrFormat, "Unsupported file or audio format."},
+                 {kErrInvalidHandle, "The handle is invalid or no longer in use."},
+                 {kErrInvalidParam, "An invalid parameter was passed."},
+                 {kErrNotReady, "The operation could not be completed because the data is not ready yet."},
+                 {95, "The feature is only available with the full sound system."},
+                 {96, "Unknown error."},
+                 {-1, "Unknown error."}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.text, ErrorText(c.code)) << c.code;
+}
+
+TEST(AudioKitChannels, AReusedChannelAnswersItsOldHandleWithInvalidHandle)
+{
+    ManualSystem system;
+    Sound* sound = MakeFloatSound(*system, kOnes, 1, 48000);
+    Channel* first = nullptr;
+    Channel* second = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, sound, false, &first));
+    ASSERT_EQ(kOK, first->stop());
+    ASSERT_EQ(kOK, system->playSound(-1, sound, false, &second));
+    int firstIndex = -1, secondIndex = -2;
+    EXPECT_EQ(kErrInvalidHandle, first->getIndex(&firstIndex));
+    ASSERT_EQ(kOK, second->getIndex(&secondIndex));
+    EXPECT_EQ(0, secondIndex);
+
+    bool playing = true;
+    float volume = 0;
+    unsigned position = 0;
+    EXPECT_EQ(kErrInvalidHandle, first->isPlaying(&playing));
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(kErrInvalidHandle, first->setVolume(0.0f));
+    EXPECT_EQ(kErrInvalidHandle, first->setPaused(true));
+    EXPECT_EQ(kErrInvalidHandle, first->getPosition(&position, kTimeUnitPCM));
+    EXPECT_EQ(kErrInvalidHandle, first->stop());
+    // The old handle's calls reached nothing: the new playback is untouched.
+    ASSERT_EQ(kOK, second->getVolume(&volume));
+    EXPECT_EQ(1.0f, volume);
+    ASSERT_EQ(kOK, second->isPlaying(&playing));
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(1.0f, MixStereo(*system, 4)[0]);
+}
+
+TEST(AudioKitChannels, ASoundThatEndsFreesItsChannel)
+{
+    ManualSystem system;
+    Sound* sound = MakeFloatSound(*system, std::vector<float>(10, 0.5f), 1, 48000, false);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, sound, false, &channel));
+    const std::vector<float> out = MixStereo(*system, 16);
+    EXPECT_EQ(0.5f, out[9 * 2]);
+    EXPECT_EQ(0.0f, out[10 * 2]);
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+    int count = -1;
+    system->getChannelsPlaying(&count);
+    EXPECT_EQ(0, count);
+}
+
+TEST(AudioKitChannels, APausedChannelHoldsItsPlace)
+{
+    ManualSystem system;
+    std::vector<float> ramp;
+    for (int i = 0; i < 64; ++i)
+        ramp.push_back(float(i));
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, ramp, 1, 48000), true, &channel));
+    EXPECT_EQ(0.0f, MixStereo(*system, 8)[7 * 2]);
+    channel->setPaused(false);
+    const std::vector<float> out = MixStereo(*system, 8);
+    EXPECT_EQ(0.0f, out[0]);
+    EXPECT_EQ(7.0f, out[7 * 2 + 1]);
+}
+
+TEST(AudioKitClock, DelaysStartAndStopAChannelExactlyOnTheirSample)
+{
+    // The block length does not divide either delay: both fall inside a block.
+    ManualSystem system(1024);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, kOnes, 1, 48000), false, &channel));
+    ASSERT_EQ(kOK, channel->setDelay(kDelayStart, 0, 12345));
+    ASSERT_EQ(kOK, channel->setDelay(kDelayEnd, 0, 20000));
+    const std::vector<float> out = MixStereo(*system, 20480);
+    EXPECT_EQ(20480u, DSPClock(*system));
+    const struct
+    {
+        size_t frame;
+        float value;
+    } cases[] = {{0, 0.0f}, {12344, 0.0f}, {12345, 1.0f}, {12346, 1.0f}, {19999, 1.0f}, {20000, 0.0f}, {20479, 0.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.value, out[c.frame * 2]) << c.frame;
+        EXPECT_EQ(c.value, out[c.frame * 2 + 1]) << c.frame;
+    }
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+}
+
+TEST(AudioKitClock, TheClockCountsWhatIsMixedAndKeepsCountingAcrossARestart)
+{
+    ManualSystem system(256);
+    system->mix(1000, nullptr);
+    EXPECT_EQ(1000u, DSPClock(*system));
+    system->close();
+    EXPECT_EQ(kErrUninitialized, system->mix(10, nullptr));
+    ASSERT_EQ(kOK, system->init(8, 0, nullptr));
+    system->mix(5, nullptr);
+    EXPECT_EQ(1005u, DSPClock(*system));
+}
+
+namespace
+{
+Result Double(DSPState*, float* in, float* out, unsigned length, int inChannels, int)
+{
+    for (unsigned i = 0; i < length * unsigned(inChannels); ++i)
+        out[i] = in[i] * 2.0f;
+    return kOK;
+}
+
+Result AddOne(DSPState* state, float* in, float* out, unsigned length, int inChannels, int)
+{
+    ++*static_cast<int*>(state->userData);
+    for (unsigned i = 0; i < length * unsigned(inChannels); ++i)
+        out[i] = in[i] + 1.0f;
+    return kOK;
+}
+
+DSP* MakeDSP(System& system, DSPReadCallback read, void* userData = nullptr)
+{
+    DSPDescription description;
+    description.read = read;
+    description.userData = userData;
+    DSP* dsp = nullptr;
+    EXPECT_EQ(kOK, system.createDSP(&description, &dsp));
+    return dsp;
+}
+}
+
+TEST(AudioKitDSPChain, OnlyAnActiveUnbypassedDSPRunsAndTheSwitchesStayApart)
+{
+    const struct
+    {
+        bool bypass;
+        bool active;
+        float expected;
+    } cases[] = {{false, true, 2.0f}, {true, true, 1.0f}, {false, false, 1.0f}, {true, false, 1.0f}};
+    for (const auto& c : cases)
+    {
+        ManualSystem system;
+        ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        DSP* dsp = MakeDSP(*system, &Double);
+        // Bypass first: making the unit active must not clear it.
+        dsp->setBypass(c.bypass);
+        dsp->setActive(c.active);
+        bool bypass = !c.bypass;
+        dsp->getBypass(&bypass);
+        EXPECT_EQ(c.bypass, bypass);
+        ASSERT_EQ(kOK, master->addDSP(dsp));
+        Channel* channel = nullptr;
+        system->playSound(-1, MakeFloatSound(*system, kOnes, 1, 48000), false, &channel);
+        EXPECT_EQ(c.expected, MixStereo(*system, 16)[5]) << "bypass " << c.bypass << " active " << c.active;
+    }
+}
+
+TEST(AudioKitDSPChain, UnitsRunInTheOrderAddedOnTheirGroupsSumOnly)
+{
+    ManualSystem system;
+    ChannelGroup* master = nullptr;
+    ChannelGroup* group = nullptr;
+    system->getMasterChannelGroup(&master);
+    ASSERT_EQ(kOK, system->createChannelGroup("effects", &group));
+    int calls = 0;
+    group->addDSP(MakeDSP(*system, &AddOne, &calls));
+    group->addDSP(MakeDSP(*system, &Double));
+    Channel* inGroup = nullptr;
+    Channel* direct = nullptr;
+    system->playSound(-1, MakeFloatSound(*system, std::vector<float>(64, 0.25f), 1, 48000), false, &inGroup);
+    inGroup->setChannelGroup(group);
+    system->playSound(-1, MakeFloatSound(*system, kOnes, 1, 48000), false, &direct);
+    // (0.25 + 1) x 2 from the group, plus the direct channel's 1 untouched.
+    const std::vector<float> out = MixStereo(*system, 2000);
+    EXPECT_EQ(3.5f, out[0]);
+    EXPECT_EQ(3.5f, out[1999 * 2 + 1]);
+    // One call a chunk of at most a block.
+    EXPECT_EQ(2, calls);
+}
+
+TEST(AudioKitDSPChain, ARemovedDSPLeavesItsChain)
+{
+    ManualSystem system;
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSP* dsp = MakeDSP(*system, &Double);
+    master->addDSP(dsp);
+    Channel* channel = nullptr;
+    system->playSound(-1, MakeFloatSound(*system, kOnes, 1, 48000), false, &channel);
+    EXPECT_EQ(2.0f, MixStereo(*system, 4)[0]);
+    dsp->remove();
+    EXPECT_EQ(1.0f, MixStereo(*system, 4)[0]);
+}
+
+TEST(AudioKitGroups, AGroupsVolumeScalesEverythingBelowIt)
+{
+    ManualSystem system;
+    ChannelGroup* master = nullptr;
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    system->getMasterChannelGroup(&master);
+    system->createChannelGroup("parent", &parent);
+    system->createChannelGroup("child", &child);
+    ASSERT_EQ(kOK, parent->addGroup(child));
+    // A group cannot go under its own child.
+    EXPECT_EQ(kErrInvalidParam, child->addGroup(parent));
+    ChannelGroup* above = nullptr;
+    child->getParentGroup(&above);
+    EXPECT_EQ(parent, above);
+    parent->setVolume(0.5f);
+    child->setVolume(0.5f);
+    Channel* channel = nullptr;
+    system->playSound(-1, MakeFloatSound(*system, kOnes, 1, 48000), false, &channel);
+    channel->setChannelGroup(child);
+    channel->setVolume(0.5f);
+    EXPECT_EQ(0.125f, MixStereo(*system, 4)[0]);
+    // A released group hands its channels to its parent.
+    child->release();
+    EXPECT_EQ(0.25f, MixStereo(*system, 4)[0]);
+}
+
+TEST(AudioKitSounds, StereoPlaysOnItsOwnSidesAndMonoOnBoth)
+{
+    ManualSystem system;
+    Channel* channel = nullptr;
+    system->playSound(-1, MakeFloatSound(*system, {0.25f, -0.5f, 0.25f, -0.5f}, 2, 48000), false, &channel);
+    system->playSound(-1, MakeFloatSound(*system, {0.125f, 0.125f}, 1, 48000), false, &channel);
+    const std::vector<float> out = MixStereo(*system, 2);
+    EXPECT_EQ(0.375f, out[0]);
+    EXPECT_EQ(-0.375f, out[1]);
+}
+
+TEST(AudioKitSounds, SixteenBitSamplesAndUnsupportedRequests)
+{
+    ManualSystem system;
+    const int16_t pcm[4] = {-32768, 16384, 0, 32767};
+    CreateSoundInfo info;
+    info.length = sizeof pcm;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory | kModeOpenRaw, &info, &sound));
+    unsigned frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    EXPECT_EQ(4u, frames);
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    const std::vector<float> out = MixStereo(*system, 4);
+    EXPECT_EQ(-1.0f, out[0]);
+    EXPECT_EQ(0.5f, out[2]);
+    EXPECT_EQ(32767.0f / 32768.0f, out[6]);
+
+    // Bytes that are no WAV, and a path that is no file.
+    info.suggestedSoundType = kSoundTypeWAV;
+    EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory, &info, &sound));
+    EXPECT_EQ(kErrFileNotFound, system->createSound("no-such-tone.ogg", 0, &info, &sound));
+    info.channels = 0;
+    EXPECT_EQ(kErrInvalidParam, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory | kModeOpenRaw, &info, &sound));
+}
+
+namespace
+{
+std::map<unsigned, size_t>& LiveBytesByType()
+{
+    static std::map<unsigned, size_t> live;
+    return live;
+}
+std::map<void*, std::pair<unsigned, size_t>>& Blocks()
+{
+    static std::map<void*, std::pair<unsigned, size_t>> blocks;
+    return blocks;
+}
+
+void* CountingAlloc(unsigned size, unsigned type, const char*)
+{
+    void* block = std::malloc(size);
+    Blocks()[block] = {type, size};
+    LiveBytesByType()[type] += size;
+    return block;
+}
+
+void CountingFree(void* block, unsigned type, const char*)
+{
+    EXPECT_EQ(Blocks()[block].first, type);
+    LiveBytesByType()[type] -= Blocks()[block].second;
+    Blocks().erase(block);
+    std::free(block);
+}
+}
+
+TEST(AudioKitMemory, TheKitsBlocksGoThroughTheCallbacksWithWhatTheyHold)
+{
+    Blocks().clear();
+    LiveBytesByType().clear();
+    ASSERT_EQ(kOK, Memory_Initialize(nullptr, 0, &CountingAlloc, nullptr, &CountingFree, kMemoryAll));
+    {
+        ManualSystem system(512);
+        EXPECT_EQ(kErrInitialized, Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll));
+        EXPECT_GE(LiveBytesByType()[kMemoryDSPBuffer], 512u * 2 * sizeof(float));
+        const size_t before = LiveBytesByType()[kMemorySampleData];
+        Sound* sound = MakeFloatSound(*system, std::vector<float>(10000, 0.0f), 1, 48000);
+        EXPECT_GE(LiveBytesByType()[kMemorySampleData] - before, 10000 * sizeof(float));
+        EXPECT_GT(LiveBytesByType()[kMemoryNormal], 0u);
+        sound->release();
+        EXPECT_EQ(before, LiveBytesByType()[kMemorySampleData]);
+    }
+    EXPECT_TRUE(Blocks().empty());
+    ASSERT_EQ(kOK, Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll));
+}
+
+TEST(AudioKitSounds, ALockHandsOutTheStoredBytesAndTheMixerPlaysWhatWasWritten)
+{
+    ManualSystem system;
+    const int16_t pcm[8] = {100, 200, 300, 400, 500, 600, 700, 800};
+    CreateSoundInfo info;
+    info.length = sizeof pcm;
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCM16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kOK, system->createSound(reinterpret_cast<const char*>(pcm), kModeOpenMemory | kModeOpenRaw, &info, &sound));
+
+    void* first = nullptr;
+    void* second = this;
+    unsigned firstLength = 0, secondLength = 9;
+    ASSERT_EQ(kOK, sound->lock(4, 8, &first, &second, &firstLength, &secondLength));
+    EXPECT_EQ(8u, firstLength);
+    EXPECT_EQ(nullptr, second);
+    EXPECT_EQ(0u, secondLength);
+    int16_t* samples = static_cast<int16_t*>(first);
+    EXPECT_EQ(300, samples[0]);
+    samples[0] = -16384;
+    samples[3] = 16384;
+    // A second lock waits for the unlock.
+    void* other = nullptr;
+    EXPECT_EQ(kErrInvalidParam, sound->lock(0, 2, &other, &second, &firstLength, &secondLength));
+    ASSERT_EQ(kOK, sound->unlock(first, nullptr, 8, 0));
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    const std::vector<float> out = MixStereo(*system, 8);
+    EXPECT_EQ(200.0f / 32768.0f, out[1 * 2]);
+    EXPECT_EQ(-0.5f, out[2 * 2]);
+    EXPECT_EQ(0.5f, out[5 * 2]);
+    EXPECT_EQ(700.0f / 32768.0f, out[6 * 2]);
+}
+
+TEST(AudioKitSounds, ALockOutsideTheSoundLocksNothing)
+{
+    ManualSystem system;
+    Sound* sound = MakeFloatSound(*system, std::vector<float>(4, 0.0f), 1, 48000);
+    const struct
+    {
+        unsigned offset, length;
+    } cases[] = {{0, 17}, {16, 1}, {12, 8}, {0xFFFFFFF0u, 0x20}, {4, 0}};
+    for (const auto& c : cases)
+    {
+        void* first = this;
+        void* second = this;
+        unsigned firstLength = 1, secondLength = 1;
+        EXPECT_EQ(kErrInvalidParam, sound->lock(c.offset, c.length, &first, &second, &firstLength, &secondLength))
+            << c.offset << "+" << c.length;
+        EXPECT_EQ(nullptr, first);
+        EXPECT_EQ(0u, firstLength);
+    }
+    // Nothing stayed locked.
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned firstLength = 0, secondLength = 0;
+    EXPECT_EQ(kOK, sound->lock(0, 16, &first, &second, &firstLength, &secondLength));
+    EXPECT_EQ(kErrInvalidParam, sound->unlock(static_cast<char*>(first) + 4, nullptr, 12, 0));
+    EXPECT_EQ(kOK, sound->unlock(first, nullptr, 16, 0));
+}
+
+namespace
+{
+// A reader that writes a ramp of floats, one value a frame, continuing where it was sought.
+struct RampReader
+{
+    float next = 0;
+    int reads = 0;
+    std::vector<unsigned> seeks;
+};
+RampReader gRamp;
+
+Result ReadRamp(Sound*, void* data, unsigned length)
+{
+    ++gRamp.reads;
+    float* out = static_cast<float*>(data);
+    for (unsigned i = 0; i < length / sizeof(float); ++i)
+        out[i] = gRamp.next++;
+    return kOK;
+}
+
+Result SeekRamp(Sound*, int, unsigned position, unsigned unit)
+{
+    EXPECT_EQ(unsigned(kTimeUnitPCM), unit);
+    gRamp.seeks.push_back(position);
+    gRamp.next = float(position);
+    return kOK;
+}
+
+Sound* MakeRampStream(System& system, unsigned frames, unsigned blockBytes)
+{
+    CreateSoundInfo info;
+    info.length = frames * sizeof(float);
+    info.channels = 1;
+    info.defaultFrequency = 48000;
+    info.format = kFormatPCMFloat;
+    info.decodeBufferSize = blockBytes;
+    info.pcmReadCallback = &ReadRamp;
+    info.pcmSetPositionCallback = &SeekRamp;
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOK, system.createSound(nullptr, kModeOpenUser | kModeCreateStream | kModeLoopOff, &info, &sound));
+    return sound;
+}
+}
+
+TEST(AudioKitStreams, AUserStreamPlaysWhatItsReaderWritesBlockByBlock)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 100, 16 * sizeof(float));
+    EXPECT_EQ(0, gRamp.reads);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &channel));
+    const std::vector<float> out = MixStereo(*system, 120);
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(float(i), out[i * 2]) << i;
+    EXPECT_EQ(0.0f, out[100 * 2]);
+    // 100 frames in blocks of 16.
+    EXPECT_EQ(7, gRamp.reads);
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned a = 0, b = 0;
+    EXPECT_EQ(kErrUnsupported, stream->lock(0, 4, &first, &second, &a, &b));
+}
+
+TEST(AudioKitStreams, AStreamPlaysOnceAtATimeAndANewPlaybackStartsItOver)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 1000, 8 * sizeof(float));
+    Channel* first = nullptr;
+    Channel* second = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &first));
+    EXPECT_EQ(10.0f, MixStereo(*system, 11)[10 * 2]);
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &second));
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, first->isPlaying(&playing));
+    EXPECT_EQ(std::vector<unsigned>{0}, gRamp.seeks);
+    const std::vector<float> out = MixStereo(*system, 4);
+    EXPECT_EQ(0.0f, out[0]);
+    EXPECT_EQ(3.0f, out[3 * 2]);
+    // A seek of the channel reaches the reader.
+    ASSERT_EQ(kOK, second->setPosition(500, kTimeUnitPCM));
+    EXPECT_EQ(500.0f, MixStereo(*system, 1)[0]);
+    EXPECT_EQ((std::vector<unsigned>{0, 500}), gRamp.seeks);
+}
+
+TEST(AudioKitStreams, AStreamAtHalfRateSoundsEachFrameTwice)
+{
+    gRamp = RampReader();
+    ManualSystem system;
+    Sound* stream = MakeRampStream(*system, 64, 16 * sizeof(float));
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playSound(-1, stream, false, &channel));
+    channel->setFrequency(24000);
+    const std::vector<float> out = MixStereo(*system, 8);
+    EXPECT_EQ((std::vector<float>{0, 0, 1, 1, 2, 2, 3, 3}),
+              (std::vector<float>{out[0], out[2], out[4], out[6], out[8], out[10], out[12], out[14]}));
+}
