@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -14,8 +15,10 @@ void RegisterParticleClasses()
 void InitializeParticlesModule()
 {
     AddModuleClassRegistration(&RegisterParticleClasses);
+    InstallLegacyParticleEmitterRecords();
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.particlesStartUpdateJobs = &ParticleSystem::StartUpdateJobs;
     stages.particlesFinishUpdateJobs = &ParticleSystem::FinishUpdateJobs;
+    stages.updateLegacyParticleEmitters = &UpdateLegacyParticleEmitters;
     SetParticleSyncBeforeRender(&ParticleSystem::SyncPendingUpdates);
 }
