@@ -15,7 +15,7 @@ void RegisterParticleClasses()
 void InitializeParticlesModule()
 {
     AddModuleClassRegistration(&RegisterParticleClasses);
-    InstallLegacyParticleEmitterRecords();
+    InstallLegacyParticleRecords();
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.particlesStartUpdateJobs = &ParticleSystem::StartUpdateJobs;
     stages.particlesFinishUpdateJobs = &ParticleSystem::FinishUpdateJobs;

@@ -15,6 +15,7 @@
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleEmitter)
@@ -118,7 +119,7 @@ void UpdateLegacyParticleEmitters()
     }
 }
 
-void InstallLegacyParticleEmitterRecords()
+void InstallLegacyParticleRecords()
 {
     SetEngineClassRegistrationRecord(ParticleEmitter::kClassID, [] {
         RegisterClassCallbacks(ParticleEmitter::kClassID, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass,
@@ -127,6 +128,10 @@ void InstallLegacyParticleEmitterRecords()
     SetEngineClassRegistrationRecord(EllipsoidParticleEmitter::kClassID, [] {
         RegisterClassCallbacks(EllipsoidParticleEmitter::kClassID, &EllipsoidParticleEmitter::RegisterClass,
                                &EllipsoidParticleEmitter::InitializeClass, nullptr, &EllipsoidParticleEmitter::CleanupClass);
+    });
+    SetEngineClassRegistrationRecord(ParticleAnimator::kClassID, [] {
+        RegisterClassCallbacks(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass,
+                               nullptr, &ParticleAnimator::CleanupClass);
     });
     SetEngineClassRegistrationRecord(MeshParticleEmitter::kClassID, [] {
         RegisterClassCallbacks(MeshParticleEmitter::kClassID, &MeshParticleEmitter::RegisterClass,

@@ -1,6 +1,10 @@
 #include "Tests/Runtime/Particles/Legacy/LegacyParticlesFixture.h"
 
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -28,9 +32,15 @@ bool IsPending(Varav::Component& animator, const ParticleEmitterInfo&)
 }
 }  // namespace
 
-LegacyParticlesTest::LegacyParticlesTest()
+LegacyParticlesTest::LegacyParticlesTest(bool realAnimator) : m_RealAnimator(realAnimator)
 {
-    StandInAnimator::RegisterClass();
+    if (realAnimator)
+    {
+        ParticleAnimator::RegisterClass();
+        DelayedCallManager::RegisterClass();
+    }
+    else
+        StandInAnimator::RegisterClass();
     MeshFilter::RegisterClass();
     EllipsoidParticleEmitter::RegisterClass();
     MeshParticleEmitter::RegisterClass();
@@ -40,12 +50,35 @@ LegacyParticlesTest::LegacyParticlesTest()
     ParticleEmitter::InitializeClass();
     EllipsoidParticleEmitter::InitializeClass();
     MeshParticleEmitter::InitializeClass();
+    if (realAnimator)
+    {
+        ParticleAnimator::InitializeClass();
+        m_DelayedCalls = ProduceObject<DelayedCallManager>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(m_DelayedCalls);
+        InstallManagerTableAccessors();
+        // Delayed destruction goes through the component rules, as in the engine.
+        EngineServices services = GetEngineServices();
+        services.destroyObjectImmediateChecked = &DestroyObjectImmediateUnderRules;
+        SetEngineServices(services);
+        SetManagerAtIndex(kDelayedCallManagerSlot, m_DelayedCalls);
+    }
+    else
+        GetLegacyParticleHooks() = LegacyParticleHooks{&AgeAndMove, &IsPending, nullptr, nullptr};
     InvokeEngineCallbacks(kLevelLoadFinishedCallbacks);
-    GetLegacyParticleHooks() = LegacyParticleHooks{&AgeAndMove, &IsPending, nullptr, nullptr};
 }
 
 LegacyParticlesTest::~LegacyParticlesTest()
 {
+    if (m_RealAnimator)
+    {
+        SetManagerAtIndex(kDelayedCallManagerSlot, nullptr);
+        DeleteObject(m_DelayedCalls);
+        SetManagerTableAccessors(ManagerTableAccessors{nullptr, nullptr});
+        EngineServices services = GetEngineServices();
+        services.destroyObjectImmediateChecked = nullptr;
+        SetEngineServices(services);
+        ParticleAnimator::CleanupClass();
+    }
     GetLegacyParticleHooks() = LegacyParticleHooks{nullptr, nullptr, nullptr, nullptr};
     MeshParticleEmitter::CleanupClass();
     EllipsoidParticleEmitter::CleanupClass();
@@ -69,6 +102,19 @@ StandInAnimator& LegacyParticlesTest::AddAnimator(ParticleEmitter& emitter)
     Object::AssignNewInstanceID(animator);
     emitter.GetGameObject().AddComponentInternal(animator);
     return *animator;
+}
+
+ParticleAnimator& LegacyParticlesTest::AddRealAnimator(ParticleEmitter& emitter)
+{
+    ParticleAnimator* animator = ProduceObject<ParticleAnimator>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(animator);
+    emitter.GetGameObject().AddComponentInternal(animator);
+    return *animator;
+}
+
+void LegacyParticlesTest::RunDelayedCalls()
+{
+    m_DelayedCalls->Update(2);
 }
 
 void LegacyParticlesTest::Frame(float dt)

@@ -1,13 +1,17 @@
 #pragma once
-// The particles test scope with the legacy emitters, the mesh filter and a stand-in animator
-// (class 12) registered, the emitter classes initialised (their generators restarted as at a level
-// load) and the mesh filter's emitter seam filled; frames run on the scope's manual clock.
+// The particles test scope with the legacy emitters, the mesh filter and an animator registered,
+// the classes initialised (their generators restarted as at a level load) and the mesh filter's
+// emitter seam filled; frames run on the scope's manual clock. The animator is a stand-in (class
+// 12) unless the fixture asks for the real one, which comes with a delayed-call manager.
 
 #include <vector>
+
+#include "Runtime/Core/Misc/DelayedCallManager.h"
 
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Tests/Runtime/Particles/ParticlesTestScope.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +35,7 @@ public:
 class LegacyParticlesTest : public ::testing::Test
 {
 protected:
-    LegacyParticlesTest();
+    explicit LegacyParticlesTest(bool realAnimator = false);
     ~LegacyParticlesTest() override;
 
     // A new active game object with a transform and an emitter of class T; configure runs before
@@ -52,6 +56,9 @@ protected:
     }
     Varav::GameObject& MakeGameObject(const char* name);
     StandInAnimator& AddAnimator(ParticleEmitter& emitter);
+    ParticleAnimator& AddRealAnimator(ParticleEmitter& emitter);
+    // One pass of the delayed calls (real animator only).
+    void RunDelayedCalls();
     // Advances the clock's frame by dt and runs the frame's emitter update.
     void Frame(float dt);
     // A mesh with the positions, the normals when given, and one submesh of the indices as given.
@@ -59,4 +66,12 @@ protected:
                    int topology);
 
     ParticlesTestScope scope;
+    bool m_RealAnimator;
+    DelayedCallManager* m_DelayedCalls = nullptr;
+};
+
+class ParticleAnimatorTest : public LegacyParticlesTest
+{
+protected:
+    ParticleAnimatorTest() : LegacyParticlesTest(true) {}
 };

@@ -417,7 +417,7 @@ TEST_F(LegacyParticlesTest, TheModuleInstallsTheEmitterRecordsAndTheFrameStage)
     stages = saved;
     SetParticleSyncBeforeRender(nullptr);
     const std::vector<int> missing = GetEngineClassesWithoutRecord();
-    for (int classID : {88, 15, 87})
+    for (int classID : {88, 15, 87, 12})
         EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), classID)) << classID;
     EXPECT_EQ(nullptr, Object::CreateByClassID(ParticleEmitter::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
