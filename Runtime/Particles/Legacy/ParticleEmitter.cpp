@@ -16,6 +16,7 @@
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/WorldParticleCollider.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleEmitter)
@@ -132,6 +133,10 @@ void InstallLegacyParticleRecords()
     SetEngineClassRegistrationRecord(ParticleAnimator::kClassID, [] {
         RegisterClassCallbacks(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass,
                                nullptr, &ParticleAnimator::CleanupClass);
+    });
+    SetEngineClassRegistrationRecord(WorldParticleCollider::kClassID, [] {
+        RegisterClassCallbacks(WorldParticleCollider::kClassID, &WorldParticleCollider::RegisterClass,
+                               &WorldParticleCollider::InitializeClass, nullptr, &WorldParticleCollider::CleanupClass);
     });
     SetEngineClassRegistrationRecord(MeshParticleEmitter::kClassID, [] {
         RegisterClassCallbacks(MeshParticleEmitter::kClassID, &MeshParticleEmitter::RegisterClass,
