@@ -33,6 +33,10 @@ void ReseedEmissionRandom()
 }
 
 EmitterListNode gEmitterList = {&gEmitterList, &gEmitterList, nullptr};
+// The member the frame update visits next. A member leaving the list while the update runs (an
+// emitter destroyed by a collision handler, say) moves it on, so the walk never follows a freed
+// link.
+EmitterListNode* gWalkNext = nullptr;
 LegacyParticleHooks gHooks = {nullptr, nullptr, nullptr, nullptr};
 
 // Truncation toward zero with negative (and NaN) values giving 0 and huge ones saturating.
@@ -91,6 +95,8 @@ void EmitterList::Remove(ParticleEmitter& emitter)
     EmitterListNode& node = emitter.m_ListNode;
     if (node.next == nullptr)
         return;
+    if (gWalkNext == &node)
+        gWalkNext = node.next;
     node.previous->next = node.next;
     node.next->previous = node.previous;
     node.previous = nullptr;
@@ -112,12 +118,12 @@ void UpdateLegacyParticleEmitters()
     const float dt = FrameDeltaTimeOfEmitters();
     if (dt < 0.0001f)
         return;
-    for (ParticleEmitter* emitter = EmitterList::First(); emitter != nullptr;)
+    for (EmitterListNode* node = gEmitterList.next; node != &gEmitterList; node = gWalkNext)
     {
-        ParticleEmitter* next = EmitterList::Next(*emitter);
-        emitter->Simulate(dt);
-        emitter = next;
+        gWalkNext = node->next;
+        node->emitter->Simulate(dt);
     }
+    gWalkNext = nullptr;
 }
 
 void InstallLegacyParticleRecords()
@@ -259,11 +265,23 @@ void ParticleEmitter::Simulate(float dt)
         if (!playedOut)
             UpdateEmission(dt);
     }
+    // What the other components run may destroy this emitter or its game object (a collision
+    // handler, say); then the update ends there.
+    const int32_t selfID = GetInstanceID();
+    auto survived = [&]() { return Object::FindLoadedObject(selfID) != nullptr && (gameObject = GetGameObjectPtr()) != nullptr; };
     if (animator != nullptr && gHooks.updateAnimator != nullptr)
+    {
         gHooks.updateAnimator(*animator, m_Particles, m_Info, dt);
+        if (!survived())
+            return;
+    }
     if (Varav::Component* collider = gameObject->FindComponentDerived(kWorldColliderClassID))
         if (gHooks.updateCollider != nullptr)
+        {
             gHooks.updateCollider(*collider, m_Particles, m_Info, dt);
+            if (!survived())
+                return;
+        }
     if (Varav::Component* renderer = gameObject->FindComponentDerived(kRendererClassID))
         if (gHooks.markRendererForUpdate != nullptr)
             gHooks.markRendererForUpdate(*renderer);

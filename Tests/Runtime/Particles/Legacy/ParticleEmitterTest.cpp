@@ -489,3 +489,46 @@ TEST_F(LegacyParticlesTest, TheStoredFormsPackTheFlagsAndAlignWhereTheyShould)
     EXPECT_TRUE(copy.oneShot);
     EXPECT_FALSE(copy.useWorldSpace);
 }
+
+namespace
+{
+Varav::GameObject* gDestroyedDuringUpdate = nullptr;
+
+// An animator whose update destroys another effect, as a collision handler might.
+void DestroyAnotherEffect(Varav::Component&, ParticleArray&, ParticleEmitterInfo&, float)
+{
+    if (gDestroyedDuringUpdate == nullptr)
+        return;
+    Varav::GameObject* doomed = gDestroyedDuringUpdate;
+    gDestroyedDuringUpdate = nullptr;
+    DestroyGameObjectHierarchy(*doomed);
+}
+}  // namespace
+
+TEST_F(LegacyParticlesTest, TheFrameUpdateSurvivesEmittersDestroyedWhileItRuns)
+{
+    struct Case
+    {
+        const char* name;
+        // Which of the three the first one's update destroys.
+        int doomed;
+    };
+    const Case cases[] = {{"the next one", 1}, {"the last one", 2}, {"itself", 0}};
+    for (const Case& c : cases)
+    {
+        EllipsoidParticleEmitter* effects[3];
+        for (EllipsoidParticleEmitter*& e : effects)
+            e = &MakeEmitter<EllipsoidParticleEmitter>(c.name, &Steady);
+        AddAnimator(*effects[0]);
+        GetLegacyParticleHooks().updateAnimator = &DestroyAnotherEffect;
+        gDestroyedDuringUpdate = &effects[c.doomed]->GetGameObject();
+        Frame(0.1f);
+        for (int i = 0; i < 3; ++i)
+            if (i != c.doomed)
+                EXPECT_EQ(5u, effects[i]->GetParticleArray().size()) << c.name << " " << i;
+        EXPECT_EQ(2u, ListedEmitters().size()) << c.name;
+        for (int i = 0; i < 3; ++i)
+            if (i != c.doomed)
+                DestroyGameObjectHierarchy(effects[i]->GetGameObject());
+    }
+}
