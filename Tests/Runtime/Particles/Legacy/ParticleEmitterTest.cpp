@@ -82,6 +82,8 @@ TEST_F(LegacyParticlesTest, EmissionCountsFollowTheRateTheCapAndTheAccumulator)
             Frame(0.1f);
         EXPECT_EQ(8u, e.GetParticleArray().size());
         EXPECT_EQ(8u, e.GetParticleArray().capacity());
+        EXPECT_EQ(kMemParticles, e.GetParticleArray().label());
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(e.GetParticleArray().data()) % 16);
         e.UpdateEmission(1.0f);
         EXPECT_EQ(8u, e.GetParticleArray().size());
     }
@@ -530,5 +532,30 @@ TEST_F(LegacyParticlesTest, TheFrameUpdateSurvivesEmittersDestroyedWhileItRuns)
         for (int i = 0; i < 3; ++i)
             if (i != c.doomed)
                 DestroyGameObjectHierarchy(effects[i]->GetGameObject());
+    }
+}
+
+TEST_F(LegacyParticlesTest, AppendsGrowTheRoomByTheLargerOfTheCountAndTheAppend)
+{
+    EllipsoidParticleEmitter& e = MakeEmitter<EllipsoidParticleEmitter>("growing", [](EllipsoidParticleEmitter& e) { e.SetEmit(false); });
+    struct Step
+    {
+        const char* append;
+        int count;
+        uint32_t size, capacity;
+    };
+    const Step steps[] = {{"one", 1, 1, 1}, {"one", 1, 2, 2}, {"one", 1, 3, 4}, {"count", 6, 9, 9},
+                          {"count", 2, 11, 18}, {"assign", 30, 30, 30}, {"assign", 10, 10, 30}};
+    for (const Step& step : steps)
+    {
+        const std::string append = step.append;
+        if (append == "one")
+            e.EmitParticle(Vector3f(), Vector3f(), 1.0f, 1.0f, ColorRGBA32(), 0.0f, 0.0f);
+        else if (append == "count")
+            e.EmitCount(step.count, 1.0f);
+        else
+            e.SetParticles(std::vector<ManagedParticle>(size_t(step.count), Managed(0.0f, 1.0f)).data(), step.count);
+        EXPECT_EQ(step.size, e.GetParticleArray().size()) << step.append << " " << step.count;
+        EXPECT_EQ(step.capacity, e.GetParticleArray().capacity()) << step.append << " " << step.count;
     }
 }
