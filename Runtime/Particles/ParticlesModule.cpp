@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -19,8 +20,10 @@ void RegisterParticleClasses()
 void InitializeParticlesModule()
 {
     AddModuleClassRegistration(&RegisterParticleClasses);
+    InstallLegacyParticleRecords();
     PlayerLoopStages& stages = GetPlayerLoopStages();
     stages.particlesStartUpdateJobs = &ParticleSystem::StartUpdateJobs;
     stages.particlesFinishUpdateJobs = &ParticleSystem::FinishUpdateJobs;
+    stages.updateLegacyParticleEmitters = &UpdateLegacyParticleEmitters;
     SetParticleSyncBeforeRender(&ParticleSystem::SyncPendingUpdates);
 }
