@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
@@ -160,6 +161,77 @@ TEST_F(JointKitTest, AMovedConnectedBodyTakesTheAnchorIntoItsNewLocalSpace)
     hinge.SetConnectedAnchor(Vector3f(1, 1, 1));
     ExpectVector(Vector3f(1, 1, 1), hinge.GetConnectedAnchor());
     ExpectVector(Vector3f(1, 1, 1), V(KitDesc<PhysicsKit::RevoluteJointDesc>(hinge).localAnchor[1]));
+}
+
+TEST_F(JointKitTest, EachJointStoresItsHeadItsOwnFieldsAndTheTail)
+{
+    struct Case
+    {
+        const char* name;
+        Object* joint;
+        Strings fields;
+    };
+    GameObject& own = MakeBody("Own");
+    const Strings head = {"m_GameObject PPtr<GameObject>", "m_ConnectedBody PPtr<Rigidbody>", "m_Anchor Vector3f",
+                          "m_Axis Vector3f", "m_AutoConfigureConnectedAnchor bool", "m_ConnectedAnchor Vector3f"};
+    const Strings tail = {"m_BreakForce float", "m_BreakTorque float", "m_EnableCollision bool"};
+    auto join = [](std::initializer_list<Strings> parts) {
+        Strings all;
+        for (const Strings& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"hinge", &AddPhysicsComponent<HingeJoint>(own),
+         join({head,
+               {"m_UseSpring bool", "m_Spring JointSpring", "m_UseMotor bool", "m_Motor JointMotor", "m_UseLimits bool",
+                "m_Limits JointLimits"},
+               tail})},
+        {"fixed", &AddPhysicsComponent<FixedJoint>(own),
+         join({{"m_GameObject PPtr<GameObject>", "m_ConnectedBody PPtr<Rigidbody>"}, tail})},
+        {"spring: no axis", &AddPhysicsComponent<SpringJoint>(own),
+         join({{"m_GameObject PPtr<GameObject>", "m_ConnectedBody PPtr<Rigidbody>", "m_Anchor Vector3f",
+                "m_AutoConfigureConnectedAnchor bool", "m_ConnectedAnchor Vector3f", "m_Spring float", "m_Damper float",
+                "m_MinDistance float", "m_MaxDistance float"},
+               tail})},
+        {"character", &AddPhysicsComponent<CharacterJoint>(own),
+         join({head,
+               {"m_SwingAxis Vector3f", "m_LowTwistLimit SoftJointLimit", "m_HighTwistLimit SoftJointLimit",
+                "m_Swing1Limit SoftJointLimit", "m_Swing2Limit SoftJointLimit"},
+               tail})},
+        {"configurable", &AddPhysicsComponent<ConfigurableJoint>(own),
+         join({head,
+               {"m_SecondaryAxis Vector3f", "m_XMotion int", "m_YMotion int", "m_ZMotion int", "m_AngularXMotion int",
+                "m_AngularYMotion int", "m_AngularZMotion int", "m_LinearLimit SoftJointLimit",
+                "m_LowAngularXLimit SoftJointLimit", "m_HighAngularXLimit SoftJointLimit",
+                "m_AngularYLimit SoftJointLimit", "m_AngularZLimit SoftJointLimit", "m_TargetPosition Vector3f",
+                "m_TargetVelocity Vector3f", "m_XDrive JointDrive", "m_YDrive JointDrive", "m_ZDrive JointDrive",
+                "m_TargetRotation Quaternionf", "m_TargetAngularVelocity Vector3f", "m_RotationDriveMode int",
+                "m_AngularXDrive JointDrive", "m_AngularYZDrive JointDrive", "m_SlerpDrive JointDrive",
+                "m_ProjectionMode int", "m_ProjectionDistance float", "m_ProjectionAngle float",
+                "m_ConfiguredInWorldSpace bool", "m_SwapBodies bool"},
+               tail})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TypeTree tree;
+        TypeTree::CopyFrom(*c.joint, tree, 0);
+        Strings fields;
+        for (const TypeTree* child : tree.m_Children)
+            fields.push_back(std::string(child->m_Name.c_str()) + " " + child->m_Type.c_str());
+        EXPECT_EQ(c.fields, fields);
+    }
+    // The limits store their four values only, in their own order; the drive carries version 2.
+    TypeTree hinge;
+    TypeTree::CopyFrom(*cases[0].joint, hinge, 0);
+    Strings limits;
+    for (const TypeTree* child : hinge.m_Children[11]->m_Children)
+        limits.push_back(child->m_Name.c_str());
+    EXPECT_EQ((Strings{"min", "max", "minBounce", "maxBounce"}), limits);
+    TypeTree configurable;
+    TypeTree::CopyFrom(*cases[4].joint, configurable, 0);
+    EXPECT_EQ(2, configurable.m_Children[20]->m_Version);
 }
 
 TEST_F(JointKitTest, AZeroAxisActsAsXWithAUnitNormalOrthogonalToIt)
