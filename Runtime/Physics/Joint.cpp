@@ -299,8 +299,11 @@ void ::Joint::SetupFramesInDesc(JointDesc& desc, int updateFlags)
     CalculateGlobalHingeSpace(anchor, axis, normal);
     const Vector3f connectedAnchor = CalculateGlobalConnectedAnchor();
     Transform& own = OwnTransform();
+    // A connected body on an inactive game object takes no part (the joint holds on to the
+    // world), so its frame is the world's, at the connected anchor's world position.
     Rigidbody* connected = ConnectedBody();
-    Transform* other = connected != nullptr && connected->GetGameObjectPtr() != nullptr
+    Transform* other = connected != nullptr && connected->GetGameObjectPtr() != nullptr &&
+                               connected->GetGameObjectPtr()->IsActive()
                            ? connected->GetGameObjectPtr()->GetTransformPtr()
                            : nullptr;
     if (updateFlags & kUpdateAnchors)

@@ -156,6 +156,17 @@ TEST_F(JointKitTest, AMovedConnectedBodyTakesTheAnchorIntoItsNewLocalSpace)
     ExpectVector(Vector3f(-2, -5, 0), hinge.GetConnectedAnchor());
     ExpectVector(Vector3f(-2, -5, 0), V(KitDesc<PhysicsKit::RevoluteJointDesc>(hinge).localAnchor[1]));
 
+    // A connected body on an inactive game object leaves the joint to the world, at the world
+    // position of the connected anchor.
+    other.SetActive(false);
+    hinge.ApplySettings();
+    const PhysicsKit::RevoluteJointDesc toWorld = KitDesc<PhysicsKit::RevoluteJointDesc>(hinge);
+    EXPECT_EQ(nullptr, toWorld.actor[1]);
+    ExpectVector(Vector3f(0, 0, 0), V(toWorld.localAnchor[1]));
+    other.SetActive(true);
+    hinge.ApplySettings();
+    EXPECT_EQ(BodyOf(other).GetActor(), KitDesc<PhysicsKit::RevoluteJointDesc>(hinge).actor[1]);
+
     // Without auto-configuration the stored connected anchor is the connected body's own.
     hinge.SetAutoConfigureConnectedAnchor(false);
     hinge.SetConnectedAnchor(Vector3f(1, 1, 1));
