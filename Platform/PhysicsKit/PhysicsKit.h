@@ -825,19 +825,233 @@ public:
     virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
 };
 
-// A kit joint; the joints themselves come with the joint components.
+// Joints. A joint ties actor 0 to actor 1 (null for the world); each actor's frame is given in
+// that actor's own unscaled frame (the world's for a null actor): an anchor, an axis and a normal
+// orthogonal to it.
+enum JointType
+{
+    kJointRevolute = 0,
+    kJointD6 = 1,
+    kJointDistance = 2
+};
+
+enum JointState
+{
+    kJointUnbound = 0,
+    kJointSimulating = 1,
+    kJointBroken = 2
+};
+
+enum JointFlag
+{
+    kJointCollisionEnabled = 1
+};
+
+const float kLargestFloat = 3.4028235e38f;
+
+struct JointDesc
+{
+    explicit JointDesc(JointType t) : type(t) {}
+    virtual ~JointDesc() {}
+    JointType type;
+    Actor* actor[2] = {nullptr, nullptr};
+    Vec3 localNormal[2] = {Vec3(1, 0, 0), Vec3(1, 0, 0)};
+    Vec3 localAxis[2] = {Vec3(0, 0, 1), Vec3(0, 0, 1)};
+    Vec3 localAnchor[2];
+    // The force and torque beyond which the joint breaks.
+    float maxForce = kLargestFloat;
+    float maxTorque = kLargestFloat;
+    void* userData = nullptr;
+    uint32_t jointFlags = 0;
+};
+
+struct JointLimitDesc
+{
+    float value = 0;
+    float restitution = 0;
+    float hardness = 1;
+};
+
+struct JointLimitPairDesc
+{
+    JointLimitDesc low, high;
+};
+
+struct MotorDesc
+{
+    float velTarget = kLargestFloat;
+    float maxForce = 0;
+    bool freeSpin = false;
+};
+
+struct SpringDesc
+{
+    float spring = 0;
+    float damper = 0;
+    float targetValue = 0;
+};
+
+enum RevoluteFlag
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4
+};
+
+struct RevoluteJointDesc : JointDesc
+{
+    RevoluteJointDesc() : JointDesc(kJointRevolute) {}
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    SpringDesc spring;
+    float projectionDistance = 1;
+    float projectionAngle = 0.0872f;
+    int projectionMode = 0;
+    uint32_t flags = 0;
+};
+
+enum D6Motion
+{
+    kD6MotionLocked = 0,
+    kD6MotionLimited = 1,
+    kD6MotionFree = 2
+};
+
+enum D6Flag
+{
+    kD6SlerpDrive = 1
+};
+
+enum D6DriveType
+{
+    kD6DrivePosition = 1,
+    kD6DriveVelocity = 2
+};
+
+struct JointLimitSoftDesc
+{
+    float value = 0;
+    float restitution = 0;
+    float spring = 0;
+    float damping = 0;
+};
+
+struct JointLimitSoftPairDesc
+{
+    JointLimitSoftDesc low, high;
+};
+
+struct JointDriveDesc
+{
+    // D6DriveType bits: the position drive pulls with spring, the velocity drive with damping.
+    uint32_t driveType = 0;
+    float spring = 0;
+    float damping = 0;
+    float forceLimit = kLargestFloat;
+};
+
+// Twist turns about the frame's axis, swing 1 about its normal, swing 2 about axis x normal.
+struct D6JointDesc : JointDesc
+{
+    D6JointDesc() : JointDesc(kJointD6) {}
+    int xMotion = kD6MotionFree, yMotion = kD6MotionFree, zMotion = kD6MotionFree;
+    int swing1Motion = kD6MotionFree, swing2Motion = kD6MotionFree, twistMotion = kD6MotionFree;
+    JointLimitSoftDesc linearLimit;
+    JointLimitSoftDesc swing1Limit;
+    JointLimitSoftDesc swing2Limit;
+    JointLimitSoftPairDesc twistLimit;
+    JointDriveDesc xDrive, yDrive, zDrive;
+    JointDriveDesc swingDrive, twistDrive, slerpDrive;
+    Vec3 drivePosition;
+    Quat driveOrientation;
+    Vec3 driveLinearVelocity;
+    Vec3 driveAngularVelocity;
+    int projectionMode = 0;
+    float projectionDistance = 0.1f;
+    float projectionAngle = 0.0872f;
+    uint32_t flags = 0;
+};
+
+enum DistanceFlag
+{
+    kDistanceMaxEnabled = 1,
+    kDistanceMinEnabled = 2,
+    kDistanceSpringEnabled = 4
+};
+
+// Keeps the two anchors between the minimum and maximum distance; the spring pulls them towards
+// its target distance.
+struct DistanceJointDesc : JointDesc
+{
+    DistanceJointDesc() : JointDesc(kJointDistance) {}
+    float maxDistance = 0;
+    float minDistance = 0;
+    SpringDesc spring;
+    uint32_t flags = 0;
+};
+
+class RevoluteJoint;
+class D6Joint;
+class DistanceJoint;
+
 class Joint
 {
 public:
     virtual ~Joint() {}
+    virtual JointType getType() const = 0;
+    virtual int getState() const = 0;
+    // Finite values; the kit breaks the joint when the step's force or torque goes beyond them.
+    virtual void setBreakable(float maxForce, float maxTorque) = 0;
+    virtual void getBreakable(float& maxForce, float& maxTorque) const = 0;
+    virtual RevoluteJoint* isRevoluteJoint() { return nullptr; }
+    virtual D6Joint* isD6Joint() { return nullptr; }
+    virtual DistanceJoint* isDistanceJoint() { return nullptr; }
     void* userData = nullptr;
+};
+
+// saveToDesc answers every current setting; loadFromDesc applies a whole descriptor in place,
+// actors and frames included.
+class RevoluteJoint : public Joint
+{
+public:
+    RevoluteJoint* isRevoluteJoint() override { return this; }
+    virtual void saveToDesc(RevoluteJointDesc& desc) const = 0;
+    virtual void loadFromDesc(const RevoluteJointDesc& desc) = 0;
+    virtual void setLimits(const JointLimitPairDesc& limits) = 0;
+    virtual void setMotor(const MotorDesc& motor) = 0;
+    virtual void setSpring(const SpringDesc& spring) = 0;
+    // Of actor 1 against actor 0, about the axis: radians and radians per second.
+    virtual float getAngle() const = 0;
+    virtual float getVelocity() const = 0;
+    virtual void setFlags(uint32_t flags) = 0;
+    virtual uint32_t getFlags() const = 0;
+};
+
+class D6Joint : public Joint
+{
+public:
+    D6Joint* isD6Joint() override { return this; }
+    virtual void saveToDesc(D6JointDesc& desc) const = 0;
+    virtual void loadFromDesc(const D6JointDesc& desc) = 0;
+    virtual void setDrivePosition(const Vec3& position) = 0;
+    virtual void setDriveOrientation(const Quat& orientation) = 0;
+    virtual void setDriveLinearVelocity(const Vec3& velocity) = 0;
+    virtual void setDriveAngularVelocity(const Vec3& velocity) = 0;
+};
+
+class DistanceJoint : public Joint
+{
+public:
+    DistanceJoint* isDistanceJoint() override { return this; }
+    virtual void saveToDesc(DistanceJointDesc& desc) const = 0;
+    virtual void loadFromDesc(const DistanceJointDesc& desc) = 0;
 };
 
 class UserNotify
 {
 public:
     virtual ~UserNotify() {}
-    // True lets the kit release the broken joint itself.
+    // True lets the kit release the broken joint itself; a joint kept stays broken.
     virtual bool onJointBreak(float breakingImpulse, Joint& brokenJoint) = 0;
     virtual void onWake(Actor** actors, uint32_t count) = 0;
     virtual void onSleep(Actor** actors, uint32_t count) = 0;
@@ -864,6 +1078,9 @@ public:
     virtual uint32_t getNbActors() const = 0;
     virtual Actor** getActors() = 0;
     virtual uint32_t getNbStaticShapes() const = 0;
+    // Null for a descriptor the kit cannot build: no body on either side, or one actor twice.
+    virtual Joint* createJoint(const JointDesc& desc) = 0;
+    virtual void releaseJoint(Joint& joint) = 0;
     virtual uint32_t getNbJoints() const = 0;
 
     // The reports of a step reach these from inside fetchResults; null reports nothing.

@@ -126,9 +126,9 @@ public:
     Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
     Vector3f GetRelativePointVelocity(const Vector3f& localPoint) const;
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
-    bool SweepTest(const Vector3f& direction, float distance, RaycastHit& hit);
+    bool SweepTest(const Vector3f& direction, float distance, ::RaycastHit& hit);
     // Every call answers the same array: copy it before the next one.
-    const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float distance);
+    const std::vector<::RaycastHit>& SweepTestAll(const Vector3f& direction, float distance);
     void ApplyAnimatorMove(AnimatorRootMotionRecord& record);
 
     PhysicsKit::Actor* GetActor() const { return m_Actor; }

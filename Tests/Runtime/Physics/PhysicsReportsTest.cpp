@@ -236,7 +236,7 @@ TEST_F(InjectedReportTest, DestroyingImmediatelyIsRefusedWhileReportsAreSent)
     ReportListener& listener = Listen(jointObject);
     listener.onJointBreak = [](ReportListener& self) { DestroyObjectImmediateChecked(&self.GetGameObject(), false); };
     StandInJoint& joint = AddPhysicsComponent<StandInJoint>(jointObject);
-    PhysicsKit::Joint* kitJoint = new PhysicsKit::Joint();
+    PhysicsKit::Joint* kitJoint = RecordingPhysicsKit::NewLooseJoint();
     kitJoint->userData = static_cast<JointBreakTarget*>(&joint);
     RecordingPhysicsKit::InjectTrigger(*t.GetShape(), *o.GetShape(), PhysicsKit::kTriggerOnEnter);
     RecordingPhysicsKit::InjectJointBreak(2.5f, kitJoint);
@@ -279,7 +279,7 @@ TEST_F(InjectedReportTest, BrokenJointsAreSentTheirImpulseAndDestroyed)
             // Scripts destroy with a delay while reports are sent: the destroy runs after them.
             listener.onJointBreak = [](ReportListener& self) { destroyLater = self.GetGameObject().GetInstanceID(); };
         StandInJoint& joint = AddPhysicsComponent<StandInJoint>(jointObject);
-        PhysicsKit::Joint* kitJoint = new PhysicsKit::Joint();
+        PhysicsKit::Joint* kitJoint = RecordingPhysicsKit::NewLooseJoint();
         kitJoint->userData = static_cast<JointBreakTarget*>(&joint);
         joint.kitJoint = kitJoint;
         if (!c.active)
@@ -304,7 +304,7 @@ TEST_F(InjectedReportTest, BrokenJointsAreSentTheirImpulseAndDestroyed)
 
 TEST_F(InjectedReportTest, ABreakOfAJointWithoutComponentIsQueuedWithIdZeroAndSkipped)
 {
-    RecordingPhysicsKit::InjectJointBreak(1.0f, new PhysicsKit::Joint());
+    RecordingPhysicsKit::InjectJointBreak(1.0f, RecordingPhysicsKit::NewLooseJoint());
     PhysicsManager::SimulatePaused();
     EXPECT_TRUE(ReceivedMessages().empty());
     EXPECT_TRUE(scope.Log().empty());

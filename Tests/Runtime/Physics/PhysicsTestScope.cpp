@@ -8,7 +8,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
+#include "Runtime/Physics/FixedJoint.h"
+#include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -17,6 +21,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
@@ -58,6 +63,11 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     TerrainCollider::RegisterClass();
     ConstantForce::RegisterClass();
     RaycastCollider::RegisterClass();
+    HingeJoint::RegisterClass();
+    FixedJoint::RegisterClass();
+    SpringJoint::RegisterClass();
+    CharacterJoint::RegisterClass();
+    ConfigurableJoint::RegisterClass();
     Mesh::RegisterClass();
     if (gExtraClasses != nullptr)
         gExtraClasses();

@@ -357,12 +357,117 @@ Actor& FakeShape::getActor() const
     return m_Actor;
 }
 
+
+std::string VecArg(const Vec3& v)
+{
+    return Text("%g,%g,%g", v.x, v.y, v.z);
+}
+
+// Keeps its descriptor and answers it back; the setters are recorded.
+#define RECORDING_JOINT_COMMON(DescType, Name)                                                                          \
+public:                                                                                                                \
+    explicit Recording##Name(const DescType& desc) : m_Desc(desc) { userData = desc.userData; }                      \
+    JointType getType() const override { return m_Desc.type; }                                                        \
+    int getState() const override { return m_State; }                                                                 \
+    void setBreakable(float force, float torque) override                                                             \
+    {                                                                                                                  \
+        Record(Text("setBreakable %.9g %.9g", force, torque));                                                         \
+        m_Desc.maxForce = force;                                                                                       \
+        m_Desc.maxTorque = torque;                                                                                     \
+    }                                                                                                                  \
+    void getBreakable(float& force, float& torque) const override                                                     \
+    {                                                                                                                  \
+        force = m_Desc.maxForce;                                                                                       \
+        torque = m_Desc.maxTorque;                                                                                     \
+    }                                                                                                                  \
+    void saveToDesc(DescType& desc) const override                                                                    \
+    {                                                                                                                  \
+        desc = m_Desc;                                                                                                 \
+        desc.userData = userData;                                                                                      \
+    }                                                                                                                  \
+    void loadFromDesc(const DescType& desc) override                                                                  \
+    {                                                                                                                  \
+        Record("loadFromDesc " #Name);                                                                                 \
+        m_Desc = desc;                                                                                                 \
+        userData = desc.userData;                                                                                      \
+    }                                                                                                                  \
+    DescType m_Desc;                                                                                                   \
+    int m_State = kJointSimulating;
+
+class RecordingRevoluteJoint final : public RevoluteJoint
+{
+    RECORDING_JOINT_COMMON(RevoluteJointDesc, RevoluteJoint)
+    void setLimits(const JointLimitPairDesc& l) override
+    {
+        Record(Text("setLimits %g/%g/%g %g/%g/%g", l.low.value, l.low.restitution, l.low.hardness, l.high.value,
+                    l.high.restitution, l.high.hardness));
+        m_Desc.limit = l;
+    }
+    void setMotor(const MotorDesc& motor) override
+    {
+        Record(Text("setMotor %g %g %d", motor.velTarget, motor.maxForce, int(motor.freeSpin)));
+        m_Desc.motor = motor;
+    }
+    void setSpring(const SpringDesc& spring) override
+    {
+        Record(Text("setSpring %g %g %g", spring.spring, spring.damper, spring.targetValue));
+        m_Desc.spring = spring;
+    }
+    // A quarter turn, turning at half a turn a second.
+    float getAngle() const override { return 1.5707964f; }
+    float getVelocity() const override { return 3.1415927f; }
+    void setFlags(uint32_t flags) override
+    {
+        Record(Text("setFlags %u", flags));
+        m_Desc.flags = flags;
+    }
+    uint32_t getFlags() const override { return m_Desc.flags; }
+};
+
+class RecordingD6Joint final : public D6Joint
+{
+    RECORDING_JOINT_COMMON(D6JointDesc, D6Joint)
+    void setDrivePosition(const Vec3& v) override
+    {
+        Record("setDrivePosition " + VecArg(v));
+        m_Desc.drivePosition = v;
+    }
+    void setDriveOrientation(const Quat& q) override
+    {
+        Record(Text("setDriveOrientation %g,%g,%g,%g", q.x, q.y, q.z, q.w));
+        m_Desc.driveOrientation = q;
+    }
+    void setDriveLinearVelocity(const Vec3& v) override
+    {
+        Record("setDriveLinearVelocity " + VecArg(v));
+        m_Desc.driveLinearVelocity = v;
+    }
+    void setDriveAngularVelocity(const Vec3& v) override
+    {
+        Record("setDriveAngularVelocity " + VecArg(v));
+        m_Desc.driveAngularVelocity = v;
+    }
+};
+
+class RecordingDistanceJoint final : public DistanceJoint
+{
+    RECORDING_JOINT_COMMON(DistanceJointDesc, DistanceJoint)
+};
+#undef RECORDING_JOINT_COMMON
+
+const char* JointTypeName(JointType type)
+{
+    return type == kJointRevolute ? "revolute" : type == kJointD6 ? "D6" : "distance";
+}
+
 class FakeScene final : public Scene
 {
 public:
     FakeScene() { m_Materials.emplace_back(new FakeMaterial(0, MaterialDesc())); }
     ~FakeScene() override
     {
+        for (Joint* joint : m_Joints)
+            delete joint;
         for (Actor* actor : m_Actors)
             delete actor;
     }
@@ -468,13 +573,41 @@ public:
             }
         for (const InjectedBreak& b : breaks)
             if (m_Notify != nullptr && m_Notify->onJointBreak(b.impulse, *b.joint))
+            {
+                ForgetJoint(*b.joint);
                 delete b.joint;
+            }
         return true;
     }
     uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
     Actor** getActors() override { return m_Actors.data(); }
     uint32_t getNbStaticShapes() const override { return 0; }
-    uint32_t getNbJoints() const override { return 0; }
+    Joint* createJoint(const JointDesc& desc) override
+    {
+        Record(Text("createJoint %s", JointTypeName(desc.type)));
+        Joint* joint = nullptr;
+        if (desc.type == kJointRevolute)
+            joint = new RecordingRevoluteJoint(static_cast<const RevoluteJointDesc&>(desc));
+        else if (desc.type == kJointD6)
+            joint = new RecordingD6Joint(static_cast<const D6JointDesc&>(desc));
+        else
+            joint = new RecordingDistanceJoint(static_cast<const DistanceJointDesc&>(desc));
+        m_Joints.push_back(joint);
+        return joint;
+    }
+    void releaseJoint(Joint& joint) override
+    {
+        Record(Text("releaseJoint %s", JointTypeName(joint.getType())));
+        ForgetJoint(joint);
+        delete &joint;
+    }
+    void ForgetJoint(Joint& joint)
+    {
+        auto found = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+        if (found != m_Joints.end())
+            m_Joints.erase(found);
+    }
+    uint32_t getNbJoints() const override { return uint32_t(m_Joints.size()); }
 
     // Queries find nothing; what they were asked is what counts.
     Shape* raycastClosestShape(const Ray& ray, uint32_t shapes, RaycastHit&, uint32_t groups, float distance,
@@ -543,6 +676,7 @@ private:
     std::set<std::pair<uint16_t, uint16_t>> m_Disabled;
     std::vector<std::unique_ptr<FakeMaterial>> m_Materials;
     std::vector<Actor*> m_Actors;
+    std::vector<Joint*> m_Joints;
 };
 
 class FakeSDK final : public PhysicsSDK
@@ -659,6 +793,31 @@ void InjectContact(const InjectedContact& contact)
 void InjectJointBreak(float impulse, Joint* joint)
 {
     gBreaks.push_back(InjectedBreak{impulse, joint});
+}
+
+Joint* NewLooseJoint()
+{
+    return new RecordingD6Joint(D6JointDesc());
+}
+
+void SetJointState(Joint& joint, int state)
+{
+    if (RevoluteJoint* r = joint.isRevoluteJoint())
+        static_cast<RecordingRevoluteJoint*>(r)->m_State = state;
+    else if (D6Joint* d = joint.isD6Joint())
+        static_cast<RecordingD6Joint*>(d)->m_State = state;
+    else if (DistanceJoint* s = joint.isDistanceJoint())
+        static_cast<RecordingDistanceJoint*>(s)->m_State = state;
+}
+
+std::string JointFramesText(const JointDesc& desc, const Actor* own)
+{
+    auto who = [&](const Actor* actor) { return actor == nullptr ? "world" : actor == own ? "own" : "other"; };
+    return Text("actors=%s,%s anchors=(%s)(%s) axes=(%s)(%s) normals=(%s)(%s) force=%.9g torque=%.9g flags=%u",
+                who(desc.actor[0]), who(desc.actor[1]), VecArg(desc.localAnchor[0]).c_str(),
+                VecArg(desc.localAnchor[1]).c_str(), VecArg(desc.localAxis[0]).c_str(), VecArg(desc.localAxis[1]).c_str(),
+                VecArg(desc.localNormal[0]).c_str(), VecArg(desc.localNormal[1]).c_str(), desc.maxForce, desc.maxTorque,
+                desc.jointFlags);
 }
 
 void SetSleeping(Actor& actor, bool sleeping)

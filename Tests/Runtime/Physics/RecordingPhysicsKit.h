@@ -37,6 +37,13 @@ void InjectTrigger(PhysicsKit::Shape& trigger, PhysicsKit::Shape& other, uint32_
 void InjectContact(const InjectedContact& contact);
 // The joint broke; when the notify answers true the joint is deleted, as the kit releases it.
 void InjectJointBreak(float impulse, PhysicsKit::Joint* joint);
+// A recording D6 joint that belongs to no scene, for the break report alone.
+PhysicsKit::Joint* NewLooseJoint();
+// What the recording joint answers to getState from now on.
+void SetJointState(PhysicsKit::Joint& joint, int state);
+// A descriptor's common part as text: "actors=A,B anchors=(..)(..) axes=(..)(..) normals=(..)(..)
+// force=F torque=T flags=N", actors as "own", "other" or "world" against the given own actor.
+std::string JointFramesText(const PhysicsKit::JointDesc& desc, const PhysicsKit::Actor* own);
 // What the recording actor answers to isSleeping.
 void SetSleeping(PhysicsKit::Actor& actor, bool sleeping);
 // Calls whose text starts with the prefix.

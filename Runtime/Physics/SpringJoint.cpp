@@ -1,0 +1,132 @@
+#include "Runtime/Physics/SpringJoint.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+
+using PhysicsKit::JointDesc;
+using PhysicsKit::RevoluteJointDesc;
+using PhysicsKit::D6JointDesc;
+using PhysicsKit::DistanceJointDesc;
+using PhysicsKit::kJointRevolute;
+using PhysicsKit::kJointD6;
+using PhysicsKit::kJointDistance;
+using PhysicsKit::kJointSimulating;
+using PhysicsKit::kJointBroken;
+using PhysicsKit::kJointCollisionEnabled;
+using PhysicsKit::Scene;
+using PhysicsKit::Actor;
+using PhysicsKit::Vec3;
+using PhysicsKit::Quat;
+using PhysicsKit::MotorDesc;
+using PhysicsKit::SpringDesc;
+using PhysicsKit::JointLimitPairDesc;
+using PhysicsKit::JointLimitSoftDesc;
+using PhysicsKit::JointLimitSoftPairDesc;
+using PhysicsKit::JointDriveDesc;
+using PhysicsKit::RevoluteJoint;
+using PhysicsKit::D6Joint;
+using PhysicsKit::kRevoluteLimitEnabled;
+using PhysicsKit::kRevoluteMotorEnabled;
+using PhysicsKit::kRevoluteSpringEnabled;
+using PhysicsKit::kD6MotionLocked;
+using PhysicsKit::kD6MotionLimited;
+using PhysicsKit::kD6SlerpDrive;
+using PhysicsKit::kDistanceMaxEnabled;
+using PhysicsKit::kDistanceMinEnabled;
+using PhysicsKit::kDistanceSpringEnabled;
+using PhysicsKit::kLargestFloat;
+
+IMPLEMENT_OBJECT_CLASS(SpringJoint)
+IMPLEMENT_OBJECT_SERIALIZE(SpringJoint)
+
+SpringJoint::SpringJoint(MemoryLabel label, ObjectCreationMode mode)
+    : Joint(label, mode), m_MinDistance(0), m_MaxDistance(0), m_Spring(0), m_Damper(0)
+{
+}
+
+template <class TransferFunction>
+void SpringJoint::Transfer(TransferFunction& transfer)
+{
+    Varav::Component::Transfer(transfer);
+    TransferHead(transfer, true, false);
+    transfer.Transfer(m_Spring, "m_Spring");
+    transfer.Transfer(m_Damper, "m_Damper");
+    transfer.Transfer(m_MinDistance, "m_MinDistance");
+    transfer.Transfer(m_MaxDistance, "m_MaxDistance");
+    TransferTail(transfer);
+}
+
+void SpringJoint::ResetToDefaults()
+{
+    Joint::ResetToDefaults();
+    m_MinDistance = 0;
+    m_MaxDistance = 0.5f;
+    m_Spring = 2;
+    m_Damper = 0.2f;
+}
+
+void SpringJoint::WriteSettings(DistanceJointDesc& desc) const
+{
+    desc.spring.spring = m_Spring;
+    desc.spring.damper = m_Damper;
+    desc.minDistance = std::min(m_MinDistance, m_MaxDistance);
+    desc.maxDistance = std::max(m_MinDistance, m_MaxDistance);
+}
+
+void SpringJoint::ApplySettings()
+{
+    DistanceJointDesc desc;
+    ReadBack(desc);
+    WriteSettings(desc);
+    desc.flags |= kDistanceMaxEnabled | kDistanceMinEnabled | kDistanceSpringEnabled;
+    if (!SetupCommonDesc(desc, 0))
+        return;
+    CreateOrLoad(desc);
+}
+
+void SpringJoint::UpdateKitJoint()
+{
+    if (m_KitJoint == nullptr)
+        return;
+    DistanceJointDesc desc;
+    SaveKitJointDesc(*m_KitJoint, desc);
+    WriteSettings(desc);
+    LoadKitJointDesc(*m_KitJoint, desc);
+}
+
+void SpringJoint::SetSpring(float spring)
+{
+    m_Spring = spring;
+    UpdateKitJoint();
+}
+
+void SpringJoint::SetDamper(float damper)
+{
+    m_Damper = damper;
+    UpdateKitJoint();
+}
+
+void SpringJoint::SetMinDistance(float distance)
+{
+    m_MinDistance = distance;
+    UpdateKitJoint();
+}
+
+void SpringJoint::SetMaxDistance(float distance)
+{
+    m_MaxDistance = distance;
+    UpdateKitJoint();
+}
+
+void SpringJoint::SetupAxes(int updateFlags)
+{
+    DistanceJointDesc desc;
+    RewriteFrames(desc, updateFlags);
+}
+
+void SpringJoint::SetEnableCollision(bool enable)
+{
+    DistanceJointDesc desc;
+    SetCollisionFlag(desc, enable);
+}
