@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Modules/EngineModules.h"
@@ -17,4 +19,6 @@ void InitializeAnimationModule()
     SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationClasses, nullptr});
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
+    RegisterLegacyCurveBinderStartup();
+    RegisterAnimationModuleInterfaceStartup();
 }
