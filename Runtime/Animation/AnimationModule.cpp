@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationModule.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
@@ -11,6 +12,7 @@
 void RegisterAnimationClasses()
 {
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
 }
 
