@@ -21,7 +21,7 @@
 // A component with a float a clip animates and a count of the awakes its writes cause.
 class SampledFields : public Varav::Component
 {
-    DECLARE_OBJECT_CLASS(SampledFields, Varav::Component, 230)
+    DECLARE_OBJECT_CLASS(SampledFields, Varav::Component, 235)
 public:
     SampledFields(MemoryLabel label, ObjectCreationMode mode) : Varav::Component(label, mode) {}
 
@@ -119,6 +119,8 @@ void ExpectNear(const Vector3f& expected, const Vector3f& actual, const std::str
     EXPECT_NEAR(expected.z, actual.z, 1e-5f) << what;
 }
 
+} // namespace
+
 class AnimationSamplingTest : public testing::Test
 {
 protected:
@@ -162,7 +164,6 @@ struct LayerCase
     // The share of each state, in the order given.
     std::vector<float> shares;
 };
-} // namespace
 
 TEST_F(AnimationSamplingTest, WeightsAreSharedFromTheHighestLayerDown)
 {

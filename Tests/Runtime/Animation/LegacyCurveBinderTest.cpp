@@ -101,6 +101,8 @@ uint32_t ReferenceHash(const std::string& text)
     return h;
 }
 
+} // namespace
+
 class CurveBinderTest : public testing::Test
 {
 protected:
@@ -120,7 +122,6 @@ protected:
     Varav::GameObject& hand;
     Varav::GameObject& leg;
 };
-} // namespace
 
 TEST(CurveIdentity, HashesOfTheTransformChannelsAtTheRoot)
 {

@@ -49,6 +49,8 @@ AnimationCurve FloatKeys(std::initializer_list<std::pair<float, float>> keys)
     return curve;
 }
 
+} // namespace
+
 class ClipSamplingTest : public ::testing::Test
 {
 protected:
@@ -112,6 +114,9 @@ protected:
     Varav::GameObject* arm = nullptr;
     MonoBehaviour* poser = nullptr;
 };
+
+namespace
+{
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, const std::string& what)
 {
