@@ -214,8 +214,15 @@ TEST_F(AnimationSamplingTest, BlendedPositionsFollowTheLayerShares)
     State("lower", lowerClip, 1.0f, 0);
     AddPosition(*upperClip, "Arm", Constant(Vector3f(1, 0, 0)));
     AddPosition(*lowerClip, "Arm", Constant(Vector3f(0, 1, 0)));
+    // The world position is cached before the pass; the pass must not leave it stale.
+    ExpectNear(Vector3f(0, 0, 0), arm.GetTransformPtr()->GetPosition(), "before");
+    arm.GetTransformPtr()->SetHasChanged(false);
+    leg.GetTransformPtr()->SetHasChanged(false);
     animation->SampleInternal();
     ExpectNear(Vector3f(0.7f, 0.3f, 0), ArmPosition(), "layers");
+    ExpectNear(Vector3f(0.7f, 0.3f, 0), arm.GetTransformPtr()->GetPosition(), "world");
+    EXPECT_TRUE(arm.GetTransformPtr()->GetHasChanged());
+    EXPECT_FALSE(leg.GetTransformPtr()->GetHasChanged());
     EXPECT_EQ(2, animation->GetActiveStateCount());
     EXPECT_EQ(1u, animation->GetAnimatedChannelMask());
     ASSERT_EQ(1u, animation->GetAnimatedTransforms().size());
