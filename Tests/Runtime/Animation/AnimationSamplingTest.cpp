@@ -163,6 +163,8 @@ struct LayerCase
     std::vector<std::pair<int, float>> layersAndWeights;
     // The share of each state, in the order given.
     std::vector<float> shares;
+    // States without a curve for the property, by the order given.
+    std::vector<int> absent = {};
 };
 
 TEST_F(AnimationSamplingTest, WeightsAreSharedFromTheHighestLayerDown)
@@ -173,6 +175,10 @@ TEST_F(AnimationSamplingTest, WeightsAreSharedFromTheHighestLayerDown)
         {"two states of one layer share it", {{0, 1.0f}, {0, 1.0f}}, {0.5f, 0.5f}},
         {"a full upper layer hides the lower", {{2, 1.0f}, {1, 1.0f}}, {1.0f, 0.0f}},
         {"layers 2, 1, 1 at 0.5 each", {{2, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {0.5f, 0.25f, 0.25f}},
+        // The second layer-1 state takes its 0.5 of what layer 2 left, as if the first were not
+        // there: 0.5 and 0.25 before the sum is brought to 1.
+        {"a layer-1 state without the curve", {{2, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {2.0f / 3.0f, 0.0f, 1.0f / 3.0f}, {1}},
+        {"members that weigh nothing", {{0, 0.00001f}}, {0.0f}},
     };
     for (const LayerCase& c : cases)
     {
@@ -194,7 +200,8 @@ TEST_F(AnimationSamplingTest, WeightsAreSharedFromTheHighestLayerDown)
         for (size_t i = 0; i < component.GetStates().size(); ++i)
         {
             sorted[i] = component.GetStates()[i];
-            members[i] = true;
+            const int given = int(std::find(states.begin(), states.end(), sorted[i]) - states.begin());
+            members[i] = std::find(c.absent.begin(), c.absent.end(), given) == c.absent.end();
         }
         float weights[8] = {};
         Animation::CalculateLayerWeights(sorted, members, int(states.size()), weights);
