@@ -197,7 +197,7 @@ TEST(CurveIdentitySet, FindsAnIdentityOnlyWhenEveryPartMatches)
 
 TEST(CurveIdentitySet, GrowsAndKeepsEveryIndex)
 {
-    // Paths that collide in the low bits, so that probing and growing both have work.
+    // Enough identities to double the table several times past its 32 buckets.
     std::vector<std::string> paths;
     for (int i = 0; i < 300; ++i)
         paths.push_back("bone" + std::to_string(i));
