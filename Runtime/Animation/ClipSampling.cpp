@@ -1,0 +1,96 @@
+#include "Runtime/Animation/ClipSampling.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/LegacyCurveBinder.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoScript.h"
+
+namespace
+{
+enum
+{
+    kSampledTransformClass = 4
+};
+const float kMinimumQuaternionLength = 1e-5f;
+
+AnimationModuleInterface* gInterface = nullptr;
+
+void InstallInterface()
+{
+    if (gInterface == nullptr)
+        gInterface = new AnimationModuleInterface();
+    SetIAnimation(gInterface);
+}
+
+void RemoveInterface()
+{
+    if (GetIAnimation() == gInterface)
+        SetIAnimation(nullptr);
+    delete gInterface;
+    gInterface = nullptr;
+}
+
+template <class Value>
+void WriteTransformValue(LegacyCurveBinder& binder, Transform& root, const char* path, const char* attribute,
+                         const Value& value)
+{
+    BoundCurve bound;
+    if (!binder.BindCurve(CurveID(path, kSampledTransformClass, attribute, nullptr, 0), root, bound))
+        return;
+    *static_cast<Value*>(bound.targetPtr) = value;
+    bound.targetObject->AwakeAfterLoad(0);
+}
+} // namespace
+
+void SampleAnimation(Varav::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    const float t = AnimationState::WrapTime(time, clip.GetRange(), wrapMode);
+    LegacyCurveBinder* binder = GetLegacyCurveBinder();
+    Transform* root = gameObject.GetTransformPtr();
+    if (binder == nullptr || root == nullptr)
+        return;
+
+    for (QuaternionCurve& curve : clip.GetRotationCurves())
+    {
+        if (curve.curve.GetKeyCount() < 2)
+            continue;
+        Quaternionf q = curve.curve.EvaluateClamped(t);
+        const float length = Magnitude(q);
+        q = length < kMinimumQuaternionLength ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : q / length;
+        WriteTransformValue(*binder, *root, curve.path.c_str(), "m_LocalRotation", q);
+    }
+    for (Vector3Curve& curve : clip.GetPositionCurves())
+        if (curve.curve.GetKeyCount() >= 2)
+            WriteTransformValue(*binder, *root, curve.path.c_str(), "m_LocalPosition", curve.curve.EvaluateClamped(t));
+    for (Vector3Curve& curve : clip.GetScaleCurves())
+        if (curve.curve.GetKeyCount() >= 2)
+            WriteTransformValue(*binder, *root, curve.path.c_str(), "m_LocalScale", curve.curve.EvaluateClamped(t));
+    for (FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (curve.curve.GetKeyCount() < 2)
+            continue;
+        BoundCurve bound;
+        const CurveID id(curve.path.c_str(), curve.classID, curve.attribute.c_str(), curve.script.Deref(), 0);
+        if (!binder->BindCurve(id, *root, bound))
+            continue;
+        if (binder->SetFloatValue(bound, curve.curve.EvaluateClamped(t)))
+            binder->NotifyFieldChanged(bound);
+    }
+}
+
+void AnimationModuleInterface::SampleAnimation(Varav::GameObject& gameObject, Object& clip, float time)
+{
+    if (!clip.IsDerivedFrom(AnimationClip::GetClassIDStatic()))
+        return;
+    AnimationClip& animationClip = static_cast<AnimationClip&>(clip);
+    ::SampleAnimation(gameObject, animationClip, time, animationClip.GetWrapMode());
+}
+
+void RegisterAnimationModuleInterfaceStartup()
+{
+    RegisterStartupCallbacks(&InstallInterface, &RemoveInterface, 0);
+}
