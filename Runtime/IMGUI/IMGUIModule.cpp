@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/IMGUI/Scripting/GUIWindowsScripting.h"
 
@@ -13,5 +14,6 @@ void InitializeIMGUIModule()
     RegisterGUIStyleScriptRecords();
     InstallGUIWindowScripting();
     AddInternalCallRegistration(&RegisterIMGUIBindings);
+    AddInternalCallRegistration(&RegisterGUIStyleClassBindings);
     GUIStyle::SetDefaultFontAfterGraphicsStart();
 }

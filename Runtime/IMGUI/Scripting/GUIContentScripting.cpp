@@ -84,9 +84,10 @@ MonoString* ToManagedString(const UTF16String& string)
                                  int32_t(string.GetLength()));
 }
 
-GUIContent& GetTempGUIContent(MonoObject* content)
+GUIContent& GetTempGUIContent(MonoObject* content) { return ConvertGUIContent(content, TempContent()); }
+
+GUIContent& ConvertGUIContent(MonoObject* content, GUIContent& temp)
 {
-    GUIContent& temp = TempContent();
     if (content == nullptr)
     {
         WarningString("GUIContent is null. Use GUIContent.none.");

@@ -17,3 +17,6 @@ MonoString* ToManagedString(const UTF16String& string);
 // of a live texture, else 0. Null logs "GUIContent is null. Use GUIContent.none." and gives the
 // empty content. Main thread.
 GUIContent& GetTempGUIContent(MonoObject* content);
+// The same conversion into another content of the caller's, for calls that must not overwrite the
+// temporary one.
+GUIContent& ConvertGUIContent(MonoObject* content, GUIContent& into);

@@ -3,8 +3,9 @@
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
-// The wrapper classes AnimationCurve, RectOffset and GUIStyle each own one native value:
-// the constructor makes it, the finalizer frees it. Script-field serialization reads the address.
+// The wrapper class AnimationCurve owns one native value: the constructor makes it, the finalizer
+// frees it. Script-field serialization reads the address. (RectOffset's and GUIStyle's calls belong
+// to the GUI module that owns their records.)
 namespace
 {
 template <class T>
@@ -34,37 +35,10 @@ void Wrapper_Cleanup(MonoObject* self)
     if (value != nullptr)
         VARAV_DELETE(value, kMemMono);
 }
-// RectOffset and GUIStyle records are made and freed by the GUI module that registered them.
-template <ScriptWrapperKind Kind>
-void Record_Init(MonoObject* self)
-{
-    const ScriptWrapperRecordOperations* records = GetScriptWrapperRecordOperations(Kind);
-    if (self == nullptr || records == nullptr)
-        return;
-    if (void* previous = WrapperNativeValue<void>(self))
-        records->free(previous);
-    SetNativeValue(self, records->make());
-}
-
-template <ScriptWrapperKind Kind>
-void Record_Cleanup(MonoObject* self)
-{
-    if (self == nullptr)
-        return;
-    void* value = WrapperNativeValue<void>(self);
-    SetNativeValue<void>(self, nullptr);
-    const ScriptWrapperRecordOperations* records = GetScriptWrapperRecordOperations(Kind);
-    if (value != nullptr && records != nullptr)
-        records->free(value);
-}
 } // namespace
 
 void RegisterSerializedWrapperBindings()
 {
     BindingHelpers::Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
     BindingHelpers::Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
-    BindingHelpers::Register("VaravEngine.RectOffset::Init", reinterpret_cast<const void*>(&Record_Init<kScriptWrapperRectOffset>));
-    BindingHelpers::Register("VaravEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&Record_Cleanup<kScriptWrapperRectOffset>));
-    BindingHelpers::Register("VaravEngine.GUIStyle::Init", reinterpret_cast<const void*>(&Record_Init<kScriptWrapperGUIStyle>));
-    BindingHelpers::Register("VaravEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&Record_Cleanup<kScriptWrapperGUIStyle>));
 }

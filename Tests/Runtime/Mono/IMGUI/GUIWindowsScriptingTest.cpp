@@ -12,6 +12,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/IMGUI/Scripting/GUIWindowsScripting.h"
 #include "Runtime/Mono/ManagedClassTable.h"
@@ -53,6 +54,7 @@ protected:
             mono_add_internal_call("IMGUIScripts.Windows::Show", reinterpret_cast<const void*>(&ShowScriptWindow));
         }
         RegisterGUIStyleScriptRecords();
+        RegisterGUIStyleClassBindings();
         CreateIMGUIManager();
         InstallShellFrameStages();
         InstallGUIWindowScripting();

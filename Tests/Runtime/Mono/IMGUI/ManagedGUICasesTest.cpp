@@ -7,6 +7,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include "Classes/Bindings/ShellBindings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/IMGUI/GUIClip.h"
@@ -14,18 +15,22 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+#include "Tests/Runtime/Player/ManualClock.h"
 
 namespace
 {
@@ -92,10 +97,37 @@ MonoObject* ContentHost_NewTexture()
     return ToMonoObject(GetOrCreateManagedWrapper(texture));
 }
 
+ManualClock* gClock = nullptr;
+
+void StyleHost_AdvanceClock(double seconds) { gClock->Advance(seconds); }
+
+// A press through the manager, as the platform's input arrives.
+void StyleHost_Press()
+{
+    InputEventQueue& queue = GetInputEventQueue();
+    queue.Clear();
+    InputEvent press;
+    press.type = InputEvent::kMouseDown;
+    queue.Push(press);
+    GetIMGUIManager()->ProcessInputEvents();
+    queue.Clear();
+}
+
+// A font without glyphs whose lines lie the spacing apart at its own size.
+MonoObject* StyleHost_NewFont(float lineSpacing, int fontSize)
+{
+    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->ResetToDefaults();
+    font->m_LineSpacing = lineSpacing;
+    font->m_FontSize = fontSize;
+    return ToMonoObject(GetOrCreateManagedWrapper(font));
+}
+
 void RegisterCaseClasses()
 {
     RegisterDefaultAndScriptingClasses();
     Texture2D::RegisterClass();
+    Font::RegisterClass();
 }
 
 MonoImage* ScriptsImage()
@@ -114,6 +146,14 @@ protected:
     ManagedGUICases() : m_World("VARAV_IMGUI_MANAGED_DIR", "IMGUIScripts", true, &RegisterCaseClasses)
     {
         RegisterIMGUIBindings();
+        RegisterGUIStyleClassBindings();
+        // The cursor cases read the current event.
+        static bool eventsRegistered = false;
+        if (!eventsRegistered)
+        {
+            eventsRegistered = true;
+            RegisterEventBindings();
+        }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
         BindingHelpers::Register("IMGUIScripts.ClipHost::TakeLog", &ClipHost_TakeLog);
@@ -124,7 +164,11 @@ protected:
         BindingHelpers::Register("IMGUIScripts.GUIHost::RestartIdCounter", &GUIHost_RestartIdCounter);
         BindingHelpers::Register("IMGUIScripts.GUIHost::EnabledWord", &GUIHost_EnabledWord);
         BindingHelpers::Register("IMGUIScripts.GUIHost::Repaint", &GUIHost_Repaint);
+        BindingHelpers::Register("IMGUIScripts.StyleHost::AdvanceClock", &StyleHost_AdvanceClock);
+        BindingHelpers::Register("IMGUIScripts.StyleHost::Press", &StyleHost_Press);
+        BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
         gHostObject = &m_HostObject;
+        gClock = &m_Clock;
         m_SavedNextId = GetEternalGUIState().nextControlId;
         // The text-field flag lives in the input manager.
         if (GetInputManagerPtr() == nullptr)
@@ -133,12 +177,16 @@ protected:
             SetManagerAtIndex(kInputManager, m_OwnInputManager);
         }
         CreateIMGUIManager();
+        m_SavedEvent = GetIMGUIState().currentEvent;
         ScriptingLogCapture::Start(true);
     }
     ~ManagedGUICases() override
     {
+        // A case may have made a script event current, whose record goes with the world.
+        GetIMGUIState().SetCurrentEvent(m_SavedEvent);
         DestroyIMGUIManager();
         gHostObject = nullptr;
+        gClock = nullptr;
         if (m_OwnInputManager != nullptr)
         {
             SetManagerAtIndex(kInputManager, nullptr);
@@ -150,8 +198,11 @@ protected:
     }
 
     ScriptingTestWorld m_World;
+    // The world's manual clock, taken up where it stands: every manual clock moves the one time.
+    ManualClock m_Clock{TimeManager::GetPlatformClockNow()};
     IMGUIObjectState m_HostObject;
     int m_SavedNextId = 0;
+    InputEvent* m_SavedEvent = nullptr;
     Object* m_OwnInputManager = nullptr;
     // The textures the cases make need a device.
     ScopedRecordingGfxDevice m_Device;
@@ -180,6 +231,28 @@ TEST_F(ManagedGUICases, TheCallsAreRegisteredOnceInTableOrderAndEveryExternHasOn
     const std::set<std::string> registered(observed.begin(), observed.end());
     EXPECT_EQ(observed.size(), registered.size());
     EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"GUI", "GUILayoutUtility", "GUIUtility", "GUIClip", "GUISettings"}));
+}
+
+TEST_F(ManagedGUICases, TheStyleCallsAreRegisteredOnceInTableOrderAndEveryExternHasOne)
+{
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterGUIStyleClassBindings);
+    std::vector<std::pair<std::string, int>> runs;
+    for (const std::string& name : observed)
+    {
+        const std::string klass = name.substr(0, name.find("::"));
+        if (runs.empty() || runs.back().first != klass)
+            runs.emplace_back(klass, 0);
+        ++runs.back().second;
+    }
+    const std::vector<std::pair<std::string, int>> expectedRuns = {
+        {"VaravEngine.GUIStyleState", 6}, {"VaravEngine.RectOffset", 14}, {"VaravEngine.GUIStyle", 51}};
+    EXPECT_EQ(expectedRuns, runs);
+    ASSERT_FALSE(observed.empty());
+    EXPECT_EQ("VaravEngine.GUIStyle::Internal_CalcMinMaxWidth", observed.back());
+
+    const std::set<std::string> registered(observed.begin(), observed.end());
+    EXPECT_EQ(observed.size(), registered.size());
+    EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"GUIStyleState", "RectOffset", "GUIStyle"}));
 }
 
 TEST_F(ManagedGUICases, EveryCasePasses)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -36,6 +37,7 @@ public:
         SetManagedWrapperLayout(mono_class_from_name(engine, "VaravEngine", "Object"));
         RegisterSerializedWrapperBindings();
         RegisterGUIStyleScriptRecords();
+        RegisterGUIStyleClassBindings();
         RegisterGradientBindings();
         Object::StaticInitialize();
         Varav::GameObject::RegisterClass();

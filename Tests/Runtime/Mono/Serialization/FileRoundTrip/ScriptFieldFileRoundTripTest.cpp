@@ -15,6 +15,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -68,6 +69,7 @@ protected:
         ASSERT_TRUE(ScriptingRuntimeStarted());
         StartTestEngine();
         RegisterGUIStyleScriptRecords();
+        RegisterGUIStyleClassBindings();
         m_Folder = ScriptingTestRoot() + "/data";
         MakeScriptingCaseFolder(m_Folder, RealEngineWithScripts("VARAV_SCRIPT_FIELD_FILE_MANAGED_DIR"));
         CreateScriptingManagers();
@@ -158,6 +160,7 @@ TEST_F(ScriptFieldFileRoundTrip, EveryFieldKindComesBackFromTheFile)
     GUIStyle& style = NativeOf<GUIStyle>(instance, "style");
     style.m_Name = "label";
     style.m_FontSize = 12;
+    style.m_Padding.m_Top = 5;
     style.m_States[0].m_Background = partner.GetInstanceID();
     MonoArray* offsets = reinterpret_cast<MonoArray*>(Field(instance, "offsets"));
     WrapperNativeValue<RectOffset>(mono_array_get(offsets, MonoObject*, 0))->m_Bottom = 8;

@@ -125,6 +125,11 @@ namespace FieldFileScripts
             Expect(wrong, "wide", wide == 1e300);
             Expect(wrong, "text", text == "h\u00e9llo");
             Expect(wrong, "v2", v2.x == 1 && v2.y == 2);
+            // The style and offset read back through their own calls, as scripts read them.
+            Expect(wrong, "offset.top", offset != null && offset.top == 3 && offset.horizontal == 3);
+            Expect(wrong, "style.fontSize", style != null && style.fontSize == 12);
+            Expect(wrong, "style.padding.top", style != null && style.padding.top == 5);
+            Expect(wrong, "style.name", style != null && style.name == "label");
             Expect(wrong, "v3", v3.x == 3 && v3.y == 4 && v3.z == 5);
             Expect(wrong, "v4", v4.x == 6 && v4.w == 9);
             Expect(wrong, "rect", rect.X == 10 && rect.Y == 11 && rect.Width == 12 && rect.Height == 13);
