@@ -22,7 +22,7 @@ void SizeBySpeedModule::Update(const ParticleStore& store, float* sizes, uint32_
     {
         const float factor = AtLeast(curve.GetScalar(), 0.0f);
         for (uint32_t i = first; i < end; ++i)
-            sizes[i] *= factor;
+            sizes[i - first] *= factor;
         return;
     }
     const float k = 1.0f / (range.y - range.x), o = -range.x * k;
@@ -30,6 +30,6 @@ void SizeBySpeedModule::Update(const ParticleStore& store, float* sizes, uint32_
     {
         const float u = Clamp(Magnitude(store.velocity[i] + store.animatedVelocity[i]) * k + o, 0.0f, 1.0f);
         const float r = Rand::ToFloat(Rand::StreamValue(store.randomSeed[i], kRandomStream));
-        sizes[i] *= AtLeast(curve.Evaluate(u, r), 0.0f);
+        sizes[i - first] *= AtLeast(curve.Evaluate(u, r), 0.0f);
     }
 }

@@ -16,13 +16,13 @@ void SizeModule::Update(const ParticleStore& store, float* sizes, uint32_t first
     {
         const float factor = AtLeast(curve.GetScalar(), 0.0f);
         for (uint32_t i = first; i < end; ++i)
-            sizes[i] *= factor;
+            sizes[i - first] *= factor;
         return;
     }
     for (uint32_t i = first; i < end; ++i)
     {
         const float t = (store.startLifetime[i] - store.lifetime[i]) / store.startLifetime[i];
         const float r = Rand::ToFloat(Rand::StreamValue(store.randomSeed[i], kRandomStream));
-        sizes[i] *= AtLeast(curve.Evaluate(t, r), 0.0f);
+        sizes[i - first] *= AtLeast(curve.Evaluate(t, r), 0.0f);
     }
 }

@@ -103,6 +103,11 @@ TEST(SizeModulesTest, TheRenderValuesCarryTheSizeModules)
     system.GetRenderValues(0, 2, colors.data(), sizes.data());
     EXPECT_EQ(1.5f, sizes[0]);
     EXPECT_EQ(1.5f, sizes[1]);
+    // A range past the first particle fills the arrays from their start, as the colours are.
+    ColorRGBA32 secondColor[1];
+    float secondSize[1] = {-1.0f};
+    system.GetRenderValues(1, 2, secondColor, secondSize);
+    EXPECT_EQ(1.5f, secondSize[0]);
     system.GetSizeModule().SetEnabled(false);
     system.GetRenderValues(0, 2, colors.data(), sizes.data());
     EXPECT_EQ(3.0f, sizes[0]);
