@@ -8,6 +8,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/RaycastCollider.h"
@@ -58,6 +60,8 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     TerrainCollider::RegisterClass();
     ConstantForce::RegisterClass();
     RaycastCollider::RegisterClass();
+    Cloth::RegisterClass();
+    InteractiveCloth::RegisterClass();
     Mesh::RegisterClass();
     if (gExtraClasses != nullptr)
         gExtraClasses();
