@@ -434,6 +434,21 @@ TEST_F(ClothMeshDataTest, ATearInSplitModeGrowsTheRemapAndCopiesUVsAndColoursFro
     EXPECT_EQ(0u, cloth.GetKitCloth()->getFlags() & PhysicsKit::kClothPressure);
 }
 
+TEST_F(ClothMeshDataTest, WithoutSplitVerticesNewKitTrianglesAreDrawnFromTheSimulationArrays)
+{
+    InteractiveCloth& cloth = MakeCloth(WithUpNormals(MakeSquareMesh()), [](InteractiveCloth& c) { c.SetTearFactor(1); });
+    ClothMeshBuffers& b = cloth.GetMeshBuffers();
+    ASSERT_TRUE(b.remap.empty());
+    RecordingPhysicsKit::TearCloth(*cloth.GetKitCloth(), {}, {0, 1, 2});
+    Fetch();
+    cloth.ProcessMeshData();
+    EXPECT_FALSE(cloth.IsTorn());
+    EXPECT_EQ(9u, b.simIndexCount);
+    EXPECT_EQ(9u, b.renderIndexCount);
+    EXPECT_EQ(4u, b.renderVertexCount);
+    EXPECT_EQ(&b.simIndices, b.renderIndices);
+}
+
 TEST_F(ClothMeshDataTest, FailedCookingLogsAndCreatesNoCloth)
 {
     // A mesh whose only triangle names its first vertex three times cooks; one of a non-finite
@@ -450,6 +465,22 @@ TEST_F(ClothMeshDataTest, FailedCookingLogsAndCreatesNoCloth)
 class InteractiveClothTest : public ClothTest
 {
 };
+
+TEST_F(InteractiveClothTest, AnAwakeWithAKitClothSendsEverySettingAgainInItsOrder)
+{
+    InteractiveCloth& cloth = MakeCloth(WithUpNormals(MakeSquareMesh()));
+    FixedSteps(1);
+    Calls().clear();
+    cloth.AwakeAfterLoad(8);
+    EXPECT_EQ((Strings{"cloth.setFriction 0.5", "cloth.setFlags 0x20", "cloth.setFlags 0x20",
+                       "cloth.setAttachmentTearFactor 1.5", "cloth.setAttachmentResponseCoefficient 0.2",
+                       "cloth.setThickness 0.2", "cloth.setSelfCollisionThickness 0.2", "cloth.setFlags 0x20",
+                       "cloth.setStretchingStiffness 1", "cloth.setFlags 0x20", "cloth.setFlags 0x20",
+                       "cloth.setFlags 0x20"}),
+              ClothCalls());
+    EXPECT_TRUE(CallsStartingWith("createCloth ").empty());
+    EXPECT_TRUE(cloth.IsWakePending());
+}
 
 TEST_F(InteractiveClothTest, CreationPassesTheSettingsWithTheTearFactorsCountedFromOne)
 {
