@@ -64,6 +64,9 @@ class Actor;
 class Scene;
 class Material;
 class CCDSkeleton;
+class ClothActor;
+class ClothMesh;
+struct ClothDesc;
 
 struct RaycastHit
 {
@@ -1073,6 +1076,11 @@ public:
     virtual Material* createMaterial(const MaterialDesc& desc) = 0;
     virtual void releaseMaterial(Material& material) = 0;
     virtual Material* getMaterialFromIndex(uint16_t index) = 0;
+    // Cloths (PhysicsKitCloth.h); a scene that simulates none refuses them.
+    virtual ClothActor* createCloth(const ClothDesc&) { return nullptr; }
+    virtual void releaseCloth(ClothActor&) {}
+    virtual uint32_t getNbCloths() const { return 0; }
+    virtual ClothActor** getCloths() { return nullptr; }
     virtual Actor* createActor(const ActorDesc& desc) = 0;
     virtual void releaseActor(Actor& actor) = 0;
     virtual uint32_t getNbActors() const = 0;
@@ -1137,6 +1145,9 @@ public:
     virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
     virtual uint32_t getNbTriangleMeshes() const = 0;
     virtual uint32_t getNbConvexMeshes() const = 0;
+    // Cloth meshes from data cooked by CookClothMesh; null for anything else.
+    virtual ClothMesh* createClothMesh(const Stream&) { return nullptr; }
+    virtual void releaseClothMesh(ClothMesh&) {}
     // Releases the SDK and everything it still holds.
     virtual void release() = 0;
 };

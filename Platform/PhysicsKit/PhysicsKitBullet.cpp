@@ -6,10 +6,14 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/CookedMeshFormat.h"
+#include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
 #include <cmath>
@@ -834,13 +838,19 @@ public:
     {
         while (!m_Joints.empty())
             ReleaseJointCore(*m_Joints.back());
+        while (m_Cloths.size() != 0)
+            releaseCloth(*m_Cloths[m_Cloths.size() - 1]);
         while (!m_Actors.empty())
             releaseActor(*m_Actors.back());
         for (BulletMaterial* material : m_Materials)
             delete material;
     }
 
-    void setGravity(const Vec3& gravity) override { m_World.setGravity(ToBt(gravity)); }
+    void setGravity(const Vec3& gravity) override
+    {
+        m_World.setGravity(ToBt(gravity));
+        m_World.getWorldInfo().m_gravity = ToBt(gravity);
+    }
     Vec3 getGravity() const override { return FromBt(m_World.getGravity()); }
     void setTiming(float maxTimestep, uint32_t maxIter, uint32_t method) override
     {
@@ -939,6 +949,23 @@ public:
     void releaseJoint(Joint& joint) override;
     uint32_t getNbJoints() const override { return static_cast<uint32_t>(m_Joints.size()); }
     void ReleaseJointCore(JointCore& joint);
+    ClothActor* createCloth(const ClothDesc& desc) override
+    {
+        ClothActor* cloth = CreateBulletCloth(m_World, desc);
+        if (cloth != nullptr)
+            m_Cloths.push_back(cloth);
+        return cloth;
+    }
+    void releaseCloth(ClothActor& cloth) override
+    {
+        const int index = m_Cloths.findLinearSearch(&cloth);
+        if (index == m_Cloths.size())
+            return;
+        m_Cloths.removeAtIndex(index);
+        ReleaseBulletCloth(m_World, cloth);
+    }
+    uint32_t getNbCloths() const override { return uint32_t(m_Cloths.size()); }
+    ClothActor** getCloths() override { return m_Cloths.size() != 0 ? &m_Cloths[0] : nullptr; }
 
     void setUserTriggerReport(UserTriggerReport* report) override { m_TriggerReport = report; }
     UserTriggerReport* getUserTriggerReport() const override { return m_TriggerReport; }
@@ -956,11 +983,15 @@ public:
             for (Actor* actor : m_Actors)
                 static_cast<BulletActor*>(actor)->BeforeStep();
             JointsBeforeStep(elapsedTime);
+            for (int i = 0; i < m_Cloths.size(); ++i)
+                BeforeBulletClothStep(*m_Cloths[i], elapsedTime);
             // Exactly the time handed over, in one step.
             m_World.stepSimulation(elapsedTime, 0);
             JointsAfterStep(elapsedTime);
             for (Actor* actor : m_Actors)
                 static_cast<BulletActor*>(actor)->AfterStep();
+            for (int i = 0; i < m_Cloths.size(); ++i)
+                AfterBulletClothStep(*m_Cloths[i]);
         }
         else
             // Nothing moves, but what touches is found anew.
@@ -973,6 +1004,8 @@ public:
     void flushCaches() override {}
     bool fetchResults(uint32_t, bool) override
     {
+        for (int i = 0; i < m_Cloths.size(); ++i)
+            WriteBulletClothResults(*m_Cloths[i]);
         DeliverReports();
         DeliverJointBreaks();
         return true;
@@ -1160,6 +1193,12 @@ public:
     // objects never pair up.
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
+        // A cloth meets the shapes, never the bodies' own objects (which carry no shape) nor
+        // another cloth.
+        const bool clothA = btSoftBody::upcast(static_cast<const btCollisionObject*>(proxy0->m_clientObject)) != nullptr;
+        const bool clothB = btSoftBody::upcast(static_cast<const btCollisionObject*>(proxy1->m_clientObject)) != nullptr;
+        if (clothA || clothB)
+            return clothA != clothB && (clothA ? CoreOf(proxy1) : CoreOf(proxy0)) != nullptr;
         const BulletActor* bodyA = BodyOf(proxy0);
         const BulletActor* bodyB = BodyOf(proxy1);
         if (bodyA != nullptr && bodyB != nullptr)
@@ -1451,11 +1490,12 @@ private:
     }
 
     const float* m_Parameters;
-    btDefaultCollisionConfiguration m_Configuration;
+    btSoftBodyRigidBodyCollisionConfiguration m_Configuration;
     btCollisionDispatcher m_Dispatcher;
     btDbvtBroadphase m_Broadphase;
     btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World;
+    btSoftRigidDynamicsWorld m_World;
+    btAlignedObjectArray<ClothActor*> m_Cloths;
     uint32_t m_GroupCollision[32];
     uint32_t m_PairFlags[kActorGroups][kActorGroups];
     std::set<std::pair<const void*, const void*>> m_IgnoredPairs;
@@ -1664,7 +1704,7 @@ bool BulletScene::TriggerTouches(const ShapeCore& trigger, const ShapeCore& othe
         trigger.actor.readActorFlag(kActorDisableCollision) || other.actor.readActorFlag(kActorDisableCollision))
         return false;
     TouchCallback touch;
-    const_cast<btDiscreteDynamicsWorld&>(m_World).contactPairTest(const_cast<btCollisionObject*>(&trigger.object),
+    const_cast<btSoftRigidDynamicsWorld&>(m_World).contactPairTest(const_cast<btCollisionObject*>(&trigger.object),
                                                                   const_cast<btCollisionObject*>(&other.object), touch);
     return touch.touching;
 }
@@ -1737,6 +1777,8 @@ void BulletScene::DeliverReports()
 
 void BulletScene::ForgetShapeCore(const ShapeCore& core)
 {
+    for (int i = 0; i < m_Cloths.size(); ++i)
+        ForgetBulletClothShape(*m_Cloths[i], core.owner);
     for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)
         it = it->first.first == &core || it->first.second == &core ? m_TriggerPairs.erase(it) : std::next(it);
     m_PendingTriggers.erase(std::remove_if(m_PendingTriggers.begin(), m_PendingTriggers.end(),
@@ -3513,6 +3555,8 @@ public:
             delete &mesh;
     }
     uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
+    ClothMesh* createClothMesh(const Stream& stream) override { return CreateBulletClothMesh(stream); }
+    void releaseClothMesh(ClothMesh& mesh) override { ReleaseBulletClothMesh(mesh); }
     uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
     void release() override { delete this; }
 

@@ -9,6 +9,8 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/FixedJoint.h"
@@ -68,6 +70,8 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     SpringJoint::RegisterClass();
     CharacterJoint::RegisterClass();
     ConfigurableJoint::RegisterClass();
+    Cloth::RegisterClass();
+    InteractiveCloth::RegisterClass();
     Mesh::RegisterClass();
     if (gExtraClasses != nullptr)
         gExtraClasses();

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Physics/RecordingPhysicsKit.h"
 
 #include "Platform/PhysicsKit/CookedMeshFormat.h"
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -459,6 +460,142 @@ const char* JointTypeName(JointType type)
 {
     return type == kJointRevolute ? "revolute" : type == kJointD6 ? "D6" : "distance";
 }
+class FakeClothMesh final : public ClothMesh
+{
+public:
+    explicit FakeClothMesh(CookedClothMeshData data) : m_Data(std::move(data)) {}
+    uint32_t getNbVertices() const override { return uint32_t(m_Data.vertices.size()); }
+    uint32_t getNbTriangles() const override { return uint32_t(m_Data.triangles.size() / 3); }
+    const Vec3* getVertices() const override { return m_Data.vertices.data(); }
+    const uint16_t* getTriangles() const override { return m_Data.triangles.data(); }
+    bool isTearable() const override { return m_Data.tearable; }
+
+private:
+    CookedClothMeshData m_Data;
+};
+
+// Keeps the mesh it was made from and writes it back into the receive buffers at every fetch,
+// with the vertices and triangles an injected tear adds.
+class FakeCloth final : public ClothActor
+{
+public:
+    explicit FakeCloth(const ClothDesc& desc) : m_Desc(desc)
+    {
+        userData = desc.userData;
+        const ClothMesh& mesh = *desc.clothMesh;
+        m_Positions.assign(mesh.getVertices(), mesh.getVertices() + mesh.getNbVertices());
+        m_Indices.assign(mesh.getTriangles(), mesh.getTriangles() + 3 * mesh.getNbTriangles());
+        m_Parents.resize(m_Positions.size());
+        for (size_t i = 0; i < m_Parents.size(); ++i)
+            m_Parents[i] = uint16_t(i);
+    }
+#define FAKE_CLOTH_VALUE(Name, field)                                                                                    \
+    void set##Name(float value) override                                                                                 \
+    {                                                                                                                    \
+        Record(Text("cloth.set" #Name " %g", value));                                                                    \
+        m_Desc.field = value;                                                                                            \
+    }                                                                                                                    \
+    float get##Name() const override { return m_Desc.field; }
+    FAKE_CLOTH_VALUE(BendingStiffness, bendingStiffness)
+    FAKE_CLOTH_VALUE(StretchingStiffness, stretchingStiffness)
+    FAKE_CLOTH_VALUE(DampingCoefficient, dampingCoefficient)
+    FAKE_CLOTH_VALUE(Thickness, thickness)
+    FAKE_CLOTH_VALUE(SelfCollisionThickness, selfCollisionThickness)
+    FAKE_CLOTH_VALUE(Friction, friction)
+    FAKE_CLOTH_VALUE(Pressure, pressure)
+    FAKE_CLOTH_VALUE(TearFactor, tearFactor)
+    FAKE_CLOTH_VALUE(CollisionResponseCoefficient, collisionResponseCoefficient)
+    FAKE_CLOTH_VALUE(AttachmentResponseCoefficient, attachmentResponseCoefficient)
+    FAKE_CLOTH_VALUE(AttachmentTearFactor, attachmentTearFactor)
+#undef FAKE_CLOTH_VALUE
+    float getDensity() const override { return m_Desc.density; }
+    void setFlags(uint32_t flags) override
+    {
+        Record(Text("cloth.setFlags 0x%X", flags));
+        m_Desc.flags = flags;
+    }
+    uint32_t getFlags() const override { return m_Desc.flags; }
+    void setExternalAcceleration(const Vec3& a) override
+    {
+        Record(Text("cloth.setExternalAcceleration %.8g %.8g %.8g", a.x, a.y, a.z));
+        m_Desc.externalAcceleration = a;
+    }
+    Vec3 getExternalAcceleration() const override { return m_Desc.externalAcceleration; }
+    void wakeUp(float value) override
+    {
+        Record(Text("cloth.wakeUp 0x%08X", Bits(value)));
+        m_Sleeping = false;
+    }
+    void putToSleep() override
+    {
+        Record("cloth.putToSleep");
+        m_Sleeping = true;
+    }
+    bool isSleeping() const override { return m_Sleeping; }
+    void attachToShape(const Shape* shape, uint32_t flags) override
+    {
+        Record(Text("cloth.attachToShape shape=%d flags=0x%X", int(shape != nullptr), flags));
+    }
+    void detachFromShape(const Shape* shape) override { Record(Text("cloth.detachFromShape shape=%d", int(shape != nullptr))); }
+    void addDirectedForceAtPos(const Vec3& p, const Vec3& f, float radius, int mode) override
+    {
+        Record(Text("cloth.addDirectedForceAtPos at %g,%g,%g force %g,%g,%g radius %g mode %d", p.x, p.y, p.z, f.x, f.y,
+                    f.z, radius, mode));
+    }
+    ClothMesh* getClothMesh() const override { return m_Desc.clothMesh; }
+    uint32_t getNbParticles() const override { return uint32_t(m_Positions.size()); }
+
+    void Tear(const std::vector<uint16_t>& parents, const std::vector<uint16_t>& newIndices)
+    {
+        for (uint16_t parent : parents)
+        {
+            m_Positions.push_back(m_Positions[parent]);
+            m_Parents.push_back(parent);
+        }
+        m_Indices.insert(m_Indices.end(), newIndices.begin(), newIndices.end());
+    }
+    // What the kit writes at a fetch: no more than each buffer holds.
+    void WriteBack() const
+    {
+        const MeshData& d = m_Desc.meshData;
+        const uint32_t vertices = std::min<uint32_t>(uint32_t(m_Positions.size()), d.maxVertices);
+        for (uint32_t i = 0; i < vertices; ++i)
+        {
+            std::memcpy(static_cast<uint8_t*>(d.verticesPosBegin) + size_t(i) * d.verticesPosByteStride, &m_Positions[i], 12);
+            if (d.verticesNormalBegin != nullptr)
+            {
+                const Vec3 up(0, 1, 0);
+                std::memcpy(static_cast<uint8_t*>(d.verticesNormalBegin) + size_t(i) * d.verticesNormalByteStride, &up, 12);
+            }
+        }
+        if (d.numVerticesPtr != nullptr)
+            *d.numVerticesPtr = vertices;
+        const uint32_t indices = std::min<uint32_t>(uint32_t(m_Indices.size()), d.maxIndices);
+        for (uint32_t i = 0; i < indices; ++i)
+            std::memcpy(static_cast<uint8_t*>(d.indicesBegin) + size_t(i) * d.indicesByteStride, &m_Indices[i], 2);
+        if (d.numIndicesPtr != nullptr)
+            *d.numIndicesPtr = indices;
+        if (d.parentIndicesBegin != nullptr)
+        {
+            const uint32_t parents = std::min<uint32_t>(uint32_t(m_Parents.size()), d.maxParentIndices);
+            for (uint32_t i = 0; i < parents; ++i)
+                std::memcpy(static_cast<uint8_t*>(d.parentIndicesBegin) + size_t(i) * d.parentIndicesByteStride,
+                            &m_Parents[i], 2);
+            if (d.numParentIndicesPtr != nullptr)
+                *d.numParentIndicesPtr = parents;
+        }
+    }
+
+    ClothDesc m_Desc;
+    bool m_Sleeping = false;
+
+private:
+    std::vector<Vec3> m_Positions;
+    std::vector<uint16_t> m_Indices;
+    std::vector<uint16_t> m_Parents;
+};
+
+bool gRefuseCloths = false;
 
 class FakeScene final : public Scene
 {
@@ -470,7 +607,33 @@ public:
             delete joint;
         for (Actor* actor : m_Actors)
             delete actor;
+        for (FakeCloth* cloth : m_Cloths)
+            delete cloth;
     }
+    ClothActor* createCloth(const ClothDesc& d) override
+    {
+        const MeshData& m = d.meshData;
+        Record(Text("createCloth mesh=%d flags=0x%X group=%u thickness=%g,%g bending=%g stretching=%g damping=%g "
+                    "density=%g pressure=%g friction=%g response=%g attachmentResponse=%g attachmentTear=%g tear=%g "
+                    "vertices=%u indices=%u parents=%u normals=%d meshFlags=%u user=%d",
+                    int(d.clothMesh != nullptr), d.flags, d.collisionGroup, d.thickness, d.selfCollisionThickness,
+                    d.bendingStiffness, d.stretchingStiffness, d.dampingCoefficient, d.density, d.pressure, d.friction,
+                    d.collisionResponseCoefficient, d.attachmentResponseCoefficient, d.attachmentTearFactor,
+                    d.tearFactor, m.maxVertices, m.maxIndices, m.maxParentIndices, int(m.verticesNormalBegin != nullptr),
+                    m.flags, int(d.userData != nullptr)));
+        if (d.clothMesh == nullptr || gRefuseCloths)
+            return nullptr;
+        m_Cloths.push_back(new FakeCloth(d));
+        return m_Cloths.back();
+    }
+    void releaseCloth(ClothActor& cloth) override
+    {
+        Record("releaseCloth");
+        m_Cloths.erase(std::find(m_Cloths.begin(), m_Cloths.end(), &cloth));
+        delete &cloth;
+    }
+    uint32_t getNbCloths() const override { return uint32_t(m_Cloths.size()); }
+    ClothActor** getCloths() override { return reinterpret_cast<ClothActor**>(m_Cloths.data()); }
     void setGravity(const Vec3& g) override
     {
         Record(Text("setGravity %g %g %g", g.x, g.y, g.z));
@@ -548,6 +711,8 @@ public:
         Record(Text("fetchResults %u %d%s", status, int(block), Which()));
         if (this == gInactiveScene)
             return true;
+        for (FakeCloth* cloth : m_Cloths)
+            cloth->WriteBack();
         std::vector<InjectedTrigger> triggers;
         triggers.swap(gTriggers);
         std::vector<InjectedContact> contacts;
@@ -677,6 +842,7 @@ private:
     std::vector<std::unique_ptr<FakeMaterial>> m_Materials;
     std::vector<Actor*> m_Actors;
     std::vector<Joint*> m_Joints;
+    std::vector<FakeCloth*> m_Cloths;
 };
 
 class FakeSDK final : public PhysicsSDK
@@ -726,6 +892,23 @@ public:
     void releaseConvexMesh(ConvexMesh&) override {}
     uint32_t getNbTriangleMeshes() const override { return 0; }
     uint32_t getNbConvexMeshes() const override { return 0; }
+    ClothMesh* createClothMesh(const Stream& stream) override
+    {
+        CookedClothMeshData data;
+        const bool read = ReadCookedClothMesh(stream, data);
+        Record(Text("createClothMesh vertices=%u triangles=%u tearable=%d", uint32_t(data.vertices.size()),
+                    uint32_t(data.triangles.size() / 3), int(data.tearable)));
+        if (!read)
+            return nullptr;
+        m_ClothMeshes.emplace_back(new FakeClothMesh(std::move(data)));
+        return m_ClothMeshes.back().get();
+    }
+    void releaseClothMesh(ClothMesh& mesh) override
+    {
+        Record("releaseClothMesh");
+        m_ClothMeshes.erase(std::find_if(m_ClothMeshes.begin(), m_ClothMeshes.end(),
+                                         [&](const std::unique_ptr<FakeClothMesh>& m) { return m.get() == &mesh; }));
+    }
     void release() override
     {
         Record("release");
@@ -735,6 +918,7 @@ public:
 private:
     std::map<int, float> m_Parameters;
     std::vector<Scene*> m_Scenes;
+    std::vector<std::unique_ptr<FakeClothMesh>> m_ClothMeshes;
 };
 
 class FakeGlobals final : public KitGlobals
@@ -825,8 +1009,24 @@ void SetSleeping(Actor& actor, bool sleeping)
     static_cast<FakeActor&>(actor).m_Sleeping = sleeping;
 }
 
+void SetClothSleeping(ClothActor& cloth, bool sleeping)
+{
+    static_cast<FakeCloth&>(cloth).m_Sleeping = sleeping;
+}
+
+void TearCloth(ClothActor& cloth, const std::vector<uint16_t>& parents, const std::vector<uint16_t>& newIndices)
+{
+    static_cast<FakeCloth&>(cloth).Tear(parents, newIndices);
+}
+
+void RefuseCloths(bool refuse)
+{
+    gRefuseCloths = refuse;
+}
+
 void Install(bool failSDK, bool failCooking)
 {
+    gRefuseCloths = false;
     gTriggers.clear();
     gContacts.clear();
     for (const InjectedBreak& b : gBreaks)

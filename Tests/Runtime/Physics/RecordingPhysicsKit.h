@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
 
 namespace RecordingPhysicsKit
 {
@@ -46,6 +47,11 @@ void SetJointState(PhysicsKit::Joint& joint, int state);
 std::string JointFramesText(const PhysicsKit::JointDesc& desc, const PhysicsKit::Actor* own);
 // What the recording actor answers to isSleeping.
 void SetSleeping(PhysicsKit::Actor& actor, bool sleeping);
+// Cloths: what isSleeping answers; a tear that the next fetch reports (a new vertex per parent,
+// at its parent's place, and the triangle indices appended); createCloth answering null.
+void SetClothSleeping(PhysicsKit::ClothActor& cloth, bool sleeping);
+void TearCloth(PhysicsKit::ClothActor& cloth, const std::vector<uint16_t>& parents, const std::vector<uint16_t>& newIndices);
+void RefuseCloths(bool refuse);
 // Calls whose text starts with the prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 }

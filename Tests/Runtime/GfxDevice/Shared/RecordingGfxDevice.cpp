@@ -48,7 +48,12 @@ void RecordingVBO::UpdateVertexData(const VertexBufferData& data)
     size_t bytes = 0;
     for (const StreamInfo& s : data.streams)
         bytes = std::max(bytes, size_t(s.offset) + size_t(s.stride) * size_t(data.vertexCount));
-    vertexBytes.assign(data.buffer, data.buffer + (data.buffer ? bytes : 0));
+    // Without data the buffer still grows to the layout, as a device's buffer does, so that it can
+    // be mapped and filled.
+    if (data.buffer != nullptr)
+        vertexBytes.assign(data.buffer, data.buffer + bytes);
+    else
+        vertexBytes.assign(bytes, 0);
     vertexCount = data.vertexCount;
 }
 
