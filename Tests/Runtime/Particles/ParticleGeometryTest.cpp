@@ -10,6 +10,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Tests/Runtime/Particles/ParticleRendererTestScope.h"
+#include "Tests/Runtime/Particles/VectorExpectations.h"
 
 // A square window, a 90 degree camera turned a little about two axes so that its axes are not the
 // world's, and a system with a renderer at the origin; one particle of size 1, 10 units ahead.
@@ -65,16 +66,6 @@ protected:
     std::vector<float> m_Sizes;
     std::vector<float> m_Sheet;
 };
-
-namespace
-{
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
-}  // namespace
 
 TEST_F(ParticleQuadTest, AnUnturnedBillboardIsASquareFromTopLeftClockwiseWithTheWholeTexture)
 {

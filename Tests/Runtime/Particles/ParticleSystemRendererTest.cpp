@@ -15,6 +15,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Tests/Runtime/Particles/ParticleRendererTestScope.h"
+#include "Tests/Runtime/Particles/VectorExpectations.h"
 
 namespace
 {
@@ -58,12 +59,6 @@ void SetBounds(ParticleSystem& system, const Vector3f& center, const Vector3f& e
     system.GetRuntime().boundsMax = center + extents;
 }
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
-}
 }  // namespace
 
 // The stored form and the repairs of loaded values.
@@ -331,8 +326,8 @@ TEST(ParticleSystemRendererWalkTest, DescendantsWithTheirOwnRendererOrBelowAnObj
         SetBounds(*systems[i].system, Vector3f(float(10 * (i + 1)), 0, 0), Vector3f(1, 1, 1));
     MinMaxAABB box;
     RendererOf(root).ComputeBounds(root, box, true);
-    ExpectNear(Vector3f(9, -1, -1), box.m_Min, "min");
-    ExpectNear(Vector3f(41, 1, 1), box.m_Max, "max");
+    ExpectNear(Vector3f(9, -1, -1), box.m_Min, 1e-4f, "min");
+    ExpectNear(Vector3f(41, 1, 1), box.m_Max, 1e-4f, "max");
 }
 
 TEST(ParticleSystemRendererWalkTest, AWorldSpaceChildBoxIsBroughtIntoTheRootSpaceALocalOneIsMergedAsItIs)
@@ -369,8 +364,8 @@ TEST(ParticleSystemRendererWalkTest, AWorldSpaceChildBoxIsBroughtIntoTheRootSpac
         root.PostUpdate();
         AABB local;
         RendererOf(root).GetLocalAABB(local);
-        ExpectNear(c.min, local.GetMin(), c.childInWorld ? "world child min" : "local child min");
-        ExpectNear(c.max, local.GetMax(), c.childInWorld ? "world child max" : "local child max");
+        ExpectNear(c.min, local.GetMin(), 1e-4f, c.childInWorld ? "world child min" : "local child min");
+        ExpectNear(c.max, local.GetMax(), 1e-4f, c.childInWorld ? "world child max" : "local child max");
         EXPECT_TRUE(RendererOf(root).IsInRendererList());
     }
 
@@ -379,8 +374,8 @@ TEST(ParticleSystemRendererWalkTest, AWorldSpaceChildBoxIsBroughtIntoTheRootSpac
     RendererOf(root).GetWorldAABB(world);
     AABB local;
     RendererOf(root).GetLocalAABB(local);
-    ExpectNear(Vector3f(10, 0, 0) + Vector3f(local.m_Center.z, local.m_Center.y, -local.m_Center.x), world.m_Center, "world centre");
-    ExpectNear(Vector3f(local.m_Extent.z, local.m_Extent.y, local.m_Extent.x), world.m_Extent, "world extents");
+    ExpectNear(Vector3f(10, 0, 0) + Vector3f(local.m_Center.z, local.m_Center.y, -local.m_Center.x), world.m_Center, 1e-4f, "world centre");
+    ExpectNear(Vector3f(local.m_Extent.z, local.m_Extent.y, local.m_Extent.x), world.m_Extent, 1e-4f, "world extents");
 }
 
 TEST(ParticleSystemRendererSceneTest, ARendererWithoutASystemLeavesTheRendererListAndTheScene)

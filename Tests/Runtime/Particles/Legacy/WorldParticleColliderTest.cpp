@@ -13,6 +13,7 @@
 #include "Runtime/Particles/Legacy/WorldParticleCollider.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
+#include "Tests/Runtime/Particles/VectorExpectations.h"
 
 namespace
 {
@@ -56,12 +57,6 @@ ManagedParticle Moving(const Vector3f& position, const Vector3f& velocity, float
     return p;
 }
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
-}
 }  // namespace
 
 // Real box colliders on Bullet; the emitter, its collider and a wall whose face is at x = 4.5.
@@ -116,8 +111,8 @@ TEST_F(WorldParticleColliderTest, AHitPutsTheParticleOffTheSurfaceWithTheBounced
     collider->UpdateParticleCollider(emitter->GetParticleArray(), emitter->GetInfo(), 0.1f);
     const ParticleArray& particles = emitter->GetParticleArray();
     ASSERT_EQ(2u, particles.size());
-    ExpectNear(Vector3f(4.5f - 0.51f * 0.2f, 0, 0), particles[0].position, "position");
-    ExpectNear(Vector3f(-5, 0, 0), particles[0].velocity, "velocity");
+    ExpectNear(Vector3f(4.5f - 0.51f * 0.2f, 0, 0), particles[0].position, 1e-3f, "position");
+    ExpectNear(Vector3f(-5, 0, 0), particles[0].velocity, 1e-3f, "velocity");
     EXPECT_EQ(particles[0].position, emitter->GetInfo().bounds.m_Min);
     EXPECT_EQ(particles[0].position, emitter->GetInfo().bounds.m_Max);
     EXPECT_EQ(Vector3f(0, 10, 0), particles[1].velocity);
@@ -152,7 +147,7 @@ TEST_F(WorldParticleColliderTest, WhatAHitDoesToTheParticle)
         Collide({Moving(Vector3f(4.4f, 0, 0), c.velocity, 0.2f, c.energy)});
         ASSERT_EQ(c.survives ? 1u : 0u, emitter->GetParticleArray().size()) << c.name;
         if (c.survives)
-            ExpectNear(c.after, emitter->GetParticleArray()[0].velocity, c.name);
+            ExpectNear(c.after, emitter->GetParticleArray()[0].velocity, 1e-3f, c.name);
     }
 }
 
@@ -201,8 +196,8 @@ TEST_F(WorldParticleColliderTest, ALocalSpaceEmitterBouncesOffTheWorldAndStaysLo
     Collide({Moving(Vector3f(2, 4.4f, 0), Vector3f(0, 10, 0))});
     ASSERT_EQ(1u, emitter->GetParticleArray().size());
     const Particle& p = emitter->GetParticleArray()[0];
-    ExpectNear(Vector3f(2, 4.5f - 0.51f * 0.2f, 0), p.position, "local position");
-    ExpectNear(Vector3f(0, -5, 0), p.velocity, "local velocity");
+    ExpectNear(Vector3f(2, 4.5f - 0.51f * 0.2f, 0), p.position, 1e-3f, "local position");
+    ExpectNear(Vector3f(0, -5, 0), p.velocity, 1e-3f, "local velocity");
 }
 
 TEST_F(WorldParticleColliderTest, TheEmitterRunsItsColliderAfterTheAnimatorsPlace)
@@ -212,5 +207,5 @@ TEST_F(WorldParticleColliderTest, TheEmitterRunsItsColliderAfterTheAnimatorsPlac
     emitter->SetParticles(&p, 1);
     emitter->Simulate(0.1f);
     ASSERT_EQ(1u, emitter->GetParticleArray().size());
-    ExpectNear(Vector3f(-10, 0, 0), emitter->GetParticleArray()[0].velocity, "velocity");
+    ExpectNear(Vector3f(-10, 0, 0), emitter->GetParticleArray()[0].velocity, 1e-3f, "velocity");
 }
