@@ -127,6 +127,14 @@ void ParticleSystem::SetParticles(ScriptParticle* records, uint32_t n)
         records[i].lifetime = std::min(records[i].lifetime, records[i].startLifetime);
         runtime.maxSize = std::max(runtime.maxSize, records[i].size);
     }
+    // The driven systems' tables stand only during an update: a particle killed here must still
+    // set off its death sub-emitters. They are set up before the script channels, since setting
+    // them up resizes the emit accumulators.
+    const ParticleModuleSteps& steps = GetParticleModuleSteps();
+    const bool ownTables = m_SubModule->GetEnabled() && runtime.deathEmitters == nullptr && steps.setupSubEmitters != nullptr &&
+                           steps.releaseSubEmitters != nullptr;
+    if (ownTables)
+        steps.setupSubEmitters(*this);
     PrepareScriptParticleAccess();
     m_Store.SetParticleCount(n);
     m_Store.CopyFromScriptParticles(records, n);
@@ -139,6 +147,8 @@ void ParticleSystem::SetParticles(ScriptParticle* records, uint32_t n)
             ++i;
     }
     m_Store.SetParticleCount(count);
+    if (ownTables)
+        steps.releaseSubEmitters(*this);
     if (!runtime.playing)
         UpdateBounds();
 }

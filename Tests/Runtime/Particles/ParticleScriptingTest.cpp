@@ -268,6 +268,30 @@ TEST_F(ParticleScriptingTest, SetParticlesCutsLifetimesAndKillsTheNegativeOnesIn
     EXPECT_GE(system.GetRuntime().boundsMax.x, 4.0f);
 }
 
+TEST_F(ParticleScriptingTest, ParticlesKilledBySetParticlesSetOffTheirDeathSubEmitters)
+{
+    ParticleSystem& sparks = MakeParticleSystem("sparks", false, [](ParticleSystem& s) {
+        EmissionModule& emission = s.GetEmissionModule();
+        emission.rate.SetScalar(0.0f);
+        emission.m_BurstCount = 1;
+        emission.burstTimes[0] = 0.0f;
+        emission.burstCounts[0] = 30;
+        s.GetInitialModule().startLifetime.SetScalar(100.0f);
+        s.GetShapeModule().SetEnabled(false);
+    });
+    ParticleSystem& parent = MakeParticleSystem("parent", false, [&](ParticleSystem& s) {
+        s.GetSubModule().SetEnabled(true);
+        s.GetSubModule().subEmitters[4] = PPtr<ParticleSystem>(&sparks);  // the first death slot
+    });
+    std::vector<ScriptParticle> records = {Record(0, -1.0f, 1.0f), Record(1, 2.0f, 2.0f), Record(2, -1.0f, 1.0f)};
+    parent.SetParticles(records.data(), uint32_t(records.size()));
+    EXPECT_EQ(1u, parent.GetStore().GetParticleCount());
+    EXPECT_EQ(60u, sparks.GetStore().GetParticleCount() + sparks.GetStagingStore().GetParticleCount());
+    // The tables were the call's own: the next update sets up its own.
+    EXPECT_EQ(nullptr, parent.GetRuntime().deathEmitters);
+    EXPECT_EQ(2, parent.GetStore().GetEmitAccumulatorCount());
+}
+
 TEST_F(ParticleScriptingTest, GetParticlesCopiesTheFirstInStoreOrderAndARoundTripKeepsEveryField)
 {
     ParticleSystem& system = MakeParticleSystem();
