@@ -127,6 +127,10 @@ void ParticleStore::SetParticleCount(uint32_t n)
 
 void ParticleStore::SetUsesAxisOfRotation()
 {
+    // Switched on again every frame a mesh is drawn and at every script access: the axes it
+    // holds by then are the particles' own.
+    if (usesAxisOfRotation)
+        return;
     usesAxisOfRotation = true;
     const uint32_t n = GetParticleCount();
     axisOfRotation.resize_uninitialized(n);

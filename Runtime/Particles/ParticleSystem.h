@@ -112,6 +112,36 @@ public:
     // Colours and sizes of [from, to) as the renderer draws them.
     void GetRenderValues(uint32_t from, uint32_t to, ColorRGBA32* colors, float* sizes);
 
+    // What scripts reach (ParticleSystemScripting.cpp). The setters of the emission, the start
+    // speed and lifetime and the gravity, which the analytic path was worked out from, drop that
+    // path until the next restart. Curve scalars rebuild the polynomial form and leave its in-use
+    // flag alone.
+    void SetEmissionEnabled(bool enabled);
+    void SetEmissionRate(float rate);
+    void SetStartSpeed(float speed);
+    void SetStartSize(float size);
+    void SetStartRotation(float rotation);
+    void SetStartLifetime(float lifetime);
+    void SetGravityModifier(float modifier);
+    ColorRGBAf GetStartColor() const;
+    void SetStartColor(const ColorRGBAf& color);
+    // 0 local (the particles move with the transform), anything else world.
+    int32_t GetSimulationSpace() const { return m_Settings->moveWithTransform ? 0 : 1; }
+    void SetSimulationSpace(int32_t space) { m_Settings->moveWithTransform = space == 0; }
+    // n particles from the modules at the current time, within the particle limit; the system
+    // plays until they are gone. Nothing for n <= 0.
+    void EmitCount(int n);
+    // One particle as given, beyond the particle limit; its lifetime is first cut to its start
+    // lifetime (written back), and nothing is added when that leaves none.
+    void EmitParticle(ScriptParticle& record);
+    // The main store becomes the n records, less those whose lifetime is negative; each
+    // lifetime is cut to its start lifetime, in the caller's array too.
+    void SetParticles(ScriptParticle* records, uint32_t n);
+    // The first n particles in store order; n must not exceed the particle count.
+    void GetParticles(ScriptParticle* records, uint32_t n);
+    // The optional channels a script record carries, switched on in the main store.
+    void PrepareScriptParticleAccess();
+
     int32_t GetRaycastBudget() const { return m_RaycastBudget; }
     int32_t GetWorldCollisionCountdown() const { return m_WorldCollisionCountdown; }
     float GetFrameDt() const { return m_FrameDt; }
@@ -152,6 +182,9 @@ private:
     void RemoveFromUpdateList();
     void AutoPrewarm();
     void CheckModulesConsistency();
+    // Script emission makes a stopped system play until its particles are gone; an inactive one
+    // keeps them without being listed.
+    void StartEmittingFromScript();
 
     ParticleStore m_Store;
     ParticleStore m_StagingStore;
