@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
+#include "Runtime/Animation/Rezizuv/BlobTransfer.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/ValueConstant.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
@@ -29,7 +30,7 @@ struct ValueArrayConstant
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.TransferArray(m_Count, m_ValueArray, "m_ValueArray");
+        TransferBlobArray(transfer, m_Count, m_ValueArray, "m_ValueArray", uint32_t(alignof(ValueConstant)));
     }
 };
 

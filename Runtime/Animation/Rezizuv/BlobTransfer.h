@@ -1,0 +1,139 @@
+#pragma once
+// The stored form of the core's relative links, one body for every transfer kind. A blob array (a
+// count and an OffsetPtr to its elements) is stored as a "vector"; a single OffsetPtr stores only
+// its target, under "OffsetPtr" with a "data" child. Records read from a stream come from the
+// transfer's allocator. Stored counts come from asset files and downloaded bundles: a count that
+// cannot fit the bytes left is refused before anything is allocated, and a record that cannot be
+// had is still read (into a scratch record) so the stream stays in step.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Animation/Rezizuv/Allocator.h"
+#include "Runtime/Serialize/Blobification/OffsetPtr.h"
+
+class RelocatableBlobWriter;
+
+namespace rezizuv
+{
+namespace detail
+{
+// The fewest bytes one stored element takes, for the count check.
+template <class T>
+constexpr size_t MinimumStoredSize()
+{
+    return std::is_arithmetic_v<T> ? sizeof(T) : 1;
+}
+} // namespace detail
+
+template <class TransferFunction, class T>
+void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name, uint32_t alignment)
+{
+    if constexpr (std::is_same_v<TransferFunction, RelocatableBlobWriter>)
+        transfer.TransferArray(count, data, name);
+    else if constexpr (TransferFunction::IsTypeTreeTransfer())
+    {
+        transfer.BeginField(name, "vector", &data, 0);
+        int32_t size = 0;
+        transfer.BeginArray("Array", "Array", &size, 0);
+        T element{};
+        transfer.Transfer(element, "data");
+        transfer.EndArray();
+        transfer.EndField();
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        T* elements = data.Get();
+        for (uint32_t i = 0; elements != nullptr && i < count; ++i)
+            transfer.Transfer(elements[i], "data");
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        int32_t stored = 0;
+        transfer.Transfer(stored, "size");
+        count = 0;
+        data.Set(nullptr);
+        if (stored == 0 || !transfer.CountFits(stored, detail::MinimumStoredSize<T>()))
+            return;
+        memory::Allocator* allocator = transfer.GetAllocator();
+        T* elements = allocator != nullptr ? memory::ConstructArray<T>(*allocator, uint32_t(stored), alignment) : nullptr;
+        if (elements == nullptr)
+        {
+            T scratch{};
+            for (int32_t i = 0; i < stored; ++i)
+                transfer.Transfer(scratch, "data");
+            return;
+        }
+        for (int32_t i = 0; i < stored; ++i)
+            transfer.Transfer(elements[i], "data");
+        count = uint32_t(stored);
+        data.Set(elements);
+    }
+    else
+    {
+        static_assert(TransferFunction::IsWriting(), "a transfer that reads, writes, describes or remaps");
+        int32_t stored = int32_t(count);
+        transfer.Transfer(stored, "size");
+        T* elements = data.Get();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            // A count without elements is written as default elements, so the stream still
+            // holds what its count says.
+            if (elements != nullptr)
+                transfer.Transfer(elements[i], "data");
+            else
+            {
+                T scratch{};
+                transfer.Transfer(scratch, "data");
+            }
+        }
+    }
+}
+
+// A single linked record. A null link met while reading or writing stands for a default record:
+// reading builds one from the transfer's allocator, writing writes one.
+template <class TransferFunction, class T>
+void TransferBlobPointer(TransferFunction& transfer, OffsetPtr<T>& data, const char* name, uint32_t alignment)
+{
+    if constexpr (std::is_same_v<TransferFunction, RelocatableBlobWriter>)
+        transfer.Transfer(data, name);
+    else if constexpr (TransferFunction::IsTypeTreeTransfer())
+    {
+        transfer.BeginField(name, "OffsetPtr", &data, 0);
+        T record{};
+        transfer.Transfer(record, "data");
+        transfer.EndField();
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (!data.IsNull())
+            transfer.Transfer(*data.Get(), "data");
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        memory::Allocator* allocator = transfer.GetAllocator();
+        T* record = data.Get();
+        if (record == nullptr && allocator != nullptr)
+            record = memory::Construct<T>(*allocator, alignment);
+        if (record == nullptr)
+        {
+            T scratch{};
+            transfer.Transfer(scratch, "data");
+            return;
+        }
+        transfer.Transfer(*record, "data");
+        data.Set(record);
+    }
+    else
+    {
+        static_assert(TransferFunction::IsWriting(), "a transfer that reads, writes, describes or remaps");
+        if (!data.IsNull())
+            transfer.Transfer(*data.Get(), "data");
+        else
+        {
+            T scratch{};
+            transfer.Transfer(scratch, "data");
+        }
+    }
+}
+} // namespace rezizuv
