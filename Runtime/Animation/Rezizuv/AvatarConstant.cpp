@@ -101,7 +101,7 @@ uint32_t AvatarConstant::GetBlobSize(const RelocatableBlobWriter& writer)
 
 bool CheckSkeleton(const Skeleton& skeleton)
 {
-    if (skeleton.m_Count != 0 && skeleton.m_Node.IsNull())
+    if (skeleton.m_Count != 0 && (skeleton.m_Node.IsNull() || skeleton.m_ID.IsNull()))
         return false;
     for (uint32_t i = 0; i < skeleton.m_Count; ++i)
     {
