@@ -144,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     volatile uint32_t sink = 0;
+    volatile float scale = 0.0f;
     if (!avatar.m_AvatarSkeleton.IsNull())
         sink = sink + Walk(*avatar.m_AvatarSkeleton.Get());
     if (!avatar.m_Human.IsNull())
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     sink = sink + skeleton.m_ID[uint32_t(bone)];
             if (!human.m_SkeletonPose.IsNull())
                 for (uint32_t i = 0; i < human.m_SkeletonPose->m_Count; ++i)
-                    sink = sink + uint32_t(human.m_SkeletonPose->m_X[i].s.x());
+                    scale = scale + human.m_SkeletonPose->m_X[i].s.x();
         }
         for (int32_t collider : human.m_ColliderIndex)
             if (collider >= 0)
@@ -173,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (avatar.m_RootMotionBoneIndex >= 0)
         sink = sink + avatar.m_AvatarSkeleton->m_ID[uint32_t(avatar.m_RootMotionBoneIndex)];
     (void)sink;
+    (void)scale;
     return 0;
 }
