@@ -95,17 +95,6 @@ void ChainedAllocator::Reset()
     m_Cursor = nullptr;
 }
 
-ValueConstant* ChainedAllocator::ConstructArray16(uint32_t n)
-{
-    if (n == 0 || n > UINT32_MAX / sizeof(ValueConstant))
-        return nullptr;
-    void* memory = Allocate(n * uint32_t(sizeof(ValueConstant)), 16);
-    if (memory == nullptr)
-        return nullptr;
-    ValueConstant* values = static_cast<ValueConstant*>(memory);
-    for (uint32_t i = 0; i < n; ++i)
-        new (values + i) ValueConstant();
-    return values;
-}
+ValueConstant* ChainedAllocator::ConstructArray16(uint32_t n) { return ConstructArray<ValueConstant>(*this, n, 16); }
 } // namespace memory
 } // namespace rezizuv

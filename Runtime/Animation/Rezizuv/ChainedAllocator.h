@@ -9,10 +9,10 @@
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
 
-struct ValueConstant;
-
 namespace rezizuv
 {
+struct ValueConstant;
+
 namespace memory
 {
 class ChainedAllocator : public Allocator
@@ -35,7 +35,7 @@ public:
     // Frees every block; the allocator can be used again and keeps its block size.
     void Reset();
 
-    // n value records, each (0, 0, 10, 0); null for 0 or a failed allocation.
+    // n fresh value records, 16-aligned (ConstructArray).
     ValueConstant* ConstructArray16(uint32_t n);
 
     uint32_t GetBlockSize() const { return m_BlockSize; }

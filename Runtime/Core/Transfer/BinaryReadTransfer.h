@@ -10,6 +10,14 @@
 #include "Runtime/Core/Transfer/CacheBlockReader.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
 
+namespace rezizuv
+{
+namespace memory
+{
+class Allocator;
+}
+} // namespace rezizuv
+
 class BinaryReadTransfer
 {
 public:
@@ -17,6 +25,10 @@ public:
 
     CacheBlockReader& GetCachedReader() { return m_Cache; }
     TransferFlags GetFlags() const { return m_Flags; }
+    // Where records built while reading constant data come from: the animation blob transfers
+    // set it to their owner's allocator. Null elsewhere.
+    rezizuv::memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(rezizuv::memory::Allocator* allocator) { m_Allocator = allocator; }
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return false; }
@@ -86,10 +98,15 @@ public:
     // Reads size bytes into the destination, or skips them when it is null; aligns unless size is 0.
     void ReadTypelessData(int32_t size, void* destination);
 
-private:
+    // Whether count elements of at least elementSize bytes each can still be in the range; a count
+    // that cannot is reported and latched like an out-of-range read. Readers of counts call it
+    // before they allocate.
     bool CountFits(int32_t count, size_t elementSize);
+
+private:
 
     TransferFlags m_Flags;
     uint32_t m_Reserved;
     CacheBlockReader m_Cache;
+    rezizuv::memory::Allocator* m_Allocator = nullptr;
 };

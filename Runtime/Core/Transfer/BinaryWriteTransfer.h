@@ -7,6 +7,14 @@
 #include "Runtime/Core/Transfer/CacheBlockWriter.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
 
+namespace rezizuv
+{
+namespace memory
+{
+class Allocator;
+}
+} // namespace rezizuv
+
 class BinaryWriteTransfer
 {
 public:
@@ -19,6 +27,10 @@ public:
 
     CacheBlockWriter& GetCachedWriter() { return m_Cache; }
     TransferFlags GetFlags() const { return m_Flags; }
+    // Where records built while reading constant data come from: the animation blob transfers
+    // set it to their owner's allocator. Null elsewhere.
+    rezizuv::memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(rezizuv::memory::Allocator* allocator) { m_Allocator = allocator; }
     int GetTargetPlatform() const { return m_TargetPlatform; }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
@@ -81,4 +93,5 @@ private:
     CacheBlockWriter m_Cache;
     int m_TargetPlatform;
     int m_ReservedWord;
+    rezizuv::memory::Allocator* m_Allocator = nullptr;
 };

@@ -8,6 +8,14 @@
 #include "Runtime/Core/Transfer/GenerateIDFunctor.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
 
+namespace rezizuv
+{
+namespace memory
+{
+class Allocator;
+}
+} // namespace rezizuv
+
 class ReferenceRemapTransfer
 {
 public:
@@ -19,6 +27,10 @@ public:
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
     TransferFlags GetFlags() const { return m_Flags; }
+    // Where records built while reading constant data come from: the animation blob transfers
+    // set it to their owner's allocator. Null elsewhere.
+    rezizuv::memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(rezizuv::memory::Allocator* allocator) { m_Allocator = allocator; }
     bool IsWriteBack() const { return m_WriteBack; }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
@@ -91,4 +103,5 @@ private:
     size_t m_StackCapacity;
     TransferMetaFlags m_CurrentMetaFlags;
     bool m_WriteBack;
+    rezizuv::memory::Allocator* m_Allocator = nullptr;
 };

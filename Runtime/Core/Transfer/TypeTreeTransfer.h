@@ -7,12 +7,24 @@
 #include "Runtime/Core/Transfer/SerializeTraits.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
+namespace rezizuv
+{
+namespace memory
+{
+class Allocator;
+}
+} // namespace rezizuv
+
 class TypeTreeTransfer
 {
 public:
     TypeTreeTransfer(TransferFlags flags, TypeTree& root, void* objectBase, int objectSize);
 
     TransferFlags GetFlags() const { return m_Flags; }
+    // Where records built while reading constant data come from: the animation blob transfers
+    // set it to their owner's allocator. Null elsewhere.
+    rezizuv::memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(rezizuv::memory::Allocator* allocator) { m_Allocator = allocator; }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return false; }
@@ -74,4 +86,5 @@ private:
     int m_ObjectSize;
     int32_t m_IndexCounter;
     bool m_TypelessData;
+    rezizuv::memory::Allocator* m_Allocator = nullptr;
 };

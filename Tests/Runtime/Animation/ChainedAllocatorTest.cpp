@@ -14,6 +14,7 @@ namespace
 using rezizuv::memory::ChainedAllocator;
 
 size_t AnimationBytes() { return MemoryManager::Get().GetAllocator(kMemAnimation)->GetAllocatedMemorySize(); }
+int AnimationAllocations() { return MemoryManager::Get().GetAllocator(kMemAnimation)->GetNumberOfAllocations(); }
 
 // Header plus alignment slack of every block, on top of its capacity.
 const size_t kBlockOverhead = sizeof(ChainedAllocator::Block) + 15;
@@ -52,6 +53,7 @@ TEST(ChainedAllocatorTest, RequestsFillBlocksAndOpenNewOnesWhenTheyDoNotFit)
     for (const BlockCase& c : cases)
     {
         const size_t before = AnimationBytes();
+        const int allocationsBefore = AnimationAllocations();
         {
             ChainedAllocator allocator(4096);
             allocator.Reserve(c.reserve);
@@ -66,9 +68,11 @@ TEST(ChainedAllocatorTest, RequestsFillBlocksAndOpenNewOnesWhenTheyDoNotFit)
             for (size_t capacity : c.blocks)
                 expected += capacity + kBlockOverhead;
             EXPECT_EQ(AnimationBytes() - before, expected) << c.name;
+            EXPECT_EQ(AnimationAllocations() - allocationsBefore, int(c.blocks.size())) << c.name;
             EXPECT_EQ(allocator.IsEmpty(), c.blocks.empty()) << c.name;
         }
         EXPECT_EQ(AnimationBytes(), before) << c.name;
+        EXPECT_EQ(AnimationAllocations(), allocationsBefore) << c.name;
     }
 }
 
@@ -122,7 +126,7 @@ TEST(ChainedAllocatorTest, ValueRecordsAreConstructedWithTheirDefaults)
     ChainedAllocator allocator(4096);
     EXPECT_EQ(allocator.ConstructArray16(0), nullptr);
     EXPECT_TRUE(allocator.IsEmpty());
-    ValueConstant* values = allocator.ConstructArray16(3);
+    rezizuv::ValueConstant* values = allocator.ConstructArray16(3);
     ASSERT_NE(values, nullptr);
     EXPECT_TRUE(Aligned(values, 16));
     for (int i = 0; i < 3; ++i)

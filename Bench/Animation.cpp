@@ -1,0 +1,452 @@
+// The animation core's maths against glm and Eigen (transform products, quaternion normalisation),
+// the value-array blend and layer over 500 values against the loop a caller would write over
+// std::vector, and the block allocator against std::pmr::monotonic_buffer_resource.
+
+#include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/ValueArray.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory_resource>
+#include <vector>
+
+#if VARAV_BENCH_HAS_GLM
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#endif
+#if VARAV_HAVE_EIGEN
+#include <Eigen/Dense>
+#include <Eigen/Geometry>
+#endif
+
+namespace
+{
+using namespace rezizuv;
+
+const int kTransformCount = 256;
+const uint32_t kValueCount = 500;
+
+struct Source
+{
+    float t[3], q[4], s[3];
+};
+
+std::vector<Source> MakeSources()
+{
+    std::vector<Source> sources(kTransformCount);
+    for (int i = 0; i < kTransformCount; ++i)
+    {
+        const float a = i * 0.37f;
+        float q[4] = {std::sin(a), std::cos(a * 1.3f), 0.3f, 1.0f + 0.5f * std::sin(a * 0.7f)};
+        const float n = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+        sources[i] = {{i * 0.1f, -i * 0.2f, 3.0f}, {q[0] * n, q[1] * n, q[2] * n, q[3] * n}, {1.0f + 0.01f * i, 2.0f, 0.5f}};
+    }
+    return sources;
+}
+
+std::vector<xform> MakeXforms()
+{
+    std::vector<xform> out;
+    for (const Source& s : MakeSources())
+        out.emplace_back(float4(s.t[0], s.t[1], s.t[2], 0.0f), float4(s.q[0], s.q[1], s.q[2], s.q[3]),
+                         float4(s.s[0], s.s[1], s.s[2], 1.0f));
+    return out;
+}
+
+void BM_XformProduct(benchmark::State& state)
+{
+    const std::vector<xform> x = MakeXforms();
+    std::vector<xform> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = mul(x[i], x[(i + 1) % kTransformCount]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformProduct);
+
+void BM_XformInverseProduct(benchmark::State& state)
+{
+    const std::vector<xform> x = MakeXforms();
+    std::vector<xform> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = invMul(x[i], x[(i + 1) % kTransformCount]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformInverseProduct);
+
+void BM_QuaternionNormalize(benchmark::State& state)
+{
+    std::vector<float4> q;
+    for (const Source& s : MakeSources())
+        q.emplace_back(2.0f * s.q[0], 2.0f * s.q[1], 2.0f * s.q[2], 2.0f * s.q[3]);
+    std::vector<float4> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = normalize(q[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_QuaternionNormalize);
+
+#if VARAV_BENCH_HAS_GLM
+// glm has no scaled transform of three parts: the same product written with its quaternion.
+struct GlmXform
+{
+    glm::vec3 t;
+    glm::quat q;
+    glm::vec3 s;
+};
+
+std::vector<GlmXform> MakeGlm()
+{
+    std::vector<GlmXform> out;
+    for (const Source& s : MakeSources())
+        out.push_back({glm::vec3(s.t[0], s.t[1], s.t[2]), glm::quat(s.q[3], s.q[0], s.q[1], s.q[2]), glm::vec3(s.s[0], s.s[1], s.s[2])});
+    return out;
+}
+
+void BM_XformProductGlm(benchmark::State& state)
+{
+    const std::vector<GlmXform> x = MakeGlm();
+    std::vector<GlmXform> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+        {
+            const GlmXform& p = x[i];
+            const GlmXform& l = x[(i + 1) % kTransformCount];
+            out[i] = {p.t + p.q * (p.s * l.t), glm::normalize(p.q * l.q), p.s * l.s};
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformProductGlm);
+
+void BM_XformInverseProductGlm(benchmark::State& state)
+{
+    const std::vector<GlmXform> x = MakeGlm();
+    std::vector<GlmXform> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+        {
+            const GlmXform& p = x[i];
+            const GlmXform& g = x[(i + 1) % kTransformCount];
+            const glm::quat inverse = glm::conjugate(p.q);
+            out[i] = {(inverse * (g.t - p.t)) / p.s, glm::normalize(inverse * g.q), g.s / p.s};
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformInverseProductGlm);
+
+void BM_QuaternionNormalizeGlm(benchmark::State& state)
+{
+    std::vector<glm::quat> q;
+    for (const Source& s : MakeSources())
+        q.emplace_back(2.0f * s.q[3], 2.0f * s.q[0], 2.0f * s.q[1], 2.0f * s.q[2]);
+    std::vector<glm::quat> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = glm::normalize(q[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_QuaternionNormalizeGlm);
+#endif
+
+#if VARAV_HAVE_EIGEN
+// Eigen's affine transform holds scale inside the matrix: its product is a 4x3 matrix product.
+void BM_XformProductEigen(benchmark::State& state)
+{
+    std::vector<Eigen::Affine3f> x;
+    for (const Source& s : MakeSources())
+    {
+        Eigen::Affine3f a = Eigen::Affine3f::Identity();
+        a.translate(Eigen::Vector3f(s.t[0], s.t[1], s.t[2]));
+        a.rotate(Eigen::Quaternionf(s.q[3], s.q[0], s.q[1], s.q[2]));
+        a.scale(Eigen::Vector3f(s.s[0], s.s[1], s.s[2]));
+        x.push_back(a);
+    }
+    std::vector<Eigen::Affine3f> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = x[i] * x[(i + 1) % kTransformCount];
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformProductEigen);
+
+void BM_XformInverseProductEigen(benchmark::State& state)
+{
+    std::vector<Eigen::Affine3f> x;
+    for (const Source& s : MakeSources())
+    {
+        Eigen::Affine3f a = Eigen::Affine3f::Identity();
+        a.translate(Eigen::Vector3f(s.t[0], s.t[1], s.t[2]));
+        a.rotate(Eigen::Quaternionf(s.q[3], s.q[0], s.q[1], s.q[2]));
+        a.scale(Eigen::Vector3f(s.s[0], s.s[1], s.s[2]));
+        x.push_back(a);
+    }
+    std::vector<Eigen::Affine3f> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = x[i].inverse(Eigen::Affine) * x[(i + 1) % kTransformCount];
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_XformInverseProductEigen);
+
+void BM_QuaternionNormalizeEigen(benchmark::State& state)
+{
+    std::vector<Eigen::Quaternionf> q;
+    for (const Source& s : MakeSources())
+        q.emplace_back(2.0f * s.q[3], 2.0f * s.q[0], 2.0f * s.q[1], 2.0f * s.q[2]);
+    std::vector<Eigen::Quaternionf> out(kTransformCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kTransformCount; ++i)
+            out[i] = q[i].normalized();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTransformCount);
+}
+BENCHMARK(BM_QuaternionNormalizeEigen);
+#endif
+
+// 500 values: 100 each of float, position, rotation and scale, 100 ints.
+struct Values
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    ValueArrayConstant* constant;
+    std::vector<ValueArray*> arrays;
+    ValueArrayMask* mask;
+
+    explicit Values(int count)
+    {
+        std::vector<uint32_t> codes;
+        for (uint32_t type : {kFloatType, kPositionType, kQuaternionType, kScaleType, kIntType})
+            codes.insert(codes.end(), kValueCount / 5, type);
+        constant = CreateValueArrayConstant(codes.data(), uint32_t(codes.size()), allocator);
+        for (int k = 0; k < count; ++k)
+        {
+            ValueArray* v = CreateValueArray(*constant, allocator);
+            for (uint32_t i = 0; i < v->m_FloatCount; ++i)
+            {
+                const float a = 0.01f * (i + 1) * (k + 1);
+                v->m_FloatValues[i] = a;
+                v->m_IntValues[i] = int32_t(i * k);
+                v->m_PositionValues[i] = float4(a, -a, 2.0f * a, 0.0f);
+                v->m_QuaternionValues[i] = normalize(float4(std::sin(a), 0.2f, std::cos(a), 1.0f));
+                v->m_ScaleValues[i] = float4(1.0f + a, 1.0f, 2.0f - a, 1.0f);
+            }
+            arrays.push_back(v);
+        }
+        mask = CreateValueArrayMask(*constant, allocator);
+        SetValueArrayMask(*mask, 1);
+    }
+};
+
+void BM_ValueArrayWeightedBlend(benchmark::State& state)
+{
+    Values values(4);
+    const ValueArray* sources[] = {values.arrays[0], values.arrays[1]};
+    const float weights[] = {0.3f, 0.4f};
+    for (auto _ : state)
+    {
+        ValueArrayWeightedBlend(values.arrays[2], *values.arrays[3], sources, weights, 2, *values.mask);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_ValueArrayWeightedBlend);
+
+void BM_ValueArrayApplyLayer(benchmark::State& state)
+{
+    Values values(3);
+    ValueArrayMask* readDefault = CreateValueArrayMask(*values.constant, values.allocator);
+    for (auto _ : state)
+    {
+        SetValueArrayMask(*readDefault, 1);
+        ValueArrayApplyLayer(*values.arrays[0], *values.arrays[1], *values.mask, 0.6f, 0, *values.arrays[2], *readDefault);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_ValueArrayApplyLayer);
+
+// The same blend as a caller would write it over std::vector, with the C library's square root and
+// divisions, and the same per-value branches on the mask.
+struct PlainValues
+{
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    std::vector<float> positions, rotations, scales; // four floats per value
+    std::vector<uint8_t> mask;
+};
+
+PlainValues MakePlain(int k)
+{
+    PlainValues v;
+    const uint32_t n = kValueCount / 5;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const float a = 0.01f * (i + 1) * (k + 1);
+        v.floats.push_back(a);
+        v.ints.push_back(int32_t(i * k));
+        v.positions.insert(v.positions.end(), {a, -a, 2.0f * a, 0.0f});
+        const float q[4] = {std::sin(a), 0.2f, std::cos(a), 1.0f};
+        const float l = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+        v.rotations.insert(v.rotations.end(), {q[0] / l, q[1] / l, q[2] / l, q[3] / l});
+        v.scales.insert(v.scales.end(), {1.0f + a, 1.0f, 2.0f - a, 1.0f});
+    }
+    v.mask.assign(n, 1);
+    return v;
+}
+
+void BlendPlain(const PlainValues& d, PlainValues& o, const PlainValues* const* s, const float* w, int count)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+        sum += w[k];
+    const float rest = 1.0f - sum;
+    const size_t n = o.floats.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (!o.mask[i])
+            continue;
+        float acc[4] = {0, 0, 0, 0}, rot[4] = {0, 0, 0, 0}, scl[4] = {1, 1, 1, 1};
+        float f = 0.0f;
+        auto add = [&](const PlainValues& v, float weight) {
+            f += weight * v.floats[i];
+            float dotp = 0.0f;
+            for (int c = 0; c < 4; ++c)
+                dotp += rot[c] * v.rotations[4 * i + c];
+            const float sign = dotp < 0.0f ? -1.0f : 1.0f;
+            for (int c = 0; c < 4; ++c)
+            {
+                acc[c] += weight * v.positions[4 * i + c];
+                rot[c] += sign * weight * v.rotations[4 * i + c];
+                const float sv = v.scales[4 * i + c];
+                scl[c] = std::copysign(std::fabs(scl[c]) * std::pow(std::fabs(sv), weight), sv);
+            }
+        };
+        for (int k = 0; k < count; ++k)
+            add(*s[k], w[k]);
+        if (rest > 0.0f)
+            add(d, rest);
+        const float len = std::sqrt(rot[0] * rot[0] + rot[1] * rot[1] + rot[2] * rot[2] + rot[3] * rot[3]);
+        for (int c = 0; c < 4; ++c)
+        {
+            o.positions[4 * i + c] = acc[c];
+            o.rotations[4 * i + c] = rot[c] / len;
+            o.scales[4 * i + c] = scl[c];
+        }
+        o.floats[i] = f;
+        o.ints[i] = s[w[1] > w[0] ? 1 : 0]->ints[i];
+    }
+}
+
+void BM_PlainVectorWeightedBlend(benchmark::State& state)
+{
+    const PlainValues a = MakePlain(0), b = MakePlain(1), d = MakePlain(2);
+    PlainValues o = MakePlain(3);
+    const PlainValues* sources[] = {&a, &b};
+    const float weights[] = {0.3f, 0.4f};
+    for (auto _ : state)
+    {
+        BlendPlain(d, o, sources, weights, 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_PlainVectorWeightedBlend);
+
+void BM_PlainVectorApplyLayer(benchmark::State& state)
+{
+    const PlainValues d = MakePlain(0), l = MakePlain(1);
+    PlainValues o = MakePlain(2);
+    std::vector<uint8_t> readDefault(o.floats.size());
+    const float w = 0.6f;
+    for (auto _ : state)
+    {
+        std::fill(readDefault.begin(), readDefault.end(), 1);
+        for (size_t i = 0; i < o.floats.size(); ++i)
+        {
+            if (!o.mask[i])
+                continue;
+            const PlainValues& base = readDefault[i] ? d : o;
+            float dotp = 0.0f;
+            for (int c = 0; c < 4; ++c)
+                dotp += l.rotations[4 * i + c] * base.rotations[4 * i + c];
+            const float sign = dotp < 0.0f ? -1.0f : 1.0f;
+            float rot[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                const float b = base.positions[4 * i + c];
+                o.positions[4 * i + c] = b + w * (l.positions[4 * i + c] - b);
+                const float br = base.rotations[4 * i + c];
+                rot[c] = br + w * (sign * l.rotations[4 * i + c] - br);
+                const float bs = base.scales[4 * i + c], ls = l.scales[4 * i + c];
+                o.scales[4 * i + c] = std::copysign(std::pow(std::fabs(bs), 1.0f - w) * std::pow(std::fabs(ls), w), ls);
+            }
+            const float len = std::sqrt(rot[0] * rot[0] + rot[1] * rot[1] + rot[2] * rot[2] + rot[3] * rot[3]);
+            for (int c = 0; c < 4; ++c)
+                o.rotations[4 * i + c] = rot[c] / len;
+            o.floats[i] = w * l.floats[i] + (1.0f - w) * base.floats[i];
+            o.ints[i] = l.ints[i];
+            readDefault[i] = 0;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_PlainVectorApplyLayer);
+
+// A constant's worth of small pieces: 400 requests of 16 to 112 bytes, then everything back.
+void BM_ChainedAllocator(benchmark::State& state)
+{
+    memory::ChainedAllocator allocator(4096);
+    for (auto _ : state)
+    {
+        for (uint32_t i = 0; i < 400; ++i)
+            benchmark::DoNotOptimize(allocator.Allocate(16 + 16 * (i % 7), i % 3 == 0 ? 16 : 4));
+        allocator.Reset();
+    }
+    state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(BM_ChainedAllocator);
+
+void BM_MonotonicBufferResource(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::pmr::monotonic_buffer_resource resource(4096);
+        for (uint32_t i = 0; i < 400; ++i)
+            benchmark::DoNotOptimize(resource.allocate(16 + 16 * (i % 7), i % 3 == 0 ? 16 : 4));
+    }
+    state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(BM_MonotonicBufferResource);
+} // namespace
+
+BENCHMARK_MAIN();
