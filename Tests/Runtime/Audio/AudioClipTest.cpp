@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,10 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
@@ -90,6 +95,20 @@ public:
 private:
     std::string m_URL;
 };
+
+template <class T>
+void ClipPut(std::vector<uint8_t>& bytes, T value)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void ClipAlign(std::vector<uint8_t>& bytes)
+{
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
 
 const unsigned kClipModeBase = 0x4000000u | 0x8000u | 0x40u | 0x2u;
 } // namespace
@@ -485,5 +504,58 @@ TEST(AudioClipInstances, ASampleSharesItsSoundAndClosingTheKitLeavesNoSound)
 
     scope.Manager().CloseAudioKit();
     EXPECT_EQ(nullptr, clip->GetSound());
+    DeleteObject(clip);
+}
+
+TEST(AudioClipTransfer, TheStoredLayoutReadsIntoAPlayableClipAndWritesBackTheSame)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    const std::vector<uint8_t> tone = ClipFileBytes(kClipFixtures + "/tone440.wav");
+    // The name, format, type, 3D, hardware, padding, load type, then the data array and padding.
+    std::vector<uint8_t> stored;
+    ClipPut(stored, int32_t(5));
+    stored.insert(stored.end(), {'t', 'o', 'n', 'e', 's'});
+    ClipAlign(stored);
+    ClipPut(stored, int32_t(0));
+    ClipPut(stored, int32_t(kSoundTypeWAV));
+    stored.insert(stored.end(), {0, 0});
+    ClipAlign(stored);
+    ClipPut(stored, int32_t(AudioClip::kDecompressOnLoad));
+    // Bytes after the WAV's own length, so that the array ends off the four-byte boundary.
+    ClipPut(stored, int32_t(tone.size() + 3));
+    stored.insert(stored.end(), tone.begin(), tone.end());
+    stored.insert(stored.end(), {0xAB, 0xCD, 0xEF});
+    ClipAlign(stored);
+
+    AudioClip* clip = NewTestClip();
+    {
+        MemoryCacheReader provider(stored);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(provider, 0, stored.size());
+        clip->SerializeRead(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    EXPECT_STREQ("tones", clip->GetName());
+    EXPECT_EQ(kSoundTypeWAV, clip->GetType());
+    EXPECT_FALSE(clip->Is3D());
+    EXPECT_EQ(tone.size() + 3, clip->GetAudioData().size());
+
+    std::vector<uint8_t> written;
+    {
+        MemoryCacheWriter sink(written);
+        BinaryWriteTransfer transfer(0, 0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        clip->SerializeWrite(transfer);
+        transfer.GetCachedWriter().EndWrite();
+    }
+    EXPECT_EQ(stored, written);
+
+    clip->AwakeAfterLoad(0);
+    ASSERT_NE(nullptr, clip->GetSound()) << ClipLogText(scope);
+    EXPECT_EQ(44100u, clip->GetSampleCount());
+    // Awoken on the loading thread already: the sound is not made twice.
+    AudioKit::Sound* made = clip->GetSound();
+    clip->AwakeAfterLoad(2);
+    EXPECT_EQ(made, clip->GetSound());
     DeleteObject(clip);
 }
