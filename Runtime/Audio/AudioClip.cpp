@@ -70,40 +70,44 @@ int64_t ToInteger(float sample, int bits)
     return int64_t(value);
 }
 
+// One loop per format: the format is the same for every sample of a lock.
 bool ConvertToFloat(const uint8_t* in, unsigned bytes, int format, float* out)
 {
     const int width = BytesPerSample(format);
     if (width == 0)
         return false;
     const unsigned count = bytes / unsigned(width);
-    for (unsigned i = 0; i < count; ++i)
+    switch (format)
     {
-        const uint8_t* p = in + size_t(i) * width;
-        switch (format)
-        {
-        case kFormatPCM8: out[i] = float(int8_t(p[0])) / 128.0f; break;
-        case kFormatPCM16:
+    case kFormatPCM8:
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = float(int8_t(in[i])) * (1.0f / 128.0f);
+        break;
+    case kFormatPCM16:
+        for (unsigned i = 0; i < count; ++i)
         {
             int16_t v;
-            std::memcpy(&v, p, 2);
-            out[i] = float(v) / 32768.0f;
-            break;
+            std::memcpy(&v, in + size_t(i) * 2, 2);
+            out[i] = float(v) * (1.0f / 32768.0f);
         }
-        case kFormatPCM24:
+        break;
+    case kFormatPCM24:
+        for (unsigned i = 0; i < count; ++i)
         {
+            const uint8_t* p = in + size_t(i) * 3;
             const int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
             out[i] = float(double(v) / 8388608.0);
-            break;
         }
-        case kFormatPCM32:
+        break;
+    case kFormatPCM32:
+        for (unsigned i = 0; i < count; ++i)
         {
             int32_t v;
-            std::memcpy(&v, p, 4);
+            std::memcpy(&v, in + size_t(i) * 4, 4);
             out[i] = float(double(v) / 2147483648.0);
-            break;
         }
-        case kFormatPCMFloat: std::memcpy(&out[i], p, 4); break;
-        }
+        break;
+    case kFormatPCMFloat: std::memcpy(out, in, size_t(count) * 4); break;
     }
     return true;
 }
