@@ -16,11 +16,6 @@
 
 namespace
 {
-enum
-{
-    kAudioTypeOggVorbis = 14
-};
-
 AudioClip* NewClip()
 {
     AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
