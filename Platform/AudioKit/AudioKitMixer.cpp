@@ -425,10 +425,17 @@ Result MixerSound::release()
     return kOK;
 }
 
+// Only the loop and the 2D/3D bits change after creation: the bits that said how the sound was
+// made (stream, memory, user...) stay what they were, so that a caller can still ask for them.
 Result MixerSound::setMode(unsigned mode)
 {
     KIT_LOCK(m_System);
-    m_Mode = mode;
+    const unsigned loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+    const unsigned spaceBits = kMode2D | kMode3D;
+    if ((mode & loopBits) != 0)
+        m_Mode = (m_Mode & ~loopBits) | (mode & loopBits);
+    if ((mode & spaceBits) != 0)
+        m_Mode = (m_Mode & ~spaceBits) | (mode & spaceBits);
     return kOK;
 }
 

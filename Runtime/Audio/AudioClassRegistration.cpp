@@ -16,51 +16,47 @@
 
 namespace
 {
-enum
+AudioClip* NewClip()
 {
-    kAudioTypeOggVorbis = 14
-};
-
-bool IsTrackerType(int type)
-{
-    return type == 10 || type == 12 || type == 17 || type == 21;
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    if (clip != nullptr)
+        clip->ResetToDefaults();
+    return clip;
 }
 
-// There is no sound kit yet: a clip needs decoded data to know its length, so every request
-// that passes the type checks still gives no clip.
 class AudioModuleInterface : public IAudio
 {
 public:
     AudioClip* CreateAudioClipFromWWW(WWW& request, bool threeD, bool stream, int audioType) override
     {
-        const std::string url = request.GetUrl();
-        const std::string extension = ToLower(GetFileExtension(url));
-        const int type = audioType != 0 ? audioType : GetAudioTypeFromExtension(extension.c_str());
-        if (type == 0)
+        AudioClip* clip = NewClip();
+        if (clip == nullptr)
+            return nullptr;
+        clip->Set3D(threeD);
+        if (!clip->InitWWWStream(request, stream, audioType))
         {
-            ErrorString(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str()));
+            DeleteObject(clip);
             return nullptr;
         }
-        if (stream && IsTrackerType(type))
-        {
-            ErrorString("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
-            return nullptr;
-        }
-        if (type == kAudioTypeOggVorbis)
-        {
-            ErrorString(FormatString("Streaming of '%s' on this platform is not supported", extension.c_str()));
-            return nullptr;
-        }
-        return nullptr;
+        return clip;
     }
 
-    AudioClip* CreateAudioClipOGGFromWWW(WWW&) override { return nullptr; }
-
-    bool IsFormatSupported(const char* path) override
+    AudioClip* CreateAudioClipOGGFromWWW(WWW& request) override
     {
-        const int type = GetAudioTypeFromExtension(GetFileExtension(path != nullptr ? path : "").c_str());
-        return type != 0 && type != kAudioTypeOggVorbis;
+        AudioClip* clip = NewClip();
+        if (clip == nullptr)
+            return nullptr;
+        clip->SetName(GetFileName(request.GetUrl() != nullptr ? request.GetUrl() : "").c_str());
+        if (!clip->InitFromMemory(request.GetData(), request.GetSize(), false, false, AudioClip::kCompressedInMemory, false,
+                                  AudioKit::kSoundTypeOggVorbis, AudioKit::kFormatPCM16))
+        {
+            DeleteObject(clip);
+            return nullptr;
+        }
+        return clip;
     }
+
+    bool IsFormatSupported(const char* path) override { return IsAudioFormatSupported(path); }
 };
 
 AudioModuleInterface gAudioModule;

@@ -1,46 +1,149 @@
 #pragma once
-// A piece of sound as the engine knows it before there is an audio device: its format (frequency,
-// channel count) and its length in samples per channel, without sample data. Main thread only.
+// A sound asset: the kit sound made from its data and the kit channels the sources that play it
+// get. A clip comes from an asset (samples decoded on load, compressed in memory, or streamed
+// from a region of a resource file), from a download, or from plain PCM bytes. Streamed clips
+// keep one kit stream per playback, reused once that playback has ended. Main thread, except the
+// download file callbacks, which the kit may call from its own threads.
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+
+class AudioSource;
+class WWW;
 
 class AudioClip : public NamedObject
 {
     DECLARE_OBJECT_CLASS(AudioClip, NamedObject, 83)
 public:
+    enum LoadType
+    {
+        kDecompressOnLoad = 0,
+        kCompressedInMemory = 1,
+        kStreamFromFile = 2
+    };
+
     AudioClip(MemoryLabel label, ObjectCreationMode mode);
     ~AudioClip() override;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    void AwakeAfterLoad(int awakeMode) override;
+    void AwakeAfterLoadThreaded() override;
 
-    // A silent sound of that format; a frequency or channel count below 1 or a negative length
-    // leaves the clip without a sound.
-    void SetSilentSound(int frequency, int channels, int lengthSamples);
-    bool HasSound() const { return m_Frequency > 0; }
+    // The kit mode bits of the clip's main sound.
+    unsigned CalculateAudioKitMode() const;
+    // The kit's creation record for the clip's sound.
+    AudioKit::CreateSoundInfo FillCreateInfo() const;
 
-    int GetFrequency() const { return m_Frequency; }
-    int GetChannelCount() const { return m_Channels; }
-    int GetSampleCount() const { return m_Samples; }
-    // Whole milliseconds of the sound, as the sound kits report it; 0 without a sound.
-    uint32_t GetLengthMilliseconds() const;
-    // The milliseconds / 1000, so a length is never finer than a millisecond.
+    bool LoadSound();
+    // Stops and releases every playback's stream and the main sound.
+    void Cleanup();
+    void Reload();
+    // A download clip loads once its download can be opened; every other clip is ready.
+    bool ReadyToPlay();
+    // A paused channel for the source; null when none can be made.
+    AudioKit::Channel* CreateChannel(AudioSource* source);
+    void Set3D(bool threeD);
+    bool Is3D() const { return m_3D; }
+    void SetSound(AudioKit::Sound* sound);
+    AudioKit::Sound* GetSound() const { return m_Sound; }
+
+    bool InitWWWStream(WWW& download, bool stream, int type);
+    bool InitFromMemory(const uint8_t* bytes, size_t byteCount, bool threeD, bool useHardware, int loadType, bool fromDownload,
+                        int type, int format);
+    // A streamed clip that plays the region of a file; the path must lie inside the data or the
+    // cache folder.
+    bool InitFromFileRegion(const std::string& path, unsigned offset, unsigned size, int type, bool threeD);
+
+    unsigned GetSampleCount() const;
     float GetLengthSeconds() const;
+    int GetChannelCount() const { return m_Channels; }
+    int GetFrequency() const { return m_Frequency; }
+    int GetType() const { return m_Type; }
+    int GetFormat() const { return m_Format; }
+    int GetBitsPerSample() const { return m_BitsPerSample; }
+    int GetLoadState() const { return m_LoadState; }
+    bool IsStream() const;
+    size_t GetInstanceCount() const { return m_Instances.size(); }
+    const std::vector<uint8_t>& GetAudioData() const { return m_AudioData; }
+
+    void GetData(float* out, int frames, int offsetFrames);
+    void SetData(const float* in, int frames, int offsetFrames);
+
+    // What the download file callbacks need of the clip.
+    WWW* GetDownload() const { return m_Download; }
+    bool IsDownloadStream() const { return m_DownloadStream; }
 
 private:
+    friend AudioClip* CreateSilentAudioClip(const char* name, float seconds);
+    AudioKit::Sound* CreateSound();
+    void ReadSoundInfo();
+    void ReleaseDownload();
+    bool IsFromResourceFile() const { return !m_ResourcePath.empty(); }
+
     int m_Frequency;
+    int m_Type;
+    int m_Format;
     int m_Channels;
-    int m_Samples;
+    bool m_3D;
+    bool m_UseHardware;
+    int m_BitsPerSample;
+    std::vector<uint8_t> m_AudioData;
+    std::mutex m_StreamLock;
+    std::vector<uint8_t> m_StreamBuffer;
+    int m_LoadType;
+    unsigned m_ResourceOffset;
+    unsigned m_ResourceSize;
+    std::string m_ResourcePath;
+    WWW* m_Download;
+    bool m_FromDownload;
+    bool m_DownloadStream;
+    AudioKit::Sound* m_Sound;
+    int m_LoadState;
+    // One kit stream per playback of a streamed clip, with the source that last played it: a
+    // stopped channel no longer answers, so the owner is kept beside it.
+    struct Instance
+    {
+        AudioKit::Sound* sound;
+        AudioKit::Channel* channel;
+        int32_t ownerID;
+    };
+    std::vector<Instance> m_Instances;
 };
 
 template <class TransferFunction>
 void AudioClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsTypeTreeTransfer())
+        transfer.SetVersion(4);
+    transfer.Transfer(m_Format, "m_Format");
+    transfer.Transfer(m_Type, "m_Type");
+    transfer.Transfer(m_3D, "m_3D");
+    transfer.Transfer(m_UseHardware, "m_UseHardware");
+    transfer.Align();
+    transfer.Transfer(m_LoadType, "m_Stream");
+    transfer.Transfer(m_AudioData, "m_AudioData");
+    transfer.Align();
 }
 
-// A new silent clip of the given length at 44100 samples per second, mono: test scenes and tools
-// that need a clip of a known length. Null for a negative or not finite length.
+// The kit type of a file extension, case-insensitive; 0 for none it knows.
+int GetAudioTypeFromExtension(const char* extension);
+// Whether the file's extension names a type the clip can play from a download.
+bool IsAudioFormatSupported(const char* path);
+
+// The kit's file callbacks for downloads: the name the kit is given is the download itself.
+AudioKit::Result AudioClipFileOpen(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
+AudioKit::Result AudioClipFileClose(void* handle, void* userData);
+AudioKit::Result AudioClipFileRead(void* handle, void* buffer, unsigned size, unsigned* bytesRead, void* userData);
+AudioKit::Result AudioClipFileSeek(void* handle, unsigned position, void* userData);
+
+// A new silent 16-bit mono PCM clip of the given length at 44100 samples per second: test scenes
+// and tools that need a clip of a known length. Null for a negative or not finite length.
 AudioClip* CreateSilentAudioClip(const char* name, float seconds);

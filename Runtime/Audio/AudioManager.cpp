@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -353,6 +354,11 @@ void AudioManager::CloseAudioKit()
         Object::FindAllDerivedObjectPointers(AudioSource::kClassID, &sources, false);
         for (Object* source : sources)
             static_cast<AudioSource*>(source)->GetPlayback().Cleanup();
+        // Closing frees every sound of the system: no clip may keep one.
+        std::vector<Object*> clips;
+        Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
+        for (Object* clip : clips)
+            static_cast<AudioClip*>(clip)->Cleanup();
         for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group != nullptr)
@@ -368,6 +374,10 @@ void AudioManager::ReloadAudioKitSounds()
 {
     CloseAudioKit();
     InitAudioKit();
+    std::vector<Object*> clips;
+    Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->Reload();
 }
 
 void AudioManager::SetOutputSampleRate(int hz)
@@ -548,6 +558,10 @@ Sound* AudioManager::CreateAudioKitSoundFromWWW(WWW& download, bool threeD, int 
     info.defaultFrequency = frequency;
     info.channels = channels;
     info.userData = &download;
+    info.fileOpen = &AudioClipFileOpen;
+    info.fileClose = &AudioClipFileClose;
+    info.fileRead = &AudioClipFileRead;
+    info.fileSeek = &AudioClipFileSeek;
     Sound* sound = nullptr;
     const Result result =
         m_System->createSound(reinterpret_cast<const char*>(&download), DownloadSoundMode(type, threeD, stream), &info, &sound);

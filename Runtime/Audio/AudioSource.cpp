@@ -57,3 +57,13 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
     }
     m_OneShots.push_back(OneShot{PPtr<AudioClip>(clip), volumeScale});
 }
+
+void AudioSource::StopChannel(AudioKit::Channel* channel)
+{
+    ++m_FinishedChannels;
+    if (channel == nullptr || channel != m_Playback.channel)
+        return;
+    m_Playback.Cleanup();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioSource(m_Playback);
+}

@@ -49,6 +49,10 @@ public:
 
     // The source's place in the audio manager's lists and its main channel.
     AudioSourcePlayback& GetPlayback() { return m_Playback; }
+    // A channel of the source that a clip found finished: when it is the main channel the source
+    // forgets it and leaves the manager's lists. Counted, so that the clip's calls can be seen.
+    void StopChannel(AudioKit::Channel* channel);
+    int GetFinishedChannelCount() const { return m_FinishedChannels; }
 
 private:
     PPtr<AudioClip> m_AudioClip;
@@ -57,6 +61,7 @@ private:
     float m_Pitch;
     OneShotList m_OneShots;
     AudioSourcePlayback m_Playback{this};
+    int m_FinishedChannels = 0;
 };
 
 template <class TransferFunction>

@@ -188,7 +188,9 @@ TEST(AudioManagerSoundsOnTheMixer, AStreamedMP3PathIsRefusedAsAStreamCodecTypeAn
     sound->getFormat(&type, nullptr, nullptr, nullptr);
     sound->getMode(&mode);
     EXPECT_EQ(kSoundTypeMPEG, type);
-    EXPECT_EQ(unsigned(kModeLoopOff), mode);
+    // Loop off replaces the loop bits only: the sound still says it streams.
+    EXPECT_EQ(unsigned(kModeLoopOff), mode & (kModeLoopOff | kModeLoopNormal | kModeLoopBidi));
+    EXPECT_NE(0u, mode & kModeCreateStream);
     // A path the kit cannot open is a recorded error, not a log line.
     EXPECT_EQ(nullptr, manager.CreateAudioKitSound(VARAV_AUDIO_FIXTURE_DIR "/no-such.mp3", info, 0, false));
     EXPECT_EQ(kErrFileNotFound, manager.GetLastErrorCode());

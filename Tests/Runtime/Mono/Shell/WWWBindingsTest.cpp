@@ -198,19 +198,42 @@ TEST_F(WWWBindingsTest, ClipsComeFromTheAudioModuleOnly)
     EXPECT_EQ(std::string::npos, audio.asks.find("ogg@")) << audio.asks;
 }
 
-TEST_F(WWWBindingsTest, WithoutASoundKitTheAudioModuleMakesNoClip)
+TEST_F(WWWBindingsTest, TheAudioModuleMakesTheClipsItsTypeChecksAllow)
 {
-    // The audio classes' registration installed the module.
-    ConsoleCapture console;
-    Audio("Start", "/small");
-    ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
-    // The URL names no type; Wav passes the checks but nothing decodes it; Ogg is not refused
-    // by the format query, and decodes to nothing either.
-    EXPECT_EQ("null null null null", Audio("Clips"));
-    const std::string text = console.Text();
-    EXPECT_NE(std::string::npos, text.find("Unable to determine the audio type from the URL (" + m_Server.URL("/small") +
-                                           ") . Please specify the type.")) << text;
-    EXPECT_EQ(std::string::npos, text.find("Streaming of")) << text;
+    // The audio classes' registration installed the module; this world has no sound kit, so the
+    // clips it makes are empty (and unnamed), and no Ogg clip decodes.
+    m_Server.Serve("/song.MP3", std::vector<uint8_t>{'I', 'D', '3'});
+    m_Server.Serve("/tune.xm", std::vector<uint8_t>{'x', 'm'});
+    const std::string tracker =
+        "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.";
+    const struct
+    {
+        const char* path;
+        // "<audioClip> <GetAudioClip(false)> <GetAudioClip(false, true, Wav)> <oggVorbis>"
+        const char* clips;
+        const char* streamed;
+        std::string message;
+    } cases[] = {
+        {"/small", "null null  null", "null", "Unable to determine the audio type from the URL (" + m_Server.URL("/small") + ") . Please specify the type."},
+        // The extension's case does not matter.
+        {"/song.MP3", "   null", "", ""},
+        // A tracker file is only refused when streamed.
+        {"/tune.xm", "   null", "null", tracker},
+    };
+    for (const auto& c : cases)
+    {
+        Audio("Start", c.path);
+        ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; })) << c.path;
+        ConsoleCapture console;
+        EXPECT_EQ(c.clips, Audio("Clips")) << c.path;
+        EXPECT_EQ(std::string::npos, console.Text().find(tracker)) << c.path << console.Text();
+        EXPECT_EQ(std::string::npos, console.Text().find("Streaming of")) << c.path << console.Text();
+        EXPECT_EQ(c.streamed, Audio("StreamedClip")) << c.path;
+        if (!c.message.empty())
+            EXPECT_NE(std::string::npos, console.Text().find(c.message)) << c.path << console.Text();
+        else
+            EXPECT_EQ("", console.Text()) << c.path;
+    }
     EXPECT_EQ(14, GetAudioTypeFromExtension("OGG"));
     EXPECT_EQ(0, GetAudioTypeFromExtension("flac"));
 }

@@ -233,6 +233,13 @@ namespace ShellScripts
                    Name(() => www.GetAudioClip(false, true, AudioType.Wav)) + " " + Name(() => www.oggVorbis);
         }
 
+        // GetAudioClip(false, true): 2D, streamed, the type from the URL.
+        public static string StreamedClip()
+        {
+            WWW www = request;
+            return Name(() => www.GetAudioClip(false, true));
+        }
+
         public static string DisposedClips()
         {
             WWW www = new WWW(Web.Base + "/small");

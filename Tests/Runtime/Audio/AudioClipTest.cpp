@@ -1,0 +1,561 @@
+// Clips over the mixer on its manual output: the mode bits of each origin, decoding the tone
+// fixtures, sample data in and out, the download file callbacks and per-playback streams.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Startup/ApplicationFolders.h"
+#include "Runtime/Streaming/WWW.h"
+#include "Tests/Runtime/Audio/AudioTestScope.h"
+
+using namespace AudioKit;
+
+namespace
+{
+const std::string kClipFixtures = VARAV_AUDIO_FIXTURE_DIR;
+
+std::vector<uint8_t> ClipFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+AudioClip* NewTestClip()
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    clip->SetName("clip");
+    return clip;
+}
+
+AudioClip* ClipFromFixture(const char* file, int loadType, int type, bool threeD = false)
+{
+    const std::vector<uint8_t> bytes = ClipFileBytes(kClipFixtures + "/" + file);
+    EXPECT_FALSE(bytes.empty()) << file;
+    AudioClip* clip = NewTestClip();
+    clip->InitFromMemory(bytes.data(), bytes.size(), threeD, false, loadType, false, type, 0);
+    return clip;
+}
+
+bool ClipLogHas(const AudioTestScope& scope, const std::string& text)
+{
+    for (const std::string& line : scope.Log())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string ClipLogText(const AudioTestScope& scope)
+{
+    std::string text;
+    for (const std::string& line : scope.Log())
+        text += line + "\n";
+    return text;
+}
+
+// A download whose received bytes and progress the test sets; it is done when told.
+class HeldDownload : public WWW
+{
+public:
+    explicit HeldDownload(std::string url) : WWW(false, 0, 0), m_URL(std::move(url)) {}
+    std::vector<uint8_t> bytes;
+    float progress = 0;
+    bool done = false;
+
+    const uint8_t* GetData() override { return bytes.data(); }
+    const uint8_t* GetPartialData() override { return bytes.data(); }
+    size_t GetSize() override { return bytes.size(); }
+    size_t GetPartialSize() override { return bytes.size(); }
+    int64_t GetDownloadFigure() override { return int64_t(bytes.size()); }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return progress; }
+    float GetUploadProgress() override { return 0; }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return m_URL.c_str(); }
+    bool CanUseData() override { return done; }
+    void WaitUntilDone() override {}
+    bool CheckDone() override { return done; }
+
+private:
+    std::string m_URL;
+};
+
+template <class T>
+void ClipPut(std::vector<uint8_t>& bytes, T value)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void ClipAlign(std::vector<uint8_t>& bytes)
+{
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
+
+const unsigned kClipModeBase = 0x4000000u | 0x8000u | 0x40u | 0x2u;
+} // namespace
+
+TEST(AudioClipModes, TheModeBitsFollowTheClipsOrigin)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    HeldDownload* download = new HeldDownload("http://host/song.mp3");
+    const struct
+    {
+        const char* origin;
+        const char* file;
+        int loadType;
+        int type;
+        bool threeD;
+        unsigned added;
+    } cases[] = {
+        {"decompressed asset", "tone440.wav", AudioClip::kDecompressOnLoad, kSoundTypeWAV, false, 0x800u | 0x8u},
+        {"compressed MPEG", "tone440.mp3", AudioClip::kCompressedInMemory, kSoundTypeMPEG, false, 0x800u | 0x200u | 0x4000u | 0x8u},
+        {"compressed Vorbis", "tone440.ogg", AudioClip::kCompressedInMemory, kSoundTypeOggVorbis, false, 0x800u | 0x80u | 0x8u},
+        {"3D asset", "tone440.wav", AudioClip::kDecompressOnLoad, kSoundTypeWAV, true, 0x800u | 0x10u},
+        {"a download", nullptr, 0, kSoundTypeMPEG, false, 0x80u | 0x4000u | 0x8u},
+    };
+    for (const auto& c : cases)
+    {
+        AudioClip* clip = nullptr;
+        if (c.file != nullptr)
+            clip = ClipFromFixture(c.file, c.loadType, c.type, c.threeD);
+        else
+        {
+            clip = NewTestClip();
+            clip->Set3D(c.threeD);
+            EXPECT_TRUE(clip->InitWWWStream(*download, true, 0));
+        }
+        EXPECT_EQ(kClipModeBase | c.added, clip->CalculateAudioKitMode()) << c.origin;
+        if (c.file != nullptr)
+            EXPECT_NE(nullptr, clip->GetSound()) << c.origin << "\n" << ClipLogText(scope);
+        EXPECT_EQ(c.threeD, clip->Is3D()) << c.origin;
+        DeleteObject(clip);
+    }
+    download->Release();
+}
+
+TEST(AudioClipDecoding, TheWAVAndVorbisTonesDecodeToTheSameFrames)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* wav = ClipFromFixture("tone440.wav", AudioClip::kDecompressOnLoad, 0);
+    AudioClip* ogg = ClipFromFixture("tone440.ogg", AudioClip::kDecompressOnLoad, 0);
+    ASSERT_NE(nullptr, wav->GetSound());
+    ASSERT_NE(nullptr, ogg->GetSound());
+    EXPECT_EQ(kSoundTypeWAV, wav->GetType());
+    EXPECT_EQ(kSoundTypeOggVorbis, ogg->GetType());
+    EXPECT_EQ(44100u, wav->GetSampleCount());
+    EXPECT_EQ(wav->GetSampleCount(), ogg->GetSampleCount());
+    EXPECT_EQ(44100, wav->GetFrequency());
+    EXPECT_EQ(1, ogg->GetChannelCount());
+    EXPECT_FLOAT_EQ(1.0f, wav->GetLengthSeconds());
+    // A decompressed clip lets go of its encoded bytes: the kit holds the samples.
+    EXPECT_TRUE(wav->GetAudioData().empty());
+
+    std::vector<float> fromWAV(4096), fromOgg(4096);
+    wav->GetData(fromWAV.data(), 4096, 1000);
+    ogg->GetData(fromOgg.data(), 4096, 1000);
+    float peak = 0, worst = 0;
+    for (size_t i = 0; i < fromWAV.size(); ++i)
+    {
+        peak = std::max(peak, std::fabs(fromWAV[i]));
+        worst = std::max(worst, std::fabs(fromWAV[i] - fromOgg[i]));
+    }
+    EXPECT_NEAR(0.5f, peak, 0.01f);
+    EXPECT_LT(worst, 0.03f);
+    DeleteObject(wav);
+    DeleteObject(ogg);
+}
+
+TEST(AudioClipSampleData, SixteenBitConversionsAreExactAndClampAtFullScale)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* clip = CreateSilentAudioClip("silence", 0.01f);
+    ASSERT_NE(nullptr, clip->GetSound());
+    EXPECT_EQ(441u, clip->GetSampleCount());
+    EXPECT_EQ(kFormatPCM16, clip->GetFormat());
+
+    const struct
+    {
+        float written;
+        float read;
+    } cases[] = {
+        {-1.0f, -1.0f},
+        {1.0f, 32767.0f / 32768.0f}, // not wrapped round to -1
+        {0.5f, 0.5f},
+        {-0.25f, -0.25f},
+        {0.0f, 0.0f},
+        {2.0f, 32767.0f / 32768.0f},
+        {-3.0f, -1.0f},
+        {1.0f / 32768.0f, 1.0f / 32768.0f},
+    };
+    std::vector<float> in;
+    for (const auto& c : cases)
+        in.push_back(c.written);
+    clip->SetData(in.data(), int(in.size()), 7);
+    std::vector<float> out(in.size(), 9.0f);
+    clip->GetData(out.data(), int(out.size()), 7);
+    for (size_t i = 0; i < in.size(); ++i)
+        EXPECT_EQ(cases[i].read, out[i]) << "written " << cases[i].written;
+    EXPECT_TRUE(scope.Log().empty()) << ClipLogText(scope);
+    DeleteObject(clip);
+}
+
+TEST(AudioClipSampleData, ReadsAndWritesPastTheEndAreCutWithAWarning)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* clip = CreateSilentAudioClip("short", 0.001f);
+    ASSERT_EQ(44u, clip->GetSampleCount());
+
+    const std::vector<float> in(5, 0.5f);
+    clip->SetData(in.data(), 5, 42);
+    EXPECT_TRUE(ClipLogHas(scope, "Data too long to fit the audioclip: short. 3 sample(s) discarded")) << ClipLogText(scope);
+    scope.ClearLog();
+
+    std::vector<float> out(60, 9.0f);
+    clip->GetData(out.data(), 60, 0);
+    EXPECT_TRUE(ClipLogHas(scope, "Data longer than the AudioClip: short. 44 sample(s) copied")) << ClipLogText(scope);
+    EXPECT_EQ(0.0f, out[41]);
+    EXPECT_EQ(0.5f, out[42]);
+    EXPECT_EQ(0.5f, out[43]);
+    // Nothing is written past the clip's samples.
+    EXPECT_EQ(9.0f, out[44]);
+    DeleteObject(clip);
+}
+
+TEST(AudioClipSampleData, StreamedClipsRefuseSampleAccess)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* clip = ClipFromFixture("tone440.ogg", AudioClip::kCompressedInMemory, kSoundTypeOggVorbis);
+    ASSERT_TRUE(clip->IsStream());
+    std::vector<float> buffer(16, 9.0f);
+    clip->GetData(buffer.data(), 16, 0);
+    EXPECT_TRUE(ClipLogHas(scope, "Cannot get data from streamed sample")) << ClipLogText(scope);
+    clip->SetData(buffer.data(), 16, 0);
+    EXPECT_TRUE(ClipLogHas(scope, "Cannot set data on streamed sample")) << ClipLogText(scope);
+    EXPECT_EQ(9.0f, buffer[0]);
+    DeleteObject(clip);
+}
+
+TEST(AudioClipSilence, ASilentClipKnowsItsLengthWithOrWithoutTheKit)
+{
+    {
+        AudioTestScope scope(AudioTestKit::Mixer);
+        AudioClip* clip = CreateSilentAudioClip("two", 2.0f);
+        EXPECT_NE(nullptr, clip->GetSound());
+        EXPECT_FLOAT_EQ(2.0f, clip->GetLengthSeconds());
+        DeleteObject(clip);
+    }
+    {
+        // No manager in the table: the clip has no sound, but its PCM has a length.
+        AudioTestScope scope(AudioTestKit::Mixer, false);
+        SetManagerAtIndex(kAudioManager, nullptr);
+        AudioClip* clip = CreateSilentAudioClip("two", 2.0f);
+        EXPECT_EQ(nullptr, clip->GetSound());
+        EXPECT_EQ(88200u, clip->GetSampleCount());
+        EXPECT_FLOAT_EQ(2.0f, clip->GetLengthSeconds());
+        DeleteObject(clip);
+        SetManagerAtIndex(kAudioManager, &scope.Manager());
+    }
+}
+
+TEST(AudioClipDownloads, TheTypeChecksComeFromTheClip)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    const struct
+    {
+        const char* url;
+        bool stream;
+        int type;
+        bool accepted;
+        int typeAfter;
+        const char* message;
+    } cases[] = {
+        {"http://host/song.MP3", true, 0, true, kSoundTypeMPEG, nullptr},
+        {"http://host/tune.xm", true, 0, false, kSoundTypeXM,
+         "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play."},
+        {"http://host/tune.xm", false, 0, true, kSoundTypeXM, nullptr},
+        {"http://host/sound.bin", false, 0, false, 0,
+         "Unable to determine the audio type from the URL (http://host/sound.bin) . Please specify the type."},
+        {"http://host/sound.bin", false, kSoundTypeWAV, true, kSoundTypeWAV, nullptr},
+        {"http://host/voice.Ogg", false, 0, false, kSoundTypeOggVorbis, "Streaming of 'ogg' on this platform is not supported"},
+    };
+    for (const auto& c : cases)
+    {
+        scope.ClearLog();
+        HeldDownload* download = new HeldDownload(c.url);
+        AudioClip* clip = NewTestClip();
+        EXPECT_EQ(c.accepted, clip->InitWWWStream(*download, c.stream, c.type)) << c.url;
+        EXPECT_EQ(c.typeAfter, clip->GetType()) << c.url;
+        if (c.message != nullptr)
+            EXPECT_TRUE(ClipLogHas(scope, c.message)) << c.url << "\n" << ClipLogText(scope);
+        // An accepted clip holds the download.
+        EXPECT_EQ(c.accepted ? 2 : 1, download->GetRefCount()) << c.url;
+        DeleteObject(clip);
+        EXPECT_EQ(1, download->GetRefCount()) << c.url;
+        download->Release();
+    }
+}
+
+TEST(AudioClipDownloads, AFinishedDownloadDecodesThroughTheFileCallbacks)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    HeldDownload* download = new HeldDownload("http://host/tone.wav");
+    AudioClip* clip = NewTestClip();
+    ASSERT_TRUE(clip->InitWWWStream(*download, false, 0));
+    // Not done yet: nothing to play.
+    EXPECT_FALSE(clip->ReadyToPlay());
+    EXPECT_EQ(3, clip->GetLoadState());
+    download->bytes = ClipFileBytes(kClipFixtures + "/tone440.wav");
+    download->progress = 1.0f;
+    download->done = true;
+    ASSERT_TRUE(clip->ReadyToPlay()) << ClipLogText(scope);
+    EXPECT_EQ(0, clip->GetLoadState());
+    EXPECT_EQ(44100u, clip->GetSampleCount());
+    DeleteObject(clip);
+    download->Release();
+}
+
+TEST(AudioClipDownloads, TheFileCallbacksAnswerTheKitsCodes)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    HeldDownload* download = new HeldDownload("http://host/a.wav");
+    const char* name = reinterpret_cast<const char*>(static_cast<WWW*>(download));
+    unsigned size = 0;
+    void* handle = nullptr;
+    void* cursor = download;
+    char buffer[64];
+    unsigned read = 0;
+
+    EXPECT_EQ(kErrInvalidParam, AudioClipFileOpen(nullptr, 0, &size, &handle, &cursor));
+    EXPECT_EQ(kErrInvalidParam, AudioClipFileRead(nullptr, buffer, 8, &read, cursor));
+    EXPECT_EQ(kErrInvalidParam, AudioClipFileSeek(nullptr, 0, cursor));
+    EXPECT_EQ(kErrInvalidParam, AudioClipFileClose(nullptr, nullptr));
+    EXPECT_EQ(kErrNotReady, AudioClipFileOpen(name, 0, &size, &handle, &cursor));
+
+    const struct
+    {
+        float progress;
+        unsigned expected;
+    } sizes[] = {{0.0f, 1000u}, {0.5f, 2000u}, {1.0f, 1000u}};
+    download->bytes.assign(1000, 7);
+    for (const auto& c : sizes)
+    {
+        download->progress = c.progress;
+        cursor = download;
+        ASSERT_EQ(kOK, AudioClipFileOpen(name, 0, &size, &handle, &cursor)) << c.progress;
+        EXPECT_EQ(c.expected, size) << c.progress;
+        EXPECT_EQ(static_cast<void*>(static_cast<WWW*>(download)), handle);
+        EXPECT_EQ(kOK, AudioClipFileClose(handle, cursor));
+    }
+
+    download->progress = 0.5f;
+    cursor = download;
+    ASSERT_EQ(kOK, AudioClipFileOpen(name, 0, &size, &handle, &cursor));
+    EXPECT_EQ(kOK, AudioClipFileRead(handle, buffer, 64, &read, cursor));
+    EXPECT_EQ(64u, read);
+    EXPECT_EQ(kOK, AudioClipFileSeek(handle, 990, cursor));
+    EXPECT_EQ(kErrFileEOF, AudioClipFileRead(handle, buffer, 64, &read, cursor));
+    EXPECT_EQ(10u, read);
+    EXPECT_EQ(kOK, AudioClipFileSeek(handle, 2000, cursor));
+    EXPECT_EQ(kErrFileCouldNotSeek, AudioClipFileSeek(handle, 2001, cursor));
+    // Past what has arrived: not ready yet, rather than a read of stale memory.
+    EXPECT_EQ(kErrNotReady, AudioClipFileRead(handle, buffer, 64, &read, cursor));
+    EXPECT_EQ(kOK, AudioClipFileClose(handle, cursor));
+
+    // A download played while it arrives cannot be seeked at all.
+    AudioClip* clip = NewTestClip();
+    HeldDownload* streamed = new HeldDownload("http://host/live.mp3");
+    streamed->bytes.assign(100, 1);
+    ASSERT_TRUE(clip->InitWWWStream(*streamed, true, 0));
+    const char* streamedName = reinterpret_cast<const char*>(static_cast<WWW*>(streamed));
+    cursor = streamed;
+    ASSERT_EQ(kOK, AudioClipFileOpen(streamedName, 0, &size, &handle, &cursor));
+    EXPECT_EQ(kErrFileCouldNotSeek, AudioClipFileSeek(handle, 0, cursor));
+    EXPECT_EQ(kOK, AudioClipFileClose(handle, cursor));
+    DeleteObject(clip);
+    streamed->Release();
+    download->Release();
+}
+
+TEST(AudioClipFileRegions, OnlyFilesInsideTheDataOrCacheFolderAreOpened)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    const std::string cache = GetTemporaryCachePath();
+    ASSERT_FALSE(cache.empty());
+    // The tone behind 100 bytes of another asset, as in a resource file.
+    const std::string path = cache + "/clip-region.resS";
+    std::vector<uint8_t> file(100, 0xEE);
+    const std::vector<uint8_t> tone = ClipFileBytes(kClipFixtures + "/tone440.wav");
+    file.insert(file.end(), tone.begin(), tone.end());
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    AudioClip* clip = NewTestClip();
+    EXPECT_TRUE(clip->InitFromFileRegion(path, 100, unsigned(tone.size()), kSoundTypeWAV, false)) << ClipLogText(scope);
+    EXPECT_EQ(44100u, clip->GetSampleCount());
+    EXPECT_EQ(kClipModeBase | 0x80u | 0x8u, clip->CalculateAudioKitMode());
+    EXPECT_EQ(1u, clip->GetInstanceCount());
+
+    for (const std::string& refused : {cache + "/../clip-region.resS", std::string("../../etc/passwd"), std::string("/etc/passwd"),
+                                       std::string("Data/..\\..\\x.resS")})
+    {
+        scope.ClearLog();
+        EXPECT_FALSE(clip->InitFromFileRegion(refused, 0, 100, kSoundTypeWAV, false)) << refused;
+        EXPECT_EQ(nullptr, clip->GetSound()) << refused;
+        EXPECT_TRUE(ClipLogHas(scope, "lies outside the data and cache folders")) << refused << "\n" << ClipLogText(scope);
+    }
+    DeleteObject(clip);
+    std::remove(path.c_str());
+}
+
+TEST(AudioClipInstances, EachPlaybackOfAStreamHasItsOwnStreamAndAFinishedOneIsReused)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* clip = ClipFromFixture("tone440.ogg", AudioClip::kCompressedInMemory, kSoundTypeOggVorbis);
+    ASSERT_TRUE(clip->IsStream());
+    ASSERT_EQ(1u, clip->GetInstanceCount());
+    AudioSource* sources[3];
+    for (AudioSource*& source : sources)
+    {
+        source = static_cast<AudioSource*>(Object::CreateByClassID(AudioSource::kClassID, 0, kMemAudio, kCreateObjectDefault));
+        ASSERT_NE(nullptr, source);
+    }
+    Channel* first = clip->CreateChannel(sources[0]);
+    ASSERT_NE(nullptr, first);
+    sources[0]->GetPlayback().channel = first;
+    Channel* second = clip->CreateChannel(sources[1]);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(2u, clip->GetInstanceCount());
+    Sound* firstSound = nullptr;
+    Sound* secondSound = nullptr;
+    first->getCurrentSound(&firstSound);
+    second->getCurrentSound(&secondSound);
+    EXPECT_NE(firstSound, secondSound);
+    bool paused = false;
+    EXPECT_EQ(kOK, first->getPaused(&paused));
+    EXPECT_TRUE(paused);
+
+    // The first playback runs to its end on the mixer (a second of tone, at any output rate).
+    first->setPaused(false);
+    MixStereo(*scope.Manager().GetSystem(), 96000 + 2048);
+    bool playing = true;
+    EXPECT_NE(kOK, first->isPlaying(&playing));
+
+    Channel* third = clip->CreateChannel(sources[2]);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(2u, clip->GetInstanceCount());
+    Sound* thirdSound = nullptr;
+    third->getCurrentSound(&thirdSound);
+    EXPECT_EQ(firstSound, thirdSound);
+    EXPECT_EQ(1, sources[0]->GetFinishedChannelCount());
+    EXPECT_EQ(nullptr, sources[0]->GetPlayback().channel);
+    EXPECT_EQ(0, sources[1]->GetFinishedChannelCount());
+    void* owner = nullptr;
+    third->getUserData(&owner);
+    EXPECT_EQ(sources[2], owner);
+
+    DeleteObject(clip);
+    for (AudioSource* source : sources)
+        DeleteObject(source);
+}
+
+TEST(AudioClipInstances, ASampleSharesItsSoundAndClosingTheKitLeavesNoSound)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioClip* clip = ClipFromFixture("tone440.wav", AudioClip::kDecompressOnLoad, kSoundTypeWAV, true);
+    Channel* a = clip->CreateChannel(nullptr);
+    Channel* b = clip->CreateChannel(nullptr);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    Sound* sa = nullptr;
+    Sound* sb = nullptr;
+    a->getCurrentSound(&sa);
+    b->getCurrentSound(&sb);
+    EXPECT_EQ(clip->GetSound(), sa);
+    EXPECT_EQ(sa, sb);
+    EXPECT_EQ(0u, clip->GetInstanceCount());
+    unsigned mode = 0;
+    a->getMode(&mode);
+    EXPECT_NE(0u, mode & kMode3D);
+    clip->Set3D(false);
+    clip->GetSound()->getMode(&mode);
+    EXPECT_EQ(kMode2D, mode & (kMode2D | kMode3D));
+    // The clip still knows how its sound was made.
+    EXPECT_NE(0u, mode & kModeOpenMemory);
+
+    scope.Manager().CloseAudioKit();
+    EXPECT_EQ(nullptr, clip->GetSound());
+    DeleteObject(clip);
+}
+
+TEST(AudioClipTransfer, TheStoredLayoutReadsIntoAPlayableClipAndWritesBackTheSame)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    const std::vector<uint8_t> tone = ClipFileBytes(kClipFixtures + "/tone440.wav");
+    // The name, format, type, 3D, hardware, padding, load type, then the data array and padding.
+    std::vector<uint8_t> stored;
+    ClipPut(stored, int32_t(5));
+    stored.insert(stored.end(), {'t', 'o', 'n', 'e', 's'});
+    ClipAlign(stored);
+    ClipPut(stored, int32_t(0));
+    ClipPut(stored, int32_t(kSoundTypeWAV));
+    stored.insert(stored.end(), {0, 0});
+    ClipAlign(stored);
+    ClipPut(stored, int32_t(AudioClip::kDecompressOnLoad));
+    // Bytes after the WAV's own length, so that the array ends off the four-byte boundary.
+    ClipPut(stored, int32_t(tone.size() + 3));
+    stored.insert(stored.end(), tone.begin(), tone.end());
+    stored.insert(stored.end(), {0xAB, 0xCD, 0xEF});
+    ClipAlign(stored);
+
+    AudioClip* clip = NewTestClip();
+    {
+        MemoryCacheReader provider(stored);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(provider, 0, stored.size());
+        clip->SerializeRead(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    EXPECT_STREQ("tones", clip->GetName());
+    EXPECT_EQ(kSoundTypeWAV, clip->GetType());
+    EXPECT_FALSE(clip->Is3D());
+    EXPECT_EQ(tone.size() + 3, clip->GetAudioData().size());
+
+    std::vector<uint8_t> written;
+    {
+        MemoryCacheWriter sink(written);
+        BinaryWriteTransfer transfer(0, 0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        clip->SerializeWrite(transfer);
+        transfer.GetCachedWriter().EndWrite();
+    }
+    EXPECT_EQ(stored, written);
+
+    clip->AwakeAfterLoad(0);
+    ASSERT_NE(nullptr, clip->GetSound()) << ClipLogText(scope);
+    EXPECT_EQ(44100u, clip->GetSampleCount());
+    // Awoken on the loading thread already: the sound is not made twice.
+    AudioKit::Sound* made = clip->GetSound();
+    clip->AwakeAfterLoad(2);
+    EXPECT_EQ(made, clip->GetSound());
+    DeleteObject(clip);
+}
