@@ -9,6 +9,23 @@ namespace VaravEngine
     {
         public delegate void WindowFunction(int id);
 
+        static GUISkin s_Skin;
+
+        internal static GUISkin skin { get { return s_Skin; } }
+
+        // A missing or destroyed skin falls back to the default one, so a GUI call always has a skin.
+        internal static void SetCurrentSkin(GUISkin newSkin)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            if (newSkin == null)
+                newSkin = GUIUtility.GetDefaultSkin();
+            s_Skin = newSkin;
+            // Without any default skin the data folder is short of its resources: the GUI still
+            // runs, drawing with the error style of every lookup.
+            if (newSkin != null)
+                newSkin.MakeCurrent();
+        }
+
         public static Color color
         {
             get { Color value; INTERNAL_get_color(out value); return value; }

@@ -5,6 +5,12 @@ namespace VaravEngine
     // The automatic layout's members that reach the native windows.
     public partial class GUILayoutUtility
     {
+        // The automatic layout fills these in; the GUI pass bracket already calls them.
+        internal static void SelectLayoutCache(int instanceID, bool isWindow) { }
+        internal static void BeginLayoutPass(int instanceID) { }
+        internal static void LayoutScreenPass() { }
+        internal static void LayoutFullScreenPass() { }
+
         // (0, 0, 0, 0) for an unknown window.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Rect Internal_GetWindowRect(int windowID);

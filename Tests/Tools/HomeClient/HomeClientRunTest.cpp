@@ -100,6 +100,9 @@ TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfigur
     EXPECT_EQ(0u, Count(run->playerOutput, "NullReferenceException")) << run->playerOutput;
     // The engine finds the font's managed method, which it calls after rebuilding a font texture.
     EXPECT_EQ(0u, Count(run->playerOutput, "Unable to find method InvokeFontTextureRebuildCallback_Internal")) << run->playerOutput;
+    // And the GUI pass bracket that it runs around every OnGUI.
+    for (const char* method : {"Unable to find method BeginGUI", "Unable to find method EndGUI"})
+        EXPECT_EQ(0u, Count(run->playerOutput, method)) << method << "\n" << run->playerOutput;
     // The home's failures name their operation; none is logged.
     for (size_t at = run->playerOutput.find("Home: "); at != std::string::npos; at = run->playerOutput.find("Home: ", at + 1))
         EXPECT_EQ(std::string::npos, run->playerOutput.substr(at, run->playerOutput.find('\n', at) - at).find(" failed"))

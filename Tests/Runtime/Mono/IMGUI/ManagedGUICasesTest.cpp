@@ -123,6 +123,8 @@ MonoObject* StyleHost_NewFont(float lineSpacing, int fontSize)
     return ToMonoObject(GetOrCreateManagedWrapper(font));
 }
 
+int SkinHost_DefaultFontID() { return GUIStyle::GetDefaultFontInstanceID(); }
+
 void RegisterCaseClasses()
 {
     RegisterDefaultAndScriptingClasses();
@@ -167,6 +169,7 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::AdvanceClock", &StyleHost_AdvanceClock);
         BindingHelpers::Register("IMGUIScripts.StyleHost::Press", &StyleHost_Press);
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
+        BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         gHostObject = &m_HostObject;
         gClock = &m_Clock;
         m_SavedNextId = GetEternalGUIState().nextControlId;

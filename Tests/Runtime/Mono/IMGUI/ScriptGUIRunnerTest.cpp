@@ -1,17 +1,22 @@
 // Behaviours' OnGUI through whole player-loop frames: the passes each kind of behaviour sees, an
 // exception in OnGUI, the steady frame's depth nodes; and the managed Event's value semantics and
-// key parser. The GUI pass bracket points at the fixture's methods.
+// key parser. The first cases point the GUI pass bracket at the fixture's methods, the last ones run the engine's own.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/EngineInterface.h"
 #include "Runtime/Core/Containers/BlockPool.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/IMGUI/Scripting/GUIBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -224,5 +229,88 @@ TEST_F(ManagedEvent, ModifierFlagsRayAndClassification)
     EXPECT_EQ(Call("Flags"), "49 30 1");
     EXPECT_EQ(Call("Ray"), "(0.0, 1.0, 0.0) (0.0, 1.0, 0.0) (0.0, 1.0, 0.0) (0.0, 1.0, 0.0)");
     EXPECT_EQ(Call("Classify"), "1010");
+}
+} // namespace
+
+// ---- The engine's own GUI pass bracket ----
+
+namespace
+{
+class EngineGUIBracket : public ScriptGUIRunner
+{
+protected:
+    EngineGUIBracket()
+    {
+        RegisterIMGUIBindings();
+        RegisterGUIStyleClassBindings();
+        SetScriptGUIBracket(nullptr);
+    }
+
+    // One press through a whole frame; what the console showed.
+    std::string Press()
+    {
+        Queue(InputEvent::kMouseDown, 5, 5);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        m_World.Frame();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    }
+    static void SetAbortDepth(int depth)
+    {
+        MonoClass* klass = mono_class_from_name(GetScriptsImage(), "IMGUIScripts", "GUIAborter");
+        MonoClassField* field = mono_class_get_field_from_name(klass, "Depth");
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), field, &depth);
+    }
+    static MonoImage* GetScriptsImage()
+    {
+        MonoManager& manager = GetMonoManager();
+        for (int i = 0; i < static_cast<int>(manager.GetAssemblyImageCount()); ++i)
+            if (MonoImage* image = manager.GetAssemblyImage(i))
+                if (mono_class_from_name(image, "IMGUIScripts", "GUIAborter") != nullptr)
+                    return image;
+        return nullptr;
+    }
+};
+
+TEST_F(EngineGUIBracket, AnAbortedPassIsQuietAndTheNextBehaviourRunsButADeeperOneIsAFault)
+{
+    Add("GUIAborter", "aborter", false);
+    Add("GUIPointerReader", "reader", false);
+    m_World.Frame();
+    m_World.TakeTrace();
+    struct Case
+    {
+        int depth;
+        bool logged;
+    } cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        SetAbortDepth(c.depth);
+        ScriptingLogCapture::Clear();
+        const std::string console = Press();
+        const std::string trace = m_World.TakeTrace();
+        EXPECT_NE(trace.find("aborter aborts " + std::to_string(c.depth)), std::string::npos) << trace;
+        EXPECT_NE(trace.find("reader 5,5"), std::string::npos) << trace;
+        EXPECT_EQ(c.logged, console.find("ArgumentException: wrapped") != std::string::npos) << console;
+        if (c.logged)
+            EXPECT_NE(console.find("at IMGUIScripts.GUIAborter.OnGUI ()"), std::string::npos) << console;
+        else
+            EXPECT_EQ(std::string::npos, console.find("GUIPassAbortException")) << console;
+    }
+}
+
+TEST_F(EngineGUIBracket, TheEndOfAPassClearsTheSharedContentsAndTheInsideCheckHoldsOnlyInOnGUI)
+{
+    Add("GUISharedHolder", "holder", false);
+    Add("GUIAfterReader", "after", false);
+    Add("GUIInsideChecker", "checker", false);
+    m_World.Frame();
+    const std::string first = m_World.TakeTrace();
+    EXPECT_NE(first.find("update ArgumentException"), std::string::npos) << first;
+    Press();
+    const std::string trace = m_World.TakeTrace();
+    EXPECT_NE(trace.find("after shared=null"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("gui inside"), std::string::npos) << trace;
 }
 } // namespace

@@ -179,3 +179,84 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    using System;
+    using System.Reflection;
+
+    // Behaviours for the engine's own GUI pass bracket.
+
+    // Ends its pass at the press: itself, wrapped once, or wrapped twice (then it is a fault).
+    public class GUIAborter : MonoBehaviour
+    {
+        public static int Depth;
+
+        void OnGUI()
+        {
+            if (Event.current.type != EventType.MouseDown)
+                return;
+            Trace.Add(name + " aborts " + Depth);
+            if (Depth == 0)
+                GUIUtility.AbortGUIPass();
+            Exception inner = new GUIPassAbortException();
+            if (Depth == 2)
+                inner = new InvalidOperationException("once", inner);
+            throw new ArgumentException("wrapped", inner);
+        }
+    }
+
+    // Holds the shared text content over the end of its pass.
+    public class GUISharedHolder : MonoBehaviour
+    {
+        public static GUIContent Held;
+
+        void OnGUI()
+        {
+            Held = GUIContent.Shared("held " + Event.current.type);
+        }
+    }
+
+    // Reads what the pass before it left behind.
+    public class GUIAfterReader : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.MouseDown)
+                Trace.Add(name + " shared=" + (GUISharedHolder.Held == null ? "none" : GUISharedHolder.Held.text ?? "null"));
+        }
+    }
+
+    // The inside-OnGUI check, from Update and from OnGUI.
+    public class GUIInsideChecker : MonoBehaviour
+    {
+        static string Check()
+        {
+            try
+            {
+                typeof(GUIUtility).GetMethod("EnsureInsideOnGUI", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+                return "inside";
+            }
+            catch (TargetInvocationException e)
+            {
+                return e.InnerException.GetType().Name;
+            }
+        }
+
+        bool m_Updated;
+
+        void Update()
+        {
+            if (m_Updated)
+                return;
+            m_Updated = true;
+            Trace.Add("update " + Check());
+        }
+
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.MouseDown)
+                Trace.Add("gui " + Check());
+        }
+    }
+}
