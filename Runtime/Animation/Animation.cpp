@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Animation/CurveID.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 
@@ -156,6 +158,21 @@ Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_AnimatePhysics(false), m_AnimatedChannelMask(0), m_ActiveStates(), m_ActiveCount(0),
       m_DirtyFlags(0), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0)
 {
+}
+
+void Animation::InitializeClass()
+{
+    AnimationClip::SetModifiedCallback(&AnimationState::OnClipModified);
+    CreateAnimationStateNetworkProvider();
+    RegisterAllowedFieldRename(GetClassStringStatic(), "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    // Kept under a name the stored form no longer has: such old data is dropped on reading.
+    RegisterAllowedFieldRename(GetClassStringStatic(), "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+
+void Animation::CleanupClass()
+{
+    AnimationClip::SetModifiedCallback(nullptr);
+    DestroyAnimationStateNetworkProvider();
 }
 
 Animation::~Animation()

@@ -62,6 +62,11 @@ public:
     Animation(MemoryLabel label, ObjectCreationMode mode);
     ~Animation() override;
 
+    // Installs the clip-modified callback and the network provider and registers the renamed
+    // fields of old data; the cleanup takes both back out.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // The state for the clip, appended to the list and owned by the component; the bindings are
     // rebuilt before the next pass.
     AnimationState& AddState(const std::string& name, AnimationClip* clip, int wrapMode);

@@ -12,7 +12,8 @@
 void RegisterAnimationClasses()
 {
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass, nullptr,
+                           &Animation::CleanupClass);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
 }
 
