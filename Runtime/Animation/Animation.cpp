@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Animation/CurveID.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -173,6 +174,29 @@ void Animation::CleanupClass()
 {
     AnimationClip::SetModifiedCallback(nullptr);
     DestroyAnimationStateNetworkProvider();
+}
+
+void Animation::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (!m_PlayAutomatically || (awakeMode & (0x1 | 0x4 | 0x8)) == 0 || !IsInPlayMode())
+        return;
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+        PlayDefaultAnimation(kPlayAllLayers);
+}
+
+void Animation::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    if (operation == 1)
+        return;
+    Stop();
+    if (!m_BoundCurves.empty())
+    {
+        ClearBoundCurves();
+        m_DirtyFlags |= kRebuildBindings;
+    }
 }
 
 Animation::~Animation()

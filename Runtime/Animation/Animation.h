@@ -67,6 +67,12 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // After the behaviour's own awake: plays the default clip on every layer when asked to play
+    // automatically, in play mode, on an active game object, for awakes from loading or creation.
+    void AwakeAfterLoad(int awakeMode) override;
+    // Every kind but 1 stops playback and lets the bound curves go.
+    void Deactivate(int operation) override;
+
     // The state for the clip, appended to the list and owned by the component; the bindings are
     // rebuilt before the next pass.
     AnimationState& AddState(const std::string& name, AnimationClip* clip, int wrapMode);
@@ -154,7 +160,24 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        // Fields the inspector keeps out of sight.
+        const TransferMetaFlags kHidden = 0x800;
         Super::Transfer(transfer);
+        if constexpr (TransferFunction::IsTypeTreeTransfer())
+            transfer.SetVersion(3);
+        transfer.Transfer(m_Animation, "m_Animation", kHidden);
+        transfer.Transfer(m_Animations, "m_Animations", kHidden);
+        transfer.Transfer(m_WrapMode, "m_WrapMode");
+        transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically", kHidden);
+        transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
+        transfer.Align();
+        transfer.Transfer(m_CullingType, "m_CullingType");
+        // The two visibility-based kinds of older data animate like the one kind kept.
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (m_CullingType == 2 || m_CullingType == 3)
+                m_CullingType = 1;
+        }
     }
 
 private:

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
@@ -398,4 +401,99 @@ TEST_F(AnimationPlaybackTest, RemovingAClipTakesEveryEntryAndStateOfIt)
     EXPECT_EQ(animation->GetState("walk"), nullptr);
     EXPECT_TRUE(animation->GetQueue().empty());
     EXPECT_NE(animation->GetState("run"), nullptr);
+}
+
+TEST_F(AnimationPlaybackTest, TheStoredFormCarriesTheClipsAndReadsOldCullingKindsAsOne)
+{
+    animation->SetClip(run);
+    animation->SetWrapMode(2);
+    animation->SetPlayAutomatically(false);
+    std::vector<uint8_t> bytes;
+    WriteObjectToMemory(*animation, bytes, TransferFlags(0));
+    ASSERT_GE(bytes.size(), 4u);
+    const struct
+    {
+        const char* name;
+        int32_t stored;
+        int read;
+    } cases[] = {{"always", 0, 0}, {"when visible", 1, 1}, {"old kind 2", 2, 1}, {"old kind 3", 3, 1}};
+    for (const auto& c : cases)
+    {
+        // The culling kind is the stream's last word.
+        std::memcpy(bytes.data() + bytes.size() - 4, &c.stored, 4);
+        Varav::GameObject& other = NewPlaybackNode("Loaded");
+        Animation& loaded = AddPlaybackComponent(other);
+        ReadObjectFromMemory(loaded, bytes, TransferFlags(0));
+        EXPECT_EQ(loaded.GetCullingType(), c.read) << c.name;
+        EXPECT_EQ(loaded.GetClipCount(), 3) << c.name;
+        EXPECT_EQ(loaded.GetClip().Deref(), run) << c.name;
+        EXPECT_EQ(loaded.GetWrapMode(), 2) << c.name;
+        EXPECT_FALSE(loaded.GetPlayAutomatically()) << c.name;
+    }
+}
+
+struct AwakeCase
+{
+    const char* name;
+    bool playAutomatically;
+    bool playMode;
+    int awakeMode;
+    bool active;
+    bool plays;
+};
+
+TEST_F(AnimationPlaybackTest, AwakingPlaysTheDefaultClipOnEveryLayerOnlyInPlayMode)
+{
+    const AwakeCase cases[] = {
+        {"loaded in play mode", true, true, 0x1, true, true},
+        {"created in play mode", true, true, 0x4, true, true},
+        {"activated in play mode", true, true, 0x8, true, true},
+        {"an inactive game object", true, true, 0x1, false, false},
+        {"edit mode", true, false, 0x1, true, false},
+        {"not automatic", false, true, 0x1, true, false},
+        {"an awake after sampling", true, true, 0x0, true, false},
+        {"an awake after the binder wrote fields", true, true, 0x10, true, false},
+    };
+    for (const AwakeCase& c : cases)
+    {
+        Varav::GameObject& other = NewPlaybackNode("Awake");
+        if (c.active)
+            other.SetActive(true);
+        Animation& fresh = AddPlaybackComponent(other);
+        fresh.AddClip(*walk);
+        fresh.AddClip(*run);
+        fresh.SetClip(run);
+        fresh.SetPlayAutomatically(c.playAutomatically);
+        fresh.GetState("walk")->SetLayer(3);
+        fresh.Play("walk", Animation::kPlayLayer);
+        SetIsInPlayMode(c.playMode);
+        fresh.AwakeAfterLoad(c.awakeMode);
+        SetIsInPlayMode(false);
+        EXPECT_EQ(fresh.GetState("run")->GetEnabled(), c.plays) << c.name;
+        // Mode 4: the state of another layer is stopped too.
+        EXPECT_EQ(fresh.GetState("walk")->GetEnabled(), !c.plays) << c.name;
+    }
+    Varav::GameObject& other = NewPlaybackNode("Lost");
+    other.SetActive(true);
+    Animation& lost = AddPlaybackComponent(other);
+    lost.AddClip(*walk);
+    lost.SetClip(jump);
+    scope.ClearLog();
+    SetIsInPlayMode(true);
+    lost.AwakeAfterLoad(0x1);
+    SetIsInPlayMode(false);
+    EXPECT_TRUE(Logged(scope.Log(), "Default clip could not be found in attached animations list."));
+}
+
+TEST_F(AnimationPlaybackTest, DeactivationStopsEveryKindButOne)
+{
+    for (int kind : {0, 1, 2})
+    {
+        animation->Play("walk", Animation::kPlayLayer);
+        animation->QueueCrossFade("run", 0.0f, Animation::kQueueWaitForOthers, Animation::kPlayLayer);
+        animation->Deactivate(kind);
+        EXPECT_EQ(animation->IsPlaying(), kind == 1) << kind;
+        EXPECT_EQ(animation->GetQueue().empty(), kind != 1) << kind;
+        animation->Stop();
+    }
 }
