@@ -497,3 +497,46 @@ TEST_F(AnimationPlaybackTest, DeactivationStopsEveryKindButOne)
         animation->Stop();
     }
 }
+
+TEST_F(AnimationPlaybackTest, AClipListedTwiceLeavesWithAllItsEntriesAndStates)
+{
+    // Stored data may list a clip twice: the entry of run is turned into a second one of walk.
+    Varav::GameObject& other = NewPlaybackNode("Twice");
+    Animation& twice = AddPlaybackComponent(other);
+    twice.AddClip(*walk);
+    twice.AddClip(*run);
+    twice.AddClip(*jump);
+    std::vector<uint8_t> bytes;
+    WriteObjectToMemory(twice, bytes, TransferFlags(0));
+    const int32_t runID = run->GetInstanceID();
+    const int32_t walkID = walk->GetInstanceID();
+    int replaced = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+    {
+        int32_t word;
+        std::memcpy(&word, bytes.data() + i, 4);
+        if (word == runID)
+        {
+            std::memcpy(bytes.data() + i, &walkID, 4);
+            ++replaced;
+        }
+    }
+    ASSERT_EQ(replaced, 1);
+    ReadObjectFromMemory(twice, bytes, TransferFlags(0));
+    ASSERT_EQ(twice.GetClipCount(), 3);
+    ASSERT_EQ(twice.GetClips()[1].Deref(), walk);
+    // Both entries of walk give a state (both named walk), and a queued clone plays walk too.
+    EXPECT_EQ(twice.GetStates().size(), 0u);
+    twice.GetState("jump");
+    EXPECT_EQ(twice.GetStates().size(), 3u);
+    twice.QueueCrossFade("walk", 0.0f, Animation::kQueueWaitForOthers, Animation::kPlayLayer);
+    twice.RemoveClip(*walk);
+    EXPECT_EQ(twice.GetClipCount(), 1);
+    EXPECT_EQ(twice.GetClips()[0].Deref(), jump);
+    ASSERT_EQ(twice.GetStates().size(), 1u);
+    EXPECT_EQ(twice.GetStates()[0]->GetClip(), jump);
+    EXPECT_TRUE(twice.GetQueue().empty());
+    // Removing it again finds nothing and changes nothing.
+    twice.RemoveClip(*walk);
+    EXPECT_EQ(twice.GetStates().size(), 1u);
+}
