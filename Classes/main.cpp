@@ -81,7 +81,7 @@ void InitializeModules()
     InitializeCameraModule();
     InitializeMeshModule();
     InitializeMonoModule();
-    InitializeAnimationModule();
+    RegisterAnimationModule();
     InitializePhysicsModule();
     InitializeAudioModule();
     InitializeShadersModule();

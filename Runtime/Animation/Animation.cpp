@@ -5,9 +5,17 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Animation/CurveID.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 
@@ -149,8 +157,46 @@ CurveID FloatCurveID(FloatCurve& record)
 
 Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_AnimatePhysics(false), m_AnimatedChannelMask(0), m_ActiveStates(), m_ActiveCount(0),
-      m_DirtyFlags(0)
+      m_DirtyFlags(0), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0)
 {
+}
+
+void Animation::InitializeClass()
+{
+    AnimationClip::SetModifiedCallback(&AnimationState::OnClipModified);
+    CreateAnimationStateNetworkProvider();
+    RegisterAllowedFieldRename(GetClassStringStatic(), "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    // Kept under a name the stored form no longer has: such old data is dropped on reading.
+    RegisterAllowedFieldRename(GetClassStringStatic(), "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+
+void Animation::CleanupClass()
+{
+    AnimationClip::SetModifiedCallback(nullptr);
+    DestroyAnimationStateNetworkProvider();
+}
+
+void Animation::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (!m_PlayAutomatically || (awakeMode & (0x1 | 0x4 | 0x8)) == 0 || !IsInPlayMode())
+        return;
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+        PlayDefaultAnimation(kPlayAllLayers);
+}
+
+void Animation::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    if (operation == 1)
+        return;
+    Stop();
+    if (!m_BoundCurves.empty())
+    {
+        ClearBoundCurves();
+        m_DirtyFlags |= kRebuildBindings;
+    }
 }
 
 Animation::~Animation()
@@ -455,4 +501,436 @@ void Animation::SampleInternal()
         BlendActiveStates();
     BlendAdditiveStates();
     NotifyAnimatedTransforms();
+}
+
+namespace
+{
+double CurrentTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+bool ActsOn(int playMode, const AnimationState& state, int layer)
+{
+    return (playMode & Animation::kPlayAllLayers) != 0 || state.GetLayer() == layer;
+}
+
+// A clone answers to the name of the state it was cloned from.
+bool AnswersTo(const AnimationState& state, const std::string& name)
+{
+    return state.HasFlag(AnimationState::kIsClone) ? state.GetParentName() == name : state.GetName() == name;
+}
+} // namespace
+
+bool Animation::CheckIsLegacyClip(AnimationClip* clip)
+{
+    if (clip == nullptr)
+        return false;
+    if (clip->GetAnimationType() != AnimationClip::kLegacy)
+    {
+        WarningStringObject(FormatString("The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.",
+                                         clip->GetName(), GetName()),
+                            clip->GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+void Animation::BuildAnimationStates()
+{
+    if (!m_States.empty() || m_Animations.empty())
+        return;
+    const double now = CurrentTime();
+    for (const PPtr<AnimationClip>& ref : m_Animations)
+    {
+        AnimationClip* clip = ref.Deref();
+        if (!CheckIsLegacyClip(clip))
+            continue;
+        AnimationState* state = new AnimationState();
+        state->Init(clip->GetName(), clip, now, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false);
+        m_States.push_back(state);
+    }
+    m_DirtyFlags |= kRebuildBindings;
+}
+
+AnimationState* Animation::GetState(const std::string& name)
+{
+    BuildAnimationStates();
+    for (AnimationState* state : m_States)
+        if (state->GetName() == name)
+            return state;
+    return nullptr;
+}
+
+AnimationState* Animation::GetState(AnimationClip* clip)
+{
+    BuildAnimationStates();
+    for (AnimationState* state : m_States)
+        if (state->GetClip() == clip)
+            return state;
+    return nullptr;
+}
+
+bool Animation::HasState(const AnimationState& state) const
+{
+    return std::find(m_States.begin(), m_States.end(), &state) != m_States.end();
+}
+
+void Animation::DestroyStateAt(size_t index)
+{
+    AnimationState* state = m_States[index];
+    m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), [state](const QueueEntry& e) { return e.state == state; }),
+                  m_Queue.end());
+    for (int i = 0; i < m_ActiveCount; ++i)
+        if (m_ActiveStates[i] == state)
+            m_ActiveStates[i] = nullptr;
+    m_States.erase(m_States.begin() + std::ptrdiff_t(index));
+    state->CleanupBeforeDestroy();
+    delete state;
+}
+
+void Animation::LogNotFound(const std::string& name) const
+{
+    ErrorStringObject(FormatString("The animation state %s could not be played because it couldn't be found!\nPlease attach an "
+                                   "animation clip with the name '%s' or call this function only for existing animations.",
+                                   name.c_str(), name.c_str()),
+                      GetInstanceID());
+}
+
+void Animation::LogNotAttached(const AnimationState& state) const
+{
+    ErrorStringObject(FormatString("The animation state %s could not be played because it is not attached to the animation "
+                                   "component!\nYou have to provide an animation state that is attached to the same animation "
+                                   "component.",
+                                   state.GetName().c_str()),
+                      GetInstanceID());
+}
+
+bool Animation::Play(const std::string& name, int playMode)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        LogNotFound(name);
+        return true;
+    }
+    return Play(*state, playMode);
+}
+
+bool Animation::Play(AnimationState& state, int playMode)
+{
+    if (playMode == kPlayQueued)
+        QueueCrossFade(state, 0.0f, kQueueWaitForOthers, kPlayLayer);
+    else
+        CrossFade(state, 0.0f, playMode, true);
+    return true;
+}
+
+void Animation::CrossFade(const std::string& name, float fadeLength, int playMode)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        LogNotFound(name);
+        return;
+    }
+    CrossFade(*state, fadeLength, playMode, true);
+}
+
+void Animation::CrossFade(AnimationState& played, float fadeLength, int playMode, bool clearQueue)
+{
+    const int layer = played.GetLayer();
+    // Compared in float: a length of 0.001f is a hair above 0.001 in double and must still act at once.
+    const bool fades = fadeLength > 0.001f;
+    bool found = false;
+    for (AnimationState* state : m_States)
+    {
+        if (!ActsOn(playMode, *state, layer))
+            continue;
+        if (state == &played)
+        {
+            state->SetEnabled(true);
+            if (fades)
+                state->BeginFade(1.0f, fadeLength, false);
+            else
+                state->SetWeightImmediate(1.0f, false);
+            state->SetFadeOutLength(fadeLength);
+            found = true;
+        }
+        else if (fades)
+            state->BeginFade(0.0f, fadeLength, true);
+        else
+        {
+            state->Stop();
+            state->SetWeight(0.0f);
+        }
+    }
+    if (clearQueue)
+    {
+        for (size_t i = 0; i < m_Queue.size();)
+        {
+            AnimationState* queued = m_Queue[i].state;
+            if (!ActsOn(playMode, *queued, layer))
+            {
+                ++i;
+                continue;
+            }
+            m_Queue.erase(m_Queue.begin() + std::ptrdiff_t(i));
+            queued->Stop();
+            queued->SetFlag(AnimationState::kShouldDestroy | AnimationState::kAutoCleanup, true);
+        }
+    }
+    if (!found)
+        LogNotAttached(played);
+}
+
+void Animation::Blend(const std::string& name, float targetWeight, float fadeLength)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        LogNotFound(name);
+        return;
+    }
+    Blend(*state, targetWeight, fadeLength);
+}
+
+void Animation::Blend(AnimationState& state, float targetWeight, float fadeLength)
+{
+    if (!HasState(state))
+    {
+        LogNotAttached(state);
+        return;
+    }
+    state.SetEnabled(true);
+    state.BeginFade(targetWeight, fadeLength, false);
+    state.SetFadeOutLength(fadeLength);
+}
+
+AnimationState* Animation::QueueCrossFade(const std::string& name, float fadeLength, int queueMode, int playMode)
+{
+    AnimationState* state = GetState(name);
+    if (state == nullptr)
+    {
+        LogNotFound(name);
+        return nullptr;
+    }
+    return QueueCrossFade(*state, fadeLength, queueMode, playMode);
+}
+
+AnimationState* Animation::CloneAnimationStateForQueue(AnimationState& source)
+{
+    BuildAnimationStates();
+    if (!HasState(source))
+    {
+        LogNotAttached(source);
+        return nullptr;
+    }
+    AnimationState* clone = new AnimationState();
+    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), CurrentTime(), source.GetWrapMode(), true);
+    clone->SetParentName(source.GetName());
+    clone->SetLayer(source.GetLayer());
+    clone->ShareCurvesOf(source);
+    m_States.push_back(clone);
+    m_DirtyFlags |= kResortStates;
+    return clone;
+}
+
+AnimationState* Animation::QueueCrossFade(AnimationState& state, float fadeLength, int queueMode, int playMode)
+{
+    AnimationState* clone = CloneAnimationStateForQueue(state);
+    if (clone == nullptr)
+        return nullptr;
+    clone->SetFlag(AnimationState::kAutoCleanup, true);
+    if (queueMode != kQueueWaitForOthers)
+        CrossFade(*clone, fadeLength, playMode, true);
+    else
+        m_Queue.push_back(QueueEntry{playMode, fadeLength, clone});
+    return clone;
+}
+
+void Animation::Stop()
+{
+    for (AnimationState* state : m_States)
+        state->Stop();
+    m_Queue.clear();
+}
+
+void Animation::StopByName(const std::string& name)
+{
+    for (AnimationState* state : m_States)
+        if (AnswersTo(*state, name))
+            state->Stop();
+    m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
+                                 [&name](const QueueEntry& e) { return e.state->GetParentName() == name; }),
+                  m_Queue.end());
+}
+
+void Animation::Rewind()
+{
+    for (AnimationState* state : m_States)
+        state->SetTime(0.0f);
+}
+
+void Animation::RewindByName(const std::string& name)
+{
+    if (m_States.empty())
+        return;
+    if (AnimationState* state = GetState(name))
+        state->SetTime(0.0f);
+}
+
+void Animation::Sample()
+{
+    bool any = false;
+    for (AnimationState* state : m_States)
+    {
+        m_DirtyFlags |= uint32_t(state->GetDirtyMask());
+        state->SetDirtyMask(0);
+        if (state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > kContributingWeight)
+            any = true;
+    }
+    if (any)
+        SampleInternal();
+}
+
+bool Animation::IsPlaying() const
+{
+    for (const AnimationState* state : m_States)
+        if (state->GetEnabled())
+            return true;
+    return false;
+}
+
+bool Animation::IsPlayingByName(const std::string& name)
+{
+    if (AnimationState* state = GetState(name))
+        if (state->GetEnabled())
+            return true;
+    for (const AnimationState* state : m_States)
+        if (state->HasFlag(AnimationState::kIsClone) && state->GetEnabled() && state->GetParentName() == name)
+            return true;
+    return false;
+}
+
+bool Animation::PlayDefaultAnimation(int playMode)
+{
+    AnimationClip* clip = m_Animation.Deref();
+    if (clip == nullptr)
+        return false;
+    if (AnimationState* state = GetState(clip))
+    {
+        Play(*state, playMode);
+        return true;
+    }
+    LogMessage("Default clip could not be found in attached animations list.", 0, "", __LINE__, kLogModeLog, GetInstanceID());
+    return false;
+}
+
+void Animation::SetWrapMode(int mode)
+{
+    m_WrapMode = mode;
+    for (AnimationState* state : m_States)
+        state->SetWrapMode(mode);
+}
+
+void Animation::AddClip(AnimationClip& clip) { AddClip(clip, clip.GetName(), kWholeClipFirstFrame, kWholeClipLastFrame, false); }
+
+void Animation::AddClip(AnimationClip& source, const std::string& newName, int firstFrame, int lastFrame, bool addLoopFrame)
+{
+    if (!CheckIsLegacyClip(&source))
+        return;
+    const bool wholeClip = firstFrame == kWholeClipFirstFrame && lastFrame == kWholeClipLastFrame && !addLoopFrame;
+    AnimationClip* added = &source;
+    if (!wholeClip || newName != source.GetName())
+    {
+        added = ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectDefault);
+        Object::AssignNewInstanceID(added);
+        CopySerializedState(source, *added);
+        // The clip's stored form does not carry its curves and playback settings yet; without
+        // these the copy would play nothing.
+        added->SetSampleRate(source.GetSampleRate());
+        added->SetWrapMode(source.GetWrapMode());
+        added->SetAnimationType(source.GetAnimationType());
+        added->GetRotationCurves() = source.GetRotationCurves();
+        added->GetPositionCurves() = source.GetPositionCurves();
+        added->GetScaleCurves() = source.GetScaleCurves();
+        added->GetFloatCurves() = source.GetFloatCurves();
+        added->GetPPtrCurves() = source.GetPPtrCurves();
+        added->SetName(newName.c_str());
+        if (!wholeClip)
+        {
+            added->ClearCurves();
+            const float rate = source.GetSampleRate();
+            CopyClipCurveRange(source, *added, float(firstFrame) / rate, float(lastFrame) / rate, addLoopFrame);
+        }
+        added->AwakeAfterLoad(4);
+    }
+    bool replaced = false;
+    for (PPtr<AnimationClip>& entry : m_Animations)
+    {
+        AnimationClip* listed = entry.Deref();
+        if (listed != nullptr && newName == listed->GetName())
+        {
+            entry = added;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_Animations.push_back(PPtr<AnimationClip>(added));
+    if (m_States.empty())
+        return;
+    m_DirtyFlags |= kRebuildBindings;
+    for (size_t i = 0; i < m_States.size(); ++i)
+    {
+        if (m_States[i]->GetName() == newName)
+        {
+            DestroyStateAt(i);
+            break;
+        }
+    }
+    AnimationState* state = new AnimationState();
+    state->Init(newName, added, CurrentTime(), added->GetWrapMode() != 0 ? added->GetWrapMode() : m_WrapMode, false);
+    m_States.push_back(state);
+}
+
+void Animation::RemoveClip(AnimationClip& clip)
+{
+    bool removed = false;
+    for (size_t i = m_Animations.size(); i-- > 0;)
+    {
+        if (m_Animations[i].Deref() == &clip)
+        {
+            m_Animations.erase(m_Animations.begin() + std::ptrdiff_t(i));
+            removed = true;
+        }
+    }
+    if (!removed)
+        return;
+    for (size_t i = m_States.size(); i-- > 0;)
+        if (m_States[i]->GetClip() == &clip)
+            DestroyStateAt(i);
+    m_DirtyFlags |= kRebuildBindings;
+}
+
+void Animation::RemoveClipByName(const std::string& name)
+{
+    bool removed = false;
+    for (size_t i = m_Animations.size(); i-- > 0;)
+    {
+        AnimationClip* clip = m_Animations[i].Deref();
+        if (clip != nullptr && name == clip->GetName())
+        {
+            m_Animations.erase(m_Animations.begin() + std::ptrdiff_t(i));
+            removed = true;
+        }
+    }
+    if (!removed)
+        return;
+    for (size_t i = m_States.size(); i-- > 0;)
+        if (m_States[i]->GetName() == name)
+            DestroyStateAt(i);
+    m_DirtyFlags |= kRebuildBindings;
 }

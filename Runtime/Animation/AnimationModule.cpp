@@ -9,16 +9,19 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Player/EngineInitialization.h"
 
-void RegisterAnimationClasses()
+void RegisterAnimationModuleClasses()
 {
-    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass, nullptr,
+                           &Animation::CleanupClass);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
+    // The controller, animator and avatar classes (93, 91, 95, 90) take their places here, between
+    // the clip and the motion, once the animator layer exists; the override controller (221) last.
+    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
 }
 
-void InitializeAnimationModule()
+void RegisterAnimationModule()
 {
-    SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationClasses, nullptr});
+    SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationModuleClasses, nullptr});
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
     RegisterLegacyCurveBinderStartup();

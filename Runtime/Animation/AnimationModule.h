@@ -1,7 +1,7 @@
 #pragma once
 // The animation module's one entry, over its built-in slot of the engine's module table: the
-// animation classes (Motion and AnimationClip so far). It has no internal calls of its own yet, so
-// it keeps no Scripting/ folder.
-void InitializeAnimationModule();
+// animation classes (Animation, AnimationClip and Motion so far). It has no internal calls of its
+// own yet, so it keeps no Scripting/ folder.
+void RegisterAnimationModule();
 // The class records of the module's classes.
-void RegisterAnimationClasses();
+void RegisterAnimationModuleClasses();

@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 
+class AnimationClip;
+
 // The key at time t between k0 and k1: the ends' values with flat slopes outside the segment,
 // the Hermite value and slope inside (per component; rotations are not normalised).
 Keyframe InterpolateKeyframe(const Keyframe& k0, const Keyframe& k1, float t);
@@ -19,7 +21,34 @@ namespace CurveEditing
 void SmoothTangents(AnimationCurve& curve, int index, float bias);
 void SmoothTangents(AnimationCurveVec3& curve, int index, float bias);
 void SmoothTangents(AnimationCurveQuat& curve, int index, float bias);
+
+// Inserts (time, value) and smooths it and its neighbours with bias 0; the new key's index, or -1
+// and no change when a key has that time already.
+int AddKeyAndSmooth(AnimationCurve& curve, float time, float value);
+// Key index moved to the key's time (kept at its old time when the new one would land within
+// 0.00001 of a neighbour inside the key range); the new index, or -1 when a key has that time.
+// Slopes are kept as given.
+int MoveKey(AnimationCurve& curve, int index, const Keyframe& key);
 } // namespace CurveEditing
+
+// The part of the source between start and end, rebased so that start becomes time 0, replaces
+// the destination's keys: ends not on a key are interpolated. False, with the destination
+// untouched, for sources of fewer than two keys or a range shorter than 0.001 once clamped to
+// the source's keys.
+bool CopyCurveRange(const AnimationCurve& source, AnimationCurve& destination, float start, float end);
+bool CopyCurveRange(const AnimationCurveVec3& source, AnimationCurveVec3& destination, float start, float end);
+bool CopyCurveRange(const AnimationCurveQuat& source, AnimationCurveQuat& destination, float start, float end);
+
+// A key at time that repeats the first key, then the first and last keys' tangents smoothed as
+// if the curve wrapped around; nothing for fewer than two keys.
+void AddLoopFrame(AnimationCurve& curve, float time);
+void AddLoopFrame(AnimationCurveVec3& curve, float time);
+void AddLoopFrame(AnimationCurveQuat& curve, float time);
+
+// Every transform and float curve of the source cut to [min(first, last), max(first, last)] and
+// appended to the destination's lists, clamped at both ends; with addLoopFrame the cut closes
+// one sample after its end. Curves that leave nothing in the range are not added.
+void CopyClipCurveRange(AnimationClip& source, AnimationClip& destination, float first, float last, bool addLoopFrame);
 
 // Each key negated where it points away from the key before it (the first from the last), then
 // every key's tangents smoothed; nothing for fewer than two keys.

@@ -21,7 +21,7 @@ namespace
 void RegisterScriptingAndAnimationClasses()
 {
     RegisterDefaultAndScriptingClasses();
-    RegisterAnimationClasses();
+    RegisterAnimationModuleClasses();
 }
 
 const char kUnsupportedParameter[] =

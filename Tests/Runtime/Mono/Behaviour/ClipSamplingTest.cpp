@@ -22,7 +22,7 @@ namespace
 void RegisterScriptingAndAnimationClassesForSampling()
 {
     RegisterDefaultAndScriptingClasses();
-    RegisterAnimationClasses();
+    RegisterAnimationModuleClasses();
 }
 
 AnimationCurveQuat RotationCurve(const Quaternionf& a, const Quaternionf& b)

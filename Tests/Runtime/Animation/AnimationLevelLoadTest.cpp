@@ -1,0 +1,119 @@
+// A level written by the file writer with an animation component and its clips, read back through
+// the persistent manager: the clip list, the default clip and the settings survive.
+#include "Runtime/Animation/Animation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/Animation/AnimationTestScope.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+class AnimationLevelLoadTest : public ::testing::Test
+{
+protected:
+    AnimationLevelLoadTest()
+    {
+        Animation::RegisterClass();
+        Object::InitializeClasses();
+        CreateEventManager();
+        SetBaseDirectory(folder.Path());
+        CreatePathNamePersistentManager();
+    }
+    ~AnimationLevelLoadTest() override
+    {
+        DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
+        DestroyPersistentManager();
+        DestroyEventManager();
+        ClearBaseDirectory();
+    }
+
+    template <class T>
+    static T* Add(Varav::GameObject& gameObject)
+    {
+        T* component = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        component->ResetToDefaults();
+        gameObject.AddComponentInternal(component);
+        return component;
+    }
+
+    // Writes Hero (transform, animation) and the clips walk and run; the default clip as asked.
+    void WriteLevel(bool defaultIsListed)
+    {
+        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+        gameObject->SetName("Hero");
+        Transform* transform = Add<Transform>(*gameObject);
+        Animation* animation = Add<Animation>(*gameObject);
+        AnimationClip& walk = NewClip();
+        walk.SetName("walk");
+        AnimationClip& run = NewClip();
+        run.SetName("run");
+        AnimationClip& jump = NewClip();
+        jump.SetName("jump");
+        animation->AddClip(walk);
+        animation->AddClip(run);
+        animation->SetClip(defaultIsListed ? &run : &jump);
+        animation->SetWrapMode(4);
+        animation->SetPlayAutomatically(false);
+        DataFolderWriter writer;
+        writer.AddObject("level0", 1, *gameObject);
+        writer.AddObject("level0", 2, *transform);
+        writer.AddObject("level0", 3, *animation);
+        writer.AddObject("level0", 4, walk);
+        writer.AddObject("level0", 5, run);
+        writer.AddObject("level0", 6, jump);
+        ASSERT_TRUE(writer.WriteAll(folder.Path()));
+        DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
+    }
+
+    Animation* LoadAnimation()
+    {
+        return dynamic_cast<Animation*>(DerefInstanceID(GetPersistentManager().InstanceIDForPathAndLocalID("level0", 3)));
+    }
+
+    TemporaryFolder folder;
+    AnimationTestScope scope;
+};
+
+TEST_F(AnimationLevelLoadTest, TheClipListAndTheSettingsReadBack)
+{
+    const struct
+    {
+        const char* name;
+        bool defaultIsListed;
+        const char* defaultClip;
+    } cases[] = {{"a listed default clip", true, "run"}, {"a default clip outside the list", false, "jump"}};
+    for (const auto& c : cases)
+    {
+        WriteLevel(c.defaultIsListed);
+        Animation* animation = LoadAnimation();
+        ASSERT_NE(animation, nullptr) << c.name;
+        ASSERT_EQ(animation->GetClipCount(), 2) << c.name;
+        AnimationClip* first = animation->GetClips()[0].Deref();
+        ASSERT_NE(first, nullptr) << c.name;
+        EXPECT_STREQ(first->GetName(), "walk") << c.name;
+        AnimationClip* byDefault = animation->GetClip().Deref();
+        ASSERT_NE(byDefault, nullptr) << c.name;
+        EXPECT_STREQ(byDefault->GetName(), c.defaultClip) << c.name;
+        EXPECT_EQ(animation->GetWrapMode(), 4) << c.name;
+        EXPECT_FALSE(animation->GetPlayAutomatically()) << c.name;
+        EXPECT_EQ(animation->GetCullingType(), 0) << c.name;
+        // The loaded list builds its states like any other.
+        ASSERT_NE(animation->GetState("run"), nullptr) << c.name;
+        EXPECT_EQ(animation->GetStates().size(), 2u) << c.name;
+        DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
+        DestroyPersistentManager();
+        CreatePathNamePersistentManager();
+    }
+}
