@@ -27,9 +27,10 @@ protected:
     {
         static int combiners;
         m_Scope.Device().textureCombinersResult = &combiners;
+        // Left set up at the end: clearing the shader language's tables would renumber the
+        // keywords and property names that later cases' shaders and the device have cached.
         InitShaderLang();
     }
-    ~SkyboxTest() override { CleanupShaderLang(); }
 
     Varav::Material* NewMaterial(int passes)
     {
