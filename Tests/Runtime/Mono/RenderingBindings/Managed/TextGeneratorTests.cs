@@ -65,8 +65,10 @@ namespace RenderingTests
         {
             TextGenerator generator = new TextGenerator();
             Assert.IsTrue(generator.Populate("abc", Settings()));
-            Assert.AreEqual(12, generator.vertexCount);
-            Assert.AreEqual(3, generator.characterCount);
+            // Four a character and the four the layout always adds.
+            Assert.AreEqual(16, generator.vertexCount);
+            // One record a character and one for the cursor after the last.
+            Assert.AreEqual(4, generator.characterCount);
             Assert.AreEqual(1, generator.lineCount);
             Assert.Greater(generator.rectExtents.Width, 0f);
             Assert.AreEqual(0f, generator.rectExtents.X);
@@ -79,7 +81,7 @@ namespace RenderingTests
                 longer[i] = marker;
             generator.GetVerts(longer);
             Assert.AreEqual(new Color32(255, 128, 64, 255), longer[0].color, "the colour crosses as bytes");
-            for (int i = 12; i < 20; ++i)
+            for (int i = 16; i < 20; ++i)
                 Assert.AreEqual(marker.position, longer[i].position, "slot " + i + " past the vertex count was written");
             UIVertex[] shorter = new UIVertex[2];
             generator.GetVerts(shorter);
@@ -87,8 +89,8 @@ namespace RenderingTests
 
             // The fetched list holds the very records the copy call gives.
             ResizableList<UIVertex> verts = generator.verts;
-            Assert.AreEqual(12, verts.Count);
-            for (int i = 0; i < 12; ++i)
+            Assert.AreEqual(16, verts.Count);
+            for (int i = 0; i < 16; ++i)
             {
                 Assert.AreEqual(longer[i].position, verts[i].position);
                 Assert.AreEqual(longer[i].color, verts[i].color);
@@ -120,7 +122,7 @@ namespace RenderingTests
             Assert.IsFalse(generator.Populate("abc", near));
             Assert.AreEqual(0, RecordedCalls.Take(PopulateCall).Length, "the cache did not hold");
             Assert.AreSame(verts, generator.verts);
-            Assert.AreEqual(12, generator.verts.Count);
+            Assert.AreEqual(16, generator.verts.Count);
 
             // Anything that lays out differently generates again.
             TextGenerationSettings[] different = new TextGenerationSettings[5];
@@ -155,7 +157,7 @@ namespace RenderingTests
             string[] call = RecordedCalls.Take(PopulateCall);
             Assert.AreEqual(1, call.Length);
             // Size, style, rich text, wrap mode and anchor as they reached the native call.
-            StringAssert.Contains(", 0, 0, False, 0, 0,", call[0]);
+            StringAssert.Contains("Font, {1, 0.5, 0.25, 1}, 0, 0, 0, 0, 0, {200, 50}, {0, 1}", call[0]);
             Assert.AreEqual(2, RenderingHost.TakeLog().Length);
             Assert.IsFalse(generator.Populate("ab", settings));
             Assert.AreEqual(0, RecordedCalls.Take(PopulateCall).Length);
@@ -177,7 +179,7 @@ namespace RenderingTests
             Assert.AreEqual(new Vector2(42, 42), generator.verts[0].uv);
             generator.Populate("a", Settings());
             Assert.AreSame(verts, generator.verts);
-            Assert.AreEqual(4, verts.Count);
+            Assert.AreEqual(8, verts.Count);
             Assert.AreNotEqual(new Vector2(42, 42), verts[0].uv, "the next generation did not refill the list");
             generator.Dispose();
         }
