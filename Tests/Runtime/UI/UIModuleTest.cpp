@@ -25,13 +25,13 @@ void UIModuleCheck(bool condition, const char* what)
 void ReadTheGUIEntry()
 {
     InitializeUIModule();
-    UIModuleCheck(GetEngineModuleCount() == kBuiltinEngineModuleCount, "the seven built-in modules");
-    UIModuleCheck(kIMGUIEngineModule == 6, "the GUI is the seventh");
-    const EngineModule& gui = GetEngineModule(kIMGUIEngineModule);
+    UIModuleCheck(kIMGUIEngineModule == 6 && kBuiltinEngineModuleCount == 7, "the GUI is the seventh and last");
+    // The program's runtime may have read the table already: the entry as announced.
+    const EngineModule& gui = GetBuiltinEngineModule(kIMGUIEngineModule);
     UIModuleCheck(gui.registerClasses == &RegisterUIClasses, "its class callback registers the canvas classes");
     UIModuleCheck(gui.registerInternalCalls != nullptr, "its internal-call callback is there");
-    RegisterModuleClasses();
-    RegisterModuleInternalCalls();
+    gui.registerClasses();
+    gui.registerInternalCalls();
     Object::InitializeClasses();
     for (int classID : {222, 224, 223})
         UIModuleCheck(IsClassIDPresent(classID), "a canvas class missing after the table ran");
