@@ -9,7 +9,8 @@
 // GeometryUtility.TestPlanesAABB over 10^6 boxes against the same test in C++ with glm. An
 // internal call against a DllImport("__Internal") of the same C function; and 10,000 GL.Vertex3
 // calls of one GL.Begin (lines) against one glDrawArrays of the same 10,000 vertices from a
-// client array, each finished on the pbuffer device.
+// client array, each finished on the pbuffer device. A text generator's Populate that hits its
+// cache against PopulateAlways of the same 100 characters.
 //
 //   BenchRenderingBindings [--benchmark_...]   (run by hand, never from the tests)
 
@@ -55,6 +56,8 @@ constexpr int kBoxes = 1000000;
 MonoClass* gBench = nullptr;
 MonoClass* gBatching = nullptr;
 MonoClass* gGL = nullptr;
+MonoClass* gTextGenerator = nullptr;
+constexpr int kGeneratedCharacters = 100;
 
 void CallStatic(const char* name, int argument, MonoClass* klass = gBench)
 {
@@ -353,6 +356,21 @@ void BM_GLDrawArraysLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGLVertices);
 }
 
+// The same 100 characters and settings: the cache's comparison against a native layout each time.
+void BM_PopulateCacheHit(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("Cached", kCallsPerRound, gTextGenerator);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+
+void BM_PopulateAlways(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallStatic("Always", kCallsPerRound, gTextGenerator);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRound);
+}
+
 BENCHMARK(BM_GetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyVertices)->Unit(benchmark::kMicrosecond);
@@ -373,6 +391,8 @@ BENCHMARK(BM_InternalCallAddOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DllImportAddOne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GLVertex3Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GLDrawArraysLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopulateCacheHit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopulateAlways)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -401,6 +421,10 @@ int main(int argc, char** argv)
         gGL = world.Script("GLBench");
         if (gGL == nullptr)
             return 1;
+        gTextGenerator = world.Script("TextGeneratorBench");
+        if (gTextGenerator == nullptr)
+            return 1;
+        CallStatic("Prepare", kGeneratedCharacters, gTextGenerator);
         benchmark::RunSpecifiedBenchmarks();
     }
     runtime.TearDown();

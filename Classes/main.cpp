@@ -62,6 +62,7 @@
 #include "Runtime/Streaming/StreamingModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/UI/UIModule.h"
 
 namespace
 {
@@ -78,6 +79,7 @@ void InitializeModules()
     InitializePlayerModule();
     InitializeGfxDeviceModule();
     InitializeIMGUIModule();
+    InitializeUIModule();
     InitializeCameraModule();
     InitializeMeshModule();
     InitializeMonoModule();

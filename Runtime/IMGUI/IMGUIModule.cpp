@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/IMGUI/Scripting/GUIAndTextBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
@@ -13,7 +14,6 @@ void InitializeIMGUIModule()
     RegisterIMGUIStartup();
     RegisterGUIStyleScriptRecords();
     InstallGUIWindowScripting();
-    AddInternalCallRegistration(&RegisterIMGUIBindings);
-    AddInternalCallRegistration(&RegisterGUIStyleClassBindings);
+    SetLeadingInternalCallRegistration(&RegisterGUIAndTextBindings);
     GUIStyle::SetDefaultFontAfterGraphicsStart();
 }

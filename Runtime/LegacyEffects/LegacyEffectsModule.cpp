@@ -1,7 +1,6 @@
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 
 #include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
-#include "Runtime/LegacyEffects/Scripting/GUILayerBindings.h"
 #include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -10,5 +9,4 @@ void InitializeLegacyEffectsModule()
 {
     AddModuleClassRegistration(&RegisterLegacyEffectClasses);
     AddInternalCallRegistration(&RegisterLegacyEffectsSceneBindings);
-    InstallLegacyEffectBindings();
 }

@@ -464,7 +464,13 @@ enum
 };
 InternalCallRegistration gInternalCallRegistrations[kMaxInternalCallRegistrations];
 int gInternalCallRegistrationCount = 0;
+InternalCallRegistration gLeadingInternalCallRegistration = nullptr;
 } // namespace
+
+void SetLeadingInternalCallRegistration(InternalCallRegistration registration)
+{
+    gLeadingInternalCallRegistration = registration;
+}
 
 void AddInternalCallRegistration(InternalCallRegistration registration)
 {
@@ -482,6 +488,8 @@ void AddInternalCallRegistration(InternalCallRegistration registration)
 
 void RegisterAllInternalCalls()
 {
+    if (gLeadingInternalCallRegistration != nullptr)
+        gLeadingInternalCallRegistration();
     RegisterTextAssetBindings();
     RegisterAllCoreBindings();
     RegisterModuleInternalCalls();

@@ -100,6 +100,9 @@ bool IsMonoRuntimeInitialized();
 // of their own come in through this rather than through the module table.
 typedef void (*InternalCallRegistration)();
 void AddInternalCallRegistration(InternalCallRegistration registration);
+// The GUI and text classes' calls come before all of these: the GUI module sets the one block that
+// registers them (null for none).
+void SetLeadingInternalCallRegistration(InternalCallRegistration registration);
 void RegisterAllInternalCalls();
 
 // The loading thread must be idle while the assemblies are replaced. The player installs the step

@@ -64,6 +64,7 @@ const BuiltinDefinition kBuiltinDefinitions[] = {
     {"UserAuthorizationDialog", "MonoScript", 11999},
     {"Terrain", "MonoScript", 12000},
     {"GUISkin", "MonoScript", 12001},
+    {"Font.mat", "Material", 10104},
 };
 
 // Texture2D, local IDs 11001 onwards in this order.

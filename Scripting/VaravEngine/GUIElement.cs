@@ -3,7 +3,7 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The base of the legacy screen-space GUI elements; the GUI API owns its members.
+    // The base of the legacy screen-space GUI elements a camera's GUI layer draws.
     [StructLayout(LayoutKind.Sequential)]
     public class GUIElement : Behaviour
     {
@@ -22,5 +22,14 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_HitTest(GUIElement self, ref Vector3 screenPosition, Camera camera);
+
+        // The element's rectangle on the screen as that camera shows it; the window's without one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Rect GetScreenRect(Camera camera);
+
+        public Rect GetScreenRect()
+        {
+            return GetScreenRect(null);
+        }
     }
 }

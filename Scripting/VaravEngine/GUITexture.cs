@@ -23,5 +23,19 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_color(ref Color value);
 
         public extern Texture texture { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // Pixels added to the placed rectangle.
+        public Rect pixelInset
+        {
+            get { Rect value; INTERNAL_get_pixelInset(out value); return value; }
+            set { INTERNAL_set_pixelInset(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_pixelInset(out Rect value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_pixelInset(ref Rect value);
+
+        // The edges that do not stretch. Reading answers a copy: changing it changes the element
+        // only once it is set back.
+        public extern RectOffset border { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

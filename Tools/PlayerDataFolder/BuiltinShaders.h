@@ -51,6 +51,7 @@ struct BuiltinMaterial
 inline constexpr BuiltinMaterial kBuiltinMaterials[] = {
     {"Arial.ttf", 10100, 10101},
     {"Sprites-Default.mat", 10754, 10753},
+    {"Font.mat", 10104, 10101},
 };
 
 // The default spot-light cookie "Soft.psd", a Texture2D in the default-resources file.

@@ -30,6 +30,12 @@ void SetBuiltinEngineModule(BuiltinEngineModule which, const EngineModule& modul
         gBuiltins[which] = module;
 }
 
+const EngineModule& GetBuiltinEngineModule(BuiltinEngineModule which)
+{
+    static const EngineModule kNone = {};
+    return which >= 0 && which < kBuiltinEngineModuleCount ? gBuiltins[which] : kNone;
+}
+
 void RegisterEngineModule(EngineModuleCallback registerClasses, EngineModuleCallback registerInternalCalls)
 {
     if (gTable.count == kMaxEngineModules)

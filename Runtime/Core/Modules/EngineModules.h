@@ -33,6 +33,9 @@ enum BuiltinEngineModule
 // A module that is part of the program gives its callbacks before the table is first read; a
 // module that is not registers null callbacks.
 void SetBuiltinEngineModule(BuiltinEngineModule which, const EngineModule& module);
+// What a built-in module announced (null callbacks until it does), whether or not the table was
+// read yet.
+const EngineModule& GetBuiltinEngineModule(BuiltinEngineModule which);
 
 // An eleventh module is a fatal error: the table never overwrites an entry.
 void RegisterEngineModule(EngineModuleCallback registerClasses, EngineModuleCallback registerInternalCalls);

@@ -483,6 +483,7 @@ void RegisterGUIStyleBindings()
     Register("VaravEngine.GUIStyle::set_stretchWidth", &GUIStyle_set_stretchWidth);
     Register("VaravEngine.GUIStyle::get_stretchHeight", &GUIStyle_get_stretchHeight);
     Register("VaravEngine.GUIStyle::set_stretchHeight", &GUIStyle_set_stretchHeight);
+    Register("VaravEngine.GUIStyle::Internal_GetLineHeight", &GUIStyle_Internal_GetLineHeight);
     Register("VaravEngine.GUIStyle::SetFontInternal", &GUIStyle_SetFontInternal);
     Register("VaravEngine.GUIStyle::GetFontInternal", &GUIStyle_GetFontInternal);
     Register("VaravEngine.GUIStyle::get_fontSize", &GUIStyle_get_fontSize);
@@ -503,7 +504,6 @@ void RegisterGUIStyleBindings()
     Register("VaravEngine.GUIStyle::Internal_GetNumCharactersThatFitWithinWidth", &GUIStyle_Internal_GetNumCharactersThatFitWithinWidth);
     Register("VaravEngine.GUIStyle::Internal_CalcSize", &GUIStyle_Internal_CalcSize);
     Register("VaravEngine.GUIStyle::Internal_CalcHeight", &GUIStyle_Internal_CalcHeight);
-    Register("VaravEngine.GUIStyle::Internal_GetLineHeight", &GUIStyle_Internal_GetLineHeight);
     // Last: the final internal call of the GUI's calls.
     Register("VaravEngine.GUIStyle::Internal_CalcMinMaxWidth", &GUIStyle_Internal_CalcMinMaxWidth);
 }

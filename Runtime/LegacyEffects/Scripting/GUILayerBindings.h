@@ -1,4 +1,3 @@
 #pragma once
-// The internal calls of the GUI layer's, GUI texture's and GUI text's script classes, added to the
-// runtime's registrations; the player calls this at start-up, before the runtime starts.
-void InstallLegacyEffectBindings();
+// The GUI layer's hit test is declared with the other element calls (GUIElementKindBindings.h).
+#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"

@@ -98,7 +98,7 @@ TEST_F(BuiltinResourceTableTest, EntriesAreSortedByNameThenClassWithOneIDPerLoca
 {
     const BuiltinResourceTable& table = GetBuiltinResourceTable();
     EXPECT_EQ("Library/varav default resources", table.GetResourcePath());
-    ASSERT_EQ(44u + 26u, table.GetEntries().size());
+    ASSERT_EQ(45u + 26u, table.GetEntries().size());
     for (size_t i = 1; i < table.GetEntries().size(); ++i)
     {
         const auto& a = table.GetEntries()[i - 1];
@@ -113,7 +113,8 @@ TEST_F(BuiltinResourceTableTest, EntriesAreSortedByNameThenClassWithOneIDPerLoca
         int32_t localID;
     } cases[] = {{"Internal-ErrorShader.shader", 48, 17}, {"Arial.ttf", 21, 10100},  {"Arial.ttf", 128, 10102},
                  {"Arial.ttf", 28, 10103},                {"GameSkin/box.png", 28, 11001},
-                 {"GameSkin/textfield hover.png", 28, 11026}, {"Sprites-Default.mat", 21, 10754}};
+                 {"GameSkin/textfield hover.png", 28, 11026}, {"Sprites-Default.mat", 21, 10754},
+                 {"Font.mat", 21, 10104}};
     for (const auto& c : cases)
     {
         const BuiltinResourceTable::Entry* entry = table.FindEntry(c.classID, c.name);

@@ -84,6 +84,10 @@ TEST_F(DefaultResourcesTest, TheBuiltinShadersAndMaterialsLoadAndTheStoredTableF
     Object* sprites = GetBuiltinResourceTable().GetResource(Varav::Material::kClassID, "Sprites-Default.mat");
     ASSERT_NE(nullptr, sprites);
     EXPECT_STREQ("Sprites/Default", static_cast<Varav::Material*>(sprites)->GetShader()->GetName());
+    // What a GUI text without a material of its own or its font's draws with.
+    Object* fontMaterial = GetBuiltinResourceTable().GetResource(Varav::Material::kClassID, "Font.mat");
+    ASSERT_NE(nullptr, fontMaterial);
+    EXPECT_STREQ("GUI/Text Shader", static_cast<Varav::Material*>(fontMaterial)->GetShader()->GetName());
 
     ScriptMapper* stored = LoadStoredMapper();
     ASSERT_NE(nullptr, stored);

@@ -103,6 +103,10 @@ TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfigur
     // And the GUI pass bracket that it runs around every OnGUI.
     for (const char* method : {"Unable to find method BeginGUI", "Unable to find method EndGUI"})
         EXPECT_EQ(0u, Count(run->playerOutput, method)) << method << "\n" << run->playerOutput;
+    // The text API's value types and generator are in the engine assembly the class table reads.
+    for (const char* type : {"CharacterInfo", "TextGenerator", "UIVertex", "UICharInfo", "UILineInfo"})
+        EXPECT_EQ(0u, Count(run->playerOutput, std::string("Unable to find type [VaravEngine.dll]VaravEngine.") + type))
+            << type << "\n" << run->playerOutput;
     // The home's failures name their operation; none is logged.
     for (size_t at = run->playerOutput.find("Home: "); at != std::string::npos; at = run->playerOutput.find("Home: ", at + 1))
         EXPECT_EQ(std::string::npos, run->playerOutput.substr(at, run->playerOutput.find('\n', at) - at).find(" failed"))

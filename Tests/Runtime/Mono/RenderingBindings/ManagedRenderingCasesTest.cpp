@@ -16,6 +16,8 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/LegacyEffects/Flare.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
@@ -76,17 +78,31 @@ MonoObject* RenderingHost_NewFlare()
     return ManagedWrapperOf(flare);
 }
 
-// The GUI element's hit test for the hit-test cases: x at least 10 is a hit.
-MonoBoolean StandInHitTest(MonoObject*, const Vector3f* position, MonoObject*) { return position->x >= 10.0f ? 1 : 0; }
+// The built-in font material as the default resources would hold it, made once under its entry's
+// instance id.
+MonoObject* RenderingHost_BuiltinFontMaterial()
+{
+    Object* existing = GetBuiltinResourceTable().GetResource(Varav::Material::kClassID, "Font.mat");
+    if (existing == nullptr)
+    {
+        const BuiltinResourceTable::Entry* entry = GetBuiltinResourceTable().FindEntry(Varav::Material::kClassID, "Font.mat");
+        if (entry == nullptr)
+            return nullptr;
+        existing = Object::CreateByClassID(Varav::Material::kClassID, entry->instanceID, kMemBaseObject, kCreateObjectDefault);
+        existing->ResetToDefaults();
+        static_cast<Varav::Material*>(existing)->SetName("Font.mat");
+    }
+    return ManagedWrapperOf(existing);
+}
 
 void RegisterRenderingHostCalls()
 {
-    BindingHelpers::Register("VaravEngine.GUIElement::INTERNAL_CALL_HitTest", &StandInHitTest);
     RegisterRecordedCallsReader();
     BindingHelpers::Register("VaravTests.RenderingHost::TakeLog", &RenderingHost_TakeLog);
     BindingHelpers::Register("VaravTests.RenderingHost::ReadTexturePixelPacked", &RenderingHost_ReadTexturePixelPacked);
     BindingHelpers::Register("VaravTests.RenderingHost::NewFont", &RenderingHost_NewFont);
     BindingHelpers::Register("VaravTests.RenderingHost::NewFlare", &RenderingHost_NewFlare);
+    BindingHelpers::Register("VaravTests.RenderingHost::BuiltinFontMaterial", &RenderingHost_BuiltinFontMaterial);
 }
 
 const bool gManagedRenderingCasesRegistered = [] {
@@ -115,7 +131,11 @@ const bool gSwapped =
     // Handed on: without a material of the case's own the world has no built-in GUI texture
     // material, and nothing is drawn; with one the rectangle is drawn (the pixel cases).
     SwapForRecordingFake<"VaravEngine.Graphics::DrawTexture", void(const ScriptingDrawTextureArguments*)>() &&
-    SwapForRecordingFake<"VaravEngine.Graphics::DrawProceduralIndirect", void(int, MonoObject*, int)>();
+    SwapForRecordingFake<"VaravEngine.Graphics::DrawProceduralIndirect", void(int, MonoObject*, int)>() &&
+    // The generator's cache shows in whether the layout ran again.
+    SwapForRecordingFake<"VaravEngine.TextGenerator::INTERNAL_CALL_Populate_Internal",
+                         MonoBoolean(MonoObject*, MonoString*, MonoObject*, const ColorRGBAf*, int, int, MonoBoolean, int, int,
+                                     const Vector2f*, const Vector2f*)>();
 
 MonoImage* FixtureImage()
 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Scripting/RendererBindings.h"
-#include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIAndTextBindings.h"
 #include "Runtime/Mesh/Scripting/MeshBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -238,15 +238,60 @@ TEST(RenderingBindingsRegistration, EveryExternOfTheClassesHasARegistration)
     EXPECT_EQ(registered, DeclaredInternalCalls(image, std::vector<const char*>(std::begin(kClasses), std::end(kClasses))));
 }
 
-TEST(RenderingBindingsRegistration, TheGUIElementExternsAreTheRegisteredCalls)
+// The player's order: the GUI and text block ahead of every other internal call.
+TEST(RenderingBindingsRegistration, TheGUIAndTextCallsComeFirstClassByClassAndEachHasItsExtern)
 {
     RenderingBindingsWorld world;
-    const std::vector<std::string> observed = RecordRegisteredNames([] {
-        RegisterGUITextureBindings();
-        RegisterGUITextBindings();
-    });
-    const std::set<std::string> registered(observed.begin(), observed.end());
-    EXPECT_EQ(observed.size(), registered.size()) << "a call registered twice";
-    EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"GUITexture", "GUIText"}));
+    SetLeadingInternalCallRegistration(&RegisterGUIAndTextBindings);
+    const std::vector<std::string> observed = RecordRegisteredNames(&RegisterAllInternalCalls);
+    SetLeadingInternalCallRegistration(nullptr);
+    ASSERT_GE(observed.size(), 200u);
+    const std::vector<std::string> block(observed.begin(), observed.begin() + 200);
+    std::vector<std::pair<std::string, int>> runs;
+    for (const std::string& name : block)
+    {
+        const std::string klass = name.substr(0, name.find("::"));
+        if (runs.empty() || runs.back().first != klass)
+            runs.emplace_back(klass, 0);
+        ++runs.back().second;
+    }
+    const std::vector<std::pair<std::string, int>> expectedRuns = {
+        {"VaravEngine.GUIElement", 2}, {"VaravEngine.GUITexture", 8},       {"VaravEngine.GUIText", 24},
+        {"VaravEngine.Font", 11},      {"VaravEngine.TextGenerator", 10},   {"VaravEngine.GUILayer", 1},
+        {"VaravEngine.GUI", 35},       {"VaravEngine.GUILayoutUtility", 3}, {"VaravEngine.GUIUtility", 20},
+        {"VaravEngine.GUIClip", 14},   {"VaravEngine.GUISettings", 1},      {"VaravEngine.GUIStyleState", 6},
+        {"VaravEngine.RectOffset", 14}, {"VaravEngine.GUIStyle", 51}};
+    EXPECT_EQ(expectedRuns, runs);
+    EXPECT_EQ("VaravEngine.GUIElement::INTERNAL_CALL_HitTest", block.front());
+    EXPECT_EQ("VaravEngine.GUIStyle::Internal_CalcMinMaxWidth", block.back());
+    const auto stretch = std::find(block.begin(), block.end(), "VaravEngine.GUIStyle::set_stretchHeight");
+    ASSERT_NE(block.end(), stretch);
+    EXPECT_EQ("VaravEngine.GUIStyle::Internal_GetLineHeight", *(stretch + 1));
+    // Within a class the members follow their tables; two samples where an order slip would show.
+    const std::vector<std::string> elementAndTexture(block.begin(), block.begin() + 10);
+    EXPECT_EQ((std::vector<std::string>{"VaravEngine.GUIElement::INTERNAL_CALL_HitTest", "VaravEngine.GUIElement::GetScreenRect",
+                                        "VaravEngine.GUITexture::INTERNAL_get_color", "VaravEngine.GUITexture::INTERNAL_set_color",
+                                        "VaravEngine.GUITexture::get_texture", "VaravEngine.GUITexture::set_texture",
+                                        "VaravEngine.GUITexture::INTERNAL_get_pixelInset", "VaravEngine.GUITexture::INTERNAL_set_pixelInset",
+                                        "VaravEngine.GUITexture::get_border", "VaravEngine.GUITexture::set_border"}),
+              elementAndTexture);
+    const std::vector<std::string> generator(block.begin() + 45, block.begin() + 55);
+    EXPECT_EQ((std::vector<std::string>{"VaravEngine.TextGenerator::Init", "VaravEngine.TextGenerator::Dispose",
+                                        "VaravEngine.TextGenerator::INTERNAL_CALL_Populate_Internal",
+                                        "VaravEngine.TextGenerator::get_rectExtents", "VaravEngine.TextGenerator::get_vertexCount",
+                                        "VaravEngine.TextGenerator::GetVerts", "VaravEngine.TextGenerator::get_characterCount",
+                                        "VaravEngine.TextGenerator::GetCharacters", "VaravEngine.TextGenerator::get_lineCount",
+                                        "VaravEngine.TextGenerator::GetLines"}),
+              generator);
+
+    // Each once, and each an extern of the engine assembly; no extern of these classes without one.
+    const std::set<std::string> registered(block.begin(), block.end());
+    EXPECT_EQ(block.size(), registered.size()) << "a call registered twice";
+    EXPECT_EQ(registered, DeclaredInternalCalls(GetMonoManager().GetEngineImage(),
+                                                {"GUIElement", "GUITexture", "GUIText", "Font", "TextGenerator", "GUILayer", "GUI",
+                                                 "GUILayoutUtility", "GUIUtility", "GUIClip", "GUISettings", "GUIStyleState", "RectOffset",
+                                                 "GUIStyle"}));
+    for (size_t i = 200; i < observed.size(); ++i)
+        EXPECT_EQ(0u, registered.count(observed[i])) << observed[i] << " registered again after the block";
 }
 } // namespace

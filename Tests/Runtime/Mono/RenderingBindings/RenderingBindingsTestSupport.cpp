@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
+#include "Runtime/IMGUI/Scripting/GUIAndTextBindings.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/LegacyEffects/Flare.h"
 #include "Runtime/LegacyEffects/LensFlare.h"
@@ -91,8 +92,9 @@ void RegisterRenderingBindingsForTests()
     RegisterRendererBindings();
     RegisterTextMeshBindings();
     RegisterShaderFamilyBindings();
-    RegisterGUITextureBindings();
-    RegisterGUITextBindings();
+    // The GUI and text classes' calls as the player registers them (the element, font and
+    // generator cases run on them).
+    RegisterGUIAndTextBindings();
     BindingHelpers::Register("RenderingScripts.FrameProbe::SumOfRecords", &FrameProbe_SumOfRecords);
 }
 

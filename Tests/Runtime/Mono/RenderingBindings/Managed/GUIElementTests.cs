@@ -81,6 +81,92 @@ namespace RenderingTests
         }
 
         [Test]
+        public void AGUITextKeepsItsColourAsBytes()
+        {
+            GUIText text = holder.AddComponent<GUIText>();
+            text.color = new Color(0.2f, 1.5f, -1, 0.5f);
+            Assert.AreEqual(new Color(51 / 255f, 1, 0, 128 / 255f), text.color);
+            text.color = new Color(float.NaN, 0.999f, 0.001f, 1);
+            Assert.AreEqual(new Color(0, 1, 0, 1), text.color, "NaN is 0, and each channel rounds to its nearest byte");
+        }
+
+        [Test]
+        public void AGUITextWithoutMaterialOrFontCopiesTheBuiltinFontMaterial()
+        {
+            Material builtin = RenderingHost.BuiltinFontMaterial();
+            Assert.IsNotNull(builtin);
+            GUIText text = holder.AddComponent<GUIText>();
+            Material copy = text.material;
+            Assert.IsNotNull(copy);
+            Assert.AreNotSame(builtin, copy);
+            Assert.AreEqual("Font.mat (Instance)", copy.name);
+            Assert.AreSame(copy, text.material);
+        }
+
+        [Test]
+        public void AGUITextTakesTheFontsMaterialBeforeTheBuiltinOne()
+        {
+            Font font = new Font("with material");
+            Material own = new Material(Tinted);
+            font.material = own;
+            GUIText text = holder.AddComponent<GUIText>();
+            text.font = font;
+            Assert.AreSame(font, text.font);
+            Material copy = text.material;
+            Assert.AreEqual("Tests/GUITinted (Instance)", copy.name);
+            Assert.AreSame(own, font.material, "the font keeps its own");
+            Object.DestroyImmediate(own);
+            Object.DestroyImmediate(font);
+        }
+
+        [Test]
+        public void AGUITextureBorderIsACopyThatReachesTheElementOnlyWhenSet()
+        {
+            GUITexture element = holder.AddComponent<GUITexture>();
+            RectOffset first = element.border;
+            first.left = 7;
+            first.bottom = 9;
+            RectOffset second = element.border;
+            Assert.AreNotSame(first, second);
+            Assert.AreEqual(0, second.left, "changing the copy changed the element");
+            element.border = first;
+            RectOffset third = element.border;
+            Assert.AreEqual(new[] { 7, 0, 0, 9 }, new[] { third.left, third.right, third.top, third.bottom });
+            first.left = 100;
+            Assert.AreEqual(7, element.border.left, "the element keeps its own values");
+            var error = Assert.Throws<NullReferenceException>(() => element.border = null);
+            Assert.AreEqual("GetRef", error.Message);
+        }
+
+        [Test]
+        public void AGUITextKeepsWhatIsSet()
+        {
+            GUIText text = holder.AddComponent<GUIText>();
+            text.text = "Lights \u00e9";
+            text.pixelOffset = new Vector2(3, -2);
+            text.alignment = TextAlignment.Right;
+            text.anchor = TextAnchor.LowerRight;
+            text.lineSpacing = 1.5f;
+            text.tabSize = 8;
+            text.fontSize = 21;
+            text.fontStyle = FontStyle.BoldAndItalic;
+            text.richText = false;
+            Assert.AreEqual("Lights \u00e9", text.text);
+            Assert.AreEqual(new Vector2(3, -2), text.pixelOffset);
+            Assert.AreEqual(TextAlignment.Right, text.alignment);
+            Assert.AreEqual(TextAnchor.LowerRight, text.anchor);
+            Assert.AreEqual(1.5f, text.lineSpacing);
+            Assert.AreEqual(8f, text.tabSize);
+            Assert.AreEqual(21, text.fontSize);
+            Assert.AreEqual(FontStyle.BoldAndItalic, text.fontStyle);
+            Assert.IsFalse(text.richText);
+            GUITexture element = new GameObject("inset").AddComponent<GUITexture>();
+            element.pixelInset = new Rect(-4, 5, 60, 0.5f);
+            Assert.AreEqual(new Rect(-4, 5, 60, 0.5f), element.pixelInset);
+            Object.DestroyImmediate(element.gameObject);
+        }
+
+        [Test]
         public void DestroyedElementsRaise()
         {
             GUITexture element = holder.AddComponent<GUITexture>();
@@ -92,6 +178,11 @@ namespace RenderingTests
             Assert.Throws<NullReferenceException>(() => element.texture = null);
             Assert.Throws<NullReferenceException>(() => { Material unused = text.material; });
             Assert.Throws<NullReferenceException>(() => text.material = null);
+            // The binding layer's own error: no message of its own.
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { string unused = text.text; }).Message);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => { RectOffset unused = element.border; }).Message);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => element.HitTest(new Vector3(1, 1, 0))).Message);
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => element.GetScreenRect()).Message);
         }
     }
 }

@@ -389,20 +389,29 @@ namespace VaravTests
     {
         const string HitCall = "VaravEngine.GUIElement::INTERNAL_CALL_HitTest";
 
-        // The host's stand-in for the test answers whether x is at least 10.
+        // Placed by its inset alone (scale 0 at the origin): pixels 10..40 across, 20..60 up,
+        // whatever the camera's rectangle.
         [Test]
-        public void BothFormsHandTheElementThePositionAndTheCameraAndAnswerUnchanged()
+        public void BothFormsHandTheElementThePositionAndTheCameraAndHitOnlyOnTheElement()
         {
-            GUIElement element = new GUIElement();
+            GameObject holder = new GameObject("hit");
+            holder.transform.localScale = new Vector3(0, 0, 0);
+            GUITexture element = holder.AddComponent<GUITexture>();
+            element.pixelInset = new Rect(10, 20, 30, 40);
             GameObject eye = new GameObject("eye");
             Camera camera = eye.AddComponent<Camera>();
             RecordedCalls.Take(HitCall);
-            Assert.IsTrue(element.HitTest(new Vector3(10, 2, 3)));
-            Assert.IsFalse(element.HitTest(new Vector3(9, 2, 3), camera));
-            Assert.IsTrue(element.HitTest(new Vector3(11, 0, -1), camera));
-            Assert.AreEqual(new[] { "GUIElement, {10, 2, 3}, null", "GUIElement, {9, 2, 3}, Camera", "GUIElement, {11, 0, -1}, Camera" },
+            Assert.IsTrue(element.HitTest(new Vector3(10, 20, 3)));
+            Assert.IsFalse(element.HitTest(new Vector3(9, 30, 3), camera));
+            Assert.IsTrue(element.HitTest(new Vector3(39, 59, -1), camera));
+            Assert.IsFalse(element.HitTest(new Vector3(40, 30, 0)), "the right edge is outside");
+            Assert.AreEqual(new[] { "GUITexture, {10, 20, 3}, null", "GUITexture, {9, 30, 3}, Camera", "GUITexture, {39, 59, -1}, Camera",
+                                    "GUITexture, {40, 30, 0}, null" },
                             RecordedCalls.Take(HitCall));
+            Assert.AreEqual(new Rect(10, 20, 30, 40), element.GetScreenRect());
+            Assert.AreEqual(element.GetScreenRect(null), element.GetScreenRect());
             Object.DestroyImmediate(eye);
+            Object.DestroyImmediate(holder);
         }
     }
 }

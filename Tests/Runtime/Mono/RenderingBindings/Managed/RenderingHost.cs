@@ -19,6 +19,9 @@ namespace VaravTests
         // no native flare behind it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Flare NewFlare();
 
+        // The built-in "Font.mat", made in memory under its resource entry the first time.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern Material BuiltinFontMaterial();
+
         public static Color32 ReadTexturePixel(Texture texture, int x, int y)
         {
             int packed = ReadTexturePixelPacked(texture.GetNativeTextureID(), x, y);
