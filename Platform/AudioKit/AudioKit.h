@@ -236,6 +236,8 @@ struct DSPState
 };
 
 // Reads length frames of inChannels interleaved floats and writes length frames of outChannels.
+// The output holds a copy of the input when the callback is called, so a callback that writes
+// nothing passes its block on unchanged.
 typedef Result (*DSPReadCallback)(DSPState* state, float* in, float* out, unsigned length, int inChannels, int outChannels);
 
 struct DSPDescription

@@ -1719,7 +1719,8 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
     {
         if (!dsp->Runs())
             continue;
-        std::fill(processed, processed + samples, 0.0f);
+        // The output starts as the input: a read that writes nothing hands its block on unchanged.
+        std::copy(sum, sum + samples, processed);
         dsp->m_Description.read(&dsp->m_State, sum, processed, frames, m_OutputChannels, m_OutputChannels);
         std::copy(processed, processed + samples, sum);
     }
