@@ -369,6 +369,10 @@ public:
     virtual Result release() = 0;
     virtual Result setUserData(void* userData) = 0;
     virtual Result getUserData(void** userData) = 0;
+    // The parameters of a unit made by type number; a DSP made from a description has none.
+    virtual Result setParameter(int index, float value) = 0;
+    virtual Result getParameter(int index, float* value) = 0;
+    virtual Result getNumParameters(int* count) = 0;
 
 protected:
     virtual ~DSP() {}
@@ -432,6 +436,9 @@ public:
     // kErrFormat.
     virtual Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) = 0;
     virtual Result createDSP(const DSPDescription* description, DSP** dsp) = 0;
+    // One of the kit's own units (AudioKitEffects.h): 3 low-pass, 5 high-pass, 6 echo,
+    // 8 distortion, 12 chorus, 17 reverb; kErrInvalidParam for another type.
+    virtual Result createDSPByType(int type, DSP** dsp) = 0;
     virtual Result createReverb(Reverb** reverb) = 0;
     // Index -1 takes a free channel.
     virtual Result playSound(int index, Sound* sound, bool paused, Channel** channel) = 0;

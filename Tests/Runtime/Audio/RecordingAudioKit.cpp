@@ -86,6 +86,29 @@ public:
     std::string m_Name;
 };
 
+class FakeDSP final : public DSP
+{
+public:
+    Result setBypass(bool bypass) override { m_Bypass = bypass; return Record(Text("DSP::setBypass %d", bypass ? 1 : 0)); }
+    Result getBypass(bool* bypass) override { *bypass = m_Bypass; return kOK; }
+    Result setActive(bool active) override { return Record(Text("DSP::setActive %d", active ? 1 : 0)); }
+    Result getActive(bool* active) override { *active = true; return kOK; }
+    Result remove() override { return Record("DSP::remove"); }
+    Result release() override
+    {
+        const Result result = Record("DSP::release");
+        delete this;
+        return result;
+    }
+    Result setUserData(void*) override { return kOK; }
+    Result getUserData(void** data) override { *data = nullptr; return kOK; }
+    Result setParameter(int index, float value) override { return Record(Text("DSP::setParameter %d %g", index, double(value))); }
+    Result getParameter(int, float* value) override { *value = 0; return kOK; }
+    Result getNumParameters(int* count) override { *count = 0; return kOK; }
+
+    bool m_Bypass = false;
+};
+
 class FakeSystem final : public System
 {
 public:
@@ -198,6 +221,12 @@ public:
         return result;
     }
     Result createDSP(const DSPDescription*, DSP** dsp) override { *dsp = nullptr; return Record("createDSP"); }
+    Result createDSPByType(int type, DSP** dsp) override
+    {
+        const Result result = Record(Text("createDSPByType %d", type));
+        *dsp = result == kOK ? new FakeDSP : nullptr;
+        return result;
+    }
     Result createReverb(Reverb** reverb) override { *reverb = nullptr; return Record("createReverb"); }
     Result playSound(int index, Sound*, bool paused, Channel** channel) override
     {
