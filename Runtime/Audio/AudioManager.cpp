@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -364,6 +365,10 @@ void AudioManager::CloseAudioKit()
         for (Object* clip : clips)
             static_cast<AudioClip*>(clip)->Cleanup();
         CleanupAudioCustomFilters();
+        std::vector<Object*> filters;
+        Object::FindAllDerivedObjectPointers(AudioFilter::kClassID, &filters, false);
+        for (Object* filter : filters)
+            static_cast<AudioFilter*>(filter)->ReleaseDSP();
         for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group != nullptr)

@@ -235,3 +235,21 @@ TEST(AudioFilters, AFilterOnTheMixerChangesTheMixOnlyWhileEnabled)
     EXPECT_EQ(MixStereo(system, 16)[0], 0.1f);
     DeleteObject(distortion);
 }
+
+TEST(AudioFilters, ClosingTheKitReleasesTheUnitsAndTheNextAskMakesAFreshOne)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioEchoFilter* echo = NewFilter<AudioEchoFilter>();
+    ASSERT_NE(echo->GetOrCreateDSP(), nullptr);
+    scope.Manager().ReloadAudioKitSounds();
+    // The kit freed every unit as it closed: the filter holds none, so deleting it later touches
+    // nothing freed.
+    EXPECT_EQ(echo->GetDSP(), nullptr);
+    AudioKit::DSP* fresh = echo->GetOrCreateDSP();
+    ASSERT_NE(fresh, nullptr);
+    float delay = 0;
+    fresh->getParameter(0, &delay);
+    EXPECT_EQ(delay, 500.0f);
+    scope.Manager().CloseAudioKit();
+    DeleteObject(echo);
+}

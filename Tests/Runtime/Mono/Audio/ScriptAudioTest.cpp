@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,12 +18,16 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
+#include "Runtime/Audio/Scripting/AudioFilterBindings.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
+#include "Tests/Runtime/Mono/Shared/ScriptCase.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
@@ -37,8 +42,14 @@ void RegisterClassesWithAudio()
     RegisterAudioClasses();
 }
 
+void RegisterAudioCalls()
+{
+    RegisterAudioBindings();
+    RegisterAudioFilterBindings();
+}
+
 const auto* gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "audio", .afterStart = &RegisterAudioBindings}));
+    ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "audio", .afterStart = &RegisterAudioCalls}));
 
 const float kLeft = 0.5f;
 const float kRight = 0.25f;
@@ -402,5 +413,28 @@ TEST_F(ScriptAudio, AThrowingReaderIsLoggedAndLeavesSilence)
 TEST_F(ScriptAudio, CreateRefusesANullNameAndLengthsChannelsOrFrequenciesBelowOne)
 {
     EXPECT_EQ(CallStaticText(m_World.Script("ScriptClips"), "BadArguments"), "");
+}
+
+// The filter components' bindings.
+
+TEST_F(ScriptAudio, FilterPropertiesFromScript)
+{
+    for (const char* name : {"ValuesAreKeptAsGiven", "TheEchoDelayDropsItsFractionAndNegativesAreZero",
+                             "APresetHoldsItsFieldsUntilUserSettings", "DestroyedFiltersRaiseExceptTheChorusFeedback"})
+        EXPECT_EQ("", RunStaticCase(m_World.Script("FilterBindingCases"), name)) << name;
+}
+
+TEST_F(ScriptAudio, TheFilterCallsAreRegisteredOnceInClassOrderAndEveryExternHasOne)
+{
+    const std::vector<std::string> registered = RecordRegisteredNames(&RegisterAudioFilterBindings);
+    ASSERT_EQ(registered.size(), 66u);
+    EXPECT_EQ(registered.front(), "VaravEngine.AudioLowPassFilter::get_cutoffFrequency");
+    EXPECT_EQ(registered[4], "VaravEngine.AudioHighPassFilter::get_cutoffFrequency");
+    EXPECT_EQ(registered.back(), "VaravEngine.AudioReverbFilter::set_lFReference");
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()),
+              DeclaredInternalCalls(GetMonoManager().GetEngineImage(),
+                                    {"AudioLowPassFilter", "AudioHighPassFilter", "AudioDistortionFilter", "AudioEchoFilter",
+                                     "AudioChorusFilter", "AudioReverbFilter"}));
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size()) << "a call registered twice";
 }
 } // namespace

@@ -1,0 +1,3 @@
+#pragma once
+// The internal calls of the built-in filter components, in the order of their classes.
+void RegisterAudioFilterBindings();
