@@ -313,7 +313,12 @@ Sound* AudioClip::CreateSound()
     }
     const unsigned mode = CalculateAudioKitMode();
     if (m_ScriptClip)
+    {
+        // The shared arrays exist before the kit can call the reader, so the mixer thread never
+        // makes them; a restart of the kit made new ones.
+        m_ScriptBuffers = &manager->GetScriptBufferManager();
         return manager->CreateAudioKitSound(GetName(), FillCreateInfo(), mode, m_UseHardware);
+    }
     if (IsFromResourceFile())
     {
         const std::string path = ResolveResourcePath(m_ResourcePath);
@@ -377,6 +382,8 @@ bool AudioClip::LoadSound()
 
 void AudioClip::Cleanup()
 {
+    // Closing the kit frees the shared arrays with the sounds.
+    m_ScriptBuffers = nullptr;
     if (!m_Instances.empty())
     {
         for (Instance& instance : m_Instances)
@@ -588,9 +595,6 @@ void AudioClip::CacheScriptCallbacks()
 {
     m_ScriptDomain = mono_domain_get();
     m_PCMReaderMethod = m_PCMSetPositionMethod = nullptr;
-    // The arrays exist before the kit can call back, so the mixer thread never makes them.
-    if (AudioManager* manager = GetAudioManagerPtr())
-        m_ScriptBuffers = &manager->GetScriptBufferManager();
     if (GetCachedScriptingObject() == nullptr)
         return;
     ScriptingMethodCache& methods = GetMonoManager().GetMethodCache();

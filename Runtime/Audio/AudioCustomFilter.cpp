@@ -69,6 +69,8 @@ void AudioCustomFilter::Cleanup()
     if (result != kOK)
         ErrorString(ErrorText(result));
     m_DSP = nullptr;
+    // The manager frees its arrays when the kit closes; Init fetches them again.
+    m_Buffers = nullptr;
 }
 
 DSP* AudioCustomFilter::GetOrCreateDSP()

@@ -386,6 +386,27 @@ TEST_F(ScriptAudio, AStreamedClipReadOnTheMixerThreadIsTheSameRamp)
         ASSERT_NEAR(out[i], float(i) / 65536.0f, 1e-6f) << i;
 }
 
+TEST_F(ScriptAudio, ScriptClipsAreReadAgainThroughNewArraysWhenTheKitRestarts)
+{
+    AudioClip* sample = Ramp(100, 1, false);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(ClipReport(), "calls 1 largest 100 seeks 0 last 0");
+    m_Manager->ReloadAudioKitSounds();
+    EXPECT_EQ(ClipReport(), "calls 2 largest 100 seeks 0 last 0");
+    std::vector<float> data(100);
+    sample->GetData(data.data(), 100, 0);
+    // The reader's ramp went on from where it stopped.
+    EXPECT_EQ(data[0], 100.0f / 65536.0f);
+
+    AudioClip* stream = Ramp(20000, 2, true);
+    ASSERT_NE(stream, nullptr);
+    m_Manager->ReloadAudioKitSounds();
+    ASSERT_NE(stream->GetSound(), nullptr);
+    ASSERT_NE(m_Manager->PlaySound(stream->GetSound(), false), nullptr);
+    const std::vector<float> out = MixOnAnotherThread(m_BlockFrames);
+    EXPECT_NE(out[2], 0.0f) << "the stream reads through the new arrays";
+}
+
 TEST_F(ScriptAudio, AClipWithoutAReaderIsSilentEvenAfterAnotherClipUsedTheArray)
 {
     ASSERT_NE(Ramp(3000, 1, false), nullptr);
