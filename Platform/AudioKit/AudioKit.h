@@ -254,7 +254,6 @@ struct ReverbProperties
 {
     int instance = 0;
     int environment = -1;
-    float environmentSize = 7.5f;
     float environmentDiffusion = 1.0f;
     int room = -1000;
     int roomHF = -100;

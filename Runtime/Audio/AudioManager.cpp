@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -369,6 +370,10 @@ void AudioManager::CloseAudioKit()
         Object::FindAllDerivedObjectPointers(AudioFilter::kClassID, &filters, false);
         for (Object* filter : filters)
             static_cast<AudioFilter*>(filter)->ReleaseDSP();
+        std::vector<Object*> zones;
+        Object::FindAllDerivedObjectPointers(AudioReverbZone::kClassID, &zones, false);
+        for (Object* zone : zones)
+            static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
         for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group != nullptr)
@@ -410,6 +415,9 @@ void AudioManager::ReloadAudioKitSounds()
     Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
+    // Only the zones in the list, the enabled ones, get a reverb back.
+    for (AudioListNode* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+        static_cast<AudioReverbZone*>(node->owner)->CreateReverb();
 }
 
 void AudioManager::SetOutputSampleRate(int hz)

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -46,6 +47,7 @@ AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
     AudioHighPassFilter::RegisterClass();
     AudioLowPassFilter::RegisterClass();
     AudioReverbFilter::RegisterClass();
+    AudioReverbZone::RegisterClass();
     PlayerSettings::RegisterClass();
     Object::InitializeClasses();
     m_Manager = ProduceObject<AudioManager>(kMemBaseObject, kCreateObjectDefault);

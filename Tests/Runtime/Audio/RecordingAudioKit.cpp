@@ -109,6 +109,32 @@ public:
     bool m_Bypass = false;
 };
 
+class FakeReverb final : public Reverb
+{
+public:
+    Result set3DAttributes(const Vector* p, float minDistance, float maxDistance) override
+    {
+        return Record(Text("Reverb::set3DAttributes %g %g %g %g %g", double(p->x), double(p->y), double(p->z), double(minDistance),
+                           double(maxDistance)));
+    }
+    Result setProperties(const ReverbProperties* p) override
+    {
+        m_Properties = *p;
+        return Record(Text("Reverb::setProperties room %d roomHF %d decay %g flags 0x%X", p->room, p->roomHF, double(p->decayTime),
+                           p->flags));
+    }
+    Result getProperties(ReverbProperties* p) override { *p = m_Properties; return kOK; }
+    Result setActive(bool active) override { return Record(Text("Reverb::setActive %d", active ? 1 : 0)); }
+    Result release() override
+    {
+        const Result result = Record("Reverb::release");
+        delete this;
+        return result;
+    }
+
+    ReverbProperties m_Properties;
+};
+
 class FakeSystem final : public System
 {
 public:
@@ -227,7 +253,12 @@ public:
         *dsp = result == kOK ? new FakeDSP : nullptr;
         return result;
     }
-    Result createReverb(Reverb** reverb) override { *reverb = nullptr; return Record("createReverb"); }
+    Result createReverb(Reverb** reverb) override
+    {
+        const Result result = Record("createReverb");
+        *reverb = result == kOK ? new FakeReverb : nullptr;
+        return result;
+    }
     Result playSound(int index, Sound*, bool paused, Channel** channel) override
     {
         *channel = nullptr;
