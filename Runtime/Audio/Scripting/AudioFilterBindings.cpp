@@ -1,5 +1,6 @@
-// The built-in filter components' properties: setters store the value as given and push every
-// parameter to the unit; only the component's consistency check clamps. The component a call is
+// The reverb zone's and the built-in filter components' properties. The zone's setters clamp and
+// hand the kit the new record; the filters' setters store the value as given and push every
+// parameter to the unit, and only the filter's consistency check clamps. The component a call is
 // made on is resolved raising, so a null or destroyed one raises before anything else.
 
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 
@@ -130,10 +132,95 @@ VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbFilter_set_roomLF(MonoObject* sel
 
 VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbFilter_get_lFReference(MonoObject* self) { return Self<AudioReverbFilter>(self).GetLFReference(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbFilter_set_lFReference(MonoObject* self, float value) { Self<AudioReverbFilter>(self).SetLFReference(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_minDistance(MonoObject* self) { return Self<AudioReverbZone>(self).GetMinDistance(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_minDistance(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetMinDistance(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_maxDistance(MonoObject* self) { return Self<AudioReverbZone>(self).GetMaxDistance(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_maxDistance(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetMaxDistance(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_reverbPreset(MonoObject* self) { return Self<AudioReverbZone>(self).GetReverbPreset(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_reverbPreset(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetReverbPreset(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_room(MonoObject* self) { return Self<AudioReverbZone>(self).GetRoom(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_room(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetRoom(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_roomHF(MonoObject* self) { return Self<AudioReverbZone>(self).GetRoomHF(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_roomHF(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetRoomHF(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_roomLF(MonoObject* self) { return Self<AudioReverbZone>(self).GetRoomLF(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_roomLF(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetRoomLF(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_decayTime(MonoObject* self) { return Self<AudioReverbZone>(self).GetDecayTime(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_decayTime(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetDecayTime(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_decayHFRatio(MonoObject* self) { return Self<AudioReverbZone>(self).GetDecayHFRatio(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_decayHFRatio(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetDecayHFRatio(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_reflections(MonoObject* self) { return Self<AudioReverbZone>(self).GetReflections(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_reflections(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetReflections(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_reflectionsDelay(MonoObject* self) { return Self<AudioReverbZone>(self).GetReflectionsDelay(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_reflectionsDelay(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetReflectionsDelay(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION int AudioReverbZone_get_reverb(MonoObject* self) { return Self<AudioReverbZone>(self).GetReverb(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_reverb(MonoObject* self, int value) { Self<AudioReverbZone>(self).SetReverb(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_reverbDelay(MonoObject* self) { return Self<AudioReverbZone>(self).GetReverbDelay(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_reverbDelay(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetReverbDelay(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_HFReference(MonoObject* self) { return Self<AudioReverbZone>(self).GetHFReference(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_HFReference(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetHFReference(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_LFReference(MonoObject* self) { return Self<AudioReverbZone>(self).GetLFReference(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_LFReference(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetLFReference(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_roomRolloffFactor(MonoObject* self) { return Self<AudioReverbZone>(self).GetRoomRolloffFactor(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_roomRolloffFactor(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetRoomRolloffFactor(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_diffusion(MonoObject* self) { return Self<AudioReverbZone>(self).GetDiffusion(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_diffusion(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetDiffusion(value); }
+
+VARAV_RAISES_MANAGED_EXCEPTION float AudioReverbZone_get_density(MonoObject* self) { return Self<AudioReverbZone>(self).GetDensity(); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioReverbZone_set_density(MonoObject* self, float value) { Self<AudioReverbZone>(self).SetDensity(value); }
 } // namespace
 
 void RegisterAudioFilterBindings()
 {
+    Register("VaravEngine.AudioReverbZone::get_minDistance", &AudioReverbZone_get_minDistance);
+    Register("VaravEngine.AudioReverbZone::set_minDistance", &AudioReverbZone_set_minDistance);
+    Register("VaravEngine.AudioReverbZone::get_maxDistance", &AudioReverbZone_get_maxDistance);
+    Register("VaravEngine.AudioReverbZone::set_maxDistance", &AudioReverbZone_set_maxDistance);
+    Register("VaravEngine.AudioReverbZone::get_reverbPreset", &AudioReverbZone_get_reverbPreset);
+    Register("VaravEngine.AudioReverbZone::set_reverbPreset", &AudioReverbZone_set_reverbPreset);
+    Register("VaravEngine.AudioReverbZone::get_room", &AudioReverbZone_get_room);
+    Register("VaravEngine.AudioReverbZone::set_room", &AudioReverbZone_set_room);
+    Register("VaravEngine.AudioReverbZone::get_roomHF", &AudioReverbZone_get_roomHF);
+    Register("VaravEngine.AudioReverbZone::set_roomHF", &AudioReverbZone_set_roomHF);
+    Register("VaravEngine.AudioReverbZone::get_roomLF", &AudioReverbZone_get_roomLF);
+    Register("VaravEngine.AudioReverbZone::set_roomLF", &AudioReverbZone_set_roomLF);
+    Register("VaravEngine.AudioReverbZone::get_decayTime", &AudioReverbZone_get_decayTime);
+    Register("VaravEngine.AudioReverbZone::set_decayTime", &AudioReverbZone_set_decayTime);
+    Register("VaravEngine.AudioReverbZone::get_decayHFRatio", &AudioReverbZone_get_decayHFRatio);
+    Register("VaravEngine.AudioReverbZone::set_decayHFRatio", &AudioReverbZone_set_decayHFRatio);
+    Register("VaravEngine.AudioReverbZone::get_reflections", &AudioReverbZone_get_reflections);
+    Register("VaravEngine.AudioReverbZone::set_reflections", &AudioReverbZone_set_reflections);
+    Register("VaravEngine.AudioReverbZone::get_reflectionsDelay", &AudioReverbZone_get_reflectionsDelay);
+    Register("VaravEngine.AudioReverbZone::set_reflectionsDelay", &AudioReverbZone_set_reflectionsDelay);
+    Register("VaravEngine.AudioReverbZone::get_reverb", &AudioReverbZone_get_reverb);
+    Register("VaravEngine.AudioReverbZone::set_reverb", &AudioReverbZone_set_reverb);
+    Register("VaravEngine.AudioReverbZone::get_reverbDelay", &AudioReverbZone_get_reverbDelay);
+    Register("VaravEngine.AudioReverbZone::set_reverbDelay", &AudioReverbZone_set_reverbDelay);
+    Register("VaravEngine.AudioReverbZone::get_HFReference", &AudioReverbZone_get_HFReference);
+    Register("VaravEngine.AudioReverbZone::set_HFReference", &AudioReverbZone_set_HFReference);
+    Register("VaravEngine.AudioReverbZone::get_LFReference", &AudioReverbZone_get_LFReference);
+    Register("VaravEngine.AudioReverbZone::set_LFReference", &AudioReverbZone_set_LFReference);
+    Register("VaravEngine.AudioReverbZone::get_roomRolloffFactor", &AudioReverbZone_get_roomRolloffFactor);
+    Register("VaravEngine.AudioReverbZone::set_roomRolloffFactor", &AudioReverbZone_set_roomRolloffFactor);
+    Register("VaravEngine.AudioReverbZone::get_diffusion", &AudioReverbZone_get_diffusion);
+    Register("VaravEngine.AudioReverbZone::set_diffusion", &AudioReverbZone_set_diffusion);
+    Register("VaravEngine.AudioReverbZone::get_density", &AudioReverbZone_get_density);
+    Register("VaravEngine.AudioReverbZone::set_density", &AudioReverbZone_set_density);
     Register("VaravEngine.AudioLowPassFilter::get_cutoffFrequency", &AudioLowPassFilter_get_cutoffFrequency);
     Register("VaravEngine.AudioLowPassFilter::set_cutoffFrequency", &AudioLowPassFilter_set_cutoffFrequency);
     Register("VaravEngine.AudioLowPassFilter::get_lowpassResonaceQ", &AudioLowPassFilter_get_lowpassResonaceQ);

@@ -441,20 +441,23 @@ TEST_F(ScriptAudio, CreateRefusesANullNameAndLengthsChannelsOrFrequenciesBelowOn
 TEST_F(ScriptAudio, FilterPropertiesFromScript)
 {
     for (const char* name : {"ValuesAreKeptAsGiven", "TheEchoDelayDropsItsFractionAndNegativesAreZero",
-                             "APresetHoldsItsFieldsUntilUserSettings", "DestroyedFiltersRaiseExceptTheChorusFeedback"})
+                             "APresetHoldsItsFieldsUntilUserSettings", "DestroyedFiltersRaiseExceptTheChorusFeedback",
+                             "TheZoneClampsWhatItIsGiven"})
         EXPECT_EQ("", RunStaticCase(m_World.Script("FilterBindingCases"), name)) << name;
 }
 
-TEST_F(ScriptAudio, TheFilterCallsAreRegisteredOnceInClassOrderAndEveryExternHasOne)
+TEST_F(ScriptAudio, TheZoneAndFilterCallsAreRegisteredOnceInClassOrderAndEveryExternHasOne)
 {
     const std::vector<std::string> registered = RecordRegisteredNames(&RegisterAudioFilterBindings);
-    ASSERT_EQ(registered.size(), 66u);
-    EXPECT_EQ(registered.front(), "VaravEngine.AudioLowPassFilter::get_cutoffFrequency");
-    EXPECT_EQ(registered[4], "VaravEngine.AudioHighPassFilter::get_cutoffFrequency");
+    ASSERT_EQ(registered.size(), 100u);
+    EXPECT_EQ(registered.front(), "VaravEngine.AudioReverbZone::get_minDistance");
+    EXPECT_EQ(registered[33], "VaravEngine.AudioReverbZone::set_density");
+    EXPECT_EQ(registered[34], "VaravEngine.AudioLowPassFilter::get_cutoffFrequency");
+    EXPECT_EQ(registered[38], "VaravEngine.AudioHighPassFilter::get_cutoffFrequency");
     EXPECT_EQ(registered.back(), "VaravEngine.AudioReverbFilter::set_lFReference");
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()),
               DeclaredInternalCalls(GetMonoManager().GetEngineImage(),
-                                    {"AudioLowPassFilter", "AudioHighPassFilter", "AudioDistortionFilter", "AudioEchoFilter",
+                                    {"AudioReverbZone", "AudioLowPassFilter", "AudioHighPassFilter", "AudioDistortionFilter", "AudioEchoFilter",
                                      "AudioChorusFilter", "AudioReverbFilter"}));
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size()) << "a call registered twice";
 }

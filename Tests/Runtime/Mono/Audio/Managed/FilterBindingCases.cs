@@ -90,6 +90,27 @@ namespace AudioScripts
             });
         }
 
+        public static string TheZoneClampsWhatItIsGiven()
+        {
+            return Run(() =>
+            {
+                GameObject go = new GameObject("zone");
+                AudioReverbZone zone = go.AddComponent<AudioReverbZone>();
+                Check(zone.reverbPreset == (AudioReverbPreset)1 && zone.room == -1000, "a new zone " + zone.reverbPreset + " " + zone.room);
+                zone.reflectionsDelay = 0.2f;
+                Check(zone.reflectionsDelay == 0.2f, "0.2 read " + zone.reflectionsDelay);
+                zone.reflectionsDelay = 0.5f;
+                Check(zone.reflectionsDelay == 0.3f, "0.5 read " + zone.reflectionsDelay);
+                zone.room = 500;
+                Check(zone.room == 0, "room 500 read " + zone.room);
+                zone.minDistance = -5;
+                Check(zone.minDistance == 0, "minimum " + zone.minDistance);
+                DestroyNow(go);
+                Throws<NullReferenceException>(() => { int r = zone.room; });
+                Throws<NullReferenceException>(() => { zone.reverbPreset = AudioReverbPreset.User; });
+            });
+        }
+
         static void DestroyNow(GameObject go)
         {
             VaravEngine.Object.DestroyImmediate(go);
