@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ReverbPresets.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioFilter)
