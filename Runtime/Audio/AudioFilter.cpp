@@ -201,8 +201,8 @@ void AudioHighPassFilter::Update()
 AudioLowPassFilter::AudioLowPassFilter(MemoryLabel label, ObjectCreationMode mode) : AudioFilter(label, mode)
 {
     m_DSPType = 3;
-    m_LowpassLevelCustomCurve.SetPreInfinity(2);
-    m_LowpassLevelCustomCurve.SetPostInfinity(2);
+    // The stored wrap modes 2: the curve holds its end keys' values outside its range.
+    m_LowpassLevelCustomCurve.SetInternalWrapModes(kInternalClamp, kInternalClamp);
     AudioLowPassFilter::ResetToDefaults();
 }
 

@@ -205,6 +205,8 @@ TEST(AudioFilters, TheLowPassLevelCurveGetsOneKeyFromTheCutoffOnlyWhenEmpty)
     filter->ResetToDefaults();
     AnimationCurve& curve = filter->GetCustomLowpassLevelCurve();
     ASSERT_EQ(curve.GetKeyCount(), 1);
+    EXPECT_EQ(curve.GetPreInfinityInternal(), int(kInternalClamp));
+    EXPECT_EQ(curve.GetPostInfinityInternal(), int(kInternalClamp));
     EXPECT_EQ(curve.GetKey(0).time, 0.0f);
     EXPECT_FLOAT_EQ(curve.GetKey(0).value, 1.0f - 5000.0f / 22000.0f);
     curve.AddKey(Keyframe(1.0f, 0.25f));
