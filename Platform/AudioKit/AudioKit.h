@@ -236,6 +236,8 @@ struct DSPState
 };
 
 // Reads length frames of inChannels interleaved floats and writes length frames of outChannels.
+// The output holds a copy of the input when the callback is called, so a callback that writes
+// nothing passes its block on unchanged.
 typedef Result (*DSPReadCallback)(DSPState* state, float* in, float* out, unsigned length, int inChannels, int outChannels);
 
 struct DSPDescription
@@ -252,7 +254,6 @@ struct ReverbProperties
 {
     int instance = 0;
     int environment = -1;
-    float environmentSize = 7.5f;
     float environmentDiffusion = 1.0f;
     int room = -1000;
     int roomHF = -100;
@@ -367,6 +368,10 @@ public:
     virtual Result release() = 0;
     virtual Result setUserData(void* userData) = 0;
     virtual Result getUserData(void** userData) = 0;
+    // The parameters of a unit made by type number; a DSP made from a description has none.
+    virtual Result setParameter(int index, float value) = 0;
+    virtual Result getParameter(int index, float* value) = 0;
+    virtual Result getNumParameters(int* count) = 0;
 
 protected:
     virtual ~DSP() {}
@@ -430,6 +435,9 @@ public:
     // kErrFormat.
     virtual Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) = 0;
     virtual Result createDSP(const DSPDescription* description, DSP** dsp) = 0;
+    // One of the kit's own units (AudioKitEffects.h): 3 low-pass, 5 high-pass, 6 echo,
+    // 8 distortion, 12 chorus, 17 reverb; kErrInvalidParam for another type.
+    virtual Result createDSPByType(int type, DSP** dsp) = 0;
     virtual Result createReverb(Reverb** reverb) = 0;
     // Index -1 takes a free channel.
     virtual Result playSound(int index, Sound* sound, bool paused, Channel** channel) = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitEffects.h"
 #include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
 #include "Platform/AudioKit/AudioKitMemory.h"
@@ -153,7 +154,7 @@ public:
         m_State.instance = this;
         m_State.userData = description.userData;
     }
-    ~MixerDSP() override = default;
+    ~MixerDSP() override { DeleteEffect(m_Effect); }
 
     Result setBypass(bool bypass) override;
     Result getBypass(bool* bypass) override;
@@ -163,10 +164,15 @@ public:
     Result release() override;
     Result setUserData(void* userData) override;
     Result getUserData(void** userData) override;
+    Result setParameter(int index, float value) override;
+    Result getParameter(int index, float* value) override;
+    Result getNumParameters(int* count) override;
 
-    bool Runs() const { return m_Active && !m_Bypass && m_Description.read != nullptr; }
+    bool Runs() const { return m_Active && !m_Bypass && (m_Description.read != nullptr || m_Effect != nullptr); }
 
     MixerSystem& m_System;
+    // A unit of the kit's own, made by type number; it processes in place of a read callback.
+    Effect* m_Effect = nullptr;
     DSPDescription m_Description;
     DSPState m_State;
     bool m_Bypass = false;
@@ -314,6 +320,7 @@ public:
     Result createChannelGroup(const char* name, ChannelGroup** group) override;
     Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) override;
     Result createDSP(const DSPDescription* description, DSP** dsp) override;
+    Result createDSPByType(int type, DSP** dsp) override;
     Result createReverb(Reverb** reverb) override;
     Result playSound(int index, Sound* sound, bool paused, Channel** channel) override;
     Result getDSPClock(unsigned* high, unsigned* low) override;
@@ -635,6 +642,35 @@ Result MixerDSP::getUserData(void** userData)
         return kErrInvalidParam;
     KIT_LOCK(m_System);
     *userData = m_State.userData;
+    return kOK;
+}
+
+Result MixerDSP::setParameter(int index, float value)
+{
+    KIT_LOCK(m_System);
+    if (m_Effect == nullptr || index < 0 || index >= m_Effect->ParameterCount())
+        return kErrInvalidParam;
+    m_Effect->SetParameter(index, value);
+    return kOK;
+}
+
+Result MixerDSP::getParameter(int index, float* value)
+{
+    if (value == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    if (m_Effect == nullptr || index < 0 || index >= m_Effect->ParameterCount())
+        return kErrInvalidParam;
+    *value = m_Effect->Parameter(index);
+    return kOK;
+}
+
+Result MixerDSP::getNumParameters(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *count = m_Effect != nullptr ? m_Effect->ParameterCount() : 0;
     return kOK;
 }
 
@@ -1561,6 +1597,29 @@ Result MixerSystem::createDSP(const DSPDescription* description, DSP** dsp)
     return kOK;
 }
 
+Result MixerSystem::createDSPByType(int type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    Effect* effect = NewEffect(type, m_Rate, m_OutputChannels);
+    if (effect == nullptr)
+        return kErrInvalidParam;
+    MixerDSP* made = KitNew<MixerDSP>(kMemoryNormal, *this, DSPDescription());
+    if (made == nullptr)
+    {
+        DeleteEffect(effect);
+        return kErrMemory;
+    }
+    made->m_Effect = effect;
+    m_DSPs.push_back(made);
+    *dsp = made;
+    return kOK;
+}
+
 Result MixerSystem::createReverb(Reverb** reverb)
 {
     if (reverb == nullptr)
@@ -1719,8 +1778,12 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
     {
         if (!dsp->Runs())
             continue;
-        std::fill(processed, processed + samples, 0.0f);
-        dsp->m_Description.read(&dsp->m_State, sum, processed, frames, m_OutputChannels, m_OutputChannels);
+        // The output starts as the input: a read that writes nothing hands its block on unchanged.
+        std::copy(sum, sum + samples, processed);
+        if (dsp->m_Effect != nullptr)
+            dsp->m_Effect->Process(sum, processed, frames, m_OutputChannels);
+        else
+            dsp->m_Description.read(&dsp->m_State, sum, processed, frames, m_OutputChannels, m_OutputChannels);
         std::copy(processed, processed + samples, sum);
     }
     for (size_t i = 0; i < samples; ++i)

@@ -8,10 +8,17 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/ManagedExceptions.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Streaming/WWW.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioClip)
@@ -256,6 +263,8 @@ unsigned AudioClip::CalculateAudioKitMode() const
     unsigned mode = kBaseMode | (m_3D ? kMode3D : kMode2D);
     if (m_FromDownload)
         mode |= kModeCreateStream;
+    else if (m_ScriptClip)
+        mode |= kModeOpenUser | (m_ScriptStream ? kModeCreateStream : 0u);
     else if (IsFromResourceFile())
         mode |= kModeCreateStream;
     else if (m_LoadType == kCompressedInMemory)
@@ -277,7 +286,13 @@ CreateSoundInfo AudioClip::FillCreateInfo() const
     info.defaultFrequency = m_Frequency;
     info.channels = m_Channels;
     info.userData = const_cast<AudioClip*>(this);
-    if (IsFromResourceFile())
+    if (m_ScriptClip)
+    {
+        info.length = unsigned(m_Channels) * unsigned(m_ScriptLength) * 4u;
+        info.pcmReadCallback = &AudioClipPCMReadCallback;
+        info.pcmSetPositionCallback = &AudioClipPCMSetPositionCallback;
+    }
+    else if (IsFromResourceFile())
     {
         info.length = m_ResourceSize;
         info.fileOffset = m_ResourceOffset;
@@ -297,6 +312,13 @@ Sound* AudioClip::CreateSound()
         return manager->CreateAudioKitSoundFromWWW(*m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels, m_DownloadStream);
     }
     const unsigned mode = CalculateAudioKitMode();
+    if (m_ScriptClip)
+    {
+        // The shared arrays exist before the kit can call the reader, so the mixer thread never
+        // makes them; a restart of the kit made new ones.
+        m_ScriptBuffers = &manager->GetScriptBufferManager();
+        return manager->CreateAudioKitSound(GetName(), FillCreateInfo(), mode, m_UseHardware);
+    }
     if (IsFromResourceFile())
     {
         const std::string path = ResolveResourcePath(m_ResourcePath);
@@ -360,6 +382,8 @@ bool AudioClip::LoadSound()
 
 void AudioClip::Cleanup()
 {
+    // Closing the kit frees the shared arrays with the sounds.
+    m_ScriptBuffers = nullptr;
     if (!m_Instances.empty())
     {
         for (Instance& instance : m_Instances)
@@ -378,7 +402,7 @@ void AudioClip::Cleanup()
 
 void AudioClip::Reload()
 {
-    if (!m_AudioData.empty() || m_FromDownload || IsFromResourceFile())
+    if (!m_AudioData.empty() || m_FromDownload || m_ScriptClip || IsFromResourceFile())
         LoadSound();
 }
 
@@ -542,6 +566,118 @@ bool AudioClip::InitFromMemory(const uint8_t* bytes, size_t byteCount, bool thre
     else
         m_AudioData.clear();
     return LoadSound();
+}
+
+bool AudioClip::InitUserClip(const char* name, int lengthSamples, int channels, int frequency, bool threeD, bool stream)
+{
+    Cleanup();
+    ReleaseDownload();
+    m_FromDownload = m_DownloadStream = false;
+    m_ResourcePath.clear();
+    m_AudioData.clear();
+    m_UseHardware = false;
+    m_LoadType = kDecompressOnLoad;
+    m_Type = 0;
+    m_ScriptClip = true;
+    m_ScriptLength = std::max(0, lengthSamples);
+    m_ScriptStream = stream;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_3D = threeD;
+    m_Format = kFormatPCMFloat;
+    m_BitsPerSample = 32;
+    SetName(name != nullptr ? name : "");
+    CacheScriptCallbacks();
+    return LoadSound();
+}
+
+void AudioClip::CacheScriptCallbacks()
+{
+    m_ScriptDomain = mono_domain_get();
+    m_PCMReaderMethod = m_PCMSetPositionMethod = nullptr;
+    if (GetCachedScriptingObject() == nullptr)
+        return;
+    ScriptingMethodCache& methods = GetMonoManager().GetMethodCache();
+    m_PCMReaderMethod = methods.FindMethodByNames("VaravEngine.dll", "VaravEngine", "AudioClip", "InvokePCMReaderCallback_Internal", 0);
+    m_PCMSetPositionMethod =
+        methods.FindMethodByNames("VaravEngine.dll", "VaravEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal", 0);
+}
+
+bool AudioClip::EnterScriptCall(bool& attached) const
+{
+    attached = !CurrentThread::IsMainThread();
+    return !attached || AttachThreadToScripting(m_ScriptDomain) != 0;
+}
+
+void AudioClip::ReadScriptSamples(float* out, unsigned count)
+{
+    ManagedObjectWrapper* self = GetCachedScriptingObject();
+    if (m_PCMReaderMethod == nullptr || m_ScriptBuffers == nullptr || self == nullptr || out == nullptr)
+        return;
+    bool attached = false;
+    // With every attachment slot taken the reader must not run on this thread: the kit keeps
+    // what its buffer holds.
+    if (!EnterScriptCall(attached))
+        return;
+    // A request larger than the shared array goes to the reader in pieces of whole frames.
+    const uintptr_t channels = uintptr_t(std::max(1, m_Channels));
+    const uintptr_t piece = m_ScriptBuffers->GetPCMCapacity() / channels * channels;
+    float* elements = m_ScriptBuffers->PCMElements();
+    for (uintptr_t done = 0; piece > 0 && done < count;)
+    {
+        const uintptr_t n = std::min<uintptr_t>(piece, count - done);
+        MonoArray* array = m_ScriptBuffers->GetPCMReadArray(n);
+        if (array == nullptr)
+            break;
+        // The array is shared by every clip: a reader that writes nothing gives silence, not the
+        // samples of the clip read before it.
+        std::fill(elements, elements + n, 0.0f);
+        ScriptingInvocation invocation(m_PCMReaderMethod);
+        invocation.object = self;
+        invocation.objectInstanceIDContextForException = GetInstanceID();
+        invocation.arguments.PushArray(array);
+        MonoObject* exception = nullptr;
+        invocation.Execute(&exception);
+        if (exception == nullptr)
+            std::memcpy(out + done, elements, n * sizeof(float));
+        done += n;
+    }
+    if (attached)
+        DetachThreadFromScripting();
+}
+
+void AudioClip::SetScriptPosition(unsigned position)
+{
+    ManagedObjectWrapper* self = GetCachedScriptingObject();
+    if (m_PCMSetPositionMethod == nullptr || self == nullptr)
+        return;
+    bool attached = false;
+    if (!EnterScriptCall(attached))
+        return;
+    ScriptingInvocation invocation(m_PCMSetPositionMethod);
+    invocation.object = self;
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.arguments.PushInt(int32_t(position));
+    MonoObject* exception = nullptr;
+    invocation.Execute(&exception);
+    if (attached)
+        DetachThreadFromScripting();
+}
+
+Result AudioClipPCMReadCallback(Sound* sound, void* data, unsigned length)
+{
+    void* user = nullptr;
+    if (sound != nullptr && sound->getUserData(&user) == kOK && user != nullptr)
+        static_cast<AudioClip*>(user)->ReadScriptSamples(static_cast<float*>(data), length / 4);
+    return kOK;
+}
+
+Result AudioClipPCMSetPositionCallback(Sound* sound, int, unsigned position, unsigned)
+{
+    void* user = nullptr;
+    if (sound != nullptr && sound->getUserData(&user) == kOK && user != nullptr)
+        static_cast<AudioClip*>(user)->SetScriptPosition(position);
+    return kOK;
 }
 
 bool AudioClip::InitFromFileRegion(const std::string& path, unsigned offset, unsigned size, int type, bool threeD)

@@ -13,8 +13,11 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Mono/MonoIncludes.h"
 
 class AudioSource;
+class ScriptBufferManager;
+struct ScriptingMethodRecord;
 class WWW;
 
 class AudioClip : public NamedObject
@@ -57,6 +60,16 @@ public:
     bool InitWWWStream(WWW& download, bool stream, int type);
     bool InitFromMemory(const uint8_t* bytes, size_t byteCount, bool threeD, bool useHardware, int loadType, bool fromDownload,
                         int type, int format);
+    // A clip whose samples a script makes: 32-bit floats the kit reads through the managed
+    // reader of the clip's script object, whole when it is made, or as it plays when it streams.
+    // Main thread, attached to the runtime.
+    bool InitUserClip(const char* name, int lengthSamples, int channels, int frequency, bool threeD, bool stream);
+    bool IsScriptClip() const { return m_ScriptClip; }
+    // What the kit's PCM callbacks do: count floats from the managed reader, and a new position
+    // for the managed set-position method. Any thread.
+    void ReadScriptSamples(float* out, unsigned count);
+    void SetScriptPosition(unsigned position);
+
     // A streamed clip that plays the region of a file; the path must lie inside the data or the
     // cache folder.
     bool InitFromFileRegion(const std::string& path, unsigned offset, unsigned size, int type, bool threeD);
@@ -85,6 +98,9 @@ private:
     AudioKit::Sound* CreateSound();
     void ReadSoundInfo();
     void ReleaseDownload();
+    void CacheScriptCallbacks();
+    // Attached (off the main thread) for one managed call; false when no slot was free.
+    bool EnterScriptCall(bool& attached) const;
     bool IsFromResourceFile() const { return !m_ResourcePath.empty(); }
 
     int m_Frequency;
@@ -115,6 +131,16 @@ private:
         int32_t ownerID;
     };
     std::vector<Instance> m_Instances;
+
+    // A clip made by a script: its length in frames, whether it streams, the domain it was made
+    // in and the managed methods that feed it.
+    bool m_ScriptClip = false;
+    bool m_ScriptStream = false;
+    int m_ScriptLength = 0;
+    MonoDomain* m_ScriptDomain = nullptr;
+    ScriptingMethodRecord* m_PCMReaderMethod = nullptr;
+    ScriptingMethodRecord* m_PCMSetPositionMethod = nullptr;
+    ScriptBufferManager* m_ScriptBuffers = nullptr;
 };
 
 template <class TransferFunction>
@@ -143,6 +169,10 @@ AudioKit::Result AudioClipFileOpen(const char* name, int unicode, unsigned* file
 AudioKit::Result AudioClipFileClose(void* handle, void* userData);
 AudioKit::Result AudioClipFileRead(void* handle, void* buffer, unsigned size, unsigned* bytesRead, void* userData);
 AudioKit::Result AudioClipFileSeek(void* handle, unsigned position, void* userData);
+
+// The kit's PCM callbacks of script clips; the sound's user data is the clip.
+AudioKit::Result AudioClipPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned length);
+AudioKit::Result AudioClipPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, unsigned position, unsigned unit);
 
 // A new silent 16-bit mono PCM clip of the given length at 44100 samples per second: test scenes
 // and tools that need a clip of a known length. Null for a negative or not finite length.

@@ -1,10 +1,15 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <type_traits>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -167,7 +172,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
       m_SpeedOfSound(347.0f), m_DopplerFactor(1.0f), m_DefaultSpeakerMode(kSpeakerModeStereo),
       m_AppliedSpeakerMode(kSpeakerModeStereo), m_DriverCaps(0), m_DriverSpeakerMode(kSpeakerModeStereo), m_DSPBufferSize(0),
       m_DisableAudio(false), m_LastErrorCode(0), m_PauseOffset(0), m_PausedClock(0), m_System(nullptr), m_MasterGroup(nullptr),
-      m_FXIgnoreVolume(nullptr), m_FXUseVolume(nullptr), m_NoFXIgnoreVolume(nullptr), m_NoFXUseVolume(nullptr)
+      m_FXIgnoreVolume(nullptr), m_FXUseVolume(nullptr), m_NoFXIgnoreVolume(nullptr), m_NoFXUseVolume(nullptr),
+      m_ScriptBufferManager(nullptr)
 {
 }
 
@@ -359,6 +365,15 @@ void AudioManager::CloseAudioKit()
         Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
         for (Object* clip : clips)
             static_cast<AudioClip*>(clip)->Cleanup();
+        CleanupAudioCustomFilters();
+        std::vector<Object*> filters;
+        Object::FindAllDerivedObjectPointers(AudioFilter::kClassID, &filters, false);
+        for (Object* filter : filters)
+            static_cast<AudioFilter*>(filter)->ReleaseDSP();
+        std::vector<Object*> zones;
+        Object::FindAllDerivedObjectPointers(AudioReverbZone::kClassID, &zones, false);
+        for (Object* zone : zones)
+            static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
         for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume, &m_NoFXUseVolume})
         {
             if (*group != nullptr)
@@ -368,6 +383,28 @@ void AudioManager::CloseAudioKit()
         m_MasterGroup = nullptr;
         m_System->close();
     }
+    // The mixer thread has stopped: nothing reads the arrays any more.
+    if (m_ScriptBufferManager != nullptr)
+        VARAV_DELETE(m_ScriptBufferManager, kMemAudio);
+    m_ScriptBufferManager = nullptr;
+}
+
+ScriptBufferManager& AudioManager::GetScriptBufferManager()
+{
+    if (m_ScriptBufferManager == nullptr)
+    {
+        unsigned blockLength = 0;
+        int blockCount = 0, outputChannels = 0, maxInputChannels = 0;
+        if (m_System != nullptr)
+        {
+            m_System->getDSPBufferSize(&blockLength, &blockCount);
+            m_System->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
+        }
+        const uintptr_t channels = uintptr_t(std::max(1, std::max(outputChannels, maxInputChannels)));
+        m_ScriptBufferManager = VARAV_NEW(ScriptBufferManager, kMemAudio)(ScriptBufferManager::kPCMReadCapacity,
+                                                                          uintptr_t(blockLength) * channels);
+    }
+    return *m_ScriptBufferManager;
 }
 
 void AudioManager::ReloadAudioKitSounds()
@@ -378,6 +415,9 @@ void AudioManager::ReloadAudioKitSounds()
     Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
+    // Only the zones in the list, the enabled ones, get a reverb back.
+    for (AudioListNode* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+        static_cast<AudioReverbZone*>(node->owner)->CreateReverb();
 }
 
 void AudioManager::SetOutputSampleRate(int hz)

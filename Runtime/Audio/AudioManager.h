@@ -17,6 +17,7 @@
 
 class AudioSource;
 class Behaviour;
+class ScriptBufferManager;
 class WWW;
 namespace Varav
 {
@@ -151,6 +152,12 @@ public:
     void Update();
     void FixedUpdate();
 
+    // The managed arrays audio scripts are handed, made on the first call (on the main thread,
+    // attached to the runtime) from the kit's block length and channel counts; freed when the kit
+    // closes.
+    ScriptBufferManager& GetScriptBufferManager();
+    ScriptBufferManager* GetScriptBufferManagerIfMade() const { return m_ScriptBufferManager; }
+
     AudioKit::System* GetSystem() const { return m_System; }
     AudioKit::ChannelGroup* GetMasterGroup() const { return m_MasterGroup; }
     AudioKit::ChannelGroup* GetFXIgnoreVolumeGroup() const { return m_FXIgnoreVolume; }
@@ -201,6 +208,7 @@ private:
     AudioKit::ChannelGroup* m_FXUseVolume;
     AudioKit::ChannelGroup* m_NoFXIgnoreVolume;
     AudioKit::ChannelGroup* m_NoFXUseVolume;
+    ScriptBufferManager* m_ScriptBufferManager;
 };
 
 AudioManager& GetAudioManager();

@@ -8,6 +8,8 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/ManagedStrings.h"
 
 using BindingHelpers::Register;
 
@@ -40,6 +42,24 @@ VARAV_RAISES_MANAGED_EXCEPTION float AudioClip_get_length(MonoObject* self)
 {
     return ResolveManagedObjectWrapperOrRaise<AudioClip>(self).GetLengthSeconds();
 }
+
+// An empty clip with an instance id; the managed object is the one the caller keeps.
+MonoObject* AudioClip_Construct_Internal()
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->ResetToDefaults();
+    return ToMonoObject(GetOrCreateManagedWrapper(clip));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels,
+                                                            int frequency, uint32_t threeD, uint32_t stream)
+{
+    AudioClip& clip = ResolveManagedObjectWrapperOrRaise<AudioClip>(self);
+    const std::string text = ManagedStringToEngineString(name);
+    clip.InitUserClip(text.c_str(), lengthSamples, channels, frequency, BoolFromManaged(threeD), BoolFromManaged(stream));
+}
 } // namespace
 
 void RegisterAudioBindings()
@@ -54,4 +74,6 @@ void RegisterAudioBindings()
     Register("VaravEngine.AudioSource::set_playOnAwake", &AudioSource_set_playOnAwake);
     Register("VaravEngine.AudioSource::PlayOneShot", &AudioSource_PlayOneShot);
     Register("VaravEngine.AudioClip::get_length", &AudioClip_get_length);
+    Register("VaravEngine.AudioClip::Construct_Internal", &AudioClip_Construct_Internal);
+    Register("VaravEngine.AudioClip::Init_Internal", &AudioClip_Init_Internal);
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -39,6 +41,13 @@ AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
     AudioBehaviour::RegisterClass();
     AudioSource::RegisterClass();
     AudioClip::RegisterClass();
+    AudioChorusFilter::RegisterClass();
+    AudioDistortionFilter::RegisterClass();
+    AudioEchoFilter::RegisterClass();
+    AudioHighPassFilter::RegisterClass();
+    AudioLowPassFilter::RegisterClass();
+    AudioReverbFilter::RegisterClass();
+    AudioReverbZone::RegisterClass();
     PlayerSettings::RegisterClass();
     Object::InitializeClasses();
     m_Manager = ProduceObject<AudioManager>(kMemBaseObject, kCreateObjectDefault);

@@ -86,6 +86,55 @@ public:
     std::string m_Name;
 };
 
+class FakeDSP final : public DSP
+{
+public:
+    Result setBypass(bool bypass) override { m_Bypass = bypass; return Record(Text("DSP::setBypass %d", bypass ? 1 : 0)); }
+    Result getBypass(bool* bypass) override { *bypass = m_Bypass; return kOK; }
+    Result setActive(bool active) override { return Record(Text("DSP::setActive %d", active ? 1 : 0)); }
+    Result getActive(bool* active) override { *active = true; return kOK; }
+    Result remove() override { return Record("DSP::remove"); }
+    Result release() override
+    {
+        const Result result = Record("DSP::release");
+        delete this;
+        return result;
+    }
+    Result setUserData(void*) override { return kOK; }
+    Result getUserData(void** data) override { *data = nullptr; return kOK; }
+    Result setParameter(int index, float value) override { return Record(Text("DSP::setParameter %d %g", index, double(value))); }
+    Result getParameter(int, float* value) override { *value = 0; return kOK; }
+    Result getNumParameters(int* count) override { *count = 0; return kOK; }
+
+    bool m_Bypass = false;
+};
+
+class FakeReverb final : public Reverb
+{
+public:
+    Result set3DAttributes(const Vector* p, float minDistance, float maxDistance) override
+    {
+        return Record(Text("Reverb::set3DAttributes %g %g %g %g %g", double(p->x), double(p->y), double(p->z), double(minDistance),
+                           double(maxDistance)));
+    }
+    Result setProperties(const ReverbProperties* p) override
+    {
+        m_Properties = *p;
+        return Record(Text("Reverb::setProperties room %d roomHF %d decay %g flags 0x%X", p->room, p->roomHF, double(p->decayTime),
+                           p->flags));
+    }
+    Result getProperties(ReverbProperties* p) override { *p = m_Properties; return kOK; }
+    Result setActive(bool active) override { return Record(Text("Reverb::setActive %d", active ? 1 : 0)); }
+    Result release() override
+    {
+        const Result result = Record("Reverb::release");
+        delete this;
+        return result;
+    }
+
+    ReverbProperties m_Properties;
+};
+
 class FakeSystem final : public System
 {
 public:
@@ -198,7 +247,18 @@ public:
         return result;
     }
     Result createDSP(const DSPDescription*, DSP** dsp) override { *dsp = nullptr; return Record("createDSP"); }
-    Result createReverb(Reverb** reverb) override { *reverb = nullptr; return Record("createReverb"); }
+    Result createDSPByType(int type, DSP** dsp) override
+    {
+        const Result result = Record(Text("createDSPByType %d", type));
+        *dsp = result == kOK ? new FakeDSP : nullptr;
+        return result;
+    }
+    Result createReverb(Reverb** reverb) override
+    {
+        const Result result = Record("createReverb");
+        *reverb = result == kOK ? new FakeReverb : nullptr;
+        return result;
+    }
     Result playSound(int index, Sound*, bool paused, Channel** channel) override
     {
         *channel = nullptr;

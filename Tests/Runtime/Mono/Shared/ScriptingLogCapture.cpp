@@ -69,6 +69,15 @@ bool CallbackContaining(const std::string& text)
     return false;
 }
 
+int CountCallbacksContaining(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& message : gCallbacks)
+        if (message.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
 bool Silent() { return gEntries.empty() && gCallbacks.empty(); }
 } // namespace ScriptingLogCapture
 

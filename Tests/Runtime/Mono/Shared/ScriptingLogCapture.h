@@ -24,6 +24,8 @@ int CountLogged(const std::string& message);
 bool EntryContaining(const std::string& text);
 // Any message the log callbacks received that contains the text.
 bool CallbackContaining(const std::string& text);
+// How many messages the log callbacks received that contain the text.
+int CountCallbacksContaining(const std::string& text);
 bool Silent();
 }
 
