@@ -1353,7 +1353,7 @@ private:
     void ForgetActor(BulletActor& actor);
     void JointsBeforeStep(float elapsedTime);
     void WheelsBeforeStep(float elapsedTime);
-    void StepWheel(BulletActor& actor, BulletWheelShape& wheel, float elapsedTime, float massShare);
+    void StepWheel(BulletActor& actor, BulletWheelShape& wheel, float elapsedTime, int sharing);
     bool WheelGround(const BulletActor& actor, const BulletWheelShape& wheel, const btVector3& origin,
                      const btVector3& down, double length, RaycastHit& ground) const;
     void JointsAfterStep(float elapsedTime);
@@ -3568,13 +3568,12 @@ void BulletScene::WheelsBeforeStep(float elapsedTime)
         int grounded = 0;
         for (BulletWheelShape* wheel : wheels)
             grounded += wheel->m_ContactShape != nullptr ? 1 : 0;
-        const float share = actor.getMass() / float(std::max(1, grounded));
         for (BulletWheelShape* wheel : wheels)
-            StepWheel(actor, *wheel, elapsedTime, share);
+            StepWheel(actor, *wheel, elapsedTime, std::max(1, grounded));
     }
 }
 
-void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float elapsedTime, float massShare)
+void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float elapsedTime, int sharing)
 {
     const WheelShapeDesc& d = wheel.m_Desc;
     const double dt = elapsedTime;
@@ -3589,11 +3588,12 @@ void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float e
     const btVector3 forward = (forward0 * std::cos(steer) + side0 * std::sin(steer)).normalized();
     const btVector3 side = (side0 * std::cos(steer) - forward0 * std::sin(steer)).normalized();
 
-    // Motor and brake turn the wheel first; a brake stops it but never turns it back.
+    // The motor turns the wheel; a brake slows it but never turns it back.
     double spin = wheel.m_AxleSpeed;
     spin += dt * double(d.motorTorque) / inertia;
     const double braking = dt * std::fabs(double(d.brakeTorque)) / inertia;
-    spin = std::fabs(spin) <= braking ? 0.0 : spin - std::copysign(braking, spin);
+    const bool brakeStops = std::fabs(spin) <= braking;
+    const double braked = brakeStops ? 0.0 : spin - std::copysign(braking, spin);
 
     RaycastHit ground;
     const double travel = d.suspensionTravel;
@@ -3601,15 +3601,12 @@ void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float e
     {
         wheel.m_ContactShape = nullptr;
         wheel.m_Compression = 0;
-        wheel.m_AxleSpeed = float(spin);
+        wheel.m_AxleSpeed = float(braked);
         return;
     }
     const double compression = std::clamp(travel - (double(ground.distance) - r), 0.0, travel);
     const double rate = wheel.m_ContactShape != nullptr && dt > 0 ? (compression - wheel.m_Compression) / dt : 0.0;
     const double rest = double(d.suspension.targetValue) * travel;
-    const double suspension =
-        std::max(0.0, double(d.suspension.spring) * (compression - rest) + double(d.suspension.damper) * rate);
-
     const btVector3 normal = ToBt(ground.worldNormal).normalized();
     const btVector3 point = ToBt(ground.worldImpact);
     btVector3 along = forward - normal * forward.dot(normal);
@@ -3618,6 +3615,19 @@ void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float e
         along.normalize();
     if (across.length2() > 0)
         across.normalize();
+
+    // The mass the body shows at the contact along a direction, shared by the wheels on the ground:
+    // every force below is held to what stops its motion there within the step, so that stiff
+    // dampers and tyre curves, taken explicitly, calm the body instead of throwing it about.
+    btRigidBody* body = actor.JointBody();
+    const auto sharedMass = [&](const btVector3& direction) {
+        const btScalar denominator = body != nullptr ? body->computeImpulseDenominator(point, direction) : 0;
+        return denominator > 0 ? 1.0 / (double(denominator) * sharing) : 0.0;
+    };
+    const double dampingLimit = dt > 0 ? sharedMass(normal) * std::fabs(rate) / dt : 0.0;
+    const double damping = std::clamp(double(d.suspension.damper) * rate, -dampingLimit, dampingLimit);
+    const double suspension = std::max(0.0, double(d.suspension.spring) * (compression - rest) + damping);
+
     btVector3 velocity = ToBt(actor.getPointVelocity(FromBt(point)));
     Actor& other = ground.shape->getActor();
     if (other.isDynamic())
@@ -3626,19 +3636,36 @@ void BulletScene::StepWheel(BulletActor& actor, BulletWheelShape& wheel, float e
     const double sideSpeed = velocity.dot(across);
     const double reference = std::max(std::fabs(forwardSpeed), 1.0);
 
-    // The tyre forces, each held to what stops its slip within the step, so that stiff curves do
-    // not make the wheel overshoot.
-    const double slipSpeed = spin * r - forwardSpeed;
-    const double longitudalSlip = slipSpeed / reference;
-    double longitudal = EvaluateTireFunction(d.longitudalTireForceFunction, float(longitudalSlip));
-    const double effective = 1.0 / (1.0 / std::max(1e-6, double(massShare)) + r * r / inertia);
-    const double longitudalLimit = dt > 0 ? effective * std::fabs(slipSpeed) / dt : 0.0;
-    longitudal = std::clamp(longitudal, -longitudalLimit, longitudalLimit);
-    spin -= longitudal * r * dt / inertia;
+    // Along the wheel: with the brake holding it still, the ground pulls the body alone; otherwise
+    // the wheel turns too, and its own light inertia takes part of the pull.
+    const double alongMass = sharedMass(along);
+    const auto tyre = [&](double wheelSpeed, double mass, double& slip) {
+        const double slipSpeed = wheelSpeed * r - forwardSpeed;
+        slip = slipSpeed / reference;
+        const double limit = dt > 0 ? mass * std::fabs(slipSpeed) / dt : 0.0;
+        return std::clamp(double(EvaluateTireFunction(d.longitudalTireForceFunction, float(slip))), -limit, limit);
+    };
+    double longitudalSlip = 0;
+    double longitudal = 0;
+    bool held = false;
+    if (brakeStops)
+    {
+        longitudal = tyre(0.0, alongMass, longitudalSlip);
+        held = std::fabs(longitudal) * r * dt / inertia <= braking - std::fabs(spin);
+        if (held)
+            spin = 0;
+    }
+    if (!held)
+    {
+        spin = braked;
+        const double effective = alongMass > 0 ? 1.0 / (1.0 / alongMass + r * r / inertia) : 0.0;
+        longitudal = tyre(spin, effective, longitudalSlip);
+        spin -= longitudal * r * dt / inertia;
+    }
 
     const double lateralSlip = std::atan2(sideSpeed, reference);
     double lateral = -EvaluateTireFunction(d.lateralTireForceFunction, float(lateralSlip));
-    const double lateralLimit = dt > 0 ? double(massShare) * std::fabs(sideSpeed) / dt : 0.0;
+    const double lateralLimit = dt > 0 ? sharedMass(across) * std::fabs(sideSpeed) / dt : 0.0;
     lateral = std::clamp(lateral, -lateralLimit, lateralLimit);
 
     const btVector3 force = normal * btScalar(suspension) + along * btScalar(longitudal) + across * btScalar(lateral);

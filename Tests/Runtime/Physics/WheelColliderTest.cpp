@@ -336,6 +336,7 @@ TEST_F(WheelBulletTest, ABoxOnFourWheelsRestsOnAllFourAndTheMotorsDriveItForward
         EXPECT_NEAR(100 * 9.81f / 4, hit.force, 100 * 9.81f / 4 * 0.1f) << "each wheel carries a quarter";
     }
     const PhysicsKit::Vec3 rest = body.GetActor()->getGlobalPosition();
+    EXPECT_NEAR(0.0f, rest.x, 0.01f);
     // Wheel centres 0.4 up, the travel 0.3 over them less the spring's give, the chassis 0.25 higher.
     EXPECT_NEAR(0.4f + 0.3f - 0.0123f + 0.25f, rest.y, 0.02f);
     EXPECT_NEAR(0.0f, body.GetActor()->getLinearVelocity().y, 0.01f);
@@ -358,4 +359,5 @@ TEST_F(WheelBulletTest, ABoxOnFourWheelsRestsOnAllFourAndTheMotorsDriveItForward
     }
     Run(150);
     EXPECT_NEAR(0.0f, body.GetActor()->getLinearVelocity().z, 0.05f);
+    EXPECT_EQ(0.0f, wheels[0]->GetRpm()) << "held by the brake";
 }
