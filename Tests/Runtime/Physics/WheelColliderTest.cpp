@@ -360,4 +360,13 @@ TEST_F(WheelBulletTest, ABoxOnFourWheelsRestsOnAllFourAndTheMotorsDriveItForward
     Run(150);
     EXPECT_NEAR(0.0f, body.GetActor()->getLinearVelocity().z, 0.05f);
     EXPECT_EQ(0.0f, wheels[0]->GetRpm()) << "held by the brake";
+
+    // The ground goes: no wheel keeps a contact with the shape that is no more.
+    ground.SetEnabled(false);
+    for (WheelCollider* wheel : wheels)
+    {
+        WheelHit hit{};
+        EXPECT_FALSE(wheel->IsGrounded());
+        EXPECT_FALSE(wheel->GetGroundHit(hit));
+    }
 }
