@@ -473,3 +473,20 @@ TEST_F(ControllerBulletTest, OtherShapesMeetTheControllersCapsule)
     ExpectVectorWithin(Vector3f(0.3f, 1, 0.3f), bounds.m_Extent, 1e-6f);
 }
 
+
+TEST_F(ControllerBulletTest, WithoutCollisionDetectionTheControllerWalksThroughWalls)
+{
+    AddGround();
+    AddBox("wall", Vector3f(2.5f, 1, 0), Vector3f(1, 2, 20));
+    CharacterController& controller = AddController(Vector3f(0, 1.1f, 0), Vector3f(1, 1, 1), true);
+    controller.SetRadius(0.5f);
+    controller.SetDetectCollisions(false);
+    EXPECT_FALSE(controller.GetKitController()->getCollision());
+    ReceivedHits().clear();
+    EXPECT_EQ(0u, controller.Move(Vector3f(5, -0.5f, 0)));
+    ExpectVectorWithin(Vector3f(5, 0.6f, 0), PositionOf(controller), 1e-5f, "straight through the wall and the ground");
+    EXPECT_TRUE(ReceivedHits().empty());
+    controller.SetDetectCollisions(true);
+    controller.SetSlopeLimit(30);
+    EXPECT_TRUE(controller.GetKitController()->getCollision()) << "a rebuilt controller keeps the setting";
+}
