@@ -280,6 +280,7 @@ enum ShapeType
     kShapeSphere = 1,
     kShapeBox = 2,
     kShapeCapsule = 3,
+    kShapeWheel = 4,
     kShapeConvex = 5,
     kShapeMesh = 6
 };
@@ -542,6 +543,7 @@ class SphereShape;
 class CapsuleShape;
 class TriangleMeshShape;
 class ConvexShape;
+class WheelShape;
 
 class Shape
 {
@@ -573,6 +575,7 @@ public:
     virtual CapsuleShape* isCapsule() { return nullptr; }
     virtual TriangleMeshShape* isTriangleMesh() { return nullptr; }
     virtual ConvexShape* isConvexMesh() { return nullptr; }
+    virtual WheelShape* isWheel() { return nullptr; }
 
     void* userData = nullptr;
 };
@@ -1048,6 +1051,96 @@ public:
     DistanceJoint* isDistanceJoint() override { return this; }
     virtual void saveToDesc(DistanceJointDesc& desc) const = 0;
     virtual void loadFromDesc(const DistanceJointDesc& desc) = 0;
+};
+
+// Wheels: a ray down the suspension from the wheel's place (the top of its travel) finds the
+// ground; a spring-damper pushes the body up, and two tyre curves give the forces along and across
+// the wheel from how much it slips. The wheel spins under motor and brake torque and the ground's
+// pull, with the inertia of a disc of its mass. Wheels take no part in contacts or queries.
+
+// The tyre curve: rising straight from (0, 0) to (extremumSlip, extremumValue), then straight on to
+// (asymptoteSlip, asymptoteValue) and flat from there, all times stiffnessFactor.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+};
+// The curve's force for a slip of either sign (the sign carries over).
+float EvaluateTireFunction(const TireFunctionDesc& curve, float slip);
+
+enum WheelShapeFlag
+{
+    kWheelAxisContactNormal = 1,
+    kWheelInputLongitudalSlipVelocity = 2,
+    kWheelInputLateralSlipVelocity = 4
+};
+
+struct WheelShapeDesc : ShapeDesc
+{
+    WheelShapeDesc() : ShapeDesc(kShapeWheel) {}
+    bool isValid() const override;
+    float radius = 1;
+    float suspensionTravel = 1;
+    SpringDesc suspension;
+    TireFunctionDesc longitudalTireForceFunction;
+    TireFunctionDesc lateralTireForceFunction;
+    float inverseWheelMass = 1;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0;
+    float brakeTorque = 0;
+    // Radians about the wheel's up axis.
+    float steerAngle = 0;
+};
+
+// The wheel's ground contact of the last step.
+struct WheelContactData
+{
+    Vec3 contactPoint;
+    Vec3 contactNormal;
+    Vec3 longitudalDirection;
+    Vec3 lateralDirection;
+    float contactForce = 0;
+    float longitudalSlip = 0;
+    float lateralSlip = 0;
+    float longitudalImpulse = 0;
+    float lateralImpulse = 0;
+    uint16_t otherShapeMaterialIndex = 0;
+    // How far down the travel the wheel's centre is.
+    float contactPosition = 0;
+};
+
+class WheelShape : public Shape
+{
+public:
+    WheelShape* isWheel() override { return this; }
+    virtual void setRadius(float radius) = 0;
+    virtual float getRadius() const = 0;
+    virtual void setSuspensionTravel(float travel) = 0;
+    virtual float getSuspensionTravel() const = 0;
+    virtual void setSuspension(const SpringDesc& spring) = 0;
+    virtual SpringDesc getSuspension() const = 0;
+    virtual void setLongitudalTireForceFunction(const TireFunctionDesc& curve) = 0;
+    virtual TireFunctionDesc getLongitudalTireForceFunction() const = 0;
+    virtual void setLateralTireForceFunction(const TireFunctionDesc& curve) = 0;
+    virtual TireFunctionDesc getLateralTireForceFunction() const = 0;
+    virtual void setInverseWheelMass(float inverseMass) = 0;
+    virtual float getInverseWheelMass() const = 0;
+    virtual void setWheelFlags(uint32_t flags) = 0;
+    virtual uint32_t getWheelFlags() const = 0;
+    virtual void setMotorTorque(float torque) = 0;
+    virtual float getMotorTorque() const = 0;
+    virtual void setBrakeTorque(float torque) = 0;
+    virtual float getBrakeTorque() const = 0;
+    virtual void setSteerAngle(float angle) = 0;
+    virtual float getSteerAngle() const = 0;
+    // Radians a second about the axle.
+    virtual void setAxleSpeed(float speed) = 0;
+    virtual float getAxleSpeed() const = 0;
+    // The shape under the wheel after the last step, with the contact; null in the air.
+    virtual Shape* getContact(WheelContactData& contact) const = 0;
 };
 
 class UserNotify

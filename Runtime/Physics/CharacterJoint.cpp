@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"

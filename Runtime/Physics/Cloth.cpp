@@ -159,6 +159,12 @@ void Cloth::Transfer(TransferFunction& transfer)
     TransferPhysicsVector3(transfer, m_RandomAcceleration, "m_RandomAcceleration", 0);
 }
 
+// The interactive cloth's transfer starts with this one, from its own file.
+template void Cloth::Transfer(BinaryReadTransfer&);
+template void Cloth::Transfer(BinaryWriteTransfer&);
+template void Cloth::Transfer(ReferenceRemapTransfer&);
+template void Cloth::Transfer(TypeTreeTransfer&);
+
 template <class T>
 bool Cloth::StoreSetting(T& field, const T& value)
 {

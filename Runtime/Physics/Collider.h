@@ -106,6 +106,8 @@ protected:
     // Where the shape sits in the world: the transform's position and rotation, or the
     // primitive's own placement.
     virtual void GetWorldPoseMatrix(Matrix4x4f& out);
+    // For the classes whose stored form places the enabled flag among their own fields.
+    bool& EnabledField() { return m_Enabled; }
     PhysicsKit::Shape* m_Shape;
 
 private:

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/ConfigurableJoint.h"
 
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/FixedJoint.h"
 
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
 
@@ -16,6 +17,12 @@ void JointSpring::Transfer(TransferFunction& transfer)
     transfer.Transfer(damper, "damper");
     transfer.Transfer(targetPosition, "targetPosition");
 }
+
+// The wheel's suspension spring transfers from the wheel's own file.
+template void JointSpring::Transfer(BinaryReadTransfer&);
+template void JointSpring::Transfer(BinaryWriteTransfer&);
+template void JointSpring::Transfer(ReferenceRemapTransfer&);
+template void JointSpring::Transfer(TypeTreeTransfer&);
 
 template <class TransferFunction>
 void JointMotor::Transfer(TransferFunction& transfer)

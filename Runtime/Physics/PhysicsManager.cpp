@@ -14,6 +14,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -271,6 +272,7 @@ void InitializePhysics()
     {
         gState.sdk->setParameter(kParamAsynchronousMeshCreation, 0.0f);
         CreatePhysicsScenes();
+        CharacterController::CreateControllerManager();
     }
     InstallPhysicsRaycast();
     InstallMeshCookingInterface();
@@ -298,6 +300,7 @@ void CleanupPhysics()
     SaveAndReleaseKitMaterials();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveSceneReports();
+    CharacterController::ReleaseControllerManager();
     if (gState.scene != nullptr)
         sdk->releaseScene(*gState.scene);
     if (gState.inactiveScene != nullptr)

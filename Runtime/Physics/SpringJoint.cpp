@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
 

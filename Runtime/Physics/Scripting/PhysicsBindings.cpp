@@ -9,4 +9,6 @@ void RegisterPhysicsBindings()
     RegisterPhysicMaterialBindings();
     RegisterRigidbodyBindings();
     RegisterColliderBindings();
+    RegisterJointBindings();
+    RegisterControllerAndWheelBindings();
 }

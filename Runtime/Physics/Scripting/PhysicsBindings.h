@@ -1,7 +1,8 @@
 #pragma once
 // The internal calls of the managed physics classes. RegisterPhysicsBindings registers every one
 // of them, each under its full name, in a fixed order: the scene queries and settings, constant
-// forces, raycast colliders, ray hits and materials, then rigid bodies and the collider classes.
+// forces, raycast colliders, ray hits and materials, then rigid bodies and the collider classes,
+// then the joints, wheels and the character controller.
 // The physics module's entry registers it when the runtime starts (InitializePhysicsModule).
 
 void RegisterPhysicsBindings();
@@ -14,3 +15,5 @@ void RegisterRaycastHitBindings();
 void RegisterPhysicMaterialBindings();
 void RegisterRigidbodyBindings();
 void RegisterColliderBindings();
+void RegisterJointBindings();
+void RegisterControllerAndWheelBindings();

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/InteractiveCloth.h"
@@ -70,6 +72,8 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     SpringJoint::RegisterClass();
     CharacterJoint::RegisterClass();
     ConfigurableJoint::RegisterClass();
+    CharacterController::RegisterClass();
+    WheelCollider::RegisterClass();
     Cloth::RegisterClass();
     InteractiveCloth::RegisterClass();
     Mesh::RegisterClass();
@@ -81,6 +85,8 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
     MeshCollider::InitializeClass();
+    CharacterController::InitializeClass();
+    WheelCollider::InitializeClass();
     if (gExtraMessages != nullptr)
         gExtraMessages();
     GetMessageRegistry().Initialize();

@@ -145,6 +145,97 @@ std::vector<InjectedTrigger> gTriggers;
 std::vector<InjectedContact> gContacts;
 std::vector<InjectedBreak> gBreaks;
 
+// A wheel keeps its settings and records what reaches them; its contact is what a test gives it.
+class FakeWheelShape final : public WheelShape
+{
+public:
+    FakeWheelShape(FakeActor& actor, const WheelShapeDesc& desc)
+        : m_Actor(actor), m_Pose(desc.localPose), m_Flags(desc.shapeFlags), m_Group(desc.group),
+          m_Material(desc.materialIndex), m_Desc(desc)
+    {
+        userData = desc.userData;
+    }
+    Actor& getActor() const override;
+    ShapeType getType() const override { return kShapeWheel; }
+    void setGroup(uint16_t group) override { m_Group = group; }
+    uint16_t getGroup() const override { return m_Group; }
+    void setFlag(uint32_t flag, bool value) override { m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag); }
+    bool getFlag(uint32_t flag) const override { return (m_Flags & flag) != 0; }
+    void setLocalPose(const Pose& pose) override
+    {
+        Record(Text("wheel setLocalPose %s", VecText(pose.t).c_str()));
+        m_Pose = pose;
+    }
+    Pose getLocalPose() const override { return m_Pose; }
+    void setGlobalPose(const Pose& pose) override { m_Pose = pose; }
+    Pose getGlobalPose() const override { return m_Pose; }
+    void setMaterial(uint16_t index) override { m_Material = index; }
+    uint16_t getMaterial() const override { return m_Material; }
+    void getWorldBounds(Bounds3& bounds) const override { bounds.min = bounds.max = m_Pose.t; }
+    bool raycast(const Ray&, float, uint32_t, RaycastHit&, bool) const override { return false; }
+    bool checkOverlapSphere(const Sphere&) const override { return false; }
+    void setCCDSkeleton(CCDSkeleton*) override {}
+    CCDSkeleton* getCCDSkeleton() const override { return nullptr; }
+
+    void setRadius(float v) override { Record(Text("wheel setRadius %g", v)); m_Desc.radius = v; }
+    float getRadius() const override { return m_Desc.radius; }
+    void setSuspensionTravel(float v) override { Record(Text("wheel setSuspensionTravel %g", v)); m_Desc.suspensionTravel = v; }
+    float getSuspensionTravel() const override { return m_Desc.suspensionTravel; }
+    void setSuspension(const SpringDesc& v) override
+    {
+        Record(Text("wheel setSuspension %g,%g,%g", v.spring, v.damper, v.targetValue));
+        m_Desc.suspension = v;
+    }
+    SpringDesc getSuspension() const override { return m_Desc.suspension; }
+    void setLongitudalTireForceFunction(const TireFunctionDesc& v) override
+    {
+        Record("wheel setLongitudalTireForceFunction " + CurveText(v));
+        m_Desc.longitudalTireForceFunction = v;
+    }
+    TireFunctionDesc getLongitudalTireForceFunction() const override { return m_Desc.longitudalTireForceFunction; }
+    void setLateralTireForceFunction(const TireFunctionDesc& v) override
+    {
+        Record("wheel setLateralTireForceFunction " + CurveText(v));
+        m_Desc.lateralTireForceFunction = v;
+    }
+    TireFunctionDesc getLateralTireForceFunction() const override { return m_Desc.lateralTireForceFunction; }
+    void setInverseWheelMass(float v) override { Record(Text("wheel setInverseWheelMass %g", v)); m_Desc.inverseWheelMass = v; }
+    float getInverseWheelMass() const override { return m_Desc.inverseWheelMass; }
+    void setWheelFlags(uint32_t v) override { m_Desc.wheelFlags = v; }
+    uint32_t getWheelFlags() const override { return m_Desc.wheelFlags; }
+    void setMotorTorque(float v) override { Record(Text("wheel setMotorTorque %g", v)); m_Desc.motorTorque = v; }
+    float getMotorTorque() const override { return m_Desc.motorTorque; }
+    void setBrakeTorque(float v) override { Record(Text("wheel setBrakeTorque %g", v)); m_Desc.brakeTorque = v; }
+    float getBrakeTorque() const override { return m_Desc.brakeTorque; }
+    void setSteerAngle(float v) override { Record(Text("wheel setSteerAngle %.8g", v)); m_Desc.steerAngle = v; }
+    float getSteerAngle() const override { return m_Desc.steerAngle; }
+    void setAxleSpeed(float v) override { m_AxleSpeed = v; }
+    float getAxleSpeed() const override { return m_AxleSpeed; }
+    Shape* getContact(WheelContactData& contact) const override
+    {
+        if (m_ContactShape != nullptr)
+            contact = m_Contact;
+        return m_ContactShape;
+    }
+
+    static std::string CurveText(const TireFunctionDesc& c)
+    {
+        return Text("%g,%g,%g,%g,%g", c.extremumSlip, c.extremumValue, c.asymptoteSlip, c.asymptoteValue, c.stiffnessFactor);
+    }
+
+    Shape* m_ContactShape = nullptr;
+    WheelContactData m_Contact;
+
+private:
+    FakeActor& m_Actor;
+    Pose m_Pose;
+    uint32_t m_Flags;
+    uint16_t m_Group;
+    uint16_t m_Material;
+    WheelShapeDesc m_Desc;
+    float m_AxleSpeed = 0;
+};
+
 // Keeps what it is told and answers it back; the body's calls are recorded.
 class FakeActor final : public Actor
 {
@@ -170,6 +261,19 @@ public:
             const Pose& p = desc.localPose;
             Record(Text("createShape type=%d at=%s flags=0x%X skeleton=%d", int(desc.type), VecText(p.t).c_str(),
                         desc.shapeFlags, int(desc.ccdSkeleton != nullptr)));
+        }
+        if (desc.type == kShapeWheel)
+        {
+            const WheelShapeDesc& w = static_cast<const WheelShapeDesc&>(desc);
+            Record(Text("wheelDesc radius=%g travel=%g spring=%g,%g,%g invMass=%g flags=%u motor=%g brake=%g steer=%g "
+                        "material=%u trigger=%d",
+                        w.radius, w.suspensionTravel, w.suspension.spring, w.suspension.damper, w.suspension.targetValue,
+                        w.inverseWheelMass, w.wheelFlags, w.motorTorque, w.brakeTorque, w.steerAngle,
+                        unsigned(w.materialIndex), int((w.shapeFlags & kShapeTriggerEnable) != 0)));
+            Record("wheelDesc long=" + FakeWheelShape::CurveText(w.longitudalTireForceFunction) +
+                   " lat=" + FakeWheelShape::CurveText(w.lateralTireForceFunction));
+            m_Shapes.push_back(new FakeWheelShape(*this, w));
+            return m_Shapes.back();
         }
         m_Shapes.push_back(new FakeShape(*this, desc));
         return m_Shapes.back();
@@ -354,6 +458,11 @@ private:
 };
 
 Actor& FakeShape::getActor() const
+{
+    return m_Actor;
+}
+
+Actor& FakeWheelShape::getActor() const
 {
     return m_Actor;
 }
@@ -1073,5 +1182,12 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix)
         if (call.compare(0, prefix.size(), prefix) == 0)
             found.push_back(call);
     return found;
+}
+
+void SetWheelContact(PhysicsKit::WheelShape& wheel, PhysicsKit::Shape* ground, const PhysicsKit::WheelContactData& contact)
+{
+    FakeWheelShape& fake = static_cast<FakeWheelShape&>(wheel);
+    fake.m_ContactShape = ground;
+    fake.m_Contact = contact;
 }
 }

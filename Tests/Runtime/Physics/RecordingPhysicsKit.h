@@ -52,6 +52,8 @@ void SetSleeping(PhysicsKit::Actor& actor, bool sleeping);
 void SetClothSleeping(PhysicsKit::ClothActor& cloth, bool sleeping);
 void TearCloth(PhysicsKit::ClothActor& cloth, const std::vector<uint16_t>& parents, const std::vector<uint16_t>& newIndices);
 void RefuseCloths(bool refuse);
+// What a recording wheel answers to getContact from now on (null ground: in the air).
+void SetWheelContact(PhysicsKit::WheelShape& wheel, PhysicsKit::Shape* ground, const PhysicsKit::WheelContactData& contact);
 // Calls whose text starts with the prefix.
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 }

@@ -301,6 +301,38 @@ TEST_F(SceneQueryTest, TextureCoordinatesComeFromTheHitTriangleOrTheTerrain)
     EXPECT_EQ(0.0f, CalculateRaycastTexCoord(&terrain, Vector2f(0, 0), Vector3f(35, 9, 70), 0, 0).x);
 }
 
+// Wheels stand on meshes by their rays: a ray just beside the mesh misses it, one just inside meets
+// it at the exact distance.
+TEST_F(SceneQueryTest, RaysMeetTriangleMeshesExactlyAtTheirEdges)
+{
+    Mesh& mesh = MakeSquareMesh();
+    GameObject& gameObject = MakePhysicsGameObject("mesh");
+    TransformOf(gameObject).SetLocalPosition(Vector3f(200, 0, 0));
+    MeshCollider& collider = AddPhysicsComponent<MeshCollider>(gameObject);
+    collider.SetSharedMesh(&mesh);
+    ASSERT_NE(nullptr, collider.GetShape());
+    const struct
+    {
+        float x, z;
+        bool hits;
+    } cases[] = {{0.995f, 0, true}, {1.005f, 0, false}, {0, -0.995f, true}, {0, -1.005f, false},
+                 {-0.995f, 0.995f, true}, {-1.005f, 0.5f, false}, {0.3f, 0.3f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
+        RaycastHit hit{};
+        const bool found =
+            scope.Manager().Raycast(Ray(Vector3f(200 + c.x, 5, c.z), Vector3f(0, -1, 0)), 10, hit, kSceneQueryAllLayers);
+        ASSERT_EQ(c.hits, found);
+        if (found)
+        {
+            EXPECT_EQ(&collider, hit.collider);
+            EXPECT_NEAR(5.0f, hit.distance, 1e-5f);
+            EXPECT_NEAR(0.0f, hit.point.y, 1e-5f);
+        }
+    }
+}
+
 TEST_F(SceneQueryTest, AMeshHitCarriesItsTriangleAndTheTextureCoordinateThere)
 {
     Mesh& mesh = MakeSquareMesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}});

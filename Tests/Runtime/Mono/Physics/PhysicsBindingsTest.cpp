@@ -265,4 +265,42 @@ TEST_F(PhysicsBindings, EveryMemberOnADestroyedObjectRaisesAnEmptyNullReference)
         expected += (i == 0 ? "" : " | ") + raised;
     EXPECT_EQ(expected, Call("ColliderCases", "Destroyed"));
 }
+TEST_F(PhysicsBindings, JointWheelAndControllerMembersOnDestroyedComponentsRaiseAnEmptyNullReference)
+{
+    const std::string raised = "System.NullReferenceException:";
+    std::string expected;
+    for (int i = 0; i < 18; ++i)
+        expected += (i == 0 ? "" : " | ") + raised;
+    EXPECT_EQ(expected, Call("VehicleCases", "Destroyed"));
+}
+
+TEST_F(PhysicsBindings, AJointsConnectedBodyIsTheScriptsBodyAndNullJoinsTheWorld)
+{
+    EXPECT_EQ("True Frame | True", Call("VehicleCases", "ConnectedBody"));
+}
+
+TEST_F(PhysicsBindings, HingeLimitsCrossWithAllSixValuesAndTheMotorWithItsFreeSpin)
+{
+    EXPECT_EQ("-30 0.25 0.5 45 0.75 0.125 | 90 3 True", Call("VehicleCases", "Limits"));
+}
+
+TEST_F(PhysicsBindings, AControllersMoveAnswersTheFlagsItKeepsAndSendsItsHitsToScripts)
+{
+    // The capsule lands on the ground below: grounded, one hit with the ground's face under it.
+    EXPECT_EQ("4 4 True 0.5 2 | CharacterController:Walker BoxCollider:Ground (0,0,0) (0,1,0) (0,-1,0) 1",
+              Call("VehicleCases", "ControllerMove"));
+}
+
+TEST_F(PhysicsBindings, AWheelInTheAirLeavesTheHitAloneAndOnTheGroundFillsItWithTheGroundsCollider)
+{
+    EXPECT_EQ("False 7 True 20000 1 500", Call("VehicleCases", "WheelInTheAir"));
+    EXPECT_EQ("placed", Call("VehicleCases", "WheelOnTheGround"));
+    for (int i = 0; i < 5; ++i)
+    {
+        GetPhysicsScene()->simulate(0.02f);
+        GetPhysicsScene()->fetchResults(1, true);
+    }
+    EXPECT_EQ("True Ground (0,0,0) (0,1,0) True True", Call("VehicleCases", "GroundHit"));
+}
+
 } // namespace
