@@ -96,7 +96,7 @@ struct LayerConstant
     bool m_SyncedLayerAffectsTiming = false;
 
     // A layer that plays no state machine.
-    static const uint32_t kNoStateMachine = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
 
     static const char* GetTypeString() { return "LayerConstant"; }
     template <class TransferFunction>
@@ -267,7 +267,7 @@ struct BlendTreeNodeConstant
     bool m_Mirror = false;
 
     // The clip id of an inner node.
-    static const uint32_t kNoClip = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoClip = 0xFFFFFFFFu;
 
     static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
     template <class TransferFunction>
