@@ -57,9 +57,9 @@ struct TwoLayers
     {
         ControllerBuilder b(allocator);
         BlendTreeConstant* walk = b.Tree({b.Blend1D(speed, {1, 2}, {0.0f, 1.0f}), b.Leaf(kClipA), b.Leaf(kClipB, -1.0f)});
-        StateConstant* idleState = b.State(idle, {b.Transition(1, {b.Condition(kConditionIf, jump)}, 0.25f, 0.0f, 0x77)}, {0}, {walk});
+        StateConstant* idleState = b.State(idle, {b.Transition(1, {b.Condition(kConditionIf, jump)}, 0.25f, 0.0f, 0x77)}, {walk});
         idleState->m_Loop = true;
-        StateConstant* jumpState = b.State(jumping, {}, {0}, {b.Tree({b.Leaf(kClipC)})});
+        StateConstant* jumpState = b.State(jumping, {}, {b.Tree({b.Leaf(kClipC)})});
         jumpState->m_Speed = 2.0f;
         jumpState->m_IKOnFeet = false;
         TransitionConstant* any = b.Transition(0, {b.Condition(kConditionEquals, mode, 2.0f)}, 0.1f, 0.5f, 0x88);

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -57,15 +58,6 @@ void FillArray(memory::Allocator& allocator, uint32_t& count, OffsetPtr<T>& data
     data.Set(elements);
 }
 
-void CollectLeafIDs(const BlendTreeConstant& tree, std::vector<uint32_t>& ids)
-{
-    for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
-    {
-        const BlendTreeNodeConstant& node = *tree.m_NodeArray[i].Get();
-        if (node.m_ClipID != BlendTreeNodeConstant::kNoClip)
-            ids.push_back(node.m_ClipID);
-    }
-}
 } // namespace builder_detail
 
 ConditionConstant* ControllerBuilder::Condition(uint32_t mode, uint32_t eventID, float threshold, float exitTime)
@@ -141,29 +133,14 @@ BlendTreeConstant* ControllerBuilder::Tree(std::initializer_list<BlendTreeNodeCo
 }
 
 StateConstant* ControllerBuilder::State(uint32_t nameID, std::initializer_list<TransitionConstant*> transitions,
-                                        std::initializer_list<int32_t> treePerMotionSet,
-                                        std::initializer_list<BlendTreeConstant*> trees)
+                                        std::initializer_list<BlendTreeConstant*> treePerMotionSet, float speed)
 {
-    StateConstant* state = builder_detail::BuilderRecord<StateConstant>(m_Allocator);
-    Links(state->m_TransitionConstantCount, state->m_TransitionConstantArray, transitions);
-    Links(state->m_BlendTreeCount, state->m_BlendTreeConstantArray, trees);
-    state->m_MotionSetCount = uint32_t(treePerMotionSet.size());
-    int32_t* indices = Array<int32_t>(state->m_MotionSetCount, 4);
-    LeafInfoConstant* leaves = Array<LeafInfoConstant>(state->m_MotionSetCount, 4);
-    uint32_t set = 0;
-    for (int32_t tree : treePerMotionSet)
-    {
-        indices[set] = tree;
-        std::vector<uint32_t> ids;
-        if (tree >= 0)
-            builder_detail::CollectLeafIDs(*state->m_BlendTreeConstantArray[tree].Get(), ids);
-        builder_detail::FillArray(m_Allocator, leaves[set].m_Count, leaves[set].m_IDArray, ids);
-        ++set;
-    }
-    state->m_BlendTreeConstantIndexArray.Set(indices);
-    state->m_LeafInfoArray.Set(leaves);
-    state->m_NameID = nameID;
-    state->m_PathID = nameID ^ 0x5A5A5A5Au;
+    const std::vector<TransitionConstant*> links(transitions);
+    const std::vector<BlendTreeConstant*> trees(treePerMotionSet);
+    StateConstant* state = CreateStateConstant(links.data(), uint32_t(links.size()), speed, true, false, 0.0f, trees.data(),
+                                               uint32_t(trees.size()), nameID, nameID ^ 0x5A5A5A5Au, 0, false, m_Allocator);
+    if (state == nullptr)
+        throw std::runtime_error("the builder's allocator ran out");
     return state;
 }
 
@@ -171,22 +148,13 @@ StateMachineConstant* ControllerBuilder::Machine(std::initializer_list<StateCons
                                                  std::initializer_list<TransitionConstant*> anyState, uint32_t defaultState,
                                                  uint32_t motionSetCount)
 {
-    StateMachineConstant* machine = builder_detail::BuilderRecord<StateMachineConstant>(m_Allocator);
-    Links(machine->m_StateConstantCount, machine->m_StateConstantArray, states);
-    Links(machine->m_AnyStateTransitionConstantCount, machine->m_AnyStateTransitionConstantArray, anyState);
-    machine->m_DefaultState = defaultState;
-    machine->m_MotionSetCount = motionSetCount;
-    for (uint32_t set = 0; set < motionSetCount; ++set)
-    {
-        uint32_t slot = 0;
-        for (StateConstant* state : states)
-        {
-            if (set >= state->m_MotionSetCount)
-                continue;
-            state->m_LeafInfoArray[set].m_IndexOffset = slot;
-            slot += state->m_LeafInfoArray[set].m_Count;
-        }
-    }
+    const std::vector<StateConstant*> stateLinks(states);
+    const std::vector<TransitionConstant*> anyLinks(anyState);
+    StateMachineConstant* machine =
+        CreateStateMachineConstant(stateLinks.data(), uint32_t(stateLinks.size()), defaultState, anyLinks.data(),
+                                   uint32_t(anyLinks.size()), motionSetCount, m_Allocator);
+    if (machine == nullptr)
+        throw std::runtime_error("the builder's allocator ran out");
     return machine;
 }
 
@@ -214,7 +182,7 @@ SkeletonMask* ControllerBuilder::Mask(std::initializer_list<SkeletonMaskElement>
 
 ControllerConstant* ControllerBuilder::Controller(std::initializer_list<LayerConstant*> layers,
                                                   std::initializer_list<StateMachineConstant*> machines,
-                                                  std::initializer_list<Parameter> parameters)
+                                                  const std::vector<Parameter>& parameters)
 {
     ControllerConstant* controller = builder_detail::BuilderRecord<ControllerConstant>(m_Allocator);
     Links(controller->m_LayerCount, controller->m_LayerArray, layers);
@@ -245,6 +213,117 @@ ControllerConstant* ControllerBuilder::Controller(std::initializer_list<LayerCon
     controller->m_Values.Set(values);
     controller->m_DefaultValues.Set(defaults);
     return controller;
+}
+
+ControllerRuntime::ControllerRuntime(const ControllerConstant& controller, memory::Allocator& allocator, uint32_t maxLeaves)
+    : m_Controller(controller), m_Allocator(allocator), m_Gotos(controller.m_LayerCount)
+{
+    const uint32_t machines = controller.m_StateMachineCount;
+    uint32_t motionSets = 0;
+    for (uint32_t s = 0; s < machines; ++s)
+        motionSets = std::max(motionSets, controller.m_StateMachineArray[s]->m_MotionSetCount);
+    m_Timing.assign(motionSets, 0.0f);
+
+    m_ControllerMemory = builder_detail::BuilderRecord<ControllerMemory>(allocator);
+    m_ControllerMemory->m_StateMachineCount = machines;
+    OffsetPtr<StateMachineMemory>* memories = machines != 0 ? memory::ConstructArray<OffsetPtr<StateMachineMemory>>(allocator, machines, 8) : nullptr;
+    m_ControllerMemory->m_StateMachineMemory.Set(memories);
+    for (uint32_t s = 0; s < machines; ++s)
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[s].Get();
+        memories[s].Set(CreateStateMachineMemory(machine, allocator));
+        m_MachineWorkspaces.push_back(CreateStateMachineWorkspace(machine, maxLeaves, allocator));
+        m_MachineOutputs.push_back(CreateStateMachineOutput(machine, maxLeaves, allocator));
+        if (memories[s].IsNull() || m_MachineWorkspaces.back() == nullptr || m_MachineOutputs.back() == nullptr)
+            throw std::runtime_error("the runtime's allocator ran out");
+    }
+    m_ControllerMemory->m_LayerCount = controller.m_LayerCount;
+    if (controller.m_LayerCount != 0)
+    {
+        float* weights = memory::ConstructArray<float>(allocator, controller.m_LayerCount, 4);
+        for (uint32_t l = 0; l < controller.m_LayerCount; ++l)
+            weights[l] = controller.m_LayerArray[l]->m_DefaultWeight;
+        m_ControllerMemory->m_LayerWeights.Set(weights);
+    }
+    ValueArray* values = CreateValueArray(*controller.m_Values.Get(), allocator);
+    ValueArrayCopy(*controller.m_DefaultValues.Get(), *values);
+    m_ControllerMemory->m_Values.Set(values);
+
+    m_Workspace.m_StateMachineWorkspace = m_MachineWorkspaces.data();
+    m_Workspace.m_StateMachineOutput = m_MachineOutputs.data();
+    m_Workspace.m_StateMachineCount = machines;
+    m_Workspace.m_MotionSetTimingWeightArray = m_Timing.data();
+    m_Workspace.m_MotionSetTimingWeightCount = motionSets;
+    m_Input.m_GotoStateInfos = m_Gotos.data();
+    m_Memory.m_ControllerMemory.Set(m_ControllerMemory);
+    m_AvatarWorkspace.m_ControllerWorkspace = &m_Workspace;
+
+    for (uint32_t s = 0; s < machines; ++s)
+    {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[s].Get();
+        for (uint32_t i = 0; i < machine.m_StateConstantCount; ++i)
+        {
+            StateMemory& state = *Machine(s).m_StateMemoryArray[i].Get();
+            for (uint32_t t = 0; t < state.m_BlendTreeCount; ++t)
+            {
+                BlendTreeMemory& tree = *state.m_BlendTreeMemoryArray[t].Get();
+                for (uint32_t k = 0; k < tree.m_NodeCount; ++k)
+                    tree.m_NodeDurationArray[k] = 1.0f;
+            }
+        }
+    }
+}
+
+ControllerRuntime::~ControllerRuntime()
+{
+    for (uint32_t s = 0; s < m_Controller.m_StateMachineCount; ++s)
+    {
+        DestroyStateMachineMemory(m_ControllerMemory->m_StateMachineMemory[s].Get(), m_Allocator);
+        DestroyStateMachineWorkspace(m_MachineWorkspaces[s], m_Allocator);
+        DestroyStateMachineOutput(m_MachineOutputs[s], m_Allocator);
+    }
+    for (void* array : {static_cast<void*>(m_ControllerMemory->m_StateMachineMemory.Get()),
+                        static_cast<void*>(m_ControllerMemory->m_LayerWeights.Get())})
+    {
+        if (array != nullptr)
+            m_Allocator.Deallocate(array);
+    }
+    DestroyValueArray(m_ControllerMemory->m_Values.Get(), m_Allocator);
+    m_Allocator.Deallocate(m_ControllerMemory);
+}
+
+void ControllerRuntime::SetClipLength(uint32_t clipID, float seconds)
+{
+    for (uint32_t s = 0; s < m_Controller.m_StateMachineCount; ++s)
+    {
+        const StateMachineConstant& machine = *m_Controller.m_StateMachineArray[s].Get();
+        for (uint32_t i = 0; i < machine.m_StateConstantCount; ++i)
+        {
+            const StateConstant& state = *machine.m_StateConstantArray[i].Get();
+            StateMemory& memory = *Machine(s).m_StateMemoryArray[i].Get();
+            for (uint32_t t = 0; t < state.m_BlendTreeCount; ++t)
+            {
+                const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[t].Get();
+                BlendTreeMemory& treeMemory = *memory.m_BlendTreeMemoryArray[t].Get();
+                uint32_t leaf = 0;
+                for (uint32_t n = 0; n < tree.m_NodeCount; ++n)
+                {
+                    const uint32_t id = tree.m_NodeArray[n]->m_ClipID;
+                    if (id == BlendTreeNodeConstant::kNoClip)
+                        continue;
+                    if (id == clipID)
+                        treeMemory.m_NodeDurationArray[leaf] = seconds;
+                    ++leaf;
+                }
+            }
+        }
+    }
+}
+
+void ControllerRuntime::Step(float deltaTime)
+{
+    m_Input.m_DeltaTime = deltaTime;
+    EvaluateStateMachines(nullptr, m_Input, m_Output, m_Memory, m_AvatarWorkspace, &m_Controller);
 }
 
 Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int32_t> parents)

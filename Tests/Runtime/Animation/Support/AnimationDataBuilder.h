@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Rezizuv/AvatarConstant.h"
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
+#include "Runtime/Animation/Rezizuv/StateMachine.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
@@ -72,10 +73,10 @@ public:
                                    const Blend2DTables& tables);
     BlendTreeConstant* Tree(std::initializer_list<BlendTreeNodeConstant*> nodes);
 
-    // One entry per motion set: the state's blend tree index there (-1 none). The leaf lists are
-    // the clip ids of the trees' leaves in node order; the machine numbers their slots.
+    // One tree per motion set, null where the state plays nothing; the path id is the name id
+    // with its bits flipped by 0x5A5A5A5A. The machine numbers the leaves' clip slots.
     StateConstant* State(uint32_t nameID, std::initializer_list<TransitionConstant*> transitions,
-                         std::initializer_list<int32_t> treePerMotionSet, std::initializer_list<BlendTreeConstant*> trees);
+                         std::initializer_list<BlendTreeConstant*> treePerMotionSet, float speed = 1.0f);
     // Gives every state's leaves consecutive clip slots, motion set by motion set.
     StateMachineConstant* Machine(std::initializer_list<StateConstant*> states,
                                   std::initializer_list<TransitionConstant*> anyState, uint32_t defaultState,
@@ -92,7 +93,7 @@ public:
     };
     ControllerConstant* Controller(std::initializer_list<LayerConstant*> layers,
                                    std::initializer_list<StateMachineConstant*> machines,
-                                   std::initializer_list<Parameter> parameters);
+                                   const std::vector<Parameter>& parameters);
 
 private:
     template <class T>
@@ -101,6 +102,43 @@ private:
     void Links(uint32_t& count, OffsetPtr<OffsetPtr<T>>& links, std::initializer_list<T*> records);
 
     memory::Allocator& m_Allocator;
+};
+
+// The run-time records of one animator playing a controller, made through the core's create
+// functions, with every clip one second long unless set otherwise. Not movable: its records
+// link to each other.
+class ControllerRuntime
+{
+public:
+    ControllerRuntime(const ControllerConstant& controller, memory::Allocator& allocator, uint32_t maxLeaves = 8);
+    ~ControllerRuntime();
+    ControllerRuntime(const ControllerRuntime&) = delete;
+    ControllerRuntime& operator=(const ControllerRuntime&) = delete;
+
+    // Every leaf of that clip in every state's trees lasts that long.
+    void SetClipLength(uint32_t clipID, float seconds);
+    void Step(float deltaTime);
+
+    StateMachineMemory& Machine(uint32_t s) { return *m_ControllerMemory->m_StateMachineMemory[s].Get(); }
+    StateMachineOutput& Output(uint32_t s) { return *m_Workspace.m_StateMachineOutput[s]; }
+    ValueArray& Values() { return *m_ControllerMemory->m_Values.Get(); }
+    GotoStateInfo& Goto(uint32_t layer) { return m_Gotos[layer]; }
+    float& LayerWeight(uint32_t layer) { return m_ControllerMemory->m_LayerWeights[layer]; }
+    AvatarWorkspace& Avatar() { return m_AvatarWorkspace; }
+
+private:
+    const ControllerConstant& m_Controller;
+    memory::Allocator& m_Allocator;
+    std::vector<GotoStateInfo> m_Gotos;
+    std::vector<float> m_Timing;
+    std::vector<StateMachineWorkspace*> m_MachineWorkspaces;
+    std::vector<StateMachineOutput*> m_MachineOutputs;
+    ControllerMemory* m_ControllerMemory = nullptr;
+    ControllerWorkspace m_Workspace;
+    AvatarInput m_Input;
+    AvatarOutput m_Output;
+    AvatarMemory m_Memory;
+    AvatarWorkspace m_AvatarWorkspace;
 };
 
 // A skeleton of one node per parent entry (-1 for a root), ids 0xA0 + i, no axes.
