@@ -178,7 +178,8 @@ uint32_t Walk(const Skeleton& skeleton)
 }
 // What evaluation does with a controller: each layer's machine and motion set, each state's
 // transitions to their destinations, its blend tree per motion set and each node's children.
-uint32_t WalkController(const ControllerConstant& controller)
+// Floats from the input may be anything, NaN included: they are summed as floats.
+uint32_t WalkController(const ControllerConstant& controller, volatile float& floats)
 {
     uint32_t sum = 0;
     for (uint32_t l = 0; l < controller.m_LayerCount; ++l)
@@ -214,9 +215,9 @@ uint32_t WalkController(const ControllerConstant& controller)
                 {
                     sum += tree.m_NodeArray[node.m_ChildIndices[c]]->m_ClipID;
                     if (node.m_BlendType == kBlend1D)
-                        sum += uint32_t(node.m_Blend1dData->m_ChildThresholdArray[c]);
+                        floats = floats + node.m_Blend1dData->m_ChildThresholdArray[c];
                     else
-                        sum += uint32_t(node.m_Blend2dData->m_ChildPositionArray[c].x);
+                        floats = floats + node.m_Blend2dData->m_ChildPositionArray[c].x;
                 }
             }
         }
@@ -228,7 +229,7 @@ uint32_t WalkController(const ControllerConstant& controller)
         {
             const ValueConstant& value = controller.m_Values->m_ValueArray[i];
             if (value.m_Type == kFloatType)
-                sum += uint32_t(values.m_FloatValues[value.m_Index]);
+                floats = floats + values.m_FloatValues[value.m_Index];
             else if (value.m_Type == kBoolType || value.m_Type == kTriggerType)
                 sum += values.m_BoolValues[value.m_Index];
         }
@@ -249,8 +250,10 @@ void ReadController(const std::vector<uint8_t>& bytes)
     transfer.GetCachedReader().EndRead();
     if (inBounds && CheckControllerConstant(controller))
     {
-        volatile uint32_t sink = WalkController(controller);
+        volatile float floats = 0.0f;
+        volatile uint32_t sink = WalkController(controller, floats);
         (void)sink;
+        (void)floats;
     }
 }
 } // namespace
