@@ -1,9 +1,11 @@
 // The animation core's maths against glm and Eigen (transform products, quaternion normalisation),
 // the value-array blend and layer over 500 values against the loop a caller would write over
-// std::vector, and the block allocator against std::pmr::monotonic_buffer_resource.
+// std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
+// conversions over a 100-node chain against the same chain in glm and Eigen.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 
 #include <benchmark/benchmark.h>
@@ -448,5 +450,161 @@ void BM_MonotonicBufferResource(benchmark::State& state)
 }
 BENCHMARK(BM_MonotonicBufferResource);
 } // namespace
+
+// A 100-node chain of the pose conversions, against the same chain composed with glm
+// quaternions and vectors and with Eigen affine transforms (scale inside the matrix).
+namespace pose_chain_bench
+{
+const uint32_t kChainLength = 100;
+
+struct Chain
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    Skeleton* skeleton;
+    SkeletonPose* local;
+    SkeletonPose* global;
+
+    Chain()
+    {
+        skeleton = CreateSkeleton(kChainLength, 0, allocator);
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        const std::vector<xform> x = MakeXforms();
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            local->m_X[i] = x[i];
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobal(benchmark::State& state)
+{
+    Chain chain;
+    for (auto _ : state)
+    {
+        SkeletonPoseComputeGlobal(*chain.skeleton, *chain.local, *chain.global);
+        benchmark::DoNotOptimize(chain.global->m_X.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobal);
+
+void BM_SkeletonPoseComputeLocal(benchmark::State& state)
+{
+    Chain chain;
+    for (auto _ : state)
+    {
+        SkeletonPoseComputeLocal(*chain.skeleton, *chain.global, *chain.local);
+        benchmark::DoNotOptimize(chain.local->m_X.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocal);
+
+#if VARAV_BENCH_HAS_GLM
+struct GlmChain
+{
+    std::vector<int32_t> parents;
+    std::vector<GlmXform> local, global;
+    GlmChain() : local(MakeGlm()), global(kChainLength)
+    {
+        local.resize(kChainLength);
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            parents.push_back(int32_t(i) - 1);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobalGlm(benchmark::State& state)
+{
+    GlmChain chain;
+    for (auto _ : state)
+    {
+        chain.global[0] = chain.local[0];
+        for (uint32_t i = 1; i < kChainLength; ++i)
+        {
+            const GlmXform& p = chain.global[uint32_t(chain.parents[i])];
+            const GlmXform& l = chain.local[i];
+            chain.global[i] = {p.t + p.q * (p.s * l.t), glm::normalize(p.q * l.q), p.s * l.s};
+        }
+        benchmark::DoNotOptimize(chain.global.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobalGlm);
+
+void BM_SkeletonPoseComputeLocalGlm(benchmark::State& state)
+{
+    GlmChain chain;
+    chain.global = chain.local;
+    for (auto _ : state)
+    {
+        for (uint32_t i = kChainLength - 1; i >= 1; --i)
+        {
+            const GlmXform& p = chain.global[uint32_t(chain.parents[i])];
+            const GlmXform& g = chain.global[i];
+            const glm::quat inverse = glm::conjugate(p.q);
+            chain.local[i] = {(inverse * (g.t - p.t)) / p.s, glm::normalize(inverse * g.q), g.s / p.s};
+        }
+        chain.local[0] = chain.global[0];
+        benchmark::DoNotOptimize(chain.local.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocalGlm);
+#endif
+
+#if VARAV_HAVE_EIGEN
+struct EigenChain
+{
+    std::vector<int32_t> parents;
+    std::vector<Eigen::Affine3f> local, global;
+    EigenChain() : global(kChainLength)
+    {
+        for (const Source& s : MakeSources())
+        {
+            if (local.size() == kChainLength)
+                break;
+            Eigen::Affine3f a = Eigen::Affine3f::Identity();
+            a.translate(Eigen::Vector3f(s.t[0], s.t[1], s.t[2]));
+            a.rotate(Eigen::Quaternionf(s.q[3], s.q[0], s.q[1], s.q[2]));
+            a.scale(Eigen::Vector3f(s.s[0], s.s[1], s.s[2]));
+            local.push_back(a);
+        }
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            parents.push_back(int32_t(i) - 1);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobalEigen(benchmark::State& state)
+{
+    EigenChain chain;
+    for (auto _ : state)
+    {
+        chain.global[0] = chain.local[0];
+        for (uint32_t i = 1; i < kChainLength; ++i)
+            chain.global[i] = chain.global[uint32_t(chain.parents[i])] * chain.local[i];
+        benchmark::DoNotOptimize(chain.global.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobalEigen);
+
+void BM_SkeletonPoseComputeLocalEigen(benchmark::State& state)
+{
+    EigenChain chain;
+    chain.global = chain.local;
+    for (auto _ : state)
+    {
+        for (uint32_t i = kChainLength - 1; i >= 1; --i)
+            chain.local[i] = chain.global[uint32_t(chain.parents[i])].inverse(Eigen::Affine) * chain.global[i];
+        chain.local[0] = chain.global[0];
+        benchmark::DoNotOptimize(chain.local.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocalEigen);
+#endif
+} // namespace pose_chain_bench
 
 BENCHMARK_MAIN();
