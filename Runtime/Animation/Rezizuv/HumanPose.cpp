@@ -8,7 +8,10 @@ namespace rezizuv
 {
 namespace human_pose_detail
 {
-const char* const kBoneNames[HumanTables::kBoneCount] = {
+// Finger names, phalanx names and finger muscle kinds, then the human bones.
+const char* const kNames[12 + HumanTables::kBoneCount] = {
+    "Thumb", "Index", "Middle", "Ring", "Little", "Proximal", "Intermediate", "Distal", "1 Stretched", "Spread",
+    "2 Stretched", "3 Stretched",
     "Hips",         "LeftUpperLeg",  "RightUpperLeg", "LeftLowerLeg",  "RightLowerLeg", "LeftFoot",
     "RightFoot",    "Spine",         "Chest",         "Neck",          "Head",          "LeftShoulder",
     "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm",  "RightLowerArm", "LeftHand",
@@ -125,7 +128,8 @@ namespace hpd = human_pose_detail;
 
 namespace HumanTables
 {
-const char* GetBoneName(int bone) { return hpd::kBoneNames[bone]; }
+const char* const* GetNameTable() { return hpd::kNames; }
+const char* GetBoneName(int bone) { return hpd::kNames[kFirstBoneName + bone]; }
 const char* GetMuscleName(int muscle) { return hpd::kMuscleNames[muscle]; }
 bool IsRequiredBone(int bone) { return bone >= 0 && bone < kBoneCount && ((hpd::kRequiredBones >> bone) & 1u) != 0; }
 

@@ -31,6 +31,13 @@ struct DefaultBoneRow
     int32_t m_Type;
 };
 
+// One table of names for fingers and the body: finger names from 0, phalanges from 5, finger
+// muscle kinds from 8, the human bones from kFirstBoneName.
+constexpr int kFirstFingerName = 0;
+constexpr int kFirstPhalanxName = 5;
+constexpr int kFirstFingerMuscleName = 8;
+constexpr int kFirstBoneName = 12;
+const char* const* GetNameTable();
 const char* GetBoneName(int bone);
 const char* GetMuscleName(int muscle);
 bool IsRequiredBone(int bone);
