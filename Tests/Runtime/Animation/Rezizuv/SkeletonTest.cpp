@@ -109,6 +109,45 @@ TEST(SkeletonPoses, ConversionsRoundTripAndWorkInPlace)
     ExpectNear4(chain->m_X[uint32_t(parent)].t, original->m_X[uint32_t(parent)].t, 1e-5f, "the local chain");
 }
 
+TEST(SkeletonPoses, RotationOnlyConversionsAgreeWithTheWholeOnes)
+{
+    memory::ChainedAllocator allocator(1 << 14);
+    Skeleton* chain = MakeSkeleton(allocator, {-1, 0, 1, 2});
+    SkeletonPose* local = CreateSkeletonPose(*chain, allocator);
+    for (uint32_t i = 0; i < 4; ++i)
+        local->m_X[i] = xform(float4(1, 0, 0, 0), normalize(AxisAngle(0.3f, 0.8f, 0.52f, 0.4f * float(i + 1))), float4(1.0f));
+    SkeletonPose* whole = CreateSkeletonPose(*chain, allocator);
+    SkeletonPoseComputeGlobal(*chain, *local, *whole);
+    SkeletonPose* rotations = CreateSkeletonPose(*chain, allocator);
+    SkeletonPoseComputeGlobalRotationOfNode(*chain, *local, *rotations, 3, -1);
+    for (uint32_t i = 0; i < 4; ++i)
+        ExpectSameRotation(rotations->m_X[i].q, whole->m_X[i].q, 1e-6f, "global " + std::to_string(i));
+    ExpectNear4(rotations->m_X[3].t, float4(0.0f), 0, "translations untouched");
+    SkeletonPose* back = CreateSkeletonPose(*chain, allocator);
+    SkeletonPoseComputeLocalRotationOfChain(*chain, *whole, *back, 3, 1);
+    ExpectSameRotation(back->m_X[3].q, local->m_X[3].q, 1e-5f, "local 3");
+    ExpectSameRotation(back->m_X[1].q, local->m_X[1].q, 1e-5f, "local 1, the stop");
+    ExpectNear4(back->m_X[0].q, quatIdentity(), 0, "above the stop untouched");
+}
+
+TEST(SkeletonFrames, AligningSwingsTheFrameAxisOntoTheTargetsAndKeepsTheTwist)
+{
+    memory::ChainedAllocator allocator(1 << 14);
+    Skeleton* skeleton = MakeSkeleton(allocator, {-1, 0}, 1);
+    skeleton->m_Node[1].m_AxesId = 0;
+    skeleton->m_AxesArray[0].m_PostQ = AxisAngle(0, 0, 1, 0.5f);
+    const float4 post = skeleton->m_AxesArray[0].m_PostQ;
+    const float4 target = AxisAngle(0, 1, 0, 1.0f);
+    float4 rotation = AxisAngle(1, 0, 0, 0.7f);
+    SkeletonAlignAxis(*skeleton, target, rotation, 1);
+    const float4 x(1, 0, 0, 0);
+    ExpectNear4(quatMulVec(quatMul(rotation, post), x), quatMulVec(quatMul(target, post), x), 1e-5f, "frame x axis");
+    // A node without a frame is left alone.
+    float4 unchanged = AxisAngle(1, 0, 0, 0.7f);
+    SkeletonAlignAxis(*skeleton, target, unchanged, 0);
+    ExpectNear4(unchanged, AxisAngle(1, 0, 0, 0.7f), 0, "no frame");
+}
+
 TEST(SkeletonPoses, LookUpsAndCopiesByName)
 {
     memory::ChainedAllocator allocator(1 << 14);

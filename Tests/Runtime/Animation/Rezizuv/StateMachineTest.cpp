@@ -430,6 +430,40 @@ TEST(StateMachineSteps, TheControllerStepFeedsEveryMachineAndGathersTheFeetFlag)
     EXPECT_EQ(runtime.Machine(1).m_MotionSetAutoWeightArray[0], 1.0f);
 }
 
+TEST(StateMachineSteps, LaterMotionSetsTimeTheStateByTheirLayersWeights)
+{
+    struct Case
+    {
+        bool synced;
+        float weight;
+        float duration;
+    };
+    // Motion set 0 plays a 2 s clip, motion set 1 a 4 s one: 2 (1 - w) + 4 w when the synced layer
+    // takes part in the timing, 2 when it does not.
+    const Case cases[] = {{true, 0.5f, 3.0f}, {true, 1.0f, 4.0f}, {true, 0.0f, 2.0f}, {false, 0.5f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        Fixture fx;
+        ControllerBuilder& b = fx.b;
+        StateConstant* state = b.State(NameID("Walk"), {}, {b.Tree({b.Leaf(1)}), b.Tree({b.Leaf(2)})});
+        StateMachineConstant* machine = b.Machine({state}, {}, 0, 2);
+        LayerConstant* synced = b.Layer(0, 1, NameID("Synced"), c.weight);
+        synced->m_SyncedLayerAffectsTiming = c.synced;
+        ControllerConstant* controller = b.Controller({b.Layer(0, 0, NameID("Base")), synced}, {machine}, {});
+        ASSERT_TRUE(CheckControllerConstant(*controller));
+        ControllerRuntime runtime(*controller, fx.allocator);
+        runtime.SetClipLength(1, 2.0f);
+        runtime.SetClipLength(2, 4.0f);
+        runtime.Step(0.3f);
+        const StateMemory& memory = *runtime.Machine(0).m_StateMemoryArray[0].Get();
+        EXPECT_NEAR(memory.m_Duration, c.duration, 1e-5f) << c.synced << " " << c.weight;
+        EXPECT_NEAR(memory.m_PreviousTime, 0.3f / c.duration, 1e-5f) << c.synced << " " << c.weight;
+        // Both motion sets list their clip, each in its own slots.
+        EXPECT_EQ(runtime.Output(0).m_Left.m_StateClipList[1].m_Count, 1u);
+        EXPECT_EQ(runtime.Output(0).m_Left.m_StateClipList[1].m_ClipIndex[0], 0);
+    }
+}
+
 TEST(StateMachineConstants, BuildersNumberClipSlotsAndLookUpsAnswerByIdentifier)
 {
     Fixture fx;
