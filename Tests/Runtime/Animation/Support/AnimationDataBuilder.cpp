@@ -326,7 +326,8 @@ void ControllerRuntime::Step(float deltaTime)
     EvaluateStateMachines(nullptr, m_Input, m_Output, m_Memory, m_AvatarWorkspace, &m_Controller);
 }
 
-Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int32_t> parents)
+Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int32_t> parents,
+                        std::initializer_list<int32_t> axesOf)
 {
     Skeleton* skeleton = builder_detail::BuilderRecord<Skeleton>(allocator);
     const uint32_t count = uint32_t(parents.size());
@@ -341,9 +342,50 @@ Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int3
         ids[i] = 0xA0 + i;
         ++i;
     }
+    uint32_t axesCount = 0;
+    i = 0;
+    for (int32_t axes : axesOf)
+    {
+        nodes[i++].m_AxesId = axes;
+        axesCount = std::max(axesCount, uint32_t(axes + 1));
+    }
+    if (axesCount != 0)
+    {
+        Axes* frames = memory::ConstructArray<Axes>(allocator, axesCount, 16);
+        for (uint32_t k = 0; k < axesCount; ++k)
+            frames[k].m_Length = 2.5f;
+        skeleton->m_AxesCount = axesCount;
+        skeleton->m_AxesArray.Set(frames);
+    }
     skeleton->m_Count = count;
     skeleton->m_Node.Set(nodes);
     skeleton->m_ID.Set(ids);
     return skeleton;
+}
+
+SkeletonPose* BuildSkeletonPose(memory::Allocator& allocator, uint32_t count)
+{
+    SkeletonPose* pose = memory::Construct<SkeletonPose>(allocator, 16);
+    xform* x = memory::ConstructArray<xform>(allocator, count, 16);
+    for (uint32_t i = 0; i < count; ++i)
+        x[i].t = float4(float(i), 2.0f * i, 0.0f, 0.0f);
+    pose->m_Count = count;
+    pose->m_X.Set(x);
+    return pose;
+}
+
+AvatarConstant* BuildGenericAvatar(memory::Allocator& allocator)
+{
+    AvatarConstant* avatar = memory::Construct<AvatarConstant>(allocator, 16);
+    avatar->m_AvatarSkeleton.Set(BuildSkeleton(allocator, {-1, 0, 1}, {-1, 0, -1}));
+    avatar->m_AvatarSkeletonPose.Set(BuildSkeletonPose(allocator, 3));
+    uint32_t* names = memory::ConstructArray<uint32_t>(allocator, 3, 4);
+    for (uint32_t i = 0; i < 3; ++i)
+        names[i] = 0xB0 + i;
+    avatar->m_SkeletonNameIDCount = 3;
+    avatar->m_SkeletonNameIDArray.Set(names);
+    avatar->m_RootMotionBoneIndex = 1;
+    avatar->m_RootMotionBoneX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+    return avatar;
 }
 } // namespace animation_test_support

@@ -141,8 +141,15 @@ private:
     AvatarWorkspace m_AvatarWorkspace;
 };
 
-// A skeleton of one node per parent entry (-1 for a root), ids 0xA0 + i, no axes.
-Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int32_t> parents);
+// A skeleton of one node per parent entry (-1 for a root), ids 0xA0 + i; node i gets frame
+// axesOf[i] where given (-1 none), each frame of length 2.5.
+Skeleton* BuildSkeleton(memory::Allocator& allocator, std::initializer_list<int32_t> parents,
+                        std::initializer_list<int32_t> axesOf = {});
+// count transforms, transform i at (i, 2i, 0).
+SkeletonPose* BuildSkeletonPose(memory::Allocator& allocator, uint32_t count);
+// A generic avatar: a root, child and grandchild skeleton (a frame on the child) with its pose,
+// name ids 0xB0 + i, root-motion bone 1 at (0, 1, 0), no human.
+AvatarConstant* BuildGenericAvatar(memory::Allocator& allocator);
 
 template <class T>
 std::vector<uint8_t> WriteStream(T& value, const char* name = "value")
