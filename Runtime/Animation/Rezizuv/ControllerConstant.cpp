@@ -1,5 +1,8 @@
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
 
+#include <cstring>
+
+#include "Runtime/Animation/Rezizuv/RezizuvAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
@@ -87,6 +90,45 @@ bool CheckBlendTreeNode(const BlendTreeNodeConstant& node, uint32_t nodeIndex, u
     return true;
 }
 
+// Deeper trees are refused: their leaf bound is counted recursively.
+const uint32_t kMaxBlendTreeDepth = 64;
+
+// Every node has at most one parent, so the tree's walks visit each node once, and no node lies
+// deeper than the bound. One byte of depth per node, on the animation label, for the check only.
+bool CheckBlendTreeShape(const BlendTreeConstant& tree)
+{
+    const uint32_t n = tree.m_NodeCount;
+    if (n == 0)
+        return true;
+    memory::RezizuvAllocator scratch(kMemAnimation);
+    // 0: no parent seen; kUnreached: below a node the root does not reach; otherwise depth + 1.
+    const uint8_t kUnreached = 0xFF;
+    uint8_t* depth = static_cast<uint8_t*>(scratch.Allocate(n, 1));
+    if (depth == nullptr)
+        return false;
+    std::memset(depth, 0, n);
+    depth[0] = 1;
+    bool valid = true;
+    for (uint32_t i = 0; valid && i < n; ++i)
+    {
+        const BlendTreeNodeConstant& node = *tree.m_NodeArray[i].Get();
+        for (uint32_t c = 0; valid && c < node.m_ChildCount; ++c)
+        {
+            const uint32_t child = node.m_ChildIndices[c];
+            if (depth[child] != 0)
+                valid = false;
+            else if (depth[i] == 0 || depth[i] == kUnreached)
+                depth[child] = kUnreached;
+            else if (depth[i] >= kMaxBlendTreeDepth)
+                valid = false;
+            else
+                depth[child] = uint8_t(depth[i] + 1);
+        }
+    }
+    scratch.Deallocate(depth);
+    return valid;
+}
+
 bool CheckBlendTree(const BlendTreeConstant& tree)
 {
     if (!AllLinked(tree.m_NodeCount, tree.m_NodeArray))
@@ -96,7 +138,7 @@ bool CheckBlendTree(const BlendTreeConstant& tree)
         if (!CheckBlendTreeNode(*tree.m_NodeArray[i].Get(), i, tree.m_NodeCount))
             return false;
     }
-    return true;
+    return CheckBlendTreeShape(tree);
 }
 
 bool CheckState(const StateConstant& state, const StateMachineConstant& machine)

@@ -486,6 +486,7 @@ TEST(ControllerConstantTest, AControllerWhoseIndicesLeaveTheirArraysIsNotUsed)
         {"a blend tree index out of range", [&](TwoLayers& f) { idle(f).m_BlendTreeConstantIndexArray[0] = 1; }},
         {"a child index past the nodes", [&](TwoLayers& f) { root(f).m_ChildIndices[1] = 3; }},
         {"a node its own child", [&](TwoLayers& f) { root(f).m_ChildIndices[0] = 0; }},
+        {"a child listed twice", [&](TwoLayers& f) { root(f).m_ChildIndices[1] = 1; }},
         {"fewer thresholds than children", [&](TwoLayers& f) { root(f).m_Blend1dData->m_ChildCount = 1; }},
         {"a parameter past its typed array", [](TwoLayers& f) { f.controller->m_Values->m_ValueArray[3].m_Index = 2; }},
         {"a missing state record", [&](TwoLayers& f) { machine(f).m_StateConstantArray[1].Set(nullptr); }},
@@ -504,5 +505,59 @@ TEST(ControllerConstantTest, AControllerWhoseIndicesLeaveTheirArraysIsNotUsed)
     idle(fixture).m_BlendTreeConstantIndexArray[0] = -1;
     fixture.controller->m_LayerArray[0]->m_StateMachineIndex = LayerConstant::kNoStateMachine;
     EXPECT_TRUE(CheckControllerConstant(*fixture.controller));
+}
+// A chain of one-child blends down to a leaf, in a controller of one state.
+ControllerConstant* NestedBlends(memory::ChainedAllocator& allocator, uint32_t depth, bool secondParent)
+{
+    ControllerBuilder b(allocator);
+    const uint32_t count = depth + 1;
+    BlendTreeConstant* tree = b.Tree({});
+    OffsetPtr<BlendTreeNodeConstant>* links = memory::ConstructArray<OffsetPtr<BlendTreeNodeConstant>>(allocator, count, 8);
+    for (uint32_t i = 0; i < depth; ++i)
+        links[i].Set(b.Blend1D(NameID("x"), {i + 1}, {0.0f}));
+    links[depth].Set(b.Leaf(7));
+    tree->m_NodeCount = count;
+    tree->m_NodeArray.Set(links);
+    if (secondParent)
+    {
+        // Node 0 also names the leaf: the leaf would be reached along two paths.
+        BlendTreeNodeConstant& root = *links[0].Get();
+        uint32_t* children = memory::ConstructArray<uint32_t>(allocator, 2, 4);
+        children[0] = 1;
+        children[1] = depth;
+        root.m_ChildCount = 2;
+        root.m_ChildIndices.Set(children);
+        float* thresholds = memory::ConstructArray<float>(allocator, 2, 4);
+        thresholds[1] = 1.0f;
+        root.m_Blend1dData->m_ChildCount = 2;
+        root.m_Blend1dData->m_ChildThresholdArray.Set(thresholds);
+    }
+    StateConstant* state = b.State(NameID("Deep"), {}, {tree});
+    return b.Controller({b.Layer(0, 0, 1)}, {b.Machine({state}, {}, 0, 1)}, {{NameID("x"), kFloatType, 0.0f}});
+}
+
+TEST(ControllerConstantTest, BlendTreesMustBeTreesOfBoundedDepth)
+{
+    // Shared children would make the leaf bound walk every path (exponentially many), and a deep
+    // nesting would exhaust the stack of that walk.
+    struct Case
+    {
+        const char* name;
+        uint32_t depth;
+        bool secondParent;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"60 levels", 60, false, true},
+        {"63 levels", 63, false, true},
+        {"64 levels", 64, false, false},
+        {"200 levels", 200, false, false},
+        {"a node with two parents", 3, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator allocator(1 << 16);
+        EXPECT_EQ(CheckControllerConstant(*NestedBlends(allocator, c.depth, c.secondParent)), c.usable) << c.name;
+    }
 }
 } // namespace rezizuv_controller_constant_test
