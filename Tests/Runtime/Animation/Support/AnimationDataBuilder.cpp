@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Core/Hash/CRC32.h"
 
 namespace animation_test_support
@@ -387,5 +389,91 @@ AvatarConstant* BuildGenericAvatar(memory::Allocator& allocator)
     avatar->m_RootMotionBoneIndex = 1;
     avatar->m_RootMotionBoneX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
     return avatar;
+}
+
+ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t omissions)
+{
+    using namespace HumanBone;
+    struct BoneRow
+    {
+        int bone;
+        // The bones it hangs from, nearest first; the first present one is its parent.
+        int parents[3];
+        float x, y, z;
+    };
+    const int root = -1;
+    const BoneRow rows[] = {
+        {kHips, {root, root, root}, 0.0f, 1.0f, 0.0f},
+        {kLeftUpperLeg, {kHips, root, root}, -0.1f, 0.95f, 0.0f},
+        {kLeftLowerLeg, {kLeftUpperLeg, root, root}, -0.1f, 0.5f, 0.0f},
+        {kLeftFoot, {kLeftLowerLeg, root, root}, -0.1f, 0.08f, 0.0f},
+        {kLeftToes, {kLeftFoot, root, root}, -0.1f, 0.0f, 0.12f},
+        {kRightUpperLeg, {kHips, root, root}, 0.1f, 0.95f, 0.0f},
+        {kRightLowerLeg, {kRightUpperLeg, root, root}, 0.1f, 0.5f, 0.0f},
+        {kRightFoot, {kRightLowerLeg, root, root}, 0.1f, 0.08f, 0.0f},
+        {kRightToes, {kRightFoot, root, root}, 0.1f, 0.0f, 0.12f},
+        {kSpine, {kHips, root, root}, 0.0f, 1.1f, 0.0f},
+        {kChest, {kSpine, root, root}, 0.0f, 1.3f, 0.0f},
+        {kNeck, {kChest, kSpine, root}, 0.0f, 1.55f, 0.0f},
+        {kHead, {kNeck, kChest, kSpine}, 0.0f, 1.65f, 0.0f},
+        {kLeftEye, {kHead, root, root}, -0.03f, 1.72f, 0.08f},
+        {kRightEye, {kHead, root, root}, 0.03f, 1.72f, 0.08f},
+        {kJaw, {kHead, root, root}, 0.0f, 1.62f, 0.05f},
+        {kLeftShoulder, {kChest, kSpine, root}, -0.05f, 1.5f, 0.0f},
+        {kLeftUpperArm, {kLeftShoulder, kChest, kSpine}, -0.18f, 1.5f, 0.0f},
+        {kLeftLowerArm, {kLeftUpperArm, root, root}, -0.45f, 1.5f, 0.0f},
+        {kLeftHand, {kLeftLowerArm, root, root}, -0.7f, 1.5f, 0.0f},
+        {kRightShoulder, {kChest, kSpine, root}, 0.05f, 1.5f, 0.0f},
+        {kRightUpperArm, {kRightShoulder, kChest, kSpine}, 0.18f, 1.5f, 0.0f},
+        {kRightLowerArm, {kRightUpperArm, root, root}, 0.45f, 1.5f, 0.0f},
+        {kRightHand, {kRightLowerArm, root, root}, 0.7f, 1.5f, 0.0f},
+    };
+    const auto omitted = [&](int bone) {
+        return ((omissions & kHumanoidWithoutNeck) != 0 && bone == kNeck) ||
+               ((omissions & kHumanoidWithoutChest) != 0 && bone == kChest) ||
+               ((omissions & kHumanoidWithoutShoulders) != 0 && (bone == kLeftShoulder || bone == kRightShoulder));
+    };
+
+    Human* human = builder_detail::BuilderRecord<Human>(allocator);
+    uint32_t count = 1;
+    for (const BoneRow& row : rows)
+        count += omitted(row.bone) ? 0u : 1u;
+    Skeleton* skeleton = CreateSkeleton(count, count, allocator);
+    SkeletonPose* reference = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
+    SkeletonPose* defaultPose = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
+    if (defaultPose == nullptr)
+        throw std::runtime_error("the builder's allocator ran out");
+    skeleton->m_ID[0] = NameID("Root");
+    int32_t node = 1;
+    for (const BoneRow& row : rows)
+    {
+        if (omitted(row.bone))
+            continue;
+        int32_t parent = 0;
+        for (int candidate : row.parents)
+        {
+            if (candidate != root && human->m_HumanBoneIndex[candidate] != -1)
+            {
+                parent = human->m_HumanBoneIndex[candidate];
+                break;
+            }
+        }
+        skeleton->m_Node[uint32_t(node)].m_ParentId = parent;
+        skeleton->m_Node[uint32_t(node)].m_AxesId = node;
+        skeleton->m_ID[uint32_t(node)] = NameID(HumanTables::GetBoneName(row.bone));
+        reference->m_X[uint32_t(node)].t = float4(row.x, row.y, row.z, 0.0f);
+        human->m_HumanBoneIndex[row.bone] = node;
+        ++node;
+    }
+    human->m_Skeleton.Set(skeleton);
+    human->m_SkeletonPose.Set(defaultPose);
+    HumanAdjustForMissingBones(*human);
+    HumanBuildAxes(*human, *reference);
+
+    ReferenceHumanoid humanoid;
+    humanoid.skeleton = skeleton;
+    humanoid.referencePose = reference;
+    humanoid.human = human;
+    return humanoid;
 }
 } // namespace animation_test_support

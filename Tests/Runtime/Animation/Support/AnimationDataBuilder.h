@@ -151,6 +151,28 @@ SkeletonPose* BuildSkeletonPose(memory::Allocator& allocator, uint32_t count);
 // name ids 0xB0 + i, root-motion bone 1 at (0, 1, 0), no human.
 AvatarConstant* BuildGenericAvatar(memory::Allocator& allocator);
 
+// The one humanoid of the tests: a root node and the 24 human bones in a T-pose, standing at
+// y = 0 facing +z with its right side toward +x (so its body frame is the identity), made into a
+// human by the avatar set-up steps. Optional bones can be left out; their children then hang
+// from the next bone up.
+enum ReferenceHumanoidOmission : uint32_t
+{
+    kHumanoidComplete = 0,
+    kHumanoidWithoutNeck = 1,
+    kHumanoidWithoutChest = 2,
+    kHumanoidWithoutShoulders = 4,
+};
+struct ReferenceHumanoid
+{
+    Skeleton* skeleton = nullptr;
+    // The reference posture, global; the human keeps its local form as its default pose.
+    SkeletonPose* referencePose = nullptr;
+    Human* human = nullptr;
+
+    int32_t Node(int bone) const { return human->m_HumanBoneIndex[bone]; }
+};
+ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t omissions = kHumanoidComplete);
+
 template <class T>
 std::vector<uint8_t> WriteStream(T& value, const char* name = "value")
 {

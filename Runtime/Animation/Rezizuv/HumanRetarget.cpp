@@ -1,0 +1,409 @@
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
+
+#include "Runtime/Animation/Rezizuv/Hand.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
+
+namespace rezizuv
+{
+namespace retarget_detail
+{
+using namespace HumanBone;
+
+bool Present(const Human& human, int bone) { return human.m_HumanBoneIndex[bone] != -1; }
+
+float4 PositionOf(const Human& human, const SkeletonPose& globalPose, int bone)
+{
+    return globalPose.m_X[uint32_t(human.m_HumanBoneIndex[bone])].t;
+}
+
+float4 Mid(float4 a, float4 b) { return (a + b) * 0.5f; }
+
+// Unlike the general reciprocal, the estimate is clamped after each refinement too, so a zero
+// total mass yields the largest finite value and the weighted sum of zeros stays zero.
+float4 ClampedReciprocal(float4 x)
+{
+    const __m128 two = _mm_set1_ps(2.0f);
+    __m128 e = detail::ClampToFinite(_mm_rcp_ps(x.v));
+    e = detail::ClampToFinite(_mm_mul_ps(e, _mm_sub_ps(two, _mm_mul_ps(x.v, e))));
+    e = detail::ClampToFinite(_mm_mul_ps(e, _mm_sub_ps(two, _mm_mul_ps(x.v, e))));
+    return float4(e);
+}
+
+// The human's rows name a post-rotation where a description row holds its hint, and a type code
+// where it holds its axis code; both are 22 words read in the same order.
+AxesDescription DescriptionOfBone(int bone)
+{
+    const HumanTables::DefaultBoneRow& row = HumanTables::GetDefaultBoneRow(bone);
+    AxesDescription description;
+    for (int i = 0; i < 4; ++i)
+    {
+        description.m_PreQ[i] = row.m_PreQ[i];
+        description.m_Hint[i] = row.m_PostQ[i];
+        description.m_Min[i] = row.m_Min[i];
+        description.m_Max[i] = row.m_Max[i];
+        description.m_Sgn[i] = row.m_Sgn[i];
+    }
+    description.m_Type = row.m_One;
+    description.m_Axis = row.m_Type;
+    return description;
+}
+
+// Moves part of the bone's twist to the child: the child's rotation relative to the bone's
+// parent is the same before and after.
+void DistributeTwist(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose, int bone, int childBone,
+                     float fraction)
+{
+    const Skeleton& skeleton = *human.m_Skeleton.Get();
+    const int32_t node = human.m_HumanBoneIndex[bone];
+    const int32_t child = human.m_HumanBoneIndex[childBone];
+    if (node < 0 || child < 0)
+        return;
+    const int32_t parent = skeleton.m_Node[uint32_t(node)].m_ParentId;
+    if (parent < 0)
+        return;
+    scratchPose.m_X[uint32_t(parent)].q = quatIdentity();
+    SkeletonPoseComputeGlobalRotationOfNode(skeleton, localPose, scratchPose, child, node);
+    const float4 kept = scratchPose.m_X[uint32_t(child)].q;
+
+    float4 values;
+    SkeletonGetDoF(values, skeleton, localPose, node);
+    values = values * float4(fraction, 1.0f, 1.0f, 1.0f);
+    SkeletonSetDoF(skeleton, localPose, values, node);
+
+    const int32_t childParent = skeleton.m_Node[uint32_t(child)].m_ParentId;
+    SkeletonPoseComputeGlobalRotationOfNode(skeleton, localPose, scratchPose, childParent, node);
+    scratchPose.m_X[uint32_t(child)].q = kept;
+    SkeletonPoseComputeLocalRotationOfChain(skeleton, scratchPose, localPose, child, child);
+}
+} // namespace retarget_detail
+
+void HumanPoseToSkeletonPose(const Human& human, const HumanPose& pose, const HumanPose* musclePose, const xform& avatarX,
+                             HumanPose& out, SkeletonPose& localPose, SkeletonPose& globalPose)
+{
+    using namespace HumanBone;
+    const Skeleton& skeleton = *human.m_Skeleton.Get();
+    const float4 scale(human.m_Scale);
+
+    HumanPoseCopy(out, pose, false);
+    out.m_RootX.t = out.m_RootX.t * scale;
+    out.m_RootX = mul(avatarX, out.m_RootX);
+
+    const HumanPose& goalSource = musclePose != nullptr ? *musclePose : pose;
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+    {
+        xform x = goalSource.m_GoalArray[g].m_X;
+        x.t = x.t * scale;
+        x = mul(avatarX, x);
+        if (g < 2)
+        {
+            // Goals are stored at the sole; the leg reaches for the ankle above it.
+            const float length = HumanGetFootLength(human, g == 0);
+            x.t = x.t + quatMulVec(x.q, float4(-(x.s.x() * length), 0.0f, 0.0f, 0.0f));
+        }
+        out.m_GoalArray[g].m_X = x;
+    }
+
+    SkeletonPoseCopy(*human.m_SkeletonPose.Get(), localPose);
+    HumanMoveMissingBoneMuscles(human, out);
+    HumanApplyMuscles(human, out, localPose);
+    SkeletonPoseComputeGlobal(skeleton, localPose, globalPose);
+
+    const float4 center = HumanComputeMassCenter(human, globalPose);
+    const float4 bodyRotation = HumanComputeBodyRotation(human, globalPose);
+    const float4 inverseBody = quatConj(bodyRotation);
+    const uint32_t hips = uint32_t(human.m_HumanBoneIndex[kHips]);
+    const xform hipsGlobal = globalPose.m_X[hips];
+    localPose.m_X[hips] = xform(quatMulVec(inverseBody, hipsGlobal.t - center),
+                                normalize(quatMul(inverseBody, hipsGlobal.q)), hipsGlobal.s);
+
+    if (musclePose != nullptr)
+    {
+        HumanPoseCopy(out, *musclePose, true);
+        HumanMoveMissingBoneMuscles(human, out);
+        HumanApplyMuscles(human, out, localPose);
+    }
+    localPose.m_X[0] = out.m_RootX;
+}
+
+void HumanMoveMissingBoneMuscles(const Human& human, HumanPose& pose)
+{
+    using namespace HumanBone;
+    float* m = pose.m_DoFArray;
+    if (!retarget_detail::Present(human, kNeck))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m[9 + i] += m[6 + i];
+            m[6 + i] = 0.0f;
+        }
+    }
+    if (!retarget_detail::Present(human, kChest))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m[0 + i] += m[3 + i];
+            m[3 + i] = 0.0f;
+        }
+    }
+    if (!retarget_detail::Present(human, kLeftShoulder))
+    {
+        m[36] += 0.15f * m[34];
+        m[37] += 0.28125f * m[35];
+        m[34] = 0.0f;
+        m[35] = 0.0f;
+    }
+    if (!retarget_detail::Present(human, kRightShoulder))
+    {
+        m[45] += 0.15f * m[43];
+        m[46] += 0.28125f * m[44];
+        m[43] = 0.0f;
+        m[44] = 0.0f;
+    }
+}
+
+void HumanApplyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& localPose)
+{
+    for (int bone = 1; bone < HumanTables::kBoneCount; ++bone)
+        HumanApplyBoneMuscles(human, pose, localPose, bone);
+    if (human.m_HasLeftHand && !human.m_LeftHand.IsNull())
+        HandPoseApplyToSkeleton(human.m_LeftHand->m_HandBoneIndex, *human.m_Skeleton.Get(), pose.m_LeftHandPose, localPose);
+    if (human.m_HasRightHand && !human.m_RightHand.IsNull())
+        HandPoseApplyToSkeleton(human.m_RightHand->m_HandBoneIndex, *human.m_Skeleton.Get(), pose.m_RightHandPose, localPose);
+}
+
+void HumanApplyBoneMuscles(const Human& human, const HumanPose& pose, SkeletonPose& localPose, int bone)
+{
+    const int32_t node = human.m_HumanBoneIndex[bone];
+    if (node == -1)
+        return;
+    float lanes[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const int muscle = HumanTables::MuscleFromBone(bone, axis);
+        lanes[axis] = muscle >= 0 ? pose.m_DoFArray[muscle] : 0.0f;
+    }
+    SkeletonSetDoF(*human.m_Skeleton.Get(), localPose, float4(lanes[0], lanes[1], lanes[2], 0.0f), node);
+}
+
+float4 HumanBoneCenter(const Human& human, const SkeletonPose& globalPose, int bone)
+{
+    using namespace HumanBone;
+    using retarget_detail::Mid;
+    using retarget_detail::Present;
+    const auto at = [&](int b) { return retarget_detail::PositionOf(human, globalPose, b); };
+    const float third = 0.33333334f;
+    switch (bone)
+    {
+    case kHips: return (at(kLeftUpperLeg) + at(kRightUpperLeg) + at(kSpine)) * third;
+    case kLeftUpperLeg: return Mid(at(kLeftUpperLeg), at(kLeftLowerLeg));
+    case kRightUpperLeg: return Mid(at(kRightUpperLeg), at(kRightLowerLeg));
+    case kLeftLowerLeg: return Mid(at(kLeftLowerLeg), at(kLeftFoot));
+    case kRightLowerLeg: return Mid(at(kRightLowerLeg), at(kRightFoot));
+    case kSpine:
+        return Present(human, kChest) ? Mid(at(kSpine), at(kChest))
+                                      : at(kSpine) * 0.1f + (at(kLeftUpperArm) + at(kRightUpperArm)) * 0.45f;
+    case kChest:
+        if (Present(human, kNeck) && Present(human, kLeftShoulder) && Present(human, kRightShoulder))
+            return (at(kNeck) + at(kChest) + at(kLeftShoulder) + at(kRightShoulder)) * 0.25f;
+        return (at(kChest) + at(kLeftUpperArm) + at(kRightUpperArm)) * third;
+    case kNeck: return Mid(at(kNeck), at(kHead));
+    case kLeftShoulder: return Mid(at(kLeftShoulder), at(kLeftUpperArm));
+    case kRightShoulder: return Mid(at(kRightShoulder), at(kRightUpperArm));
+    case kLeftUpperArm: return Mid(at(kLeftUpperArm), at(kLeftLowerArm));
+    case kRightUpperArm: return Mid(at(kRightUpperArm), at(kRightLowerArm));
+    // Built avatars store their body frame from this centre, so it stays as it has always been:
+    // between the upper arm and the hand, not the lower arm and the hand.
+    case kLeftLowerArm: return Mid(at(kLeftUpperArm), at(kLeftHand));
+    case kRightLowerArm: return Mid(at(kRightLowerArm), at(kRightHand));
+    default: return at(bone);
+    }
+}
+
+float4 HumanComputeMassCenter(const Human& human, const SkeletonPose& globalPose)
+{
+    float4 sum(0.0f);
+    float weight = 0.0f;
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+    {
+        if (!retarget_detail::Present(human, bone))
+            continue;
+        sum = sum + human.m_HumanBoneMass[bone] * HumanBoneCenter(human, globalPose, bone);
+        weight += human.m_HumanBoneMass[bone];
+    }
+    return sum * retarget_detail::ClampedReciprocal(float4(weight));
+}
+
+float4 HumanComputeBodyRotation(const Human& human, const SkeletonPose& globalPose)
+{
+    using namespace HumanBone;
+    const auto at = [&](int b) { return retarget_detail::PositionOf(human, globalPose, b); };
+    const float4 leftLeg = at(kLeftUpperLeg), rightLeg = at(kRightUpperLeg);
+    const float4 leftArm = at(kLeftUpperArm), rightArm = at(kRightUpperArm);
+    const float4 up = normalize(withW((leftArm + rightArm) * 0.5f - (leftLeg + rightLeg) * 0.5f, float4(0.0f)));
+    const float4 right = normalize(withW((rightLeg - leftLeg) + (rightArm - leftArm), float4(0.0f)));
+    const float4 Z = cross(right, up);
+    const float4 X = cross(up, Z);
+    const float m00 = X.x(), m10 = X.y(), m20 = X.z();
+    const float m01 = up.x(), m11 = up.y(), m21 = up.z();
+    const float m02 = Z.x(), m12 = Z.y(), m22 = Z.z();
+    float4 q;
+    if (m00 >= 0.0f)
+    {
+        if (m11 + m22 >= 0.0f)
+            q = float4(m21 - m12, m02 - m20, m10 - m01, 1.0f + m00 + m11 + m22);
+        else
+            q = float4(1.0f + m00 - m11 - m22, m01 + m10, m02 + m20, m21 - m12);
+    }
+    else
+    {
+        if (m11 - m22 >= 0.0f)
+            q = float4(m01 + m10, 1.0f - m00 + m11 - m22, m21 + m12, m02 - m20);
+        else
+            q = float4(m02 + m20, m21 + m12, 1.0f - m00 - m11 + m22, m10 - m01);
+    }
+    return normalize(quatMul(normalize(q), quatConj(human.m_RootX.q)));
+}
+
+float HumanGetFootLength(const Human& human, bool left)
+{
+    return HumanGetBoneAxes(human, left ? HumanBone::kLeftFoot : HumanBone::kRightFoot).m_Length;
+}
+
+Axes HumanGetBoneAxes(const Human& human, int bone)
+{
+    const int32_t node = human.m_HumanBoneIndex[bone];
+    if (node == -1)
+        return Axes();
+    const int32_t axes = human.m_Skeleton->m_Node[uint32_t(node)].m_AxesId;
+    return axes == -1 ? Axes() : human.m_Skeleton->m_AxesArray[uint32_t(axes)];
+}
+
+float4 HumanApplyPostRotation(const Human& human, int32_t node, float4 q)
+{
+    const int32_t axes = human.m_Skeleton->m_Node[uint32_t(node)].m_AxesId;
+    const float4 post = axes == -1 ? quatIdentity() : human.m_Skeleton->m_AxesArray[uint32_t(axes)].m_PostQ;
+    return normalize(quatMul(q, post));
+}
+
+float4 HumanRemovePostRotation(const Human& human, int32_t node, float4 q)
+{
+    const int32_t axes = human.m_Skeleton->m_Node[uint32_t(node)].m_AxesId;
+    const float4 post = axes == -1 ? quatIdentity() : human.m_Skeleton->m_AxesArray[uint32_t(axes)].m_PostQ;
+    return normalize(quatMul(q, quatConj(post)));
+}
+
+void HumanDistributeTwists(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose)
+{
+    using namespace HumanBone;
+    using retarget_detail::DistributeTwist;
+    DistributeTwist(human, localPose, scratchPose, kLeftLowerArm, kLeftHand, human.m_ForeArmTwist);
+    DistributeTwist(human, localPose, scratchPose, kLeftUpperArm, kLeftLowerArm, human.m_ArmTwist);
+    DistributeTwist(human, localPose, scratchPose, kRightLowerArm, kRightHand, human.m_ForeArmTwist);
+    DistributeTwist(human, localPose, scratchPose, kRightUpperArm, kRightLowerArm, human.m_ArmTwist);
+    DistributeTwist(human, localPose, scratchPose, kLeftLowerLeg, kLeftFoot, human.m_LegTwist);
+    DistributeTwist(human, localPose, scratchPose, kLeftUpperLeg, kLeftLowerLeg, human.m_UpperLegTwist);
+    DistributeTwist(human, localPose, scratchPose, kRightLowerLeg, kRightFoot, human.m_LegTwist);
+    DistributeTwist(human, localPose, scratchPose, kRightUpperLeg, kRightLowerLeg, human.m_UpperLegTwist);
+}
+
+void HumanAdjustForMissingBones(Human& human)
+{
+    using namespace HumanBone;
+    const auto move = [&](int from, int to) {
+        if (retarget_detail::Present(human, from))
+            return;
+        human.m_HumanBoneMass[to] += human.m_HumanBoneMass[from];
+        human.m_HumanBoneMass[from] = 0.0f;
+    };
+    move(kNeck, kChest);
+    move(kLeftShoulder, kChest);
+    move(kRightShoulder, kChest);
+    move(kChest, kSpine);
+    move(kLeftToes, kLeftFoot);
+    move(kRightToes, kRightFoot);
+}
+
+void HumanBuildAxes(Human& human, const SkeletonPose& globalPose)
+{
+    using namespace HumanBone;
+    using retarget_detail::Present;
+    human.m_RootX = xform();
+    const float4 center = HumanComputeMassCenter(human, globalPose);
+    const float4 bodyRotation = HumanComputeBodyRotation(human, globalPose);
+    human.m_RootX = xform(center, bodyRotation, float4(1.0f));
+    human.m_Scale = center.y();
+
+    Skeleton& skeleton = *human.m_Skeleton.Get();
+    SkeletonPoseComputeLocal(skeleton, globalPose, *human.m_SkeletonPose.Get());
+
+    const auto nodeOf = [&](int bone) { return human.m_HumanBoneIndex[bone]; };
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+    {
+        const int32_t node = nodeOf(bone);
+        if (node == -1)
+            continue;
+        int32_t child = -1;
+        float value = 1.0f;
+        switch (bone)
+        {
+        case kHips: child = nodeOf(kSpine); break;
+        case kLeftUpperLeg: child = nodeOf(kLeftLowerLeg); break;
+        case kRightUpperLeg: child = nodeOf(kRightLowerLeg); break;
+        case kLeftLowerLeg: child = nodeOf(kLeftFoot); break;
+        case kRightLowerLeg: child = nodeOf(kRightFoot); break;
+        case kLeftFoot:
+        case kRightFoot:
+            // No child: the frame's length is the ankle's height above the ground.
+            value = -globalPose.m_X[uint32_t(node)].t.y();
+            break;
+        case kSpine:
+            child = Present(human, kChest) ? nodeOf(kChest) : Present(human, kNeck) ? nodeOf(kNeck) : nodeOf(kHead);
+            break;
+        case kChest: child = Present(human, kNeck) ? nodeOf(kNeck) : nodeOf(kHead); break;
+        case kNeck: child = nodeOf(kHead); break;
+        case kHead:
+            // The head has no bone beyond it; its frame points back down to the bone below.
+            if (Present(human, kNeck))
+            {
+                child = nodeOf(kNeck);
+                value = -1.0f;
+            }
+            else if (Present(human, kChest))
+            {
+                child = nodeOf(kChest);
+                value = -0.5f;
+            }
+            else
+            {
+                child = nodeOf(kSpine);
+                value = -0.25f;
+            }
+            break;
+        case kLeftShoulder: child = nodeOf(kLeftUpperArm); break;
+        case kRightShoulder: child = nodeOf(kRightUpperArm); break;
+        case kLeftUpperArm: child = nodeOf(kLeftLowerArm); break;
+        case kRightUpperArm: child = nodeOf(kRightLowerArm); break;
+        case kLeftLowerArm: child = nodeOf(kLeftHand); break;
+        case kRightLowerArm: child = nodeOf(kRightHand); break;
+        case kLeftHand:
+            child = nodeOf(kLeftLowerArm);
+            value = -0.5f;
+            break;
+        case kRightHand:
+            child = nodeOf(kRightLowerArm);
+            value = -0.5f;
+            break;
+        case kLeftToes:
+            child = nodeOf(kLeftFoot);
+            value = 0.5f;
+            break;
+        case kRightToes:
+            child = nodeOf(kRightFoot);
+            value = 0.5f;
+            break;
+        default: value = 0.1f; break;
+        }
+        SkeletonSetupAxes(skeleton, globalPose, retarget_detail::DescriptionOfBone(bone), node, child, 1, value);
+    }
+}
+} // namespace rezizuv

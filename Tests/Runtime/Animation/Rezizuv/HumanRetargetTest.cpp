@@ -1,0 +1,340 @@
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
+#include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
+
+namespace rezizuv_retarget_test
+{
+using namespace rezizuv;
+using namespace rezizuv::HumanBone;
+using animation_test_support::BuildReferenceHumanoid;
+using animation_test_support::ReferenceHumanoid;
+
+int MuscleNamed(const char* name)
+{
+    for (int m = 0; m < HumanTables::kMuscleCount; ++m)
+    {
+        if (std::strcmp(HumanTables::GetMuscleName(m), name) == 0)
+            return m;
+    }
+    ADD_FAILURE() << "no muscle " << name;
+    return 0;
+}
+
+// Rotations agree up to sign.
+float RotationError(float4 a, float4 b) { return 1.0f - std::fabs(dot(a, b)); }
+
+float Distance(float4 a, float4 b) { return length3(a - b); }
+
+HumanPose IdentityPose()
+{
+    HumanPose pose;
+    HumanPoseResetToIdentity(pose);
+    return pose;
+}
+
+struct Retargeting
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    ReferenceHumanoid humanoid;
+    SkeletonPose* local;
+    SkeletonPose* global;
+    SkeletonPose* scratch;
+    HumanPose out = IdentityPose();
+
+    explicit Retargeting(uint32_t omissions = animation_test_support::kHumanoidComplete)
+        : humanoid(BuildReferenceHumanoid(allocator, omissions))
+    {
+        local = CreateSkeletonPose(*humanoid.skeleton, allocator);
+        global = CreateSkeletonPose(*humanoid.skeleton, allocator);
+        scratch = CreateSkeletonPose(*humanoid.skeleton, allocator);
+    }
+    const Human& Body() const { return *humanoid.human; }
+    void Convert(const HumanPose& pose, const xform& avatarX = xform())
+    {
+        HumanPoseToSkeletonPose(Body(), pose, nullptr, avatarX, out, *local, *global);
+    }
+    float4 LocalRotation(int bone) const { return local->m_X[uint32_t(humanoid.Node(bone))].q; }
+};
+
+TEST(HumanSetup, MassesOfAbsentBonesEndOnTheBonesThatCarryThem)
+{
+    const Human defaults;
+    const float spine = defaults.m_HumanBoneMass[kSpine], chest = defaults.m_HumanBoneMass[kChest];
+    const float neck = defaults.m_HumanBoneMass[kNeck];
+    const float shoulders = defaults.m_HumanBoneMass[kLeftShoulder] + defaults.m_HumanBoneMass[kRightShoulder];
+    struct Case
+    {
+        uint32_t omissions;
+        float spine, chest;
+    };
+    using namespace animation_test_support;
+    const Case cases[] = {
+        {kHumanoidComplete, spine, chest},
+        {kHumanoidWithoutNeck, spine, chest + neck},
+        {kHumanoidWithoutShoulders, spine, chest + shoulders},
+        {kHumanoidWithoutChest, spine + chest, 0.0f},
+        {kHumanoidWithoutNeck | kHumanoidWithoutChest | kHumanoidWithoutShoulders, spine + chest + neck + shoulders, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator allocator(1 << 16);
+        const Human& human = *BuildReferenceHumanoid(allocator, c.omissions).human;
+        EXPECT_NEAR(human.m_HumanBoneMass[kSpine], c.spine, 1e-6f) << c.omissions;
+        EXPECT_NEAR(human.m_HumanBoneMass[kChest], c.chest, 1e-6f) << c.omissions;
+        float total = 0.0f;
+        for (int b = 0; b < HumanTables::kBoneCount; ++b)
+        {
+            total += human.m_HumanBoneMass[b];
+            if (human.m_HumanBoneIndex[b] == -1)
+            {
+                EXPECT_EQ(human.m_HumanBoneMass[b], 0.0f) << c.omissions << " bone " << b;
+            }
+        }
+        EXPECT_NEAR(total, 1.0f, 1e-5f) << c.omissions;
+    }
+}
+
+TEST(HumanSetup, BodyFrameAndScaleComeFromTheReferencePosture)
+{
+    Retargeting r;
+    const Human& human = r.Body();
+    const float4 center = HumanComputeMassCenter(human, *r.humanoid.referencePose);
+    EXPECT_GT(human.m_Scale, 0.5f);
+    EXPECT_FLOAT_EQ(human.m_Scale, center.y());
+    EXPECT_LT(Distance(human.m_RootX.t, center), 1e-6f);
+    // Facing +z with the right side toward +x is the identity body frame.
+    EXPECT_LT(RotationError(human.m_RootX.q, quatIdentity()), 1e-6f);
+    // Measured against its own frame, the reference posture has no body rotation.
+    EXPECT_LT(RotationError(HumanComputeBodyRotation(human, *r.humanoid.referencePose), quatIdentity()), 1e-6f);
+}
+
+TEST(HumanSetup, HeadFramePointsBackDownTheNeck)
+{
+    using namespace animation_test_support;
+    struct Case
+    {
+        uint32_t omissions;
+        int towards;
+        float factor;
+    };
+    const Case cases[] = {
+        {kHumanoidComplete, kNeck, -1.0f},
+        {kHumanoidWithoutNeck, kChest, -0.5f},
+        {kHumanoidWithoutNeck | kHumanoidWithoutChest, kSpine, -0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator allocator(1 << 16);
+        const ReferenceHumanoid humanoid = BuildReferenceHumanoid(allocator, c.omissions);
+        const SkeletonPose& reference = *humanoid.referencePose;
+        const xform& head = reference.m_X[uint32_t(humanoid.Node(kHead))];
+        const float4 toward = reference.m_X[uint32_t(humanoid.Node(c.towards))].t - head.t;
+        const Axes axes = HumanGetBoneAxes(*humanoid.human, kHead);
+        EXPECT_NEAR(axes.m_Length, std::fabs(c.factor) * length3(toward), 1e-5f) << c.omissions;
+        // The frame's x axis in the posture: the bone direction scaled by the (negative) factor.
+        const float4 xAxis = quatMulVec(normalize(quatMul(head.q, axes.m_PostQ)), float4(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_LT(Distance(xAxis, normalize(withW(c.factor * toward, float4(0.0f)))), 1e-5f) << c.omissions;
+    }
+    // The feet have no bone beyond them: their frames are as long as the ankles are high.
+    Retargeting r;
+    EXPECT_NEAR(HumanGetFootLength(r.Body(), true), 0.08f, 1e-6f);
+    EXPECT_NEAR(HumanGetFootLength(r.Body(), false), 0.08f, 1e-6f);
+}
+
+TEST(HumanRetargeting, ZeroMusclesGiveTheDefaultPoseTurnedByEachBonesPreRotation)
+{
+    Retargeting r;
+    r.Convert(IdentityPose());
+    const Human& human = r.Body();
+    const SkeletonPose& defaults = *human.m_SkeletonPose.Get();
+    for (int bone = 1; bone < HumanTables::kBoneCount; ++bone)
+    {
+        const int32_t node = r.humanoid.Node(bone);
+        const HumanTables::DefaultBoneRow& row = HumanTables::GetDefaultBoneRow(bone);
+        // The reference posture has no rotations, so the turn is the row's pre-rotation alone.
+        const float4 pre = normalize(float4(row.m_PreQ[0], row.m_PreQ[1], row.m_PreQ[2], row.m_PreQ[3]));
+        const float4 expected = normalize(quatMul(defaults.m_X[uint32_t(node)].q, pre));
+        EXPECT_LT(RotationError(r.local->m_X[uint32_t(node)].q, expected), 1e-5f) << HumanTables::GetBoneName(bone);
+        EXPECT_LT(Distance(r.local->m_X[uint32_t(node)].t, defaults.m_X[uint32_t(node)].t), 1e-6f);
+    }
+    // Node 0 is the pose's root; the hips sit where the body frame puts them.
+    EXPECT_LT(Distance(r.local->m_X[0].t, float4(0.0f)), 1e-6f);
+    const uint32_t hips = uint32_t(r.humanoid.Node(kHips));
+    const float4 center = HumanComputeMassCenter(human, *r.global);
+    const float4 body = HumanComputeBodyRotation(human, *r.global);
+    EXPECT_LT(Distance(r.local->m_X[hips].t, quatMulVec(quatConj(body), r.global->m_X[hips].t - center)), 1e-5f);
+}
+
+TEST(HumanRetargeting, RootAndGoalsMoveIntoTheAvatarSpaceAndFeetGoalsUpToTheAnkles)
+{
+    Retargeting r;
+    HumanPose pose = IdentityPose();
+    pose.m_RootX.t = float4(0.0f, 1.0f, 0.5f, 0.0f);
+    const float4 turn = normalize(float4(0.0f, 0.0f, 0.38268343f, 0.9238795f)); // 45 degrees about z
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = xform(float4(0.2f * float(g), 0.1f, 0.3f, 0.0f), turn, float4(2.0f, 1.0f, 1.0f, 1.0f));
+    xform avatarX;
+    avatarX.t = float4(5.0f, 0.0f, 0.0f, 0.0f);
+    r.Convert(pose, avatarX);
+
+    const float scale = r.Body().m_Scale;
+    const float foot = HumanGetFootLength(r.Body(), true);
+    EXPECT_LT(Distance(r.out.m_RootX.t, float4(5.0f, scale, 0.5f * scale, 0.0f)), 1e-5f);
+    EXPECT_LT(Distance(r.local->m_X[0].t, r.out.m_RootX.t), 1e-6f);
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+    {
+        const float4 placed = avatarX.t + pose.m_GoalArray[g].m_X.t * scale;
+        // Along the goal's own -x, the x scale of 2 doubling the length.
+        const float4 expected = g < 2 ? placed + quatMulVec(turn, float4(-2.0f * foot, 0.0f, 0.0f, 0.0f)) : placed;
+        EXPECT_LT(Distance(r.out.m_GoalArray[g].m_X.t, expected), 1e-5f) << "goal " << g;
+        EXPECT_LT(RotationError(r.out.m_GoalArray[g].m_X.q, turn), 1e-6f) << "goal " << g;
+    }
+}
+
+TEST(HumanRetargeting, MusclesOfAbsentBonesMoveToTheBonesThatTakeOver)
+{
+    using namespace animation_test_support;
+    struct Case
+    {
+        uint32_t omissions;
+        const char* from;
+        float value;
+        const char* to;
+        float added;
+    };
+    const Case cases[] = {
+        {kHumanoidWithoutNeck, "Neck Nod Down-Up", 0.2f, "Head Nod Down-Up", 0.2f},
+        {kHumanoidWithoutNeck, "Neck Turn Left-Right", -0.4f, "Head Turn Left-Right", -0.4f},
+        {kHumanoidWithoutChest, "Chest Front-Back", 0.3f, "Spine Front-Back", 0.3f},
+        {kHumanoidWithoutShoulders, "Left Shoulder Down-Up", 1.0f, "Left Arm Down-Up", 0.15f},
+        {kHumanoidWithoutShoulders, "Left Shoulder Front-Back", 1.0f, "Left Arm Front-Back", 0.28125f},
+        {kHumanoidWithoutShoulders, "Right Shoulder Down-Up", -1.0f, "Right Arm Down-Up", -0.15f},
+        {kHumanoidWithoutShoulders, "Right Shoulder Front-Back", 0.5f, "Right Arm Front-Back", 0.140625f},
+        // Present bones keep their own muscles.
+        {kHumanoidComplete, "Neck Nod Down-Up", 0.2f, "Head Nod Down-Up", 0.0f},
+        {kHumanoidComplete, "Left Shoulder Down-Up", 1.0f, "Left Arm Down-Up", 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator allocator(1 << 16);
+        const Human& human = *BuildReferenceHumanoid(allocator, c.omissions).human;
+        HumanPose pose = IdentityPose();
+        const int from = MuscleNamed(c.from), to = MuscleNamed(c.to);
+        pose.m_DoFArray[from] = c.value;
+        pose.m_DoFArray[to] = 0.1f;
+        HumanMoveMissingBoneMuscles(human, pose);
+        const bool moved = c.added != 0.0f;
+        EXPECT_FLOAT_EQ(pose.m_DoFArray[to], 0.1f + c.added) << c.from;
+        EXPECT_EQ(pose.m_DoFArray[from], moved ? 0.0f : c.value) << c.from;
+    }
+}
+
+TEST(HumanRetargeting, WithoutNeckTheHeadTurnsByBothNods)
+{
+    Retargeting split(animation_test_support::kHumanoidWithoutNeck);
+    HumanPose pose = IdentityPose();
+    pose.m_DoFArray[MuscleNamed("Neck Nod Down-Up")] = 0.2f;
+    pose.m_DoFArray[MuscleNamed("Head Nod Down-Up")] = 0.1f;
+    split.Convert(pose);
+
+    Retargeting joined(animation_test_support::kHumanoidWithoutNeck);
+    HumanPose single = IdentityPose();
+    single.m_DoFArray[MuscleNamed("Head Nod Down-Up")] = 0.3f;
+    joined.Convert(single);
+
+    EXPECT_LT(RotationError(split.LocalRotation(kHead), joined.LocalRotation(kHead)), 1e-6f);
+    Retargeting still(animation_test_support::kHumanoidWithoutNeck);
+    still.Convert(IdentityPose());
+    EXPECT_GT(RotationError(split.LocalRotation(kHead), still.LocalRotation(kHead)), 1e-4f);
+    EXPECT_EQ(split.out.m_DoFArray[MuscleNamed("Neck Nod Down-Up")], 0.0f);
+}
+
+TEST(HumanRetargeting, MassCentreIsZeroWhenNothingWeighs)
+{
+    Retargeting r;
+    Human& weightless = *r.humanoid.human;
+    for (float& mass : weightless.m_HumanBoneMass)
+        mass = 0.0f;
+    const float4 center = HumanComputeMassCenter(weightless, *r.humanoid.referencePose);
+    EXPECT_EQ(center.x(), 0.0f);
+    EXPECT_EQ(center.y(), 0.0f);
+    EXPECT_EQ(center.z(), 0.0f);
+    EXPECT_EQ(center.w(), 0.0f);
+}
+
+TEST(HumanRetargeting, LowerArmCentreLiesBetweenUpperArmAndHand)
+{
+    Retargeting r;
+    const SkeletonPose& g = *r.humanoid.referencePose;
+    const auto at = [&](int bone) { return g.m_X[uint32_t(r.humanoid.Node(bone))].t; };
+    EXPECT_LT(Distance(HumanBoneCenter(r.Body(), g, kLeftLowerArm), (at(kLeftUpperArm) + at(kLeftHand)) * 0.5f), 1e-6f);
+    EXPECT_LT(Distance(HumanBoneCenter(r.Body(), g, kRightLowerArm), (at(kRightLowerArm) + at(kRightHand)) * 0.5f), 1e-6f);
+    EXPECT_LT(Distance(HumanBoneCenter(r.Body(), g, kHead), at(kHead)), 1e-6f);
+}
+
+TEST(HumanRetargeting, TwistMovesFromEachLimbBoneToItsChild)
+{
+    struct Case
+    {
+        int bone, child;
+        float Human::*fraction;
+    };
+    const Case cases[] = {
+        {kLeftLowerArm, kLeftHand, &Human::m_ForeArmTwist},     {kRightLowerArm, kRightHand, &Human::m_ForeArmTwist},
+        {kLeftUpperArm, kLeftLowerArm, &Human::m_ArmTwist},     {kRightUpperArm, kRightLowerArm, &Human::m_ArmTwist},
+        {kLeftLowerLeg, kLeftFoot, &Human::m_LegTwist},         {kRightLowerLeg, kRightFoot, &Human::m_LegTwist},
+        {kLeftUpperLeg, kLeftLowerLeg, &Human::m_UpperLegTwist}, {kRightUpperLeg, kRightLowerLeg, &Human::m_UpperLegTwist},
+    };
+    for (const Case& c : cases)
+    {
+        Retargeting r;
+        Human& human = *r.humanoid.human;
+        human.m_ArmTwist = human.m_ForeArmTwist = human.m_UpperLegTwist = human.m_LegTwist = 1.0f;
+        human.*c.fraction = 0.5f;
+        HumanPose pose = IdentityPose();
+        pose.m_DoFArray[HumanTables::MuscleFromBone(c.bone, 0)] = 0.6f;
+        for (int axis = 1; axis < 3; ++axis)
+        {
+            const int swing = HumanTables::MuscleFromBone(c.bone, axis);
+            if (swing >= 0)
+                pose.m_DoFArray[swing] = 0.3f;
+        }
+        const int childTwist = HumanTables::MuscleFromBone(c.child, 0);
+        if (childTwist >= 0)
+            pose.m_DoFArray[childTwist] = -0.2f;
+        r.Convert(pose);
+
+        const Skeleton& skeleton = *r.humanoid.skeleton;
+        const int32_t node = r.humanoid.Node(c.bone);
+        float4 before;
+        SkeletonGetDoF(before, skeleton, *r.local, node);
+        const float4 chainBefore = normalize(quatMul(r.LocalRotation(c.bone), r.LocalRotation(c.child)));
+        HumanDistributeTwists(human, *r.local, *r.scratch);
+        float4 after;
+        SkeletonGetDoF(after, skeleton, *r.local, node);
+        const char* name = HumanTables::GetBoneName(c.bone);
+        EXPECT_NEAR(after.x(), 0.5f * before.x(), 2e-3f) << name;
+        EXPECT_NEAR(after.y(), before.y(), 2e-3f) << name;
+        EXPECT_NEAR(after.z(), before.z(), 2e-3f) << name;
+        const float4 chainAfter = normalize(quatMul(r.LocalRotation(c.bone), r.LocalRotation(c.child)));
+        EXPECT_LT(RotationError(chainAfter, chainBefore), 1e-5f) << name;
+    }
+}
+
+TEST(HumanRetargeting, PostRotationIsAppliedAndRemoved)
+{
+    Retargeting r;
+    const int32_t node = r.humanoid.Node(kLeftUpperArm);
+    const float4 q = normalize(float4(0.1f, 0.2f, 0.3f, 0.9f));
+    const float4 post = HumanGetBoneAxes(r.Body(), kLeftUpperArm).m_PostQ;
+    EXPECT_LT(RotationError(HumanApplyPostRotation(r.Body(), node, q), normalize(quatMul(q, post))), 1e-6f);
+    EXPECT_LT(RotationError(HumanRemovePostRotation(r.Body(), node, HumanApplyPostRotation(r.Body(), node, q)), q), 1e-6f);
+}
+} // namespace rezizuv_retarget_test
