@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 
+#include <cmath>
+
 #include "Runtime/Animation/Rezizuv/Hand.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 
@@ -74,6 +76,105 @@ void DistributeTwist(const Human& human, SkeletonPose& localPose, SkeletonPose& 
     SkeletonPoseComputeGlobalRotationOfNode(skeleton, localPose, scratchPose, childParent, node);
     scratchPose.m_X[uint32_t(child)].q = kept;
     SkeletonPoseComputeLocalRotationOfChain(skeleton, scratchPose, localPose, child, child);
+}
+
+// A collider lane as a multiple of the bone frame's length L, the shoulder width A or the hip
+// width B; kKeep leaves the lane as it is.
+enum ColliderBase
+{
+    kKeep,
+    kL,
+    kA,
+    kB,
+};
+struct ColliderTerm
+{
+    ColliderBase base;
+    float factor;
+};
+struct ColliderRow
+{
+    ColliderTerm tx, ty, sx, sy, sz;
+    uint32_t type, motionX, motionY, motionZ;
+    bool setsLimits;
+    float minX, maxX, maxY, maxZ;
+};
+
+const ColliderRow& ColliderRowOf(int bone)
+{
+    static const ColliderRow hips = {{kL, 0.0f}, {kKeep, 0.0f}, {kL, 1.0f}, {kB, 1.0f}, {kB, 1.5f}, 1, 0, 0, 0, false, 0, 0, 0, 0};
+    static const ColliderRow upperLeg = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.175f}, {kL, 0.175f}, 4, 2, 2, 2,
+                                         true, -70, 10, 45, 60};
+    static const ColliderRow lowerLeg = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.175f}, {kL, 0.175f}, 4, 2, 1, 2,
+                                         true, 0, 130, 0, 10};
+    static const ColliderRow foot = {{kL, 0.5f}, {kA, -0.25f * 0.85f}, {kL, 1.0f}, {kA, 0.85f}, {kA, 0.4f}, 1, 2, 2, 2,
+                                     true, -45, 20, 30, 50};
+    static const ColliderRow spine = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kB, 0.8f}, {kB, 1.2f}, 2, 2, 2, 2,
+                                      true, -7, 7, 7, 7};
+    static const ColliderRow chest = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kA, 0.6f}, {kA, 1.0f}, 1, 2, 2, 2,
+                                      true, -11, 11, 11, 11};
+    static const ColliderRow neck = {{kL, 0.5f}, {kL, 0.1f}, {kL, 1.0f}, {kL, 0.33f}, {kL, 0.33f}, 2, 2, 2, 2,
+                                     true, -10, 10, 20, 5};
+    static const ColliderRow head = {{kL, 0.5f}, {kA, 0.2f * 0.6f}, {kA, 0.6f}, {kA, 0.45f}, {kA, 0.4f}, 2, 2, 2, 2,
+                                     true, -5, 8, 20, 10};
+    static const ColliderRow shoulder = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kA, 0.2f}, {kA, 0.1f}, 0, 0, 0, 0,
+                                         false, 0, 0, 0, 0};
+    static const ColliderRow upperArm = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.25f}, {kL, 0.25f}, 4, 2, 2, 2,
+                                         true, -100, 100, 20, 45};
+    static const ColliderRow leftLowerArm = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.25f}, {kL, 0.25f}, 4, 2, 1, 2,
+                                             true, -130, 0, 5, 20};
+    static const ColliderRow rightLowerArm = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.25f}, {kL, 0.25f}, 4, 2, 1, 2,
+                                              true, 0, 130, 5, 20};
+    static const ColliderRow hand = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kL, 0.2f}, {kL, 0.5f}, 1, 2, 2, 2,
+                                     true, -30, 30, 40, 25};
+    static const ColliderRow toes = {{kL, 0.5f}, {kA, -0.5f * 0.2f}, {kL, 1.0f}, {kA, 0.2f}, {kA, 0.4f}, 0, 0, 0, 0,
+                                     false, 0, 0, 0, 0};
+    static const ColliderRow face = {{kL, 0.5f}, {kKeep, 0.0f}, {kL, 1.0f}, {kKeep, 0.0f}, {kKeep, 0.0f}, 0, 0, 0, 0,
+                                     false, 0, 0, 0, 0};
+    using namespace HumanBone;
+    switch (bone)
+    {
+    case kHips: return hips;
+    case kLeftUpperLeg:
+    case kRightUpperLeg: return upperLeg;
+    case kLeftLowerLeg:
+    case kRightLowerLeg: return lowerLeg;
+    case kLeftFoot:
+    case kRightFoot: return foot;
+    case kSpine: return spine;
+    case kChest: return chest;
+    case kNeck: return neck;
+    case kHead: return head;
+    case kLeftShoulder:
+    case kRightShoulder: return shoulder;
+    case kLeftUpperArm:
+    case kRightUpperArm: return upperArm;
+    case kLeftLowerArm: return leftLowerArm;
+    case kRightLowerArm: return rightLowerArm;
+    case kLeftHand:
+    case kRightHand: return hand;
+    case kLeftToes:
+    case kRightToes: return toes;
+    default: return face;
+    }
+}
+
+float ColliderLane(const ColliderTerm& term, float current, float L, float A, float B)
+{
+    switch (term.base)
+    {
+    case kL: return term.factor * L;
+    case kA: return term.factor * A;
+    case kB: return term.factor * B;
+    default: return current;
+    }
+}
+
+float WidthBetween(float4 a, float4 b)
+{
+    const float4 d = a - b;
+    const float squared = dot3(d, d).x();
+    return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
 } // namespace retarget_detail
 
@@ -404,6 +505,86 @@ void HumanBuildAxes(Human& human, const SkeletonPose& globalPose)
         default: value = 0.1f; break;
         }
         SkeletonSetupAxes(skeleton, globalPose, retarget_detail::DescriptionOfBone(bone), node, child, 1, value);
+    }
+}
+
+Human* CreateHuman(Skeleton* skeleton, SkeletonPose* skeletonPose, uint32_t handlesCount, uint32_t colliderCount,
+                   memory::Allocator& allocator)
+{
+    Human* human = memory::Construct<Human>(allocator, 16);
+    if (human == nullptr)
+        return nullptr;
+    human->m_Skeleton.Set(skeleton);
+    human->m_SkeletonPose.Set(skeletonPose);
+    if (handlesCount != 0)
+    {
+        Handle* handles = memory::ConstructArray<Handle>(allocator, handlesCount, 16);
+        if (handles == nullptr)
+            return nullptr;
+        human->m_HandlesCount = handlesCount;
+        human->m_Handles.Set(handles);
+    }
+    if (colliderCount != 0)
+    {
+        Collider* colliders = memory::ConstructArray<Collider>(allocator, colliderCount, 16);
+        if (colliders == nullptr)
+            return nullptr;
+        human->m_ColliderCount = colliderCount;
+        human->m_ColliderArray.Set(colliders);
+    }
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+    {
+        human->m_HumanBoneIndex[bone] = -1;
+        human->m_ColliderIndex[bone] = -1;
+    }
+    human->m_HasLeftHand = false;
+    human->m_HasRightHand = false;
+    human->m_Scale = 1.0f;
+    return human;
+}
+
+void HumanBuildColliders(Human& human, const SkeletonPose& globalPose)
+{
+    using namespace HumanBone;
+    const auto at = [&](int b) { return retarget_detail::PositionOf(human, globalPose, b); };
+    const float A = retarget_detail::WidthBetween(at(kLeftUpperArm), at(kRightUpperArm));
+    const float B = retarget_detail::WidthBetween(at(kLeftUpperLeg), at(kRightUpperLeg));
+    uint32_t next = 0;
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+    {
+        if (!retarget_detail::Present(human, bone))
+            continue;
+        // Running past the array would write over whatever follows it.
+        if (next >= human.m_ColliderCount)
+            return;
+        human.m_ColliderIndex[bone] = int32_t(next);
+        Collider& collider = human.m_ColliderArray[next];
+        ++next;
+        const float L = HumanGetBoneAxes(human, bone).m_Length;
+        const retarget_detail::ColliderRow& row = retarget_detail::ColliderRowOf(bone);
+        alignas(16) float t[4], s[4];
+        _mm_store_ps(t, collider.m_X.t.v);
+        _mm_store_ps(s, collider.m_X.s.v);
+        s[0] = L;
+        t[0] = 0.5f * L;
+        t[0] = retarget_detail::ColliderLane(row.tx, t[0], L, A, B);
+        t[1] = retarget_detail::ColliderLane(row.ty, t[1], L, A, B);
+        s[0] = retarget_detail::ColliderLane(row.sx, s[0], L, A, B);
+        s[1] = retarget_detail::ColliderLane(row.sy, s[1], L, A, B);
+        s[2] = retarget_detail::ColliderLane(row.sz, s[2], L, A, B);
+        collider.m_X.t = float4(_mm_load_ps(t));
+        collider.m_X.s = float4(_mm_load_ps(s));
+        collider.m_Type = row.type;
+        collider.m_XMotionType = row.motionX;
+        collider.m_YMotionType = row.motionY;
+        collider.m_ZMotionType = row.motionZ;
+        if (row.setsLimits)
+        {
+            collider.m_MinLimitX = row.minX;
+            collider.m_MaxLimitX = row.maxX;
+            collider.m_MaxLimitY = row.maxY;
+            collider.m_MaxLimitZ = row.maxZ;
+        }
     }
 }
 } // namespace rezizuv

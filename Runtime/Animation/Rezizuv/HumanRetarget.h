@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Rezizuv/Allocator.h"
 #include "Runtime/Animation/Rezizuv/AvatarConstant.h"
 #include "Runtime/Animation/Rezizuv/HumanPose.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
@@ -73,9 +74,16 @@ float4 HumanRemovePostRotation(const Human& human, int32_t node, float4 q);
 // twist fractions; scratchPose is a work pose of the human skeleton.
 void HumanDistributeTwists(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose);
 
-// Building a human: the masses of absent optional bones go to the bones that carry them.
+// Building a human: a new record over the given skeleton and default pose with room for the
+// handles and colliders; null when the allocator runs out (no half-made record is returned).
+Human* CreateHuman(Skeleton* skeleton, SkeletonPose* skeletonPose, uint32_t handlesCount, uint32_t colliderCount,
+                   memory::Allocator& allocator);
+// The masses of absent optional bones go to the bones that carry them.
 void HumanAdjustForMissingBones(Human& human);
 // From the reference posture (global, root node identity): the body frame, the scale, the
 // default local pose and every present bone's frame.
 void HumanBuildAxes(Human& human, const SkeletonPose& globalPose);
+// One collider per present bone, numbered in bone order, sized from the bone frames and the
+// shoulder and hip widths of the reference posture. The array must hold one per present bone.
+void HumanBuildColliders(Human& human, const SkeletonPose& globalPose);
 } // namespace rezizuv

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/InPlaceAllocator.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 
@@ -336,5 +337,88 @@ TEST(HumanRetargeting, PostRotationIsAppliedAndRemoved)
     const float4 post = HumanGetBoneAxes(r.Body(), kLeftUpperArm).m_PostQ;
     EXPECT_LT(RotationError(HumanApplyPostRotation(r.Body(), node, q), normalize(quatMul(q, post))), 1e-6f);
     EXPECT_LT(RotationError(HumanRemovePostRotation(r.Body(), node, HumanApplyPostRotation(r.Body(), node, q)), q), 1e-6f);
+}
+TEST(HumanSetup, CreatedHumansHaveTheirArraysOrNothing)
+{
+    alignas(16) static uint8_t buffer[4096];
+    {
+        memory::InPlaceAllocator allocator(buffer, sizeof(buffer));
+        Human* human = CreateHuman(nullptr, nullptr, 2, 3, allocator);
+        ASSERT_NE(human, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(human) % 16, 0u);
+        EXPECT_EQ(human->m_HandlesCount, 2u);
+        EXPECT_EQ(human->m_ColliderCount, 3u);
+        ASSERT_FALSE(human->m_ColliderArray.IsNull());
+        EXPECT_EQ(human->m_ColliderArray[2].m_Type, 1u);
+        EXPECT_EQ(human->m_Handles[1].m_ID, 0xFFFFFFFFu);
+        EXPECT_EQ(human->m_HumanBoneIndex[23], -1);
+        EXPECT_EQ(human->m_ColliderIndex[0], -1);
+        EXPECT_EQ(human->m_Scale, 1.0f);
+    }
+    // Room for the record but not for its colliders: no record with a count and no array.
+    memory::InPlaceAllocator small(buffer, uint32_t(sizeof(Human)) + 16);
+    EXPECT_EQ(CreateHuman(nullptr, nullptr, 0, 4, small), nullptr);
+}
+
+TEST(HumanSetup, CollidersAreNumberedDenselyOverThePresentBones)
+{
+    using namespace animation_test_support;
+    memory::ChainedAllocator allocator(1 << 16);
+    const Human& human =
+        *BuildReferenceHumanoid(allocator, kHumanoidWithoutNeck | kHumanoidWithoutChest | kHumanoidWithoutShoulders).human;
+    int32_t expected = 0;
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+    {
+        if (human.m_HumanBoneIndex[bone] == -1)
+        {
+            EXPECT_EQ(human.m_ColliderIndex[bone], -1) << HumanTables::GetBoneName(bone);
+            continue;
+        }
+        EXPECT_EQ(human.m_ColliderIndex[bone], expected++) << HumanTables::GetBoneName(bone);
+    }
+    EXPECT_EQ(uint32_t(expected), human.m_ColliderCount);
+}
+
+TEST(HumanSetup, CollidersAreSizedFromBoneLengthsAndBodyWidths)
+{
+    Retargeting r;
+    const Human& human = r.Body();
+    const float A = 0.36f, B = 0.2f; // upper arms and upper legs apart in the reference posture
+    struct Case
+    {
+        int bone;
+        float tx, ty, sx, sy, sz; // as multiples of the bone length L, or of A / B where noted
+        uint32_t type, motionY;
+        float minX, maxX, maxY, maxZ;
+    };
+    // -1 in ty, sy or sz marks a lane the table leaves at its default (0 and 1).
+    const auto L = [&](int bone) { return HumanGetBoneAxes(human, bone).m_Length; };
+    const Case cases[] = {
+        {kHips, 0.0f, -1.0f, L(kHips), B, 1.5f * B, 1, 0, 0, 0, 0, 0},
+        {kLeftFoot, 0.5f * L(kLeftFoot), -0.25f * 0.85f * A, L(kLeftFoot), 0.85f * A, 0.4f * A, 1, 2, -45, 20, 30, 50},
+        {kHead, 0.5f * L(kHead), 0.2f * 0.6f * A, 0.6f * A, 0.45f * A, 0.4f * A, 2, 2, -5, 8, 20, 10},
+        {kLeftLowerArm, 0.5f * L(kLeftLowerArm), -1.0f, L(kLeftLowerArm), 0.25f * L(kLeftLowerArm), 0.25f * L(kLeftLowerArm),
+         4, 1, -130, 0, 5, 20},
+        {kRightLowerArm, 0.5f * L(kRightLowerArm), -1.0f, L(kRightLowerArm), 0.25f * L(kRightLowerArm),
+         0.25f * L(kRightLowerArm), 4, 1, 0, 130, 5, 20},
+        {kLeftEye, 0.5f * L(kLeftEye), -1.0f, L(kLeftEye), -1.0f, -1.0f, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Collider& collider = human.m_ColliderArray[uint32_t(human.m_ColliderIndex[c.bone])];
+        const char* name = HumanTables::GetBoneName(c.bone);
+        EXPECT_NEAR(collider.m_X.t.x(), c.tx, 1e-6f) << name;
+        EXPECT_NEAR(collider.m_X.t.y(), c.ty == -1.0f ? 0.0f : c.ty, 1e-6f) << name;
+        EXPECT_NEAR(collider.m_X.s.x(), c.sx, 1e-6f) << name;
+        EXPECT_NEAR(collider.m_X.s.y(), c.sy == -1.0f ? 1.0f : c.sy, 1e-6f) << name;
+        EXPECT_NEAR(collider.m_X.s.z(), c.sz == -1.0f ? 1.0f : c.sz, 1e-6f) << name;
+        EXPECT_LT(RotationError(collider.m_X.q, quatIdentity()), 1e-7f) << name;
+        EXPECT_EQ(collider.m_Type, c.type) << name;
+        EXPECT_EQ(collider.m_YMotionType, c.motionY) << name;
+        EXPECT_EQ(collider.m_MinLimitX, c.minX) << name;
+        EXPECT_EQ(collider.m_MaxLimitX, c.maxX) << name;
+        EXPECT_EQ(collider.m_MaxLimitY, c.maxY) << name;
+        EXPECT_EQ(collider.m_MaxLimitZ, c.maxZ) << name;
+    }
 }
 } // namespace rezizuv_retarget_test

@@ -434,14 +434,14 @@ ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t 
                ((omissions & kHumanoidWithoutShoulders) != 0 && (bone == kLeftShoulder || bone == kRightShoulder));
     };
 
-    Human* human = builder_detail::BuilderRecord<Human>(allocator);
     uint32_t count = 1;
     for (const BoneRow& row : rows)
         count += omitted(row.bone) ? 0u : 1u;
     Skeleton* skeleton = CreateSkeleton(count, count, allocator);
     SkeletonPose* reference = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
     SkeletonPose* defaultPose = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
-    if (defaultPose == nullptr)
+    Human* human = defaultPose != nullptr ? CreateHuman(skeleton, defaultPose, 0, count - 1, allocator) : nullptr;
+    if (human == nullptr)
         throw std::runtime_error("the builder's allocator ran out");
     skeleton->m_ID[0] = NameID("Root");
     int32_t node = 1;
@@ -465,10 +465,9 @@ ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t 
         human->m_HumanBoneIndex[row.bone] = node;
         ++node;
     }
-    human->m_Skeleton.Set(skeleton);
-    human->m_SkeletonPose.Set(defaultPose);
     HumanAdjustForMissingBones(*human);
     HumanBuildAxes(*human, *reference);
+    HumanBuildColliders(*human, *reference);
 
     ReferenceHumanoid humanoid;
     humanoid.skeleton = skeleton;
