@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Animation/Rezizuv/Hand.h"
@@ -176,6 +177,64 @@ float WidthBetween(float4 a, float4 b)
     const float squared = dot3(d, d).x();
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
+
+// The shortest turn from a to b; the identity when either is zero.
+float4 TurnBetween(float4 a, float4 b)
+{
+    const float product = dot3(a, a).x() * dot3(b, b).x();
+    const float root = product > 0.0f ? std::sqrt(product) : 0.0f;
+    const float4 q = withW(cross(a, b), float4(dot3(a, b).x() + root));
+    return dot4(q, q).x() > 0.0f ? normalize(q) : quatIdentity();
+}
+
+struct GoalChain
+{
+    int end, upper, middle;
+};
+const GoalChain kGoalChains[HumanTables::kGoalCount] = {
+    {HumanBone::kLeftFoot, HumanBone::kLeftUpperLeg, HumanBone::kLeftLowerLeg},
+    {HumanBone::kRightFoot, HumanBone::kRightUpperLeg, HumanBone::kRightLowerLeg},
+    {HumanBone::kLeftHand, HumanBone::kLeftUpperArm, HumanBone::kLeftLowerArm},
+    {HumanBone::kRightHand, HumanBone::kRightUpperArm, HumanBone::kRightLowerArm},
+};
+
+float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+// The pass works on one human's poses; this keeps the node look-ups and chain refreshes short.
+struct IKPass
+{
+    const Human& human;
+    const Skeleton& skeleton;
+    SkeletonPose& local;
+    SkeletonPose& global;
+
+    int32_t Node(int bone) const { return human.m_HumanBoneIndex[bone]; }
+    bool Has(int bone) const { return human.m_HumanBoneIndex[bone] != -1; }
+    xform& G(int bone) const { return global.m_X[uint32_t(Node(bone))]; }
+    void Refresh(int from, int to) const { SkeletonPoseComputeGlobalOfNode(skeleton, local, global, Node(to), Node(from)); }
+    float4 AimFrame(int bone) const { return HumanApplyPostRotation(human, Node(bone), G(bone).q); }
+    void Apply(int bone, float4 turn) const
+    {
+        G(bone).q = normalize(quatMul(turn, G(bone).q));
+        SkeletonPoseComputeLocalRotationOfChain(skeleton, global, local, Node(bone), Node(bone));
+    }
+    float4 EyeCentre() const
+    {
+        using namespace HumanBone;
+        const xform& head = G(kHead);
+        if (!Has(kLeftEye) || !Has(kRightEye))
+            return head.t;
+        const SkeletonPose& defaults = *human.m_SkeletonPose.Get();
+        const float4 mid = (defaults.m_X[uint32_t(Node(kLeftEye))].t + defaults.m_X[uint32_t(Node(kRightEye))].t) * 0.5f;
+        return head.t + quatMulVec(head.q, head.s * mid);
+    }
+    void Aim(int bone, float4 end, float4 endRotation, float4 target, float weight) const
+    {
+        float4 turn;
+        HumanAimRotation(turn, G(bone).t, end, endRotation, float4(0.0f, 1.0f, 0.0f, 0.0f), target, float4(weight));
+        Apply(bone, turn);
+    }
+};
 } // namespace retarget_detail
 
 void HumanPoseToSkeletonPose(const Human& human, const HumanPose& pose, const HumanPose* musclePose, const xform& avatarX,
@@ -586,5 +645,138 @@ void HumanBuildColliders(Human& human, const SkeletonPose& globalPose)
             collider.m_MaxLimitZ = row.maxZ;
         }
     }
+}
+
+void HumanAimRotation(float4& out, float4 pivot, float4 end, float4 endRotation, float4 axis, float4 target, float4 weight)
+{
+    const float4 toTarget = target - end;
+    const float squared = dot3(toTarget, toTarget).x();
+    const float distance = squared > 0.0f ? std::sqrt(squared) : 0.0f;
+    const float4 aimed = end - quatMulVec(endRotation, distance * axis);
+    const float4 q = retarget_detail::TurnBetween(aimed - pivot, target - pivot);
+    out = normalize(withW(weight.z() * q, q));
+}
+
+void HumanSolveIK(const Human& human, const HumanPose& pose, SkeletonPose& localPose, SkeletonPose& globalPose,
+                  SkeletonPose& scratchPose)
+{
+    using namespace HumanBone;
+    using retarget_detail::Clamp01;
+    const retarget_detail::IKPass ik{human, *human.m_Skeleton.Get(), localPose, globalPose};
+
+    const float4 lookAt = pose.m_LookAtWeight;
+    const float clampWeight = Clamp01(lookAt.x());
+    if (clampWeight > 0.0f)
+    {
+        float4 eyes = ik.EyeCentre();
+        // The target is pulled into a cone about the head's aim, the narrower the higher the clamp.
+        float4 target = pose.m_LookAtPosition;
+        {
+            const float4 toTarget = target - eyes;
+            const float squared = dot3(toTarget, toTarget).x();
+            const float distance = squared > 0.0f ? std::sqrt(squared) : 0.0f;
+            const float4 forward = quatMulVec(ik.AimFrame(kHead), float4(0.0f, -distance, 0.0f, 0.0f));
+            float4 q = retarget_detail::TurnBetween(forward, toTarget);
+            if (q.w() < 0.0f)
+                q = -q;
+            const float k = std::cos(((1.0f - clampWeight) * 180.0f) * 0.0174533f * 0.5f);
+            if (k > q.w())
+            {
+                const float u = (k - q.w()) * retarget_detail::ClampedReciprocal(float4(k)).x();
+                q = withW(q * (1.0f - u), float4(k + (1.0f - k) * u));
+            }
+            target = eyes + quatMulVec(q, forward);
+        }
+
+        const float body = Clamp01(lookAt.y());
+        if (body > 0.0f)
+        {
+            const bool chest = ik.Has(kChest);
+            ik.Aim(kSpine, ik.G(kHead).t, ik.AimFrame(kHead), target, chest ? body * 0.5f : body);
+            if (chest)
+            {
+                ik.Refresh(kSpine, kHead);
+                ik.Aim(kChest, ik.G(kHead).t, ik.AimFrame(kHead), target, body);
+            }
+        }
+        const float head = Clamp01(lookAt.z());
+        if (head > 0.0f)
+        {
+            ik.Refresh(kSpine, kHead);
+            if (ik.Has(kNeck))
+            {
+                ik.Aim(kNeck, ik.EyeCentre(), ik.AimFrame(kHead), target, head * 0.5f);
+                ik.Refresh(kHead, kHead);
+            }
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                eyes = ik.EyeCentre();
+                ik.Aim(kHead, eyes, ik.AimFrame(kHead), target, head);
+                ik.Refresh(kHead, kHead);
+            }
+        }
+        const float eyeWeight = Clamp01(lookAt.w());
+        if (eyeWeight > 0.0f)
+        {
+            for (int eye : {kLeftEye, kRightEye})
+            {
+                if (!ik.Has(eye))
+                    continue;
+                ik.Refresh(kSpine, eye);
+                ik.Aim(eye, ik.G(eye).t, ik.AimFrame(eye), target, eyeWeight);
+            }
+        }
+    }
+
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+    {
+        const HumanGoal& goal = pose.m_GoalArray[g];
+        if (!(goal.m_WeightT > 0.0f))
+            continue;
+        const retarget_detail::GoalChain& chain = retarget_detail::kGoalChains[g];
+        const float w = Clamp01(goal.m_WeightT);
+        ik.Refresh(kHips, chain.end);
+        const float4 endPosition = ik.G(chain.end).t;
+        const float4 target = endPosition + w * (goal.m_X.t - endPosition);
+        const float stretch = (g < 2 ? human.m_LegStretch : human.m_ArmStretch) * w;
+        SkeletonStretchLimb(ik.skeleton, ik.Node(chain.upper), ik.Node(chain.middle), ik.Node(chain.end), target,
+                            float4(stretch), localPose, globalPose);
+        ik.Refresh(chain.upper, chain.end);
+        // A weight above 1 would swing the middle joint past the solution and, through the top
+        // joint's (1 - w)^4 blend, turn the top joint back to where it was; from 1 on, the end
+        // reaches the goal.
+        SkeletonTwoBoneIK(ik.skeleton, ik.Node(chain.upper), ik.Node(chain.middle), ik.Node(chain.end), goal.m_X.t,
+                          std::min(goal.m_WeightT, 1.0f), localPose, globalPose);
+        ik.Refresh(chain.upper, chain.end);
+    }
+
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+    {
+        const HumanGoal& goal = pose.m_GoalArray[g];
+        if (!(goal.m_WeightR > 0.0f))
+            continue;
+        const retarget_detail::GoalChain& chain = retarget_detail::kGoalChains[g];
+        const float w = Clamp01(goal.m_WeightR);
+        ik.Refresh(kHips, chain.end);
+        const float4 current = ik.AimFrame(chain.end);
+        const float4 aligned = goal.m_X.q * sgn(dot4(current, goal.m_X.q));
+        const float4 q = normalize(current + w * (aligned - current));
+        HumanSetEndBoneRotation(human, HumanRemovePostRotation(human, ik.Node(chain.end), q), g, localPose, globalPose,
+                                scratchPose);
+    }
+}
+
+void HumanSetEndBoneRotation(const Human& human, float4 rotation, int goal, SkeletonPose& localPose,
+                             SkeletonPose& globalPose, SkeletonPose& scratchPose)
+{
+    const retarget_detail::GoalChain& chain = retarget_detail::kGoalChains[goal];
+    const retarget_detail::IKPass ik{human, *human.m_Skeleton.Get(), localPose, globalPose};
+    const int32_t end = ik.Node(chain.end);
+    const int32_t parent = ik.skeleton.m_Node[uint32_t(end)].m_ParentId;
+    const float4 parentRotation = parent >= 0 ? globalPose.m_X[uint32_t(parent)].q : quatIdentity();
+    localPose.m_X[uint32_t(end)].q = normalize(quatMul(quatConj(parentRotation), rotation));
+    const float fraction = goal < 2 ? human.m_LegTwist : human.m_ForeArmTwist;
+    retarget_detail::DistributeTwist(human, localPose, scratchPose, chain.middle, chain.end, fraction);
+    ik.Refresh(chain.middle, chain.end);
 }
 } // namespace rezizuv

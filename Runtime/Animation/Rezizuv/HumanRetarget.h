@@ -74,6 +74,17 @@ float4 HumanRemovePostRotation(const Human& human, int32_t node, float4 q);
 // twist fractions; scratchPose is a work pose of the human skeleton.
 void HumanDistributeTwists(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose);
 
+// The rotation about pivot that turns the point end aims at (along axis in endRotation's frame,
+// as far from end as target is) toward target, scaled by weight's z lane.
+void HumanAimRotation(float4& out, float4 pivot, float4 end, float4 endRotation, float4 axis, float4 target, float4 weight);
+// Look-at (spine, neck, head, eyes) and the four goals (positions, then rotations) on the human
+// skeleton's poses as retargeting left them; the chains that change are refreshed in both poses.
+void HumanSolveIK(const Human& human, const HumanPose& pose, SkeletonPose& localPose, SkeletonPose& globalPose,
+                  SkeletonPose& scratchPose);
+// The goal's end bone takes the global rotation; the limb's lower bone takes up part of its twist.
+void HumanSetEndBoneRotation(const Human& human, float4 rotation, int goal, SkeletonPose& localPose,
+                             SkeletonPose& globalPose, SkeletonPose& scratchPose);
+
 // Building a human: a new record over the given skeleton and default pose with room for the
 // handles and colliders; null when the allocator runs out (no half-made record is returned).
 Human* CreateHuman(Skeleton* skeleton, SkeletonPose* skeletonPose, uint32_t handlesCount, uint32_t colliderCount,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/InPlaceAllocator.h"
@@ -420,5 +421,191 @@ TEST(HumanSetup, CollidersAreSizedFromBoneLengthsAndBodyWidths)
         EXPECT_EQ(collider.m_MaxLimitY, c.maxY) << name;
         EXPECT_EQ(collider.m_MaxLimitZ, c.maxZ) << name;
     }
+}
+// A retargeted rest pose with its global pose made current, ready for the IK pass.
+struct Solving : Retargeting
+{
+    HumanPose request = IdentityPose();
+
+    explicit Solving(uint32_t omissions = animation_test_support::kHumanoidComplete) : Retargeting(omissions)
+    {
+        Convert(IdentityPose());
+        SkeletonPoseComputeGlobal(*humanoid.skeleton, *local, *global);
+        request.m_LookAtWeight = float4(0.0f);
+        for (HumanGoal& goal : request.m_GoalArray)
+            goal.m_WeightT = goal.m_WeightR = 0.0f;
+    }
+    void Solve() { HumanSolveIK(Body(), request, *local, *global, *scratch); }
+    const xform& G(int bone) const { return global->m_X[uint32_t(humanoid.Node(bone))]; }
+    float4 EyeCentre() const
+    {
+        const SkeletonPose& defaults = *Body().m_SkeletonPose.Get();
+        const float4 mid = (defaults.m_X[uint32_t(humanoid.Node(kLeftEye))].t +
+                            defaults.m_X[uint32_t(humanoid.Node(kRightEye))].t) * 0.5f;
+        return G(kHead).t + quatMulVec(G(kHead).q, G(kHead).s * mid);
+    }
+    float4 HeadAim() const
+    {
+        const float4 frame = HumanApplyPostRotation(Body(), humanoid.Node(kHead), G(kHead).q);
+        return quatMulVec(frame, float4(0.0f, -1.0f, 0.0f, 0.0f));
+    }
+};
+
+float AngleBetween(float4 a, float4 b)
+{
+    const float c = dot3(a, b).x() / (length3(a) * length3(b));
+    return std::acos(std::fmin(std::fmax(c, -1.0f), 1.0f)) * 57.29578f;
+}
+
+TEST(HumanIK, LookAtRunsOnlyWithAClampWeight)
+{
+    Solving s;
+    EXPECT_LT(AngleBetween(s.HeadAim(), float4(0.0f, 0.0f, 1.0f, 0.0f)), 0.01f); // the head looks ahead
+    std::vector<xform> before(s.local->m_X.Get(), s.local->m_X.Get() + s.local->m_Count);
+    s.request.m_LookAtPosition = s.G(kHead).t + float4(1.0f, 0.3f, 1.0f, 0.0f);
+    s.request.m_LookAtWeight = float4(0.0f, 1.0f, 1.0f, 1.0f);
+    s.Solve();
+    for (uint32_t n = 0; n < s.local->m_Count; ++n)
+        EXPECT_EQ(std::memcmp(&before[n], &s.local->m_X[n], sizeof(xform)), 0) << "node " << n;
+}
+
+TEST(HumanIK, TheClampWeightNarrowsTheConeTheHeadMayTurnIn)
+{
+    // The target is about 27 degrees off the head's aim: inside the 45-degree cone of clamp 0.5,
+    // outside the zero-degree cone of clamp 1, where the turn is cut back.
+    const float4 forward(0.0f, 0.0f, 1.0f, 0.0f);
+    float turned[2];
+    const float clamps[] = {0.5f, 1.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        Solving s;
+        s.request.m_LookAtPosition = s.EyeCentre() + float4(0.5f, 0.0f, 1.0f, 0.0f);
+        s.request.m_LookAtWeight = float4(clamps[i], 0.0f, 1.0f, 0.0f);
+        s.Solve();
+        turned[i] = AngleBetween(s.HeadAim(), forward);
+        if (i == 0)
+        {
+            EXPECT_LT(AngleBetween(s.HeadAim(), s.request.m_LookAtPosition - s.EyeCentre()), 0.5f);
+        }
+    }
+    EXPECT_LT(turned[1], turned[0] - 0.5f);
+}
+
+TEST(HumanIK, TheBodyTurnIsSharedWithTheChestOnlyWhenThereIsOne)
+{
+    using namespace animation_test_support;
+    struct Case
+    {
+        uint32_t omissions;
+        float spineShare;
+    };
+    const Case cases[] = {{kHumanoidComplete, 0.5f}, {kHumanoidWithoutChest, 1.0f}};
+    for (const Case& c : cases)
+    {
+        Solving s(c.omissions);
+        const float4 target = s.G(kHead).t + float4(0.4f, 0.2f, 1.0f, 0.0f);
+        float4 expected;
+        const float4 frame = HumanApplyPostRotation(s.Body(), s.humanoid.Node(kHead), s.G(kHead).q);
+        HumanAimRotation(expected, s.G(kSpine).t, s.G(kHead).t, frame, float4(0.0f, 1.0f, 0.0f, 0.0f), target,
+                         float4(c.spineShare));
+        const float4 spineBefore = s.G(kSpine).q;
+        s.request.m_LookAtPosition = target;
+        s.request.m_LookAtWeight = float4(0.5f, 1.0f, 0.0f, 0.0f);
+        s.Solve();
+        EXPECT_LT(RotationError(s.G(kSpine).q, normalize(quatMul(expected, spineBefore))), 1e-4f) << c.omissions;
+    }
+}
+
+TEST(HumanIK, TheNeckTakesHalfTheHeadTurnWhenPresent)
+{
+    using namespace animation_test_support;
+    for (uint32_t omissions : {uint32_t(kHumanoidComplete), uint32_t(kHumanoidWithoutNeck)})
+    {
+        Solving s(omissions);
+        const int below = omissions == kHumanoidComplete ? kNeck : kChest;
+        const float4 belowBefore = s.LocalRotation(below);
+        s.request.m_LookAtPosition = s.EyeCentre() + float4(-0.4f, 0.3f, 1.0f, 0.0f);
+        s.request.m_LookAtWeight = float4(0.5f, 0.0f, 1.0f, 0.0f);
+        s.Solve();
+        EXPECT_LT(AngleBetween(s.HeadAim(), s.request.m_LookAtPosition - s.EyeCentre()), 0.5f) << omissions;
+        const float moved = RotationError(s.LocalRotation(below), belowBefore);
+        if (below == kNeck)
+        {
+            EXPECT_GT(moved, 1e-4f);
+        }
+        else
+        {
+            EXPECT_LT(moved, 1e-7f);
+        }
+    }
+}
+
+TEST(HumanIK, GoalPositionsAreReachedFromFullWeightOn)
+{
+    struct Case
+    {
+        float weight;
+        bool reaches;
+    };
+    const Case cases[] = {{1.0f, true}, {2.0f, true}, {0.5f, false}};
+    for (const Case& c : cases)
+    {
+        for (int g = 0; g < HumanTables::kGoalCount; ++g)
+        {
+            Solving s;
+            static const int ends[] = {kLeftFoot, kRightFoot, kLeftHand, kRightHand};
+            static const int tops[] = {kLeftUpperLeg, kRightUpperLeg, kLeftUpperArm, kRightUpperArm};
+            // Well within reach (legs 0.87, arms 0.52 long), so no stretching is needed.
+            static const float4 offsets[] = {float4(0.0f, -0.7f, 0.25f, 0.0f), float4(0.05f, -0.65f, 0.3f, 0.0f),
+                                             float4(-0.2f, -0.2f, 0.2f, 0.0f), float4(0.25f, 0.1f, 0.2f, 0.0f)};
+            const float4 goal = s.G(tops[g]).t + offsets[g];
+            s.request.m_GoalArray[g].m_X.t = goal;
+            s.request.m_GoalArray[g].m_WeightT = c.weight;
+            s.Solve();
+            const float missed = Distance(s.G(ends[g]).t, goal);
+            if (c.reaches)
+            {
+                EXPECT_LT(missed, 1e-4f) << "goal " << g << " weight " << c.weight;
+            }
+            else
+            {
+                EXPECT_GT(missed, 1e-2f) << "goal " << g << " weight " << c.weight;
+            }
+            // Globals were kept current for the whole chain.
+            SkeletonPose& fresh = *CreateSkeletonPose(*s.humanoid.skeleton, s.allocator);
+            SkeletonPoseComputeGlobal(*s.humanoid.skeleton, *s.local, fresh);
+            EXPECT_LT(Distance(fresh.m_X[uint32_t(s.humanoid.Node(ends[g]))].t, s.G(ends[g]).t), 1e-5f);
+        }
+    }
+}
+
+TEST(HumanIK, GoalRotationsBlendInTheNearerHemisphere)
+{
+    Solving s;
+    const int32_t hand = s.humanoid.Node(kLeftHand);
+    const float4 current = HumanApplyPostRotation(s.Body(), hand, s.G(kLeftHand).q);
+    s.request.m_GoalArray[2].m_X.q = -current;
+    s.request.m_GoalArray[2].m_WeightR = 0.5f;
+    s.Solve();
+    EXPECT_LT(RotationError(HumanApplyPostRotation(s.Body(), hand, s.G(kLeftHand).q), current), 1e-5f);
+
+    // A real turn: the hand's frame ends on the goal and the hand's position does not move.
+    Solving t;
+    const float4 position = t.G(kRightHand).t;
+    const float4 turn = normalize(float4(0.3f, 0.0f, 0.2f, 0.9f));
+    const float4 goal = normalize(quatMul(turn, HumanApplyPostRotation(t.Body(), t.humanoid.Node(kRightHand), t.G(kRightHand).q)));
+    t.request.m_GoalArray[3].m_X.q = goal;
+    t.request.m_GoalArray[3].m_WeightR = 1.0f;
+    t.Solve();
+    EXPECT_LT(RotationError(HumanApplyPostRotation(t.Body(), t.humanoid.Node(kRightHand), t.G(kRightHand).q), goal), 1e-5f);
+    EXPECT_LT(Distance(t.G(kRightHand).t, position), 1e-5f);
+}
+
+TEST(HumanIK, AimRotationOfCoincidentPointsIsTheIdentity)
+{
+    float4 out;
+    const float4 p(1.0f, 2.0f, 3.0f, 0.0f);
+    HumanAimRotation(out, p, p, quatIdentity(), float4(0.0f, 1.0f, 0.0f, 0.0f), p, float4(1.0f));
+    EXPECT_LT(RotationError(out, quatIdentity()), 1e-7f);
 }
 } // namespace rezizuv_retarget_test
