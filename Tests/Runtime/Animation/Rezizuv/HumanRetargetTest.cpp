@@ -200,6 +200,31 @@ TEST(HumanRetargeting, RootAndGoalsMoveIntoTheAvatarSpaceAndFeetGoalsUpToTheAnkl
     }
 }
 
+TEST(HumanRetargeting, AMusclePosePlacesTheHipsByThePoseButTurnsTheJointsByItsOwnMuscles)
+{
+    HumanPose body = IdentityPose(), muscles = IdentityPose();
+    body.m_DoFArray[MuscleNamed("Left Upper Leg Front-Back")] = 0.8f;
+    body.m_DoFArray[MuscleNamed("Spine Front-Back")] = -0.5f;
+    body.m_GoalArray[2].m_X.t = float4(1.0f, 0.0f, 0.0f, 0.0f);
+    muscles.m_DoFArray[MuscleNamed("Left Arm Down-Up")] = 0.6f;
+    muscles.m_DoFArray[MuscleNamed("Right Upper Leg Front-Back")] = -0.4f;
+    muscles.m_GoalArray[2].m_X.t = float4(0.0f, 2.0f, 0.0f, 0.0f);
+
+    Retargeting both, bodyOnly, musclesOnly;
+    HumanPoseToSkeletonPose(both.Body(), body, &muscles, xform(), both.out, *both.local, *both.global);
+    bodyOnly.Convert(body);
+    musclesOnly.Convert(muscles);
+
+    const uint32_t hips = uint32_t(both.humanoid.Node(kHips));
+    EXPECT_LT(Distance(both.local->m_X[hips].t, bodyOnly.local->m_X[hips].t), 1e-6f);
+    EXPECT_LT(RotationError(both.local->m_X[hips].q, bodyOnly.local->m_X[hips].q), 1e-7f);
+    EXPECT_GT(RotationError(both.local->m_X[hips].q, musclesOnly.local->m_X[hips].q), 1e-5f);
+    for (int bone : {kLeftUpperArm, kRightUpperLeg, kLeftUpperLeg, kSpine})
+        EXPECT_LT(RotationError(both.LocalRotation(bone), musclesOnly.LocalRotation(bone)), 1e-7f) << HumanTables::GetBoneName(bone);
+    EXPECT_LT(Distance(both.out.m_GoalArray[2].m_X.t, musclesOnly.out.m_GoalArray[2].m_X.t), 1e-6f);
+    EXPECT_EQ(both.out.m_DoFArray[MuscleNamed("Spine Front-Back")], 0.0f);
+}
+
 TEST(HumanRetargeting, MusclesOfAbsentBonesMoveToTheBonesThatTakeOver)
 {
     using namespace animation_test_support;
