@@ -4,6 +4,7 @@
 // conversions over a 100-node chain against the same chain in glm and Eigen.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
@@ -606,5 +607,111 @@ void BM_SkeletonPoseComputeLocalEigen(benchmark::State& state)
 BENCHMARK(BM_SkeletonPoseComputeLocalEigen);
 #endif
 } // namespace pose_chain_bench
+
+// Retargeting and IK of one humanoid frame, against the forward pass every rig pays anyway
+// (default pose copied, made global) on the same 25-node skeleton.
+namespace humanoid_bench
+{
+struct Humanoid
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    Skeleton* skeleton;
+    SkeletonPose* reference;
+    SkeletonPose *local, *global, *scratch;
+    Human* human;
+    HumanPose pose;
+    HumanPose out;
+
+    Humanoid()
+    {
+        using namespace HumanBone;
+        struct Row
+        {
+            int bone, parent;
+            float x, y, z;
+        };
+        const Row rows[] = {
+            {kHips, -1, 0, 1, 0},          {kLeftUpperLeg, kHips, -0.1f, 0.95f, 0},
+            {kLeftLowerLeg, kLeftUpperLeg, -0.1f, 0.5f, 0}, {kLeftFoot, kLeftLowerLeg, -0.1f, 0.08f, 0},
+            {kLeftToes, kLeftFoot, -0.1f, 0, 0.12f},        {kRightUpperLeg, kHips, 0.1f, 0.95f, 0},
+            {kRightLowerLeg, kRightUpperLeg, 0.1f, 0.5f, 0}, {kRightFoot, kRightLowerLeg, 0.1f, 0.08f, 0},
+            {kRightToes, kRightFoot, 0.1f, 0, 0.12f},       {kSpine, kHips, 0, 1.1f, 0},
+            {kChest, kSpine, 0, 1.3f, 0},                   {kNeck, kChest, 0, 1.55f, 0},
+            {kHead, kNeck, 0, 1.65f, 0},                    {kLeftEye, kHead, -0.03f, 1.72f, 0.08f},
+            {kRightEye, kHead, 0.03f, 1.72f, 0.08f},        {kJaw, kHead, 0, 1.62f, 0.05f},
+            {kLeftShoulder, kChest, -0.05f, 1.5f, 0},       {kLeftUpperArm, kLeftShoulder, -0.18f, 1.5f, 0},
+            {kLeftLowerArm, kLeftUpperArm, -0.45f, 1.5f, 0}, {kLeftHand, kLeftLowerArm, -0.7f, 1.5f, 0},
+            {kRightShoulder, kChest, 0.05f, 1.5f, 0},       {kRightUpperArm, kRightShoulder, 0.18f, 1.5f, 0},
+            {kRightLowerArm, kRightUpperArm, 0.45f, 1.5f, 0}, {kRightHand, kRightLowerArm, 0.7f, 1.5f, 0},
+        };
+        const uint32_t count = 25;
+        skeleton = CreateSkeleton(count, count, allocator);
+        reference = CreateSkeletonPose(*skeleton, allocator);
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        scratch = CreateSkeletonPose(*skeleton, allocator);
+        human = CreateHuman(skeleton, CreateSkeletonPose(*skeleton, allocator), 0, 24, allocator);
+        int32_t node = 1;
+        for (const Row& row : rows)
+        {
+            skeleton->m_Node[uint32_t(node)].m_ParentId = row.parent < 0 ? 0 : human->m_HumanBoneIndex[row.parent];
+            skeleton->m_Node[uint32_t(node)].m_AxesId = node;
+            reference->m_X[uint32_t(node)].t = float4(row.x, row.y, row.z, 0.0f);
+            human->m_HumanBoneIndex[row.bone] = node++;
+        }
+        HumanAdjustForMissingBones(*human);
+        HumanBuildAxes(*human, *reference);
+        HumanPoseResetToIdentity(pose);
+        for (int m = 0; m < HumanTables::kMuscleCount; ++m)
+            pose.m_DoFArray[m] = 0.3f * std::sin(float(m));
+        pose.m_LookAtPosition = float4(0.5f, 1.7f, 2.0f, 0.0f);
+        pose.m_LookAtWeight = float4(0.5f, 0.5f, 1.0f, 1.0f);
+        for (int g = 0; g < HumanTables::kGoalCount; ++g)
+        {
+            pose.m_GoalArray[g].m_X.t = float4(g % 2 == 0 ? -0.3f : 0.3f, g < 2 ? 0.1f : 1.2f, 0.3f, 0.0f);
+            pose.m_GoalArray[g].m_WeightT = 1.0f;
+            pose.m_GoalArray[g].m_WeightR = 0.5f;
+        }
+        HumanPoseResetToIdentity(out);
+    }
+};
+
+void BM_HumanoidForwardPass(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        SkeletonPoseCopy(*h.human->m_SkeletonPose.Get(), *h.local);
+        SkeletonPoseComputeGlobal(*h.skeleton, *h.local, *h.global);
+        benchmark::DoNotOptimize(h.global->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanoidForwardPass);
+
+void BM_HumanPoseToSkeletonPose(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        HumanPoseToSkeletonPose(*h.human, h.pose, nullptr, xform(), h.out, *h.local, *h.global);
+        benchmark::DoNotOptimize(h.local->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanPoseToSkeletonPose);
+
+void BM_HumanRetargetTwistsAndIK(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        HumanPoseToSkeletonPose(*h.human, h.pose, nullptr, xform(), h.out, *h.local, *h.global);
+        HumanDistributeTwists(*h.human, *h.local, *h.scratch);
+        SkeletonPoseComputeGlobal(*h.skeleton, *h.local, *h.global);
+        HumanSolveIK(*h.human, h.pose, *h.local, *h.global, *h.scratch);
+        benchmark::DoNotOptimize(h.local->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanRetargetTwistsAndIK);
+} // namespace humanoid_bench
 
 BENCHMARK_MAIN();
