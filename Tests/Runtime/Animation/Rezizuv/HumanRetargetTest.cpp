@@ -225,6 +225,32 @@ TEST(HumanRetargeting, AMusclePosePlacesTheHipsByThePoseButTurnsTheJointsByItsOw
     EXPECT_EQ(both.out.m_DoFArray[MuscleNamed("Spine Front-Back")], 0.0f);
 }
 
+TEST(HumanRetargeting, FingerMusclesReachTheFingersOfPresentHandsOnly)
+{
+    for (bool hasLeft : {true, false})
+    {
+        Retargeting r;
+        r.humanoid.human->m_HasLeftHand = hasLeft;
+        HumanPose pose = IdentityPose();
+        for (float& value : pose.m_LeftHandPose.m_DoFArray)
+            value = 0.5f;
+        for (float& value : pose.m_RightHandPose.m_DoFArray)
+            value = -0.5f;
+        Retargeting rest;
+        rest.humanoid.human->m_HasLeftHand = hasLeft;
+        rest.Convert(IdentityPose());
+        r.Convert(pose);
+        for (int side = 0; side < 2; ++side)
+        {
+            const Hand& hand = side == 0 ? *r.Body().m_LeftHand.Get() : *r.Body().m_RightHand.Get();
+            const uint32_t node = uint32_t(hand.m_HandBoneIndex[4]); // index finger, middle phalanx
+            const bool expectMoved = side == 1 || hasLeft;
+            const float moved = RotationError(r.local->m_X[node].q, rest.local->m_X[node].q);
+            EXPECT_EQ(moved > 1e-4f, expectMoved) << "side " << side << " left hand present " << hasLeft;
+        }
+    }
+}
+
 TEST(HumanRetargeting, MusclesOfAbsentBonesMoveToTheBonesThatTakeOver)
 {
     using namespace animation_test_support;

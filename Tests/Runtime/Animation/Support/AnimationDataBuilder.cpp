@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Runtime/Animation/Rezizuv/Hand.h"
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Core/Hash/CRC32.h"
@@ -434,13 +435,14 @@ ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t 
                ((omissions & kHumanoidWithoutShoulders) != 0 && (bone == kLeftShoulder || bone == kRightShoulder));
     };
 
-    uint32_t count = 1;
+    uint32_t bodyBones = 0;
     for (const BoneRow& row : rows)
-        count += omitted(row.bone) ? 0u : 1u;
+        bodyBones += omitted(row.bone) ? 0u : 1u;
+    const uint32_t count = 1 + bodyBones + 2 * Hand::kFingerBoneCount;
     Skeleton* skeleton = CreateSkeleton(count, count, allocator);
     SkeletonPose* reference = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
     SkeletonPose* defaultPose = skeleton != nullptr ? CreateSkeletonPose(*skeleton, allocator) : nullptr;
-    Human* human = defaultPose != nullptr ? CreateHuman(skeleton, defaultPose, 0, count - 1, allocator) : nullptr;
+    Human* human = defaultPose != nullptr ? CreateHuman(skeleton, defaultPose, 0, bodyBones, allocator) : nullptr;
     if (human == nullptr)
         throw std::runtime_error("the builder's allocator ran out");
     skeleton->m_ID[0] = NameID("Root");
@@ -465,9 +467,42 @@ ReferenceHumanoid BuildReferenceHumanoid(memory::Allocator& allocator, uint32_t 
         human->m_HumanBoneIndex[row.bone] = node;
         ++node;
     }
+    // Five fingers of three phalanges each, spread along z and pointing outward from the wrist.
+    Hand* hands[2] = {builder_detail::BuilderRecord<Hand>(allocator), builder_detail::BuilderRecord<Hand>(allocator)};
+    for (int side = 0; side < 2; ++side)
+    {
+        const int32_t wrist = human->m_HumanBoneIndex[side == 0 ? kLeftHand : kRightHand];
+        const float outward = side == 0 ? -1.0f : 1.0f;
+        const float4 wristAt = reference->m_X[uint32_t(wrist)].t;
+        for (int finger = 0; finger < 5; ++finger)
+        {
+            for (int phalanx = 0; phalanx < 3; ++phalanx)
+            {
+                const int slot = 3 * finger + phalanx;
+                const int32_t parent = phalanx == 0 ? wrist : hands[side]->m_HandBoneIndex[slot - 1];
+                skeleton->m_Node[uint32_t(node)].m_ParentId = parent;
+                skeleton->m_Node[uint32_t(node)].m_AxesId = node;
+                skeleton->m_ID[uint32_t(node)] = NameID((std::string(side == 0 ? "Left " : "Right ") +
+                                                         HumanTables::GetFingerName(finger) + " " +
+                                                         HumanTables::GetPhalanxName(phalanx))
+                                                            .c_str());
+                reference->m_X[uint32_t(node)].t =
+                    wristAt + float4(outward * (0.04f + 0.03f * float(phalanx)), 0.0f, 0.04f - 0.02f * float(finger), 0.0f);
+                hands[side]->m_HandBoneIndex[slot] = node;
+                ++node;
+            }
+        }
+    }
+    human->m_LeftHand.Set(hands[0]);
+    human->m_RightHand.Set(hands[1]);
+    human->m_HasLeftHand = true;
+    human->m_HasRightHand = true;
+
     HumanAdjustForMissingBones(*human);
     HumanBuildAxes(*human, *reference);
     HumanBuildColliders(*human, *reference);
+    HandSetupAxes(hands[0]->m_HandBoneIndex, *reference, *skeleton, 1);
+    HandSetupAxes(hands[1]->m_HandBoneIndex, *reference, *skeleton, 0);
 
     ReferenceHumanoid humanoid;
     humanoid.skeleton = skeleton;

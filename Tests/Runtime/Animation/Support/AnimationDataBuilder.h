@@ -151,9 +151,9 @@ SkeletonPose* BuildSkeletonPose(memory::Allocator& allocator, uint32_t count);
 // name ids 0xB0 + i, root-motion bone 1 at (0, 1, 0), no human.
 AvatarConstant* BuildGenericAvatar(memory::Allocator& allocator);
 
-// The one humanoid of the tests: a root node and the 24 human bones in a T-pose, standing at
-// y = 0 facing +z with its right side toward +x (so its body frame is the identity), made into a
-// human by the avatar set-up steps. Optional bones can be left out; their children then hang
+// The one humanoid of the tests: a root node, the 24 human bones in a T-pose and both hands of
+// five three-phalanx fingers, standing at y = 0 facing +z with its right side toward +x (so its
+// body frame is the identity), made into a human by the avatar set-up steps. Optional bones can be left out; their children then hang
 // from the next bone up.
 enum ReferenceHumanoidOmission : uint32_t
 {
