@@ -431,6 +431,19 @@ TEST(HumanSetup, CollidersAreNumberedDenselyOverThePresentBones)
     EXPECT_EQ(uint32_t(expected), human.m_ColliderCount);
 }
 
+TEST(HumanSetup, CollidersStopAtTheEndOfTheirArray)
+{
+    memory::ChainedAllocator allocator(1 << 16);
+    const ReferenceHumanoid humanoid = BuildReferenceHumanoid(allocator);
+    Human& human = *humanoid.human;
+    for (int32_t& index : human.m_ColliderIndex)
+        index = -1;
+    human.m_ColliderCount = 3;
+    HumanBuildColliders(human, *humanoid.referencePose);
+    for (int bone = 0; bone < HumanTables::kBoneCount; ++bone)
+        EXPECT_EQ(human.m_ColliderIndex[bone], bone < 3 ? bone : -1) << HumanTables::GetBoneName(bone);
+}
+
 TEST(HumanSetup, CollidersAreSizedFromBoneLengthsAndBodyWidths)
 {
     Retargeting r;
