@@ -1,9 +1,12 @@
 // The animation core's maths against glm and Eigen (transform products, quaternion normalisation),
 // the value-array blend and layer over 500 values against the loop a caller would write over
-// std::vector, and the block allocator against std::pmr::monotonic_buffer_resource.
+// std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
+// conversions over a 100-node chain against the same chain in glm and Eigen.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 
 #include <benchmark/benchmark.h>
@@ -448,5 +451,267 @@ void BM_MonotonicBufferResource(benchmark::State& state)
 }
 BENCHMARK(BM_MonotonicBufferResource);
 } // namespace
+
+// A 100-node chain of the pose conversions, against the same chain composed with glm
+// quaternions and vectors and with Eigen affine transforms (scale inside the matrix).
+namespace pose_chain_bench
+{
+const uint32_t kChainLength = 100;
+
+struct Chain
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    Skeleton* skeleton;
+    SkeletonPose* local;
+    SkeletonPose* global;
+
+    Chain()
+    {
+        skeleton = CreateSkeleton(kChainLength, 0, allocator);
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        const std::vector<xform> x = MakeXforms();
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            local->m_X[i] = x[i];
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobal(benchmark::State& state)
+{
+    Chain chain;
+    for (auto _ : state)
+    {
+        SkeletonPoseComputeGlobal(*chain.skeleton, *chain.local, *chain.global);
+        benchmark::DoNotOptimize(chain.global->m_X.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobal);
+
+void BM_SkeletonPoseComputeLocal(benchmark::State& state)
+{
+    Chain chain;
+    for (auto _ : state)
+    {
+        SkeletonPoseComputeLocal(*chain.skeleton, *chain.global, *chain.local);
+        benchmark::DoNotOptimize(chain.local->m_X.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocal);
+
+#if VARAV_BENCH_HAS_GLM
+struct GlmChain
+{
+    std::vector<int32_t> parents;
+    std::vector<GlmXform> local, global;
+    GlmChain() : local(MakeGlm()), global(kChainLength)
+    {
+        local.resize(kChainLength);
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            parents.push_back(int32_t(i) - 1);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobalGlm(benchmark::State& state)
+{
+    GlmChain chain;
+    for (auto _ : state)
+    {
+        chain.global[0] = chain.local[0];
+        for (uint32_t i = 1; i < kChainLength; ++i)
+        {
+            const GlmXform& p = chain.global[uint32_t(chain.parents[i])];
+            const GlmXform& l = chain.local[i];
+            chain.global[i] = {p.t + p.q * (p.s * l.t), glm::normalize(p.q * l.q), p.s * l.s};
+        }
+        benchmark::DoNotOptimize(chain.global.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobalGlm);
+
+void BM_SkeletonPoseComputeLocalGlm(benchmark::State& state)
+{
+    GlmChain chain;
+    chain.global = chain.local;
+    for (auto _ : state)
+    {
+        for (uint32_t i = kChainLength - 1; i >= 1; --i)
+        {
+            const GlmXform& p = chain.global[uint32_t(chain.parents[i])];
+            const GlmXform& g = chain.global[i];
+            const glm::quat inverse = glm::conjugate(p.q);
+            chain.local[i] = {(inverse * (g.t - p.t)) / p.s, glm::normalize(inverse * g.q), g.s / p.s};
+        }
+        chain.local[0] = chain.global[0];
+        benchmark::DoNotOptimize(chain.local.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocalGlm);
+#endif
+
+#if VARAV_HAVE_EIGEN
+struct EigenChain
+{
+    std::vector<int32_t> parents;
+    std::vector<Eigen::Affine3f> local, global;
+    EigenChain() : global(kChainLength)
+    {
+        for (const Source& s : MakeSources())
+        {
+            if (local.size() == kChainLength)
+                break;
+            Eigen::Affine3f a = Eigen::Affine3f::Identity();
+            a.translate(Eigen::Vector3f(s.t[0], s.t[1], s.t[2]));
+            a.rotate(Eigen::Quaternionf(s.q[3], s.q[0], s.q[1], s.q[2]));
+            a.scale(Eigen::Vector3f(s.s[0], s.s[1], s.s[2]));
+            local.push_back(a);
+        }
+        for (uint32_t i = 0; i < kChainLength; ++i)
+            parents.push_back(int32_t(i) - 1);
+    }
+};
+
+void BM_SkeletonPoseComputeGlobalEigen(benchmark::State& state)
+{
+    EigenChain chain;
+    for (auto _ : state)
+    {
+        chain.global[0] = chain.local[0];
+        for (uint32_t i = 1; i < kChainLength; ++i)
+            chain.global[i] = chain.global[uint32_t(chain.parents[i])] * chain.local[i];
+        benchmark::DoNotOptimize(chain.global.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeGlobalEigen);
+
+void BM_SkeletonPoseComputeLocalEigen(benchmark::State& state)
+{
+    EigenChain chain;
+    chain.global = chain.local;
+    for (auto _ : state)
+    {
+        for (uint32_t i = kChainLength - 1; i >= 1; --i)
+            chain.local[i] = chain.global[uint32_t(chain.parents[i])].inverse(Eigen::Affine) * chain.global[i];
+        chain.local[0] = chain.global[0];
+        benchmark::DoNotOptimize(chain.local.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+BENCHMARK(BM_SkeletonPoseComputeLocalEigen);
+#endif
+} // namespace pose_chain_bench
+
+// Retargeting and IK of one humanoid frame, against the forward pass every rig pays anyway
+// (default pose copied, made global) on the same 25-node skeleton.
+namespace humanoid_bench
+{
+struct Humanoid
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    Skeleton* skeleton;
+    SkeletonPose* reference;
+    SkeletonPose *local, *global, *scratch;
+    Human* human;
+    HumanPose pose;
+    HumanPose out;
+
+    Humanoid()
+    {
+        using namespace HumanBone;
+        struct Row
+        {
+            int bone, parent;
+            float x, y, z;
+        };
+        const Row rows[] = {
+            {kHips, -1, 0, 1, 0},          {kLeftUpperLeg, kHips, -0.1f, 0.95f, 0},
+            {kLeftLowerLeg, kLeftUpperLeg, -0.1f, 0.5f, 0}, {kLeftFoot, kLeftLowerLeg, -0.1f, 0.08f, 0},
+            {kLeftToes, kLeftFoot, -0.1f, 0, 0.12f},        {kRightUpperLeg, kHips, 0.1f, 0.95f, 0},
+            {kRightLowerLeg, kRightUpperLeg, 0.1f, 0.5f, 0}, {kRightFoot, kRightLowerLeg, 0.1f, 0.08f, 0},
+            {kRightToes, kRightFoot, 0.1f, 0, 0.12f},       {kSpine, kHips, 0, 1.1f, 0},
+            {kChest, kSpine, 0, 1.3f, 0},                   {kNeck, kChest, 0, 1.55f, 0},
+            {kHead, kNeck, 0, 1.65f, 0},                    {kLeftEye, kHead, -0.03f, 1.72f, 0.08f},
+            {kRightEye, kHead, 0.03f, 1.72f, 0.08f},        {kJaw, kHead, 0, 1.62f, 0.05f},
+            {kLeftShoulder, kChest, -0.05f, 1.5f, 0},       {kLeftUpperArm, kLeftShoulder, -0.18f, 1.5f, 0},
+            {kLeftLowerArm, kLeftUpperArm, -0.45f, 1.5f, 0}, {kLeftHand, kLeftLowerArm, -0.7f, 1.5f, 0},
+            {kRightShoulder, kChest, 0.05f, 1.5f, 0},       {kRightUpperArm, kRightShoulder, 0.18f, 1.5f, 0},
+            {kRightLowerArm, kRightUpperArm, 0.45f, 1.5f, 0}, {kRightHand, kRightLowerArm, 0.7f, 1.5f, 0},
+        };
+        const uint32_t count = 25;
+        skeleton = CreateSkeleton(count, count, allocator);
+        reference = CreateSkeletonPose(*skeleton, allocator);
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        scratch = CreateSkeletonPose(*skeleton, allocator);
+        human = CreateHuman(skeleton, CreateSkeletonPose(*skeleton, allocator), 0, 24, allocator);
+        int32_t node = 1;
+        for (const Row& row : rows)
+        {
+            skeleton->m_Node[uint32_t(node)].m_ParentId = row.parent < 0 ? 0 : human->m_HumanBoneIndex[row.parent];
+            skeleton->m_Node[uint32_t(node)].m_AxesId = node;
+            reference->m_X[uint32_t(node)].t = float4(row.x, row.y, row.z, 0.0f);
+            human->m_HumanBoneIndex[row.bone] = node++;
+        }
+        HumanAdjustForMissingBones(*human);
+        HumanBuildAxes(*human, *reference);
+        HumanPoseResetToIdentity(pose);
+        for (int m = 0; m < HumanTables::kMuscleCount; ++m)
+            pose.m_DoFArray[m] = 0.3f * std::sin(float(m));
+        pose.m_LookAtPosition = float4(0.5f, 1.7f, 2.0f, 0.0f);
+        pose.m_LookAtWeight = float4(0.5f, 0.5f, 1.0f, 1.0f);
+        for (int g = 0; g < HumanTables::kGoalCount; ++g)
+        {
+            pose.m_GoalArray[g].m_X.t = float4(g % 2 == 0 ? -0.3f : 0.3f, g < 2 ? 0.1f : 1.2f, 0.3f, 0.0f);
+            pose.m_GoalArray[g].m_WeightT = 1.0f;
+            pose.m_GoalArray[g].m_WeightR = 0.5f;
+        }
+        HumanPoseResetToIdentity(out);
+    }
+};
+
+void BM_HumanoidForwardPass(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        SkeletonPoseCopy(*h.human->m_SkeletonPose.Get(), *h.local);
+        SkeletonPoseComputeGlobal(*h.skeleton, *h.local, *h.global);
+        benchmark::DoNotOptimize(h.global->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanoidForwardPass);
+
+void BM_HumanPoseToSkeletonPose(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        HumanPoseToSkeletonPose(*h.human, h.pose, nullptr, xform(), h.out, *h.local, *h.global);
+        benchmark::DoNotOptimize(h.local->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanPoseToSkeletonPose);
+
+void BM_HumanRetargetTwistsAndIK(benchmark::State& state)
+{
+    Humanoid h;
+    for (auto _ : state)
+    {
+        HumanPoseToSkeletonPose(*h.human, h.pose, nullptr, xform(), h.out, *h.local, *h.global);
+        HumanDistributeTwists(*h.human, *h.local, *h.scratch);
+        SkeletonPoseComputeGlobal(*h.skeleton, *h.local, *h.global);
+        HumanSolveIK(*h.human, h.pose, *h.local, *h.global, *h.scratch);
+        benchmark::DoNotOptimize(h.local->m_X.Get());
+    }
+}
+BENCHMARK(BM_HumanRetargetTwistsAndIK);
+} // namespace humanoid_bench
 
 BENCHMARK_MAIN();

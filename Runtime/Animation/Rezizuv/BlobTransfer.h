@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
+#include "Runtime/Core/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/Serialize/Blobification/RelocatableBlobWriter.h"
 
@@ -97,7 +98,38 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
 }
 
 template <class TransferFunction, class T>
-void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name, uint32_t alignment)
+void TransferBlobPointer(TransferFunction& transfer, OffsetPtr<T>& data, const char* name, uint32_t alignment);
+
+namespace detail
+{
+template <class T>
+struct IsLink : std::false_type
+{
+};
+template <class T>
+struct IsLink<OffsetPtr<T>> : std::true_type
+{
+    typedef T Target;
+};
+
+// One array element: an array of records holds links, each to a record of its own.
+template <class TransferFunction, class T>
+void TransferBlobElement(TransferFunction& transfer, T& element, TransferMetaFlags flags)
+{
+    if constexpr (IsLink<T>::value)
+    {
+        (void)flags;
+        TransferBlobPointer(transfer, element, "data", RecordAlignment<typename IsLink<T>::Target>(4));
+    }
+    else
+        transfer.Transfer(element, "data", flags);
+}
+} // namespace detail
+
+// elementFlags are the meta flags of the element node in the type tree.
+template <class TransferFunction, class T>
+void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name, uint32_t alignment,
+                       TransferMetaFlags elementFlags = 0)
 {
     if constexpr (std::is_same_v<TransferFunction, RelocatableBlobWriter>)
         transfer.TransferArray(count, data, name);
@@ -107,7 +139,7 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
         int32_t size = 0;
         transfer.BeginArray("Array", "Array", &size, 0);
         T element{};
-        transfer.Transfer(element, "data");
+        detail::TransferBlobElement(transfer, element, elementFlags);
         transfer.EndArray();
         transfer.EndField();
     }
@@ -115,7 +147,7 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
     {
         T* elements = data.Get();
         for (uint32_t i = 0; elements != nullptr && i < count; ++i)
-            transfer.Transfer(elements[i], "data");
+            detail::TransferBlobElement(transfer, elements[i], 0);
     }
     else if constexpr (TransferFunction::IsReading())
     {
@@ -131,11 +163,11 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
         {
             T scratch{};
             for (int32_t i = 0; i < stored; ++i)
-                transfer.Transfer(scratch, "data");
+                detail::TransferBlobElement(transfer, scratch, 0);
             return;
         }
         for (int32_t i = 0; i < stored; ++i)
-            transfer.Transfer(elements[i], "data");
+            detail::TransferBlobElement(transfer, elements[i], 0);
         count = uint32_t(stored);
         data.Set(elements);
     }
@@ -150,11 +182,11 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
             // A count without elements is written as default elements, so the stream still
             // holds what its count says.
             if (elements != nullptr)
-                transfer.Transfer(elements[i], "data");
+                detail::TransferBlobElement(transfer, elements[i], 0);
             else
             {
                 T scratch{};
-                transfer.Transfer(scratch, "data");
+                detail::TransferBlobElement(transfer, scratch, 0);
             }
         }
     }

@@ -9,6 +9,7 @@
 // read one shared constant without locks.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
 #include "Runtime/Animation/Rezizuv/BlobTransfer.h"
@@ -50,18 +51,58 @@ struct ValueArray
     uint32_t m_ScaleCount = 0;
     OffsetPtr<float4> m_ScaleValues;
 
+    static const char* GetTypeString() { return "ValueArray"; }
     enum { kBlobAlignment = 4 };
     static uint32_t GetBlobSize(const RelocatableBlobWriter& writer);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.TransferArray(m_BoolCount, m_BoolValues, "m_BoolValues");
-        transfer.TransferArray(m_IntCount, m_IntValues, "m_IntValues");
-        transfer.TransferArray(m_FloatCount, m_FloatValues, "m_FloatValues");
-        transfer.TransferArray(m_PositionCount, m_PositionValues, "m_PositionValues");
-        transfer.TransferArray(m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues");
-        transfer.TransferArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+        if constexpr (std::is_same_v<TransferFunction, RelocatableBlobWriter>)
+        {
+            transfer.TransferArray(m_BoolCount, m_BoolValues, "m_BoolValues");
+            transfer.TransferArray(m_IntCount, m_IntValues, "m_IntValues");
+            transfer.TransferArray(m_FloatCount, m_FloatValues, "m_FloatValues");
+            transfer.TransferArray(m_PositionCount, m_PositionValues, "m_PositionValues");
+            transfer.TransferArray(m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues");
+            transfer.TransferArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+        }
+        else
+        {
+            TransferBoolValues(transfer);
+            transfer.Align();
+            TransferBlobArray(transfer, m_IntCount, m_IntValues, "m_IntValues", 4);
+            TransferBlobArray(transfer, m_FloatCount, m_FloatValues, "m_FloatValues", 4);
+            TransferBlobArray(transfer, m_PositionCount, m_PositionValues, "m_PositionValues", 16);
+            TransferBlobArray(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues", 16);
+            TransferBlobArray(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues", 16);
+        }
+    }
+
+private:
+    // Stored as "bool" elements; a byte read from a file is only ever kept as 0 or 1.
+    template <class TransferFunction>
+    void TransferBoolValues(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsTypeTreeTransfer())
+        {
+            transfer.BeginField("m_BoolValues", "vector", &m_BoolValues, 0);
+            int32_t size = 0;
+            transfer.BeginArray("Array", "Array", &size, 0);
+            bool element = false;
+            transfer.Transfer(element, "data");
+            transfer.EndArray();
+            transfer.EndField();
+        }
+        else
+        {
+            TransferBlobArray(transfer, m_BoolCount, m_BoolValues, "m_BoolValues", 1);
+            if constexpr (TransferFunction::IsReading())
+            {
+                for (uint32_t i = 0; i < m_BoolCount; ++i)
+                    m_BoolValues[i] = m_BoolValues[i] != 0 ? 1 : 0;
+            }
+        }
     }
 };
 

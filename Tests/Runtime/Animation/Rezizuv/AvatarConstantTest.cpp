@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
+#include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 
 namespace rezizuv_avatar_constant_test
 {
@@ -54,53 +55,12 @@ std::vector<uint8_t> Words(const std::vector<int32_t>& words)
     return bytes;
 }
 
-// A three-node skeleton (root, child, grandchild) with one axes record on the child.
 Skeleton* MakeSkeleton(memory::Allocator& allocator)
 {
-    Skeleton* skeleton = memory::Construct<Skeleton>(allocator, alignof(Skeleton));
-    Node* nodes = memory::ConstructArray<Node>(allocator, 3, 4);
-    uint32_t* ids = memory::ConstructArray<uint32_t>(allocator, 3, 4);
-    Axes* axes = memory::ConstructArray<Axes>(allocator, 1, 16);
-    nodes[1].m_ParentId = 0;
-    nodes[1].m_AxesId = 0;
-    nodes[2].m_ParentId = 1;
-    for (uint32_t i = 0; i < 3; ++i)
-        ids[i] = 0xA0 + i;
-    axes[0].m_Length = 2.5f;
-    skeleton->m_Count = 3;
-    skeleton->m_Node.Set(nodes);
-    skeleton->m_ID.Set(ids);
-    skeleton->m_AxesCount = 1;
-    skeleton->m_AxesArray.Set(axes);
-    return skeleton;
+    return animation_test_support::BuildSkeleton(allocator, {-1, 0, 1}, {-1, 0, -1});
 }
 
-SkeletonPose* MakePose(memory::Allocator& allocator, uint32_t count)
-{
-    SkeletonPose* pose = memory::Construct<SkeletonPose>(allocator, 16);
-    xform* x = memory::ConstructArray<xform>(allocator, count, 16);
-    for (uint32_t i = 0; i < count; ++i)
-        x[i].t = float4(float(i), 2.0f * i, 0.0f, 0.0f);
-    pose->m_Count = count;
-    pose->m_X.Set(x);
-    return pose;
-}
-
-// A generic avatar: a skeleton with its pose and name ids, a root-motion bone, no human.
-AvatarConstant* MakeGenericAvatar(memory::Allocator& allocator)
-{
-    AvatarConstant* avatar = memory::Construct<AvatarConstant>(allocator, 16);
-    avatar->m_AvatarSkeleton.Set(MakeSkeleton(allocator));
-    avatar->m_AvatarSkeletonPose.Set(MakePose(allocator, 3));
-    uint32_t* names = memory::ConstructArray<uint32_t>(allocator, 3, 4);
-    for (uint32_t i = 0; i < 3; ++i)
-        names[i] = 0xB0 + i;
-    avatar->m_SkeletonNameIDCount = 3;
-    avatar->m_SkeletonNameIDArray.Set(names);
-    avatar->m_RootMotionBoneIndex = 1;
-    avatar->m_RootMotionBoneX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
-    return avatar;
-}
+AvatarConstant* MakeGenericAvatar(memory::Allocator& allocator) { return animation_test_support::BuildGenericAvatar(allocator); }
 
 void ExpectSameSkeleton(const Skeleton& a, const Skeleton& b)
 {
