@@ -117,3 +117,63 @@ TEST_F(AnimationLevelLoadTest, TheClipListAndTheSettingsReadBack)
         CreatePathNamePersistentManager();
     }
 }
+
+// A compressed and a plain clip written into a level and loaded through the persistent manager
+// come back with their curves (the compressed within its quantisation) and their events in order.
+TEST_F(AnimationLevelLoadTest, CompressedAndPlainClipsLoadWithTheirCurvesAndEvents)
+{
+    auto fill = [](AnimationClip& clip, const char* name, bool compressed) {
+        clip.SetName(name);
+        clip.SetCompressed(compressed);
+        QuaternionCurve rotation;
+        rotation.path = "arm";
+        rotation.curve.AddKey(KeyframeQuaternion(0.0f, Quaternionf(0, 0, 0, 1)));
+        rotation.curve.AddKey(KeyframeQuaternion(0.5f, Quaternionf(0, 0.6f, 0, 0.8f)));
+        rotation.curve.AddKey(KeyframeQuaternion(1.25f, Quaternionf(0.8f, 0, 0, 0.6f)));
+        clip.GetRotationCurves().push_back(rotation);
+        AnimationCurve height = MakeCurve({{0.0f, 0.0f}, {1.0f, 2.0f}});
+        clip.SetCurve("arm", 4, PPtr<MonoScript>(), "m_LocalPosition.y", &height);
+        for (const char* function : {"Late", "Early"})
+        {
+            AnimationEvent event;
+            event.time = function[0] == 'L' ? 0.75f : 0.25f;
+            event.functionName = function;
+            clip.AddEvent(event);
+        }
+    };
+    AnimationClip& compressed = NewClip();
+    fill(compressed, "packed", true);
+    AnimationClip& plain = NewClip();
+    fill(plain, "plain", false);
+    {
+        DataFolderWriter writer;
+        writer.AddObject("level0", 1, compressed);
+        writer.AddObject("level0", 2, plain);
+        ASSERT_TRUE(writer.WriteAll(folder.Path()));
+    }
+    DeleteAllObjectsByInstanceID();
+    for (int localID : {1, 2})
+    {
+        const bool packed = localID == 1;
+        AnimationClip* clip =
+            dynamic_cast<AnimationClip*>(DerefInstanceID(GetPersistentManager().InstanceIDForPathAndLocalID("level0", localID)));
+        ASSERT_NE(clip, nullptr) << localID;
+        EXPECT_STREQ(clip->GetName(), packed ? "packed" : "plain");
+        EXPECT_EQ(clip->GetCompressed(), packed);
+        ASSERT_EQ(clip->GetRotationCurves().size(), 1u) << localID;
+        const AnimationCurveQuat& rotation = clip->GetRotationCurves()[0].curve;
+        ASSERT_EQ(rotation.GetKeyCount(), 3) << localID;
+        const float tolerance = packed ? 0.005f : 0.0f;
+        EXPECT_NEAR(rotation.GetKey(1).value.y, 0.6f, tolerance) << localID;
+        EXPECT_NEAR(rotation.GetKey(2).value.x, 0.8f, tolerance) << localID;
+        EXPECT_NEAR(rotation.GetKey(2).value.w, 0.6f, tolerance) << localID;
+        EXPECT_FLOAT_EQ(rotation.GetKey(2).time, 1.25f) << localID;
+        ASSERT_EQ(clip->GetPositionCurves().size(), 1u) << localID;
+        EXPECT_EQ(clip->GetPositionCurves()[0].curve.GetKey(1).value.y, 2.0f) << localID;
+        ASSERT_EQ(clip->GetEvents().size(), 2u) << localID;
+        EXPECT_EQ(clip->GetEvents()[0].functionName, "Early") << localID;
+        EXPECT_EQ(clip->GetEvents()[1].functionName, "Late") << localID;
+        // The load's awake computes the range afresh from what was read.
+        EXPECT_FLOAT_EQ(clip->GetRange().second, 1.25f) << localID;
+    }
+}
