@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -47,10 +48,12 @@ protected:
     }
 
     // Writes Hero (transform, animation) and the clips walk and run; the default clip as asked.
-    void WriteLevel(bool defaultIsListed)
+    void WriteLevel(bool defaultIsListed, bool playAutomatically = false)
     {
         Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
         gameObject->SetName("Hero");
+        // Stored active, as a scene's objects are; nothing is activated in memory.
+        gameObject->SetActiveFlagRecursively(true);
         Transform* transform = Add<Transform>(*gameObject);
         Animation* animation = Add<Animation>(*gameObject);
         AnimationClip& walk = NewClip();
@@ -63,7 +66,7 @@ protected:
         animation->AddClip(run);
         animation->SetClip(defaultIsListed ? &run : &jump);
         animation->SetWrapMode(4);
-        animation->SetPlayAutomatically(false);
+        animation->SetPlayAutomatically(playAutomatically);
         DataFolderWriter writer;
         writer.AddObject("level0", 1, *gameObject);
         writer.AddObject("level0", 2, *transform);
@@ -74,6 +77,19 @@ protected:
         ASSERT_TRUE(writer.WriteAll(folder.Path()));
         DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
         DeleteAllObjectsByInstanceID();
+    }
+
+    // As the player loads a level: the whole file on the loading thread, its objects integrated,
+    // the file closed so they become scene objects, then awoken in their buckets.
+    void LoadLevelAsThePlayerDoes()
+    {
+        PersistentManager& manager = GetPersistentManager();
+        ASSERT_FALSE(manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr));
+        LoadedObjectAwakeQueue queue(kMemTempAlloc);
+        manager.ExtractObjectsToIntegrate(queue);
+        queue.RegisterAll();
+        manager.UnloadFile("level0");
+        queue.AwakeForLoad();
     }
 
     Animation* LoadAnimation()
@@ -175,5 +191,50 @@ TEST_F(AnimationLevelLoadTest, CompressedAndPlainClipsLoadWithTheirCurvesAndEven
         EXPECT_EQ(clip->GetEvents()[1].functionName, "Late") << localID;
         // The load's awake computes the range afresh from what was read.
         EXPECT_FLOAT_EQ(clip->GetRange().second, 1.25f) << localID;
+    }
+}
+
+// Loaded in play mode with play automatically set, the component plays its default clip on every
+// layer; with no state for that clip it says so.
+TEST_F(AnimationLevelLoadTest, ALoadedComponentPlaysItsDefaultClipWhenPlayingAutomatically)
+{
+    const struct
+    {
+        const char* name;
+        bool defaultIsListed;
+        bool playAutomatically;
+        bool playing;
+        int notFoundLines;
+    } cases[] = {
+        {"a listed default clip", true, true, true, 0},
+        {"a default clip outside the list", false, true, false, 1},
+        {"play automatically off", true, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        WriteLevel(c.defaultIsListed, c.playAutomatically);
+        scope.ClearLog();
+        LoadLevelAsThePlayerDoes();
+        std::vector<int32_t> found;
+        Object::FindAllDerivedObjects(Animation::kClassID, &found, false);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        Animation* animation = dynamic_cast<Animation*>(Object::FindLoadedObject(found[0]));
+        ASSERT_NE(animation, nullptr) << c.name;
+        EXPECT_EQ(animation->IsPlaying(), c.playing) << c.name;
+        if (c.playing)
+        {
+            AnimationState* run = animation->GetState("run");
+            ASSERT_NE(run, nullptr);
+            EXPECT_TRUE(run->GetEnabled()) << c.name;
+            EXPECT_FALSE(animation->GetState("walk")->GetEnabled()) << c.name;
+        }
+        int notFound = 0;
+        for (const std::string& line : scope.Log())
+            notFound += line.find("Default clip could not be found in attached animations list.") != std::string::npos;
+        EXPECT_EQ(notFound, c.notFoundLines) << c.name;
+        DeleteAllObjectsByInstanceID(Varav::GameObject::kClassID);
+        DeleteAllObjectsByInstanceID();
+        DestroyPersistentManager();
+        CreatePathNamePersistentManager();
     }
 }
