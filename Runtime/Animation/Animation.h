@@ -160,6 +160,7 @@ public:
     void AddToManagers() override;
     void RemoveFromManagers() override;
     bool IsLinkedForUpdate() const { return m_UpdateNode.IsLinked(); }
+    const AnimationListNode& GetUpdateNode() const { return m_UpdateNode; }
     // One step of the component at the global time: synced layers, the states (finished clones
     // destroyed), the queue, then one sampling pass, with the states that faded out this step
     // sampled once more at their end pose.
