@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/ModuleHookTable.h"
@@ -51,8 +52,9 @@ AnimationClip& MovingClip(const char* name, float stop)
 class AnimationUpdateTest : public ::testing::Test
 {
 protected:
-    AnimationUpdateTest() : hero(NewUpdateNode("Hero"))
+    AnimationUpdateTest() : hero(NewUpdateNode("Hero")), wasInPlayMode(IsInPlayMode())
     {
+        SetIsInPlayMode(true);
         Animation::RegisterClass();
         Object::InitializeClasses();
         Animation::InitializeClass();
@@ -63,6 +65,7 @@ protected:
     {
         DestroyLegacyCurveBinder();
         Animation::CleanupClass();
+        SetIsInPlayMode(wasInPlayMode);
     }
 
     AnimationState& StateOf(const char* name)
@@ -77,6 +80,7 @@ protected:
     AnimationTestScope scope;
     Varav::GameObject& hero;
     Animation* animation;
+    bool wasInPlayMode;
 };
 
 TEST_F(AnimationUpdateTest, ComponentsAreLinkedOnlyWhileTheyCanAnimate)
