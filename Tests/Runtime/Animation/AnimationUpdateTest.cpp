@@ -10,9 +10,12 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Player/ModuleHookTable.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
 
 namespace
@@ -210,4 +213,61 @@ TEST_F(AnimationUpdateTest, AStateThatFadesOutIsSampledOnceMoreAtItsEndPose)
     EXPECT_NEAR(X(), walkX(0.8f), 1e-5f) << "the last sample shows where it stopped";
     EXPECT_GT(walkX(0.8f) - walkX(0.5f), 0.1f);
     EXPECT_EQ(StateOf("walk").GetWeight(), 0.0f) << "its weight is put back";
+}
+
+// Culling by the renderers of the hierarchy, on real mesh renderers and their visibility events.
+class AnimationCullingTest : public ::testing::Test
+{
+protected:
+    AnimationCullingTest() : scope(kScopeMeshes), wasInPlayMode(IsInPlayMode())
+    {
+        SetIsInPlayMode(true);
+        Animation::RegisterClass();
+        AnimationClip::RegisterClassWithFieldRenames();
+        Object::InitializeClasses();
+        Animation::InitializeClass();
+        hero = NewGameObjectWithComponents("Hero", "Transform", "Animation", nullptr);
+        body = NewGameObjectWithComponents("Body", "MeshRenderer", nullptr);
+        body->GetTransformPtr()->SetParent(hero->GetTransformPtr(), kLinksOnly);
+        hero->SetActive(true);
+        renderer = static_cast<Renderer*>(body->FindComponentExact(MeshRenderer::kClassID));
+        animation = static_cast<Animation*>(hero->FindComponentExact(Animation::kClassID));
+        AnimationClip& walk = MovingClip("walk", 1.0f);
+        animation->AddClip(walk);
+    }
+    ~AnimationCullingTest() override
+    {
+        Animation::CleanupClass();
+        SetIsInPlayMode(wasInPlayMode);
+    }
+
+    CameraTestScope scope;
+    bool wasInPlayMode;
+    Varav::GameObject* hero = nullptr;
+    Varav::GameObject* body = nullptr;
+    Renderer* renderer = nullptr;
+    Animation* animation = nullptr;
+};
+
+TEST_F(AnimationCullingTest, ACulledComponentAnimatesOnlyWhileARendererOfItsHierarchyIsSeen)
+{
+    animation->BuildAnimationStates();
+    ASSERT_TRUE(animation->IsLinkedForUpdate());
+    animation->SetCullingType(1);
+    ASSERT_EQ(animation->GetTrackedRenderers().size(), 1u);
+    EXPECT_EQ(animation->GetTrackedRenderers()[0], renderer);
+    EXPECT_FALSE(animation->IsLinkedForUpdate()) << "nothing sees the body yet";
+
+    renderer->BecameVisible();
+    EXPECT_TRUE(animation->IsVisible());
+    EXPECT_TRUE(animation->IsLinkedForUpdate());
+    renderer->BecameInvisible();
+    EXPECT_FALSE(animation->IsLinkedForUpdate());
+
+    // A destroyed renderer leaves the list, and with it the last reason to animate.
+    renderer->BecameVisible();
+    DestroyObjectImmediateUnderRules(renderer, true);
+    EXPECT_TRUE(animation->GetTrackedRenderers().empty());
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsLinkedForUpdate());
 }
