@@ -867,16 +867,6 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
         added = ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(added);
         CopySerializedState(source, *added);
-        // The clip's stored form does not carry its curves and playback settings yet; without
-        // these the copy would play nothing.
-        added->SetSampleRate(source.GetSampleRate());
-        added->SetWrapMode(source.GetWrapMode());
-        added->SetAnimationType(source.GetAnimationType());
-        added->GetRotationCurves() = source.GetRotationCurves();
-        added->GetPositionCurves() = source.GetPositionCurves();
-        added->GetScaleCurves() = source.GetScaleCurves();
-        added->GetFloatCurves() = source.GetFloatCurves();
-        added->GetPPtrCurves() = source.GetPPtrCurves();
         added->SetName(newName.c_str());
         if (!wholeClip)
         {
