@@ -15,6 +15,7 @@
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
@@ -530,5 +531,52 @@ TEST_F(StoredClipTest, TheTypeTreeNamesTheFieldsInStoredOrderWithTheirVersionsAn
     EXPECT_EQ(Child(key, "value")->m_MetaFlag & 0x200000, 0x200000u);
     EXPECT_EQ(ChildNames(*Child(root, "m_ClipBindingConstant")->m_Children[0]->m_Children[0]->m_Children[1]),
               (std::vector<std::string>{"path", "attribute", "script", "classID", "customType", "isPPtrCurve"}));
+}
+} // namespace
+
+namespace
+{
+// Records every reference visited with its flags and answers it plus 1000.
+class ReferenceRecorder : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags metaFlags) override
+    {
+        seen.emplace_back(instanceID, metaFlags & 0x1);
+        return instanceID + 1000;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> seen;
+};
+
+TEST_F(StoredClipTest, TheReferenceWalkVisitsScriptsKeysBindingsAndEventsInOrderAndWritesBack)
+{
+    AnimationClip& clip = Clip();
+    FloatCurve value;
+    value.script = PPtr<MonoScript>(11);
+    clip.GetFloatCurves().push_back(value);
+    PPtrCurve sprites;
+    sprites.curve.resize(2);
+    sprites.curve[0].value = PPtr<Object>(21);
+    sprites.curve[1].value = PPtr<Object>(22);
+    sprites.script = PPtr<MonoScript>(23);
+    clip.GetPPtrCurves().push_back(sprites);
+    GenericBinding binding;
+    binding.script = PPtr<Object>(31);
+    clip.GetBindingConstant().genericBindings.push_back(binding);
+    clip.GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(32));
+    AnimationEvent event;
+    event.objectReferenceParameter = PPtr<Object>(41);
+    clip.AddEvent(event);
+
+    ReferenceRecorder recorder;
+    ReferenceRemapTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&recorder);
+    clip.SerializeRemapPPtrs(transfer);
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {{11, 1}, {21, 1}, {22, 1}, {23, 1}, {31, 0}, {32, 0}, {41, 1}};
+    EXPECT_EQ(recorder.seen, expected);
+    EXPECT_EQ(clip.GetBindingConstant().genericBindings[0].script.GetInstanceID(), 1031);
+    EXPECT_EQ(clip.GetBindingConstant().pptrCurveMapping[0].GetInstanceID(), 1032);
+    EXPECT_EQ(clip.GetPPtrCurves()[0].curve[1].value.GetInstanceID(), 1022);
+    EXPECT_EQ(clip.GetFloatCurves()[0].script.GetInstanceID(), 1011);
 }
 } // namespace
