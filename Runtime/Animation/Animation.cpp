@@ -11,6 +11,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
