@@ -11,6 +11,8 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -157,13 +159,17 @@ CurveID FloatCurveID(FloatCurve& record)
 
 Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_AnimatePhysics(false), m_AnimatedChannelMask(0), m_ActiveStates(), m_ActiveCount(0),
-      m_DirtyFlags(0), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0)
+      m_DirtyFlags(0), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0), m_UpdateNode(this), m_Visible(false)
 {
 }
 
 void Animation::InitializeClass()
 {
     AnimationClip::SetModifiedCallback(&AnimationState::OnClipModified);
+    CreateAnimationManager();
+    // The player loop calls the second slot in every fixed step and once a frame.
+    GetModuleHookTable().slots[kLegacyAnimationUpdateSpare] = &AnimationManager::Update;
+    GetModuleHookTable().slots[kLegacyAnimationUpdate] = &AnimationManager::Update;
     CreateAnimationStateNetworkProvider();
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_PlayFixedFrameRate", "m_AnimatePhysics");
     // Kept under a name the stored form no longer has: such old data is dropped on reading.
@@ -173,12 +179,16 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetModifiedCallback(nullptr);
+    DestroyAnimationManager();
     DestroyAnimationStateNetworkProvider();
 }
 
 void Animation::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    ClearRendererTracking();
+    if (m_CullingType == 1 && !m_States.empty())
+        ReloadRendererTracking();
     if (!m_PlayAutomatically || (awakeMode & (0x1 | 0x4 | 0x8)) == 0 || !IsInPlayMode())
         return;
     Varav::GameObject* gameObject = GetGameObjectPtr();
@@ -201,11 +211,18 @@ void Animation::Deactivate(int operation)
 
 Animation::~Animation()
 {
+    ClearRendererTracking();
     for (AnimationState* state : m_States)
     {
         state->CleanupBeforeDestroy();
         delete state;
     }
+    m_States.clear();
+    m_ActiveCount = 0;
+    ClearBoundCurves();
+    m_Queue.clear();
+    m_Animations.clear();
+    m_UpdateNode.Unlink();
 }
 
 AnimationState& Animation::AddState(const std::string& name, AnimationClip* clip, int wrapMode)
@@ -551,7 +568,10 @@ void Animation::BuildAnimationStates()
         state->Init(clip->GetName(), clip, now, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false);
         m_States.push_back(state);
     }
+    if (m_CullingType == 1)
+        ReloadRendererTracking();
     m_DirtyFlags |= kRebuildBindings;
+    AddToManagers();
 }
 
 AnimationState* Animation::GetState(const std::string& name)
@@ -848,16 +868,6 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
         added = ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(added);
         CopySerializedState(source, *added);
-        // The clip's stored form does not carry its curves and playback settings yet; without
-        // these the copy would play nothing.
-        added->SetSampleRate(source.GetSampleRate());
-        added->SetWrapMode(source.GetWrapMode());
-        added->SetAnimationType(source.GetAnimationType());
-        added->GetRotationCurves() = source.GetRotationCurves();
-        added->GetPositionCurves() = source.GetPositionCurves();
-        added->GetScaleCurves() = source.GetScaleCurves();
-        added->GetFloatCurves() = source.GetFloatCurves();
-        added->GetPPtrCurves() = source.GetPPtrCurves();
         added->SetName(newName.c_str());
         if (!wholeClip)
         {

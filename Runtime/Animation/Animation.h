@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -19,6 +20,8 @@
 
 class AnimationClip;
 class AnimationState;
+class Renderer;
+class Transform;
 
 class alignas(16) Animation : public Behaviour
 {
@@ -151,6 +154,40 @@ public:
     // The same over the active states in the mask.
     void CalculateLayerWeights(uint32_t mask, float* weights) const;
 
+    // Linked into the manager's update list (or the fixed-step list when animating physics) while
+    // it should animate: in play mode enabled, active, with states, and visible unless culling is
+    // off; outside play mode whenever active.
+    void AddToManagers() override;
+    void RemoveFromManagers() override;
+    bool IsLinkedForUpdate() const { return m_UpdateNode.IsLinked(); }
+    const AnimationListNode& GetUpdateNode() const { return m_UpdateNode; }
+    // One step of the component at the global time: synced layers, the states (finished clones
+    // destroyed), the queue, then one sampling pass, with the states that faded out this step
+    // sampled once more at their end pose.
+    void UpdateAnimation(double globalTime);
+    // The layer's enabled states run at one normalised speed and time, weighted; their own speed
+    // fields stay as they are.
+    void SyncLayer(int layer);
+    // Adds the layer to the set synchronised every update (once).
+    void AddSyncedLayer(int layer);
+    // Starts the queued plays whose wait is over; true when one started.
+    bool ProcessQueue();
+    // How long the enabled states still run: over all layers and over the one layer (infinite
+    // for a looping state).
+    void GetQueueWaitTimes(int layer, float& allLayers, float& thisLayer) const;
+    void SetAnimatePhysics(bool on);
+    void SetCullingType(int type);
+
+    // Culling by the visibility of the renderers of the hierarchy.
+    void CollectRenderers(Transform& transform);
+    void ClearRendererTracking();
+    void ReloadRendererTracking();
+    void RecomputeVisibility();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    static void RendererEventCallback(void* userData, Object* renderer, int eventCode);
+    const std::vector<Renderer*>& GetTrackedRenderers() const { return m_TrackedRenderers; }
+
     const BoundCurves& GetBoundCurves() const { return m_BoundCurves; }
     const AnimatedTransforms& GetAnimatedTransforms() const { return m_AnimatedTransforms; }
     uint32_t GetAnimatedChannelMask() const { return m_AnimatedChannelMask; }
@@ -202,4 +239,10 @@ private:
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int m_ActiveCount;
     uint32_t m_DirtyFlags;
+
+    AnimationListNode m_UpdateNode;
+    bool m_Visible;
+    std::vector<Renderer*> m_TrackedRenderers;
+    // Ascending, each layer once.
+    std::vector<int> m_SyncedLayers;
 };

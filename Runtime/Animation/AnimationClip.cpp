@@ -14,7 +14,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
 IMPLEMENT_OBJECT_CLASS(AnimationClip)
-IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
 namespace
 {

@@ -86,6 +86,8 @@ public:
     void CheckConsistency() override;
     virtual bool IsAnimatorClip() const;
 
+    // The stored form, version 4; the body is in AnimationClipTransfer.cpp. A clip marked compressed
+    // stores its rotation curves packed; a read that finds damaged data refuses the clip.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -156,6 +158,10 @@ private:
     void ResetRangeAndTell();
     void DropMuscleClip();
     void CallModifiedCallback(AnimationClip* clip);
+    template <class TransferFunction>
+    void TransferRotationCurves(TransferFunction& transfer);
+    template <class TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
 
     rezizuv::memory::ChainedAllocator m_MuscleAllocator;
     ClipStateList m_States;
@@ -176,10 +182,3 @@ private:
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds;
 };
-
-template <class TransferFunction>
-void AnimationClip::Transfer(TransferFunction& transfer)
-{
-    // Stored so far: the name. The curve lists, events and muscle clip are not stored yet.
-    Super::Transfer(transfer);
-}

@@ -11,25 +11,36 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class MonoScript;
 
 struct QuaternionCurve
 {
+    QuaternionCurve() = default;
+
     std::string path;
     AnimationCurveQuat curve;
     uint32_t hash = 0;
+
+    DECLARE_SERIALIZE(QuaternionCurve)
 };
 
 struct Vector3Curve
 {
+    Vector3Curve() = default;
+
     std::string path;
     AnimationCurveVec3 curve;
     uint32_t hash = 0;
+
+    DECLARE_SERIALIZE(Vector3Curve)
 };
 
 struct FloatCurve
 {
+    FloatCurve() = default;
+
     std::string path;
     // The animated property's name.
     std::string attribute;
@@ -39,12 +50,16 @@ struct FloatCurve
     PPtr<MonoScript> script;
     AnimationCurve curve;
     uint32_t hash = 0;
+
+    DECLARE_SERIALIZE(FloatCurve)
 };
 
 struct PPtrKeyframe
 {
     float time = 0.0f;
     PPtr<Object> value;
+
+    DECLARE_SERIALIZE(PPtrKeyframe)
 };
 
 // Object references hold from one key to the next: the curve is stepped.
@@ -55,6 +70,8 @@ struct PPtrCurve
     int32_t classID = 0;
     PPtr<MonoScript> script;
     std::vector<PPtrKeyframe, stl_allocator<PPtrKeyframe, kMemAnimation, 16>> curve;
+
+    DECLARE_SERIALIZE(PPtrCurve)
 };
 
 // One bound value of an animator clip, which the animator layer fills and reads.
@@ -66,12 +83,16 @@ struct GenericBinding
     uint16_t classID = 0;
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
+
+    DECLARE_SERIALIZE(GenericBinding)
 };
 
 struct AnimationClipBindingConstant
 {
     dynamic_array<GenericBinding> genericBindings{kMemDynamicArray};
     dynamic_array<PPtr<Object>> pptrCurveMapping{kMemDynamicArray};
+
+    DECLARE_SERIALIZE(AnimationClipBindingConstant)
 };
 
 template <class T>

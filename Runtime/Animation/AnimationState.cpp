@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationState.h"
 
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -559,3 +560,18 @@ void AnimationState::OnClipModified(AnimationClip* clip, ClipStateList& states)
 }
 
 void AnimationState::SetEventFiring(EventFiring firing) { gStateEventFiring = firing != nullptr ? firing : &FireAnimationEvent; }
+
+void AnimationState::BeginSampleStoppedState()
+{
+    std::swap(m_WrappedTime, m_StoppedWrappedTime);
+    m_SavedWeight = m_Weight;
+    m_Weight = 0.0001001f;
+    m_Flags = uint16_t(m_Flags | kEnabled);
+}
+
+void AnimationState::EndSampleStoppedState()
+{
+    std::swap(m_WrappedTime, m_StoppedWrappedTime);
+    m_Weight = m_SavedWeight;
+    m_Flags = uint16_t(m_Flags & ~kEnabled);
+}

@@ -111,6 +111,10 @@ public:
     // Advances to the global time: wraps, fires the passed events on the owner's scripts and runs
     // the fading. True when the state stopped by fading in this update.
     bool UpdateAnimationState(double globalTime, Varav::Component& owner);
+    // A state that faded out this update is sampled once more at its end pose, barely weighted and
+    // enabled for that one pass; the end call puts back its times, weight and disabled flag.
+    void BeginSampleStoppedState();
+    void EndSampleStoppedState();
 
     void AddMixingTransform(Transform* transform, bool recursive);
     void RemoveMixingTransform(Transform* transform);

@@ -1,7 +1,8 @@
 // libFuzzer target: opens the input as a serialized file, from memory blocks and through the
 // persistent manager, and reads every object it lists. A corrupt or hostile file must fail with
 // logged errors, never crash or read outside its bytes. Besides a test panel class, files may
-// hold particle systems, whose modules carry curves, gradients and references.
+// hold particle systems, whose modules carry curves, gradients and references, and animation clips
+// (plain and compressed rotation curves, every curve kind, the muscle clip and its binding table).
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed files there.
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -156,6 +158,45 @@ void WriteSeeds(const std::string& folder)
         const std::vector<uint8_t> bytes = writer.Build();
         WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), folder + "/particle-systems.assets");
     }
+    // Two clips, one stored compressed, with keys on every curve kind, events and a binding.
+    {
+        auto clip = [&](bool compressed) {
+            AnimationClip* c =
+                static_cast<AnimationClip*>(Object::CreateByClassID(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            made.push_back(c);
+            c->SetCompressed(compressed);
+            QuaternionCurve rotation;
+            rotation.path = "hips";
+            rotation.curve.AddKey(KeyframeQuaternion(0.0f, Quaternionf(0, 0, 0, 1)));
+            rotation.curve.AddKey(KeyframeQuaternion(0.5f, Quaternionf(0, 0.6f, 0, 0.8f)));
+            c->GetRotationCurves().push_back(rotation);
+            Vector3Curve position;
+            position.curve.AddKey(KeyframeVector3(1.0f, Vector3f(1, 2, 3)));
+            c->GetPositionCurves().push_back(position);
+            FloatCurve value;
+            value.attribute = "m_Intensity";
+            value.classID = 108;
+            value.curve.AddKey(Keyframe(0.0f, 1.0f));
+            c->GetFloatCurves().push_back(value);
+            PPtrCurve sprites;
+            sprites.curve.resize(1);
+            c->GetPPtrCurves().push_back(sprites);
+            GenericBinding binding;
+            binding.classID = 4;
+            c->GetBindingConstant().genericBindings.push_back(binding);
+            AnimationEvent event;
+            event.functionName = "Step";
+            c->AddEvent(event);
+            return c;
+        };
+        AnimationClip* plain = clip(false);
+        AnimationClip* packed = clip(true);
+        SerializedFileWriter writer("seed");
+        writer.AddObject(1, *plain);
+        writer.AddObject(2, *packed);
+        const std::vector<uint8_t> bytes = writer.Build();
+        WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), folder + "/animation-clips.assets");
+    }
     // A negative path ID and a reference to it, which a reserved load must not map below its range.
     {
         FuzzPanel* negative = panel(-1);
@@ -177,6 +218,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Object::StaticInitialize();
     FuzzPanel::RegisterClass();
     ParticleSystem::RegisterClass();
+    AnimationClip::RegisterClassWithFieldRenames();
     Object::InitializeClasses();
     CreatePathNamePersistentManager();
     if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))
