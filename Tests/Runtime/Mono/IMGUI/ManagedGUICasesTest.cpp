@@ -8,7 +8,10 @@
 #include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
+#include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -16,14 +19,18 @@
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
@@ -125,6 +132,29 @@ MonoObject* StyleHost_NewFont(float lineSpacing, int fontSize)
 
 int SkinHost_DefaultFontID() { return GUIStyle::GetDefaultFontInstanceID(); }
 
+// The renderer's texture drawing, recorded instead of drawn: what the GUI hands it is the case.
+std::vector<float> gDrawRecords;
+
+void DrawHost_DrawTexture(const ScriptingDrawTextureArguments* arguments)
+{
+    const ScriptingDrawTextureArguments& a = *arguments;
+    const float record[] = {a.screenRect.x, a.screenRect.y, a.screenRect.width, a.screenRect.height,
+                            a.sourceRect.x, a.sourceRect.y, a.sourceRect.width, a.sourceRect.height,
+                            float(a.leftBorder), float(a.rightBorder), float(a.topBorder), float(a.bottomBorder),
+                            float(a.color.r), float(a.color.g), float(a.color.b), float(a.color.a),
+                            a.texture != nullptr ? 1.0f : 0.0f};
+    gDrawRecords.insert(gDrawRecords.end(), std::begin(record), std::end(record));
+}
+
+MonoArray* DrawHost_Take()
+{
+    MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
+    for (size_t i = 0; i < gDrawRecords.size(); ++i)
+        mono_array_set(values, float, i, gDrawRecords[i]);
+    gDrawRecords.clear();
+    return values;
+}
+
 void RegisterCaseClasses()
 {
     RegisterDefaultAndScriptingClasses();
@@ -155,6 +185,8 @@ protected:
         {
             eventsRegistered = true;
             RegisterEventBindings();
+            // The texture-drawing cases make textures of a size and ask for it.
+            RegisterTextureBindings();
         }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
@@ -170,6 +202,9 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::Press", &StyleHost_Press);
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
+        BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
+        BindingHelpers::Register("VaravEngine.Graphics::DrawTexture", &DrawHost_DrawTexture);
         gHostObject = &m_HostObject;
         gClock = &m_Clock;
         m_SavedNextId = GetEternalGUIState().nextControlId;
@@ -261,5 +296,25 @@ TEST_F(ManagedGUICases, TheStyleCallsAreRegisteredOnceInTableOrderAndEveryExtern
 TEST_F(ManagedGUICases, EveryCasePasses)
 {
     RunEveryManagedCase(ScriptsImage(), {"VaravTests", "TestRunner", "ListTests", "RunTest"});
+}
+
+// The build's data folder holds the game skin among its default resources; its cases load it from
+// there into this case's world alone.
+TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
+{
+    ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+    // The skin's styles are read through the records the GUI module's start-up registers.
+    RegisterGUIStyleScriptRecords();
+    CreatePathNamePersistentManager();
+    GetBuiltinResourceTable().Initialize();
+    SetBaseDirectory(VARAV_DATA_DIR);
+    GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
+    // What the cases loaded goes before the files it came from.
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+        if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+            DestroyObjectImmediateChecked(loaded, false);
+    GetBuiltinResourceTable().Cleanup();
+    DestroyPersistentManager();
 }
 } // namespace
