@@ -37,6 +37,7 @@ namespace IMGUIScripts
             if (method == null)
                 return "no such test";
             ClipHost.TakeLog();
+            SkinInternals.MasterEventCurrent();
             try
             {
                 method.Invoke(new BuiltinSkinCases(), null);
@@ -50,6 +51,7 @@ namespace IMGUIScripts
             finally
             {
                 StyleInternals.SetCurrentSkin(null);
+                GUIInternals.ClearCurrentSkinField();
                 SkinInternals.ClearDefaultFont();
                 ClipHost.TakeLog();
             }
@@ -133,6 +135,53 @@ namespace IMGUIScripts
             skin.MakeCurrent();
             Assert.AreNotEqual(0, SkinHost.DefaultFontID());
             Assert.AreEqual(skin.font.GetInstanceID(), SkinHost.DefaultFontID());
+        }
+
+        // Inside a GUI pass a missing skin, and a destroyed one, both fall back to the game skin.
+        [Test]
+        public void ANullOrDestroyedSkinMakesTheGameSkinCurrent()
+        {
+            GUISkin game = GUIUtility.GetDefaultSkin();
+            Assert.IsNotNull(game);
+            GUISkin other = ScriptableObject.CreateInstance<GUISkin>();
+            GUIHost.BeginPass(8, 0, 0);
+            try
+            {
+                GUIInternals.SetCurrentSkin(null);
+                Assert.AreSame(game, GUIInternals.CurrentSkinField());
+                Assert.AreSame(game, GUIInternals.SkinCurrentField());
+                GUIInternals.SetCurrentSkin(other);
+                Assert.AreSame(other, GUIInternals.CurrentSkinField());
+                VaravEngine.Object.DestroyImmediate(other);
+                GUIInternals.SetCurrentSkin(other);
+                Assert.AreSame(game, GUIInternals.CurrentSkinField(), "a destroyed skin counts as none");
+                Assert.AreEqual(game.font.GetInstanceID(), SkinHost.DefaultFontID());
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
+        // The forms without a style draw with the current skin's role styles.
+        [Test]
+        public void TheFormsWithoutAStyleUseTheCurrentSkin()
+        {
+            GUIHost.BeginPass(8, 0, 0);
+            try
+            {
+                GUIInternals.SetCurrentSkin(null);
+                Assert.AreSame(GUIUtility.GetDefaultSkin(), GUIInternals.GetCurrentSkin());
+                GUI.Label(new Rect(0, 0, 50, 20), "label");
+                GUI.Box(new Rect(0, 0, 50, 20), "box");
+                Assert.IsFalse(GUI.Button(new Rect(0, 0, 50, 20), "button"));
+                Assert.IsFalse(GUI.RepeatButton(new Rect(0, 0, 50, 20), "repeat"));
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+            Assert.AreEqual(0, ClipHost.TakeLog().Length);
         }
     }
 }

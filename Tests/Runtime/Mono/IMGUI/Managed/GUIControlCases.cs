@@ -23,6 +23,9 @@ namespace IMGUIScripts
         public static int Hint(string name) { return (int)typeof(GUI).GetField(name, kStatic).GetValue(null); }
         public static GUISkin CurrentSkinField() { return (GUISkin)typeof(GUI).GetField("currentSkin", kStatic).GetValue(null); }
         public static object GetCurrentSkin() { return StyleInternals.CallStatic(typeof(GUI), "GetCurrentSkin"); }
+        public static void SetCurrentSkin(GUISkin skin) { StyleInternals.CallStatic(typeof(GUI), "SetCurrentSkin", new object[] { skin }); }
+        public static void ClearCurrentSkinField() { typeof(GUI).GetField("currentSkin", kStatic).SetValue(null, null); }
+        public static GUISkin SkinCurrentField() { return (GUISkin)typeof(GUISkin).GetField("current", kStatic).GetValue(null); }
         public static DateTime ClockNow() { return (DateTime)typeof(GUIClock).GetProperty("now").GetValue(null, null); }
         public static void SetClock(DateTime value) { StyleInternals.CallStatic(typeof(GUIClock), "Set", value); }
     }
