@@ -13,9 +13,11 @@ namespace VaravEngine
             return ReferenceEquals(style, null) ? IntPtr.Zero : style.m_Ptr;
         }
 
-        static GUIStyle SkinLabel { get { return ReferenceEquals(currentSkin, null) ? null : currentSkin.label; } }
-        static GUIStyle SkinBox { get { return ReferenceEquals(currentSkin, null) ? null : currentSkin.box; } }
-        static GUIStyle SkinButton { get { return ReferenceEquals(currentSkin, null) ? null : currentSkin.button; } }
+        // Without any skin (a data folder short of its built-in skin, or no GUI pass yet) the
+        // controls draw with the empty style rather than throw in every OnGUI.
+        static GUIStyle SkinLabel { get { return ReferenceEquals(currentSkin, null) ? GUIStyle.none : currentSkin.label; } }
+        static GUIStyle SkinBox { get { return ReferenceEquals(currentSkin, null) ? GUIStyle.none : currentSkin.box; } }
+        static GUIStyle SkinButton { get { return ReferenceEquals(currentSkin, null) ? GUIStyle.none : currentSkin.button; } }
 
         public static void Label(Rect position, string text) { Label(position, GUIContent.Shared(text), SkinLabel); }
         public static void Label(Rect position, Texture image) { Label(position, GUIContent.Shared(image), SkinLabel); }

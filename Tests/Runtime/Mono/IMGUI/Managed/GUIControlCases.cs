@@ -276,6 +276,26 @@ namespace IMGUIScripts
             Assert.AreEqual(after[0], after[2]);
         }
 
+        // A data folder without the built-in skin leaves the GUI with none: the forms without a
+        // style still run.
+        [Test]
+        public void WithoutAnySkinTheFormsWithoutAStyleStillDraw()
+        {
+            GUIInternals.ClearCurrentSkinField();
+            GUIHost.BeginPass(Repaint, 20, 15);
+            try
+            {
+                GUI.Box(kButton, "box");
+                GUI.Label(kButton, "label");
+                Assert.IsFalse(GUI.RepeatButton(kButton, "R"));
+                Assert.IsFalse(GUI.Button(kButton, "OK"));
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
         [Test]
         public void BoxesAndRepeatButtonsOutsideOnGUIRaise()
         {
