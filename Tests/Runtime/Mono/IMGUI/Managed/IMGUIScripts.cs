@@ -260,3 +260,17 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // One skin button; each click is traced.
+    public class GUITapButton : VaravEngine.MonoBehaviour
+    {
+        public static readonly VaravEngine.Rect Area = new VaravEngine.Rect(100, 200, 120, 60);
+        void OnGUI()
+        {
+            if (VaravEngine.GUI.Button(Area, ""))
+                Trace.Add("clicked");
+        }
+    }
+}
