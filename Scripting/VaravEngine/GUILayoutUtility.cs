@@ -11,6 +11,18 @@ namespace VaravEngine
         internal static void LayoutScreenPass() { }
         internal static void LayoutFullScreenPass() { }
 
+        // The style that marks spacer entries (compared by reference); nothing may make it stretch.
+        static readonly GUIStyle s_SpacerStyle = new GUIStyle();
+
+        public static GUIStyle spacerStyle
+        {
+            get
+            {
+                s_SpacerStyle.stretchWidth = false;
+                return s_SpacerStyle;
+            }
+        }
+
         // (0, 0, 0, 0) for an unknown window.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Rect Internal_GetWindowRect(int windowID);

@@ -1,0 +1,204 @@
+using System;
+using NUnit.Framework;
+using VaravEngine;
+
+namespace IMGUIScripts
+{
+    // Layout trees built by hand, measured and placed as the layout pass does: widths first, then
+    // heights.
+    [TestFixture]
+    public class GUIAutoLayoutCases
+    {
+        static GUIAutoLayoutEntry Fixed(float min, float max)
+        {
+            GUIAutoLayoutEntry entry = new GUIAutoLayoutEntry(min, max, 10, 10, GUIStyle.none);
+            entry.stretchWidth = 0;
+            entry.stretchHeight = 0;
+            return entry;
+        }
+
+        static GUIStyle Margins(int left, int right)
+        {
+            GUIStyle style = new GUIStyle();
+            style.margin = new RectOffset(left, right, 0, 0);
+            style.stretchWidth = false;
+            return style;
+        }
+
+        static GUIAutoLayoutGroup Row(float spacing, params GUIAutoLayoutEntry[] children)
+        {
+            GUIAutoLayoutGroup row = new GUIAutoLayoutGroup();
+            row.vertical = false;
+            row.spacing = spacing;
+            foreach (GUIAutoLayoutEntry child in children)
+                row.AddChild(child);
+            return row;
+        }
+
+        [Test]
+        public void ARowMeasuresItsSpacingOnceAndSharesTheRoomBetweenMinimaAndMaxima()
+        {
+            GUIAutoLayoutEntry a = Fixed(10, 20), b = Fixed(10, 20);
+            GUIAutoLayoutGroup row = Row(4, a, b);
+            row.MeasureWidth();
+            Assert.AreEqual(24f, row.childMinWidth);
+            Assert.AreEqual(44f, row.childMaxWidth);
+            Assert.AreEqual(24f, row.minWidth);
+            Assert.AreEqual(44f, row.maxWidth);
+            row.PlaceHorizontally(100, 34);
+            // w = 30, t = 0.3: both 13 wide; the last 4 units stay empty.
+            Assert.AreEqual(new Rect(100, 0, 13, 0).X, a.rect.X);
+            Assert.AreEqual(13f, a.rect.Width);
+            Assert.AreEqual(117f, b.rect.X);
+            Assert.AreEqual(13f, b.rect.Width);
+        }
+
+        [TestCase(0, 0, 20f, 20f, TestName = "without weights nobody takes the surplus")]
+        [TestCase(1, 3, 35f, 65f, TestName = "the surplus goes by weight")]
+        public void ARowWiderThanItsMaximaHandsTheSurplusByStretch(int weightA, int weightB, float widthA, float widthB)
+        {
+            GUIAutoLayoutEntry a = Fixed(10, 20), b = Fixed(10, 20);
+            a.stretchWidth = weightA;
+            b.stretchWidth = weightB;
+            GUIAutoLayoutGroup row = Row(0, a, b);
+            row.MeasureWidth();
+            row.PlaceHorizontally(0, 100);
+            Assert.AreEqual(widthA, a.rect.Width);
+            Assert.AreEqual(widthB, b.rect.Width);
+        }
+
+        [Test]
+        public void NeighboursAreApartBySpacingAndTheLargerFacingMarginButTheFirstLeftMarginStaysOutside()
+        {
+            GUIAutoLayoutEntry a = new GUIAutoLayoutEntry(10, 10, 10, 10, Margins(7, 3));
+            GUIAutoLayoutEntry b = new GUIAutoLayoutEntry(10, 10, 10, 10, Margins(5, 2));
+            GUIAutoLayoutGroup row = Row(4, a, b);
+            row.MeasureWidth();
+            Assert.AreEqual(10f + 10f + 4f + 5f, row.childMinWidth, "spacing plus max(3, 5)");
+            Assert.AreEqual(7, row.groupMargin.left, "the none style hands the first left margin on");
+            Assert.AreEqual(2, row.groupMargin.right);
+            row.PlaceHorizontally(0, row.minWidth);
+            Assert.AreEqual(0f, a.rect.X, "no left margin inside");
+            Assert.AreEqual(19f, b.rect.X, "10 + spacing 4 + margin 5");
+        }
+
+        [Test]
+        public void ASpacerAddsItsSizesWithoutSpacingOrMarginsButSpacingFollowsItWhenPlaced()
+        {
+            GUIAutoLayoutEntry a = Fixed(10, 10);
+            GUIAutoLayoutEntry spacer = new GUIAutoLayoutEntry(6, 6, 0, 0, GUILayoutUtility.spacerStyle);
+            GUIAutoLayoutEntry b = Fixed(10, 10);
+            GUIAutoLayoutGroup row = Row(4, a, spacer, b);
+            row.MeasureWidth();
+            Assert.AreEqual(10f + 6f + 10f + 4f, row.childMinWidth);
+            row.PlaceHorizontally(0, 40);
+            Assert.AreEqual(10f + 4f, spacer.rect.X);
+            Assert.AreEqual(10f + 4f + 6f + 4f, b.rect.X);
+        }
+
+        static GUIAutoLayoutOption Option(int kind, object value) { return new GUIAutoLayoutOption(kind, value); }
+
+        [Test]
+        public void OptionsSetSizesInOrderAndAWrongValueTypeRaisesAfterTheEarlierOnes()
+        {
+            GUIStyle stretching = new GUIStyle();
+            stretching.stretchWidth = true;
+            GUIAutoLayoutEntry exact = new GUIAutoLayoutEntry(0, 0, 0, 0, stretching, new[] {Option(GUIAutoLayoutOption.ExactWidth, 50f)});
+            Assert.AreEqual(50f, exact.minWidth);
+            Assert.AreEqual(50f, exact.maxWidth);
+            Assert.AreEqual(0, exact.stretchWidth);
+
+            GUIAutoLayoutEntry both = new GUIAutoLayoutEntry(0, 0, 0, 0, GUIStyle.none,
+                new[] {Option(GUIAutoLayoutOption.AtLeastWidth, 20f), Option(GUIAutoLayoutOption.AtMostWidth, 10f)});
+            Assert.AreEqual(10f, both.minWidth);
+            Assert.AreEqual(10f, both.maxWidth);
+
+            GUIAutoLayoutEntry entry = new GUIAutoLayoutEntry(0, 0, 0, 0, GUIStyle.none);
+            Assert.Throws<InvalidCastException>(() => entry.ApplyLayoutOptions(
+                new[] {Option(GUIAutoLayoutOption.AtLeastHeight, 30f), Option(GUIAutoLayoutOption.ExactWidth, 50)}));
+            Assert.AreEqual(30f, entry.minHeight, "the option before the bad one stays applied");
+            Assert.AreEqual(0f, entry.minWidth);
+
+            GUIAutoLayoutGroup group = new GUIAutoLayoutGroup(GUIStyle.none, new[] {Option(GUIAutoLayoutOption.ChildSpacing, 6), Option(99, "ignored")});
+            Assert.AreEqual(6f, group.spacing);
+        }
+
+        // The none style hands its children's outer margins on; a height option (the flags are
+        // crossed) keeps them inside as padding.
+        [TestCase(false, 3, 0f, TestName = "without options the margins become the group's")]
+        [TestCase(true, 0, 3f, TestName = "with a height option they stay inside")]
+        public void AColumnOfTheNoneStyleTakesItsChildrensMarginsUnlessAHeightOptionIsGiven(bool heightOption, int groupLeft, float childX)
+        {
+            GUIAutoLayoutOption[] options = heightOption ? new[] {Option(GUIAutoLayoutOption.ExactHeight, 40f)} : null;
+            GUIAutoLayoutGroup column = new GUIAutoLayoutGroup(GUIStyle.none, options);
+            GUIAutoLayoutEntry child = new GUIAutoLayoutEntry(10, 10, 10, 10, Margins(3, 3));
+            column.AddChild(child);
+            column.MeasureWidth();
+            Assert.AreEqual(groupLeft, column.groupMargin.left);
+            Assert.AreEqual(heightOption ? 16f : 10f, column.minWidth);
+            column.PlaceHorizontally(0, column.minWidth);
+            Assert.AreEqual(childX, child.rect.X);
+        }
+
+        [Test]
+        public void PlacementsRoundHalvesToEven()
+        {
+            GUIAutoLayoutEntry a = Fixed(10.5f, 10.5f), b = Fixed(11.5f, 11.5f);
+            GUIAutoLayoutGroup row = Row(0, a, b);
+            row.MeasureWidth();
+            row.PlaceHorizontally(0, 22);
+            Assert.AreEqual(10f, a.rect.Width);
+            Assert.AreEqual(12f, b.rect.Width);
+            Assert.AreEqual(10f, b.rect.X, "10.5 rounds to 10");
+        }
+
+        [Test]
+        public void AnEmptyColumnMeasuresItsStylesPaddings()
+        {
+            GUIStyle padded = new GUIStyle();
+            padded.padding = new RectOffset(2, 3, 4, 6);
+            GUIAutoLayoutGroup column = new GUIAutoLayoutGroup(padded, null);
+            column.MeasureWidth();
+            column.MeasureHeight();
+            Assert.AreEqual(5f, column.minWidth);
+            Assert.AreEqual(5f, column.maxWidth);
+            Assert.AreEqual(10f, column.minHeight);
+            Assert.AreEqual(10f, column.maxHeight);
+        }
+
+        [Test]
+        public void TheCursorRaisesPastTheLastChildAndTheLastRectLogsBeforeTheFirst()
+        {
+            SkinInternals.MasterEventCurrent();
+            GUIHost.BeginPass(7, 0, 0);
+            try
+            {
+                GUIAutoLayoutGroup group = new GUIAutoLayoutGroup();
+                for (int i = 0; i < 3; ++i)
+                    group.AddChild(Fixed(i, i));
+                ClipHost.TakeLog();
+                Assert.AreEqual(GUIAutoLayoutEntry.placeholderRect, group.LastRect());
+                Assert.AreEqual(1, ClipHost.TakeLog().Length);
+                for (int i = 0; i < 3; ++i)
+                    Assert.AreSame(group.children[i], group.NextChild());
+                ArgumentException thrown = Assert.Throws<ArgumentException>(() => group.NextChild());
+                StringAssert.Contains("control 3 of 3", thrown.Message);
+                StringAssert.Contains("event 7", thrown.Message);
+                Assert.Throws<ArgumentException>(() => group.PeekNextRect());
+                Assert.AreEqual(group.children[2].rect, group.LastRect());
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
+        [Test]
+        public void TheSpacerStyleNeverStretches()
+        {
+            GUILayoutUtility.spacerStyle.stretchWidth = true;
+            Assert.AreSame(GUILayoutUtility.spacerStyle, GUILayoutUtility.spacerStyle);
+            Assert.IsFalse(GUILayoutUtility.spacerStyle.stretchWidth);
+        }
+    }
+}
