@@ -25,6 +25,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -146,6 +147,26 @@ void DrawHost_DrawTexture(const ScriptingDrawTextureArguments* arguments)
     gDrawRecords.insert(gDrawRecords.end(), std::begin(record), std::end(record));
 }
 
+// The layout passes place their root within the screen; the cases give it a size.
+bool gOwnScreen = false;
+
+void LayoutHost_SetScreen(int width, int height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        SetScreenManager(new ScreenManager());
+        gOwnScreen = true;
+    }
+    GetScreenManager().SetSize(float(width), float(height));
+}
+
+void LayoutHost_ForgetScreen()
+{
+    if (gOwnScreen)
+        SetScreenManager(nullptr);
+    gOwnScreen = false;
+}
+
 MonoArray* DrawHost_Take()
 {
     MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
@@ -203,6 +224,8 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
+        BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
         BindingHelpers::Register("VaravEngine.Graphics::DrawTexture", &DrawHost_DrawTexture);
         gHostObject = &m_HostObject;

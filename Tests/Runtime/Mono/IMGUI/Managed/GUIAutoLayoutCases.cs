@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using NUnit.Framework;
 using VaravEngine;
 
@@ -199,6 +200,151 @@ namespace IMGUIScripts
             GUILayoutUtility.spacerStyle.stretchWidth = true;
             Assert.AreSame(GUILayoutUtility.spacerStyle, GUILayoutUtility.spacerStyle);
             Assert.IsFalse(GUILayoutUtility.spacerStyle.stretchWidth);
+        }
+    }
+}
+
+namespace IMGUIScripts
+{
+    using System.Runtime.CompilerServices;
+
+    public static class LayoutHost
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreen(int width, int height);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ForgetScreen();
+    }
+
+    // The passes as the GUI bracket drives them: a Layout event records, its end places, the later
+    // events take the rectangles back in order.
+    [TestFixture]
+    public class GUILayoutPassCases
+    {
+        const int Repaint = 7, Layout = 8;
+        const int Behaviour = 424242, Other = 434343;
+
+        [SetUp]
+        public void Screen()
+        {
+            SkinInternals.MasterEventCurrent();
+            LayoutHost.SetScreen(320, 480);
+            ClipHost.TakeLog();
+        }
+
+        [TearDown]
+        public void Restore()
+        {
+            LayoutHost.ForgetScreen();
+            ClipHost.TakeLog();
+        }
+
+        static void Begin(int type, int owner)
+        {
+            GUIHost.BeginPass(type, 0, 0);
+            StyleInternals.CallStatic(typeof(GUILayoutUtility), "BeginLayoutPass", owner);
+        }
+
+        static void EndLayout(string pass)
+        {
+            StyleInternals.CallStatic(typeof(GUILayoutUtility), pass);
+            GUIHost.EndPass();
+        }
+
+        static Rect[] ThreeRects()
+        {
+            return new[] {GUILayoutUtility.ReserveRect(30, 10), GUILayoutUtility.ReserveRect(40, 20), GUILayoutUtility.ReserveRect(10, 100, 5, 5)};
+        }
+
+        [Test]
+        public void RectsRecordedInLayoutComeBackInOrderAndAFourthRaises()
+        {
+            Begin(Layout, Behaviour);
+            foreach (Rect placeholder in ThreeRects())
+                Assert.AreEqual(new Rect(0, 0, 1, 1), placeholder);
+            Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.LastReservedRect());
+            EndLayout("LayoutScreenPass");
+
+            Begin(Repaint, Behaviour);
+            try
+            {
+                ClipHost.TakeLog();
+                Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.LastReservedRect());
+                Assert.AreEqual(1, ClipHost.TakeLog().Length, "asked before any reservation");
+                Rect[] rects = ThreeRects();
+                Assert.AreEqual(rects[2], GUILayoutUtility.LastReservedRect());
+                // A column at (0, 0) as wide as its widest maximum, 100; the none style stretches,
+                // so every child takes the whole width; they stack by their heights.
+                Assert.AreEqual(new Rect(0, 0, 100, 10), rects[0]);
+                Assert.AreEqual(new Rect(0, 10, 100, 20), rects[1]);
+                Assert.AreEqual(new Rect(0, 30, 100, 5), rects[2]);
+                ArgumentException thrown = Assert.Throws<ArgumentException>(() => GUILayoutUtility.ReserveRect(1, 1));
+                StringAssert.Contains("control 3 of 3", thrown.Message);
+                StringAssert.Contains("event 7", thrown.Message);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
+        [Test]
+        public void TheRootIsTheSmallerOfScreenAndMaximumOrExactlyTheScreen()
+        {
+            Begin(Layout, Behaviour);
+            GUILayoutUtility.ReserveRect(10, 1000, 10, 10);
+            EndLayout("LayoutScreenPass");
+            GUIAutoLayoutGroup root = (GUIAutoLayoutGroup)typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null);
+            Assert.AreEqual(new Rect(0, 0, 320, 10), root.rect, "the screen's width, the content's height");
+
+            Begin(Layout, Behaviour);
+            GUILayoutUtility.ReserveRect(10, 10);
+            EndLayout("LayoutFullScreenPass");
+            root = (GUIAutoLayoutGroup)typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null);
+            Assert.AreEqual(new Rect(0, 0, 320, 480), root.rect);
+        }
+
+        [Test]
+        public void TwoBehavioursKeepTheirOwnRects()
+        {
+            Begin(Layout, Behaviour);
+            GUILayoutUtility.ReserveRect(30, 10);
+            EndLayout("LayoutScreenPass");
+            Begin(Layout, Other);
+            GUILayoutUtility.ReserveRect(50, 20);
+            GUILayoutUtility.ReserveRect(50, 20);
+            EndLayout("LayoutScreenPass");
+
+            Begin(Repaint, Behaviour);
+            Assert.AreEqual(30f, GUILayoutUtility.ReserveRect(30, 10).Width);
+            GUIHost.EndPass();
+            Begin(Repaint, Other);
+            Assert.AreEqual(50f, GUILayoutUtility.ReserveRect(50, 20).Width);
+            Assert.AreEqual(20f, GUILayoutUtility.ReserveRect(50, 20).Y);
+            GUIHost.EndPass();
+        }
+
+        [Test]
+        public void AGroupWhereAControlWasRecordedRaisesAndClosingTheRootLeavesTheTopGroup()
+        {
+            Begin(Layout, Behaviour);
+            GUILayoutUtility.ReserveRect(30, 10);
+            EndLayout("LayoutScreenPass");
+            Begin(Repaint, Behaviour);
+            try
+            {
+                Assert.Throws<ArgumentException>(() => StyleInternals.CallStatic(typeof(GUILayoutUtility), "OpenLayoutGroup",
+                                                                                   GUIStyle.none, null, typeof(GUIAutoLayoutGroup)));
+                object top = typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null);
+                Assert.Throws<InvalidOperationException>(() => StyleInternals.CallStatic(typeof(GUILayoutUtility), "CloseLayoutGroup"));
+                Assert.AreSame(top, typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null));
+                Assert.Throws<ArgumentException>(() => StyleInternals.CallStatic(typeof(GUILayoutUtility), "CreateLayoutGroup", typeof(GUIAutoLayoutEntry)));
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
         }
     }
 }
