@@ -194,4 +194,20 @@ TEST_F(GUITapPixels, TheRepaintDrawsTheSkinsButtonInsideItsRectAndTheActiveOneWh
     Step();
     EXPECT_GT(RedAt(160, 230), held + 10) << "released, it shows its normal or hover background again";
 }
+
+// With the automatic layout on, the bracket records the rectangles in the Layout event, places
+// them at its end and the repaint gets them back: a column from the top left, as wide as its
+// widest entry.
+TEST_F(GUITapPixels, ALaidOutBehaviourGetsItsRectsBackAtTheRepaint)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("laid out");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("GUILaidOut"));
+    behaviour->SetUseGUILayout(true);
+    go.Activate();
+    Step();
+    m_World.TakeTrace();
+    Step();
+    EXPECT_EQ("0,0,120,60 0,60,120,20", m_World.TakeTrace());
+    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("more controls"));
+}
 } // namespace

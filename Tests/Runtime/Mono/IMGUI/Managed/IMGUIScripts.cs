@@ -274,3 +274,18 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // Two rectangles from the automatic layout; the repaint traces where they came to lie.
+    public class GUILaidOut : VaravEngine.MonoBehaviour
+    {
+        void OnGUI()
+        {
+            VaravEngine.Rect a = VaravEngine.GUILayoutUtility.ReserveRect(120, 60);
+            VaravEngine.Rect b = VaravEngine.GUILayoutUtility.ReserveRect(80, 20);
+            if (VaravEngine.Event.current.type == VaravEngine.EventType.Repaint)
+                Trace.Add(a.X + "," + a.Y + "," + a.Width + "," + a.Height + " " + b.X + "," + b.Y + "," + b.Width + "," + b.Height);
+        }
+    }
+}
