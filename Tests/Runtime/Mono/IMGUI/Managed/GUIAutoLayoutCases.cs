@@ -346,5 +346,25 @@ namespace IMGUIScripts
                 GUIHost.EndPass();
             }
         }
+
+        [Test]
+        public void AnAreaWhoseSizesItsCallerFixedKeepsThemAndUsedEventsGetThePlaceholder()
+        {
+            Begin(Layout, Behaviour);
+            GUIAutoLayoutGroup area = (GUIAutoLayoutGroup)StyleInternals.CallStatic(typeof(GUILayoutUtility), "OpenLayoutArea",
+                                                                                       GUIStyle.none, typeof(GUIAutoLayoutGroup));
+            area.minWidth = area.maxWidth = 50;
+            area.minHeight = area.maxHeight = 40;
+            area.rect = new Rect(30, 60, 0, 0);
+            GUILayoutUtility.ReserveRect(10, 200, 10, 200);
+            StyleInternals.CallStatic(typeof(GUILayoutUtility), "CloseLayoutGroup");
+            EndLayout("LayoutScreenPass");
+            Assert.AreEqual(new Rect(30, 60, 50, 40), area.rect, "whatever its content measures");
+
+            Begin(12, Behaviour);
+            Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.ReserveRect(10, 10));
+            Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.LastReservedRect());
+            GUIHost.EndPass();
+        }
     }
 }
