@@ -601,4 +601,66 @@ namespace VaravEngine
             return text.ToString();
         }
     }
+
+    // Wrapped text: its height follows the width the placing gave it, so the height is measured
+    // only after the widths are placed.
+    public class GUIWordWrapEntry : GUIAutoLayoutEntry
+    {
+        // A copy: the caller's content is often a shared temporary that the next control rewrites
+        // before this entry is measured.
+        public GUIContent sizedContent;
+        public float optionMinHeight;
+        public float optionMaxHeight;
+
+        public GUIWordWrapEntry(GUIStyle style, GUIContent content, GUIAutoLayoutOption[] options) : base(0f, 0f, 0f, 0f, style)
+        {
+            sizedContent = new GUIContent(content);
+            ApplyLayoutOptions(options);
+            optionMinHeight = minHeight;
+            optionMaxHeight = maxHeight;
+        }
+
+        public override void MeasureWidth()
+        {
+            if (minWidth != 0f && maxWidth != 0f)
+                return;
+            float measuredMin, measuredMax;
+            style.CalcMinMaxWidth(sizedContent, out measuredMin, out measuredMax);
+            if (minWidth == 0f)
+                minWidth = measuredMin;
+            if (maxWidth == 0f)
+                maxWidth = measuredMax;
+        }
+
+        public override void MeasureHeight()
+        {
+            if (optionMinHeight != 0f && optionMaxHeight != 0f)
+                return;
+            float height = style.CalcHeight(sizedContent, rect.Width);
+            minHeight = optionMinHeight != 0f ? optionMinHeight : height;
+            maxHeight = optionMaxHeight != 0f ? optionMaxHeight : height;
+        }
+    }
+
+    // A rectangle that keeps its width-to-height ratio: the height follows the placed width.
+    public class GUIAspectEntry : GUIAutoLayoutEntry
+    {
+        public float aspectRatio;
+
+        public GUIAspectEntry(float aspect, GUIAutoLayoutOption[] options) : base(0f, 0f, 0f, 0f, GUIStyle.none)
+        {
+            aspectRatio = aspect;
+            ApplyLayoutOptions(options);
+        }
+
+        // A ratio of 0 (or one that is not a finite positive number) has no height to give: the
+        // entry keeps the heights its options set instead of an infinite or negative one that
+        // would throw the whole tree's placing off.
+        public override void MeasureHeight()
+        {
+            if (!(aspectRatio > 0f) || float.IsInfinity(aspectRatio))
+                return;
+            minHeight = maxHeight = rect.Width / aspectRatio;
+        }
+    }
 }

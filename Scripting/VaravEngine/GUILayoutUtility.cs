@@ -199,16 +199,21 @@ namespace VaravEngine
         // The style is not passed on.
         public static Rect ReserveAspectRect(float aspect, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
 
-        // Text that wraps needs the entry that measures its height for the placed width; until it
-        // exists such content is measured as it stands.
         static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             GUIUtility.EnsureInsideOnGUI();
             EventType type = Event.current.type;
             if (type == EventType.Layout)
             {
-                Vector2 size = style.CalcSize(content);
-                activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                if (style.isHeightDependantOnWidth)
+                {
+                    activeCache.topLevelGroup.AddChild(new GUIWordWrapEntry(style, content, options));
+                }
+                else
+                {
+                    Vector2 size = style.CalcSize(content);
+                    activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                }
                 return placeholderRect;
             }
             if (type == EventType.Used)
@@ -229,13 +234,12 @@ namespace VaravEngine
             return activeCache.topLevelGroup.NextChild().rect;
         }
 
-        // Until the aspect entry exists the rectangle is a plain entry with the options alone.
         static Rect ReserveRectForAspect(float aspect, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             EventType type = Event.current.type;
             if (type == EventType.Layout)
             {
-                activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(0f, 0f, 0f, 0f, GUIStyle.none, options));
+                activeCache.topLevelGroup.AddChild(new GUIAspectEntry(aspect, options));
                 return placeholderRect;
             }
             if (type == EventType.Used)

@@ -20,6 +20,7 @@
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -131,6 +132,27 @@ MonoObject* StyleHost_NewFont(float lineSpacing, int fontSize)
     return ToMonoObject(GetOrCreateManagedWrapper(font));
 }
 
+// A font whose printable characters advance 10 units, the space 5, with lines 20 apart: text
+// measures in round numbers.
+MonoObject* StyleHost_NewMeasuringFont()
+{
+    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->ResetToDefaults();
+    font->m_FontSize = 16;
+    font->m_LineSpacing = 20;
+    font->m_Ascent = 14;
+    for (int code = 32; code < 127; ++code)
+    {
+        CharacterInfo info;
+        info.index = code;
+        info.vert = Rectf(1, -2, 8, -10);
+        info.width = code == ' ' ? 5.0f : 10.0f;
+        font->m_CharacterRects.push_back(info);
+    }
+    font->ResetCharacterTable();
+    return ToMonoObject(GetOrCreateManagedWrapper(font));
+}
+
 int SkinHost_DefaultFontID() { return GUIStyle::GetDefaultFontInstanceID(); }
 
 // The renderer's texture drawing, recorded instead of drawn: what the GUI hands it is the case.
@@ -181,6 +203,8 @@ void RegisterCaseClasses()
     RegisterDefaultAndScriptingClasses();
     Texture2D::RegisterClass();
     Font::RegisterClass();
+    // Measuring text lays it out into a mesh.
+    Mesh::RegisterClass();
 }
 
 MonoImage* ScriptsImage()
@@ -222,6 +246,7 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::AdvanceClock", &StyleHost_AdvanceClock);
         BindingHelpers::Register("IMGUIScripts.StyleHost::Press", &StyleHost_Press);
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
+        BindingHelpers::Register("IMGUIScripts.StyleHost::NewMeasuringFont", &StyleHost_NewMeasuringFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);

@@ -194,6 +194,85 @@ namespace IMGUIScripts
             }
         }
 
+        static GUIStyle Wrapping()
+        {
+            GUIStyle style = new GUIStyle();
+            style.wordWrap = true;
+            return style;
+        }
+
+        static float HeightPlacedAt(GUIWordWrapEntry entry, float width)
+        {
+            entry.MeasureWidth();
+            entry.PlaceHorizontally(0, width);
+            entry.MeasureHeight();
+            return entry.minHeight;
+        }
+
+        // Options that fix both heights leave nothing to measure, whatever the text; the width is
+        // fixed too so that no measuring of any kind happens.
+        [TestCase(GUIAutoLayoutOption.ExactHeight, TestName = "an exact height")]
+        [TestCase(GUIAutoLayoutOption.AtLeastHeight, TestName = "an at-least height, which raises the maximum with it")]
+        public void WrappedTextWithBothHeightsFixedByOptionsKeepsThem(int kind)
+        {
+            GUIWordWrapEntry entry = new GUIWordWrapEntry(Wrapping(), new GUIContent("many words that would wrap into lines"),
+                                                          new[] {new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactWidth, 100f), new GUIAutoLayoutOption(kind, 40f)});
+            Assert.AreEqual(40f, entry.optionMinHeight);
+            Assert.AreEqual(40f, entry.optionMaxHeight);
+            Assert.AreEqual(40f, HeightPlacedAt(entry, 5));
+            Assert.AreEqual(40f, entry.maxHeight);
+            Assert.AreEqual(100f, entry.minWidth);
+        }
+
+        [Test]
+        public void WrappedTextMeasuresItsHeightForThePlacedWidthFromItsOwnCopyOfTheContent()
+        {
+            GUIContent content = new GUIContent("aaa bbbb");
+            GUIWordWrapEntry entry = new GUIWordWrapEntry(null, content, null);
+            Assert.AreSame(GUIStyle.none, entry.style);
+
+            GUIStyle style = Wrapping();
+            style.font = StyleHost.NewMeasuringFont();
+            entry = new GUIWordWrapEntry(style, content, null);
+            Assert.AreNotSame(content, entry.sizedContent);
+            content.text = "x";
+            Assert.AreEqual("aaa bbbb", entry.sizedContent.text);
+
+            // The style's own minimum and maximum (the widest word, the whole line); one line at
+            // 200, two at 45.
+            float styleMin, styleMax;
+            style.CalcMinMaxWidth(entry.sizedContent, out styleMin, out styleMax);
+            Assert.AreEqual(20f, HeightPlacedAt(entry, 200));
+            Assert.AreEqual(styleMin, entry.minWidth);
+            Assert.AreEqual(75f, entry.maxWidth);
+            Assert.Less(entry.minWidth, 45f);
+            Assert.AreEqual(20f, entry.maxHeight);
+            Assert.AreEqual(40f, HeightPlacedAt(entry, 45));
+            Assert.AreEqual(40f, entry.maxHeight);
+
+            // One fixed height is kept; the other is measured. A fixed width is not measured over.
+            entry = new GUIWordWrapEntry(style, new GUIContent("aaa bbbb"), new[] {new GUIAutoLayoutOption(GUIAutoLayoutOption.AtMostHeight, 500f),
+                                                                                     new GUIAutoLayoutOption(GUIAutoLayoutOption.AtLeastWidth, 50f)});
+            Assert.AreEqual(40f, HeightPlacedAt(entry, 45));
+            Assert.AreEqual(500f, entry.maxHeight);
+            Assert.AreEqual(50f, entry.minWidth);
+            Assert.AreEqual(50f, entry.maxWidth, "at least raised the maximum with it");
+        }
+
+        [TestCase(2f, 100f, 50f, TestName = "ratio 2 at 100 wide is 50 high")]
+        [TestCase(0.5f, 30f, 60f, TestName = "ratio one half doubles the width")]
+        [TestCase(0f, 100f, 0f, TestName = "ratio 0 keeps the heights of its options")]
+        [TestCase(-1f, 100f, 0f, TestName = "a negative ratio keeps them too")]
+        public void AnAspectEntryTakesItsHeightFromThePlacedWidth(float aspect, float width, float height)
+        {
+            GUIAspectEntry entry = new GUIAspectEntry(aspect, null);
+            Assert.AreSame(GUIStyle.none, entry.style);
+            entry.PlaceHorizontally(0, width);
+            entry.MeasureHeight();
+            Assert.AreEqual(height, entry.minHeight);
+            Assert.AreEqual(height, entry.maxHeight);
+        }
+
         [Test]
         public void TheSpacerStyleNeverStretches()
         {
@@ -303,6 +382,50 @@ namespace IMGUIScripts
             EndLayout("LayoutFullScreenPass");
             root = (GUIAutoLayoutGroup)typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null);
             Assert.AreEqual(new Rect(0, 0, 320, 480), root.rect);
+        }
+
+        static GUIAutoLayoutGroup TopGroup()
+        {
+            return (GUIAutoLayoutGroup)typeof(GUILayoutUtility).GetProperty("topLevelGroup", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null, null);
+        }
+
+        [Test]
+        public void WrappedContentAndAspectsRecordEntriesThatFollowTheirPlacedWidth()
+        {
+            GUIStyle wrapping = new GUIStyle();
+            wrapping.wordWrap = true;
+            wrapping.font = StyleHost.NewMeasuringFont();
+            GUIStyle framed = new GUIStyle();
+            framed.margin = new RectOffset(3, 3, 3, 3);
+            GUIContent text = new GUIContent("a line of words");
+
+            Begin(Layout, Behaviour);
+            GUILayoutUtility.ReserveRect(text, wrapping);
+            GUILayoutUtility.ReserveRect(text, new GUIStyle());
+            GUILayoutUtility.ReserveAspectRect(2f, framed, new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactWidth, 100f));
+            GUIAutoLayoutGroup root = TopGroup();
+            EndLayout("LayoutScreenPass");
+            Assert.IsInstanceOf<GUIWordWrapEntry>(root.children[0]);
+            Assert.AreEqual(typeof(GUIAutoLayoutEntry), root.children[1].GetType(), "text that does not wrap is measured as it stands");
+            Assert.IsInstanceOf<GUIAspectEntry>(root.children[2]);
+            Assert.AreSame(GUIStyle.none, root.children[2].style, "the aspect form with options drops its style");
+
+            Begin(Repaint, Behaviour);
+            try
+            {
+                Rect wrapped = GUILayoutUtility.ReserveRect(text, wrapping);
+                // The column is as wide as its widest maximum, the whole line's 135: one line.
+                Assert.AreEqual(135f, wrapped.Width);
+                Assert.AreEqual(20f, wrapped.Height);
+                GUILayoutUtility.ReserveRect(text, new GUIStyle());
+                Rect aspect = GUILayoutUtility.ReserveAspectRect(2f, framed, new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactWidth, 100f));
+                Assert.AreEqual(100f, aspect.Width);
+                Assert.AreEqual(50f, aspect.Height);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
         }
 
         [Test]
