@@ -200,3 +200,194 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // Scrollbars: a 130-pixel bar whose arrows are 15 wide leaves a 100-pixel track for 0..100.
+    [TestFixture]
+    public class ScrollbarCases
+    {
+        const int MouseDown = 0, MouseUp = 1, Repaint = 7, Layout = 8;
+        const BindingFlags kStatic = BindingFlags.Static | BindingFlags.NonPublic;
+        static readonly Rect kBar = new Rect(0, 0, 130, 20);
+        GUIStyle m_Track, m_Thumb, m_Arrow;
+
+        [SetUp]
+        public void MakeStyles()
+        {
+            SkinInternals.MasterEventCurrent();
+            m_Track = new GUIStyle();
+            m_Thumb = new GUIStyle();
+            m_Arrow = new GUIStyle();
+            m_Arrow.fixedWidth = 15;
+            typeof(GUI).GetField("heldScrollerId", kStatic).SetValue(null, 0);
+            ClipHost.TakeLog();
+        }
+
+        [TearDown]
+        public void Restore()
+        {
+            GUIUtility.Internal_SetHotControl(0);
+            typeof(GUI).GetField("heldScrollerId", kStatic).SetValue(null, 0);
+            StyleInternals.SetCurrentSkin(null);
+            GUIInternals.ClearCurrentSkinField();
+            ClipHost.TakeLog();
+        }
+
+        float Bar(int type, float x, float value, float left, float right, GUIStyle arrow = null, Rect? bar = null)
+        {
+            GUIHost.BeginPass(type, x, 10);
+            try
+            {
+                arrow = arrow ?? m_Arrow;
+                return (float)StyleInternals.CallStatic(typeof(GUI), "Scroller", bar ?? kBar, value, 10f, left, right, m_Track, m_Thumb, arrow, arrow, true);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
+        static DateTime NextStep()
+        {
+            return (DateTime)typeof(GUI).GetProperty("nextScrollStepTime", kStatic).GetValue(null, null);
+        }
+
+        // The bar of kBar first, then a second bar pressed at its right arrow; the second's value.
+        float TwoBars(int type, Rect second, float value)
+        {
+            GUIHost.BeginPass(type, second.XMax - 5, second.Y + 10);
+            try
+            {
+                StyleInternals.CallStatic(typeof(GUI), "Scroller", kBar, 50f, 10f, 0f, 100f, m_Track, m_Thumb, m_Arrow, m_Arrow, true);
+                return (float)StyleInternals.CallStatic(typeof(GUI), "Scroller", second, value, 10f, 0f, 100f, m_Track, m_Thumb, m_Arrow, m_Arrow, true);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+        }
+
+        [TestCase(95f, 0f, 100f, 90f, TestName = "past the end less the size")]
+        [TestCase(-5f, 0f, 100f, 0f, TestName = "before the start")]
+        [TestCase(95f, 100f, 0f, 90f, TestName = "reversed, past the upper end less the size")]
+        [TestCase(-5f, 100f, 0f, 0f, TestName = "reversed, below the lower end")]
+        [TestCase(40f, 100f, 0f, 40f, TestName = "reversed, inside")]
+        public void TheValueIsClampedToTheBoundsLessTheSize(float value, float left, float right, float expected)
+        {
+            Assert.AreEqual(expected, Bar(Layout, 0, value, left, right));
+        }
+
+        [TestCase(0f, 100f, 40f, TestName = "the first arrow steps down")]
+        [TestCase(100f, 0f, 60f, TestName = "a reversed bar's first arrow steps up")]
+        public void AHeldFirstArrowStepsAtItsFirstRepaint(float left, float right, float expected)
+        {
+            Assert.AreEqual(50f, Bar(MouseDown, 5, 50, left, right), "the press itself does not step");
+            Assert.AreNotEqual(0, GUIUtility.hotControl);
+            Assert.AreEqual(expected, Bar(Repaint, 5, 50, left, right));
+        }
+
+        // The clock runs on between being set and being read, so the steps are set at the stored
+        // step time or well before it.
+        [Test]
+        public void AHeldArrowWaits250MsThenStepsAtMostEvery30Ms()
+        {
+            GUIInternals.SetClock(new DateTime(2026, 10, 25, 2, 30, 0));
+            Bar(MouseDown, 125, 50, 0, 100);
+            Assert.AreEqual(60f, Bar(Repaint, 125, 50, 0, 100));
+            DateTime first = NextStep();
+            double wait = (first - GUIInternals.ClockNow()).TotalMilliseconds;
+            Assert.Greater(wait, 150);
+            Assert.LessOrEqual(wait, 250);
+            GUIInternals.SetClock(first.AddMilliseconds(-100));
+            Assert.AreEqual(60f, Bar(Repaint, 125, 60, 0, 100));
+            GUIInternals.SetClock(first);
+            Assert.AreEqual(70f, Bar(Repaint, 125, 60, 0, 100));
+            double repeat = (NextStep() - first).TotalMilliseconds;
+            Assert.GreaterOrEqual(repeat, 30);
+            Assert.Less(repeat, 1000);
+            GUIInternals.SetClock(NextStep().AddMilliseconds(-100));
+            Assert.AreEqual(70f, Bar(Repaint, 125, 70, 0, 100), "not within the repeat");
+
+            // Another bar's arrow is a first press: it steps at once. The two bars are two
+            // controls of one pass, so that their ids differ.
+            Rect below = new Rect(0, 40, 130, 20);
+            GUIUtility.Internal_SetHotControl(0);
+            Assert.AreEqual(50f, TwoBars(MouseDown, below, 50), "the press itself");
+            Assert.AreEqual(60f, TwoBars(Repaint, below, 50), "the other bar's first step, 250 ms or not");
+
+            // A release over the arrow it took ends the hold.
+            Assert.AreNotEqual(0, (int)typeof(GUI).GetField("heldScrollerId", kStatic).GetValue(null));
+            TwoBars(MouseUp, below, 60);
+            Assert.AreEqual(0, (int)typeof(GUI).GetField("heldScrollerId", kStatic).GetValue(null));
+        }
+
+        [Test]
+        public void ArrowsOfNoWidthLeaveTheTrackAsWideAsTheBar()
+        {
+            // With 15-pixel arrows a press at x 2 is on the first arrow and does not page.
+            Assert.AreEqual(50f, Bar(MouseDown, 2, 50, 0, 100, null, new Rect(0, 0, 100, 20)));
+            GUIUtility.Internal_SetHotControl(0);
+            // Without, it is on the track left of the thumb: a page down.
+            Assert.AreEqual(41f, Bar(MouseDown, 2, 50, 0, 100, new GUIStyle(), new Rect(0, 0, 100, 20)), 1e-4f);
+        }
+
+        [Test]
+        public void ABarStyleWithoutPartsWarnsOncePerPartAndCall()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            try
+            {
+                skin.name = "case skin";
+                GUIStyle gauge = new GUIStyle();
+                gauge.name = "gauge";
+                GUIHost.BeginPass(Repaint, 0, 0);
+                try
+                {
+                    GUIInternals.SetCurrentSkin(skin);
+                    GUI.HorizontalScrollbar(kBar, 50, 10, 0, 100, gauge);
+                }
+                finally
+                {
+                    GUIHost.EndPass();
+                }
+                string[] log = ClipHost.TakeLog();
+                Assert.AreEqual(3, log.Length, string.Join("\n", log));
+                foreach (string part in new[] { "gauge thumb", "gauge left arrow", "gauge right arrow" })
+                    Assert.AreEqual(1, SkinInternals.Count(log, part), part);
+            }
+            finally
+            {
+                VaravEngine.Object.DestroyImmediate(skin);
+            }
+        }
+
+        [Test]
+        public void TheSkinFormsUseTheSkinsScrollbarAndSliderStyles()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            try
+            {
+                skin.horizontalScrollbarLeftButton.fixedWidth = 15;
+                skin.horizontalScrollbarRightButton.fixedWidth = 15;
+                GUIHost.BeginPass(Layout, 0, 0);
+                try
+                {
+                    GUIInternals.SetCurrentSkin(skin);
+                    Assert.AreEqual(90f, GUI.HorizontalScrollbar(kBar, 95, 10, 0, 100));
+                    Assert.AreEqual(90f, GUI.VerticalScrollbar(kBar, 120, 10, 100, 0), "reversed: the upper bound less the size");
+                    Assert.AreEqual(7f, GUI.HorizontalSlider(kBar, 7, 0, 100), "a slider passes other events' values through");
+                }
+                finally
+                {
+                    GUIHost.EndPass();
+                }
+                Assert.Throws<ArgumentException>(() => GUI.HorizontalSlider(kBar, 7, 0, 100));
+            }
+            finally
+            {
+                VaravEngine.Object.DestroyImmediate(skin);
+            }
+        }
+    }
+}
