@@ -210,4 +210,34 @@ TEST_F(GUITapPixels, ALaidOutBehaviourGetsItsRectsBackAtTheRepaint)
     EXPECT_EQ("0,0,120,60 0,60,120,20", m_World.TakeTrace());
     EXPECT_FALSE(ScriptingLogCapture::EntryContaining("more controls"));
 }
+// Buttons in a scroll area: what lies below the area's bottom is clipped away, and a wheel event
+// over it (nothing on this platform makes one, so it is queued as a mouse would) scrolls the next
+// frame's content up by 20 units a step.
+TEST_F(GUITapPixels, AScrollAreaClipsItsContentAndTheWheelScrollsItInTheNextFrame)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("scrolled");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("GUIScrolledButtons"));
+    behaviour->SetUseGUILayout(false);
+    go.Activate();
+    Step();
+    Step();
+    // The area spans 100..300 down the screen; its content's buttons lie at 0..50, 100..150, ...
+    EXPECT_GT(RedAt(50, 125), 30) << "the first button";
+    EXPECT_EQ(0, RedAt(50, 175)) << "the gap after it";
+    EXPECT_GT(RedAt(50, 225), 30) << "the second button";
+    EXPECT_EQ(0, RedAt(50, 320)) << "the third button would lie here, below the area: clipped";
+    EXPECT_EQ(0, RedAt(50, 380));
+
+    InputEvent wheel;
+    wheel.type = InputEvent::kScrollWheel;
+    wheel.mousePosition = Vector2f(50, 200);
+    wheel.delta = Vector2f(0, 2.5f);
+    GetInputEventQueue().Push(wheel);
+    Step();
+    Step();
+    EXPECT_EQ(0, RedAt(50, 125)) << "scrolled by 50: the first button's lower half has gone up past the top";
+    EXPECT_GT(RedAt(50, 175), 30) << "the second button";
+    EXPECT_GT(RedAt(50, 275), 30) << "the third button now in the area";
+    EXPECT_EQ(0, RedAt(50, 320)) << "still nothing below the area";
+}
 } // namespace

@@ -289,3 +289,23 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // Skin buttons 50 high every 100 units down 600 units of content, seen through a scroll area
+    // 200 high without bars or background; the wheel scrolls it.
+    public class GUIScrolledButtons : VaravEngine.MonoBehaviour
+    {
+        public static readonly VaravEngine.Rect Area = new VaravEngine.Rect(10, 100, 80, 200);
+        VaravEngine.Vector2 m_Scroll;
+
+        void OnGUI()
+        {
+            VaravEngine.GUIStyle none = VaravEngine.GUIStyle.none;
+            m_Scroll = VaravEngine.GUI.BeginScrollArea(Area, m_Scroll, new VaravEngine.Rect(0, 0, 80, 600), false, false, none, none, none);
+            for (int i = 0; i < 6; ++i)
+                VaravEngine.GUI.Button(new VaravEngine.Rect(10, i * 100, 60, 50), "");
+            VaravEngine.GUI.EndScrollArea();
+        }
+    }
+}
