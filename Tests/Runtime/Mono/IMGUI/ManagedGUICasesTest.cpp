@@ -28,6 +28,7 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -271,6 +272,9 @@ protected:
         // A case may have made a script event current, whose record goes with the world.
         GetIMGUIState().SetCurrentEvent(m_SavedEvent);
         DestroyIMGUIManager();
+        // The cases' measured text keeps its meshes in the layout cache; they go before the
+        // world's end deletes every object under the cache.
+        ClearTextLayoutCache();
         gHostObject = nullptr;
         gClock = nullptr;
         if (m_OwnInputManager != nullptr)
