@@ -196,6 +196,39 @@ namespace IMGUIScripts
             }
         }
 
+        // The form with the flags and the bar styles has no background of its own: it draws the
+        // skin's, or none without a skin, at every repaint.
+        [Test]
+        public void TheFormWithFlagsAndBarStylesDrawsTheSkinsBackground()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            try
+            {
+                GUIHost.BeginPass(Repaint, 10, 10);
+                try
+                {
+                    GUIInternals.SetCurrentSkin(skin);
+                    Vector2 answer = GUI.BeginScrollArea(kArea, new Vector2(0, 30), new Rect(0, 0, 280, 1000), false, true, m_HBar, m_VBar);
+                    Assert.AreEqual(30f, answer.y);
+                    GUI.EndScrollArea();
+                    GUIInternals.ClearCurrentSkinField();
+                    GUI.BeginScrollArea(kArea, new Vector2(0, 30), new Rect(0, 0, 280, 1000), false, true, m_HBar, m_VBar);
+                    GUI.EndScrollArea();
+                }
+                finally
+                {
+                    GUIHost.EndPass();
+                }
+                // The only complaints are the unnamed bar's missing parts, with the skin current.
+                foreach (string line in ClipHost.TakeLog())
+                    Assert.IsTrue(line.Contains("thumb") || line.Contains("arrow"), line);
+            }
+            finally
+            {
+                VaravEngine.Object.DestroyImmediate(skin);
+            }
+        }
+
         [Test]
         public void AGroupOpensAClipAtItsCornerAndDrawsOnlyWithAStyleOrContent()
         {
