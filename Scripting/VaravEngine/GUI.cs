@@ -9,9 +9,88 @@ namespace VaravEngine
     {
         public delegate void WindowFunction(int id);
 
-        static GUISkin s_Skin;
+        // The class's shared state, in this order; the static constructor sets the rest in the order
+        // its steps need.
+        internal static float scrollStepSize;
+        internal static int heldScrollerId;
+        internal static int hotTextField;
+        static GUISkin currentSkin;
+        static Rect s_StoredRect;
+        internal static readonly int boxHint;
+        internal static readonly int repeatButtonHint;
+        internal static readonly int toggleHint;
+        internal static readonly int buttonGridHint;
+        internal static readonly int sliderHint;
+        internal static readonly int groupHint;
+        internal static readonly int scrollViewHint;
+        internal static GUIStateStack scrollViewStates;
+        static DateTime s_NextScrollStepTime;
+        static int s_TrackPressSide;
 
-        internal static GUISkin skin { get { return s_Skin; } }
+        // The hints are string hashes of texts of ours: the runtime's string hash is the same in
+        // every run, so control ids are too.
+        static GUI()
+        {
+            scrollStepSize = 10f;
+            hotTextField = -1;
+            boxHint = "VaravGUI.Box".GetHashCode();
+            repeatButtonHint = "VaravGUI.RepeatButton".GetHashCode();
+            toggleHint = "VaravGUI.Toggle".GetHashCode();
+            buttonGridHint = "VaravGUI.ButtonGrid".GetHashCode();
+            sliderHint = "VaravGUI.Slider".GetHashCode();
+            groupHint = "VaravGUI.BeginGroup".GetHashCode();
+            scrollViewHint = "VaravGUI.BeginScrollView".GetHashCode();
+            scrollViewStates = new GUIStateStack();
+            s_NextScrollStepTime = GUIClock.now;
+        }
+
+        internal static GUISkin skin { get { return currentSkin; } }
+
+        internal static GUISkin GetCurrentSkin()
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            return currentSkin;
+        }
+
+        public static Rect storedRect
+        {
+            get { return s_StoredRect; }
+            set { s_StoredRect = value; }
+        }
+
+        internal static DateTime nextScrollStepTime
+        {
+            get { return s_NextScrollStepTime; }
+            set { s_NextScrollStepTime = value; }
+        }
+
+        internal static int trackPressSide
+        {
+            get { return s_TrackPressSide; }
+            set { s_TrackPressSide = value; }
+        }
+
+        public static Matrix4x4 matrix
+        {
+            get { return GUIClip.GetMatrix(); }
+            set { GUIClip.SetMatrix(value); }
+        }
+
+        // The native side answers null for an empty tooltip; scripts read it as "".
+        public static string tooltip
+        {
+            get
+            {
+                string text = Internal_GetTooltip();
+                return text ?? "";
+            }
+            set { Internal_SetTooltip(value); }
+        }
+
+        public static string mouseTooltip
+        {
+            get { return Internal_GetMouseTooltip(); }
+        }
 
         // A missing or destroyed skin falls back to the default one, so a GUI call always has a skin.
         internal static void SetCurrentSkin(GUISkin newSkin)
@@ -19,7 +98,7 @@ namespace VaravEngine
             GUIUtility.EnsureInsideOnGUI();
             if (newSkin == null)
                 newSkin = GUIUtility.GetDefaultSkin();
-            s_Skin = newSkin;
+            currentSkin = newSkin;
             // Without any default skin the data folder is short of its resources: the GUI still
             // runs, drawing with the error style of every lookup.
             if (newSkin != null)

@@ -1,15 +1,342 @@
+using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
 namespace VaravEngine
 {
-    // The automatic layout's members that reach the native windows.
+    // The automatic layout's passes: the Layout event records one entry per control in the open
+    // groups; its end measures and places them; the later events of the frame hand the rectangles
+    // back in the same order. One cache per behaviour and one per window, kept for the whole run.
     public partial class GUILayoutUtility
     {
-        // The automatic layout fills these in; the GUI pass bracket already calls them.
-        internal static void SelectLayoutCache(int instanceID, bool isWindow) { }
-        internal static void BeginLayoutPass(int instanceID) { }
-        internal static void LayoutScreenPass() { }
-        internal static void LayoutFullScreenPass() { }
+        public sealed class LayoutCache
+        {
+            internal GUIAutoLayoutGroup topLevelGroup = new GUIAutoLayoutGroup();
+            internal GUIStateStack openGroups = new GUIStateStack();
+            internal GUIAutoLayoutGroup floatingGroups = new GUIAutoLayoutGroup();
+
+            internal LayoutCache()
+            {
+                openGroups.Push(topLevelGroup);
+            }
+
+            internal LayoutCache(LayoutCache other) : this()
+            {
+                topLevelGroup = other.topLevelGroup;
+                openGroups = other.openGroups;
+                floatingGroups = other.floatingGroups;
+            }
+
+            internal void CopyFrom(LayoutCache other)
+            {
+                topLevelGroup = other.topLevelGroup;
+                openGroups = other.openGroups;
+                floatingGroups = other.floatingGroups;
+            }
+        }
+
+        static readonly Dictionary<int, LayoutCache> scriptCaches = new Dictionary<int, LayoutCache>();
+        static readonly Dictionary<int, LayoutCache> windowCaches = new Dictionary<int, LayoutCache>();
+        static readonly LayoutCache activeCache = new LayoutCache();
+        static readonly Rect placeholderRect = new Rect(0, 0, 1, 1);
+        static GUIStyle s_SpacerStyle;
+
+        // The style that marks spacer entries (compared by reference); nothing may make it stretch.
+        public static GUIStyle spacerStyle
+        {
+            get
+            {
+                if (s_SpacerStyle == null)
+                    s_SpacerStyle = new GUIStyle();
+                s_SpacerStyle.stretchWidth = false;
+                return s_SpacerStyle;
+            }
+        }
+
+        internal static GUIAutoLayoutGroup topLevelGroup { get { return activeCache.topLevelGroup; } }
+
+        internal static LayoutCache SelectLayoutCache(int instanceID, bool isWindow)
+        {
+            Dictionary<int, LayoutCache> caches = isWindow ? windowCaches : scriptCaches;
+            LayoutCache cache;
+            if (!caches.TryGetValue(instanceID, out cache))
+            {
+                cache = new LayoutCache();
+                caches[instanceID] = cache;
+            }
+            activeCache.CopyFrom(cache);
+            return cache;
+        }
+
+        internal static void BeginLayoutPass(int instanceID)
+        {
+            LayoutCache cache = SelectLayoutCache(instanceID, false);
+            if (Event.current.type == EventType.Layout)
+                StartRoot(cache, new GUIAutoLayoutGroup());
+            else
+                activeCache.CopyFrom(cache);
+        }
+
+        internal static void BeginWindowLayoutPass(int windowID, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            LayoutCache cache = SelectLayoutCache(windowID, true);
+            if (Event.current.type == EventType.Layout)
+            {
+                GUIAutoLayoutGroup root = new GUIAutoLayoutGroup();
+                root.style = style;
+                root.windowId = windowID;
+                if (options != null)
+                    root.ApplyLayoutOptions(options);
+                StartRoot(cache, root);
+            }
+            else
+            {
+                activeCache.CopyFrom(cache);
+            }
+        }
+
+        static void StartRoot(LayoutCache cache, GUIAutoLayoutGroup root)
+        {
+            cache.topLevelGroup = root;
+            activeCache.topLevelGroup = root;
+            while (cache.openGroups.Count > 0)
+                cache.openGroups.Pop();
+            cache.openGroups.Push(root);
+            activeCache.openGroups = cache.openGroups;
+            cache.floatingGroups = new GUIAutoLayoutGroup();
+            activeCache.floatingGroups = cache.floatingGroups;
+        }
+
+        static bool RecordingEvent
+        {
+            get
+            {
+                EventType type = Event.current.type;
+                return type == EventType.Layout || type == EventType.Used;
+            }
+        }
+
+        internal static GUIAutoLayoutGroup OpenLayoutGroup(GUIStyle style, GUIAutoLayoutOption[] options, Type groupType)
+        {
+            GUIAutoLayoutGroup group;
+            if (RecordingEvent)
+            {
+                group = CreateLayoutGroup(groupType);
+                group.style = style;
+                if (options != null)
+                    group.ApplyLayoutOptions(options);
+                activeCache.topLevelGroup.AddChild(group);
+            }
+            else
+            {
+                group = TakeGroup(activeCache.topLevelGroup);
+            }
+            activeCache.openGroups.Push(group);
+            activeCache.topLevelGroup = group;
+            return group;
+        }
+
+        internal static GUIAutoLayoutGroup OpenLayoutArea(GUIStyle style, Type groupType)
+        {
+            GUIAutoLayoutGroup group;
+            if (RecordingEvent)
+            {
+                group = CreateLayoutGroup(groupType);
+                group.style = style;
+                activeCache.floatingGroups.AddChild(group);
+            }
+            else
+            {
+                group = TakeGroup(activeCache.floatingGroups);
+            }
+            activeCache.openGroups.Push(group);
+            activeCache.topLevelGroup = group;
+            return group;
+        }
+
+        static GUIAutoLayoutGroup TakeGroup(GUIAutoLayoutGroup parent)
+        {
+            GUIAutoLayoutGroup group = parent.NextChild() as GUIAutoLayoutGroup;
+            if (group == null)
+                throw new ArgumentException("A layout group was asked for where the Layout event recorded a control, in event " +
+                                            Event.current.type + ". The controls of a GUI call must be the same in every event of a frame.");
+            group.ResetCursor();
+            return group;
+        }
+
+        // With only the root open the pop empties the stack, and looking at it raises; the active
+        // top group stays.
+        internal static void CloseLayoutGroup()
+        {
+            activeCache.openGroups.Pop();
+            activeCache.topLevelGroup = (GUIAutoLayoutGroup)activeCache.openGroups.Peek();
+        }
+
+        internal static GUIAutoLayoutGroup CreateLayoutGroup(Type groupType)
+        {
+            if (!typeof(GUIAutoLayoutGroup).IsAssignableFrom(groupType))
+                throw new ArgumentException("A layout group's type must be GUIAutoLayoutGroup or derive from it");
+            return (GUIAutoLayoutGroup)Activator.CreateInstance(groupType);
+        }
+
+        public static void OpenNamedGroup(string name) { }
+        public static void CloseNamedGroup(string name) { }
+
+        public static Rect ReserveRect(GUIContent content, GUIStyle style) { return ReserveRectForContent(content, style, null); }
+        public static Rect ReserveRect(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForContent(content, style, options); }
+        public static Rect ReserveRect(float width, float height) { return ReserveRectForSizes(width, width, height, height, GUIStyle.none, null); }
+        public static Rect ReserveRect(float width, float height, GUIStyle style) { return ReserveRectForSizes(width, width, height, height, style, null); }
+        public static Rect ReserveRect(float width, float height, params GUIAutoLayoutOption[] options) { return ReserveRectForSizes(width, width, height, height, GUIStyle.none, options); }
+        public static Rect ReserveRect(float width, float height, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForSizes(width, width, height, height, style, options); }
+        public static Rect ReserveRect(float minWidth, float maxWidth, float minHeight, float maxHeight) { return ReserveRectForSizes(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, null); }
+        public static Rect ReserveRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style) { return ReserveRectForSizes(minWidth, maxWidth, minHeight, maxHeight, style, null); }
+        public static Rect ReserveRect(float minWidth, float maxWidth, float minHeight, float maxHeight, params GUIAutoLayoutOption[] options) { return ReserveRectForSizes(minWidth, maxWidth, minHeight, maxHeight, GUIStyle.none, options); }
+        public static Rect ReserveRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForSizes(minWidth, maxWidth, minHeight, maxHeight, style, options); }
+
+        public static Rect ReserveAspectRect(float aspect) { return ReserveRectForAspect(aspect, GUIStyle.none, null); }
+        public static Rect ReserveAspectRect(float aspect, GUIStyle style) { return ReserveRectForAspect(aspect, style, null); }
+        public static Rect ReserveAspectRect(float aspect, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
+        // The style is not passed on.
+        public static Rect ReserveAspectRect(float aspect, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
+
+        static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                if (style.isHeightDependantOnWidth)
+                {
+                    activeCache.topLevelGroup.AddChild(new GUIWordWrapEntry(style, content, options));
+                }
+                else
+                {
+                    Vector2 size = style.CalcSize(content);
+                    activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                }
+                return placeholderRect;
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.topLevelGroup.NextChild().rect;
+        }
+
+        static Rect ReserveRectForSizes(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+                return placeholderRect;
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.topLevelGroup.NextChild().rect;
+        }
+
+        static Rect ReserveRectForAspect(float aspect, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                activeCache.topLevelGroup.AddChild(new GUIAspectEntry(aspect, options));
+                return placeholderRect;
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.topLevelGroup.NextChild().rect;
+        }
+
+        public static Rect LastReservedRect()
+        {
+            if (RecordingEvent)
+                return placeholderRect;
+            return activeCache.topLevelGroup.LastRect();
+        }
+
+        internal static void LayoutScreenPass()
+        {
+            GUIAutoLayoutGroup root = activeCache.topLevelGroup;
+            if (root.windowId == -1)
+            {
+                root.MeasureWidth();
+                root.PlaceHorizontally(0f, Mathf.Min((float)Screen.width, root.maxWidth));
+                root.MeasureHeight();
+                root.PlaceVertically(0f, Mathf.Min((float)Screen.height, root.maxHeight));
+            }
+            else
+            {
+                LayoutFloatingGroup(root);
+            }
+            LayoutFloatingGroups(activeCache.floatingGroups);
+        }
+
+        internal static void LayoutFullScreenPass()
+        {
+            GUIAutoLayoutGroup root = activeCache.topLevelGroup;
+            root.MeasureWidth();
+            root.PlaceHorizontally(0f, (float)Screen.width);
+            root.MeasureHeight();
+            root.PlaceVertically(0f, (float)Screen.height);
+            LayoutFloatingGroups(activeCache.floatingGroups);
+        }
+
+        internal static float LayoutForWidth(float width)
+        {
+            GUIAutoLayoutGroup root = activeCache.topLevelGroup;
+            if (root == null)
+                return 0f;
+            if (root.windowId != -1)
+            {
+                LayoutFloatingGroup(root);
+                return 0f;
+            }
+            root.MeasureWidth();
+            root.PlaceHorizontally(0f, width);
+            root.MeasureHeight();
+            root.PlaceVertically(0f, Mathf.Min((float)Screen.height, root.maxHeight));
+            float height = root.minHeight;
+            LayoutFloatingGroups(activeCache.floatingGroups);
+            return height;
+        }
+
+        internal static void LayoutFloatingGroups(GUIAutoLayoutGroup holder)
+        {
+            foreach (GUIAutoLayoutEntry child in holder.children)
+                LayoutFloatingGroup((GUIAutoLayoutGroup)child);
+            holder.ResetCursor();
+        }
+
+        static float ClampSize(float v, float a, float b)
+        {
+            if (v < a)
+                return a;
+            if (v > b)
+                return b;
+            return v;
+        }
+
+        // An area keeps the sizes its caller gave it; a window's group is laid out in the window's
+        // rectangle and gives the window the rectangle it came to.
+        internal static void LayoutFloatingGroup(GUIAutoLayoutGroup group)
+        {
+            if (!group.windowGroup)
+            {
+                float minWidth = group.minWidth, maxWidth = group.maxWidth;
+                group.MeasureWidth();
+                group.PlaceHorizontally(group.rect.X, ClampSize(group.maxWidth, minWidth, maxWidth));
+                float minHeight = group.minHeight, maxHeight = group.maxHeight;
+                group.MeasureHeight();
+                group.PlaceVertically(group.rect.Y, ClampSize(group.maxHeight, minHeight, maxHeight));
+                return;
+            }
+            group.MeasureWidth();
+            Rect window = Internal_GetWindowRect(group.windowId);
+            group.PlaceHorizontally(window.X, ClampSize(window.Width, group.minWidth, group.maxWidth));
+            group.MeasureHeight();
+            group.PlaceVertically(window.Y, ClampSize(window.Height, group.minHeight, group.maxHeight));
+            Internal_MoveWindow(group.windowId, group.rect);
+        }
 
         // (0, 0, 0, 0) for an unknown window.
         [MethodImpl(MethodImplOptions.InternalCall)]

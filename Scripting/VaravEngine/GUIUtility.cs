@@ -98,6 +98,17 @@ namespace VaravEngine
             return Internal_GetNextControlID2(contents.hash, focus, position);
         }
 
+        // The state a control keeps between events under its id (GUIControlStateCache).
+        public static object GetOrCreateStateObject(Type t, int controlID)
+        {
+            return GUIControlStateCache.GetOrCreateStateObject(t, controlID);
+        }
+
+        public static object QueryStateObject(Type t, int controlID)
+        {
+            return GUIControlStateCache.QueryStateObject(t, controlID);
+        }
+
         public static int hotControl
         {
             get { return Internal_GetHotControl(); }

@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderLangParse.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/GameSkin.h"
 #include "Tools/PlayerDataFolder/GuiAssets.h"
 #include "Tools/PlayerDataFolder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
@@ -239,6 +240,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                            Object::FindClassInfo(kMonoScriptClassID) != nullptr &&
                            Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
     std::vector<MonoScript*> demoScripts;
+    // The immediate-mode GUI's built-in skin is a script behaviour, so it needs the scripting classes.
+    if (scripting)
+        AddGameSkin(made, resources, kDefaultResourcesFileName);
     if (scripting)
     {
         MonoManager& scripts = Make<MonoManager>(made);

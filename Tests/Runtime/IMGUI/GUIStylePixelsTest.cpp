@@ -464,4 +464,62 @@ TEST_F(GUIStyleTextPixels, LongerTextDrawsWiderOnOneLineAndABiggerSizeTaller)
     EXPECT_GT(c.width, a.width);
     EXPECT_GE(a.x, 10.0f);
 }
+
+// The game skin's backgrounds as the build's data folder holds them: real textures that draw as
+// nine-slice frames, a dark edge around a lighter inside and the corner texels left out.
+class GameSkinTexturePixels : public GUIStylePixels
+{
+protected:
+    void SetUp() override
+    {
+        GUIStylePixels::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetBaseDirectory(VARAV_DATA_DIR);
+        GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    }
+    void TearDown() override
+    {
+        GUIStylePixels::TearDown();
+        ClearBaseDirectory();
+    }
+    int32_t SkinTexture(const char* name)
+    {
+        Object* texture = GetBuiltinResourceTable().GetResource(Texture2D::kClassID, name);
+        EXPECT_NE(nullptr, texture) << name;
+        return texture != nullptr ? texture->GetInstanceID() : 0;
+    }
+    GUIStyle Framed(int32_t background)
+    {
+        GUIStyle style;
+        style.m_States[kGUIStyleNormal].m_Background = background;
+        style.m_Border = RectOffset{6, 6, 6, 6};
+        return style;
+    }
+};
+
+TEST_F(GameSkinTexturePixels, TheButtonBackgroundsDrawAsFramesInsideTheirRects)
+{
+    const int32_t normal = SkinTexture("GameSkin/button.png");
+    const int32_t active = SkinTexture("GameSkin/button active.png");
+    ASSERT_NE(0, normal);
+    ASSERT_NE(0, active);
+    const Texture2D& image = *static_cast<Texture2D*>(Object::FindLoadedObject(normal));
+    EXPECT_EQ(12, image.GetDataWidth());
+    EXPECT_EQ(12, image.GetDataHeight());
+    Framed(normal).Draw(Rectf(20, 20, 100, 40), GUIContent(), false, false, false, false);
+    Framed(active).Draw(Rectf(20, 80, 100, 40), GUIContent(), false, false, false, false);
+    Capture();
+    const Pixel inside = At(70, 40);
+    EXPECT_GT(inside.r, 40) << "the button's grey fills its inside";
+    EXPECT_LT(inside.r, 90);
+    EXPECT_EQ(inside.r, inside.g);
+    EXPECT_LT(At(20, 40).r + 20, inside.r) << "a darker edge";
+    EXPECT_EQ(0, At(20, 20).r) << "the corner texel is left out";
+    EXPECT_EQ(0, At(19, 40).r) << "nothing outside the rect";
+    EXPECT_EQ(0, At(121, 40).r);
+    EXPECT_EQ(0, At(70, 61).r);
+    EXPECT_LT(At(70, 100).r + 10, inside.r) << "the pressed button is darker";
+    EXPECT_GT(At(70, 100).r, 10);
+}
 } // namespace

@@ -8,7 +8,10 @@
 #include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
+#include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -16,14 +19,21 @@
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
+#include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCaseRunner.h"
@@ -123,13 +133,79 @@ MonoObject* StyleHost_NewFont(float lineSpacing, int fontSize)
     return ToMonoObject(GetOrCreateManagedWrapper(font));
 }
 
+// A font whose printable characters advance 10 units, the space 5, with lines 20 apart: text
+// measures in round numbers.
+MonoObject* StyleHost_NewMeasuringFont()
+{
+    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->ResetToDefaults();
+    font->m_FontSize = 16;
+    font->m_LineSpacing = 20;
+    font->m_Ascent = 14;
+    for (int code = 32; code < 127; ++code)
+    {
+        CharacterInfo info;
+        info.index = code;
+        info.vert = Rectf(1, -2, 8, -10);
+        info.width = code == ' ' ? 5.0f : 10.0f;
+        font->m_CharacterRects.push_back(info);
+    }
+    font->ResetCharacterTable();
+    return ToMonoObject(GetOrCreateManagedWrapper(font));
+}
+
 int SkinHost_DefaultFontID() { return GUIStyle::GetDefaultFontInstanceID(); }
+
+// The renderer's texture drawing, recorded instead of drawn: what the GUI hands it is the case.
+std::vector<float> gDrawRecords;
+
+void DrawHost_DrawTexture(const ScriptingDrawTextureArguments* arguments)
+{
+    const ScriptingDrawTextureArguments& a = *arguments;
+    const float record[] = {a.screenRect.x, a.screenRect.y, a.screenRect.width, a.screenRect.height,
+                            a.sourceRect.x, a.sourceRect.y, a.sourceRect.width, a.sourceRect.height,
+                            float(a.leftBorder), float(a.rightBorder), float(a.topBorder), float(a.bottomBorder),
+                            float(a.color.r), float(a.color.g), float(a.color.b), float(a.color.a),
+                            a.texture != nullptr ? 1.0f : 0.0f};
+    gDrawRecords.insert(gDrawRecords.end(), std::begin(record), std::end(record));
+}
+
+// The layout passes place their root within the screen; the cases give it a size.
+bool gOwnScreen = false;
+
+void LayoutHost_SetScreen(int width, int height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        SetScreenManager(new ScreenManager());
+        gOwnScreen = true;
+    }
+    GetScreenManager().SetSize(float(width), float(height));
+}
+
+void LayoutHost_ForgetScreen()
+{
+    if (gOwnScreen)
+        SetScreenManager(nullptr);
+    gOwnScreen = false;
+}
+
+MonoArray* DrawHost_Take()
+{
+    MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
+    for (size_t i = 0; i < gDrawRecords.size(); ++i)
+        mono_array_set(values, float, i, gDrawRecords[i]);
+    gDrawRecords.clear();
+    return values;
+}
 
 void RegisterCaseClasses()
 {
     RegisterDefaultAndScriptingClasses();
     Texture2D::RegisterClass();
     Font::RegisterClass();
+    // Measuring text lays it out into a mesh.
+    Mesh::RegisterClass();
 }
 
 MonoImage* ScriptsImage()
@@ -155,6 +231,8 @@ protected:
         {
             eventsRegistered = true;
             RegisterEventBindings();
+            // The texture-drawing cases make textures of a size and ask for it.
+            RegisterTextureBindings();
         }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
@@ -169,7 +247,13 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::AdvanceClock", &StyleHost_AdvanceClock);
         BindingHelpers::Register("IMGUIScripts.StyleHost::Press", &StyleHost_Press);
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewFont", &StyleHost_NewFont);
+        BindingHelpers::Register("IMGUIScripts.StyleHost::NewMeasuringFont", &StyleHost_NewMeasuringFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
+        BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
+        BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
+        // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
+        BindingHelpers::Register("VaravEngine.Graphics::DrawTexture", &DrawHost_DrawTexture);
         gHostObject = &m_HostObject;
         gClock = &m_Clock;
         m_SavedNextId = GetEternalGUIState().nextControlId;
@@ -188,6 +272,9 @@ protected:
         // A case may have made a script event current, whose record goes with the world.
         GetIMGUIState().SetCurrentEvent(m_SavedEvent);
         DestroyIMGUIManager();
+        // The cases' measured text keeps its meshes in the layout cache; they go before the
+        // world's end deletes every object under the cache.
+        ClearTextLayoutCache();
         gHostObject = nullptr;
         gClock = nullptr;
         if (m_OwnInputManager != nullptr)
@@ -261,5 +348,25 @@ TEST_F(ManagedGUICases, TheStyleCallsAreRegisteredOnceInTableOrderAndEveryExtern
 TEST_F(ManagedGUICases, EveryCasePasses)
 {
     RunEveryManagedCase(ScriptsImage(), {"VaravTests", "TestRunner", "ListTests", "RunTest"});
+}
+
+// The build's data folder holds the game skin among its default resources; its cases load it from
+// there into this case's world alone.
+TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
+{
+    ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+    // The skin's styles are read through the records the GUI module's start-up registers.
+    RegisterGUIStyleScriptRecords();
+    CreatePathNamePersistentManager();
+    GetBuiltinResourceTable().Initialize();
+    SetBaseDirectory(VARAV_DATA_DIR);
+    GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
+    // What the cases loaded goes before the files it came from.
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+        if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+            DestroyObjectImmediateChecked(loaded, false);
+    GetBuiltinResourceTable().Cleanup();
+    DestroyPersistentManager();
 }
 } // namespace

@@ -20,6 +20,9 @@ namespace IMGUIScripts
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Font NewFont(float lineSpacing, int fontSize);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Font NewMeasuringFont();
+
         // Collects and finalises until the queue is empty.
         public static void Collect()
         {

@@ -260,3 +260,52 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // One skin button; each click is traced.
+    public class GUITapButton : VaravEngine.MonoBehaviour
+    {
+        public static readonly VaravEngine.Rect Area = new VaravEngine.Rect(100, 200, 120, 60);
+        void OnGUI()
+        {
+            if (VaravEngine.GUI.Button(Area, ""))
+                Trace.Add("clicked");
+        }
+    }
+}
+
+namespace IMGUIScripts
+{
+    // Two rectangles from the automatic layout; the repaint traces where they came to lie.
+    public class GUILaidOut : VaravEngine.MonoBehaviour
+    {
+        void OnGUI()
+        {
+            VaravEngine.Rect a = VaravEngine.GUILayoutUtility.ReserveRect(120, 60);
+            VaravEngine.Rect b = VaravEngine.GUILayoutUtility.ReserveRect(80, 20);
+            if (VaravEngine.Event.current.type == VaravEngine.EventType.Repaint)
+                Trace.Add(a.X + "," + a.Y + "," + a.Width + "," + a.Height + " " + b.X + "," + b.Y + "," + b.Width + "," + b.Height);
+        }
+    }
+}
+
+namespace IMGUIScripts
+{
+    // Skin buttons 50 high every 100 units down 600 units of content, seen through a scroll area
+    // 200 high without bars or background; the wheel scrolls it.
+    public class GUIScrolledButtons : VaravEngine.MonoBehaviour
+    {
+        public static readonly VaravEngine.Rect Area = new VaravEngine.Rect(10, 100, 80, 200);
+        VaravEngine.Vector2 m_Scroll;
+
+        void OnGUI()
+        {
+            VaravEngine.GUIStyle none = VaravEngine.GUIStyle.none;
+            m_Scroll = VaravEngine.GUI.BeginScrollArea(Area, m_Scroll, new VaravEngine.Rect(0, 0, 80, 600), false, false, none, none, none);
+            for (int i = 0; i < 6; ++i)
+                VaravEngine.GUI.Button(new VaravEngine.Rect(10, i * 100, 60, 50), "");
+            VaravEngine.GUI.EndScrollArea();
+        }
+    }
+}

@@ -1,0 +1,666 @@
+using System;
+using System.Collections.Generic;
+using System.Text;
+
+namespace VaravEngine
+{
+    // One option a script passes to a layout call: a kind and its boxed value (a float for the
+    // sizes, an int for the stretch weights and the child spacing).
+    public sealed class GUIAutoLayoutOption
+    {
+        public const int ExactWidth = 0, ExactHeight = 1, AtLeastWidth = 2, AtMostWidth = 3, AtLeastHeight = 4, AtMostHeight = 5,
+                           GrowWidth = 6, GrowHeight = 7, ChildSpacing = 13;
+
+        public object value;
+        public int kind;
+
+        public GUIAutoLayoutOption(int kind, object value)
+        {
+            this.kind = kind;
+            this.value = value;
+        }
+    }
+
+    // A rectangle the automatic layout measures and places: recorded in the Layout event, read back
+    // in the events after it.
+    public class GUIAutoLayoutEntry
+    {
+        GUIStyle m_Style = GUIStyle.none;
+        public float minWidth;
+        public float maxWidth;
+        public float minHeight;
+        public float maxHeight;
+        public Rect rect = new Rect(0, 0, 0, 0);
+        public int stretchWidth;
+        public int stretchHeight;
+
+        public static Rect placeholderRect = new Rect(0, 0, 1, 1);
+        public static int debugIndent;
+
+        public GUIAutoLayoutEntry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            this.style = style ?? GUIStyle.none;
+        }
+
+        public GUIAutoLayoutEntry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            this.style = style;
+            ApplyLayoutOptions(options);
+        }
+
+        public GUIStyle style
+        {
+            get { return m_Style; }
+            set
+            {
+                m_Style = value;
+                TakeStyleSettings(value);
+            }
+        }
+
+        public virtual RectOffset outerMargin { get { return style.margin; } }
+
+        public virtual void MeasureWidth() { }
+        public virtual void MeasureHeight() { }
+
+        public virtual void PlaceHorizontally(float x, float width)
+        {
+            rect.X = x;
+            rect.Width = width;
+        }
+
+        public virtual void PlaceVertically(float y, float height)
+        {
+            rect.Y = y;
+            rect.Height = height;
+        }
+
+        public virtual void TakeStyleSettings(GUIStyle style)
+        {
+            stretchWidth = style.fixedWidth == 0f && style.stretchWidth ? 1 : 0;
+            stretchHeight = style.fixedHeight == 0f && style.stretchHeight ? 1 : 0;
+            m_Style = style;
+        }
+
+        // Options apply in array order; a value boxed as the wrong type raises the cast's
+        // exception with the earlier ones already applied.
+        public virtual void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
+        {
+            if (options == null)
+                return;
+            foreach (GUIAutoLayoutOption option in options)
+            {
+                switch (option.kind)
+                {
+                    case GUIAutoLayoutOption.ExactWidth:
+                        minWidth = maxWidth = (float)option.value;
+                        stretchWidth = 0;
+                        break;
+                    case GUIAutoLayoutOption.ExactHeight:
+                        minHeight = maxHeight = (float)option.value;
+                        stretchHeight = 0;
+                        break;
+                    case GUIAutoLayoutOption.AtLeastWidth:
+                        minWidth = (float)option.value;
+                        if (maxWidth < minWidth)
+                            maxWidth = minWidth;
+                        break;
+                    case GUIAutoLayoutOption.AtMostWidth:
+                        maxWidth = (float)option.value;
+                        if (minWidth > maxWidth)
+                            minWidth = maxWidth;
+                        stretchWidth = 0;
+                        break;
+                    case GUIAutoLayoutOption.AtLeastHeight:
+                        minHeight = (float)option.value;
+                        if (maxHeight < minHeight)
+                            maxHeight = minHeight;
+                        break;
+                    case GUIAutoLayoutOption.AtMostHeight:
+                        maxHeight = (float)option.value;
+                        if (minHeight > maxHeight)
+                            minHeight = maxHeight;
+                        stretchHeight = 0;
+                        break;
+                    case GUIAutoLayoutOption.GrowWidth:
+                        stretchWidth = (int)option.value;
+                        break;
+                    case GUIAutoLayoutOption.GrowHeight:
+                        stretchHeight = (int)option.value;
+                        break;
+                }
+            }
+            if (maxWidth != 0f && maxWidth < minWidth)
+                maxWidth = minWidth;
+            if (maxHeight != 0f && maxHeight < minHeight)
+                maxHeight = minHeight;
+        }
+
+        protected static string Indent()
+        {
+            return new string(' ', debugIndent);
+        }
+
+        public override string ToString()
+        {
+            string styleName = style != null ? style.name : "(no style)";
+            return Indent() + styleName + " " + GetType().Name + " rect " + rect.XMin + "," + rect.YMin + "," + rect.XMax + "," + rect.YMax +
+                   " width " + minWidth + "-" + maxWidth + (stretchWidth != 0 ? " (stretch)" : "") +
+                   " height " + minHeight + "-" + maxHeight + (stretchHeight != 0 ? " (stretch)" : "");
+        }
+    }
+
+    // Children stacked top to bottom or left to right, with the space between them shared out by
+    // their sizes and stretch weights.
+    public class GUIAutoLayoutGroup : GUIAutoLayoutEntry
+    {
+        public List<GUIAutoLayoutEntry> children = new List<GUIAutoLayoutEntry>();
+        public RectOffset groupMargin = new RectOffset(0, 0, 0, 0);
+        public bool vertical = true;
+        public bool originAtZero;
+        public float spacing;
+        public bool windowGroup;
+        public int windowId = -1;
+        public int cursor;
+        public int stretchableChildrenX = 100;
+        public int stretchableChildrenY = 100;
+        public bool heightOptionGiven;
+        public bool widthOptionGiven;
+        public float childMinWidth = 100f;
+        public float childMaxWidth = 100f;
+        public float childMinHeight = 100f;
+        public float childMaxHeight = 100f;
+
+        // The fields above take their values first: building the entry part already runs this
+        // class's style settings, which write the group margin.
+        public GUIAutoLayoutGroup() : base(0f, 0f, 0f, 0f, GUIStyle.none)
+        {
+        }
+
+        public GUIAutoLayoutGroup(GUIStyle style, GUIAutoLayoutOption[] options) : base(0f, 0f, 0f, 0f, style)
+        {
+            if (options != null)
+                ApplyLayoutOptions(options);
+            RectOffset margin = style.margin;
+            groupMargin.left = margin.left;
+            groupMargin.right = margin.right;
+            groupMargin.top = margin.top;
+            groupMargin.bottom = margin.bottom;
+        }
+
+        public override RectOffset outerMargin { get { return groupMargin; } }
+
+        public override void TakeStyleSettings(GUIStyle style)
+        {
+            base.TakeStyleSettings(style);
+            RectOffset margin = style.margin;
+            groupMargin.left = margin.left;
+            groupMargin.right = margin.right;
+            groupMargin.top = margin.top;
+            groupMargin.bottom = margin.bottom;
+        }
+
+        public override void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
+        {
+            if (options == null)
+                return;
+            base.ApplyLayoutOptions(options);
+            foreach (GUIAutoLayoutOption option in options)
+            {
+                switch (option.kind)
+                {
+                    case GUIAutoLayoutOption.ExactWidth:
+                    case GUIAutoLayoutOption.AtLeastWidth:
+                    case GUIAutoLayoutOption.AtMostWidth:
+                        widthOptionGiven = true;
+                        break;
+                    case GUIAutoLayoutOption.ExactHeight:
+                    case GUIAutoLayoutOption.AtLeastHeight:
+                    case GUIAutoLayoutOption.AtMostHeight:
+                        heightOptionGiven = true;
+                        break;
+                    case GUIAutoLayoutOption.ChildSpacing:
+                        spacing = (int)option.value;
+                        break;
+                }
+            }
+        }
+
+        public void ResetCursor() { cursor = 0; }
+
+        public void AddChild(GUIAutoLayoutEntry entry) { children.Add(entry); }
+
+        public GUIAutoLayoutEntry NextChild()
+        {
+            if (cursor < children.Count)
+                return children[cursor++];
+            throw new ArgumentException(PastTheEnd());
+        }
+
+        public Rect PeekNextRect()
+        {
+            if (cursor < children.Count)
+                return children[cursor].rect;
+            throw new ArgumentException(PastTheEnd());
+        }
+
+        // A later event asked for more controls than the Layout event recorded.
+        string PastTheEnd()
+        {
+            return "The GUI asked for more controls than its Layout event recorded: control " + cursor + " of " + children.Count +
+                   " in event " + (int)Event.current.rawType + ". The controls of a GUI call must be the same in every event of a frame.";
+        }
+
+        public Rect LastRect()
+        {
+            if (cursor == 0)
+            {
+                Debug.LogError("No control has taken a layout rectangle in this group yet");
+                return placeholderRect;
+            }
+            if (cursor <= children.Count)
+                return children[cursor - 1].rect;
+            Debug.LogError("The last layout rectangle is past the group's end: control " + cursor + " of " + children.Count + " in event " +
+                           Event.current.type);
+            return placeholderRect;
+        }
+
+        static bool IsSpacer(GUIAutoLayoutEntry entry)
+        {
+            return ReferenceEquals(entry.style, GUILayoutUtility.spacerStyle);
+        }
+
+        bool HasNoneStyle { get { return ReferenceEquals(style, GUIStyle.none); } }
+
+        static float Clamp(float v, float a, float b)
+        {
+            if (v < a)
+                return a;
+            if (v > b)
+                return b;
+            return v;
+        }
+
+        static float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+        public override void MeasureWidth()
+        {
+            RectOffset padding = style.padding;
+            if (children.Count == 0)
+            {
+                minWidth = maxWidth = padding.left + padding.right;
+                return;
+            }
+            childMinWidth = childMaxWidth = 0f;
+            stretchableChildrenX = 0;
+            int before = 0, after = 0;
+            if (vertical)
+            {
+                bool first = true;
+                foreach (GUIAutoLayoutEntry child in children)
+                {
+                    child.MeasureWidth();
+                    RectOffset m = child.outerMargin;
+                    if (!IsSpacer(child))
+                    {
+                        int left = m.left, right = m.right;
+                        if (first)
+                        {
+                            before = left;
+                            after = right;
+                            first = false;
+                        }
+                        else
+                        {
+                            before = Math.Min(before, left);
+                            after = Math.Min(after, right);
+                        }
+                        childMinWidth = Math.Max(childMinWidth, child.minWidth + left + right);
+                        childMaxWidth = Math.Max(childMaxWidth, child.maxWidth + left + right);
+                    }
+                    stretchableChildrenX += child.stretchWidth;
+                }
+                childMinWidth -= before + after;
+                childMaxWidth -= before + after;
+            }
+            else
+            {
+                int previousRight = 0;
+                bool first = true;
+                foreach (GUIAutoLayoutEntry child in children)
+                {
+                    child.MeasureWidth();
+                    RectOffset m = child.outerMargin;
+                    if (!IsSpacer(child))
+                    {
+                        int gap = first ? 0 : Math.Max(previousRight, m.left);
+                        first = false;
+                        childMinWidth += child.minWidth + spacing + gap;
+                        childMaxWidth += child.maxWidth + spacing + gap;
+                        previousRight = m.right;
+                    }
+                    else
+                    {
+                        childMinWidth += child.minWidth;
+                        childMaxWidth += child.maxWidth;
+                    }
+                    stretchableChildrenX += child.stretchWidth;
+                }
+                childMinWidth -= spacing;
+                childMaxWidth -= spacing;
+                before = children[0].outerMargin.left;
+                after = previousRight;
+            }
+            float padLeft, padRight;
+            if (!HasNoneStyle || heightOptionGiven)
+            {
+                padLeft = Math.Max(padding.left, before);
+                padRight = Math.Max(padding.right, after);
+            }
+            else
+            {
+                groupMargin.left = before;
+                groupMargin.right = after;
+                padLeft = padRight = 0f;
+            }
+            minWidth = Math.Max(minWidth, childMinWidth + padLeft + padRight);
+            if (maxWidth == 0f)
+            {
+                stretchWidth += stretchableChildrenX + (style.stretchWidth ? 1 : 0);
+                maxWidth = childMaxWidth + padLeft + padRight;
+            }
+            else
+            {
+                stretchWidth = 0;
+            }
+            maxWidth = Math.Max(maxWidth, minWidth);
+            if (style.fixedWidth != 0f)
+            {
+                minWidth = maxWidth = style.fixedWidth;
+                stretchWidth = 0;
+            }
+        }
+
+        public override void MeasureHeight()
+        {
+            RectOffset padding = style.padding;
+            if (children.Count == 0)
+            {
+                minHeight = maxHeight = padding.top + padding.bottom;
+                return;
+            }
+            childMinHeight = childMaxHeight = 0f;
+            stretchableChildrenY = 0;
+            int before = 0, after = 0;
+            if (vertical)
+            {
+                int previousBottom = 0;
+                bool first = true;
+                foreach (GUIAutoLayoutEntry child in children)
+                {
+                    child.MeasureHeight();
+                    RectOffset m = child.outerMargin;
+                    if (!IsSpacer(child))
+                    {
+                        int gap = first ? 0 : Math.Max(previousBottom, m.top);
+                        first = false;
+                        childMinHeight += child.minHeight + spacing + gap;
+                        childMaxHeight += child.maxHeight + spacing + gap;
+                        previousBottom = m.bottom;
+                    }
+                    else
+                    {
+                        childMinHeight += child.minHeight;
+                        childMaxHeight += child.maxHeight;
+                    }
+                    stretchableChildrenY += child.stretchHeight;
+                }
+                childMinHeight -= spacing;
+                childMaxHeight -= spacing;
+                before = children[0].outerMargin.top;
+                after = previousBottom;
+            }
+            else
+            {
+                bool first = true;
+                foreach (GUIAutoLayoutEntry child in children)
+                {
+                    child.MeasureHeight();
+                    RectOffset m = child.outerMargin;
+                    if (!IsSpacer(child))
+                    {
+                        if (first)
+                        {
+                            before = m.top;
+                            after = m.bottom;
+                            first = false;
+                        }
+                        else
+                        {
+                            before = Math.Min(before, m.top);
+                            after = Math.Min(after, m.bottom);
+                        }
+                        childMinHeight = Math.Max(childMinHeight, child.minHeight);
+                        childMaxHeight = Math.Max(childMaxHeight, child.maxHeight);
+                    }
+                    stretchableChildrenY += child.stretchHeight;
+                }
+            }
+            float padTop, padBottom;
+            if (!HasNoneStyle || widthOptionGiven)
+            {
+                padTop = Math.Max(padding.top, before);
+                padBottom = Math.Max(padding.bottom, after);
+            }
+            else
+            {
+                groupMargin.top = before;
+                groupMargin.bottom = after;
+                padTop = padBottom = 0f;
+            }
+            minHeight = Math.Max(minHeight, childMinHeight + padTop + padBottom);
+            if (maxHeight == 0f)
+            {
+                stretchHeight += stretchableChildrenY + (style.stretchHeight ? 1 : 0);
+                maxHeight = childMaxHeight + padTop + padBottom;
+            }
+            else
+            {
+                stretchHeight = 0;
+            }
+            maxHeight = Math.Max(maxHeight, minHeight);
+            if (style.fixedHeight != 0f)
+            {
+                minHeight = maxHeight = style.fixedHeight;
+                stretchHeight = 0;
+            }
+        }
+
+        public override void PlaceHorizontally(float x, float width)
+        {
+            base.PlaceHorizontally(x, width);
+            if (originAtZero)
+                x = 0f;
+            RectOffset padding = style.padding;
+            if (vertical)
+                PlaceAcross(x, width, padding.left, padding.right, groupMargin.left, groupMargin.right, true);
+            else
+                PlaceAlong(x, width, padding.left, padding.right, childMinWidth, childMaxWidth, stretchableChildrenX, true);
+        }
+
+        public override void PlaceVertically(float y, float height)
+        {
+            base.PlaceVertically(y, height);
+            if (children.Count == 0)
+                return;
+            if (originAtZero)
+                y = 0f;
+            RectOffset padding = style.padding;
+            if (vertical)
+                PlaceAlong(y, height, padding.top, padding.bottom, childMinHeight, childMaxHeight, stretchableChildrenY, false);
+            else
+                PlaceAcross(y, height, padding.top, padding.bottom, groupMargin.top, groupMargin.bottom, false);
+        }
+
+        static int Before(GUIAutoLayoutEntry child, bool horizontal) { RectOffset m = child.outerMargin; return horizontal ? m.left : m.top; }
+        static int After(GUIAutoLayoutEntry child, bool horizontal) { RectOffset m = child.outerMargin; return horizontal ? m.right : m.bottom; }
+        static float Min(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.minWidth : child.minHeight; }
+        static float Max(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.maxWidth : child.maxHeight; }
+        static int Stretch(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.stretchWidth : child.stretchHeight; }
+
+        static void Place(GUIAutoLayoutEntry child, bool horizontal, float position, float size)
+        {
+            if (horizontal)
+                child.PlaceHorizontally(position, size);
+            else
+                child.PlaceVertically(position, size);
+        }
+
+        // Each child across the whole group, inside its margins (or the style's padding).
+        void PlaceAcross(float position, float size, int padBefore, int padAfter, int marginBefore, int marginAfter, bool horizontal)
+        {
+            if (!HasNoneStyle)
+            {
+                foreach (GUIAutoLayoutEntry child in children)
+                {
+                    float before = Math.Max(Before(child, horizontal), padBefore);
+                    float childSize = size - Math.Max(After(child, horizontal), padAfter) - before;
+                    Place(child, horizontal, position + before,
+                          Stretch(child, horizontal) != 0 ? childSize : Clamp(childSize, Min(child, horizontal), Max(child, horizontal)));
+                }
+                return;
+            }
+            float groupPosition = position - marginBefore;
+            float groupSize = size + marginBefore + marginAfter;
+            foreach (GUIAutoLayoutEntry child in children)
+            {
+                int before = Before(child, horizontal);
+                float childSize = groupSize - (before + After(child, horizontal));
+                Place(child, horizontal, groupPosition + before,
+                      Stretch(child, horizontal) != 0 ? childSize : Clamp(childSize, Min(child, horizontal), Max(child, horizontal)));
+            }
+        }
+
+        // The children one after the other, sharing the space between their minimum and maximum
+        // sizes evenly and what is beyond the maxima by their stretch weights.
+        void PlaceAlong(float position, float size, int padBefore, int padAfter, float childMin, float childMax, int stretchable, bool horizontal)
+        {
+            if (!HasNoneStyle)
+            {
+                float before = padBefore, after = padAfter;
+                if (children.Count > 0)
+                {
+                    before = Math.Max(before, Before(children[0], horizontal));
+                    after = Math.Max(after, After(children[children.Count - 1], horizontal));
+                }
+                position += before;
+                size -= after + before;
+            }
+            float available = size - spacing * (children.Count - 1);
+            float t = 0f;
+            if (childMin != childMax)
+                t = Clamp((available - childMin) / (childMax - childMin), 0f, 1f);
+            float extra = 0f;
+            if (available > childMax && stretchable > 0)
+                extra = (available - childMax) / stretchable;
+            int previousAfter = 0;
+            bool first = true;
+            foreach (GUIAutoLayoutEntry child in children)
+            {
+                float childSize = Lerp(Min(child, horizontal), Max(child, horizontal), t) + extra * Stretch(child, horizontal);
+                if (!IsSpacer(child))
+                {
+                    int marginBefore = first ? 0 : Before(child, horizontal);
+                    first = false;
+                    position += Math.Max(previousAfter, marginBefore);
+                    previousAfter = After(child, horizontal);
+                }
+                Place(child, horizontal, Mathf.Round(position), Mathf.Round(childSize));
+                position += childSize + spacing;
+            }
+        }
+
+        public override string ToString()
+        {
+            StringBuilder text = new StringBuilder();
+            string indent = Indent();
+            text.Append(base.ToString()).Append(" {child height ").Append(childMinHeight).Append("}\n");
+            debugIndent += 4;
+            foreach (GUIAutoLayoutEntry child in children)
+                text.Append(child.ToString()).Append('\n');
+            debugIndent -= 4;
+            text.Append(indent).Append(']');
+            return text.ToString();
+        }
+    }
+
+    // Wrapped text: its height follows the width the placing gave it, so the height is measured
+    // only after the widths are placed.
+    public class GUIWordWrapEntry : GUIAutoLayoutEntry
+    {
+        // A copy: the caller's content is often a shared temporary that the next control rewrites
+        // before this entry is measured.
+        public GUIContent sizedContent;
+        public float optionMinHeight;
+        public float optionMaxHeight;
+
+        public GUIWordWrapEntry(GUIStyle style, GUIContent content, GUIAutoLayoutOption[] options) : base(0f, 0f, 0f, 0f, style)
+        {
+            sizedContent = new GUIContent(content);
+            ApplyLayoutOptions(options);
+            optionMinHeight = minHeight;
+            optionMaxHeight = maxHeight;
+        }
+
+        public override void MeasureWidth()
+        {
+            if (minWidth != 0f && maxWidth != 0f)
+                return;
+            float measuredMin, measuredMax;
+            style.CalcMinMaxWidth(sizedContent, out measuredMin, out measuredMax);
+            if (minWidth == 0f)
+                minWidth = measuredMin;
+            if (maxWidth == 0f)
+                maxWidth = measuredMax;
+        }
+
+        public override void MeasureHeight()
+        {
+            if (optionMinHeight != 0f && optionMaxHeight != 0f)
+                return;
+            float height = style.CalcHeight(sizedContent, rect.Width);
+            minHeight = optionMinHeight != 0f ? optionMinHeight : height;
+            maxHeight = optionMaxHeight != 0f ? optionMaxHeight : height;
+        }
+    }
+
+    // A rectangle that keeps its width-to-height ratio: the height follows the placed width.
+    public class GUIAspectEntry : GUIAutoLayoutEntry
+    {
+        public float aspectRatio;
+
+        public GUIAspectEntry(float aspect, GUIAutoLayoutOption[] options) : base(0f, 0f, 0f, 0f, GUIStyle.none)
+        {
+            aspectRatio = aspect;
+            ApplyLayoutOptions(options);
+        }
+
+        // A ratio of 0 (or one that is not a finite positive number) has no height to give: the
+        // entry keeps the heights its options set instead of an infinite or negative one that
+        // would throw the whole tree's placing off.
+        public override void MeasureHeight()
+        {
+            if (!(aspectRatio > 0f) || float.IsInfinity(aspectRatio))
+                return;
+            minHeight = maxHeight = rect.Width / aspectRatio;
+        }
+    }
+}
