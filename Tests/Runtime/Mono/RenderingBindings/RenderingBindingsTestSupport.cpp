@@ -18,6 +18,8 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Procedural/ProceduralClassRegistration.h"
@@ -83,6 +85,8 @@ void RegisterRenderingTestClasses()
     OcclusionPortal::RegisterClass();
     Flare::RegisterClass();
     LensFlare::RegisterClass();
+    ParticleSystem::RegisterCallbacks();
+    ParticleSystemRenderer::RegisterCallbacks();
 }
 
 void RegisterRenderingBindingsForTests()
