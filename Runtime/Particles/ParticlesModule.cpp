@@ -6,6 +6,7 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Scripting/LegacyParticleBindings.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -29,4 +30,5 @@ void InitializeParticlesModule()
     stages.updateLegacyParticleEmitters = &UpdateLegacyParticleEmitters;
     SetParticleSyncBeforeRender(&ParticleSystem::SyncPendingUpdates);
     AddInternalCallRegistration(&RegisterParticleBindings);
+    AddInternalCallRegistration(&RegisterLegacyParticleBindings);
 }

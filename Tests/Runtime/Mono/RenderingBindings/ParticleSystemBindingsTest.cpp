@@ -1,9 +1,13 @@
 // The particle system and particle renderer calls through the real engine assembly: what each
 // setter stores and invalidates, playback alone and with the systems below, emission, particles
 // and collision events in bulk, which calls wait for the pending updates, and the renderer's mesh.
+// Then the legacy emitter and animator calls: the clamped and plain setters, emission by count and
+// by value within the particle limit, the particle array both ways in degrees and float colours,
+// and the colour ramp's checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Scripting/LegacyParticleBindings.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Mono/RenderingBindings/RenderingBindingsTestSupport.h"
@@ -29,6 +34,7 @@ int64_t ParticleHost_SyncCount()
 void RegisterParticleCasesCalls()
 {
     RegisterParticleBindings();
+    RegisterLegacyParticleBindings();
     BindingHelpers::Register("RenderingScripts.ParticleHost::SyncCount", &ParticleHost_SyncCount);
 }
 
@@ -290,6 +296,98 @@ TEST(ParticleSystemBindingsRegistration, EachCallOnceInTableOrderAndEveryExternR
 
     RenderingBindingsWorld world;
     const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"ParticleSystem", "ParticleSystemRenderer"});
+    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
+}
+class LegacyParticleBindings : public ::testing::Test
+{
+protected:
+    void SetUp() override { ScriptingLogCapture::Clear(); }
+    void TearDown() override { EXPECT_EQ("ok", m_World.Call("LegacyParticleCases", "DestroyAll")); }
+
+    RenderingBindingsWorld m_World;
+};
+
+TEST_F(LegacyParticleBindings, BoundsOfTheDrawsAreKeptAtZeroOrAboveAndEverythingElseIsStoredAsGiven)
+{
+    EXPECT_EQ("False True | True False | 0 0 0 0 0 7 0 -6 -7 | (1.0, 2.0, 3.0) (4.0, 5.0, 6.0) (-1.0, -2.0, -3.0) False True",
+              m_World.Call("LegacyParticleCases", "EmitterValues"));
+}
+
+TEST_F(LegacyParticleBindings, EmissionStopsAtTheParticleLimitAndTheDrawnCountIsTruncated)
+{
+    // Nothing for 0 and -5; 20000 stop at 16250, where an explicit particle is dropped; a draw
+    // between 2.5 and 2.9 emits 2.
+    EXPECT_EQ("0 16250 16250 0 | 2", m_World.Call("LegacyParticleCases", "Counts"));
+}
+
+TEST_F(LegacyParticleBindings, AnExplicitParticleKeepsItsValuesWithItsColourInBytes)
+{
+    EXPECT_EQ("2 | (1.0, 2.0, 3.0) (0.0, 1.0, 0.0) 1 3 3 0 0 1,0.502,0,1 | (4.0, 5.0, 6.0) (0.0, 0.0, 1.0) 2 4 4 90 45 0,0,1,0.502",
+              m_World.Call("LegacyParticleCases", "ExplicitEmit"));
+}
+
+TEST_F(LegacyParticleBindings, AssignedParticlesWithoutEnergyAreDroppedInOrderAndTheAnglesComeBackInDegrees)
+{
+    EXPECT_EQ("2 | 1 1 2 5 90 -90 | 3 3 4 4 -30 30 | 60 56", m_World.Call("LegacyParticleCases", "Assign"));
+}
+
+TEST_F(LegacyParticleBindings, MoreThanTheLimitIsCutWithAnErrorAndANullArrayRaises)
+{
+    EXPECT_EQ("16250 16249 System.NullReferenceException:(null)", m_World.Call("LegacyParticleCases", "TooMany"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("You are assigning more than 16250 particles"));
+}
+
+TEST_F(LegacyParticleBindings, SimulateRunsTheEmitterByHand)
+{
+    EXPECT_EQ("10", m_World.Call("LegacyParticleCases", "Simulated"));
+}
+
+TEST_F(LegacyParticleBindings, TheAnimatorStoresItsValuesAndTakesOnlyFiveColours)
+{
+    EXPECT_EQ("True False 1 | False (0.0, 1.0, 0.0) (1.0, 0.0, 0.0) -0.5 (1.0, 1.0, 1.0) (0.0, -9.0, 0.0) 1.5 True | 5 1,0,0,1 0,1,0,1 0,0,1,1 "
+              "0.502,0.502,0.502,0.502 1,0,0.251,0 | VaravEngine.VaravException: Array needs to contain exactly 5 Colors for colorAnimation. | "
+              "System.NullReferenceException:(null) | 5",
+              m_World.Call("LegacyParticleCases", "AnimatorValues"));
+}
+
+TEST_F(LegacyParticleBindings, TheShortcutsAnswerTheEmitterTyped)
+{
+    EXPECT_EQ("3 3 True", m_World.Call("LegacyParticleCases", "Shortcuts"));
+}
+
+TEST_F(LegacyParticleBindings, ComponentsWithoutANativeObjectRaiseTheEmptyNullReference)
+{
+    EXPECT_EQ("System.NullReferenceException: System.NullReferenceException: System.NullReferenceException: System.NullReferenceException: "
+              "System.NullReferenceException:",
+              m_World.Call("LegacyParticleCases", "WithoutNativeObject"));
+}
+
+TEST(LegacyParticleBindingsRegistration, EachCallOnceInTableOrderAndEveryExternRegistered)
+{
+    std::vector<std::string> expected;
+    const char* emitterMembers[] = {
+        "get_emit", "set_emit", "get_minSize", "set_minSize", "get_maxSize", "set_maxSize", "get_minEnergy", "set_minEnergy",
+        "get_maxEnergy", "set_maxEnergy", "get_minEmission", "set_minEmission", "get_maxEmission", "set_maxEmission",
+        "get_emitterVelocityScale", "set_emitterVelocityScale", "INTERNAL_get_worldVelocity", "INTERNAL_set_worldVelocity",
+        "INTERNAL_get_localVelocity", "INTERNAL_set_localVelocity", "INTERNAL_get_rndVelocity", "INTERNAL_set_rndVelocity",
+        "get_useWorldSpace", "set_useWorldSpace", "get_rndRotation", "set_rndRotation", "get_angularVelocity", "set_angularVelocity",
+        "get_rndAngularVelocity", "set_rndAngularVelocity", "get_particles", "set_particles", "get_particleCount",
+        "INTERNAL_CALL_ClearParticles", "Emit2", "Emit3", "Simulate", "get_enabled", "set_enabled"};
+    for (const char* member : emitterMembers)
+        expected.push_back(std::string("VaravEngine.ParticleEmitter::") + member);
+    const char* animatorMembers[] = {"get_doesAnimateColor", "set_doesAnimateColor", "INTERNAL_get_worldRotationAxis",
+                                     "INTERNAL_set_worldRotationAxis", "INTERNAL_get_localRotationAxis", "INTERNAL_set_localRotationAxis",
+                                     "get_sizeGrow", "set_sizeGrow", "INTERNAL_get_rndForce", "INTERNAL_set_rndForce", "INTERNAL_get_force",
+                                     "INTERNAL_set_force", "get_damping", "set_damping", "get_autodestruct", "set_autodestruct",
+                                     "get_colorAnimation", "set_colorAnimation"};
+    for (const char* member : animatorMembers)
+        expected.push_back(std::string("VaravEngine.ParticleAnimator::") + member);
+    ASSERT_EQ(39u + 18u, expected.size());
+
+    EXPECT_EQ(expected, RecordRegisteredNames(&RegisterLegacyParticleBindings));
+
+    RenderingBindingsWorld world;
+    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"ParticleEmitter", "ParticleAnimator"});
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
 }
 } // namespace
