@@ -1,4 +1,4 @@
-// The internal calls of the legacy particle emitter and animator. Most store one field; the size,
+// The internal calls of the legacy particle emitter, animator and renderer. Most store one field; the size,
 // energy and emission bounds and the random angular velocity are kept at 0 or above, since the
 // emitter draws between them and a negative bound would give particles no life or a negative size.
 // Angles cross in degrees and colours as floats; the components keep radians and bytes.
@@ -8,11 +8,13 @@
 #include <algorithm>
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 
 using BindingHelpers::Register;
 
@@ -184,6 +186,54 @@ VARAV_RAISES_MANAGED_EXCEPTION void ParticleAnimator_set_colorAnimation(MonoObje
         RaiseVaravException(" Array needs to contain exactly 5 Colors for colorAnimation.");
     animator.SetColorAnimation(reinterpret_cast<const ColorRGBAf*>(ManagedArrayElementAddress(colors, 0, int(sizeof(ColorRGBAf)))));
 }
+
+// ParticleRenderer.
+
+VARAV_RAISES_MANAGED_EXCEPTION ParticleRenderer& LegacyRenderer(MonoObject* self)
+{
+    return ResolveManagedObjectWrapperOrRaise<ParticleRenderer>(self);
+}
+
+#define VARAV_LEGACY_RENDERER_FIELD(type, name, field)                                                                         \
+    VARAV_RAISES_MANAGED_EXCEPTION type ParticleRenderer_get_##name(MonoObject* self) { return LegacyRenderer(self).field; } \
+    VARAV_RAISES_MANAGED_EXCEPTION void ParticleRenderer_set_##name(MonoObject* self, type value) { LegacyRenderer(self).field = value; }
+VARAV_LEGACY_RENDERER_FIELD(int32_t, particleRenderMode, stretchParticles)
+VARAV_LEGACY_RENDERER_FIELD(float, lengthScale, lengthScale)
+VARAV_LEGACY_RENDERER_FIELD(float, velocityScale, velocityScale)
+VARAV_LEGACY_RENDERER_FIELD(float, cameraVelocityScale, cameraVelocityScale)
+VARAV_LEGACY_RENDERER_FIELD(float, maxParticleSize, maxParticleSize)
+#undef VARAV_LEGACY_RENDERER_FIELD
+
+VARAV_RAISES_MANAGED_EXCEPTION int32_t ParticleRenderer_get_uvAnimationXTile(MonoObject* self) { return LegacyRenderer(self).GetUvAnimationXTile(); }
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleRenderer_set_uvAnimationXTile(MonoObject* self, int32_t value)
+{
+    LegacyRenderer(self).SetUvAnimationXTile(value);
+}
+VARAV_RAISES_MANAGED_EXCEPTION int32_t ParticleRenderer_get_uvAnimationYTile(MonoObject* self) { return LegacyRenderer(self).GetUvAnimationYTile(); }
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleRenderer_set_uvAnimationYTile(MonoObject* self, int32_t value)
+{
+    LegacyRenderer(self).SetUvAnimationYTile(value);
+}
+VARAV_RAISES_MANAGED_EXCEPTION float ParticleRenderer_get_uvAnimationCycles(MonoObject* self) { return LegacyRenderer(self).GetUvAnimationCycles(); }
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleRenderer_set_uvAnimationCycles(MonoObject* self, float value)
+{
+    LegacyRenderer(self).SetUvAnimationCycles(value);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
+{
+    const ParticleRenderer& renderer = LegacyRenderer(self);
+    return NewManagedValueArray(kManagedRect, renderer.GetUvTiles(), renderer.GetUvTileCount(), sizeof(Rectf));
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleRenderer_set_uvTiles(MonoObject* self, MonoArray* tiles)
+{
+    ParticleRenderer& renderer = LegacyRenderer(self);
+    RaiseIfNull(tiles);
+    const int count = int(ManagedArrayLength(tiles));
+    renderer.SetUvTiles(count > 0 ? reinterpret_cast<const Rectf*>(ManagedArrayElementAddress(tiles, 0, int(sizeof(Rectf)))) : nullptr,
+                        count);
+}
 } // namespace LegacyParticleBindingsDetail
 
 using namespace LegacyParticleBindingsDetail;
@@ -253,8 +303,31 @@ void RegisterParticleAnimatorBindings()
     Register("VaravEngine.ParticleAnimator::set_colorAnimation", &ParticleAnimator_set_colorAnimation);
 }
 
+void RegisterLegacyParticleRendererBindings()
+{
+    Register("VaravEngine.ParticleRenderer::get_particleRenderMode", &ParticleRenderer_get_particleRenderMode);
+    Register("VaravEngine.ParticleRenderer::set_particleRenderMode", &ParticleRenderer_set_particleRenderMode);
+    Register("VaravEngine.ParticleRenderer::get_lengthScale", &ParticleRenderer_get_lengthScale);
+    Register("VaravEngine.ParticleRenderer::set_lengthScale", &ParticleRenderer_set_lengthScale);
+    Register("VaravEngine.ParticleRenderer::get_velocityScale", &ParticleRenderer_get_velocityScale);
+    Register("VaravEngine.ParticleRenderer::set_velocityScale", &ParticleRenderer_set_velocityScale);
+    Register("VaravEngine.ParticleRenderer::get_cameraVelocityScale", &ParticleRenderer_get_cameraVelocityScale);
+    Register("VaravEngine.ParticleRenderer::set_cameraVelocityScale", &ParticleRenderer_set_cameraVelocityScale);
+    Register("VaravEngine.ParticleRenderer::get_maxParticleSize", &ParticleRenderer_get_maxParticleSize);
+    Register("VaravEngine.ParticleRenderer::set_maxParticleSize", &ParticleRenderer_set_maxParticleSize);
+    Register("VaravEngine.ParticleRenderer::get_uvAnimationXTile", &ParticleRenderer_get_uvAnimationXTile);
+    Register("VaravEngine.ParticleRenderer::set_uvAnimationXTile", &ParticleRenderer_set_uvAnimationXTile);
+    Register("VaravEngine.ParticleRenderer::get_uvAnimationYTile", &ParticleRenderer_get_uvAnimationYTile);
+    Register("VaravEngine.ParticleRenderer::set_uvAnimationYTile", &ParticleRenderer_set_uvAnimationYTile);
+    Register("VaravEngine.ParticleRenderer::get_uvAnimationCycles", &ParticleRenderer_get_uvAnimationCycles);
+    Register("VaravEngine.ParticleRenderer::set_uvAnimationCycles", &ParticleRenderer_set_uvAnimationCycles);
+    Register("VaravEngine.ParticleRenderer::get_uvTiles", &ParticleRenderer_get_uvTiles);
+    Register("VaravEngine.ParticleRenderer::set_uvTiles", &ParticleRenderer_set_uvTiles);
+}
+
 void RegisterLegacyParticleBindings()
 {
     RegisterParticleEmitterBindings();
     RegisterParticleAnimatorBindings();
+    RegisterLegacyParticleRendererBindings();
 }

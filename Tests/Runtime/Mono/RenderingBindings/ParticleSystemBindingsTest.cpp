@@ -358,8 +358,15 @@ TEST_F(LegacyParticleBindings, TheShortcutsAnswerTheEmitterTyped)
 TEST_F(LegacyParticleBindings, ComponentsWithoutANativeObjectRaiseTheEmptyNullReference)
 {
     EXPECT_EQ("System.NullReferenceException: System.NullReferenceException: System.NullReferenceException: System.NullReferenceException: "
-              "System.NullReferenceException:",
+              "System.NullReferenceException: System.NullReferenceException:",
               m_World.Call("LegacyParticleCases", "WithoutNativeObject"));
+}
+
+TEST_F(LegacyParticleBindings, TheRendererStoresItsValuesAndRepairsItsTiles)
+{
+    EXPECT_EQ("Billboard 2 0.25 1 1 0 | 7 -1 -2 -3 -4 1 1 0 0 | 2 4 0,0.5,0.5,0.5 0.5,0.5,0.5,0.5 0,0,0.5,0.5 0.5,0,0.5,0.5 | "
+              "1 0.1,0.2,0.3,0.4 | 2 0,0.5,1,0.5 0,0,1,0.5 | System.NullReferenceException:(null) | 0 0 True",
+              m_World.Call("LegacyParticleCases", "RendererValues"));
 }
 
 TEST(LegacyParticleBindingsRegistration, EachCallOnceInTableOrderAndEveryExternRegistered)
@@ -382,12 +389,19 @@ TEST(LegacyParticleBindingsRegistration, EachCallOnceInTableOrderAndEveryExternR
                                      "get_colorAnimation", "set_colorAnimation"};
     for (const char* member : animatorMembers)
         expected.push_back(std::string("VaravEngine.ParticleAnimator::") + member);
-    ASSERT_EQ(39u + 18u, expected.size());
+    const char* rendererMembers[] = {"get_particleRenderMode", "set_particleRenderMode", "get_lengthScale", "set_lengthScale",
+                                     "get_velocityScale", "set_velocityScale", "get_cameraVelocityScale", "set_cameraVelocityScale",
+                                     "get_maxParticleSize", "set_maxParticleSize", "get_uvAnimationXTile", "set_uvAnimationXTile",
+                                     "get_uvAnimationYTile", "set_uvAnimationYTile", "get_uvAnimationCycles", "set_uvAnimationCycles",
+                                     "get_uvTiles", "set_uvTiles"};
+    for (const char* member : rendererMembers)
+        expected.push_back(std::string("VaravEngine.ParticleRenderer::") + member);
+    ASSERT_EQ(39u + 18u + 18u, expected.size());
 
     EXPECT_EQ(expected, RecordRegisteredNames(&RegisterLegacyParticleBindings));
 
     RenderingBindingsWorld world;
-    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"ParticleEmitter", "ParticleAnimator"});
+    const std::set<std::string> externs = DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"ParticleEmitter", "ParticleAnimator", "ParticleRenderer"});
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), externs);
 }
 } // namespace

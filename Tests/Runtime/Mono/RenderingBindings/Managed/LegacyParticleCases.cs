@@ -168,6 +168,55 @@ namespace RenderingScripts
                    (new GameObject("none").particleEmitter == null);
         }
 
+        static string R(Rect r)
+        {
+            return F(r.X) + "," + F(r.Y) + "," + F(r.Width) + "," + F(r.Height);
+        }
+
+        static string Tiles(ParticleRenderer renderer)
+        {
+            Rect[] tiles = renderer.uvTiles;
+            string text = tiles.Length.ToString();
+            foreach (Rect r in tiles)
+                text += " " + R(r);
+            return text;
+        }
+
+        // The plain values are stored unchecked; the tile counts and cycles are repaired, and the
+        // grid's tiles give way to assigned ones until the grid changes.
+        public static string RendererValues()
+        {
+            ParticleEmitter emitter = NewEmitter("drawn");
+            ParticleRenderer renderer = (ParticleRenderer)emitter.gameObject.AddComponent("ParticleRenderer");
+            string text = renderer.particleRenderMode + " " + F(renderer.lengthScale) + " " + F(renderer.maxParticleSize) + " " +
+                          renderer.uvAnimationXTile + " " + F(renderer.uvAnimationCycles) + " " + Tiles(renderer);
+            renderer.particleRenderMode = (ParticleRenderMode)7;
+            renderer.lengthScale = -1;
+            renderer.velocityScale = -2;
+            renderer.cameraVelocityScale = -3;
+            renderer.SetMaxParticleSizeAlias(-4);
+            renderer.uvAnimationXTile = 0;
+            renderer.uvAnimationYTile = -1;
+            renderer.uvAnimationCycles = -2;
+            text += " | " + (int)renderer.particleRenderMode + " " + F(renderer.lengthScale) + " " + F(renderer.velocityScale) + " " +
+                    F(renderer.cameraVelocityScale) + " " + F(renderer.GetMaxParticleSizeAlias()) + " " + renderer.uvAnimationXTile + " " +
+                    renderer.uvAnimationYTile + " " + F(renderer.uvAnimationCycles);
+            renderer.uvAnimationCycles = float.NaN;
+            text += " " + F(renderer.uvAnimationCycles);
+
+            renderer.SetUvAnimationXTileAlias(2);
+            renderer.uvAnimationYTile = 2;
+            text += " | " + renderer.GetUvAnimationXTileAlias() + " " + Tiles(renderer);
+            renderer.uvTiles = new Rect[] {new Rect(0.1f, 0.2f, 0.3f, 0.4f)};
+            text += " | " + Tiles(renderer);
+            renderer.uvAnimationXTile = 1;
+            text += " | " + Tiles(renderer) + " | " + Trace.Raises(() => renderer.uvTiles = null);
+            renderer.reservedFloat = 5;
+            renderer.reservedInt = 6;
+            renderer.reservedObject = renderer;
+            return text + " | " + F(renderer.reservedFloat) + " " + renderer.reservedInt + " " + (renderer.reservedObject == null);
+        }
+
         public static string WithoutNativeObject()
         {
             ParticleEmitter bare = new ParticleEmitter();
@@ -176,7 +225,8 @@ namespace RenderingScripts
             Object.DestroyImmediate(destroyed.gameObject);
             return Trace.Raises(() => bare.Emit(1)) + " " + Trace.Raises(() => { bool b = bare.emit; }) + " " +
                    Trace.Raises(() => { float f = bareAnimator.damping; }) + " " + Trace.Raises(() => destroyed.ClearParticles()) + " " +
-                   Trace.Raises(() => { Particle[] p = destroyed.particles; });
+                   Trace.Raises(() => { Particle[] p = destroyed.particles; }) + " " +
+                   Trace.Raises(() => { Rect[] t = new ParticleRenderer().uvTiles; });
         }
 
         public static string DestroyAll()
