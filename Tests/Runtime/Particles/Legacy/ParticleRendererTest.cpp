@@ -340,7 +340,9 @@ TEST_F(LegacyParticleRendererTest, TheSceneShowsTheRendererOnlyWhileTheEmitterHa
     Renderer::UpdatePendingRendererNodes();
     EXPECT_TRUE(renderer.GetVisibleRequest());
     effect.emitter->ClearParticles();
-    renderer.MarkForUpdate();
+    // The emitter's own update is what queues the renderer.
+    effect.emitter->Simulate(0.1f);
+    EXPECT_TRUE(renderer.IsInRendererList());
     Renderer::UpdatePendingRendererNodes();
     EXPECT_FALSE(renderer.GetVisibleRequest());
 }
