@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -209,7 +210,10 @@ protected:
     }
 
     // A legacy effect whose emitter holds the one particle, drawn with the colour shader.
-    std::vector<uint8_t> RenderLegacy(const ManagedParticle& particle, int mode, float lengthScale = 2.0f)
+    // With an animation colour, an animator on the effect paints every key in it and the
+    // emitter's own update runs the animator and queues the renderer.
+    std::vector<uint8_t> RenderLegacy(const ManagedParticle& particle, int mode, float lengthScale = 2.0f,
+                                      const ColorRGBAf* animationColour = nullptr)
     {
         LegacyEffect effect = MakeLegacyEffect("legacy");
         effect.emitter->SetParticles(&particle, 1);
@@ -220,8 +224,21 @@ protected:
         renderer.lengthScale = lengthScale;
         renderer.ResizeMaterialList(1);
         renderer.SetMaterial(m_Material->GetInstanceID(), 0);
-        // What the emitter's update asks for: the scene refresh shows the renderer and takes its bounds.
-        renderer.MarkForUpdate();
+        if (animationColour != nullptr)
+        {
+            ParticleAnimator* animator = ProduceObject<ParticleAnimator>(kMemBaseObject, kCreateObjectDefault);
+            Object::AssignNewInstanceID(animator);
+            animator->ResetToDefaults();
+            effect.emitter->GetGameObject().AddComponentInternal(animator);
+            const ColorRGBAf keys[5] = {*animationColour, *animationColour, *animationColour, *animationColour, *animationColour};
+            animator->SetColorAnimation(keys);
+            animator->doesAnimateColor = true;
+            effect.emitter->Simulate(0.01f);
+            effect.emitter->GetInfo().useWorldSpace = true;
+        }
+        else
+            // What the emitter's update asks for: the scene refresh shows the renderer and takes its bounds.
+            renderer.MarkForUpdate();
         Renderer::UpdatePendingRendererNodes();
         return Capture();
     }
@@ -368,9 +385,11 @@ bool IsGreen(const uint8_t* p)
 }
 }  // namespace
 
-TEST_F(ParticlePixels, ALegacyBillboardShowsItsColourOverTheSquareItsSizeGives)
+TEST_F(ParticlePixels, ALegacyBillboardShowsItsAnimatedColourOverTheSquareItsSizeGives)
 {
-    const std::vector<uint8_t> rgba = RenderLegacy(LegacyPixelParticle(4.0f, Vector3f(), ColorRGBAf(0, 1, 0, 1)), kLegacyBillboard);
+    // The particle starts red; the animator's keys turn it green.
+    const ColorRGBAf green(0, 1, 0, 1);
+    const std::vector<uint8_t> rgba = RenderLegacy(LegacyPixelParticle(4.0f, Vector3f(), ColorRGBAf(1, 0, 0, 1)), kLegacyBillboard, 2.0f, &green);
     // 20 units across at 10 units away over 64 pixels: a side of 4 is 12.8 pixels.
     int rows = 0, columns = 0, others = 0;
     for (int y = 0; y < kSize; ++y)

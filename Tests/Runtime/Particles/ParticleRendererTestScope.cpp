@@ -6,6 +6,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 
 namespace
@@ -41,12 +42,14 @@ ParticleRendererTestScope::ParticleRendererTestScope(int features) : m_Camera(ne
     ParticleSystemRenderer::RegisterClass();
     EllipsoidParticleEmitter::RegisterClass();
     ParticleRenderer::RegisterClass();
+    ParticleAnimator::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     ParticleSystem::InitializeClass();
     ParticleSystemRenderer::InitializeClass();
     ParticleEmitter::InitializeClass();
     ParticleRenderer::InitializeClass();
+    ParticleAnimator::InitializeClass();
     GetMessageRegistry().Initialize();
     GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
     GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
@@ -63,6 +66,7 @@ ParticleRendererTestScope::~ParticleRendererTestScope()
     SetManagerAtIndex(kTimeManager, nullptr);
     DeleteObject(m_Time);
     m_Camera.reset();
+    ParticleAnimator::CleanupClass();
     ParticleRenderer::CleanupClass();
     ParticleEmitter::CleanupClass();
     DestroyRendererScene();
