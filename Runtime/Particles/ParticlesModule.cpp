@@ -6,6 +6,9 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Scripting/LegacyParticleBindings.h"
+#include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -26,4 +29,6 @@ void InitializeParticlesModule()
     stages.particlesFinishUpdateJobs = &ParticleSystem::FinishUpdateJobs;
     stages.updateLegacyParticleEmitters = &UpdateLegacyParticleEmitters;
     SetParticleSyncBeforeRender(&ParticleSystem::SyncPendingUpdates);
+    AddInternalCallRegistration(&RegisterParticleBindings);
+    AddInternalCallRegistration(&RegisterLegacyParticleBindings);
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Legacy/WorldParticleCollider.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -143,6 +144,10 @@ void InstallLegacyParticleRecords()
     SetEngineClassRegistrationRecord(WorldParticleCollider::kClassID, [] {
         RegisterClassCallbacks(WorldParticleCollider::kClassID, &WorldParticleCollider::RegisterClass,
                                &WorldParticleCollider::InitializeClass, nullptr, &WorldParticleCollider::CleanupClass);
+    });
+    SetEngineClassRegistrationRecord(ParticleRenderer::kClassID, [] {
+        RegisterClassCallbacks(ParticleRenderer::kClassID, &ParticleRenderer::RegisterClass, &ParticleRenderer::InitializeClass,
+                               nullptr, &ParticleRenderer::CleanupClass);
     });
     SetEngineClassRegistrationRecord(MeshParticleEmitter::kClassID, [] {
         RegisterClassCallbacks(MeshParticleEmitter::kClassID, &MeshParticleEmitter::RegisterClass,

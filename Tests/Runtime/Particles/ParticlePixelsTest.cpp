@@ -10,6 +10,9 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -206,6 +209,54 @@ protected:
         return rgba;
     }
 
+    // A legacy effect whose emitter holds the one particle, drawn with the colour shader.
+    // With an animation colour, an animator on the effect paints every key in it and the
+    // emitter's own update runs the animator and queues the renderer.
+    std::vector<uint8_t> RenderLegacy(const ManagedParticle& particle, int mode, float lengthScale = 2.0f,
+                                      const ColorRGBAf* animationColour = nullptr)
+    {
+        LegacyEffect effect = MakeLegacyEffect("legacy");
+        effect.emitter->SetParticles(&particle, 1);
+        effect.emitter->GetInfo().useWorldSpace = true;
+        effect.emitter->GetInfo().maxEmitterParticleSize = particle.size;
+        ParticleRenderer& renderer = *effect.renderer;
+        renderer.stretchParticles = mode;
+        renderer.lengthScale = lengthScale;
+        renderer.ResizeMaterialList(1);
+        renderer.SetMaterial(m_Material->GetInstanceID(), 0);
+        if (animationColour != nullptr)
+        {
+            ParticleAnimator* animator = ProduceObject<ParticleAnimator>(kMemBaseObject, kCreateObjectDefault);
+            Object::AssignNewInstanceID(animator);
+            animator->ResetToDefaults();
+            effect.emitter->GetGameObject().AddComponentInternal(animator);
+            const ColorRGBAf keys[5] = {*animationColour, *animationColour, *animationColour, *animationColour, *animationColour};
+            animator->SetColorAnimation(keys);
+            animator->doesAnimateColor = true;
+            effect.emitter->Simulate(0.01f);
+            effect.emitter->GetInfo().useWorldSpace = true;
+        }
+        else
+            // What the emitter's update asks for: the scene refresh shows the renderer and takes its bounds.
+            renderer.MarkForUpdate();
+        Renderer::UpdatePendingRendererNodes();
+        return Capture();
+    }
+
+    std::vector<uint8_t> Capture()
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
+        m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+        std::vector<uint8_t> bottomUp(kSize * kSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, bottomUp.data()));
+        std::vector<uint8_t> rgba(bottomUp.size());
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&bottomUp[size_t(kSize - 1 - y) * kSize * 4], kSize * 4, &rgba[size_t(y) * kSize * 4]);
+        device.EndFrame();
+        return rgba;
+    }
+
     // The pixel column and row (top row first) of a world point.
     void PixelOf(const Vector3f& world, int& x, int& y)
     {
@@ -312,4 +363,61 @@ TEST_F(ParticlePixels, ATwoByTwoSheetShowsTheTileTheAgeSelects)
         EXPECT_NEAR(c.expected.g, p[1], 2) << "age " << c.age;
         EXPECT_NEAR(c.expected.b, p[2], 2) << "age " << c.age;
     }
+}
+
+namespace
+{
+ManagedParticle LegacyPixelParticle(float size, const Vector3f& velocity, const ColorRGBAf& color)
+{
+    ManagedParticle p = {};
+    p.position = Vector3f(0, 0, 10);
+    p.velocity = velocity;
+    p.size = size;
+    p.energy = 1.0f;
+    p.startEnergy = 1.0f;
+    p.color = color;
+    return p;
+}
+
+bool IsGreen(const uint8_t* p)
+{
+    return p[1] > 200 && p[0] < 30 && p[2] < 30;
+}
+}  // namespace
+
+TEST_F(ParticlePixels, ALegacyBillboardShowsItsAnimatedColourOverTheSquareItsSizeGives)
+{
+    // The particle starts red; the animator's keys turn it green.
+    const ColorRGBAf green(0, 1, 0, 1);
+    const std::vector<uint8_t> rgba = RenderLegacy(LegacyPixelParticle(4.0f, Vector3f(), ColorRGBAf(1, 0, 0, 1)), kLegacyBillboard, 2.0f, &green);
+    // 20 units across at 10 units away over 64 pixels: a side of 4 is 12.8 pixels.
+    int rows = 0, columns = 0, others = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = At(rgba, x, y);
+            const bool green = IsGreen(p);
+            others += !green && (p[0] | p[1] | p[2]) != 0 ? 1 : 0;
+            columns += green && y == kSize / 2 ? 1 : 0;
+            rows += green && x == kSize / 2 ? 1 : 0;
+        }
+    EXPECT_NEAR(12.8f, float(columns), 1.5f);
+    EXPECT_NEAR(12.8f, float(rows), 1.5f);
+    EXPECT_EQ(0, others) << "nothing but the particle's colour and the black background";
+}
+
+TEST_F(ParticlePixels, ALegacyStretchedParticleDrawsAStreakBehindItsMotion)
+{
+    // Moving right with a length scale of 4: a streak of 4 units (12.8 pixels) to the left of the
+    // particle and 1 unit (3.2 pixels) high.
+    const std::vector<uint8_t> rgba =
+        RenderLegacy(LegacyPixelParticle(1.0f, Vector3f(1, 0, 0), ColorRGBAf(0, 1, 0, 1)), kLegacyStretched, 4.0f);
+    int x = 0, y = 0;
+    PixelOf(Vector3f(0, 0, 10), x, y);
+    EXPECT_TRUE(IsGreen(At(rgba, x - 3, y))) << "just behind the particle";
+    EXPECT_TRUE(IsGreen(At(rgba, x - 10, y))) << "far behind the particle";
+    EXPECT_FALSE(IsGreen(At(rgba, x + 3, y))) << "ahead of the particle";
+    EXPECT_FALSE(IsGreen(At(rgba, x - 16, y))) << "past the streak's end";
+    EXPECT_FALSE(IsGreen(At(rgba, x - 6, y - 4))) << "above the streak";
+    EXPECT_FALSE(IsGreen(At(rgba, x - 6, y + 4))) << "below the streak";
 }

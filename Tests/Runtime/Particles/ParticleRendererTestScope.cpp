@@ -5,6 +5,9 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/RenderBatcher.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 
 namespace
 {
@@ -37,10 +40,16 @@ ParticleRendererTestScope::ParticleRendererTestScope(int features) : m_Camera(ne
     ResetParticleSystemSeedCounter();
     ParticleSystem::RegisterClass();
     ParticleSystemRenderer::RegisterClass();
+    EllipsoidParticleEmitter::RegisterClass();
+    ParticleRenderer::RegisterClass();
+    ParticleAnimator::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     ParticleSystem::InitializeClass();
     ParticleSystemRenderer::InitializeClass();
+    ParticleEmitter::InitializeClass();
+    ParticleRenderer::InitializeClass();
+    ParticleAnimator::InitializeClass();
     GetMessageRegistry().Initialize();
     GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
     GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
@@ -57,6 +66,9 @@ ParticleRendererTestScope::~ParticleRendererTestScope()
     SetManagerAtIndex(kTimeManager, nullptr);
     DeleteObject(m_Time);
     m_Camera.reset();
+    ParticleAnimator::CleanupClass();
+    ParticleRenderer::CleanupClass();
+    ParticleEmitter::CleanupClass();
     DestroyRendererScene();
     SetIsInPlayMode(false);
 }
@@ -113,4 +125,16 @@ void GiveParticles(ParticleSystem& system, uint32_t n)
         store.lifetime[i] = 1.0f;
         store.startLifetime[i] = 1.0f;
     }
+}
+
+LegacyEffect MakeLegacyEffect(const char* name)
+{
+    Varav::GameObject& gameObject = NewObject(name, nullptr);
+    LegacyEffect effect;
+    effect.emitter = &AddNew<EllipsoidParticleEmitter>(gameObject);
+    effect.emitter->SetEmit(false);
+    effect.renderer = &AddNew<ParticleRenderer>(gameObject);
+    gameObject.UpdateSupportedMessages();
+    gameObject.Activate();
+    return effect;
 }

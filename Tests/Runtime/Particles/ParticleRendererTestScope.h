@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class EllipsoidParticleEmitter;
+class ParticleRenderer;
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -38,3 +40,11 @@ Transform& TransformOf(Varav::Component& component);
 // Gives the main store n particles at the origin, at rest, of size 1, white, seeds 0, 1, ...,
 // a lifetime of 1 of which none has passed.
 void GiveParticles(ParticleSystem& system, uint32_t n);
+
+// A game object with a transform, a legacy emitter that emits nothing by itself and a legacy renderer.
+struct LegacyEffect
+{
+    EllipsoidParticleEmitter* emitter = nullptr;
+    ParticleRenderer* renderer = nullptr;
+};
+LegacyEffect MakeLegacyEffect(const char* name);

@@ -14,6 +14,8 @@
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -33,6 +35,8 @@ namespace
 {
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterPhysicsBindings);
+    // Particle collision events name the colliders they met.
+    AddInternalCallRegistration(&RegisterParticleBindings);
     return true;
 }();
 
@@ -42,6 +46,7 @@ void RegisterClasses()
     RegisterPhysicsClasses();
     // Mesh colliders need meshes, which the default classes leave out.
     Mesh::RegisterClass();
+    ParticleSystem::RegisterCallbacks();
     InstallPhysicsScripting();
 }
 
@@ -303,4 +308,17 @@ TEST_F(PhysicsBindings, AWheelInTheAirLeavesTheHitAloneAndOnTheGroundFillsItWith
     EXPECT_EQ("True Ground (0,0,0) (0,1,0) True True", Call("VehicleCases", "GroundHit"));
 }
 
+TEST_F(PhysicsBindings, AParticleCollisionEventAnswersTheColliderItMet)
+{
+    ParticleSystem* system = Native<ParticleSystem>(CallStatic(m_World.Script("ParticleCollisionCases"), "MakeWorld", nullptr, 0));
+    BoxCollider* wall = Native<BoxCollider>(CallStatic(m_World.Script("ParticleCollisionCases"), "GetWall", nullptr, 0));
+    ASSERT_NE(nullptr, system);
+    ASSERT_NE(nullptr, wall);
+    CollisionEventStore& events = system->GetStore().collisionEvents;
+    events.Add(ParticleCollisionEvent{Vector3f(0, 0, 4.5f), Vector3f(0, 0, -1), Vector3f(0, 0, 2), wall->GetInstanceID(), wall->GetInstanceID()});
+    events.SortByHit();
+    events.Swap();
+    // A game object's id names no collider, whatever the events hold.
+    EXPECT_EQ("1 True BoxCollider True True True", Call("ParticleCollisionCases", "ReadCollider"));
+}
 } // namespace

@@ -19,6 +19,13 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Procedural/ProceduralClassRegistration.h"
@@ -84,6 +91,16 @@ void RegisterRenderingTestClasses()
     OcclusionPortal::RegisterClass();
     Flare::RegisterClass();
     LensFlare::RegisterClass();
+    ParticleSystem::RegisterCallbacks();
+    ParticleSystemRenderer::RegisterCallbacks();
+    RegisterClassCallbacks(ParticleEmitter::kClassID, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass, nullptr,
+                           &ParticleEmitter::CleanupClass);
+    RegisterClassCallbacks(EllipsoidParticleEmitter::kClassID, &EllipsoidParticleEmitter::RegisterClass,
+                           &EllipsoidParticleEmitter::InitializeClass, nullptr, &EllipsoidParticleEmitter::CleanupClass);
+    RegisterClassCallbacks(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass, nullptr,
+                           &ParticleAnimator::CleanupClass);
+    RegisterClassCallbacks(ParticleRenderer::kClassID, &ParticleRenderer::RegisterClass, &ParticleRenderer::InitializeClass, nullptr,
+                           &ParticleRenderer::CleanupClass);
 }
 
 void RegisterRenderingBindingsForTests()

@@ -1,7 +1,8 @@
 #pragma once
 // The world of a rendering-bindings case: the player's classes with cameras, meshes, renderers,
-// shaders, textures, text and the GUI texture and text elements, the program's scripts, the
-// built-in error shader and a shader table, and whole frames on the manual clock. The program
+// shaders, textures, text, the GUI texture and text elements, the particle system and its renderer,
+// the legacy particle emitter and animator, the program's scripts, the built-in error shader and a
+// shader table, and whole frames on the manual clock. The program
 // registers the rendering bindings once the runtime is up (RegisterRenderingBindingsForTests).
 
 #include <string>

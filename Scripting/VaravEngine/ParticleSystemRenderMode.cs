@@ -1,0 +1,12 @@
+namespace VaravEngine
+{
+    // How a particle system renderer draws each particle.
+    public enum ParticleSystemRenderMode
+    {
+        Billboard = 0,
+        Stretch = 1,
+        HorizontalBillboard = 2,
+        VerticalBillboard = 3,
+        Mesh = 4
+    }
+}
