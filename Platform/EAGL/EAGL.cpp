@@ -24,6 +24,16 @@ EGLDisplay gDisplay = EGL_NO_DISPLAY;
 bool gDisplayTried = false;
 bool gDispatchLoaded = false;
 EAGLContext* gCurrent = nullptr;
+bool gFrameReadback = false;
+
+// Fences that end a frame without waiting for it; null when the display has none.
+struct EAGLFrameFences
+{
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+EAGLFrameFences gFrameFences;
 
 bool OpenDisplay()
 {
@@ -43,7 +53,23 @@ bool OpenDisplay()
         return false;
     }
     gDisplay = display;
+    const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (displayExtensions != nullptr && std::strstr(displayExtensions, "EGL_KHR_fence_sync") != nullptr)
+    {
+        gFrameFences.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        gFrameFences.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        gFrameFences.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (gFrameFences.create == nullptr || gFrameFences.wait == nullptr || gFrameFences.destroy == nullptr)
+            gFrameFences = EAGLFrameFences{};
+    }
     return true;
+}
+
+void DestroyFrameFence(void*& fence)
+{
+    if (fence != nullptr)
+        gFrameFences.destroy(gDisplay, static_cast<EGLSyncKHR>(fence));
+    fence = nullptr;
 }
 
 GLuint BoundRenderbuffer()
@@ -66,7 +92,7 @@ int EAGLLayer::PixelHeight() const
 
 uint32_t EAGLLayer::LastFramePixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= frameWidth || y >= frameHeight)
+    if (x < 0 || y < 0 || x >= frameWidth || y >= frameHeight || lastFrame.size() < static_cast<size_t>(frameWidth) * frameHeight * 4)
         return 0;
     const uint8_t* p = &lastFrame[(static_cast<size_t>(y) * frameWidth + x) * 4];
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
@@ -75,6 +101,16 @@ uint32_t EAGLLayer::LastFramePixel(int x, int y) const
 bool EAGLIsAvailable()
 {
     return OpenDisplay();
+}
+
+void EAGLSetFrameReadback(bool on)
+{
+    gFrameReadback = on;
+}
+
+bool EAGLFrameReadback()
+{
+    return gFrameReadback;
 }
 
 std::unique_ptr<EAGLContext> EAGLContext::Create(int api, EAGLContext* shareWith)
@@ -99,6 +135,10 @@ EAGLContext::~EAGLContext()
 {
     if (gCurrent == this)
         SetCurrentContext(nullptr);
+    // The last frame may still be drawn by the driver's threads; it ends before its context does.
+    if (m_FrameFence != nullptr)
+        gFrameFences.wait(gDisplay, static_cast<EGLSyncKHR>(m_FrameFence), 0, EGL_FOREVER_KHR);
+    DestroyFrameFence(m_FrameFence);
     if (m_ReadFramebuffer != 0 && SetCurrentContext(this))
     {
         glDeleteFramebuffers(1, &m_ReadFramebuffer);
@@ -159,6 +199,30 @@ bool EAGLContext::PresentRenderbuffer(unsigned target)
     GLint width = 0, height = 0;
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    layer.frameWidth = width;
+    layer.frameHeight = height;
+    ++layer.presentedFrames;
+    if (layer.window == nullptr && !gFrameReadback)
+    {
+        // Nobody looks at the pixels: the frame is handed to the driver, and the one before it is
+        // waited for, so frames are paced by what the rasteriser finishes without a full stall.
+        layer.lastFrame.clear();
+        if (gFrameFences.create == nullptr)
+        {
+            glFlush();
+            return true;
+        }
+        EGLSyncKHR fence = gFrameFences.create(gDisplay, EGL_SYNC_FENCE_KHR, nullptr);
+        if (fence == EGL_NO_SYNC_KHR)
+            glFlush();
+        if (m_FrameFence != nullptr)
+            gFrameFences.wait(gDisplay, static_cast<EGLSyncKHR>(m_FrameFence), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        DestroyFrameFence(m_FrameFence);
+        m_FrameFence = fence != EGL_NO_SYNC_KHR ? fence : nullptr;
+        return true;
+    }
+    // A readback finishes every frame before it.
+    DestroyFrameFence(m_FrameFence);
     // The frame is read through a framebuffer of the platform's own, so the engine's bindings stay.
     GLint previousFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -167,8 +231,6 @@ bool EAGLContext::PresentRenderbuffer(unsigned target)
     glBindFramebuffer(GL_FRAMEBUFFER, m_ReadFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     layer.lastFrame.resize(static_cast<size_t>(width) * height * 4);
-    layer.frameWidth = width;
-    layer.frameHeight = height;
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -177,7 +239,6 @@ bool EAGLContext::PresentRenderbuffer(unsigned target)
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    ++layer.presentedFrames;
     if (layer.window != nullptr)
         layer.window->Show(layer.lastFrame.data(), width, height);
     return true;

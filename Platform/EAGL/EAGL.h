@@ -6,9 +6,12 @@
 //
 // A layer is a plain record of a view's backing store: its size in points, its scale and its
 // drawable properties. A renderbuffer takes its storage from a layer (glRenderbufferStorage at
-// the layer's pixel size). Presenting that renderbuffer counts the layer's frames, keeps the
-// frame's pixels readable, and, when the layer belongs to a window (an X11 window on a display
-// that opened), copies them into the window.
+// the layer's pixel size). Presenting that renderbuffer counts the layer's frames and, when the
+// layer belongs to a window (an X11 window on a display that opened), reads the frame back and
+// copies it into the window. Reading a frame back waits for the rasteriser to finish it, most of a
+// frame's time with a software driver, so an offscreen layer's frames are only read when asked for
+// (EAGLSetFrameReadback); otherwise a present only lets the previous frame finish, so the main
+// thread stays at most one frame ahead of the driver.
 //
 // The platform offers no Apple multisample framebuffers, and no CoreVideo texture cache: Mesa has
 // neither, so multisampling resolves through the API-3 framebuffer blit.
@@ -44,7 +47,8 @@ struct EAGLLayer
     // Where presents are shown besides the record below; none when offscreen.
     HostWindow* window = nullptr;
 
-    // What was presented: the count, and the last frame as RGBA rows, bottom first.
+    // What was presented: the count and size, and the last frame as RGBA rows, bottom first, when
+    // it was read back (a window's layer, or readback asked for); empty otherwise.
     int presentedFrames = 0;
     int frameWidth = 0;
     int frameHeight = 0;
@@ -52,7 +56,8 @@ struct EAGLLayer
 
     int PixelWidth() const;
     int PixelHeight() const;
-    // RGBA of the last presented frame at a pixel (x from the left, y from the bottom); zero outside it.
+    // RGBA of the last presented frame at a pixel (x from the left, y from the bottom); zero outside
+    // it or when the frame was not read back.
     uint32_t LastFramePixel(int x, int y) const;
 };
 
@@ -88,6 +93,8 @@ private:
     int m_Api = 0;
     std::shared_ptr<EAGLSharegroup> m_Sharegroup;
     unsigned m_ReadFramebuffer = 0;
+    // The fence that ends the last frame presented without a readback; waited for at the next.
+    void* m_FrameFence = nullptr;
 };
 
 // Makes a context current for its lifetime and puts the one current before it back at its end,
@@ -106,3 +113,8 @@ private:
 
 // Whether the driver's surfaceless platform is there at all (contexts can be made).
 bool EAGLIsAvailable();
+
+// Whether every present reads its frame back into the layer's lastFrame, also without a window
+// (a test's way of looking at what was shown). Off by default.
+void EAGLSetFrameReadback(bool on);
+bool EAGLFrameReadback();

@@ -639,7 +639,7 @@ RunResults* RunRejected(int frames, int correction)
     RunOptions options;
     options.frames = frames;
     options.input = CorrectionScript(frames, correction);
-    options.simulatorArguments = {"--password", "not-demo", "--max-seconds", "170"};
+    options.simulatorArguments = {"--password", "not-demo", "--max-seconds", kSimulatorSeconds};
     return RunHomeClient(options);
 }
 

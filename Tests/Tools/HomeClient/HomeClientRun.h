@@ -337,6 +337,12 @@ inline const DemoElement& ElementNamed(const std::string& name)
 // The game-time step of the runs whose scripts tap: a frame of the fastest machine.
 constexpr int kScriptedTapFramerate = 60;
 
+// How long a simulator may live. A run ends it by closing its input, so this only bounds one that
+// is left behind; it has to outlast the slowest run (a run waiting for its plan or a picture may go
+// on for minutes under the sanitizers on a loaded machine), or the server and its cameras stop
+// while the player still draws, and the last frame shows the plan out of date.
+constexpr const char* kSimulatorSeconds = "600";
+
 // Everything one run leaves, for the cases to read.
 struct RunResults
 {
@@ -424,7 +430,7 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     result->ownDescriptorsBefore = CountFolderEntries("/proc/self/fd");
 
     SimulatorProcess simulator;
-    std::vector<std::string> arguments = {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--user", std::string(kDemoUser),
+    std::vector<std::string> arguments = {"--port", "0", "--max-seconds", kSimulatorSeconds, "--exit-with-stdin", "--user", std::string(kDemoUser),
                                           "--password", std::string(kDemoPassword), "--camera-port", "0"};
     arguments.insert(arguments.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
     if (!simulator.Start(build + "/varav-home-server", arguments))

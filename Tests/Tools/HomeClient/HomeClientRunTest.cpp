@@ -407,6 +407,10 @@ TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
 {
     ASSERT_EQ(0, run->playerStatus);
     ASSERT_TRUE(run->pictureRead);
+    // A run that never saw the picture ends at its frame bound and shows the placeholder; one whose
+    // server went away before its end shows everything greyed out of date. Neither is about the frame.
+    ASSERT_NE(std::string::npos, run->playerOutput.find("Camera picture: first picture")) << run->playerOutput;
+    ASSERT_EQ(0u, Count(run->playerOutput, "drawn as out of date")) << run->playerOutput;
     const Picture& p = run->picture;
     // Between the stairs and the coat hooks, where no element or furniture stands.
     const Spot free = PlanSpot(500, 250, p.height);

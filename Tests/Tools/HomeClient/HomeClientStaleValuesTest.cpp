@@ -189,7 +189,7 @@ protected:
                 return;
             SimulatorProcess back;
             backStarted = back.Start(Build() + "/varav-home-server",
-                                     {"--port", port, "--max-seconds", "120", "--exit-with-stdin", "--user", std::string(kDemoUser),
+                                     {"--port", port, "--max-seconds", kSimulatorSeconds, "--exit-with-stdin", "--user", std::string(kDemoUser),
                                       "--password", std::string(kDemoPassword), "--camera-port", "0"}) &&
                           !back.WaitFor("listening 127.0.0.1:", 20).empty();
             while (playing)

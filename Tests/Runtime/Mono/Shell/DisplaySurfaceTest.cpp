@@ -92,6 +92,8 @@ protected:
     void SetUp() override
     {
         ResetShellLifecycleState();
+        // The cases look at what was shown; offscreen, presents read nothing back by themselves.
+        EAGLSetFrameReadback(true);
         // The engine's screen manager is the shell's, which takes the device's size as native.
         InstallLinuxScreenPlatform();
         StartTestEngine(&RegisterClassesForDisplays);
@@ -137,6 +139,7 @@ protected:
         SetMainScreenScale(1.0f);
         GetShellGfxCapabilities() = ShellGfxCapabilities{};
         g_GraphicsCaps = GraphicsCaps();
+        EAGLSetFrameReadback(false);
     }
 
     void Recreate(int samples, int width, int height, bool color32, bool depth24)
@@ -271,6 +274,37 @@ TEST_F(DisplaySurface, ASmallerTargetReachesTheSystemBufferThroughTheBlit)
     EXPECT_EQ(ShownPixel(10, 10), Rgba(0, 0, 255));
 }
 
+// Reading a frame back stalls for the rasteriser; offscreen frames nobody asked to see are only
+// handed on (and paced by the one before), and asking again reads the frame just drawn.
+TEST_F(DisplaySurface, AnOffscreenPresentReadsItsFrameBackOnlyWhenAsked)
+{
+    Recreate(0, -1, -1, true, true);
+    EAGLSetFrameReadback(false);
+    const float colors[][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
+    for (const auto& c : colors)
+    {
+        DrawFrame(c[0], c[1], c[2]);
+        main->present();
+    }
+    EXPECT_EQ(main->surface.layer->presentedFrames, 3);
+    EXPECT_EQ(main->surface.layer->frameWidth, 64);
+    EXPECT_EQ(main->surface.layer->frameHeight, 48);
+    EXPECT_TRUE(main->surface.layer->lastFrame.empty()) << "a frame was read back unasked";
+    EXPECT_EQ(ShownPixel(10, 10), 0u) << "an earlier read frame stands for the unread one";
+
+    EAGLSetFrameReadback(true);
+    DrawFrame(0.0f, 0.0f, 1.0f);
+    main->present();
+    EXPECT_EQ(main->surface.layer->presentedFrames, 4);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}})
+        EXPECT_EQ(ShownPixel(x, y), Rgba(0, 0, 255)) << x << "," << y;
+
+    // Unasked again: the frame read before does not stand for the new one.
+    EAGLSetFrameReadback(false);
+    DrawFrame(1.0f, 0.0f, 0.0f);
+    main->present();
+    EXPECT_EQ(ShownPixel(10, 10), 0u);
+}
 TEST_F(DisplaySurface, FourSamplesOnAPI3ResolveBeforeTheFrameIsShown)
 {
     for (int width : {-1, 16})
@@ -446,6 +480,8 @@ protected:
         ASSERT_TRUE(HostWindow::OpenDisplay(false)) << m_Server->Display();
         SetDisplayWindowMode(true);
         DisplaySurface::SetUp();
+        // A window's frames are read back because it shows them, asked or not.
+        EAGLSetFrameReadback(false);
     }
     void TearDown() override
     {
@@ -559,6 +595,7 @@ protected:
         ResetShellLifecycleState();
         GetShellGfxCapabilities() = ShellGfxCapabilities{};
         g_GraphicsCaps = GraphicsCaps();
+        EAGLSetFrameReadback(false);
     }
 
     static int s_Frame;
