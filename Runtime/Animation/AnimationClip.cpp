@@ -108,26 +108,6 @@ bool SetTransformCurve(List& list, const TransformProperty& kind, int componentC
 }
 } // namespace
 
-void ClipStateNode::InsertBefore(ClipStateNode& position)
-{
-    if (&position == this)
-        return;
-    Unlink();
-    prev = position.prev;
-    next = &position;
-    position.prev->next = this;
-    position.prev = this;
-}
-
-void ClipStateNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
 void ClipStateList::Clear()
 {
     while (!IsEmpty())

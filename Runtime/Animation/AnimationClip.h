@@ -15,30 +15,17 @@
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/OwnedListNode.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Core/Geometry/AABB.h"
 
+class AnimationState;
 struct ClipMuscleConstant;
 class CompressedAnimationCurve;
 
 // A node of a clip's list of the animation states that play it; the states own their nodes. A
 // node on no list has both links null; the list head is a node that links to itself when empty.
-struct ClipStateNode
-{
-    ClipStateNode* prev;
-    ClipStateNode* next;
-    AnimationState* owner;
-
-    explicit ClipStateNode(AnimationState* nodeOwner = nullptr) : prev(nullptr), next(nullptr), owner(nodeOwner) {}
-    ~ClipStateNode() { Unlink(); }
-    ClipStateNode(const ClipStateNode&) = delete;
-    ClipStateNode& operator=(const ClipStateNode&) = delete;
-
-    bool IsLinked() const { return next != nullptr; }
-    // Links the node before the position (before the head: at the end), leaving any list first.
-    void InsertBefore(ClipStateNode& position);
-    void Unlink();
-};
+using ClipStateNode = OwnedListNode<AnimationState>;
 
 struct ClipStateList
 {

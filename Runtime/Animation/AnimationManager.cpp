@@ -8,26 +8,6 @@ namespace
 AnimationManager* gAnimationManager = nullptr;
 }
 
-void AnimationListNode::InsertBefore(AnimationListNode& position)
-{
-    if (&position == this)
-        return;
-    Unlink();
-    prev = position.prev;
-    next = &position;
-    position.prev->next = this;
-    position.prev = this;
-}
-
-void AnimationListNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
 bool AnimationList::Contains(const AnimationListNode& node) const
 {
     for (const AnimationListNode* n = head.next; n != &head; n = n->next)

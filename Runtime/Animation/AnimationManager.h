@@ -3,27 +3,13 @@
 // in every fixed step (components that animate physics). A component is linked into at most one
 // of them through its own node, so linking and unlinking allocate nothing. Main thread only.
 
+#include "Runtime/Animation/OwnedListNode.h"
+
 class Animation;
 
 // A component's place in an update list. A node on no list has both links null; a list's head
 // links to itself when the list is empty.
-struct AnimationListNode
-{
-    AnimationListNode* prev = nullptr;
-    AnimationListNode* next = nullptr;
-    Animation* owner = nullptr;
-
-    AnimationListNode() = default;
-    explicit AnimationListNode(Animation* nodeOwner) : owner(nodeOwner) {}
-    ~AnimationListNode() { Unlink(); }
-    AnimationListNode(const AnimationListNode&) = delete;
-    AnimationListNode& operator=(const AnimationListNode&) = delete;
-
-    bool IsLinked() const { return next != nullptr; }
-    // Links the node before the position (before a head: at the list's end), leaving its list first.
-    void InsertBefore(AnimationListNode& position);
-    void Unlink();
-};
+using AnimationListNode = OwnedListNode<Animation>;
 
 struct AnimationList
 {
