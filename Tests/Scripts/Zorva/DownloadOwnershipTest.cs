@@ -80,7 +80,18 @@ namespace VaravTests.Zorva
                 {
                     // One event per pump: the test decides when the copy is handled.
                     h.Driver.MaxEventsPerPump = 1;
+                    // A digest answer read off the socket while a download runs is the download's own
+                    // and never queued for the driver; both answers are queued before the first is
+                    // handled, so that the copy is sure to reach the driver behind the download's start.
+                    int queuedDigests = 0;
+                    h.Driver.SessionClient.FrameReceived += (s, f) =>
+                    {
+                        if (f.GetId() == DigestId && f.GetKind() == (int)EFrameKind.Answer)
+                            Interlocked.Increment(ref queuedDigests);
+                    };
                     h.Driver.Connect(server.HostText, 18000, "anna", "pw");
+                    Assert.IsTrue(h.PumpUntil(() => h.Events.Contains("state Connected")), c.Name + ": " + string.Join(", ", h.Events));
+                    Assert.IsTrue(WaitFor(() => Volatile.Read(ref queuedDigests) >= 2), c.Name + ": both answers queued");
                     Assert.IsTrue(h.PumpUntil(() => h.Frames.FindAll(f => f.GetId() == DigestId).Count == 1), c.Name);
                     TcpClientUqam.IDownloadConfiguration live = h.Driver.SessionClient.ConfigurationDownload;
                     Assert.IsNotNull(live, c.Name + ": the first answer started the download");
