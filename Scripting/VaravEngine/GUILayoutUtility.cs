@@ -55,6 +55,9 @@ namespace VaravEngine
 
         internal static GUIAutoLayoutGroup topLevelGroup { get { return activeCache.topLevelGroup; } }
 
+        // The cache the layout calls work in now; the window passes keep and restore its references.
+        internal static LayoutCache current { get { return activeCache; } }
+
         internal static LayoutCache SelectLayoutCache(int instanceID, bool isWindow)
         {
             Dictionary<int, LayoutCache> caches = isWindow ? windowCaches : scriptCaches;
