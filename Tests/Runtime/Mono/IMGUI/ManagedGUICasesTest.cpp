@@ -8,6 +8,8 @@
 #include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
+#include "Classes/UI/Keyboard.h"
+#include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
@@ -199,6 +201,29 @@ MonoArray* DrawHost_Take()
     return values;
 }
 
+// The shell's one on-screen keyboard as the text fields open it: what it was opened with, and the
+// user's typing and finishing.
+MonoString* KeyboardHost_Opened()
+{
+    if (!KeyboardDelegate::HasInstance() || !KeyboardIsActive())
+        return BindingHelpers::NewString("closed");
+    const KeyboardInput& input = KeyboardDelegate::Instance()->input();
+    const bool multiline = &input == &KeyboardDelegate::Instance()->textView();
+    const std::string text = input.text + "|type " + std::to_string(input.keyboardType) +
+                             (input.autocorrectionType == 0 ? "|autocorrect" : "|no autocorrect") + (multiline ? "|lines" : "|line") +
+                             (input.secureTextEntry ? "|secure" : "|plain");
+    return BindingHelpers::NewString(text.c_str());
+}
+
+void KeyboardHost_Type(MonoString* text) { KeyboardSetText(BindingHelpers::ToUTF8(text).c_str()); }
+void KeyboardHost_Finish() { KeyboardDelegate::Instance()->textInputDone(); }
+
+void KeyboardHost_Reset()
+{
+    KeyboardDelegate::Destroy();
+    HostRunLoop::Reset();
+}
+
 void RegisterCaseClasses()
 {
     RegisterDefaultAndScriptingClasses();
@@ -233,6 +258,8 @@ protected:
             RegisterEventBindings();
             // The texture-drawing cases make textures of a size and ask for it.
             RegisterTextureBindings();
+            // The text fields open the shell's keyboard.
+            RegisterKeyboardBindings();
         }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
@@ -250,6 +277,10 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewMeasuringFont", &StyleHost_NewMeasuringFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Opened", &KeyboardHost_Opened);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Type", &KeyboardHost_Type);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Finish", &KeyboardHost_Finish);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Reset", &KeyboardHost_Reset);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
@@ -269,6 +300,7 @@ protected:
     }
     ~ManagedGUICases() override
     {
+        KeyboardHost_Reset();
         // A case may have made a script event current, whose record goes with the world.
         GetIMGUIState().SetCurrentEvent(m_SavedEvent);
         DestroyIMGUIManager();
