@@ -21,6 +21,19 @@ namespace IMGUIScripts
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Reset();
+
+        // The cases share one GUI owner, so their fields share ids: every field drops the keyboard
+        // a case left it, and no field is the hot one any more.
+        public static void ForgetFields()
+        {
+            Type editState = typeof(GUI).Assembly.GetType("VaravEngine.TextFieldEditState");
+            var states = (System.Collections.IDictionary)typeof(GUIControlStateCache).GetField("stateObjects", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null);
+            foreach (object state in states.Values)
+                if (state.GetType() == editState)
+                    editState.GetField("onScreenKeyboard").SetValue(state, null);
+            typeof(GUI).GetField("hotTextField", BindingFlags.Static | BindingFlags.NonPublic).SetValue(null, -1);
+            Reset();
+        }
     }
 
     // Text, text-area and password fields over made events and the shell's real keyboard.
@@ -48,7 +61,7 @@ namespace IMGUIScripts
             GUIUtility.Internal_SetHotControl(0);
             GUIUtility.keyboardControl = 0;
             GUI.changed = false;
-            KeyboardHost.Reset();
+            KeyboardHost.ForgetFields();
             ClipHost.TakeLog();
         }
 

@@ -1,0 +1,326 @@
+using System;
+using System.Reflection;
+using NUnit.Framework;
+using VaravEngine;
+
+namespace IMGUIScripts
+{
+    // The automatic-layout controls over made events: what they record in the Layout event and
+    // what the controls behind them get in the events after it.
+    [TestFixture]
+    public class GUIAutoLayoutControlCases
+    {
+        const int MouseDown = 0, Repaint = 7, Layout = 8, Used = 12;
+        const int Owner = 515151;
+        const BindingFlags kInternal = BindingFlags.Static | BindingFlags.Instance | BindingFlags.NonPublic;
+        GUISkin m_Skin;
+
+        [SetUp]
+        public void Screen()
+        {
+            SkinInternals.MasterEventCurrent();
+            LayoutHost.SetScreen(320, 480);
+            m_Skin = ScriptableObject.CreateInstance<GUISkin>();
+            KeyboardHost.Reset();
+            ClipHost.TakeLog();
+        }
+
+        [TearDown]
+        public void Restore()
+        {
+            GUIUtility.Internal_SetHotControl(0);
+            GUIUtility.keyboardControl = 0;
+            VaravEngine.Object.DestroyImmediate(m_Skin);
+            LayoutHost.ForgetScreen();
+            KeyboardHost.ForgetFields();
+            ClipHost.TakeLog();
+        }
+
+        void Begin(int type, float x = 0, float y = 0)
+        {
+            GUIHost.BeginPass(type, x, y);
+            GUIInternals.SetCurrentSkin(m_Skin);
+            StyleInternals.CallStatic(typeof(GUILayoutUtility), "BeginLayoutPass", Owner);
+        }
+
+        static void End()
+        {
+            try
+            {
+                if (Event.current.type == EventType.Layout)
+                    StyleInternals.CallStatic(typeof(GUILayoutUtility), "LayoutScreenPass");
+            }
+            finally
+            {
+                GUIInternals.SetCurrentSkin(null);
+                GUIHost.EndPass();
+            }
+        }
+
+        static GUIAutoLayoutGroup Top() { return (GUIAutoLayoutGroup)typeof(GUILayoutUtility).GetProperty("topLevelGroup", kInternal).GetValue(null, null); }
+
+        static GUIAutoLayoutEntry LastChild()
+        {
+            GUIAutoLayoutGroup top = Top();
+            return top.children[top.children.Count - 1];
+        }
+
+        [Test]
+        public void TheOptionFactoriesMakeTheirKindsWithFloatsOrIntegerFlags()
+        {
+            GUIAutoLayoutOption[] options = {GUIAutoLayout.Width(1), GUIAutoLayout.Height(2), GUIAutoLayout.MinWidth(3), GUIAutoLayout.MaxWidth(4),
+                                             GUIAutoLayout.MinHeight(5), GUIAutoLayout.MaxHeight(6), GUIAutoLayout.ExpandWidth(true),
+                                             GUIAutoLayout.ExpandHeight(false)};
+            object[] values = {1f, 2f, 3f, 4f, 5f, 6f, 1, 0};
+            for (int i = 0; i < options.Length; ++i)
+            {
+                Assert.AreEqual(i, options[i].kind);
+                Assert.AreEqual(values[i], options[i].value, "kind " + i);
+                Assert.AreEqual(values[i].GetType(), options[i].value.GetType(), "kind " + i);
+            }
+            Assert.AreNotSame(GUIAutoLayout.Width(1), GUIAutoLayout.Width(1), "each call makes a new option");
+        }
+
+        [Test]
+        public void ASpaceIsAFixedGapAlongItsGroupsDirection()
+        {
+            Begin(Layout);
+            try
+            {
+                GUIAutoLayout.Space(10);
+                GUIAutoLayoutEntry down = LastChild();
+                Assert.AreEqual(new float[] {0, 0, 10, 10}, new[] {down.minWidth, down.maxWidth, down.minHeight, down.maxHeight});
+                Assert.AreSame(GUILayoutUtility.spacerStyle, down.style);
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.Space(12);
+                GUIAutoLayoutEntry across = LastChild();
+                GUIAutoLayout.EndHorizontal();
+                Assert.AreEqual(new float[] {12, 12, 0, 0}, new[] {across.minWidth, across.maxWidth, across.minHeight, across.maxHeight});
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        [Test]
+        public void AFlexibleSpaceOutweighsAnExpandingControl()
+        {
+            Begin(Layout);
+            try
+            {
+                GUIAutoLayout.FlexibleSpace();
+                GUIAutoLayoutEntry gap = LastChild();
+                GUILayoutUtility.ReserveRect(10, 10, GUIAutoLayout.ExpandHeight(true));
+                GUIAutoLayoutEntry control = LastChild();
+                Assert.AreEqual(10000, gap.stretchHeight);
+                Assert.AreEqual(1, control.stretchHeight);
+                GUIAutoLayout.BeginHorizontal();
+                GUIAutoLayout.FlexibleSpace();
+                Assert.AreEqual(10000, LastChild().stretchWidth, "across in a row");
+                GUIAutoLayout.EndHorizontal();
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        // A box asks for a control id: hints no earlier case used hand out ids one after another,
+        // so a gap of two tells that one was drawn between.
+        [Test]
+        public void AVerticalGroupDrawsABoxOnlyForAStyleAndAHorizontalOneForACaptionToo()
+        {
+            Begin(Layout);
+            int a, b, c, d;
+            try
+            {
+                a = GUIUtility.GetControlID("group box case 1".GetHashCode(), FocusType.Native);
+                GUIAutoLayout.BeginVertical("caption", GUIStyle.none);
+                GUIAutoLayout.EndVertical();
+                b = GUIUtility.GetControlID("group box case 2".GetHashCode(), FocusType.Native);
+                GUIAutoLayout.BeginHorizontal("caption", GUIStyle.none);
+                GUIAutoLayout.EndHorizontal();
+                c = GUIUtility.GetControlID("group box case 3".GetHashCode(), FocusType.Native);
+                GUIAutoLayout.BeginVertical(new GUIStyle());
+                GUIAutoLayout.EndVertical();
+                d = GUIUtility.GetControlID("group box case 4".GetHashCode(), FocusType.Native);
+            }
+            finally
+            {
+                End();
+            }
+            Assert.AreEqual(1, b - a, "a vertical group with a caption and no style");
+            Assert.AreEqual(2, c - b, "a horizontal group with a caption");
+            Assert.AreEqual(2, d - c, "a vertical group with a style");
+        }
+
+        // At a used event the open groups stay as they are; at others the area's group is closed.
+        [Test]
+        public void EndingAnAreaAtAUsedEventChangesNothing()
+        {
+            Begin(Used);
+            try
+            {
+                GUIAutoLayoutGroup root = Top();
+                GUIAutoLayout.EndArea();
+                Assert.AreSame(root, Top());
+            }
+            finally
+            {
+                End();
+            }
+            Begin(Layout);
+            try
+            {
+                GUIAutoLayoutGroup root = Top();
+                GUIAutoLayout.BeginArea(new Rect(20, 30, 100, 50));
+                Assert.AreNotSame(root, Top());
+                GUIAutoLayoutGroup area = Top();
+                Assert.AreEqual(new float[] {100, 100, 50, 50}, new[] {area.minWidth, area.maxWidth, area.minHeight, area.maxHeight});
+                Assert.AreEqual(20f, area.rect.X);
+                Assert.AreEqual(30f, area.rect.Y);
+                GUIAutoLayout.EndArea();
+                Assert.AreSame(root, Top());
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        delegate string FieldForm(string text);
+
+        // The keyboard a touch opens tells the mode the field edits in.
+        [Test]
+        public void TheFormWithALengthAndAStyleEditsInMultiLineMode()
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = 100;
+            style.fixedHeight = 20;
+            m_Skin.textField = style;
+            FieldForm[] forms = {t => GUIAutoLayout.TextField(t, 5, style), t => GUIAutoLayout.TextField(t, style), t => GUIAutoLayout.TextField(t, 5),
+                                 t => GUIAutoLayout.TextArea(t, 5, style)};
+            string[] expected = {"lines", "line", "line", "lines"};
+            string[] answers = {"abcde", "abcdefg", "abcde", "abcde"};
+            for (int i = 0; i < forms.Length; ++i)
+            {
+                int[] types = {Layout, MouseDown};
+                foreach (int type in types)
+                {
+                    Begin(type, 5, 5);
+                    try
+                    {
+                        Assert.AreEqual(answers[i], forms[i]("abcdefg"), "form " + i);
+                    }
+                    finally
+                    {
+                        End();
+                    }
+                }
+                string[] opened = KeyboardHost.Opened().Split('|');
+                Assert.AreEqual(answers[i], opened[0], "form " + i);
+                Assert.AreEqual(expected[i], opened[3], "form " + i);
+                KeyboardHost.ForgetFields();
+            }
+        }
+
+        [Test]
+        public void APasswordFieldIsMeasuredWithTheSkinsTextField()
+        {
+            GUIStyle skinField = new GUIStyle();
+            skinField.fixedWidth = 77;
+            skinField.fixedHeight = 22;
+            m_Skin.textField = skinField;
+            GUIStyle big = new GUIStyle();
+            big.fixedWidth = 200;
+            big.fixedHeight = 60;
+            Begin(Layout);
+            try
+            {
+                Assert.AreEqual("s3cret", GUIAutoLayout.PasswordField("s3cret", '*', big));
+                GUIAutoLayoutEntry entry = LastChild();
+                Assert.AreEqual(77f, entry.minWidth);
+                Assert.AreEqual(22f, entry.minHeight);
+                Assert.AreSame(skinField, entry.style);
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        static GUIStyle Sized(string name, float width, float height)
+        {
+            GUIStyle style = new GUIStyle();
+            style.name = name;
+            style.fixedWidth = width;
+            style.fixedHeight = height;
+            return style;
+        }
+
+        // Cells of 20, 30 and 40 for the first, inner and last variants, 10 for the style itself.
+        [TestCase(1, 10f, 5f, TestName = "one cell: the style alone")]
+        [TestCase(3, 120f, 9f, TestName = "three cells: the widest of first, inner and last, three times")]
+        public void AToolbarIsMeasuredWithItsCellStyles(int count, float width, float height)
+        {
+            GUIStyle bar = Sized("bar", 10, 5);
+            m_Skin.customStyles = new[] {Sized("barleft", 20, 6), Sized("barmid", 30, 7), Sized("barright", 40, 9)};
+            GUIContent[] contents = new GUIContent[count];
+            for (int i = 0; i < count; ++i)
+                contents[i] = new GUIContent("c" + i);
+            Begin(Layout);
+            try
+            {
+                GUIAutoLayout.Toolbar(0, contents, bar);
+                GUIAutoLayoutEntry entry = LastChild();
+                Assert.AreEqual(width, entry.minWidth);
+                Assert.AreEqual(height, entry.minHeight);
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        // The window's function runs with its cache's root made the window's group at Layout.
+        [Test]
+        public void ALaidOutWindowMakesItsRootTheWindowsGroup()
+        {
+            Type recordType = typeof(GUIAutoLayout).GetNestedType("LayoutWindowFunction", BindingFlags.NonPublic);
+            GUIStyle style = new GUIStyle();
+            int ran = 0;
+            GUI.WindowFunction inner = w => { ++ran; GUILayoutUtility.ReserveRect(30, 20); };
+            object record = Activator.CreateInstance(recordType, inner, new[] {GUIAutoLayout.MinWidth(50)}, style, new Rect(5, 6, 70, 80));
+            GUI.WindowFunction run = (GUI.WindowFunction)Delegate.CreateDelegate(typeof(GUI.WindowFunction), record, "Run");
+            GUIHost.BeginPass(Layout, 0, 0);
+            try
+            {
+                StyleInternals.CallStatic(typeof(GUI), "CallWindowDelegate", run, 8100, m_Skin, 1, 70f, 80f, style);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+            Assert.AreEqual(1, ran);
+            System.Collections.IDictionary caches =
+                (System.Collections.IDictionary)typeof(GUILayoutUtility).GetField("windowCaches", kInternal).GetValue(null);
+            object cache = caches[8100];
+            GUIAutoLayoutGroup root = (GUIAutoLayoutGroup)cache.GetType().GetField("topLevelGroup", kInternal).GetValue(cache);
+            Assert.IsTrue(root.windowGroup);
+            Assert.AreEqual(8100, root.windowId);
+            Assert.IsTrue(root.originAtZero);
+            Assert.AreSame(style, root.style);
+            Assert.AreEqual(1, root.children.Count);
+        }
+
+        [Test]
+        public void TheControlsRaiseOutsideOnGUI()
+        {
+            Assert.Throws<ArgumentException>(() => GUIAutoLayout.Space(3));
+            Assert.Throws<ArgumentException>(() => GUIAutoLayout.FlexibleSpace());
+            Assert.Throws<ArgumentException>(() => GUIAutoLayout.Label("x"));
+            Assert.Throws<ArgumentException>(() => GUIAutoLayout.BeginArea(new Rect(0, 0, 1, 1)));
+        }
+    }
+}
