@@ -28,6 +28,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutCache.h"
@@ -218,6 +219,9 @@ MonoString* KeyboardHost_Opened()
 void KeyboardHost_Type(MonoString* text) { KeyboardSetText(BindingHelpers::ToUTF8(text).c_str()); }
 void KeyboardHost_Finish() { KeyboardDelegate::Instance()->textInputDone(); }
 
+// What the input method is still composing.
+void KeyboardHost_Compose(MonoString* text) { GetInputManager().GetCompositionString() = BindingHelpers::ToUTF8(text); }
+
 void KeyboardHost_Reset()
 {
     KeyboardDelegate::Destroy();
@@ -260,6 +264,8 @@ protected:
             RegisterTextureBindings();
             // The text fields open the shell's keyboard.
             RegisterKeyboardBindings();
+            // And measure what the input method composes.
+            RegisterInputBindings();
         }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
@@ -281,6 +287,7 @@ protected:
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Type", &KeyboardHost_Type);
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Finish", &KeyboardHost_Finish);
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Reset", &KeyboardHost_Reset);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Compose", &KeyboardHost_Compose);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.

@@ -225,6 +225,68 @@ namespace IMGUIScripts
             }
         }
 
+        // With a font of 10 a character: "ab" is 20 wide, with "xy" still being composed 40.
+        [Test]
+        public void AFocusedFieldIsMeasuredWithWhatIsBeingComposedButEditsThePlainText()
+        {
+            GUIStyle style = new GUIStyle();
+            style.font = StyleHost.NewMeasuringFont();
+            style.stretchWidth = false;
+            KeyboardHost.Compose("xy");
+            try
+            {
+                float[] widths = new float[2];
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    Begin(Layout);
+                    try
+                    {
+                        Assert.AreEqual("ab", GUIAutoLayout.TextField("ab", style), "pass " + pass);
+                        widths[pass] = LastChild().minWidth;
+                    }
+                    finally
+                    {
+                        End();
+                    }
+                    // The touch gives the field the keyboard focus.
+                    Begin(MouseDown, 5, 5);
+                    try
+                    {
+                        GUIAutoLayout.TextField("ab", style);
+                    }
+                    finally
+                    {
+                        End();
+                    }
+                }
+                Assert.AreEqual(20f, widths[0], "not focused");
+                Assert.AreEqual(40f, widths[1], "focused");
+                // Every event of a frame follows a layout pass of its own.
+                Begin(Layout);
+                try
+                {
+                    GUIAutoLayout.TextField("ab", style);
+                }
+                finally
+                {
+                    End();
+                }
+                Begin(Repaint);
+                try
+                {
+                    Assert.AreEqual("ab", GUIAutoLayout.TextField("ab", style));
+                }
+                finally
+                {
+                    End();
+                }
+            }
+            finally
+            {
+                KeyboardHost.Compose("");
+            }
+        }
+
         [Test]
         public void APasswordFieldIsMeasuredWithTheSkinsTextField()
         {

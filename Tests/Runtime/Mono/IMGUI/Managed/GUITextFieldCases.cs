@@ -22,6 +22,9 @@ namespace IMGUIScripts
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Reset();
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Compose(string text);
+
         // The cases share one GUI owner, so their fields share ids: every field drops the keyboard
         // a case left it, and no field is the hot one any more.
         public static void ForgetFields()
