@@ -346,4 +346,23 @@ TEST_F(GUIControlPixels, ADraggedWindowIsDrawnAtItsNewPlaceInTheNextFrame)
     ExpectColour(0, 0, 0, 147, 300);
     ExpectColour(0, 0, 0, 200, 343);
 }
+// Each label lies at the previous one's bottom plus the larger of the facing margins (6), the
+// first at the area's top.
+TEST_F(GUIControlPixels, LaidOutLabelsInAVerticalGroupStackByTheirMeasuredHeights)
+{
+    Show("GUILaidOutLabels", true);
+    const int tops[] = {20, 46, 72};
+    for (int top : tops)
+    {
+        ExpectColour(0, 0, 0, 100, top - 1);
+        ExpectColour(255, 0, 0, 100, top);
+        ExpectColour(255, 0, 0, 100, top + 19);
+        ExpectColour(255, 0, 0, 21, top + 10);
+        ExpectColour(255, 0, 0, 219, top + 10);
+    }
+    ExpectColour(0, 0, 0, 100, 92);
+    // The area starts at 20 and is 200 wide.
+    ExpectColour(0, 0, 0, 19, 30);
+    ExpectColour(0, 0, 0, 220, 30);
+}
 } // namespace

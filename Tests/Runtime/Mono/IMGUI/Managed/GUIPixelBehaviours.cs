@@ -66,3 +66,32 @@ namespace IMGUIScripts
         }
     }
 }
+
+namespace IMGUIScripts
+{
+    // Three red labels 20 high with vertical margins of 4 and 6, one below the other in a vertical
+    // group, inside an area at (20, 20).
+    public class GUILaidOutLabels : MonoBehaviour
+    {
+        GUIStyle m_Style;
+
+        void OnGUI()
+        {
+            if (m_Style == null)
+            {
+                m_Style = new GUIStyle();
+                m_Style.normal.background = SolidTextures.Make(new Color(1, 0, 0));
+                m_Style.fixedHeight = 20;
+                m_Style.margin = new RectOffset(0, 0, 4, 6);
+            }
+            GUIAutoLayout.BeginArea(new Rect(20, 20, 200, 200));
+            GUIAutoLayout.BeginVertical();
+            // No text: the fixture draws backgrounds only.
+            GUIAutoLayout.Label("", m_Style);
+            GUIAutoLayout.Label("", m_Style);
+            GUIAutoLayout.Label("", m_Style);
+            GUIAutoLayout.EndVertical();
+            GUIAutoLayout.EndArea();
+        }
+    }
+}
