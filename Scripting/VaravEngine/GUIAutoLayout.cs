@@ -663,6 +663,81 @@ namespace VaravEngine
             minHeight = maxHeight = rect.Width / aspectRatio;
         }
     }
+    // A grid of equal cells sized from its contents, its columns, the button style and the options;
+    // its sizes are fixed when it is made.
+    public class GUIGridEntry : GUIAutoLayoutEntry
+    {
+        public int cellCount;
+        public int columns;
+        public float minCellWidth = -1f;
+        public float maxCellWidth = -1f;
+        public float minCellHeight = -1f;
+        public float maxCellHeight = -1f;
+
+        public GUIGridEntry(GUIContent[] contents, int columns, GUIStyle buttonStyle, GUIAutoLayoutOption[] options)
+            : base(0f, 0f, 0f, 0f, GUIStyle.none)
+        {
+            cellCount = contents.Length;
+            this.columns = columns;
+            TakeStyleSettings(buttonStyle);
+            ApplyLayoutOptions(options);
+            if (columns == 0 || cellCount == 0)
+                return;
+            int rows = RowCount();
+            RectOffset margin = buttonStyle.margin;
+            float hs = Mathf.Max(margin.left, margin.right) * (columns - 1);
+            float vs = Mathf.Max(margin.top, margin.bottom) * (rows - 1);
+            if (buttonStyle.fixedWidth != 0f)
+                minCellWidth = maxCellWidth = buttonStyle.fixedWidth;
+            if (buttonStyle.fixedHeight != 0f)
+                minCellHeight = maxCellHeight = buttonStyle.fixedHeight;
+            if (minCellWidth == -1f)
+            {
+                if (minWidth != 0f)
+                    minCellWidth = (minWidth - hs) / columns;
+                if (maxWidth != 0f)
+                    maxCellWidth = (maxWidth - hs) / columns;
+            }
+            if (minCellHeight == -1f)
+            {
+                if (minHeight != 0f)
+                    minCellHeight = (minHeight - vs) / rows;
+                if (maxHeight != 0f)
+                    maxCellHeight = (maxHeight - vs) / rows;
+            }
+            if (minCellWidth == -1f || maxCellWidth == -1f || minCellHeight == -1f || maxCellHeight == -1f)
+            {
+                float widest = 0f, tallest = 0f;
+                foreach (GUIContent content in contents)
+                {
+                    Vector2 size = buttonStyle.CalcSize(content);
+                    widest = Mathf.Max(widest, size.x);
+                    tallest = Mathf.Max(tallest, size.y);
+                }
+                if (minCellWidth == -1f)
+                    minCellWidth = maxCellWidth != -1f ? Mathf.Min(widest, maxCellWidth) : widest;
+                if (maxCellWidth == -1f)
+                    maxCellWidth = minCellWidth != -1f ? Mathf.Max(widest, minCellWidth) : widest;
+                if (minCellHeight == -1f)
+                    minCellHeight = maxCellHeight != -1f ? Mathf.Min(tallest, maxCellHeight) : tallest;
+                if (maxCellHeight == -1f)
+                    maxCellHeight = minCellHeight != -1f ? Mathf.Max(tallest, minCellHeight) : tallest;
+            }
+            minWidth = minCellWidth * columns + hs;
+            maxWidth = maxCellWidth * columns + hs;
+            minHeight = minCellHeight * rows + vs;
+            maxHeight = maxCellHeight * rows + vs;
+        }
+
+        public int RowCount()
+        {
+            int rows = cellCount / columns;
+            if (cellCount % columns != 0)
+                ++rows;
+            return rows;
+        }
+    }
+
     // The GUI's controls without a rectangle: each asks the automatic layout for its rectangle from
     // its content, style and options, then runs the control of the same kind with it. Groups, areas
     // and windows open and close layout groups around what they hold.
@@ -865,6 +940,36 @@ namespace VaravEngine
             }
             Rect position = GUILayoutUtility.ReserveRect(width * count + margins, height, style, options);
             return GUI.Toolbar(position, selected, contents, style);
+        }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(texts), xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(images), xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, contents, xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(texts), xCount, style, options);
+        }
+
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(images), xCount, style, options);
+        }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return GUI.SelectionGrid(GUILayoutUtility.ReserveGridRect(contents, xCount, style, options), selected, contents, xCount, style);
         }
 
         public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUIAutoLayoutOption[] options)

@@ -202,6 +202,20 @@ namespace VaravEngine
         // The style is not passed on.
         public static Rect ReserveAspectRect(float aspect, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
 
+        // Unlike the other reserving calls, the Layout event answers (0, 0, 0, 0).
+        public static Rect ReserveGridRect(GUIContent[] contents, int columns, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                activeCache.topLevelGroup.AddChild(new GUIGridEntry(contents, columns, style, options));
+                return new Rect(0, 0, 0, 0);
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.topLevelGroup.NextChild().rect;
+        }
+
         static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             GUIUtility.EnsureInsideOnGUI();

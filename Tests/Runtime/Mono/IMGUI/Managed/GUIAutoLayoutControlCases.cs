@@ -345,6 +345,102 @@ namespace IMGUIScripts
             }
         }
 
+        static GUIContent[] Contents(int count)
+        {
+            GUIContent[] contents = new GUIContent[count];
+            for (int i = 0; i < count; ++i)
+                contents[i] = new GUIContent("g" + i);
+            return contents;
+        }
+
+        static GUIStyle Button(float width, float height, int margin)
+        {
+            GUIStyle style = new GUIStyle();
+            style.fixedWidth = width;
+            style.fixedHeight = height;
+            style.margin = new RectOffset(margin, margin, margin, margin);
+            return style;
+        }
+
+        // Cells of the fixed size, the rows apart by the larger margin.
+        [TestCase(5, 2, 10f, 10f, 4, 3, 24f, 24f, 38f, 38f, TestName = "five in two columns: three rows, spacings 4 and 8")]
+        [TestCase(3, 3, 30f, 10f, 2, 1, 94f, 94f, 10f, 10f, TestName = "a fixed width of 30 in three columns with margin 2")]
+        [TestCase(4, 4, 0f, 10f, 0, 1, 0f, 0f, 10f, 10f, TestName = "cells as wide as the widest content, here none")]
+        public void AGridIsSizedFromItsCells(int count, int columns, float width, float height, int margin, int rows, float minWidth, float maxWidth,
+                                             float minHeight, float maxHeight)
+        {
+            GUIGridEntry grid = new GUIGridEntry(Contents(count), columns, Button(width, height, margin), null);
+            Assert.AreEqual(rows, grid.RowCount());
+            Assert.AreEqual(new[] {minWidth, maxWidth, minHeight, maxHeight}, new[] {grid.minWidth, grid.maxWidth, grid.minHeight, grid.maxHeight});
+        }
+
+        [Test]
+        public void AGridWithoutColumnsOrContentsKeepsWhatItsOptionsGave()
+        {
+            GUIAutoLayoutOption[] options = {GUIAutoLayout.Width(50), GUIAutoLayout.Height(20)};
+            GUIGridEntry noColumns = new GUIGridEntry(Contents(3), 0, Button(10, 10, 2), options);
+            GUIGridEntry empty = new GUIGridEntry(new GUIContent[0], 2, Button(10, 10, 2), options);
+            foreach (GUIGridEntry grid in new[] {noColumns, empty})
+                Assert.AreEqual(new float[] {50, 50, 20, 20}, new[] {grid.minWidth, grid.maxWidth, grid.minHeight, grid.maxHeight});
+            Assert.AreEqual(-1f, noColumns.minCellWidth, "nothing measured");
+        }
+
+        // Options fix the cells between them: 100 over two columns with a margin of 4 is 48 a cell.
+        [Test]
+        public void AGridsOptionsBoundItsCells()
+        {
+            GUIGridEntry grid = new GUIGridEntry(Contents(2), 2, Button(0, 10, 4), new[] {GUIAutoLayout.MinWidth(100), GUIAutoLayout.MaxWidth(300)});
+            Assert.AreEqual(48f, grid.minCellWidth);
+            Assert.AreEqual(148f, grid.maxCellWidth);
+            Assert.AreEqual(new float[] {100, 300}, new[] {grid.minWidth, grid.maxWidth});
+        }
+
+        [Test]
+        public void ReservingAGridAnswersNothingAtLayoutAndThePlaceholderWhenUsed()
+        {
+            GUIStyle button = Button(20, 10, 0);
+            button.stretchWidth = false;
+            Rect[] answers = new Rect[3];
+            int[] types = {Layout, Used, Repaint};
+            for (int i = 0; i < types.Length; ++i)
+            {
+                Begin(types[i]);
+                try
+                {
+                    answers[i] = GUILayoutUtility.ReserveGridRect(Contents(3), 3, button, null);
+                }
+                finally
+                {
+                    End();
+                }
+            }
+            Assert.AreEqual(new Rect(0, 0, 0, 0), answers[0]);
+            Assert.AreEqual(new Rect(0, 0, 1, 1), answers[1]);
+            Assert.AreEqual(new Rect(0, 0, 60, 10), answers[2], "the place the Layout event's pass gave it");
+        }
+
+        [Test]
+        public void ALaidOutGridAnswersTheCellReleasedOn()
+        {
+            GUIStyle button = Button(20, 10, 0);
+            button.stretchWidth = false;
+            int answer = -1;
+            int[] types = {Layout, MouseDown, Layout, 1};
+            foreach (int type in types)
+            {
+                Begin(type, 30, 15);
+                try
+                {
+                    answer = GUIAutoLayout.SelectionGrid(0, Contents(4), 2, button);
+                }
+                finally
+                {
+                    End();
+                }
+            }
+            Assert.AreEqual(3, answer, "the second row's second cell");
+        }
+
         // The window's function runs with its cache's root made the window's group at Layout.
         [Test]
         public void ALaidOutWindowMakesItsRootTheWindowsGroup()
