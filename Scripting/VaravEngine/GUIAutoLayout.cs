@@ -663,6 +663,150 @@ namespace VaravEngine
             minHeight = maxHeight = rect.Width / aspectRatio;
         }
     }
+    // The group behind a laid-out scroll view: laid out like a vertical group, it asks its parent
+    // for little room in the directions it scrolls, and when it gets less than its content needs it
+    // gives the content what it needs and records that, for the view to scroll over.
+    public class GUIAutoLayoutScrollGroup : GUIAutoLayoutGroup
+    {
+        // What a scrolling direction asks its parent for at most, whatever the content's size.
+        const float kScrollingMinimum = 32f;
+
+        public GUIStyle horizontalScrollbarStyle;
+        public GUIStyle verticalScrollbarStyle;
+        public float measuredMinWidth;
+        public float measuredMaxWidth;
+        public float measuredMinHeight;
+        public float measuredMaxHeight;
+        public float contentWidth;
+        public float contentHeight;
+        public bool scrollsHorizontally;
+        public bool scrollsVertically;
+        public bool showsHorizontalScrollbar;
+        public bool showsVerticalScrollbar;
+
+        public GUIAutoLayoutScrollGroup()
+        {
+            scrollsHorizontally = true;
+            scrollsVertically = true;
+        }
+
+        float HorizontalBarRoom { get { return horizontalScrollbarStyle.fixedHeight + horizontalScrollbarStyle.margin.top; } }
+        float VerticalBarRoom { get { return verticalScrollbarStyle.fixedWidth + verticalScrollbarStyle.margin.left; } }
+
+        public override void MeasureWidth()
+        {
+            float mn = minWidth, mx = maxWidth;
+            if (scrollsHorizontally)
+                minWidth = maxWidth = 0f;
+            base.MeasureWidth();
+            measuredMinWidth = minWidth;
+            measuredMaxWidth = maxWidth;
+            if (!scrollsHorizontally)
+                return;
+            if (minWidth > kScrollingMinimum)
+                minWidth = kScrollingMinimum;
+            if (mn != 0f)
+                minWidth = mn;
+            if (mx != 0f)
+            {
+                maxWidth = mx;
+                stretchWidth = 0;
+            }
+        }
+
+        public override void MeasureHeight()
+        {
+            float mn = minHeight, mx = maxHeight;
+            if (scrollsVertically)
+                minHeight = maxHeight = 0f;
+            base.MeasureHeight();
+            measuredMinHeight = minHeight;
+            measuredMaxHeight = maxHeight;
+            if (showsHorizontalScrollbar)
+            {
+                float room = HorizontalBarRoom;
+                minHeight += room;
+                maxHeight += room;
+            }
+            if (!scrollsVertically)
+                return;
+            if (minHeight > kScrollingMinimum)
+                minHeight = kScrollingMinimum;
+            if (mn != 0f)
+                minHeight = mn;
+            if (mx != 0f)
+            {
+                maxHeight = mx;
+                stretchHeight = 0;
+            }
+        }
+
+        public override void PlaceHorizontally(float x, float width)
+        {
+            float cw = width;
+            if (showsVerticalScrollbar)
+                cw -= VerticalBarRoom;
+            if (scrollsHorizontally && cw < measuredMinWidth)
+            {
+                showsHorizontalScrollbar = true;
+                minWidth = measuredMinWidth;
+                maxWidth = measuredMaxWidth;
+                base.PlaceHorizontally(x, measuredMinWidth);
+                rect.Width = width;
+                contentWidth = measuredMinWidth;
+                return;
+            }
+            showsHorizontalScrollbar = false;
+            if (scrollsHorizontally)
+            {
+                minWidth = measuredMinWidth;
+                maxWidth = measuredMaxWidth;
+            }
+            base.PlaceHorizontally(x, cw);
+            rect.Width = width;
+            contentWidth = cw;
+        }
+
+        public override void PlaceVertically(float y, float height)
+        {
+            float ah = height;
+            if (showsHorizontalScrollbar)
+                ah -= HorizontalBarRoom;
+            if (scrollsVertically && ah < measuredMinHeight)
+            {
+                // The content has just become taller than the view: it goes beside the vertical bar
+                // that will now show, and what depends on its width is measured again there.
+                if (!showsHorizontalScrollbar && !showsVerticalScrollbar)
+                {
+                    contentWidth = rect.Width - VerticalBarRoom;
+                    if (contentWidth < measuredMinWidth)
+                        contentWidth = measuredMinWidth;
+                    float keptWidth = rect.Width;
+                    PlaceHorizontally(rect.X, contentWidth);
+                    MeasureHeight();
+                    rect.Width = keptWidth;
+                }
+                float keptMin = minHeight, keptMax = maxHeight;
+                minHeight = measuredMinHeight;
+                maxHeight = measuredMaxHeight;
+                base.PlaceVertically(y, measuredMinHeight);
+                minHeight = keptMin;
+                maxHeight = keptMax;
+                rect.Height = height;
+                contentHeight = measuredMinHeight;
+                return;
+            }
+            if (scrollsVertically)
+            {
+                minHeight = measuredMinHeight;
+                maxHeight = measuredMaxHeight;
+            }
+            base.PlaceVertically(y, ah);
+            rect.Height = height;
+            contentHeight = ah;
+        }
+    }
+
     // A grid of equal cells sized from its contents, its columns, the button style and the options;
     // its sizes are fixed when it is made.
     public class GUIGridEntry : GUIAutoLayoutEntry
@@ -749,6 +893,9 @@ namespace VaravEngine
         const string kVerticalScrollbarSample = "\n\n\n\n\n\n\n\n\n\n";
         // Far above any control's own stretch, so that a flexible gap takes the spare room.
         const int kFlexibleSpaceWeight = 10000;
+        // What a scroll view's one style is followed by in the names of its bars' styles.
+        const string kVerticalScrollbarSuffix = " vertical scrollbar";
+        const string kHorizontalScrollbarSuffix = " horizontal scrollbar";
 
         public GUIAutoLayout()
         {
@@ -1095,6 +1242,81 @@ namespace VaravEngine
             active.openGroups.Pop();
             active.topLevelGroup = (GUIAutoLayoutGroup)active.openGroups.Peek();
             GUI.EndGroup();
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, false, false, SkinStyle(s => s.horizontalScrollbar), SkinStyle(s => s.verticalScrollbar),
+                                   SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, SkinStyle(s => s.horizontalScrollbar),
+                                   SkinStyle(s => s.verticalScrollbar), SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, false, false, horizontalScrollbar, verticalScrollbar, SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle style)
+        {
+            return BeginScrollArea(scrollPosition, style, null);
+        }
+
+        // The bars are found by the style's name, falling back to the skin's own; the style is the
+        // background.
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUISkin skin = GUI.GetCurrentSkin();
+            string baseName = style.name;
+            GUIStyle vertical = ReferenceEquals(skin, null) ? null : skin.FindStyle(baseName + kVerticalScrollbarSuffix);
+            if (vertical == null)
+                vertical = SkinStyle(s => s.verticalScrollbar);
+            GUIStyle horizontal = ReferenceEquals(skin, null) ? null : skin.FindStyle(baseName + kHorizontalScrollbarSuffix);
+            if (horizontal == null)
+                horizontal = SkinStyle(s => s.horizontalScrollbar);
+            return BeginScrollArea(scrollPosition, false, false, horizontal, vertical, style, options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                   SkinStyle(s => s.scrollView), options);
+        }
+
+        // The options reach the group at the Layout event only.
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar, GUIStyle background, params GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            GUIAutoLayoutScrollGroup group =
+                (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenLayoutGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                group.originAtZero = true;
+                group.vertical = true;
+                group.stretchWidth = 1;
+                group.stretchHeight = 1;
+                group.verticalScrollbarStyle = verticalScrollbar;
+                group.horizontalScrollbarStyle = horizontalScrollbar;
+                group.showsVerticalScrollbar = alwaysShowVertical;
+                group.showsHorizontalScrollbar = alwaysShowHorizontal;
+                group.ApplyLayoutOptions(options);
+            }
+            return GUI.BeginScrollArea(group.rect, scrollPosition, new Rect(0f, 0f, group.contentWidth, group.contentHeight), alwaysShowHorizontal,
+                                       alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
+        }
+
+        public static void EndScrollArea() { EndScrollArea(true); }
+
+        public static void EndScrollArea(bool handleScrollWheel)
+        {
+            GUILayoutUtility.CloseLayoutGroup();
+            GUI.EndScrollArea(handleScrollWheel);
         }
 
         public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, string text, params GUIAutoLayoutOption[] options)

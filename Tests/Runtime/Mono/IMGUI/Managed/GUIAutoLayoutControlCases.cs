@@ -441,6 +441,134 @@ namespace IMGUIScripts
             Assert.AreEqual(3, answer, "the second row's second cell");
         }
 
+        // A scroll group over one child, with bars 15 across and a margin of 2 facing the content.
+        static GUIAutoLayoutScrollGroup Scroller(GUIAutoLayoutEntry child)
+        {
+            GUIAutoLayoutScrollGroup group = new GUIAutoLayoutScrollGroup();
+            group.vertical = true;
+            group.horizontalScrollbarStyle = new GUIStyle();
+            group.horizontalScrollbarStyle.fixedHeight = 15;
+            group.horizontalScrollbarStyle.margin = new RectOffset(0, 0, 2, 0);
+            group.verticalScrollbarStyle = new GUIStyle();
+            group.verticalScrollbarStyle.fixedWidth = 15;
+            group.verticalScrollbarStyle.margin = new RectOffset(2, 0, 0, 0);
+            group.AddChild(child);
+            return group;
+        }
+
+        static GUIAutoLayoutEntry Content(float minWidth, float maxWidth, float height, int stretchWidth)
+        {
+            GUIAutoLayoutEntry entry = new GUIAutoLayoutEntry(minWidth, maxWidth, height, height, GUIStyle.none);
+            entry.stretchWidth = stretchWidth;
+            entry.stretchHeight = 0;
+            return entry;
+        }
+
+        static void Lay(GUIAutoLayoutGroup group, float width, float height)
+        {
+            group.MeasureWidth();
+            group.PlaceHorizontally(0, width);
+            group.MeasureHeight();
+            group.PlaceVertically(0, height);
+        }
+
+        // Taller than the view: the content keeps its 500 and is placed again beside the vertical
+        // bar that now shows.
+        [Test]
+        public void ContentTallerThanTheViewKeepsItsHeightBesideTheVerticalBar()
+        {
+            GUIAutoLayoutEntry content = Content(50, 1000, 500, 1);
+            GUIAutoLayoutScrollGroup group = Scroller(content);
+            Lay(group, 300, 200);
+            Assert.AreEqual(500f, group.contentHeight);
+            Assert.AreEqual(200f, group.rect.Height);
+            Assert.AreEqual(500f, content.rect.Height);
+            Assert.AreEqual(283f, group.contentWidth, "300 less the bar and its margin");
+            Assert.AreEqual(283f, content.rect.Width);
+            Assert.AreEqual(300f, group.rect.Width);
+            Assert.IsFalse(group.showsHorizontalScrollbar);
+        }
+
+        [Test]
+        public void ContentNarrowerThanTheViewTakesThePlacedWidthAndNeedsNoHorizontalBar()
+        {
+            GUIAutoLayoutScrollGroup group = Scroller(Content(100, 100, 50, 0));
+            group.showsHorizontalScrollbar = true;
+            group.showsVerticalScrollbar = true;
+            group.MeasureWidth();
+            group.PlaceHorizontally(0, 300);
+            Assert.AreEqual(283f, group.contentWidth);
+            Assert.IsFalse(group.showsHorizontalScrollbar, "even when configured");
+            group.MeasureHeight();
+            group.PlaceVertically(0, 200);
+            Assert.AreEqual(200f, group.contentHeight);
+        }
+
+        [Test]
+        public void ContentWiderThanTheViewShowsTheHorizontalBarAndKeepsItsWidth()
+        {
+            GUIAutoLayoutScrollGroup group = Scroller(Content(400, 400, 50, 0));
+            group.MeasureWidth();
+            group.PlaceHorizontally(0, 300);
+            Assert.IsTrue(group.showsHorizontalScrollbar);
+            Assert.AreEqual(400f, group.contentWidth);
+            Assert.AreEqual(300f, group.rect.Width);
+            group.MeasureHeight();
+            Assert.AreEqual(32f, group.minHeight, "a scrolling direction asks for 32 at most, the bar's room included");
+        }
+
+        [TestCase(true, false, 32f, TestName = "scrolling sideways it asks its parent for 32")]
+        [TestCase(true, true, 100f, TestName = "an at-least option of 100 holds both ends")]
+        [TestCase(false, false, 300f, TestName = "not scrolling sideways it measures like a plain group")]
+        public void TheWidthAScrollGroupAsksFor(bool scrolls, bool withOption, float expectedMin)
+        {
+            GUIAutoLayoutScrollGroup group = Scroller(Content(300, 300, 50, 0));
+            group.scrollsHorizontally = scrolls;
+            group.stretchWidth = 1;
+            if (withOption)
+                group.ApplyLayoutOptions(new[] {GUIAutoLayout.MinWidth(100)});
+            group.MeasureWidth();
+            Assert.AreEqual(expectedMin, group.minWidth);
+            Assert.AreEqual(300f, group.measuredMinWidth);
+            if (withOption)
+            {
+                Assert.AreEqual(100f, group.maxWidth);
+                Assert.AreEqual(0, group.stretchWidth);
+            }
+        }
+
+        // A laid-out view: the group's place and content size reach the scroll view in the events
+        // after the Layout event, and the options only at Layout.
+        [Test]
+        public void ALaidOutScrollViewPassesItsPlaceAndContentOn()
+        {
+            GUIStyle bar = new GUIStyle();
+            bar.fixedWidth = 15;
+            bar.fixedHeight = 15;
+            int[] types = {Layout, Repaint};
+            Rect clip = new Rect();
+            foreach (int type in types)
+            {
+                Begin(type);
+                try
+                {
+                    GUIAutoLayout.BeginScrollArea(new Vector2(0, 0), false, false, bar, bar, GUIStyle.none, GUIAutoLayout.Height(100));
+                    GUILayoutUtility.ReserveRect(50, 400);
+                    if (type == Repaint)
+                        clip = GUIClip.GetTopRect();
+                    GUIAutoLayout.EndScrollArea();
+                }
+                finally
+                {
+                    End();
+                }
+            }
+            // The root is as wide as its widest content, 50, and the option's 100 high; the 400 of
+            // content needs the vertical bar, which leaves less than the content's 50 across, so
+            // the horizontal bar shows too.
+            Assert.AreEqual(new Rect(0, 0, 35, 85), clip);
+        }
+
         // The window's function runs with its cache's root made the window's group at Layout.
         [Test]
         public void ALaidOutWindowMakesItsRootTheWindowsGroup()
