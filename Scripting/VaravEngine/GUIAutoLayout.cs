@@ -1066,14 +1066,15 @@ namespace VaravEngine
             GUIStyle first, middle, last;
             GUI.FindStyles(ref style, out first, out middle, out last, GUISkin.FirstCellSuffix, GUISkin.MiddleCellSuffix, GUISkin.LastCellSuffix);
             int count = contents.Length;
+            // Two cells are drawn with the first and last styles, so they are measured with them.
             GUIStyle current = count > 1 ? first : style;
-            GUIStyle next = count > 1 ? middle : style;
+            GUIStyle next = count > 2 ? middle : count == 2 ? last : style;
             GUIStyle end = count > 1 ? last : style;
             float margins = current.margin.left;
             float width = 0f, height = 0f;
             for (int i = 0; i < count; ++i)
             {
-                if (i == count - 2)
+                if (i == count - 2 && i > 0)
                 {
                     current = next;
                     next = end;

@@ -321,13 +321,15 @@ namespace IMGUIScripts
             return style;
         }
 
-        // Cells of 20, 30 and 40 for the first, inner and last variants, 10 for the style itself.
+        // Cells of 50, 30 and 40 for the first, inner and last variants, 10 for the style itself.
         [TestCase(1, 10f, 5f, TestName = "one cell: the style alone")]
-        [TestCase(3, 120f, 9f, TestName = "three cells: the widest of first, inner and last, three times")]
+        [TestCase(2, 100f, 9f, TestName = "two cells: the first and the last")]
+        [TestCase(3, 150f, 9f, TestName = "three cells: the widest of first, inner and last, three times")]
+        [TestCase(4, 200f, 9f, TestName = "four cells: the first also for the second")]
         public void AToolbarIsMeasuredWithItsCellStyles(int count, float width, float height)
         {
             GUIStyle bar = Sized("bar", 10, 5);
-            m_Skin.customStyles = new[] {Sized("barleft", 20, 6), Sized("barmid", 30, 7), Sized("barright", 40, 9)};
+            m_Skin.customStyles = new[] {Sized("barleft", 50, 6), Sized("barmid", 30, 7), Sized("barright", 40, 9)};
             GUIContent[] contents = new GUIContent[count];
             for (int i = 0; i < count; ++i)
                 contents[i] = new GUIContent("c" + i);
