@@ -26,6 +26,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutCache.h"
@@ -190,6 +191,20 @@ void LayoutHost_ForgetScreen()
     gOwnScreen = false;
 }
 
+// The text editor's cases measure with the data folder's font and read the input method's text
+// from the input manager, where the platform leaves it.
+MonoObject* EditorHost_BuiltinFont()
+{
+    if (GetPersistentManagerPtr() == nullptr)
+        return nullptr;
+    Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+    return font != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(font)) : nullptr;
+}
+
+void EditorHost_SetComposition(MonoString* text) { GetInputManager().GetCompositionString() = text != nullptr ? BindingHelpers::ToUTF8(text) : ""; }
+void EditorHost_ClearLayouts() { ClearTextLayoutCache(); }
+int EditorHost_LayoutCount() { return int(GetTextLayoutCacheSize()); }
+
 MonoArray* DrawHost_Take()
 {
     MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
@@ -250,6 +265,10 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewMeasuringFont", &StyleHost_NewMeasuringFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::BuiltinFont", &EditorHost_BuiltinFont);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::SetComposition", &EditorHost_SetComposition);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::ClearLayouts", &EditorHost_ClearLayouts);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::LayoutCount", &EditorHost_LayoutCount);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
@@ -363,6 +382,29 @@ TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
     GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
     RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
     // What the cases loaded goes before the files it came from.
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+        if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+            DestroyObjectImmediateChecked(loaded, false);
+    GetBuiltinResourceTable().Cleanup();
+    DestroyPersistentManager();
+}
+
+// The text editor's cases over a style with the built-in font of the build's data folder; the
+// composition they draw comes through the real input calls.
+TEST_F(ManagedGUICases, TheTextEditorCasesPassOverTheDataFoldersFont)
+{
+    ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+    RegisterInputBindings();
+    // The dynamic font measures through the font faces, which this world does not start by itself.
+    Font::InitializeClass();
+    CreatePathNamePersistentManager();
+    GetBuiltinResourceTable().Initialize();
+    SetBaseDirectory(VARAV_DATA_DIR);
+    GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "TextEditorCases", "ListTests", "RunTest"});
+    GetInputManager().GetCompositionString().clear();
+    // The measured texts hold the font's meshes; they go before the font does.
+    ClearTextLayoutCache();
     for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
         if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
             DestroyObjectImmediateChecked(loaded, false);
