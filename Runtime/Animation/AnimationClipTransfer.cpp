@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/ClipCurveTransfer.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"

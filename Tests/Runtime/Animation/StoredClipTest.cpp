@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
