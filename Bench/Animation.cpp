@@ -1,9 +1,11 @@
 // The animation core's maths against glm and Eigen (transform products, quaternion normalisation),
 // the value-array blend and layer over 500 values against the loop a caller would write over
 // std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
-// conversions over a 100-node chain against the same chain in glm and Eigen.
+// conversions over a 100-node chain against the same chain in glm and Eigen, and the streamed clip
+// sample of 200 curves against a scalar loop and Eigen arrays.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory_resource>
 #include <vector>
 
@@ -713,5 +716,150 @@ void BM_HumanRetargetTwistsAndIK(benchmark::State& state)
 }
 BENCHMARK(BM_HumanRetargetTwistsAndIK);
 } // namespace humanoid_bench
+
+// A streamed clip of 200 curves stepped through at 60 frames a second: the core's sample (seek and
+// four curves at a time) against the same seek with a plain loop over the segments, and against
+// segments kept as Eigen arrays, one per field, and evaluated as whole-array arithmetic.
+namespace streamed_clip_bench
+{
+const uint32_t kCurveCount = 200;
+const uint32_t kKeyFrames = 120;
+const float kKeyStep = 1.0f / 30.0f;
+const float kFrameStep = 1.0f / 60.0f;
+
+// Key frames every 1/30 s, each restarting a quarter of the curves (curve c at the frames where
+// frame % 4 == c % 4), every curve keyed at the first frame; a last empty frame past the end.
+std::vector<uint32_t> MakeStream()
+{
+    std::vector<uint32_t> words;
+    auto push = [&words](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, 4);
+        words.push_back(w);
+    };
+    for (uint32_t k = 0; k < kKeyFrames; ++k)
+    {
+        push(float(k) * kKeyStep);
+        std::vector<uint32_t> curves;
+        for (uint32_t c = 0; c < kCurveCount; ++c)
+            if (k == 0 || k % 4 == c % 4)
+                curves.push_back(c);
+        words.push_back(uint32_t(curves.size()));
+        for (uint32_t c : curves)
+        {
+            words.push_back(c);
+            const float a = 0.01f * float(c) + 0.1f * float(k);
+            push(std::sin(a));
+            push(std::cos(a) * 0.5f);
+            push(0.25f - 0.001f * float(c));
+            push(float(k) + 0.5f * float(c));
+        }
+    }
+    push(1000.0f);
+    words.push_back(0);
+    return words;
+}
+
+struct StreamFixture
+{
+    std::vector<uint32_t> words = MakeStream();
+    std::vector<StreamedCurveSegment> segments = std::vector<StreamedCurveSegment>(kCurveCount);
+    std::vector<float> output = std::vector<float>(kCurveCount);
+    StreamedClip clip;
+    StreamedClipMemory memory;
+    float time = 0.0f;
+
+    StreamFixture()
+    {
+        clip.dataSize = uint32_t(words.size());
+        clip.data.Set(words.data());
+        clip.curveCount = kCurveCount;
+        memory.m_Segments = segments.data();
+        memory.m_SegmentCount = kCurveCount;
+    }
+    // The next frame's time; back to the start after the last key frame, as a looping clip does.
+    float Step()
+    {
+        time += kFrameStep;
+        if (time >= float(kKeyFrames) * kKeyStep)
+            time = 0.0f;
+        return time;
+    }
+};
+
+void BM_StreamedClipSample(benchmark::State& state)
+{
+    StreamFixture f;
+    for (auto _ : state)
+    {
+        StreamedClipSample(f.clip, f.memory, f.Step(), f.output.data());
+        benchmark::DoNotOptimize(f.output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipSample);
+
+void BM_StreamedClipScalarLoop(benchmark::State& state)
+{
+    StreamFixture f;
+    for (auto _ : state)
+    {
+        const float t = f.Step();
+        StreamedClipSeek(f.clip, f.memory, t);
+        for (uint32_t i = 0; i < kCurveCount; ++i)
+        {
+            const StreamedCurveSegment& s = f.segments[i];
+            const float d = t - s.time;
+            f.output[i] = ((s.coefficients[0] * d + s.coefficients[1]) * d + s.coefficients[2]) * d + s.coefficients[3];
+        }
+        benchmark::DoNotOptimize(f.output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipScalarLoop);
+
+#if VARAV_HAVE_EIGEN
+// The same stream read into one array per segment field, the layout whole-array arithmetic wants.
+void BM_StreamedClipEigenArrays(benchmark::State& state)
+{
+    StreamFixture f;
+    Eigen::ArrayXf times = Eigen::ArrayXf::Zero(kCurveCount), c0 = times, c1 = times, c2 = times, c3 = times;
+    Eigen::ArrayXf out(kCurveCount);
+    float cached = -1.0f;
+    uint32_t at = 0;
+    for (auto _ : state)
+    {
+        const float t = f.Step();
+        if (t < cached)
+            at = 0;
+        cached = t;
+        for (;;)
+        {
+            float keyTime;
+            std::memcpy(&keyTime, &f.words[at], 4);
+            if (keyTime > t)
+                break;
+            const uint32_t entries = f.words[at + 1];
+            const uint32_t* e = &f.words[at + 2];
+            for (uint32_t k = 0; k < entries; ++k, e += 5)
+            {
+                const uint32_t c = e[0];
+                times[c] = keyTime;
+                std::memcpy(&c0[c], e + 1, 4);
+                std::memcpy(&c1[c], e + 2, 4);
+                std::memcpy(&c2[c], e + 3, 4);
+                std::memcpy(&c3[c], e + 4, 4);
+            }
+            at += 2 + 5 * entries;
+        }
+        const Eigen::ArrayXf d = t - times;
+        out = ((c0 * d + c1) * d + c2) * d + c3;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipEigenArrays);
+#endif
+} // namespace streamed_clip_bench
 
 BENCHMARK_MAIN();
