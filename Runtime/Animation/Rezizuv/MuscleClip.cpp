@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Hash/CRC32.h"
@@ -137,6 +138,381 @@ void XformMulInverse(xform& out, const xform& a, const xform& b)
     const float4 inverseT = r * quatMulVec(inverseQ, -b.t);
     const xform result(a.t + quatMulVec(a.q, a.s * inverseT), normalize(quatMul(a.q, inverseQ)), a.s * r);
     out = result;
+}
+
+namespace muscle_clip_eval_detail
+{
+inline float FloatFromBits(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+inline float4 WithLane(float4 v, int lane, float value)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v.v);
+    lanes[lane] = value;
+    return float4(_mm_load_ps(lanes));
+}
+
+// A target far ahead of the time (a damaged request) carries at most this many cycles.
+constexpr float kMaxCarriedCycles = 1024.0f;
+
+const float4 kMirrorTranslation(-1.0f, 1.0f, 1.0f, 1.0f);
+const float4 kMirrorRotation(1.0f, -1.0f, -1.0f, 1.0f);
+
+// Left and right exchanged: x of the translation and the y and z of the rotation turn over.
+inline xform Reflect(const xform& x) { return xform(x.t * kMirrorTranslation, x.q * kMirrorRotation, x.s); }
+
+// A foot seen from the other side: reflected, with its frame turned half about y.
+inline xform MirrorFoot(const xform& foot)
+{
+    xform r = Reflect(foot);
+    r.q = normalize(quatMul(r.q, float4(0.0f, 1.0f, 0.0f, 0.0f)));
+    return r;
+}
+
+// The vector part over w; a w of exactly 0 is taken as 1e-6 so the turn stays finite.
+inline float4 TangentOf(float4 q)
+{
+    const float w = q.w() == 0.0f ? 1e-6f : q.w();
+    return withW(q * reciprocal(float4(w)), float4(0.0f));
+}
+
+struct Times
+{
+    float nPrevious, tPrevious, nCurrent, tCurrent, currentCycle;
+};
+
+Times ClipTimes(const ClipMuscleConstant& constant, const ClipMuscleInput& input)
+{
+    const float c = constant.m_CycleOffset + input.m_CycleOffset;
+    Times times;
+    float previousCycle;
+    times.tPrevious = NormalizedToClipTime(input.m_PreviousTime, constant.m_StartTime, constant.m_StopTime, c,
+                                           constant.m_LoopTime, input.m_Reverse, &times.nPrevious, &previousCycle);
+    times.tCurrent = NormalizedToClipTime(input.m_Time, constant.m_StartTime, constant.m_StopTime, c, constant.m_LoopTime,
+                                          input.m_Reverse, &times.nCurrent, &times.currentCycle);
+    return times;
+}
+
+// Motion transforms made from root transforms when a clip has no motion curves (or from motion
+// transforms for a generic clip): the root's heading turned by the clip's orientation offset, the
+// root's translation moved by the clip's level and, as the clip asks, so that the start lands at
+// the origin or keeps its orientation.
+class MotionDerivation
+{
+public:
+    // start is the root at the clip's start, with its feet where the clip has them.
+    MotionDerivation(const ClipMuscleConstant& constant, const xform& start, const xform* leftFoot, const xform* rightFoot)
+        : m_Constant(constant)
+    {
+        const float4 s = Height(start, leftFoot, rightFoot);
+        m_OffsetT = float4(0.0f, constant.m_Level, 0.0f, 0.0f);
+        if (constant.m_KeepOriginalPositionY)
+            m_OffsetT = WithLane(m_OffsetT, 1, constant.m_Level - s.y());
+        if (constant.m_KeepOriginalPositionXZ)
+            m_OffsetT = WithLane(WithLane(m_OffsetT, 0, -s.x()), 2, -s.z());
+        const float4 offset = OrientationOffset(constant.m_OrientationOffsetY);
+        m_OffsetQ = constant.m_KeepOriginalOrientation ? normalize(quatMul(quatConj(HeadingOf(start.q)), offset)) : offset;
+    }
+
+    xform Derive(const xform& root, const xform* leftFoot, const xform* rightFoot) const
+    {
+        return xform(Height(root, leftFoot, rightFoot) + m_OffsetT, normalize(quatMul(HeadingOf(root.q), m_OffsetQ)), root.s);
+    }
+
+    // The loop-blend options hold parts of the motion at their value at the start.
+    void Freeze(const xform& start, xform& stop, xform& previous, xform& current) const
+    {
+        for (xform* x : {&stop, &previous, &current})
+        {
+            if (m_Constant.m_LoopBlendPositionY)
+                x->t = WithLane(x->t, 1, start.t.y());
+            if (m_Constant.m_LoopBlendPositionXZ)
+                x->t = WithLane(WithLane(x->t, 0, start.t.x()), 2, start.t.z());
+        }
+        if (m_Constant.m_LoopBlendOrientation)
+            stop.q = start.q;
+    }
+
+private:
+    // The root's translation, standing on its lower foot when the clip measures height from feet.
+    float4 Height(const xform& root, const xform* leftFoot, const xform* rightFoot) const
+    {
+        if (!m_Constant.m_HeightFromFeet || leftFoot == nullptr || rightFoot == nullptr)
+            return root.t;
+        const float left = mul(root, *leftFoot).t.y();
+        const float right = mul(root, *rightFoot).t.y();
+        return WithLane(root.t, 1, std::min(std::min(right, left), root.t.y()));
+    }
+
+    const ClipMuscleConstant& m_Constant;
+    float4 m_OffsetT;
+    float4 m_OffsetQ;
+};
+
+// The motion between the previous and the current time; a looping clip whose time wrapped adds
+// the motion of one whole cycle, forwards or backwards.
+xform MotionDelta(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const Times& times, const xform& start,
+                  const xform& stop, const xform& previous, const xform& current)
+{
+    xform dx;
+    if (constant.m_LoopTime)
+    {
+        const float d = times.nCurrent - times.nPrevious;
+        if (std::fabs(d) <= 0.5f)
+        {
+            if (times.nCurrent != times.nPrevious)
+                dx = invMul(previous, current);
+        }
+        else if (times.nCurrent < times.nPrevious)
+            dx = invMul(previous, mul(stop, invMul(start, current)));
+        else
+            dx = invMul(previous, mul(start, invMul(stop, current)));
+    }
+    else if (input.m_PreviousTime != input.m_Time)
+        dx = invMul(previous, current);
+    dx.s = float4(1.0f);
+    dx.q = normalize(dx.q);
+    return dx;
+}
+
+// Without motion curves only the turn about the vertical axis is motion, and the loop-blend
+// options keep their parts out of it; the rotation ends with w >= 0.
+void ConditionDelta(const ClipMuscleConstant& constant, bool hasMotionCurves, xform& dx)
+{
+    float4 v = TangentOf(dx.q);
+    if (!hasMotionCurves)
+    {
+        v = float4(0.0f, v.y(), 0.0f, 0.0f);
+        if (constant.m_LoopBlendPositionY)
+            dx.t = WithLane(dx.t, 1, 0.0f);
+        if (constant.m_LoopBlendPositionXZ)
+            dx.t = WithLane(WithLane(dx.t, 0, 0.0f), 2, 0.0f);
+        if (constant.m_LoopBlendOrientation)
+            v = float4(0.0f);
+    }
+    dx.q = normalize(withW(v, float4(1.0f)));
+}
+
+// Translation and rotation of parent × child; the child keeps its scale.
+inline void MoveInto(const xform& parent, xform& child)
+{
+    const xform moved = mul(parent, child);
+    child.t = moved.t;
+    child.q = moved.q;
+}
+} // namespace muscle_clip_eval_detail
+
+float4 HeadingOf(float4 q)
+{
+    const float4 u = quatMulVec(q, float4(0.0f, 1.0f, 0.0f, 0.0f));
+    const float squared = dot3(u, u).x();
+    const float length = squared == 0.0f ? 0.0f : std::sqrt(squared);
+    const float4 toUp(-u.z(), 0.0f, u.x(), length + u.y());
+    const float4 p = quatMul(toUp, q);
+    return normalize(float4(0.0f, p.y(), 0.0f, p.w()));
+}
+
+float4 OrientationOffset(float offsetDegrees)
+{
+    using muscle_clip_eval_detail::FloatFromBits;
+    const float degreesToRadians = FloatFromBits(0x3C8EFA35u);
+    const float halfPi = FloatFromBits(0x3FC90FDBu);
+    const float limit = FloatFromBits(0x3FC90FD3u);
+    const float a = offsetDegrees * degreesToRadians;
+    const float sign = a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f);
+    // Adding and taking away π/2 rounds the half angle the way the stored clips were made with.
+    float h = sign * ((std::fabs(a) * 0.5f + halfPi) - halfPi);
+    h = std::min(std::max(h, -limit), limit);
+    return normalize(float4(0.0f, std::tan(h), 0.0f, 1.0f));
+}
+
+void EvaluatePreviousRootAndFeet(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output,
+                                 ClipMemory& memory)
+{
+    const muscle_clip_eval_detail::Times times = muscle_clip_eval_detail::ClipTimes(constant, input);
+    EvaluateRootTransform(output.m_PrevRootX, constant, memory, times.tPrevious);
+    EvaluateGoalTransform(output.m_PrevLeftFootX, constant, memory, times.tPrevious, 0);
+    EvaluateGoalTransform(output.m_PrevRightFootX, constant, memory, times.tPrevious, 1);
+}
+
+void EvaluateMuscleClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                        MotionOutput& output, HumanPose& pose, ClipMemory& memory)
+{
+    using namespace muscle_clip_eval_detail;
+    const Times times = ClipTimes(constant, input);
+    const float cycleOffset = constant.m_CycleOffset + input.m_CycleOffset;
+    const bool mirror = input.m_Mirror != constant.m_Mirror;
+    const bool loopBlend = constant.m_LoopTime && constant.m_LoopBlend;
+    const HumanPose& delta = constant.m_DeltaPose;
+
+    xform stopX;
+    XformMulInverse(stopX, constant.m_StartX, delta.m_RootX);
+    HumanPoseFromClipValues(constant, values, pose);
+
+    // The motion transforms at start, stop, the previous and the current time.
+    const bool hasMotionCurves = HasMotionCurves(constant);
+    const MotionDerivation derivation(constant, constant.m_StartX, &constant.m_LeftFootStartX, &constant.m_RightFootStartX);
+    xform start, stop, previous, current;
+    if (hasMotionCurves)
+    {
+        start = constant.m_MotionStartX;
+        stop = constant.m_MotionStopX;
+        EvaluateMotionTransform(previous, constant, memory, times.tPrevious);
+        EvaluateMotionTransform(current, constant, memory, times.tCurrent);
+    }
+    else
+    {
+        xform stopLeft, stopRight;
+        XformMulInverse(stopLeft, constant.m_LeftFootStartX, delta.m_GoalArray[0].m_X);
+        XformMulInverse(stopRight, constant.m_RightFootStartX, delta.m_GoalArray[1].m_X);
+        start = derivation.Derive(constant.m_StartX, &constant.m_LeftFootStartX, &constant.m_RightFootStartX);
+        stop = derivation.Derive(stopX, &stopLeft, &stopRight);
+        previous = derivation.Derive(output.m_PrevRootX, &output.m_PrevLeftFootX, &output.m_PrevRightFootX);
+        current = derivation.Derive(pose.m_RootX, &pose.m_GoalArray[0].m_X, &pose.m_GoalArray[1].m_X);
+        derivation.Freeze(start, stop, previous, current);
+    }
+
+    // The match target: motion, body and goal at the target time.
+    const int32_t targetIndex = std::min(std::max(input.m_TargetIndex, 0), 5);
+    float nTarget, tTarget, targetCycle;
+    xform targetMotion, targetRoot;
+    if (input.m_TargetTime == 1.0f)
+    {
+        nTarget = 1.0f;
+        tTarget = constant.m_StopTime;
+        targetMotion = stop;
+        targetRoot = stopX;
+        targetCycle = 0.0f;
+    }
+    else
+    {
+        tTarget = NormalizedToClipTime(input.m_TargetTime, constant.m_StartTime, constant.m_StopTime, cycleOffset,
+                                       constant.m_LoopTime, input.m_Reverse, &nTarget, &targetCycle);
+        EvaluateRootTransform(targetRoot, constant, memory, tTarget);
+        if (hasMotionCurves)
+            EvaluateMotionTransform(targetMotion, constant, memory, tTarget);
+        else
+        {
+            xform left, right;
+            EvaluateGoalTransform(left, constant, memory, tTarget, 0);
+            EvaluateGoalTransform(right, constant, memory, tTarget, 1);
+            targetMotion = derivation.Derive(targetRoot, &left, &right);
+        }
+    }
+    int32_t goal = targetIndex - 2;
+    xform goalTarget;
+    if (goal >= 0)
+    {
+        if (mirror)
+            goal ^= 1;
+        EvaluateGoalTransform(goalTarget, constant, memory, tTarget, goal);
+    }
+    xform relT = invMul(targetMotion, targetRoot);
+
+    const xform stopRel = invMul(stop, stopX);
+    xform prevRel = invMul(previous, output.m_PrevRootX);
+
+    // Under the loop blend the root's mismatch between stop and start is spread over the cycle.
+    xform root = pose.m_RootX;
+    if (loopBlend)
+    {
+        const xform startRel = invMul(start, constant.m_StartX);
+        const xform mismatch = invMul(stopRel, startRel);
+        HumanPose scaled = delta;
+        HumanPoseScale(scaled, delta, times.nCurrent);
+        HumanPose composed = pose;
+        HumanPoseCompose(composed, pose, scaled);
+        pose = composed;
+        root = mul(root, XformWeight(mismatch, times.nCurrent));
+        prevRel = mul(prevRel, XformWeight(mismatch, times.nPrevious));
+        output.m_PrevLeftFootX = mul(output.m_PrevLeftFootX, XformWeight(delta.m_GoalArray[0].m_X, times.nPrevious));
+        output.m_PrevRightFootX = mul(output.m_PrevRightFootX, XformWeight(delta.m_GoalArray[1].m_X, times.nPrevious));
+        relT = mul(relT, XformWeight(mismatch, nTarget));
+        if (goal >= 0)
+            goalTarget = mul(goalTarget, XformWeight(delta.m_GoalArray[goal].m_X, nTarget));
+        // A target in a later cycle lies that many whole cycles of motion further on.
+        const float carry = std::min(targetCycle - times.currentCycle, kMaxCarriedCycles);
+        if (carry > 0.0f)
+        {
+            const xform cycle = invMul(start, stop);
+            for (float k = 0.0f; k < carry; k += 1.0f)
+                targetMotion = mul(targetMotion, cycle);
+        }
+    }
+
+    // The pose into the space of the current motion transform.
+    const float4 inverseCurrent = quatConj(current.q);
+    pose.m_RootX = xform(quatMulVec(inverseCurrent, root.t - current.t), normalize(quatMul(inverseCurrent, root.q)), float4(1.0f));
+    for (HumanGoal& g : pose.m_GoalArray)
+        MoveInto(pose.m_RootX, g.m_X);
+
+    MoveInto(prevRel, output.m_PrevLeftFootX);
+    MoveInto(prevRel, output.m_PrevRightFootX);
+
+    xform dx = MotionDelta(constant, input, times, start, stop, previous, current);
+    ConditionDelta(constant, hasMotionCurves, dx);
+
+    xform target = invMul(current, targetMotion);
+    target.s = float4(1.0f);
+
+    if (mirror)
+    {
+        HumanPoseMirror(pose);
+        dx = Reflect(dx);
+        target = Reflect(target);
+        const xform oldLeft = output.m_PrevLeftFootX;
+        output.m_PrevLeftFootX = MirrorFoot(output.m_PrevRightFootX);
+        output.m_PrevRightFootX = MirrorFoot(oldLeft);
+    }
+
+    if (targetIndex >= 1)
+        target = mul(target, mirror ? Reflect(relT) : relT);
+    if (targetIndex >= 2)
+    {
+        xform factor = goalTarget;
+        if (mirror)
+        {
+            factor = Reflect(factor);
+            const float4 turn = targetIndex <= 3 ? float4(0.0f, 1.0f, 0.0f, 0.0f) : float4(0.0f, 0.0f, 1.0f, 0.0f);
+            factor.q = normalize(quatMul(factor.q, turn));
+        }
+        target = mul(target, factor);
+    }
+
+    output.m_DX = dx;
+    output.m_TargetX = target;
+    output.m_MotionX = current;
+}
+
+void EvaluateGenericRootMotion(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output,
+                               ClipMemory& memory)
+{
+    using namespace muscle_clip_eval_detail;
+    output.m_DX = xform();
+    output.m_MotionX = xform();
+    if (GetMuscleClipCurveIndex(constant, kMotionTxSlot) < 0)
+        return;
+    const Times times = ClipTimes(constant, input);
+    xform previous, current;
+    EvaluateMotionTransform(previous, constant, memory, times.tPrevious);
+    EvaluateMotionTransform(current, constant, memory, times.tCurrent);
+    const MotionDerivation derivation(constant, constant.m_MotionStartX, nullptr, nullptr);
+    const xform start = derivation.Derive(constant.m_MotionStartX, nullptr, nullptr);
+    xform stop = derivation.Derive(constant.m_MotionStopX, nullptr, nullptr);
+    previous = derivation.Derive(previous, nullptr, nullptr);
+    current = derivation.Derive(current, nullptr, nullptr);
+    derivation.Freeze(start, stop, previous, current);
+    output.m_MotionStartX = start;
+    output.m_MotionStopX = stop;
+    xform dx = MotionDelta(constant, input, times, start, stop, previous, current);
+    ConditionDelta(constant, false, dx);
+    output.m_DX = dx;
+    output.m_MotionX = current;
 }
 } // namespace rezizuv
 

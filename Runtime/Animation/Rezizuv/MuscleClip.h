@@ -2,7 +2,8 @@
 // The curve slots of a muscle clip: a fixed set of 134 named slots (the motion and root
 // transforms, the four IK goals, the body muscles and both hands' finger muscles), each mapped by
 // the clip's m_IndexArray to one of its curves or marked absent; the name table built once at
-// start-up; and the reads of whole transforms and poses out of those slots.
+// start-up; the reads of whole transforms and poses out of those slots; and the evaluation of a
+// clip's root motion and human pose from them.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Animation/Rezizuv/HumanPose.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/MotionOutput.h"
 
 namespace rezizuv
 {
@@ -59,6 +61,40 @@ void HumanPoseFromStartValues(const ClipMuscleConstant& constant, const ValueDel
 
 // a × b⁻¹.
 void XformMulInverse(xform& out, const xform& a, const xform& b);
+
+// What a state asks of one clip. Times are the state's normalized times.
+struct ClipMuscleInput
+{
+    float m_Time = 0.0f;
+    float m_PreviousTime = 0.0f;
+    // 0 the motion, 1 the body, 2-5 the goals 0-3 (left foot, right foot, left hand, right hand).
+    int32_t m_TargetIndex = 0;
+    // 1 is the clip's stop.
+    float m_TargetTime = 1.0f;
+    bool m_Reverse = false;
+    bool m_Mirror = false;
+    // Added to the clip's own cycle offset.
+    float m_CycleOffset = 0.0f;
+};
+
+// The root and feet at the previous time into the output; run before EvaluateMuscleClip.
+void EvaluatePreviousRootAndFeet(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output,
+                                 ClipMemory& memory);
+// A human clip: the motion delta, motion transform, previous feet and target into the output,
+// and the pose at the current time in the space of the current motion transform. values are the
+// clip's curves at the current time (EvaluateClip).
+void EvaluateMuscleClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                        MotionOutput& output, HumanPose& pose, ClipMemory& memory);
+// A generic clip's root motion from its motion curves alone; nothing but identities when the
+// clip has no "MotionT.x" curve.
+void EvaluateGenericRootMotion(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output,
+                               ClipMemory& memory);
+
+// The parts of the evaluation, for the layers that combine clips and for tests.
+// The turn of q about the vertical axis alone.
+float4 HeadingOf(float4 q);
+// The turn about the vertical axis by the clip's orientation offset in degrees.
+float4 OrientationOffset(float offsetDegrees);
 } // namespace rezizuv
 
 // The slots' names ("MotionT.x", "LeftFootQ.w", "Spine Front-Back", "RightHand.Little.3 Stretched"
