@@ -114,6 +114,26 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
+bool CheckClip(const Clip& clip)
+{
+    using namespace clip_detail;
+    const StreamedClip& streamed = clip.m_StreamedClip;
+    const uint32_t words = streamed.data.IsNull() ? 0 : streamed.dataSize;
+    if (streamed.curveCount > words / kEntryWords)
+        return false;
+    const DenseClip& dense = clip.m_DenseClip;
+    if (dense.m_FrameCount < 0)
+        return false;
+    if (dense.m_CurveCount != 0)
+    {
+        const uint32_t samples = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize;
+        if (dense.m_FrameCount == 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount > samples)
+            return false;
+    }
+    const uint64_t total = uint64_t(streamed.curveCount) + dense.m_CurveCount + clip.m_ConstantClip.dataSize;
+    return total <= UINT32_MAX;
+}
+
 uint32_t GetClipCurveCount(const Clip& clip)
 {
     const uint64_t count = uint64_t(clip.m_StreamedClip.curveCount) + clip.m_DenseClip.m_CurveCount +

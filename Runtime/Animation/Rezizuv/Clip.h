@@ -129,6 +129,11 @@ struct ClipInput
     float m_Time = 0.0f;
 };
 
+// Whether a clip read from a file has counts its arrays can hold: every streamed curve can be
+// keyed in the stream, the dense frames fill their sample array, the curve count fits 32 bits.
+// Memory for a clip is sized by its counts, so a loader refuses a clip that fails this.
+bool CheckClip(const Clip& clip);
+
 // valueCount is normally the clip's curve count; fewer evaluates fewer constants. Null when the
 // allocator has no memory.
 ClipMemory* CreateClipMemory(const Clip& clip, int32_t valueCount, memory::Allocator& allocator);
