@@ -86,17 +86,17 @@ TEST(MotionOutputTest, PartsFollowRootMotionHumanAndMask)
         const MotionOutput source = MakeRecord(1.0f, 2.0f);
         const MotionOutput before = MakeRecord(5.0f, 3.0f);
         const bool taken[8] = {c.delta, c.motion, c.motion, c.motion, c.previous, c.previous, c.previous, c.target};
-        // The copy, and the override at full weight, which is a copy.
-        for (int op = 0; op < 2; ++op)
+        // The copy, and the override at weight 1 and above, which is a copy.
+        for (float overrideWeight : {0.0f, 1.0f, 1.5f})
         {
             MotionOutput destination = before;
-            if (op == 0)
+            if (overrideWeight == 0.0f)
                 MotionOutputCopy(destination, source, c.rootMotion, c.human, c.mask);
             else
-                MotionOutputOverrideLayer(destination, source, 1.5f, c.rootMotion, c.human, c.mask);
+                MotionOutputOverrideLayer(destination, source, overrideWeight, c.rootMotion, c.human, c.mask);
             for (int p = 0; p < 8; ++p)
                 EXPECT_TRUE(SameBits(destination.*kParts[p], (taken[p] ? source : before).*kParts[p]))
-                    << c.what << (op == 0 ? ", copy: " : ", override: ") << kPartNames[p];
+                    << c.what << (overrideWeight == 0.0f ? ", copy: " : ", override: ") << kPartNames[p];
             EXPECT_EQ(destination.m_GravityWeight, c.delta ? source.m_GravityWeight : before.m_GravityWeight) << c.what;
         }
         // Blending one record at weight 1 gives its selected parts; the rest are the identity.
