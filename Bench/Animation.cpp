@@ -2,12 +2,15 @@
 // the value-array blend and layer over 500 values against the loop a caller would write over
 // std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
 // conversions over a 100-node chain against the same chain in glm and Eigen, and the streamed clip
-// sample of 200 curves against a scalar loop and Eigen arrays.
+// sample of 200 curves against a scalar loop and Eigen arrays, and root motion (the blend of eight
+// motion records against Eigen, a muscle clip's evaluation against the plain motion delta).
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/MotionOutput.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 
@@ -861,5 +864,201 @@ void BM_StreamedClipEigenArrays(benchmark::State& state)
 BENCHMARK(BM_StreamedClipEigenArrays);
 #endif
 } // namespace streamed_clip_bench
+
+// One state's root motion per frame: eight clips' motion records blended with their weights, against
+// the same sums over Eigen vectors and quaternions; and one clip's whole muscle-clip evaluation
+// against the plain delta between its motion transforms at two times.
+namespace motion_bench
+{
+const uint32_t kRecords = 8;
+
+std::vector<MotionOutput> MakeRecords()
+{
+    std::vector<MotionOutput> records(kRecords);
+    for (uint32_t r = 0; r < kRecords; ++r)
+        for (xform* x : {&records[r].m_DX, &records[r].m_MotionX, &records[r].m_MotionStartX, &records[r].m_MotionStopX,
+                         &records[r].m_PrevRootX, &records[r].m_PrevLeftFootX, &records[r].m_PrevRightFootX,
+                         &records[r].m_TargetX})
+        {
+            const float a = 0.3f * float(r) + 0.1f * float(x - &records[r].m_DX);
+            *x = xform(float4(std::sin(a), a, -a, 0.0f), normalize(float4(0.2f * std::cos(a), 0.1f, a, 1.0f)), float4(1.0f));
+        }
+    return records;
+}
+
+void BM_MotionOutputBlend(benchmark::State& state)
+{
+    const std::vector<MotionOutput> records = MakeRecords();
+    std::vector<const MotionOutput*> sources;
+    std::vector<float> weights;
+    for (const MotionOutput& r : records)
+    {
+        sources.push_back(&r);
+        weights.push_back(1.0f / kRecords);
+    }
+    HumanPoseMask mask;
+    InitFullHumanPoseMask(mask);
+    MotionOutput out;
+    for (auto _ : state)
+    {
+        MotionOutputBlend(out, sources.data(), weights.data(), kRecords, 1, 1, mask);
+        benchmark::DoNotOptimize(&out);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_MotionOutputBlend);
+
+#if VARAV_HAVE_EIGEN
+void BM_MotionBlendEigen(benchmark::State& state)
+{
+    struct EigenRecord
+    {
+        Eigen::Vector3f t[8];
+        Eigen::Vector4f q[8];
+        float gravity;
+    };
+    std::vector<EigenRecord> records(kRecords);
+    const std::vector<MotionOutput> source = MakeRecords();
+    for (uint32_t r = 0; r < kRecords; ++r)
+    {
+        const xform* parts = &source[r].m_DX;
+        for (int p = 0; p < 8; ++p)
+        {
+            records[r].t[p] = Eigen::Vector3f(parts[p].t.x(), parts[p].t.y(), parts[p].t.z());
+            records[r].q[p] = Eigen::Vector4f(parts[p].q.x(), parts[p].q.y(), parts[p].q.z(), parts[p].q.w());
+        }
+        records[r].gravity = 1.0f;
+    }
+    const float w = 1.0f / kRecords;
+    EigenRecord out;
+    for (auto _ : state)
+    {
+        for (int p = 0; p < 8; ++p)
+        {
+            out.t[p].setZero();
+            out.q[p].setZero();
+        }
+        out.gravity = 0.0f;
+        for (const EigenRecord& r : records)
+        {
+            for (int p = 0; p < 8; ++p)
+            {
+                out.t[p] += w * r.t[p];
+                out.q[p] += (out.q[p].dot(r.q[p]) < 0.0f ? -w : w) * r.q[p];
+            }
+            out.gravity += w * r.gravity;
+        }
+        for (int p = 0; p < 8; ++p)
+            out.q[p].normalize();
+        benchmark::DoNotOptimize(&out);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_MotionBlendEigen);
+#endif
+
+// A looping clip of two seconds with motion, root, feet and all body muscles as streamed lines.
+struct MuscleClipBench
+{
+    memory::ChainedAllocator allocator{65536};
+    ClipMuscleConstant* constant = nullptr;
+    ClipMemory* memory = nullptr;
+    ClipOutput* output = nullptr;
+    uint32_t curves = 0;
+
+    MuscleClipBench()
+    {
+        std::vector<int32_t> slots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21, 22, 23, 27};
+        for (int32_t m = 0; m < HumanTables::kMuscleCount; ++m)
+            slots.push_back(kFirstBodyMuscleSlot + m);
+        curves = uint32_t(slots.size());
+        std::vector<uint32_t> words;
+        auto push = [&words](float f) {
+            uint32_t w;
+            std::memcpy(&w, &f, 4);
+            words.push_back(w);
+        };
+        for (float keyTime : {0.0f, 1.0f})
+        {
+            push(keyTime);
+            words.push_back(curves);
+            for (uint32_t c = 0; c < curves; ++c)
+            {
+                words.push_back(c);
+                push(0.0f);
+                push(0.0f);
+                push(0.01f * float(c + 1));
+                push(slots[c] == 6 || slots[c] == 13 || slots[c] == 20 || slots[c] == 27 ? 1.0f : 0.1f);
+            }
+        }
+        push(1000.0f);
+        words.push_back(0);
+        uint32_t* stream = memory::ConstructArray<uint32_t>(allocator, uint32_t(words.size()), 4);
+        std::memcpy(stream, words.data(), words.size() * 4);
+        Clip* clip = memory::Construct<Clip>(allocator, 16);
+        clip->m_StreamedClip.data.Set(stream);
+        clip->m_StreamedClip.dataSize = uint32_t(words.size());
+        clip->m_StreamedClip.curveCount = curves;
+        constant = memory::Construct<ClipMuscleConstant>(allocator, 16);
+        constant->m_Clip.Set(clip);
+        for (uint32_t c = 0; c < curves; ++c)
+            constant->m_IndexArray[slots[c]] = int32_t(c);
+        constant->m_StopTime = 2.0f;
+        constant->m_LoopTime = true;
+        constant->m_LoopBlend = true;
+        memory = CreateClipMemory(*clip, int32_t(curves), allocator);
+        output = CreateClipOutput(curves, allocator);
+        EvaluateMotionTransform(constant->m_MotionStartX, *constant, *memory, 0.0f);
+        EvaluateMotionTransform(constant->m_MotionStopX, *constant, *memory, 2.0f);
+    }
+};
+
+void BM_EvaluateMuscleClip(benchmark::State& state)
+{
+    MuscleClipBench b;
+    MotionOutput motion;
+    HumanPose pose;
+    ClipMuscleInput input;
+    float n = 0.0f;
+    for (auto _ : state)
+    {
+        input.m_PreviousTime = n;
+        n = n + 1.0f / 120.0f;
+        input.m_Time = n;
+        ClipInput at;
+        at.m_Time = 2.0f * (n - std::floor(n));
+        EvaluateClip(*b.constant->m_Clip.Get(), at, *b.memory, *b.output);
+        EvaluatePreviousRootAndFeet(*b.constant, input, motion, *b.memory);
+        EvaluateMuscleClip(*b.constant, input, b.output->m_Values, motion, pose, *b.memory);
+        benchmark::DoNotOptimize(&motion);
+        benchmark::DoNotOptimize(&pose);
+    }
+}
+BENCHMARK(BM_EvaluateMuscleClip);
+
+// What root motion costs at its plainest: the clip's curves, the motion transform at both times
+// and the delta between them.
+void BM_PlainMotionDelta(benchmark::State& state)
+{
+    MuscleClipBench b;
+    float n = 0.0f;
+    xform delta;
+    for (auto _ : state)
+    {
+        const float previous = 2.0f * (n - std::floor(n));
+        n = n + 1.0f / 120.0f;
+        const float current = 2.0f * (n - std::floor(n));
+        ClipInput at;
+        at.m_Time = current;
+        EvaluateClip(*b.constant->m_Clip.Get(), at, *b.memory, *b.output);
+        xform p, c;
+        EvaluateMotionTransform(p, *b.constant, *b.memory, previous);
+        EvaluateMotionTransform(c, *b.constant, *b.memory, current);
+        delta = invMul(p, c);
+        benchmark::DoNotOptimize(&delta);
+    }
+}
+BENCHMARK(BM_PlainMotionDelta);
+} // namespace motion_bench
 
 BENCHMARK_MAIN();

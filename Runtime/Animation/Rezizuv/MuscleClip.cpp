@@ -33,11 +33,18 @@ void SetSlotName(int32_t slot, const char* first, const char* second = "", const
     name[kLast] = '\0';
 }
 
-// A slot's curve value at time, or the fallback when the slot has no curve.
-float SlotValue(const ClipMuscleConstant& constant, const Clip& clip, ClipMemory& memory, float time,
-                int32_t slot, float fallback)
+// A slot's clip-wide curve index, or -1, for a clip of curveCount curves.
+inline int32_t SlotCurve(const ClipMuscleConstant& constant, int32_t slot, uint32_t curveCount)
 {
-    const int32_t index = GetMuscleClipCurveIndex(constant, slot);
+    const int32_t index = constant.m_IndexArray[slot];
+    return index < 0 || uint32_t(index) >= curveCount ? -1 : index;
+}
+
+// A slot's curve value at time, or the fallback when the slot has no curve.
+float SlotValue(const ClipMuscleConstant& constant, const Clip& clip, uint32_t curveCount, ClipMemory& memory,
+                float time, int32_t slot, float fallback)
+{
+    const int32_t index = SlotCurve(constant, slot, curveCount);
     if (index < 0)
         return fallback;
     ClipInput input;
@@ -52,7 +59,10 @@ void TransformFromCurves(xform& out, const ClipMuscleConstant& constant, ClipMem
     const Clip* clip = constant.m_Clip.Get();
     if (clip == nullptr)
         return;
-    auto value = [&](int32_t k, float fallback) { return SlotValue(constant, *clip, memory, time, first + k, fallback); };
+    const uint32_t curveCount = GetClipCurveCount(*clip);
+    auto value = [&](int32_t k, float fallback) {
+        return SlotValue(constant, *clip, curveCount, memory, time, first + k, fallback);
+    };
     out.t = float4(value(0, 0.0f), value(1, 0.0f), value(2, 0.0f), 0.0f);
     out.q = normalize(float4(value(3, 0.0f), value(4, 0.0f), value(5, 0.0f), value(6, 1.0f)));
 }
@@ -61,8 +71,9 @@ void TransformFromCurves(xform& out, const ClipMuscleConstant& constant, ClipMem
 template <class ValueOf>
 void PoseFromValues(const ClipMuscleConstant& constant, HumanPose& out, ValueOf valueOf)
 {
+    const uint32_t curveCount = GetClipCurveCount(constant);
     auto slot = [&](int32_t s, float fallback) {
-        const int32_t index = GetMuscleClipCurveIndex(constant, s);
+        const int32_t index = SlotCurve(constant, s, curveCount);
         return index < 0 ? fallback : valueOf(uint32_t(index));
     };
     auto transform = [&](xform& x, int32_t first) {
@@ -87,10 +98,7 @@ int32_t GetMuscleClipCurveIndex(const ClipMuscleConstant& constant, int32_t slot
 {
     if (slot < 0 || slot >= kMuscleClipSlotCount)
         return -1;
-    const int32_t index = constant.m_IndexArray[slot];
-    if (index < 0 || uint32_t(index) >= GetClipCurveCount(constant))
-        return -1;
-    return index;
+    return muscle_clip_detail::SlotCurve(constant, slot, GetClipCurveCount(constant));
 }
 
 void EvaluateMotionTransform(xform& out, const ClipMuscleConstant& constant, ClipMemory& memory, float time)
