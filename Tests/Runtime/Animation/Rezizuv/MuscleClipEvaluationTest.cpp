@@ -313,6 +313,19 @@ TEST(MuscleClipEvaluationTest, GenericRootMotionNeedsMotionTx)
     EXPECT_TRUE(XformNear(with.motion.m_MotionStopX, with.MotionAt(1.0f), 2e-6));
 }
 
+// A delta of exactly half a turn has w = 0; its tangent form divides by 1e-6 instead, so the turn
+// survives instead of becoming NaN.
+TEST(MuscleClipEvaluationTest, AHalfTurnDeltaStaysAHalfTurn)
+{
+    // From the identity at clip time 0 to (0, 1, 0, 0) at clip time 1 (normalized 0.5).
+    MuscleClipFixture fixture({{kMotionTxSlot, 1.0f, 0.0f}, {kMotionQxSlot + 1, 1.0f, 0.0f}, {kMotionQxSlot + 3, -1.0f, 1.0f}});
+    EvaluateGenericRootMotion(*fixture.constant, Input(0.0f, 0.5f), fixture.motion, *fixture.memory);
+    const float4 q = fixture.motion.m_DX.q;
+    for (int lane = 0; lane < 4; ++lane)
+        ASSERT_TRUE(std::isfinite(q[lane])) << "lane " << lane;
+    EXPECT_TRUE(XformNear(fixture.motion.m_DX, {{1, 0, 0}, {0, 1, 0, 0}, {1, 1, 1}}, 2e-6));
+}
+
 TEST(MuscleClipEvaluationTest, MirroringReflectsTheDeltaAndSwapsTheFeet)
 {
     MuscleClipFixture plain(kWalk);
