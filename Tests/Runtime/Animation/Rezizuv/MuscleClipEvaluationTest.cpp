@@ -294,6 +294,77 @@ TEST(MuscleClipEvaluationTest, WithoutMotionCurvesOnlyTheHeadingMoves)
     }
 }
 
+// Without motion curves the motion is made from the root: its heading turned by the orientation
+// offset, its translation moved by the level, optionally so the start lands at the level and the
+// origin or keeps its orientation, and measured from the lower foot.
+TEST(MuscleClipEvaluationTest, WithoutMotionCurvesTheMotionFollowsTheClipOptions)
+{
+    // The root walks along x at height 1 and turns; the left foot is 0.9 below it, the right 0.95.
+    const std::vector<LinearCurve> root = {
+        {kRootTxSlot, 1.0f, 0.3f},         {kRootTxSlot + 1, 0.0f, 1.0f},         {kRootTxSlot + 2, 0.0f, 0.2f},
+        {kRootQxSlot, 0.0f, 0.1f},         {kRootQxSlot + 1, 0.2f, 0.1f},         {kRootQxSlot + 3, 0.0f, 1.0f},
+        {kFirstGoalSlot + 1, 0.0f, -0.9f}, {kFirstGoalSlot + 7 + 1, 0.0f, -0.95f},
+    };
+    const XformD startX{{0.5, 1.2, -0.4}, NormalizeD({0.0, 0.3, 0.0, 1.0}), {1, 1, 1}};
+    struct Case
+    {
+        const char* what;
+        float level, offsetDegrees;
+        bool keepY, keepXZ, keepOrientation, heightFromFeet;
+    };
+    const Case cases[] = {
+        {"the root's heading and translation", 0.0f, 0.0f, false, false, false, false},
+        {"raised by the level", 0.5f, 0.0f, false, false, false, false},
+        {"the start's height kept at the level", 0.5f, 0.0f, true, false, false, false},
+        {"the start kept at the origin", 0.0f, 0.0f, false, true, false, false},
+        {"turned by a quarter", 0.0f, 90.0f, false, false, false, false},
+        {"the start's orientation taken out", 0.0f, 90.0f, false, false, true, false},
+        {"height from the lower foot", 0.25f, 0.0f, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        MuscleClipFixture fixture(root);
+        ClipMuscleConstant& k = *fixture.constant;
+        k.m_StartX = ToFloat(startX);
+        k.m_Level = c.level;
+        k.m_OrientationOffsetY = c.offsetDegrees;
+        k.m_KeepOriginalPositionY = c.keepY;
+        k.m_KeepOriginalPositionXZ = c.keepXZ;
+        k.m_KeepOriginalOrientation = c.keepOrientation;
+        k.m_HeightFromFeet = c.heightFromFeet;
+        // The start's feet stand 1.2 below the start.
+        k.m_LeftFootStartX.t = float4(0.1f, -1.2f, 0.0f, 0.0f);
+        k.m_RightFootStartX.t = float4(-0.1f, -1.2f, 0.0f, 0.0f);
+        fixture.Evaluate(Input(0.2f, 0.6f));
+
+        xform rootNow;
+        EvaluateRootTransform(rootNow, k, *fixture.memory, 1.2f);
+        const XformD r = ToDouble(rootNow);
+        Vec3D t = r.t;
+        Vec3D s = startX.t;
+        if (c.heightFromFeet)
+        {
+            const XformD left = MulD(r, fixture.GoalAt(1.2f, 0)), right = MulD(r, fixture.GoalAt(1.2f, 1));
+            t.y = std::min(std::min(right.t.y, left.t.y), r.t.y);
+            s.y = std::min(startX.t.y - 1.2, startX.t.y);
+        }
+        Vec3D offset{0.0, c.level, 0.0};
+        if (c.keepY)
+            offset.y = c.level - s.y;
+        if (c.keepXZ)
+        {
+            offset.x = -s.x;
+            offset.z = -s.z;
+        }
+        const double half = c.offsetDegrees * M_PI / 360.0;
+        QuatD offsetQ = NormalizeD({0.0, std::tan(half), 0.0, 1.0});
+        if (c.keepOrientation)
+            offsetQ = NormalizeD(MulD(ConjD(HeadingD(startX.q)), offsetQ));
+        const XformD expected{{t.x + offset.x, t.y + offset.y, t.z + offset.z}, NormalizeD(MulD(HeadingD(r.q), offsetQ)), r.s};
+        EXPECT_TRUE(XformNear(fixture.motion.m_MotionX, expected, 2e-6)) << c.what;
+    }
+}
+
 TEST(MuscleClipEvaluationTest, GenericRootMotionNeedsMotionTx)
 {
     // Motion curves, but none for slot 0: the delta and motion stay the identity.

@@ -55,6 +55,14 @@ XformD WeightD(const XformD& x, double w)
             {SignedPower(x.s.x, w), SignedPower(x.s.y, w), SignedPower(x.s.z, w)}};
 }
 
+QuatD HeadingD(const QuatD& q)
+{
+    const Vec3D u = RotateD(q, {0, 1, 0});
+    const double length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    const QuatD p = MulD(QuatD{-u.z, 0, u.x, length + u.y}, q);
+    return NormalizeD({0, p.y, 0, p.w});
+}
+
 XformD ReflectD(const XformD& x) { return {{-x.t.x, x.t.y, x.t.z}, {x.q.x, -x.q.y, -x.q.z, x.q.w}, x.s}; }
 
 XformD ToDouble(const rezizuv::xform& x)

@@ -37,6 +37,9 @@ XformD MulD(const XformD& p, const XformD& l);
 XformD InvMulD(const XformD& p, const XformD& g);
 // x's share by w: t w, the partial rotation, sign(s) |s|^w.
 XformD WeightD(const XformD& x, double w);
+// The turn of q about the vertical axis: q's up axis brought back upright by the shortest arc
+// (unnormalised), and of the result only y and w, normalised.
+QuatD HeadingD(const QuatD& q);
 // Translation x and rotation y, z turned over.
 XformD ReflectD(const XformD& x);
 
