@@ -223,6 +223,58 @@ TEST(MuscleClipEvaluationTest, MatchTargets)
     }
 }
 
+// Under the loop blend the root's mismatch between the clip's stop and start is spread over the
+// cycle: the root and the previous root carry their share of it, the goals and previous feet
+// their share of the pose change; then the pose is seen from the current motion.
+TEST(MuscleClipEvaluationTest, LoopBlendSpreadsTheMismatchAndThePoseMovesIntoMotionSpace)
+{
+    const XformD startX{{0.5, 1.0, 0.0}, NormalizeD({0.0, 0.3, 0.0, 1.0}), {1, 1, 1}};
+    const XformD deltaRoot{{1.0, 0.1, 2.0}, NormalizeD({0.05, -0.2, 0.0, 1.0}), {1, 1, 1}};
+    const XformD deltaFoot{{0.2, 0.0, 0.4}, NormalizeD({0.0, 0.0, 0.1, 1.0}), {1, 1, 1}};
+    for (bool loopBlend : {true, false})
+    {
+        MuscleClipFixture fixture(kWalk);
+        ClipMuscleConstant& k = *fixture.constant;
+        k.m_LoopTime = true;
+        k.m_LoopBlend = loopBlend;
+        k.m_StartX = ToFloat(startX);
+        k.m_DeltaPose.m_RootX = ToFloat(deltaRoot);
+        k.m_DeltaPose.m_GoalArray[0].m_X = ToFloat(deltaFoot);
+        fixture.Evaluate(Input(0.2f, 0.6f));
+
+        const double nPrev = 0.2, nCur = 0.6;
+        const XformD start = ToDouble(k.m_MotionStartX), stop = ToDouble(k.m_MotionStopX);
+        const XformD prev = fixture.MotionAt(0.2f), cur = fixture.MotionAt(0.6f);
+        xform rootAt[2];
+        EvaluateRootTransform(rootAt[0], k, *fixture.memory, 0.4f);
+        EvaluateRootTransform(rootAt[1], k, *fixture.memory, 1.2f);
+        const XformD stopX = MulD(startX, InvMulD(deltaRoot, kIdentity));
+        const XformD mismatch = InvMulD(InvMulD(stop, stopX), InvMulD(start, startX));
+        XformD root = ToDouble(rootAt[1]);
+        XformD prevRel = InvMulD(prev, ToDouble(rootAt[0]));
+        XformD prevLeft = fixture.GoalAt(0.4f, 0);
+        XformD leftGoal = fixture.GoalAt(1.2f, 0);
+        if (loopBlend)
+        {
+            root = MulD(root, WeightD(mismatch, nCur));
+            prevRel = MulD(prevRel, WeightD(mismatch, nPrev));
+            prevLeft = MulD(prevLeft, WeightD(deltaFoot, nPrev));
+            leftGoal = MulD(leftGoal, WeightD(deltaFoot, nCur));
+        }
+        const QuatD inverseCur = ConjD(cur.q);
+        const XformD poseRoot{RotateD(inverseCur, {root.t.x - cur.t.x, root.t.y - cur.t.y, root.t.z - cur.t.z}),
+                              NormalizeD(MulD(inverseCur, root.q)), {1, 1, 1}};
+        XformD movedGoal = MulD(poseRoot, leftGoal);
+        movedGoal.s = leftGoal.s;
+        XformD movedFoot = MulD(prevRel, prevLeft);
+        movedFoot.s = prevLeft.s;
+        const std::string what = loopBlend ? "loop blend" : "no loop blend";
+        EXPECT_TRUE(XformNear(fixture.pose.m_RootX, poseRoot, 2e-5)) << what << ": the root";
+        EXPECT_TRUE(XformNear(fixture.pose.m_GoalArray[0].m_X, movedGoal, 2e-5)) << what << ": the left foot";
+        EXPECT_TRUE(XformNear(fixture.motion.m_PrevLeftFootX, movedFoot, 2e-5)) << what << ": the previous left foot";
+    }
+}
+
 TEST(MuscleClipEvaluationTest, OrientationOffsetTurnsAboutTheVerticalAxis)
 {
     const float kClampedHalfAngle = 1.5707954f;
