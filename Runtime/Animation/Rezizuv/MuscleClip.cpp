@@ -333,7 +333,8 @@ float4 OrientationOffset(float offsetDegrees)
     const float limit = FloatFromBits(0x3FC90FD3u);
     const float a = offsetDegrees * degreesToRadians;
     const float sign = a > 0.0f ? 1.0f : (a < 0.0f ? -1.0f : 0.0f);
-    // Adding and taking away π/2 rounds the half angle the way the stored clips were made with.
+    // The half angle goes through π/2 and back in single precision, which rounds it coarsely; the
+    // rounding is kept so an offset turns exactly as far as the data it came with expects.
     float h = sign * ((std::fabs(a) * 0.5f + halfPi) - halfPi);
     h = std::min(std::max(h, -limit), limit);
     return normalize(float4(0.0f, std::tan(h), 0.0f, 1.0f));
