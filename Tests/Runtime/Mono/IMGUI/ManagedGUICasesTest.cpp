@@ -193,6 +193,19 @@ void LayoutHost_ForgetScreen()
     gOwnScreen = false;
 }
 
+// The text editor's cases measure with the data folder's font and read the input method's text
+// from the input manager, where the platform leaves it.
+MonoObject* EditorHost_BuiltinFont()
+{
+    if (GetPersistentManagerPtr() == nullptr)
+        return nullptr;
+    Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+    return font != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(font)) : nullptr;
+}
+
+void EditorHost_ClearLayouts() { ClearTextLayoutCache(); }
+int EditorHost_LayoutCount() { return int(GetTextLayoutCacheSize()); }
+
 MonoArray* DrawHost_Take()
 {
     MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
@@ -220,7 +233,7 @@ void KeyboardHost_Type(MonoString* text) { KeyboardSetText(BindingHelpers::ToUTF
 void KeyboardHost_Finish() { KeyboardDelegate::Instance()->textInputDone(); }
 
 // What the input method is still composing.
-void KeyboardHost_Compose(MonoString* text) { GetInputManager().GetCompositionString() = BindingHelpers::ToUTF8(text); }
+void KeyboardHost_Compose(MonoString* text) { GetInputManager().GetCompositionString() = text != nullptr ? BindingHelpers::ToUTF8(text) : ""; }
 
 void KeyboardHost_Reset()
 {
@@ -288,6 +301,9 @@ protected:
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Finish", &KeyboardHost_Finish);
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Reset", &KeyboardHost_Reset);
         BindingHelpers::Register("IMGUIScripts.KeyboardHost::Compose", &KeyboardHost_Compose);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::BuiltinFont", &EditorHost_BuiltinFont);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::ClearLayouts", &EditorHost_ClearLayouts);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::LayoutCount", &EditorHost_LayoutCount);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
@@ -402,6 +418,29 @@ TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
     GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
     RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
     // What the cases loaded goes before the files it came from.
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+        if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+            DestroyObjectImmediateChecked(loaded, false);
+    GetBuiltinResourceTable().Cleanup();
+    DestroyPersistentManager();
+}
+
+// The text editor's cases over a style with the built-in font of the build's data folder; the
+// composition they draw comes through the real input calls.
+TEST_F(ManagedGUICases, TheTextEditorCasesPassOverTheDataFoldersFont)
+{
+    ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+    RegisterInputBindings();
+    // The dynamic font measures through the font faces, which this world does not start by itself.
+    Font::InitializeClass();
+    CreatePathNamePersistentManager();
+    GetBuiltinResourceTable().Initialize();
+    SetBaseDirectory(VARAV_DATA_DIR);
+    GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "TextEditorCases", "ListTests", "RunTest"});
+    GetInputManager().GetCompositionString().clear();
+    // The measured texts hold the font's meshes; they go before the font does.
+    ClearTextLayoutCache();
     for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
         if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
             DestroyObjectImmediateChecked(loaded, false);
