@@ -41,6 +41,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -142,6 +143,8 @@ protected:
         m_Operation = nullptr;
         IMGUIManager::SetAuthorizationDialogSource(nullptr);
         gKeptDialog = nullptr;
+        // The laid-out texts hold meshes that go with this case's world.
+        ClearTextLayoutCache();
         UserAuthorizationManager::SetCaptureConsentGranted(true);
         GetUserAuthorizationManager().Reset();
         GetInputEventQueue().Clear();

@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
@@ -313,6 +314,8 @@ protected:
     {
         GetInputEventQueue().Clear();
         DestroyIMGUIManager();
+        // The laid-out texts hold meshes that go with this case's world.
+        ClearTextLayoutCache();
         SetBuiltinFontForTests(nullptr);
         if (GetPersistentManagerPtr() != nullptr)
         {
