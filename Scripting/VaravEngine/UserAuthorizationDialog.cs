@@ -17,9 +17,9 @@ namespace VaravEngine
         const string kWindowName = "GameSkin/window.png";
 
         const string kTitle = "Permission needed";
-        const string kCameraAndMicrophoneMessage = "This application asks to use your camera and your microphone.";
-        const string kCameraMessage = "This application asks to use your camera.";
-        const string kMicrophoneMessage = "This application asks to use your microphone.";
+        const string kCameraAndMicrophoneMessage = "Allow the camera and microphone?";
+        const string kCameraMessage = "Allow the camera?";
+        const string kMicrophoneMessage = "Allow the microphone?";
         const string kDenyCaption = "Deny";
         const string kAlwaysCaption = "Always allow";
         const string kAllowCaption = "Allow";

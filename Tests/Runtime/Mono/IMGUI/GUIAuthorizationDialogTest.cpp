@@ -57,7 +57,8 @@ void RegisterDialogClasses()
     RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
     RegisterShaderClasses();
-    Font::RegisterClass();
+    // With its class start, which opens the font faces the dialog's texts are measured with.
+    Font::RegisterCallbacks();
     // The dialog's texts are laid out into meshes.
     Mesh::RegisterClass();
 }
