@@ -463,4 +463,29 @@ TEST_F(GUIAuthorizationDialog, APassWithNothingPendingDrawsTheWindowWithoutButto
     Step();
     EXPECT_EQ("none", Probe("WindowRect")) << "the manager takes it away again";
 }
+
+// Each requested kind of access gets its message drawn beside the icon, inside the box: the label
+// does not wrap, so a text too long for the window would run out over its edge.
+TEST_F(GUIAuthorizationDialog, EachModesMessageIsDrawnInsideTheBox)
+{
+    auto textPixels = [this](int left, int right) {
+        int count = 0;
+        for (int y = 340; y <= 405; ++y)
+            for (int x = left; x <= right; ++x)
+                count += RedAt(x, y) > 170 ? 1 : 0;
+        return count;
+    };
+    for (int mode : {3, 1, 2})
+    {
+        GetUserAuthorizationManager().Reset();
+        Request(mode);
+        Step();
+        Step();
+        Step();
+        EXPECT_GT(textPixels(380, 690), 50) << "the message of mode " << mode;
+        EXPECT_EQ(0, textPixels(697, 712)) << "nothing of it past the box of mode " << mode;
+        GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(false);
+        Step();
+    }
+}
 } // namespace
