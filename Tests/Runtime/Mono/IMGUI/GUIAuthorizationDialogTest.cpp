@@ -308,7 +308,7 @@ TEST_F(GUIAuthorizationDialog, APendingRequestShowsTheDialogInTheMiddleOfTheScre
     EXPECT_NE(both, microphone);
     EXPECT_NE(camera, microphone);
     EXPECT_EQ("-", Message(0));
-    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("Exception"));
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Exception"));
 }
 
 TEST_F(GUIAuthorizationDialog, AScreenTooSmallForTheWindowRefusesTheRequestAtStart)
@@ -378,8 +378,8 @@ TEST_F(GUIAuthorizationDialog, EachButtonAnswersTheRequestOnceAndTheDialogGoesAt
         Step();
         EXPECT_EQ(1, gDialogCompletions) << "completed once";
     }
-    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("Exception"));
-    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("GUILayout"));
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Exception"));
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Layout event"));
 }
 
 // While a request is pending the dialog is the only GUI behaviour called, and it keeps one skin of
@@ -487,5 +487,25 @@ TEST_F(GUIAuthorizationDialog, EachModesMessageIsDrawnInsideTheBox)
         GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(false);
         Step();
     }
+}
+
+// The dialog's GUI pass makes its own skin current only for its window and leaves the skin that
+// was current before.
+TEST_F(GUIAuthorizationDialog, TheDialogsPassLeavesThePreviousSkinCurrent)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("skin probe");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("GUIDialogSkinProbe"));
+    behaviour->SetUseGUILayout(true);
+    go.Activate();
+    Step();
+    Step();
+    Step();
+    MonoClass* probe = m_World.Script("GUIDialogSkinProbe");
+    MonoClassField* field = mono_class_get_field_from_name(probe, "Seen");
+    ASSERT_NE(nullptr, field);
+    MonoString* seen = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), probe), field, &seen);
+    EXPECT_EQ("restored own skin", StringFromManagedString(seen));
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Exception"));
 }
 } // namespace

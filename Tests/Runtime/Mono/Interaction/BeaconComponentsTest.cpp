@@ -399,7 +399,7 @@ TEST_F(BeaconDemoScreen, ItDrawsTheTitleAndTheListInsideTheScrollAreaWithoutAGUI
         Frame();
     for (const LoggedEntry& entry : ScriptingLogCapture::Entries())
         EXPECT_EQ(std::string::npos, entry.message.find("GUI")) << entry.message;
-    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("Exception"));
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Exception"));
     EXPECT_TRUE(Lit(10, kWidth - 10, 10, 49)) << "the title row";
     EXPECT_FALSE(Lit(0, 9, 0, kHeight - 1)) << "nothing left of the margin";
     EXPECT_FALSE(Lit(0, kWidth - 1, 0, 9)) << "nothing above the title";

@@ -81,4 +81,30 @@ namespace IMGUIScripts
             return message ?? "-";
         }
     }
+    // Calls a dialog's OnGUI from inside its own, in every event, and reports on the current skin around the call:
+    // "restored" when the skin after it is the one before, and whether the dialog's skin was made.
+    public class GUIDialogSkinProbe : MonoBehaviour
+    {
+        public static string Seen = "";
+        UserAuthorizationDialog m_Dialog;
+
+        void Start()
+        {
+            m_Dialog = gameObject.AddComponent<UserAuthorizationDialog>();
+            m_Dialog.enabled = false;
+        }
+
+        void OnGUI()
+        {
+            if (m_Dialog == null)
+                return;
+            const BindingFlags any = BindingFlags.Static | BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public;
+            MethodInfo current = typeof(GUI).GetMethod("GetCurrentSkin", any);
+            GUISkin before = (GUISkin)current.Invoke(null, null);
+            typeof(UserAuthorizationDialog).GetMethod("OnGUI", any).Invoke(m_Dialog, null);
+            GUISkin after = (GUISkin)current.Invoke(null, null);
+            GUISkin made = (GUISkin)typeof(UserAuthorizationDialog).GetField("dialogSkin", any).GetValue(m_Dialog);
+            Seen = (after == before ? "restored" : "left") + " " + (made != null && made != before ? "own skin" : "no skin");
+        }
+    }
 }
