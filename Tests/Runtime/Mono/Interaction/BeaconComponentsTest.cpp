@@ -405,6 +405,10 @@ TEST_F(BeaconDemoScreen, ItDrawsTheTitleAndTheListInsideTheScrollAreaWithoutAGUI
     EXPECT_FALSE(Lit(0, kWidth - 1, 0, 9)) << "nothing above the title";
     // The first beacon's group starts at the scroll area's top, below the title.
     EXPECT_TRUE(Lit(10, kWidth - 10, 60, 109)) << "the first beacon's labels";
+    // The area ends 10 pixels above the bottom: the third beacon's labels run on below it and are
+    // cut off there.
+    EXPECT_TRUE(Lit(10, kWidth - 10, kHeight - 30, kHeight - 11)) << "the list reaches the area's bottom";
+    EXPECT_FALSE(Lit(0, kWidth - 1, kHeight - 10, kHeight - 1)) << "nothing below the area";
     // Font size 25: the title's letters are taller than the skin's own 12-pixel label text.
     int litRows = 0;
     for (int y = 10; y < 50; ++y)
