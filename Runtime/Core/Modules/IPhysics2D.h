@@ -1,7 +1,7 @@
 #pragma once
-// How the core reaches the 2D physics module. Nothing reads this slot back: the module only announces itself.
-// The module installs its implementation at start-up and null at shutdown; callers read the slot
-// and do nothing while it is empty.
+// How the core and the other modules reach the 2D physics module. The module installs its
+// implementation at start-up and null at shutdown; callers read the slot and do nothing while it
+// is empty.
 
 class IPhysics2D
 {
@@ -9,4 +9,5 @@ public:
     virtual ~IPhysics2D() {}
 };
 
+IPhysics2D* GetIPhysics2D();
 void SetIPhysics2D(IPhysics2D* implementation);
