@@ -1,0 +1,150 @@
+#include "Tests/Runtime/Physics2D/Physics2DTestScope.h"
+
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Physics2D/Box2DGuard.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Collider2DShapes.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+IMPLEMENT_OBJECT_CLASS(TestBody2D)
+IMPLEMENT_OBJECT_SERIALIZE(TestBody2D)
+
+namespace
+{
+std::vector<std::string>& LogLines2D()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CaptureLog2D(const char* message, const char*, LogType)
+{
+    LogLines2D().push_back(message);
+}
+}
+
+Transform* TestBody2D::GetBodyTransform()
+{
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+}
+
+b2Body& TestBody2D::CreateBody(b2BodyType type)
+{
+    DestroyBody();
+    Transform& transform = *GetBodyTransform();
+    Vector3f euler;
+    QuaternionToEuler(transform.GetRotation(), euler);
+    b2BodyDef definition;
+    definition.type = type;
+    definition.position.Set(transform.GetPosition().x, transform.GetPosition().y);
+    definition.angle = euler.z;
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Physics2DBody*>(this));
+    m_Body = Box2DGuard::CreateBody(*GetPhysics2DWorld(), definition);
+    GetPhysics2DManager()->AddRigidbody(*this);
+    std::vector<Collider2D*> colliders;
+    for (int i = 0; i < GetGameObject().GetComponentCount(); ++i)
+        if (IsDerivedFromClassID(GetGameObject().GetComponentClassIDAtIndex(i), Collider2D::kClassID))
+            static_cast<Collider2D*>(GetGameObject().GetComponentPtrAtIndex(i))->Recreate(false, nullptr);
+    return *m_Body;
+}
+
+void TestBody2D::DestroyBody()
+{
+    if (m_Body == nullptr)
+        return;
+    for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr;)
+    {
+        b2Fixture* next = fixture->GetNext();
+        if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
+            collider->Cleanup(false);
+        fixture = next;
+    }
+    if (Physics2DManager* manager = GetPhysics2DManager())
+        manager->RemoveRigidbody(*this);
+    Box2DGuard::DestroyBody(*GetPhysics2DWorld(), m_Body);
+    m_Body = nullptr;
+}
+
+Physics2DTestScope::Physics2DTestScope()
+{
+    LogLines2D().clear();
+    SetLogMessageCallback(&CaptureLog2D);
+    Object::StaticInitialize();
+    Varav::GameObject::RegisterClass();
+    Transform::RegisterClass();
+    Physics2DSettings::RegisterClass();
+    TestBody2D::RegisterClass();
+    Collider2D::RegisterClass();
+    CircleCollider2D::RegisterClass();
+    BoxCollider2D::RegisterClass();
+    EdgeCollider2D::RegisterClass();
+    PhysicsMaterial2D::RegisterClass();
+    TimeManager::RegisterClass();
+    Object::InitializeClasses();
+    CreateMessageRegistry();
+    Collider2D::InitializeClass();
+    GetMessageRegistry().Initialize();
+    Varav::GameObject::InitializeClass();
+    CreateEventManager();
+    InitializePhysics2D();
+    m_Settings = NewObject2D<Physics2DSettings>();
+    m_Settings->Reset();
+    SetManagerAtIndex(kPhysics2DSettings, m_Settings);
+    m_Settings->AwakeAfterLoad(0);
+}
+
+Physics2DTestScope::~Physics2DTestScope()
+{
+    // Game objects take their components with them, so objects are found again by ID.
+    std::vector<int32_t> left;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        if (it->second != m_Settings)
+            left.push_back(it->first);
+    for (int32_t id : left)
+        if (Object* object = Object::FindLoadedObject(id))
+            DeleteObject(object);
+    CleanupPhysics2D();
+    SetManagerAtIndex(kPhysics2DSettings, nullptr);
+    DeleteObject(m_Settings);
+    DestroyEventManager();
+    Varav::GameObject::CleanupClass();
+    Object::StaticDestroy();
+    SetLogMessageCallback(nullptr);
+}
+
+const std::vector<std::string>& Physics2DTestScope::Log() const
+{
+    return LogLines2D();
+}
+
+void Physics2DTestScope::ClearLog()
+{
+    LogLines2D().clear();
+}
+
+Varav::GameObject& MakeGameObject2D(const char* name, bool active)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = NewObject2D<Transform>();
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    if (active)
+        gameObject->Activate();
+    return *gameObject;
+}
+
+Transform& TransformOf2D(Varav::GameObject& gameObject)
+{
+    return *gameObject.GetTransformPtr();
+}
