@@ -18,6 +18,11 @@ public:
     void ReportCollisions();
 };
 
+// Decides by the colliders alone: Box2D's category, mask and group bits take no part. Static and
+// kinematic bodies never touch unless a trigger is involved; disabled colliders, ignored layer
+// pairs and ignored collider pairs never touch.
 class ContactFilter2D : public b2ContactFilter
 {
+public:
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_world.h>
 
 #include "Runtime/Physics2D/Collider2DShapes.h"
@@ -205,5 +206,61 @@ TEST(Physics2DIgnoredPairs, PairsAreOneKeyInEitherOrder)
     EXPECT_TRUE(manager.GetIgnoreCollision(&c, &b));
     b.GetGameObject().Deactivate(0);
     EXPECT_EQ(0u, manager.GetIgnoredPairCount()) << "a deactivated collider leaves its pairs";
+}
+
+int TouchingContacts2D()
+{
+    int touching = 0;
+    for (b2Contact* contact = GetPhysics2DWorld()->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        touching += contact->IsTouching();
+    return touching;
+}
+
+// Two overlapping boxes, each on a body of the given type.
+struct OverlappingBoxes2D
+{
+    BoxCollider2D* a;
+    BoxCollider2D* b;
+};
+
+OverlappingBoxes2D MakeOverlappingBoxes2D(b2BodyType typeA, b2BodyType typeB)
+{
+    Varav::GameObject& first = MakeGameObject2D("First");
+    Varav::GameObject& second = MakeGameObject2D("Second");
+    TransformOf2D(second).SetPosition(Vector3f(0.5f, 0, 0));
+    OverlappingBoxes2D boxes{&AddComponent2D<BoxCollider2D>(first), &AddComponent2D<BoxCollider2D>(second)};
+    AddComponent2D<TestBody2D>(first).CreateBody(typeA);
+    AddComponent2D<TestBody2D>(second).CreateBody(typeB);
+    return boxes;
+}
+
+TEST(ContactFilter2D, LayersPairsAndBodyTypesDecideWhoTouches)
+{
+    Physics2DTestScope scope;
+    scope.Settings().SetGravity(Vector2f(0, 0));
+    OverlappingBoxes2D boxes = MakeOverlappingBoxes2D(b2_dynamicBody, b2_dynamicBody);
+    // A trigger keeps overlapping: solid boxes would push each other apart.
+    boxes.b->SetIsTrigger(true);
+    Physics2DManager& manager = *GetPhysics2DManager();
+    manager.StepFixed(0.02f);
+    EXPECT_EQ(1, TouchingContacts2D());
+
+    manager.IgnoreCollision(boxes.a, boxes.b, true);
+    manager.StepFixed(0.02f);
+    EXPECT_EQ(0, TouchingContacts2D()) << "an ignored pair re-filters at once";
+    manager.IgnoreCollision(boxes.b, boxes.a, false);
+    // Box2D finds the pair again at the end of one step and tests it in the next.
+    manager.StepFixed(0.02f);
+    manager.StepFixed(0.02f);
+    EXPECT_EQ(1, TouchingContacts2D());
+
+    scope.Settings().IgnoreLayerCollision(0, 4, true);
+    boxes.b->GetGameObject().SetLayer(4);
+    manager.StepFixed(0.02f);
+    EXPECT_EQ(0, TouchingContacts2D()) << "ignored layers, re-filtered by the layer change";
+    boxes.b->GetGameObject().SetLayer(5);
+    manager.StepFixed(0.02f);
+    manager.StepFixed(0.02f);
+    EXPECT_EQ(1, TouchingContacts2D());
 }
 }
