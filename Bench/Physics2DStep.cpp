@@ -61,10 +61,8 @@ struct EngineWorld
             Varav::GameObject& ball = MakeGameObject2D("Ball");
             const b2Vec2 p = CirclePosition(i);
             TransformOf2D(ball).SetPosition(Vector3f(p.x, p.y, 0));
-            TestBody2D& body = AddComponent2D<TestBody2D>(ball);
-            body.interpolation = interpolation;
+            AddComponent2D<Rigidbody2D>(ball).SetInterpolation(interpolation);
             AddComponent2D<CircleCollider2D>(ball);
-            body.CreateBody();
         }
     }
 };

@@ -108,14 +108,13 @@ TEST(Collider2DFindBody, OwnBodyTakesTheLossyScaleOnly)
     Varav::GameObject& object = MakeGameObject2D("Body");
     TransformOf2D(object).SetPosition(Vector3f(10, 0, 0));
     TransformOf2D(object).SetLocalScale(Vector3f(2, 4, 1));
-    TestBody2D& body = AddComponent2D<TestBody2D>(object);
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(object);
     BoxCollider2D& box = AddComponent2D<BoxCollider2D>(object);
-    body.CreateBody();
     ASSERT_EQ(1, box.GetShapeCount());
     EXPECT_FALSE(box.IsOnGroundBody());
     EXPECT_EQ(static_cast<Physics2DBody*>(&body), box.GetAttachedRigidbody());
     ExpectSameCorners2D({{-1, -2}, {1, -2}, {1, 2}, {-1, 2}}, PolygonCorners2D(box));
-    EXPECT_GT(body.massUpdates, 0) << "fixtures on a body update its mass";
+    EXPECT_FLOAT_EQ(1.0f, body.GetBox2DBody()->GetMass()) << "the body's own mass, not the fixtures' area";
 }
 
 TEST(Collider2DFindBody, AnAncestorsBodyIsUsedThroughItsUnscaledInverse)
@@ -126,8 +125,7 @@ TEST(Collider2DFindBody, AnAncestorsBodyIsUsedThroughItsUnscaledInverse)
     parentTransform.SetPosition(Vector3f(1, 0, 0));
     parentTransform.SetRotation(EulerToQuaternion(Vector3f(0, 0, 1.5707964f)));
     parentTransform.SetLocalScale(Vector3f(3, 3, 1));
-    TestBody2D& body = AddComponent2D<TestBody2D>(parent);
-    body.CreateBody();
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(parent);
     Varav::GameObject& child = MakeGameObject2D("Child");
     TransformOf2D(child).SetParent(&parentTransform, 0);
     TransformOf2D(child).SetLocalPosition(Vector3f(1, 0, 0));
@@ -145,12 +143,10 @@ TEST(Collider2DFindBody, AnInactiveBodyIsPassedOverForTheNextOneUp)
 {
     Physics2DTestScope scope;
     Varav::GameObject& top = MakeGameObject2D("Top");
-    TestBody2D& topBody = AddComponent2D<TestBody2D>(top);
-    topBody.CreateBody();
+    Rigidbody2D& topBody = AddComponent2D<Rigidbody2D>(top);
     Varav::GameObject& middle = MakeGameObject2D("Middle");
     TransformOf2D(middle).SetParent(&TransformOf2D(top), 0);
-    TestBody2D& middleBody = AddComponent2D<TestBody2D>(middle);
-    middleBody.CreateBody();
+    Rigidbody2D& middleBody = AddComponent2D<Rigidbody2D>(middle);
     Varav::GameObject& leaf = MakeGameObject2D("Leaf");
     TransformOf2D(leaf).SetParent(&TransformOf2D(middle), 0);
     CircleCollider2D& circle = AddComponent2D<CircleCollider2D>(leaf);
@@ -357,9 +353,9 @@ float CircleHeightAfterLaunch2D(Physics2DTestScope& scope, float startY, float v
     edge.SetPoints(line, 2);
     Varav::GameObject& ball = MakeGameObject2D("Ball");
     TransformOf2D(ball).SetPosition(Vector3f(0, startY, 0));
-    TestBody2D& body = AddComponent2D<TestBody2D>(ball);
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(ball);
     AddComponent2D<CircleCollider2D>(ball);
-    body.CreateBody().SetLinearVelocity(b2Vec2(0, velocityY));
+    body.GetBox2DBody()->SetLinearVelocity(b2Vec2(0, velocityY));
     for (int i = 0; i < 100; ++i)
         GetPhysics2DManager()->StepFixed(0.02f);
     return TransformOf2D(ball).GetPosition().y;
@@ -454,9 +450,8 @@ TEST(Box2DGuard, InputsBox2DWouldAbortOnRunToCompletion)
     floorBox.SetSize(Vector2f(10, 1));
     Varav::GameObject& crate = MakeGameObject2D("Crate");
     TransformOf2D(crate).SetPosition(Vector3f(0, 0.9f, 0));
-    TestBody2D& crateBody = AddComponent2D<TestBody2D>(crate);
+    Rigidbody2D& crateBody = AddComponent2D<Rigidbody2D>(crate);
     AddComponent2D<BoxCollider2D>(crate);
-    crateBody.CreateBody();
     LockedWorldProbe2D probe;
     probe.collider = &floorBox;
     probe.body = crateBody.GetBox2DBody();

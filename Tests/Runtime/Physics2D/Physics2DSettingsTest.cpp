@@ -225,7 +225,7 @@ TEST(Physics2DModule, ClassStartUpCreatesTheWorldAndCleanUpReleasesIt)
     Object::StaticInitialize();
     RegisterPhysics2DClasses();
     Object::InitializeClasses();
-    const std::pair<int, const char*> classes[] = {{19, "Physics2DSettings"}, {53, "Collider2D"},
+    const std::pair<int, const char*> classes[] = {{19, "Physics2DSettings"}, {50, "Rigidbody2D"}, {53, "Collider2D"},
                                                    {58, "CircleCollider2D"},  {61, "BoxCollider2D"},
                                                    {62, "PhysicsMaterial2D"}, {68, "EdgeCollider2D"}};
     for (const auto& c : classes)

@@ -1,22 +1,15 @@
 #include "Tests/Runtime/Physics2D/Physics2DTestScope.h"
 
-#include <box2d/b2_fixture.h>
-#include <box2d/b2_world.h>
-
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
-
-IMPLEMENT_OBJECT_CLASS(TestBody2D)
-IMPLEMENT_OBJECT_SERIALIZE(TestBody2D)
 
 namespace
 {
@@ -32,49 +25,6 @@ void CaptureLog2D(const char* message, const char*, LogType)
 }
 }
 
-Transform* TestBody2D::GetBodyTransform()
-{
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-}
-
-b2Body& TestBody2D::CreateBody(b2BodyType type)
-{
-    DestroyBody();
-    Transform& transform = *GetBodyTransform();
-    Vector3f euler;
-    QuaternionToEuler(transform.GetRotation(), euler);
-    b2BodyDef definition;
-    definition.type = type;
-    definition.position.Set(transform.GetPosition().x, transform.GetPosition().y);
-    definition.angle = euler.z;
-    definition.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Physics2DBody*>(this));
-    m_Body = Box2DGuard::CreateBody(*GetPhysics2DWorld(), definition);
-    GetPhysics2DManager()->AddRigidbody(*this);
-    std::vector<Collider2D*> colliders;
-    for (int i = 0; i < GetGameObject().GetComponentCount(); ++i)
-        if (IsDerivedFromClassID(GetGameObject().GetComponentClassIDAtIndex(i), Collider2D::kClassID))
-            static_cast<Collider2D*>(GetGameObject().GetComponentPtrAtIndex(i))->Recreate(false, nullptr);
-    return *m_Body;
-}
-
-void TestBody2D::DestroyBody()
-{
-    if (m_Body == nullptr)
-        return;
-    for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr;)
-    {
-        b2Fixture* next = fixture->GetNext();
-        if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
-            collider->Cleanup(false);
-        fixture = next;
-    }
-    if (Physics2DManager* manager = GetPhysics2DManager())
-        manager->RemoveRigidbody(*this);
-    Box2DGuard::DestroyBody(*GetPhysics2DWorld(), m_Body);
-    m_Body = nullptr;
-}
-
 Physics2DTestScope::Physics2DTestScope()
 {
     LogLines2D().clear();
@@ -83,7 +33,7 @@ Physics2DTestScope::Physics2DTestScope()
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
     Physics2DSettings::RegisterClass();
-    TestBody2D::RegisterClass();
+    Rigidbody2D::RegisterClass();
     Collider2D::RegisterClass();
     CircleCollider2D::RegisterClass();
     BoxCollider2D::RegisterClass();
@@ -92,6 +42,7 @@ Physics2DTestScope::Physics2DTestScope()
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
+    Rigidbody2D::InitializeClass();
     Collider2D::InitializeClass();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();

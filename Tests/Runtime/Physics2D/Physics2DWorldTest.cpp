@@ -10,24 +10,26 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_world.h>
 
+#include <box2d/b2_fixture.h>
+
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestScope.h"
 
 namespace
 {
 // A game object with a dynamic body at (x, y) moving at (vx, vy), in a world without gravity.
-TestBody2D& MovingBody2D(const char* name, Transform* parent, const Vector3f& localPosition, const b2Vec2& velocity)
+Rigidbody2D& MovingBody2D(const char* name, Transform* parent, const Vector3f& localPosition, const b2Vec2& velocity)
 {
     Varav::GameObject& object = MakeGameObject2D(name);
     if (parent != nullptr)
         TransformOf2D(object).SetParent(parent, 0);
     TransformOf2D(object).SetLocalPosition(localPosition);
-    TestBody2D& body = AddComponent2D<TestBody2D>(object);
-    body.CreateBody().SetLinearVelocity(velocity);
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(object);
+    body.GetBox2DBody()->SetLinearVelocity(velocity);
     return body;
 }
 
-Vector3f PositionOf2D(TestBody2D& body)
+Vector3f PositionOf2D(Rigidbody2D& body)
 {
     return body.GetBodyTransform()->GetPosition();
 }
@@ -39,9 +41,9 @@ TEST(Physics2DStep, ParentsAreWrittenBeforeTheirChildren)
     Varav::GameObject& holder = MakeGameObject2D("Holder");
     // The child joins the order first: the depth, not the order of joining, decides.
     Varav::GameObject& parentObject = MakeGameObject2D("Parent");
-    TestBody2D& child = MovingBody2D("Child", &TransformOf2D(parentObject), Vector3f(1, 0, 0), b2Vec2(0, 1));
-    TestBody2D& parent = AddComponent2D<TestBody2D>(parentObject);
-    parent.CreateBody().SetLinearVelocity(b2Vec2(1, 0));
+    Rigidbody2D& child = MovingBody2D("Child", &TransformOf2D(parentObject), Vector3f(1, 0, 0), b2Vec2(0, 1));
+    Rigidbody2D& parent = AddComponent2D<Rigidbody2D>(parentObject);
+    parent.GetBox2DBody()->SetLinearVelocity(b2Vec2(1, 0));
     (void)holder;
     GetPhysics2DManager()->StepFixed(0.5f);
     EXPECT_NEAR(0.5f, PositionOf2D(parent).x, 1e-5f);
@@ -62,10 +64,10 @@ TEST(Physics2DStep, DeepBodiesShareTheLastBucketAndAreWritten)
             TransformOf2D(link).SetParent(parent, 0);
         parent = &TransformOf2D(link);
     }
-    TestBody2D& deep = MovingBody2D("Deep", parent, Vector3f(0, 0, 0), b2Vec2(2, 0));
+    Rigidbody2D& deep = MovingBody2D("Deep", parent, Vector3f(0, 0, 0), b2Vec2(2, 0));
     EXPECT_EQ(70, deep.GetBodyTransform()->GetDepth());
     EXPECT_FALSE(GetPhysics2DManager()->GetDepthBucket(63).Empty());
-    TestBody2D& shallow = MovingBody2D("Shallow", nullptr, Vector3f(0, 5, 0), b2Vec2(0, 0));
+    Rigidbody2D& shallow = MovingBody2D("Shallow", nullptr, Vector3f(0, 5, 0), b2Vec2(0, 0));
     EXPECT_FALSE(GetPhysics2DManager()->GetDepthBucket(0).Empty());
     GetPhysics2DManager()->StepFixed(0.5f);
     EXPECT_NEAR(1.0f, PositionOf2D(deep).x, 1e-4f);
@@ -78,9 +80,9 @@ TEST(Physics2DStep, SleepingAndUnsimulatedBodiesAreLeftAlone)
 {
     Physics2DTestScope scope;
     scope.Settings().SetGravity(Vector2f(0, 0));
-    TestBody2D& sleeping = MovingBody2D("Sleeping", nullptr, Vector3f(0, 0, 0), b2Vec2(0, 0));
-    TestBody2D& off = MovingBody2D("Off", nullptr, Vector3f(0, 0, 0), b2Vec2(1, 0));
-    off.interpolation = Physics2DBody::kInterpolate;
+    Rigidbody2D& sleeping = MovingBody2D("Sleeping", nullptr, Vector3f(0, 0, 0), b2Vec2(0, 0));
+    Rigidbody2D& off = MovingBody2D("Off", nullptr, Vector3f(0, 0, 0), b2Vec2(1, 0));
+    off.SetInterpolation(Physics2DBody::kInterpolate);
     sleeping.GetBox2DBody()->SetAwake(false);
     off.GetBox2DBody()->SetEnabled(false);
     // Scripts moved both transforms away from their bodies.
@@ -101,7 +103,7 @@ TEST(Physics2DStep, ANonFinitePoseResetsToTheOrigin)
 {
     Physics2DTestScope scope;
     scope.Settings().SetGravity(Vector2f(0, 0));
-    TestBody2D& lost = MovingBody2D("Lost", nullptr, Vector3f(2, 2, 4), b2Vec2(std::numeric_limits<float>::quiet_NaN(), 0));
+    Rigidbody2D& lost = MovingBody2D("Lost", nullptr, Vector3f(2, 2, 4), b2Vec2(std::numeric_limits<float>::quiet_NaN(), 0));
     lost.GetBox2DBody()->SetAngularVelocity(3);
     GetPhysics2DManager()->StepFixed(0.02f);
     const b2Body& body = *lost.GetBox2DBody();
@@ -117,24 +119,24 @@ TEST(Physics2DStep, TheWorldsOwnWritesDoNotRebuildColliders)
 {
     Physics2DTestScope scope;
     Varav::GameObject& object = MakeGameObject2D("Falling");
-    TestBody2D& body = AddComponent2D<TestBody2D>(object);
-    AddComponent2D<BoxCollider2D>(object);
-    body.CreateBody();
-    const int builds = body.massUpdates;
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(object);
+    BoxCollider2D& box = AddComponent2D<BoxCollider2D>(object);
+    // A mark on the fixture that only a rebuild takes away.
+    box.GetFixtures()[0]->SetFriction(0.123f);
     GetPhysics2DManager()->StepFixed(0.02f);
     EXPECT_LT(PositionOf2D(body).y, 0.0f);
-    EXPECT_EQ(builds, body.massUpdates);
+    EXPECT_FLOAT_EQ(0.123f, box.GetFixtures()[0]->GetFriction());
     EXPECT_TRUE(GetPhysics2DManager()->GetTransformMessagesEnabled());
     body.GetBodyTransform()->SetPosition(Vector3f(0, 5, 0));
-    EXPECT_GT(body.massUpdates, builds) << "a script's move rebuilds the collider";
+    EXPECT_FLOAT_EQ(0.4f, box.GetFixtures()[0]->GetFriction()) << "a script's move rebuilds the collider";
 }
 
 TEST(Physics2DInterpolation, BlendsBetweenTheLastTwoStepsWithTClamped)
 {
     Physics2DTestScope scope;
     scope.Settings().SetGravity(Vector2f(0, 0));
-    TestBody2D& body = MovingBody2D("Smooth", nullptr, Vector3f(0, 0, 0), b2Vec2(1, 0));
-    body.interpolation = Physics2DBody::kInterpolate;
+    Rigidbody2D& body = MovingBody2D("Smooth", nullptr, Vector3f(0, 0, 0), b2Vec2(1, 0));
+    body.SetInterpolation(Physics2DBody::kInterpolate);
     Physics2DManager& manager = *GetPhysics2DManager();
     manager.StepFixed(0.5f);
     EXPECT_FALSE(manager.GetInterpolationList().Empty());
@@ -162,19 +164,20 @@ TEST(Physics2DInterpolation, ExtrapolationRunsAheadByTheVelocity)
 {
     Physics2DTestScope scope;
     scope.Settings().SetGravity(Vector2f(0, 0));
-    TestBody2D& body = MovingBody2D("Ahead", nullptr, Vector3f(0, 0, 0), b2Vec2(2, 0));
-    body.interpolation = Physics2DBody::kExtrapolate;
+    Rigidbody2D& body = MovingBody2D("Ahead", nullptr, Vector3f(0, 0, 0), b2Vec2(2, 0));
+    body.SetInterpolation(Physics2DBody::kExtrapolate);
     body.GetBox2DBody()->SetAngularVelocity(1);
     Physics2DManager& manager = *GetPhysics2DManager();
     manager.StepFixed(0.5f);
     manager.StepFixed(0.5f);
     const float x = PositionOf2D(body).x;
     const float angle = body.GetBox2DBody()->GetAngle();
+    const float omega = body.GetBox2DBody()->GetAngularVelocity();
     manager.InterpolateAt(5.25, 5.0, 0.5f);
     EXPECT_NEAR(x + 2 * 0.25f, PositionOf2D(body).x, 1e-4f);
     Vector3f euler;
     QuaternionToEuler(body.GetBodyTransform()->GetRotation(), euler);
-    EXPECT_NEAR(angle + 0.25f, euler.z, 1e-4f);
+    EXPECT_NEAR(angle + omega * 0.25f, euler.z, 1e-4f);
     EXPECT_NEAR(x, body.GetBox2DBody()->GetPosition().x, 1e-6f) << "the body itself stays";
 }
 
@@ -229,8 +232,8 @@ OverlappingBoxes2D MakeOverlappingBoxes2D(b2BodyType typeA, b2BodyType typeB)
     Varav::GameObject& second = MakeGameObject2D("Second");
     TransformOf2D(second).SetPosition(Vector3f(0.5f, 0, 0));
     OverlappingBoxes2D boxes{&AddComponent2D<BoxCollider2D>(first), &AddComponent2D<BoxCollider2D>(second)};
-    AddComponent2D<TestBody2D>(first).CreateBody(typeA);
-    AddComponent2D<TestBody2D>(second).CreateBody(typeB);
+    AddComponent2D<Rigidbody2D>(first);
+    AddComponent2D<Rigidbody2D>(second);
     return boxes;
 }
 
