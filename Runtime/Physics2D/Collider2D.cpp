@@ -169,14 +169,15 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+// The records go first: the fixtures' removal must not ask a half torn-down game object anything.
 Collider2D::~Collider2D()
 {
-    Cleanup(false);
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
         manager->RemoveColliderContacts(*this);
         manager->RemoveIgnoredPairs(*this);
     }
+    Cleanup(false);
 }
 
 void Collider2D::InitializeClass()

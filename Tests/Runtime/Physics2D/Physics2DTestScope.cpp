@@ -13,6 +13,8 @@
 
 namespace
 {
+void (*gExtraMessages2D)() = nullptr;
+
 std::vector<std::string>& LogLines2D()
 {
     static std::vector<std::string> lines;
@@ -44,6 +46,8 @@ Physics2DTestScope::Physics2DTestScope()
     CreateMessageRegistry();
     Rigidbody2D::InitializeClass();
     Collider2D::InitializeClass();
+    if (gExtraMessages2D != nullptr)
+        gExtraMessages2D();
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
     CreateEventManager();
@@ -71,6 +75,11 @@ Physics2DTestScope::~Physics2DTestScope()
     Varav::GameObject::CleanupClass();
     Object::StaticDestroy();
     SetLogMessageCallback(nullptr);
+}
+
+void Physics2DTestScope::SetExtraMessageRegistration(void (*messages)())
+{
+    gExtraMessages2D = messages;
 }
 
 const std::vector<std::string>& Physics2DTestScope::Log() const

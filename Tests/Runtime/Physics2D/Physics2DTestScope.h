@@ -17,6 +17,9 @@ public:
     Physics2DTestScope();
     ~Physics2DTestScope();
 
+    // Message handlers of the test's own, registered by every scope from then on (null for none).
+    static void SetExtraMessageRegistration(void (*messages)());
+
     Physics2DSettings& Settings() { return *m_Settings; }
     // Error and log lines since the scope began (or since ClearLog).
     const std::vector<std::string>& Log() const;
