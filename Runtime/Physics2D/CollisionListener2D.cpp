@@ -11,6 +11,7 @@
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include <box2d/b2_contact.h>
+#include <box2d/b2_world.h>
 
 namespace
 {
@@ -64,8 +65,13 @@ const ContactRecord2D* CollisionListener2D::FindRecord(Collider2D* a, Collider2D
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    Collider2D* a = ColliderOfFixture2D(*contact->GetFixtureA());
-    Collider2D* b = ColliderOfFixture2D(*contact->GetFixtureB());
+    BeginPair(*contact->GetFixtureA(), *contact->GetFixtureB());
+}
+
+void CollisionListener2D::BeginPair(b2Fixture& fixtureA, b2Fixture& fixtureB)
+{
+    Collider2D* a = ColliderOfFixture2D(fixtureA);
+    Collider2D* b = ColliderOfFixture2D(fixtureB);
     if (a == nullptr || b == nullptr)
         return;
     ContactRecord2D& record = m_Contacts[ColliderPair(a, b)];
@@ -84,7 +90,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     record.colliderB = b;
     record.receiverIsA = 0;
     record.state = exitPending ? ContactRecord2D::kStaying : ContactRecord2D::kEntered;
-    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.isTrigger = fixtureA.IsSensor() || fixtureB.IsSensor();
     record.pointCount = 0;
     record.relativeVelocity = Vector2f(0, 0);
 }
@@ -114,8 +120,13 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    Collider2D* a = ColliderOfFixture2D(*contact->GetFixtureA());
-    Collider2D* b = ColliderOfFixture2D(*contact->GetFixtureB());
+    EndPair(*contact->GetFixtureA(), *contact->GetFixtureB());
+}
+
+void CollisionListener2D::EndPair(b2Fixture& fixtureA, b2Fixture& fixtureB)
+{
+    Collider2D* a = ColliderOfFixture2D(fixtureA);
+    Collider2D* b = ColliderOfFixture2D(fixtureB);
     if (a == nullptr || b == nullptr)
         return;
     auto it = m_Contacts.find(ColliderPair(a, b));
@@ -146,10 +157,87 @@ void CollisionListener2D::InvalidateColliderContacts(Collider2D& collider, int s
     for (ContactRecord2D& record : m_Pending)
         if (record.colliderA == &collider || record.colliderB == &collider)
             record.state = ContactRecord2D::kDiscarded;
+    // The fixtures go next, and Box2D ends its own contacts then: the sensor pairs end now.
+    DropSensorPairs(collider, false);
+}
+
+void CollisionListener2D::DropSensorPairs(Collider2D& collider, bool quietly)
+{
+    for (auto it = m_SensorPairs.begin(); it != m_SensorPairs.end();)
+    {
+        if (ColliderOfFixture2D(*it->first) != &collider && ColliderOfFixture2D(*it->second) != &collider)
+        {
+            ++it;
+            continue;
+        }
+        const FixturePair2D pair = *it;
+        it = m_SensorPairs.erase(it);
+        if (!quietly)
+            EndPair(*pair.first, *pair.second);
+    }
+}
+
+namespace
+{
+// The fixtures whose boxes overlap a kinematic body's fixture and that Box2D would never pair
+// with it.
+struct SensorCandidates2D : b2QueryCallback
+{
+    b2Fixture* own = nullptr;
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (fixture->GetBody() != own->GetBody() && fixture->GetBody()->GetType() != b2_dynamicBody &&
+            (fixture->IsSensor() || own->IsSensor()))
+            found.push_back(fixture);
+        return true;
+    }
+};
+
+bool FixturesOverlap2D(b2Fixture& a, b2Fixture& b)
+{
+    for (int32 i = 0; i < a.GetShape()->GetChildCount(); ++i)
+        for (int32 j = 0; j < b.GetShape()->GetChildCount(); ++j)
+            if (b2TestOverlap(a.GetShape(), i, b.GetShape(), j, a.GetBody()->GetTransform(), b.GetBody()->GetTransform()))
+                return true;
+    return false;
+}
+}
+
+void CollisionListener2D::UpdateSensorPairs(b2World& world)
+{
+    std::set<FixturePair2D> now;
+    ContactFilter2D filter;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            SensorCandidates2D candidates;
+            candidates.own = fixture;
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+                world.QueryAABB(&candidates, fixture->GetAABB(child));
+            for (b2Fixture* other : candidates.found)
+            {
+                const FixturePair2D pair = fixture < other ? FixturePair2D(fixture, other) : FixturePair2D(other, fixture);
+                if (filter.ShouldCollide(pair.first, pair.second) && FixturesOverlap2D(*pair.first, *pair.second))
+                    now.insert(pair);
+            }
+        }
+    }
+    for (const FixturePair2D& pair : m_SensorPairs)
+        if (now.count(pair) == 0)
+            EndPair(*pair.first, *pair.second);
+    for (const FixturePair2D& pair : now)
+        if (m_SensorPairs.count(pair) == 0)
+            BeginPair(*pair.first, *pair.second);
+    m_SensorPairs.swap(now);
 }
 
 void CollisionListener2D::RemoveColliderContacts(Collider2D& collider)
 {
+    DropSensorPairs(collider, true);
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
         if (it->first.first == &collider || it->first.second == &collider)
             it = m_Contacts.erase(it);

@@ -5,7 +5,9 @@
 // "...Exit2D" or the trigger forms to both sides. Main thread only.
 
 #include <cstdint>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <box2d/b2_collision.h>
@@ -57,15 +59,26 @@ public:
     void RemoveColliderContacts(Collider2D& collider);
     // Sends the messages of the last step.
     void ReportCollisions();
+    // Box2D forms no contact unless a body is dynamic: after each step, the triggers on kinematic
+    // bodies are tested against the static and kinematic fixtures they overlap, and their pairs
+    // begin and end here as Box2D's own contacts do.
+    void UpdateSensorPairs(b2World& world);
 
     size_t GetRecordCount() const { return m_Contacts.size(); }
     const ContactRecord2D* FindRecord(Collider2D* a, Collider2D* b) const;
 
 private:
+    typedef std::pair<b2Fixture*, b2Fixture*> FixturePair2D;
+
     ContactRecord2D* FindRecord(b2Contact& contact);
+    void BeginPair(b2Fixture& fixtureA, b2Fixture& fixtureB);
+    void EndPair(b2Fixture& fixtureA, b2Fixture& fixtureB);
+    // Ends (or, when quietly, only forgets) the sensor pairs of a collider's fixtures.
+    void DropSensorPairs(Collider2D& collider, bool quietly);
 
     std::unordered_map<ColliderPair, ContactRecord2D, ColliderPairHash> m_Contacts;
     std::vector<ContactRecord2D> m_Pending;
+    std::set<FixturePair2D> m_SensorPairs;
 };
 
 // Decides by the colliders alone: Box2D's category, mask and group bits take no part. Static and

@@ -202,6 +202,7 @@ void Physics2DManager::StepFixed(float fixedDeltaTime)
     const int velocityIterations = settings != nullptr ? settings->GetVelocityIterations() : 8;
     const int positionIterations = settings != nullptr ? settings->GetPositionIterations() : 3;
     world->Step(fixedDeltaTime, velocityIterations, positionIterations);
+    gPhysics2D.listener.UpdateSensorPairs(*world);
 
     SetTransformMessagesEnabled(false);
     if (m_InterpolationListDirty)

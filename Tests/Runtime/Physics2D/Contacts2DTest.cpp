@@ -219,4 +219,34 @@ TEST_F(Contacts2D, StaysAreNotSentWhileBothBodiesSleep)
     EXPECT_EQ(0, Count2D("OnTriggerStay2D"));
     EXPECT_EQ(1u, GetCollisionListener2D()->GetRecordCount());
 }
+
+TEST_F(Contacts2D, AKinematicBodyMeetsAStaticColliderOnlyAsATrigger)
+{
+    BoxCollider2D& floor = Floor();
+    Varav::GameObject& mover = MakeGameObject2D("Mover");
+    TransformOf2D(mover).SetPosition(Vector3f(3, 6, 0));
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(mover);
+    body.SetIsKinematic(true);
+    BoxCollider2D& box = AddComponent2D<BoxCollider2D>(mover);
+    body.SetPosition(Vector2f(3, 0.5f));
+    Steps(2);
+    EXPECT_TRUE(Deliveries2D().empty()) << "solid kinematic over static: no contact";
+
+    box.SetIsTrigger(true);
+    Steps(1);
+    EXPECT_EQ(3, Count2D("OnTriggerEnter2D")) << "the mover's body and collider, and the floor";
+    Steps(1);
+    EXPECT_EQ(3, Count2D("OnTriggerStay2D"));
+    body.SetPosition(Vector2f(3, 6));
+    Steps(1);
+    EXPECT_EQ(3, Count2D("OnTriggerExit2D"));
+
+    body.SetPosition(Vector2f(3, 0.5f));
+    Steps(1);
+    Deliveries2D().clear();
+    floor.SetEnabled(false);
+    Steps(2);
+    EXPECT_TRUE(Deliveries2D().empty()) << "a disabled floor leaves without an exit";
+    EXPECT_EQ(0u, GetCollisionListener2D()->GetRecordCount());
+}
 }
