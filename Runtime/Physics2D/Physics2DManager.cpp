@@ -34,6 +34,7 @@ struct Physics2DState
 };
 
 Physics2DState gPhysics2D;
+Collision2DConverter gCollision2DConverter = nullptr;
 
 void Physics2DFixedUpdateHook()
 {
@@ -148,6 +149,16 @@ Physics2DManager* GetPhysics2DManager()
 CollisionListener2D* GetCollisionListener2D()
 {
     return gPhysics2D.world != nullptr ? &gPhysics2D.listener : nullptr;
+}
+
+void SetCollision2DConverter(Collision2DConverter converter)
+{
+    gCollision2DConverter = converter;
+}
+
+_MonoObject* Physics2DManager::ConvertCollision2DToManaged(ContactRecord2D& record)
+{
+    return gCollision2DConverter != nullptr ? gCollision2DConverter(record) : nullptr;
 }
 
 ColliderPair::ColliderPair(Collider2D* a, Collider2D* b) : first(a), second(b)

@@ -33,6 +33,10 @@ struct ColliderPairHash
     size_t operator()(const ColliderPair& pair) const;
 };
 
+// Made by the module's scripting side, which installs it; null before.
+typedef _MonoObject* (*Collision2DConverter)(ContactRecord2D& record);
+void SetCollision2DConverter(Collision2DConverter converter);
+
 class Physics2DManager : public IPhysics2D
 {
 public:
@@ -40,6 +44,8 @@ public:
 
     Physics2DManager();
     ~Physics2DManager() override;
+
+    _MonoObject* ConvertCollision2DToManaged(ContactRecord2D& record) override;
 
     // One fixed step of the time manager's fixed length.
     virtual void FixedUpdate();

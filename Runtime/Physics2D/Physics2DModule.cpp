@@ -12,6 +12,7 @@ namespace
 void RegisterPhysics2DModuleClasses()
 {
     RegisterPhysics2DClasses();
+    InstallPhysics2DScripting();
     SetCollider2DFitBoundsFunction(&CalculateRendererColliderFitBounds);
 }
 } // namespace
