@@ -7,8 +7,11 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
+#include "Runtime/Core/BaseClasses/AnimatorRootMotionRecord.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestScope.h"
 
 namespace
@@ -174,5 +177,79 @@ TEST(Rigidbody2DLifecycle, ScriptMovesTeleportTheBody)
     EXPECT_EQ(Vector2f(1e6f, -1), body.GetPosition());
     body.GetBodyTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 0, 0.5f)));
     EXPECT_NEAR(0.5f * 57.29578f, body.GetRotation(), 1e-3f);
+}
+
+// A time manager on ten frames a second, so that a frame's root motion delta becomes ten times
+// the velocity; gone from the manager table before the scope deletes what is left.
+struct TenFramesASecond2D
+{
+    TenFramesASecond2D()
+    {
+        time = NewObject2D<TimeManager>();
+        time->ResetToDefaults();
+        time->SetCaptureFramerate(10);
+        time->Update();
+        SetManagerAtIndex(kTimeManager, time);
+    }
+    ~TenFramesASecond2D()
+    {
+        SetManagerAtIndex(kTimeManager, nullptr);
+        DeleteObject(time);
+    }
+    TimeManager* time;
+};
+
+AnimatorRootMotionRecord RootMotion2D(const Vector3f& delta, float targetRadians, float gravityWeight)
+{
+    AnimatorRootMotionRecord record;
+    record.deltaPosition = delta;
+    record.targetRotation = EulerToQuaternion(Vector3f(0, 0, targetRadians));
+    record.gravityWeight = gravityWeight;
+    record.handled = 0;
+    return record;
+}
+
+TEST(Rigidbody2DRootMotion, AKinematicBodyIsPlacedAndAHandledRecordIsLeftAlone)
+{
+    Physics2DTestScope scope;
+    TenFramesASecond2D time;
+    Rigidbody2D& body = BodyOn2D("Body", Vector3f(1, 2, 0));
+    body.SetIsKinematic(true);
+    AnimatorRootMotionRecord record = RootMotion2D(Vector3f(0.5f, -1, 0), 1.5707964f, 1);
+    body.ApplyRootMotion(record);
+    EXPECT_EQ(1, record.handled);
+    EXPECT_NEAR(1.5f, body.GetBox2DBody()->GetPosition().x, 1e-6f);
+    EXPECT_NEAR(1.0f, body.GetBox2DBody()->GetPosition().y, 1e-6f);
+    EXPECT_NEAR(1.5707964f, body.GetBox2DBody()->GetAngle(), 1e-5f);
+
+    body.ApplyRootMotion(record);
+    EXPECT_NEAR(1.5f, body.GetBox2DBody()->GetPosition().x, 1e-6f) << "a record is applied once";
+}
+
+// The body faces a quarter turn, so the delta and the velocity are mixed in the body's own frame:
+// forward from the animation, up partly kept from the body's own fall.
+TEST(Rigidbody2DRootMotion, ADynamicBodyMixesTheDeltaWithItsFallInItsOwnFrame)
+{
+    Physics2DTestScope scope;
+    TenFramesASecond2D time;
+    ASSERT_FLOAT_EQ(10.0f, time.time->GetInvDeltaTime());
+    Varav::GameObject& object = MakeGameObject2D("Body");
+    TransformOf2D(object).SetRotation(EulerToQuaternion(Vector3f(0, 0, 1.5707964f)));
+    Rigidbody2D& body = AddComponent2D<Rigidbody2D>(object);
+    body.SetMass(1);
+    body.SetVelocity(Vector2f(3, 4));
+
+    // Delta (0.1, 0.2) a frame is (1, 2) a second, (2, -1) in the body's frame; the velocity is
+    // (4, -3) there. Half the gravity weight gives (2, -2), back in the world (2, 2).
+    AnimatorRootMotionRecord record = RootMotion2D(Vector3f(0.1f, 0.2f, 0), 1.5707964f + 0.15707964f, 0.5f);
+    body.ApplyRootMotion(record);
+    EXPECT_NEAR(2.0f, body.GetBox2DBody()->GetLinearVelocity().x, 1e-5f);
+    EXPECT_NEAR(2.0f, body.GetBox2DBody()->GetLinearVelocity().y, 1e-5f);
+    EXPECT_NEAR(0.15707964f / 0.02f, body.GetBox2DBody()->GetAngularVelocity(), 1e-3f) << "turned in one fixed step";
+
+    // Half of gravity is taken away by a force for the coming step.
+    GetPhysics2DManager()->StepFixed(0.02f);
+    EXPECT_NEAR(2.0f, body.GetBox2DBody()->GetLinearVelocity().x, 1e-5f);
+    EXPECT_NEAR(2.0f - 0.5f * 9.81f * 0.02f, body.GetBox2DBody()->GetLinearVelocity().y, 1e-4f);
 }
 }
