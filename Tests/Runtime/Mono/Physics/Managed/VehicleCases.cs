@@ -147,7 +147,7 @@ namespace PhysicsScripts
             bool grounded = s_Wheel.GetGroundHit(out hit);
             WheelFrictionCurve curve = s_Wheel.forwardFriction;
             return grounded + " " + QueryCases.F(hit.force) + " " + (hit.collider == null) + " " + QueryCases.F(curve.extremumValue) +
-                   " " + QueryCases.F(curve.stiffness) + " " + QueryCases.F(s_Wheel.suspensionSpring.spring);
+                   " " + QueryCases.F(curve.stiffnessFactor) + " " + QueryCases.F(s_Wheel.suspensionSpring.spring);
         }
 
         public static string WheelOnTheGround()
