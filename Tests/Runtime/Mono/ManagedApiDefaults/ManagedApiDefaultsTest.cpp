@@ -603,4 +603,80 @@ TEST_F(ManagedApiDefaults, PhysicsQueriesPassWhatTheyAreGivenAndTheirDefaultsFor
             }
         }
 }
+// The body's force families come in four forms: a vector or three floats, with or without the mode;
+// each reaches its call with the same vector and mode 0 (a force) when the mode is left out. A
+// force at a position and an explosion leave out the mode, the explosion its upward lift too (0);
+// a sweep without a distance goes on without end.
+TEST_F(ManagedApiDefaults, BodyForcesAndSweepsPassWhatTheyAreGivenAndTheirDefaultsForWhatIsLeftOut)
+{
+    MonoObject* body = NewEngineObject("Rigidbody");
+    const uint64_t self = reinterpret_cast<uintptr_t>(body);
+    struct Vector3Arg
+    {
+        float x, y, z;
+    };
+    Vector3Arg force{1, 2, 3}, position{4, 5, 6};
+    float x = 1, y = 2, z = 3, strength = 10, radius = 2.5f, upwards = 0.75f, distance = 7;
+    int impulse = 1;
+    alignas(8) unsigned char hit[64] = {};
+    auto with = [&](std::initializer_list<uint64_t> values) {
+        std::vector<uint64_t> out{self};
+        out.insert(out.end(), values);
+        return out;
+    };
+    const uint64_t fx = FloatBits(1), fy = FloatBits(2), fz = FloatBits(3);
+    struct Case
+    {
+        std::string method;
+        std::vector<void*> args;
+        std::string call;
+        std::vector<uint64_t> passed;
+    };
+    std::vector<Case> cases;
+    for (const char* family : {"AddForce", "AddRelativeForce", "AddTorque", "AddRelativeTorque"})
+    {
+        const std::string name = std::string("Rigidbody:") + family;
+        const std::string call = std::string("VaravEngine.Rigidbody::INTERNAL_CALL_") + family;
+        cases.push_back({name + "(VaravEngine.Vector3)", {&force}, call, with({fx, fy, fz, 0})});
+        cases.push_back({name + "(VaravEngine.Vector3,VaravEngine.ForceMode)", {&force, &impulse}, call, with({fx, fy, fz, 1})});
+        cases.push_back({name + "(single,single,single)", {&x, &y, &z}, call, with({fx, fy, fz, 0})});
+        cases.push_back({name + "(single,single,single,VaravEngine.ForceMode)", {&x, &y, &z, &impulse}, call, with({fx, fy, fz, 1})});
+    }
+    const std::string atPosition = "VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition";
+    cases.push_back({"Rigidbody:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3)", {&force, &position}, atPosition,
+                     with({fx, fy, fz, FloatBits(4), FloatBits(5), FloatBits(6), 0})});
+    cases.push_back({"Rigidbody:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.ForceMode)",
+                     {&force, &position, &impulse}, atPosition, with({fx, fy, fz, FloatBits(4), FloatBits(5), FloatBits(6), 1})});
+    const std::string explosion = "VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce";
+    const uint64_t p4 = FloatBits(4), p5 = FloatBits(5), p6 = FloatBits(6), s10 = FloatBits(10), r = FloatBits(2.5f), up = FloatBits(0.75f);
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single)", {&strength, &position, &radius}, explosion,
+                     with({s10, p4, p5, p6, r, 0, 0})});
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single,single)", {&strength, &position, &radius, &upwards},
+                     explosion, with({s10, p4, p5, p6, r, up, 0})});
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single,single,VaravEngine.ForceMode)",
+                     {&strength, &position, &radius, &upwards, &impulse}, explosion, with({s10, p4, p5, p6, r, up, 1})});
+    const std::string sweep = "VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest", sweepAll = "VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll";
+    cases.push_back({"Rigidbody:SweepTest(VaravEngine.Vector3,VaravEngine.RaycastHit&)", {&force, hit}, sweep, with({fx, fy, fz, 0x7F800000})});
+    cases.push_back({"Rigidbody:SweepTest(VaravEngine.Vector3,VaravEngine.RaycastHit&,single)", {&force, hit, &distance}, sweep,
+                     with({fx, fy, fz, FloatBits(7)})});
+    cases.push_back({"Rigidbody:SweepTestAll(VaravEngine.Vector3)", {&force}, sweepAll, with({fx, fy, fz, 0x7F800000})});
+    cases.push_back({"Rigidbody:SweepTestAll(VaravEngine.Vector3,single)", {&force, &distance}, sweepAll, with({fx, fy, fz, FloatBits(7)})});
+
+    for (const Case& c : cases)
+        for (bool answer : {true, false})
+        {
+            RecordedCalls().clear();
+            Scripted().boolean = answer;
+            std::vector<void*> args = c.args;
+            MonoObject* result = nullptr;
+            ASSERT_EQ(Invoke(c.method.c_str(), body, args.data(), &result), "") << c.method;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+            if (result != nullptr && mono_object_get_class(result) == mono_get_boolean_class())
+            {
+                EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << c.method;
+            }
+        }
+}
 } // namespace

@@ -77,6 +77,13 @@ constexpr std::array kBoolOfSphere = {"VaravEngine.Physics::INTERNAL_CALL_CheckS
 constexpr std::array kBoolOfCapsule = {"VaravEngine.Physics::INTERNAL_CALL_CheckCapsule"};
 constexpr std::array kVoidOfObjectsBool = {"VaravEngine.Physics::IgnoreCollision"};
 constexpr std::array kVoidOfIntIntBool = {"VaravEngine.Physics::IgnoreLayerCollision"};
+constexpr std::array kVoidOfBodyVectorMode = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce",
+                                              "VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque",
+                                              "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque"};
+constexpr std::array kVoidOfBodyForceAtPosition = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition"};
+constexpr std::array kVoidOfBodyExplosion = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce"};
+constexpr std::array kBoolOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest"};
+constexpr std::array kArrayOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -248,6 +255,48 @@ template <size_t I> void VoidOfIntIntBool(int32_t a, int32_t b, MonoBoolean flag
     Record(kVoidOfIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(flag)});
 }
 
+// The body's calls: the body as its address first, then the arguments as the queries keep them.
+uint64_t Address(MonoObject* object) { return reinterpret_cast<uintptr_t>(object); }
+template <size_t I> void VoidOfBodyVectorMode(MonoObject* self, const Vector3Value* force, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, force);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBodyVectorMode[I], arguments);
+}
+template <size_t I> void VoidOfBodyForceAtPosition(MonoObject* self, const Vector3Value* force, const Vector3Value* position, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, force);
+    AppendVector(arguments, position);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBodyForceAtPosition[I], arguments);
+}
+template <size_t I>
+void VoidOfBodyExplosion(MonoObject* self, float force, const Vector3Value* position, float radius, float upwards, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self), FloatBits(force)};
+    AppendVector(arguments, position);
+    arguments.insert(arguments.end(), {FloatBits(radius), FloatBits(upwards), Int(mode)});
+    Record(kVoidOfBodyExplosion[I], arguments);
+}
+template <size_t I> MonoBoolean BoolOfBodySweep(MonoObject* self, const Vector3Value* direction, void*, float distance)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, direction);
+    arguments.push_back(FloatBits(distance));
+    Record(kBoolOfBodySweep[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3Value* direction, float distance)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, direction);
+    arguments.push_back(FloatBits(distance));
+    Record(kArrayOfBodySweep[I], arguments);
+    return nullptr;
+}
+
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -296,4 +345,9 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kBoolOfCapsule, BoolOfCapsule);
     REGISTER_SHAPE(kVoidOfObjectsBool, VoidOfObjectsBool);
     REGISTER_SHAPE(kVoidOfIntIntBool, VoidOfIntIntBool);
+    REGISTER_SHAPE(kVoidOfBodyVectorMode, VoidOfBodyVectorMode);
+    REGISTER_SHAPE(kVoidOfBodyForceAtPosition, VoidOfBodyForceAtPosition);
+    REGISTER_SHAPE(kVoidOfBodyExplosion, VoidOfBodyExplosion);
+    REGISTER_SHAPE(kBoolOfBodySweep, BoolOfBodySweep);
+    REGISTER_SHAPE(kArrayOfBodySweep, ArrayOfBodySweep);
 }

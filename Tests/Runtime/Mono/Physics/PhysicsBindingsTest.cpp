@@ -259,7 +259,7 @@ TEST_F(PhysicsBindings, AControllerHitsFlagIsTheScriptsAndLeavesTheMoveAsItWas)
 
 TEST_F(PhysicsBindings, AControllerHitHandlerWithTheWrongParameterIsNotCalled)
 {
-    EXPECT_EQ("4 []", Call("HitCases", "WrongParameter"));
+    EXPECT_EQ("Below []", Call("HitCases", "WrongParameter"));
     EXPECT_EQ(1, ScriptingLogCapture::CountLogged(
                      "OnControllerColliderHit couldn't be called because the expected parameter Collision doesn't match ControllerColliderHit."));
 }
@@ -389,7 +389,7 @@ TEST_F(PhysicsBindings, HingeLimitsCrossWithAllSixValuesAndTheMotorWithItsFreeSp
 TEST_F(PhysicsBindings, AControllersMoveAnswersTheFlagsItKeepsAndSendsItsHitsToScripts)
 {
     // The capsule lands on the ground below: grounded, one hit with the ground's face under it.
-    EXPECT_EQ("4 4 True 0.5 2 | CharacterController:Walker BoxCollider:Ground (0,0,0) (0,1,0) (0,-1,0) 1",
+    EXPECT_EQ("Below Below True 0.5 2 | CharacterController:Walker BoxCollider:Ground (0,0,0) (0,1,0) (0,-1,0) 1",
               Call("VehicleCases", "ControllerMove"));
 }
 

@@ -160,9 +160,9 @@ namespace PhysicsScripts
             QueryCases.Box("Ground", new Vector3(0, -0.5f, 0), 0, false).size = new Vector3(20, 1, 20);
             CharacterController plain = Walker("Plain", 0, typeof(ControllerHitLog));
             CharacterController flagged = Walker("Flagged", 5, typeof(ControllerFlagSetter));
-            int plainFlags = plain.Move(new Vector3(0, -1, 0));
+            CollisionFlags plainFlags = plain.Move(new Vector3(0, -1, 0));
             Trace.Take();
-            int flaggedFlags = flagged.Move(new Vector3(0, -1, 0));
+            CollisionFlags flaggedFlags = flagged.Move(new Vector3(0, -1, 0));
             string trace = Trace.Take();
             return trace + " | " + (plainFlags == flaggedFlags) + " " + (plain.transform.position.y == flagged.transform.position.y) + " " +
                    QueryCases.V(flagged.velocity - plain.velocity);
@@ -173,7 +173,7 @@ namespace PhysicsScripts
             QueryCases.Box("Ground", new Vector3(0, -0.5f, 0), 0, false).size = new Vector3(20, 1, 20);
             CharacterController controller = Walker("Wrong", 0, typeof(WrongControllerHit));
             Trace.Take();
-            int flags = controller.Move(new Vector3(0, -1, 0));
+            CollisionFlags flags = controller.Move(new Vector3(0, -1, 0));
             return flags + " [" + Trace.Take() + "]";
         }
 

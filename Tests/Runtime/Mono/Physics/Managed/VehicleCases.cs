@@ -125,7 +125,7 @@ namespace PhysicsScripts
             CharacterController controller = walker.AddComponent<CharacterController>();
             controller.radius = 0.5f;
             Trace.Take();
-            int flags = controller.Move(new Vector3(0, -1, 0));
+            CollisionFlags flags = controller.Move(new Vector3(0, -1, 0));
             return flags + " " + controller.collisionFlags + " " + controller.isGrounded + " " + QueryCases.F(controller.radius) +
                    " " + QueryCases.F(controller.height) + " | " + Trace.Take();
         }
