@@ -270,6 +270,100 @@ TEST_F(PhysicsBindings, AControllerHitWithoutAColliderRaisesFromWhatGoesThroughI
               Call("HitCases", "NoCollider"));
 }
 
+TEST_F(PhysicsBindings, ANewMaterialHasTheDefaultsAndItsSecondNamesReadTheFirst)
+{
+    EXPECT_EQ("[] 0.4 0.4 0 Average Average | 0 | 0.25 0.75 (0,0.05,0) True (1,0,0) | [ (Instance)]", Call("BodyAndControllerCases", "NewMaterial"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Physics material  cannot have staticFriction = -1.000000"));
+}
+
+// Rotation freezing is the three rotation bits: setting it leaves the position bits alone, and it
+// reads true only while all three are set.
+TEST_F(PhysicsBindings, FreezingRotationIsTheThreeRotationBits)
+{
+    EXPECT_EQ("0 False | 114 True | 82 False | 14 False", Call("BodyAndControllerCases", "Constraints"));
+}
+
+// A kinematic body takes no push and reaches the place it was moved to with the next fixed step,
+// while a position written is there at once.
+TEST_F(PhysicsBindings, AKinematicBodyTakesNoPushAndReachesItsMoveWithTheNextStep)
+{
+    m_World.Frame();
+    EXPECT_EQ("(-10,0,0) (-10,0,0)", Call("BodyAndControllerCases", "PushAndMove"));
+    m_World.Frame();
+    EXPECT_EQ("(0,0,0) (0,0,10) (-10,2,0) | (-10,5,0)", Call("BodyAndControllerCases", "AfterPushAndMove"));
+}
+
+TEST_F(PhysicsBindings, AnExplosionInsideTheBoundsPushesUpAndOneAtItsRadiusPushesNothing)
+{
+    m_World.Frame();
+    EXPECT_EQ("exploded", Call("BodyAndControllerCases", "Explode"));
+    m_World.Frame();
+    EXPECT_EQ("True 0 0 (0,0,0)", Call("BodyAndControllerCases", "AfterExplosion"));
+}
+
+class ControllerFrames : public PhysicsBindings
+{
+protected:
+    void StandOnTheLedgeAt(float x)
+    {
+        void* args[] = {&x};
+        ASSERT_EQ("standing", Call("BodyAndControllerCases", "StandOnALedge", args, 1));
+    }
+    void Run(const char* step, int frames)
+    {
+        Call("BodyAndControllerCases", step);
+        for (int i = 0; i < frames; ++i)
+            m_World.Frame();
+    }
+};
+
+TEST_F(ControllerFrames, AMoveByNothingStaysAndHasNoVelocity)
+{
+    StandOnTheLedgeAt(0);
+    Run("JumpAtIt", 10);
+    Run("StandStill", 3);
+    const std::string text = Call("BodyAndControllerCases", "Controller");
+    // It touches nothing either, so it is no longer grounded.
+    EXPECT_EQ("(0.7,1.081,0) False None | True (0,0,0)", text);
+}
+
+TEST_F(ControllerFrames, ASimpleMoveNeverRisesWhateverUpwardSpeedItIsGiven)
+{
+    StandOnTheLedgeAt(-1.5f);
+    Run("JumpAtIt", 10);
+    const std::string text = Call("BodyAndControllerCases", "Controller");
+    // It settles on the ledge in the first frames and walks right from then on, never upward.
+    EXPECT_EQ("(-0.8,1.081,0) True Below | ", text);
+}
+
+// Off the ledge it keeps the speed it walked with, whatever it asks for; on the floor the fall is
+// over: when the floor goes, it falls from rest again, one frame of gravity in its first frame.
+TEST_F(ControllerFrames, OffALedgeTheWalkingSpeedIsKeptAndALandingEndsTheFall)
+{
+    StandOnTheLedgeAt(1);
+    Run("WalkOff", 150);
+    EXPECT_EQ("3 True Below | 0 0", Call("BodyAndControllerCases", "Fall"));
+    Call("BodyAndControllerCases", "DropTheFloor");
+    m_World.Frame();
+    EXPECT_EQ("3 True Below | 0 -0.196", Call("BodyAndControllerCases", "Fall"));
+}
+
+TEST_F(PhysicsBindings, ASwitchedOffControllerMovesNothingAndSendsNothingAndIsNeverATrigger)
+{
+    m_World.Frame();
+    EXPECT_EQ("None (0,1.2,0) [] False", Call("BodyAndControllerCases", "Disabled"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("A Character Controller cannot be a trigger."));
+}
+
+TEST_F(PhysicsBindings, AHandlerThatSwitchesTheControllerOffEndsTheMoveAndKeepsTheLastOnesState)
+{
+    m_World.Frame();
+    const std::string text = Call("BodyAndControllerCases", "DisabledByItsHandler");
+    EXPECT_EQ(0u, text.find("Below ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" Below True ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" True [hit Ground]")) << text;
+}
+
 TEST_F(PhysicsBindings, MaterialsMadeFromScriptHaveAKitMaterialAndTheirName)
 {
     PhysicMaterial* material = Native<PhysicMaterial>(CallStatic(m_World.Script("MaterialCases"), "Create"));
