@@ -5,16 +5,21 @@ using System.Runtime.InteropServices;
 namespace VaravEngine
 {
     // A handle of a curve of keyframes that lives on the native side; script fields of this type are
-    // serialized through the native value.
+    // serialized through the native value. The keys are kept sorted by time.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationCurve
     {
         // The engine reads the native value's address from the first field: keep it first.
         internal IntPtr m_Ptr;
 
+        public AnimationCurve(params Keyframe[] keys)
+        {
+            Init(keys);
+        }
+
         public AnimationCurve()
         {
-            Init();
+            Init(null);
         }
 
         ~AnimationCurve()
@@ -23,9 +28,80 @@ namespace VaravEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void Init();
+        extern void Init(Keyframe[] keys);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float Evaluate(float time);
+
+        public Keyframe[] keys
+        {
+            get { return GetKeys(); }
+            set { SetKeys(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Keyframe[] GetKeys();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetKeys(Keyframe[] keys);
+
+        // The new key's index, or -1 when a key of that time exists.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int AddKey(float time, float value);
+
+        public int AddKey(Keyframe key)
+        {
+            return INTERNAL_CALL_AddKey_Internal(this, ref key);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_AddKey_Internal(AnimationCurve self, ref Keyframe key);
+
+        public int MoveKey(int index, Keyframe key)
+        {
+            return INTERNAL_CALL_MoveKey(this, index, ref key);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_MoveKey(AnimationCurve self, int index, ref Keyframe key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveKey(int index);
+
+        public Keyframe this[int index]
+        {
+            get { return GetKey_Internal(index); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Keyframe GetKey_Internal(int index);
+
+        public extern int length
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SmoothTangents(int index, float weight);
+
+        public extern WrapMode preWrapMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern WrapMode postWrapMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
     }
 }

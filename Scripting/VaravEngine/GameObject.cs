@@ -322,6 +322,10 @@ namespace VaravEngine
             BroadcastMessage(methodName, null, options);
         }
 
+        // No longer supported: the engine logs that and does nothing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayAnimation(AnimationClip animation);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 
