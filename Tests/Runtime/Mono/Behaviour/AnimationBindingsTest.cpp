@@ -301,6 +301,9 @@ TEST_F(AnimationPlaybackFromScriptTest, SampleAnimationPosesTheHierarchyAndPlayA
     ASSERT_TRUE(player->CallMethodByNameOnScript("PoseHalfway"));
     EXPECT_NEAR(X(), 1.0f, 1e-4f);
     EXPECT_NEAR(ChildY(), 2.0f, 1e-4f);
+    ASSERT_TRUE(player->CallMethodByNameOnScript("PoseLoopedPastTheEnd"));
+    EXPECT_NEAR(X(), 0.5f, 1e-4f);
+    EXPECT_NEAR(ChildY(), 1.0f, 1e-4f);
 
     world.ClearLogs();
     ASSERT_TRUE(player->CallMethodByNameOnScript("PlayOld"));

@@ -335,6 +335,12 @@ namespace BehaviourScripts
         }
 
         public void PoseHalfway() { gameObject.SampleAnimation(Played, 0.5f); }
+        // The clip's own wrap mode wraps the time.
+        public void PoseLoopedPastTheEnd()
+        {
+            Played.wrapMode = WrapMode.Loop;
+            gameObject.SampleAnimation(Played, 1.25f);
+        }
         public void PlayOld() { gameObject.PlayAnimation(Played); }
 
         // The event kept from the callback is let go and finalised: the clip's record it pointed at
