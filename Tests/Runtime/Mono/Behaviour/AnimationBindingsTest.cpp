@@ -153,6 +153,39 @@ TEST_F(AnimationBindingsTest, CurveKeysAreSortedAndIndexedCallsCheckTheIndexArou
     EXPECT_EQ(Case("CurveKeys"), expected);
 }
 
+TEST_F(AnimationBindingsTest, CurveShapesAndSingleKeys)
+{
+    const std::vector<std::string> expected = {
+        "empty: 0 array 0 0 0 0",
+        "AddKey(2, 3): 0 (2 3 0 0)",
+        "one key: 5 5 5",
+        "AddKey(0.5, 2): -1 (0 0 0 0) (0.5 1 0 0) (1 0 0 0)",
+        "keys 3, 1, 2: 1/0,2/0,3/0",
+        "Linear(0, 0, 1, 1): (0 0 0 1) (1 1 1 0)",
+        "EaseInOut(0, 0, 1, 1): (0 0 0 0) (1 1 0 0)",
+        // Made from reversed times, sorted by the engine.
+        "Linear(1, 0, 0, 1): (0 1 -1 0) (1 0 0 -1)",
+        "EaseInOut at the middle: 0.5",
+        "tangentMode: 0",
+    };
+    EXPECT_EQ(Case("CurveShapes"), expected);
+}
+
+TEST_F(AnimationBindingsTest, EventsOfEqualTimeGoInFrontAndABadRotationPropertyIsRefused)
+{
+    ASSERT_EQ(CallStaticText(world.Script("AnimationBindingCases"), "EventOrder"), "ok");
+    AnimationClip* clip = StaticEngineObject<AnimationClip>(world, "AnimationBindingCases", "Ordered");
+    ASSERT_NE(clip, nullptr);
+    std::vector<std::string> names;
+    for (const AnimationEvent& event : clip->GetEvents())
+        names.push_back(event.functionName);
+    EXPECT_EQ(names, (std::vector<std::string>{"OneLater", "OneEarlier", "Two"}));
+    EXPECT_TRUE(world.Logged("Can't assign curve because m_LocalRotation.q is not a valid Transform property."));
+    // The rotation curve the path gets stays, without keys: nothing of it is sampled.
+    ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+    EXPECT_EQ(clip->GetRotationCurves()[0].curve.GetKeyCount(), 0);
+}
+
 TEST_F(AnimationBindingsTest, DroppedCurvesAndEventsAreFinalisedOnceEach)
 {
     // A curve cleaned up by hand and finalised again, or an event freed twice, would fail under
@@ -256,7 +289,7 @@ protected:
 TEST_F(AnimationPlaybackFromScriptTest, AClipBuiltByAScriptPlaysFromTheNextFrameAndItsEventIsReadOnlyInside)
 {
     world.Frame();
-    EXPECT_EQ(world.TakeTrace(), "Play:True");
+    EXPECT_EQ(world.TakeTrace(), "length:1 Play:True");
     EXPECT_FLOAT_EQ(X(), 0.0f);
     world.Frame();
     EXPECT_NEAR(X(), 0.04f, 1e-4f);

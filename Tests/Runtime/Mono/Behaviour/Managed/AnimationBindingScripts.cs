@@ -34,10 +34,62 @@ namespace BehaviourScripts
         }
 
         // A curve from (0, 0) to (stop, value), straight.
-        public static AnimationCurve Ramp(float stop, float value)
+        public static AnimationCurve Ramp(float stop, float value) { return AnimationCurve.Linear(0.0f, 0.0f, stop, value); }
+
+        static string Key(Keyframe key)
         {
-            float slope = value / stop;
-            return new AnimationCurve(new Keyframe(0.0f, 0.0f, 0.0f, slope), new Keyframe(stop, value, slope, 0.0f));
+            return "(" + Number(key.time) + " " + Number(key.value) + " " + Number(key.inTangent) + " " + Number(key.outTangent) + ")";
+        }
+
+        static string FullKeys(AnimationCurve curve)
+        {
+            List<string> keys = new List<string>();
+            foreach (Keyframe key in curve.keys)
+                keys.Add(Key(key));
+            return string.Join(" ", keys.ToArray());
+        }
+
+        public static string CurveShapes()
+        {
+            List<string> lines = new List<string>();
+            AnimationCurve empty = new AnimationCurve();
+            lines.Add("empty: " + empty.length + " " + (empty.keys != null ? "array " + empty.keys.Length : "null") + " " +
+                      Number(empty.Evaluate(-3.0f)) + " " + Number(empty.Evaluate(0.0f)) + " " + Number(empty.Evaluate(7.0f)));
+            lines.Add("AddKey(2, 3): " + empty.AddKey(2.0f, 3.0f) + " " + FullKeys(empty));
+            AnimationCurve one = new AnimationCurve(new Keyframe(1.0f, 5.0f));
+            lines.Add("one key: " + Number(one.Evaluate(0.0f)) + " " + Number(one.Evaluate(1.0f)) + " " + Number(one.Evaluate(10.0f)));
+            AnimationCurve occupied = new AnimationCurve(new Keyframe(0.0f, 0.0f), new Keyframe(0.5f, 1.0f), new Keyframe(1.0f, 0.0f));
+            lines.Add("AddKey(0.5, 2): " + occupied.AddKey(0.5f, 2.0f) + " " + FullKeys(occupied));
+            AnimationCurve shuffled = new AnimationCurve();
+            shuffled.keys = new Keyframe[] { new Keyframe(3.0f, 0.0f), new Keyframe(1.0f, 0.0f), new Keyframe(2.0f, 0.0f) };
+            lines.Add("keys 3, 1, 2: " + Keys(shuffled));
+            lines.Add("Linear(0, 0, 1, 1): " + FullKeys(AnimationCurve.Linear(0.0f, 0.0f, 1.0f, 1.0f)));
+            lines.Add("EaseInOut(0, 0, 1, 1): " + FullKeys(AnimationCurve.EaseInOut(0.0f, 0.0f, 1.0f, 1.0f)));
+            lines.Add("Linear(1, 0, 0, 1): " + FullKeys(AnimationCurve.Linear(1.0f, 0.0f, 0.0f, 1.0f)));
+            lines.Add("EaseInOut at the middle: " + Number(AnimationCurve.EaseInOut(0.0f, 0.0f, 1.0f, 1.0f).Evaluate(0.5f)));
+            Keyframe moded = new Keyframe(0.0f, 0.0f);
+            moded.tangentMode = 3;
+            lines.Add("tangentMode: " + moded.tangentMode);
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static AnimationClip Ordered;
+
+        // Events at 2, 1 and 1: an added event goes before those of equal time.
+        public static string EventOrder()
+        {
+            Ordered = new AnimationClip();
+            string[] names = { "Two", "OneEarlier", "OneLater" };
+            float[] times = { 2.0f, 1.0f, 1.0f };
+            for (int i = 0; i < names.Length; ++i)
+            {
+                AnimationEvent e = new AnimationEvent();
+                e.time = times[i];
+                e.functionName = names[i];
+                Ordered.AddEvent(e);
+            }
+            Ordered.SetCurve("", typeof(Transform), "m_LocalRotation.q", Ramp(1.0f, 1.0f));
+            return "ok";
         }
 
         static void CleanUp(AnimationCurve curve)
@@ -110,15 +162,20 @@ namespace BehaviourScripts
         // up by hand is finalised once more.
         public static string FinaliseDropped()
         {
-            for (int i = 0; i < 200; ++i)
+            // Each collection hands the last round to the finaliser thread while this thread goes
+            // on making the next one.
+            for (int round = 0; round < 20; ++round)
             {
-                AnimationEvent e = new AnimationEvent();
-                e.functionName = "Dropped" + i;
-                AnimationCurve curve = Ramp(1.0f, i);
-                if (i % 2 == 0)
-                    CleanUp(curve);
+                for (int i = 0; i < 100; ++i)
+                {
+                    AnimationEvent e = new AnimationEvent();
+                    e.functionName = "Dropped" + i;
+                    AnimationCurve curve = Ramp(1.0f, i + 1);
+                    if (i % 2 == 0)
+                        CleanUp(curve);
+                }
+                GC.Collect();
             }
-            GC.Collect();
             GC.WaitForPendingFinalizers();
             GC.Collect();
             AnimationEvent kept = new AnimationEvent();
@@ -282,7 +339,7 @@ namespace BehaviourScripts
         void Start()
         {
             Played = new AnimationClip();
-            Played.SetCurve("", typeof(Transform), "localPosition.x", AnimationBindingCases.Ramp(1.0f, 2.0f));
+            Played.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0.0f, 0.0f, 1.0f, 2.0f));
             Played.SetCurve("Child", typeof(Transform), "localPosition.y", AnimationBindingCases.Ramp(1.0f, 4.0f));
             AnimationEvent e = new AnimationEvent();
             e.time = 0.5f;
@@ -298,6 +355,7 @@ namespace BehaviourScripts
             Copies = new AnimationClip();
             Animation animation = gameObject.AddComponent<Animation>();
             animation.AddClip(Played, "move", int.MinValue, int.MaxValue, false);
+            Trace.Add("length:" + AnimationBindingCases.Number(Played.length));
             Trace.Add("Play:" + animation.Play("move", PlayMode.StopSameLayer));
         }
 

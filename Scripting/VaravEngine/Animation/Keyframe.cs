@@ -50,5 +50,12 @@ namespace VaravEngine
             get { return m_OutTangent; }
             set { m_OutTangent = value; }
         }
+
+        // Keys carry no tangent mode: it reads 0 and what is written is dropped.
+        public int tangentMode
+        {
+            get { return 0; }
+            set { }
+        }
     }
 }

@@ -5,7 +5,8 @@ using System.Runtime.InteropServices;
 namespace VaravEngine
 {
     // A handle of a curve of keyframes that lives on the native side; script fields of this type are
-    // serialized through the native value. The keys are kept sorted by time.
+    // serialized through the native value. The keys are kept sorted by time. The finaliser frees
+    // the curve on the runtime's finaliser thread, through the engine's locked allocator.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationCurve
     {
@@ -102,6 +103,22 @@ namespace VaravEngine
             get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
+        }
+
+        // A straight line through the two keys. Equal times are not checked: the slope is then
+        // infinite or not a number.
+        public static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
+            Keyframe[] keys = { new Keyframe(timeStart, valueStart, 0.0f, slope), new Keyframe(timeEnd, valueEnd, slope, 0.0f) };
+            return new AnimationCurve(keys);
+        }
+
+        // Two keys with flat slopes: the segment starts and ends at rest.
+        public static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            Keyframe[] keys = { new Keyframe(timeStart, valueStart, 0.0f, 0.0f), new Keyframe(timeEnd, valueEnd, 0.0f, 0.0f) };
+            return new AnimationCurve(keys);
         }
     }
 }
