@@ -1,13 +1,16 @@
+using System.Collections;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
     // The legacy animation component: its clips, one state per clip name, queued plays and synced
-    // layers live on the native side.
+    // layers live on the native side. The overloads fill in a fade of 0.3 seconds, a target weight
+    // of 1, the first queue mode and the same-layer play mode.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class Animation : Behaviour
+    public sealed class Animation : Behaviour, IEnumerable
     {
+        const float kDefaultFadeLength = 0.3f;
         public Animation()
         {
         }
@@ -85,6 +88,93 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsPlaying(string name);
 
+        public AnimationState this[string name]
+        {
+            get { return GetState(name); }
+        }
+
+        public bool Play()
+        {
+            return Play(PlayMode.StopSameLayer);
+        }
+
+        public bool Play(PlayMode mode)
+        {
+            return PlayDefaultAnimation(mode);
+        }
+
+        public bool Play(string animation)
+        {
+            return Play(animation, PlayMode.StopSameLayer);
+        }
+
+        // The older play mode is handed on as its number: 1 queues.
+        public bool Play(LegacyPlayMode mode)
+        {
+            return PlayDefaultAnimation((PlayMode)mode);
+        }
+
+        public bool Play(string animation, LegacyPlayMode mode)
+        {
+            return Play(animation, (PlayMode)mode);
+        }
+
+        public void CrossFade(string animation)
+        {
+            CrossFade(animation, kDefaultFadeLength, PlayMode.StopSameLayer);
+        }
+
+        public void CrossFade(string animation, float fadeLength)
+        {
+            CrossFade(animation, fadeLength, PlayMode.StopSameLayer);
+        }
+
+        public void Blend(string animation)
+        {
+            Blend(animation, 1.0f, kDefaultFadeLength);
+        }
+
+        public void Blend(string animation, float targetWeight)
+        {
+            Blend(animation, targetWeight, kDefaultFadeLength);
+        }
+
+        public AnimationState CrossFadeQueued(string animation)
+        {
+            return CrossFadeQueued(animation, kDefaultFadeLength, QueueMode.WaitForOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState CrossFadeQueued(string animation, float fadeLength)
+        {
+            return CrossFadeQueued(animation, fadeLength, QueueMode.WaitForOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState CrossFadeQueued(string animation, float fadeLength, QueueMode queue)
+        {
+            return CrossFadeQueued(animation, fadeLength, queue, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState PlayQueued(string animation)
+        {
+            return PlayQueued(animation, QueueMode.WaitForOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState PlayQueued(string animation, QueueMode queue)
+        {
+            return PlayQueued(animation, queue, PlayMode.StopSameLayer);
+        }
+
+        // The whole clip, under the new name.
+        public void AddClip(AnimationClip clip, string newName)
+        {
+            AddClip(clip, newName, int.MinValue, int.MaxValue);
+        }
+
+        public void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame)
+        {
+            AddClip(clip, newName, firstFrame, lastFrame, false);
+        }
+
         // True also when no state has the name (the error is logged).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool Play(string animation, PlayMode mode);
@@ -138,6 +228,48 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetStateCount();
+
+        // The clip of the state of that name; null when no live state has it.
+        public AnimationClip GetClip(string name)
+        {
+            AnimationState state = GetState(name);
+            return state ? state.clip : null;
+        }
+
+        // The states in the component's order, read afresh at every step: states added or removed
+        // meanwhile are seen.
+        public IEnumerator GetEnumerator()
+        {
+            return new Enumerator(this);
+        }
+
+        sealed class Enumerator : IEnumerator
+        {
+            Animation m_Outer;
+            int m_CurrentIndex = -1;
+
+            internal Enumerator(Animation outer)
+            {
+                m_Outer = outer;
+            }
+
+            public object Current
+            {
+                get { return m_Outer.GetStateAtIndex(m_CurrentIndex); }
+            }
+
+            public bool MoveNext()
+            {
+                int count = m_Outer.GetStateCount();
+                m_CurrentIndex++;
+                return m_CurrentIndex < count;
+            }
+
+            public void Reset()
+            {
+                m_CurrentIndex = -1;
+            }
+        }
 
         public extern bool animatePhysics
         {

@@ -94,6 +94,11 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void AddMixingTransform(Transform mix, bool recursive);
 
+        public void AddMixingTransform(Transform mix)
+        {
+            AddMixingTransform(mix, true);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void RemoveMixingTransform(Transform mix);
 

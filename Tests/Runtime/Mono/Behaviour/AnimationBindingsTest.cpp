@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -355,4 +356,117 @@ TEST_F(AnimationPlaybackFromScriptTest, ScriptClassCurvesNeedTheClassesScriptAss
     ASSERT_EQ(clip->GetFloatCurves().size(), 1u);
     EXPECT_EQ(clip->GetFloatCurves()[0].attribute, "glow");
     EXPECT_EQ(clip->GetFloatCurves()[0].script.Deref(), world.ScriptAsset("PlayedByAnimation"));
+}
+
+class AnimationComponentFromScriptTest : public AnimationBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationBindingsTest::SetUp();
+        root = world.NewGameObject("Walker");
+        Varav::GameObject* arm = world.NewGameObject("Arm");
+        arm->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
+        script = world.AddBehaviour(*root, "WalkAndRun");
+        arm->Activate();
+        root->Activate();
+        world.Frame();
+        world.TakeTrace();
+        animation = static_cast<Animation*>(root->FindComponentDerived(Animation::GetClassIDStatic()));
+        ASSERT_NE(animation, nullptr);
+    }
+
+    void Run(const char* method) { ASSERT_TRUE(script->CallMethodByNameOnScript(method)) << method; }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            world.Frame();
+    }
+    AnimationState& State(const char* name)
+    {
+        AnimationState* state = animation->GetState(name);
+        EXPECT_NE(state, nullptr) << name;
+        return *state;
+    }
+
+    Varav::GameObject* root = nullptr;
+    MonoBehaviour* script = nullptr;
+    Animation* animation = nullptr;
+};
+
+TEST_F(AnimationComponentFromScriptTest, CrossFadeAndBlendTakeThreeTenthsOfASecondByDefault)
+{
+    struct FadeCase
+    {
+        const char* operation;
+        // Frames of 0.02 s after the operation, and what they leave.
+        int framesToHalfway;
+        float walkHalfway;
+        int framesToEnd;
+        bool runPlaysAtTheEnd;
+    };
+    const FadeCase cases[] = {
+        {"CrossFadeWalk", 8, 0.5f, 9, false},
+        {"BlendWalk", 8, 0.5f, 9, true},
+        // Not above 0.001 s: at once.
+        {"CrossFadeWalkAtOnce", 1, 1.0f, 1, false},
+    };
+    for (const FadeCase& c : cases)
+    {
+        Run("PlayRun");
+        EXPECT_EQ(world.TakeTrace(), "Play:True");
+        Frames(2);
+        ASSERT_TRUE(State("Run").GetEnabled()) << c.operation;
+        Run(c.operation);
+        Frames(c.framesToHalfway);
+        EXPECT_NEAR(State("Walk").GetWeight(), c.walkHalfway, 0.07f) << c.operation;
+        Frames(c.framesToEnd);
+        EXPECT_FLOAT_EQ(State("Walk").GetWeight(), 1.0f) << c.operation;
+        EXPECT_TRUE(State("Walk").GetEnabled()) << c.operation;
+        EXPECT_EQ(State("Run").GetEnabled(), c.runPlaysAtTheEnd) << c.operation;
+        animation->Stop();
+        State("Walk").SetWeight(0.0f);
+        State("Run").SetWeight(0.0f);
+    }
+}
+
+TEST_F(AnimationComponentFromScriptTest, PlayOfAMissingNameLogsAndAnswersTrue)
+{
+    world.ClearLogs();
+    Run("PlayMissing");
+    EXPECT_EQ(world.TakeTrace(), "Play:True");
+    EXPECT_TRUE(world.Logged("The animation state Missing could not be played because it couldn't be found!\nPlease attach an "
+                             "animation clip with the name 'Missing' or call this function only for existing animations."));
+}
+
+TEST_F(AnimationComponentFromScriptTest, AQueuedPlayIsACloneInTheLayerThatStartsWhenTheClipBeforeItEnds)
+{
+    Run("QueueWalkInRunsLayer");
+    EXPECT_EQ(world.TakeTrace(), "Walk - Queued Clone|2|False");
+    AnimationState* clone = nullptr;
+    for (AnimationState* state : animation->GetStates())
+        if (state->GetName() == "Walk - Queued Clone")
+            clone = state;
+    ASSERT_NE(clone, nullptr);
+    Frames(25);
+    EXPECT_FALSE(clone->GetEnabled());
+    EXPECT_TRUE(State("Run").GetEnabled());
+    Frames(30);
+    EXPECT_TRUE(clone->GetEnabled());
+}
+
+TEST_F(AnimationComponentFromScriptTest, LookupsEnumerationWrapModesAndMixingTransforms)
+{
+    world.ClearLogs();
+    Run("Lookups");
+    EXPECT_EQ(world.TakeTrace(), "GetClip(Jump):True GetClip(Missing):True this[Missing]:True typed:True|True "
+                                 "wrapModes:Walk=PingPong,Run=PingPong,Jump=PingPong, enumerated:3|False walk time:0.5 bounds:True");
+    // Whole clip under its own name: the clip itself, no copy.
+    AnimationClip* jump = StaticEngineObject<AnimationClip>(world, "WalkAndRun", "Jump");
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(animation->GetClips().back().Deref(), jump);
+    EXPECT_EQ(world.CountLogged("RemoveMixingTransform couldn't find transform 'Arm' in a list of mixing transforms. You can "
+                                "only remove transforms that have been added through AddMixingTransform"),
+              1);
+    EXPECT_TRUE(State("Walk").GetMixingTransforms().empty());
 }

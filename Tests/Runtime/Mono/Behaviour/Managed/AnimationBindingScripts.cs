@@ -411,3 +411,80 @@ namespace BehaviourScripts
         }
     }
 }
+
+namespace BehaviourScripts
+{
+    // Two clips of one second made by script, "Walk" (looping, moves x) and "Run" (once, moves z),
+    // on an Animation of this game object; each method is one script operation on it.
+    public class WalkAndRun : MonoBehaviour
+    {
+        Animation m_Animation;
+        public static AnimationClip Jump;
+
+        static AnimationClip Clip(string name, string property, WrapMode wrapMode)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            clip.wrapMode = wrapMode;
+            clip.SetCurve("", typeof(Transform), property, AnimationCurve.Linear(0.0f, 0.0f, 1.0f, 1.0f));
+            return clip;
+        }
+
+        void Awake()
+        {
+            m_Animation = gameObject.AddComponent<Animation>();
+            m_Animation.AddClip(Clip("Walk", "localPosition.x", WrapMode.Loop), "Walk");
+            m_Animation.AddClip(Clip("Run", "localPosition.z", WrapMode.Once), "Run");
+        }
+
+        void PlayRun() { Trace.Add("Play:" + m_Animation.Play("Run")); }
+        void CrossFadeWalk() { m_Animation.CrossFade("Walk"); }
+        void CrossFadeWalkAtOnce() { m_Animation.CrossFade("Walk", 0.001f); }
+        void BlendWalk() { m_Animation.Blend("Walk"); }
+        void PlayMissing() { Trace.Add("Play:" + m_Animation.Play("Missing")); }
+
+        void QueueWalkInRunsLayer()
+        {
+            m_Animation["Walk"].layer = 2;
+            m_Animation["Run"].layer = 2;
+            m_Animation.Play("Run");
+            AnimationState clone = m_Animation.PlayQueued("Walk");
+            Trace.Add(clone.name + "|" + clone.layer + "|" + clone.enabled);
+        }
+
+        void Lookups()
+        {
+            Jump = new AnimationClip();
+            Jump.name = "Jump";
+            m_Animation.AddClip(Jump, Jump.name);
+            Trace.Add("GetClip(Jump):" + (m_Animation.GetClip("Jump") == Jump));
+            Trace.Add("GetClip(Missing):" + (m_Animation.GetClip("Missing") == null));
+            Trace.Add("this[Missing]:" + (m_Animation["Missing"] == null));
+            Trace.Add("typed:" + (gameObject.animation == m_Animation) + "|" + (GetComponent<Transform>().animation == m_Animation));
+            m_Animation.wrapMode = WrapMode.PingPong;
+            string modes = "";
+            foreach (AnimationState state in m_Animation)
+                modes += state.name + "=" + state.wrapMode + ",";
+            Trace.Add("wrapModes:" + modes);
+            CountEnumerated();
+            AnimationState walk = m_Animation["Walk"];
+            walk.normalizedTime = 0.5f;
+            Trace.Add("walk time:" + AnimationBindingCases.Number(walk.time));
+            walk.RemoveMixingTransform(transform.Find("Arm"));
+            walk.AddMixingTransform(transform.Find("Arm"));
+            walk.RemoveMixingTransform(transform.Find("Arm"));
+            m_Animation.localBounds = new Bounds(new Vector3(5.0f, 5.0f, 5.0f), new Vector3(1.0f, 1.0f, 1.0f));
+            Animation other = new GameObject("Other").AddComponent<Animation>();
+            Trace.Add("bounds:" + (m_Animation.localBounds.ToString() == other.localBounds.ToString()));
+        }
+
+        void CountEnumerated()
+        {
+            System.Collections.IEnumerator states = m_Animation.GetEnumerator();
+            int count = 0;
+            while (states.MoveNext())
+                ++count;
+            Trace.Add("enumerated:" + count + "|" + states.MoveNext());
+        }
+    }
+}
