@@ -236,7 +236,7 @@ TEST_F(AnimationBindingsTest, StatesByIndexAndNameTheirNormalisedFieldsAndARemov
         "same object: True True",
         "walk length: 2",
         "normalizedSpeed 1: speed 2 normalizedSpeed 1",
-        "normalizedTime 0.25: time 0.5 normalizedTime 0.25",
+        "normalizedTime 0.5: time 1 normalizedTime 0.5",
         "layer, name: 3 stroll True",
         "fields: Additive Loop 0.5 True True",
         "AddMixingTransform(null): NullReferenceException:",

@@ -259,8 +259,8 @@ namespace BehaviourScripts
             lines.Add("walk length: " + Number(walking.length));
             walking.normalizedSpeed = 1.0f;
             lines.Add("normalizedSpeed 1: speed " + Number(walking.speed) + " normalizedSpeed " + Number(walking.normalizedSpeed));
-            walking.normalizedTime = 0.25f;
-            lines.Add("normalizedTime 0.25: time " + Number(walking.time) + " normalizedTime " + Number(walking.normalizedTime));
+            walking.normalizedTime = 0.5f;
+            lines.Add("normalizedTime 0.5: time " + Number(walking.time) + " normalizedTime " + Number(walking.normalizedTime));
             walking.layer = 3;
             walking.name = "stroll";
             lines.Add("layer, name: " + walking.layer + " " + walking.name + " " + (animation.GetState("stroll") == walking));
