@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ManagedClassUtility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -38,7 +39,11 @@ void AssignCurveKeysFromManagedArray(AnimationCurve& curve, MonoArray* keys)
         const Keyframe* first = reinterpret_cast<const Keyframe*>(mono_array_addr_with_size(keys, kKeyframeBytes, 0));
         sorted.assign(first, first + count);
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Times come from scripts: a NaN time must not break the ordering the sort relies on (it
+    // would read past the keys). NaN times count as equal to each other and after every other time.
+    std::sort(sorted.begin(), sorted.end(), [](const Keyframe& a, const Keyframe& b) {
+        return !std::isnan(a.time) && (std::isnan(b.time) || a.time < b.time);
+    });
     curve.Assign(sorted.data(), sorted.data() + sorted.size());
     curve.InvalidateCache();
 }

@@ -167,6 +167,7 @@ TEST_F(AnimationBindingsTest, CurveShapesAndSingleKeys)
         // Made from reversed times, sorted by the engine.
         "Linear(1, 0, 0, 1): (0 1 -1 0) (1 0 0 -1)",
         "EaseInOut at the middle: 0.5",
+        "NaN times: 40 keys, ascending True, 6 NaN last",
         "tangentMode: 0",
     };
     EXPECT_EQ(Case("CurveShapes"), expected);

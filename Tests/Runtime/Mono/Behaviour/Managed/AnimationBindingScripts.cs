@@ -67,6 +67,21 @@ namespace BehaviourScripts
             lines.Add("EaseInOut(0, 0, 1, 1): " + FullKeys(AnimationCurve.EaseInOut(0.0f, 0.0f, 1.0f, 1.0f)));
             lines.Add("Linear(1, 0, 0, 1): " + FullKeys(AnimationCurve.Linear(1.0f, 0.0f, 0.0f, 1.0f)));
             lines.Add("EaseInOut at the middle: " + Number(AnimationCurve.EaseInOut(0.0f, 0.0f, 1.0f, 1.0f).Evaluate(0.5f)));
+            // Enough keys for the sort's unguarded passes, with NaN times among them.
+            Keyframe[] withNaN = new Keyframe[40];
+            for (int i = 0; i < withNaN.Length; ++i)
+                withNaN[i] = new Keyframe(i % 7 == 3 ? float.NaN : (i * 17) % 40, i);
+            Keyframe[] stored = new AnimationCurve(withNaN).keys;
+            bool ascending = true;
+            int nanKeys = 0;
+            for (int i = 0; i < stored.Length; ++i)
+            {
+                if (float.IsNaN(stored[i].time))
+                    ++nanKeys;
+                else if (nanKeys > 0 || (i > 0 && stored[i - 1].time > stored[i].time))
+                    ascending = false;
+            }
+            lines.Add("NaN times: " + stored.Length + " keys, ascending " + ascending + ", " + nanKeys + " NaN last");
             Keyframe moded = new Keyframe(0.0f, 0.0f);
             moded.tangentMode = 3;
             lines.Add("tangentMode: " + moded.tangentMode);
