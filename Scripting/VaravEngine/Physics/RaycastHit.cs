@@ -79,6 +79,25 @@ namespace VaravEngine
             get { return TextureCoordinate2; }
         }
 
+        // The second set placed in the lightmap through the renderer's scale and offset; a record
+        // without a collider has no renderer to ask and raises.
+        public Vector2 LightmapCoordinate
+        {
+            get
+            {
+                Vector2 coordinate;
+                CalculateRaycastTexCoord(out coordinate, m_Collider, m_UV, m_Point, m_FaceID, 1);
+                Renderer renderer = m_Collider.renderer;
+                if (renderer != null)
+                {
+                    Vector4 tilingOffset = renderer.lightmapTilingOffset;
+                    coordinate.x = coordinate.x * tilingOffset.x + tilingOffset.z;
+                    coordinate.y = coordinate.y * tilingOffset.y + tilingOffset.w;
+                }
+                return coordinate;
+            }
+        }
+
         public Collider collider
         {
             get { return m_Collider; }

@@ -7,6 +7,12 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class MeshCollider : Collider
     {
+        public Mesh mesh
+        {
+            get { return sharedMesh; }
+            set { sharedMesh = value; }
+        }
+
         public extern Mesh sharedMesh
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

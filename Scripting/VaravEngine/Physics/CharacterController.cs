@@ -3,7 +3,8 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // A capsule moved by scripts, sliding along what it meets and climbing steps; Move answers the collision flags (1 sides, 2 above, 4 below).
+    // A capsule moved by scripts, sliding along what it meets and climbing
+    // steps; Move answers where it touched something.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class CharacterController : Collider
     {
@@ -15,13 +16,13 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_SimpleMove(CharacterController self, ref Vector3 speed);
 
-        public int Move(Vector3 motion)
+        public CollisionFlags Move(Vector3 motion)
         {
             return INTERNAL_CALL_Move(this, ref motion);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern int INTERNAL_CALL_Move(CharacterController self, ref Vector3 motion);
+        static extern CollisionFlags INTERNAL_CALL_Move(CharacterController self, ref Vector3 motion);
 
         public extern bool isGrounded
         {
@@ -41,7 +42,7 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_velocity(out Vector3 value);
 
-        public extern int collisionFlags
+        public extern CollisionFlags collisionFlags
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }

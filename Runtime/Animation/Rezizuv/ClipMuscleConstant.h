@@ -1,7 +1,7 @@
 #pragma once
-// The animator layer's playable form of a clip: one relocatable blob in the clip's muscle
-// allocator, which the evaluation core walks. This module builds, reads, writes and frees it; what
-// the values mean is the animator's business. A legacy clip stores the default record.
+// The playable form of a clip: one relocatable blob in the clip's muscle allocator. The clip object
+// reads, writes and frees it; the evaluation core walks it (MuscleClip.h names its curve slots) and
+// never writes into it. A legacy clip stores the default record.
 
 #include <cstdint>
 

@@ -16,10 +16,20 @@ namespace VaravEngine
 
         public CharacterController controller { get { return m_Controller; } }
         public Collider collider { get { return m_Collider; } }
-        public GameObject gameObject { get { return m_Collider != null ? m_Collider.gameObject : null; } }
+        // These three ask the collider without looking at it first: a hit without one raises.
+        public Rigidbody rigidbody { get { return m_Collider.attachedRigidbody; } }
+        public GameObject gameObject { get { return m_Collider.gameObject; } }
+        public Transform transform { get { return m_Collider.transform; } }
         public Vector3 point { get { return m_Point; } }
         public Vector3 normal { get { return m_Normal; } }
         public Vector3 moveDirection { get { return m_MoveDirection; } }
         public float moveLength { get { return m_MoveLength; } }
+
+        // Kept for the scripts alone; the engine writes 0 and never reads it.
+        public bool userFlag
+        {
+            get { return m_Push != 0; }
+            set { m_Push = value ? 1 : 0; }
+        }
     }
 }

@@ -2,7 +2,8 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // Where a wheel touches the ground, the wheel's directions there, the suspension's force, the slips and the collider under it.
+    // Where a wheel touches the ground, the wheel's directions there, the suspension's force, the slips
+    // and the collider under it. The native side fills it in this field order, the collider last.
     [StructLayout(LayoutKind.Sequential)]
     public struct WheelHit
     {
@@ -15,6 +16,7 @@ namespace VaravEngine
         float m_SidewaysSlip;
         Collider m_Collider;
 
+        public Collider collider { get { return m_Collider; } set { m_Collider = value; } }
         public Vector3 point { get { return m_Point; } set { m_Point = value; } }
         public Vector3 normal { get { return m_Normal; } set { m_Normal = value; } }
         public Vector3 forwardDir { get { return m_ForwardDir; } set { m_ForwardDir = value; } }
@@ -22,6 +24,5 @@ namespace VaravEngine
         public float force { get { return m_Force; } set { m_Force = value; } }
         public float forwardSlip { get { return m_ForwardSlip; } set { m_ForwardSlip = value; } }
         public float sidewaysSlip { get { return m_SidewaysSlip; } set { m_SidewaysSlip = value; } }
-        public Collider collider { get { return m_Collider; } set { m_Collider = value; } }
     }
 }

@@ -4,45 +4,6 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // How a force reaches a body: 0 force, 1 impulse, 2 velocity change, 3 smooth impulse, 4 smooth
-    // velocity change, 5 acceleration; passed to the kit unchanged.
-    public enum ForceMode
-    {
-        Force = 0,
-        Impulse = 1,
-        VelocityChange = 2,
-        Acceleration = 5
-    }
-
-    [Flags]
-    public enum RigidbodyConstraints
-    {
-        None = 0,
-        FreezePositionX = 2,
-        FreezePositionY = 4,
-        FreezePositionZ = 8,
-        FreezeRotationX = 16,
-        FreezeRotationY = 32,
-        FreezeRotationZ = 64,
-        FreezePosition = 14,
-        FreezeRotation = 112,
-        FreezeAll = 126
-    }
-
-    public enum RigidbodyInterpolation
-    {
-        None = 0,
-        Interpolate = 1,
-        Extrapolate = 2
-    }
-
-    public enum CollisionDetectionMode
-    {
-        Discrete = 0,
-        Continuous = 1,
-        ContinuousDynamic = 2
-    }
-
     // A simulated rigid body: its motion, mass properties, damping and sleep state, forces, and
     // sweeps of its colliders through the scene. Everything lives in the engine's body.
     [StructLayout(LayoutKind.Sequential)]

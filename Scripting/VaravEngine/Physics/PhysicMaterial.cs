@@ -3,15 +3,6 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // How frictions and bounciness of two touching colliders combine.
-    public enum PhysicMaterialCombine
-    {
-        Average = 0,
-        Multiply = 1,
-        Minimum = 2,
-        Maximum = 3
-    }
-
     // The surface of a collider: frictions, an anisotropic second direction and bounciness.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class PhysicMaterial : Object
@@ -45,6 +36,13 @@ namespace VaravEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The older spelling, kept for scripts that use it.
+        public float bouncyness
+        {
+            get { return bounciness; }
+            set { bounciness = value; }
         }
 
         public Vector3 frictionDirection2
@@ -85,6 +83,12 @@ namespace VaravEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Vector3 frictionDirection
+        {
+            get { return frictionDirection2; }
+            set { frictionDirection2 = value; }
         }
     }
 }
