@@ -1,0 +1,58 @@
+#pragma once
+// One layer of a controller turned into one result: the clips of its current state and, during a
+// transition, of the next state (or the frozen blend of an interrupted transition) are evaluated
+// into the workspace's clip slots and blended by their weights into values, root motion and a
+// human pose. Every evaluated clip is recorded for clip queries and events, and the feet's speeds
+// are measured for the feet stabilisation.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Rezizuv/Controller.h"
+
+namespace rezizuv
+{
+// output is the avatar's for layer 0 and null for the others. direct tells that the layer's values
+// were left in the output's dynamic values. Answers the slots filled.
+uint32_t EvaluateLayer(const AnimatorValueBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
+                       ValueArray& layerValues, AvatarMemory& memory, AvatarWorkspace& workspace, AvatarOutput* output,
+                       ControllerClipMemory& clipMemory, bool& direct);
+
+// Appends one slot per clip of the source (or destination) state's list; slotCount is in and out.
+void EvaluateStateClips(const AnimatorValueBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
+                        bool additive, bool source, uint32_t& slotCount, AvatarWorkspace& workspace,
+                        AvatarOutput* output, ControllerClipMemory& clipMemory, float* slotWeights, float stateWeight);
+
+// A clip's curve values into target by the entry's maps; the mask says which values the clip set.
+// Values the clip does not animate, and curve or table indices the clip does not have, take the
+// defaults. Bools are left alone.
+void ClipOutputToValueArray(const ValueArray& defaults, const float* curveValues, const ControllerClipEntry& entry,
+                            int32_t integerStride, ValueArray& target, ValueArrayMask& targetMask);
+
+// The clip's values at its start and stop time for every masked position, rotation, scale and float.
+void FillClipStartStopValues(const ClipMuscleConstant& clip, const ControllerClipEntry& entry,
+                             const ValueArrayMask& clipMask, ValueArray& start, ValueArray& stop);
+
+// Snapshot arguments are given only while the layer's machine is in a transition; the result is
+// saved into them. Answers the direct flag (only with an output).
+bool BlendLayerValues(const ValueArray& defaults, const ValueArrayMask& layerMask, ValueArray* const* slotValues,
+                      const float* slotWeights, uint32_t slotCount, ValueArray& layerValues, ValueArray* snapshotValues,
+                      ValueArrayMask* snapshotMask, AvatarOutput* output, bool additive);
+void BlendLayerMotion(const MotionOutput* const* slotMotions, const float* slotWeights, uint32_t slotCount,
+                      MotionOutput& layerMotion, MotionOutput* snapshotMotion, bool rootMotion, bool human,
+                      const HumanPoseMask& bodyMask);
+void BlendLayerHumanPose(const HumanPose* const* slotPoses, const float* slotWeights, uint32_t slotCount,
+                         HumanPose& layerPose, HumanPose* snapshotPose);
+
+// The largest foot speeds of the slots into the workspace (humanoids, deltaTime not 0).
+void MeasureFootSpeeds(const LayerClipSlots& slots, uint32_t slotCount, float deltaTime, AvatarWorkspace& workspace);
+
+// A generic avatar's root-motion bone carried through its chain: the motion's start, stop and
+// current transform each moved into the bone's local values (start, stop and slot values), so
+// that the bone keeps its global transform while the root carries the motion.
+void ApplyGenericRootMotion(const AnimatorValueBindings& bindings, MotionOutput& slotMotion, ValueArray& slotValues,
+                            AvatarWorkspace& workspace);
+void RootMotionChainToValues(const AnimatorValueBindings& bindings, const xform& motion, ValueArray& values,
+                             AvatarWorkspace& workspace);
+void ReadRootMotionChain(const AnimatorValueBindings& bindings, const ValueArray& values, SkeletonPose& local);
+void WriteRootMotionChain(const AnimatorValueBindings& bindings, const SkeletonPose& local, ValueArray& values);
+} // namespace rezizuv
