@@ -134,6 +134,14 @@ ControllerClipMemory* CreateControllerClipMemory(const ControllerClipSet& set, b
     memory->m_LayerCount = set.m_LayerCount;
     memory->m_ClipCounts = NewArray<uint32_t>(allocator, set.m_LayerCount);
     memory->m_ClipMemories = NewArray<ClipMemory**>(allocator, set.m_LayerCount);
+    // The destroy walks the memories by the counts, so neither is kept without the other.
+    if (memory->m_ClipCounts == nullptr || memory->m_ClipMemories == nullptr)
+    {
+        FreeIfNotNull(memory->m_ClipCounts, allocator);
+        FreeIfNotNull(memory->m_ClipMemories, allocator);
+        memory->m_ClipCounts = nullptr;
+        memory->m_ClipMemories = nullptr;
+    }
     uint32_t largest = 0;
     for (uint32_t l = 0; l < set.m_LayerCount; ++l)
     {
