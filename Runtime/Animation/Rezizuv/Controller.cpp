@@ -58,6 +58,136 @@ void FreeIfNotNull(void* block, memory::Allocator& allocator)
         allocator.Deallocate(block);
 }
 
+AvatarConstant* CreateAvatarConstant(const Skeleton* avatarSkeleton, const SkeletonPose* avatarSkeletonPose,
+                                     const SkeletonPose* defaultPose, const Human* human,
+                                     const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const xform& rootMotionBoneX, memory::Allocator& allocator)
+{
+    using namespace controller_detail;
+    AvatarConstant* constant = memory::Construct<AvatarConstant>(allocator, 16);
+    if (constant == nullptr)
+        return nullptr;
+    constant->m_AvatarSkeleton.Set(const_cast<Skeleton*>(avatarSkeleton));
+    constant->m_AvatarSkeletonPose.Set(const_cast<SkeletonPose*>(avatarSkeletonPose));
+    constant->m_DefaultPose.Set(const_cast<SkeletonPose*>(defaultPose));
+    constant->m_Human.Set(const_cast<Human*>(human));
+    constant->m_RootMotionSkeleton.Set(const_cast<Skeleton*>(rootMotionSkeleton));
+    constant->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = rootMotionBoneX;
+    if (avatarSkeleton == nullptr)
+        return constant;
+    const Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    if (humanSkeleton != nullptr)
+    {
+        int32_t* indices = NewArray<int32_t>(allocator, humanSkeleton->m_Count);
+        if (indices != nullptr)
+        {
+            SkeletonBuildIndexArray(indices, *humanSkeleton, *avatarSkeleton);
+            constant->m_HumanSkeletonIndexCount = humanSkeleton->m_Count;
+            constant->m_HumanSkeletonIndexArray.Set(indices);
+            int32_t* reverse = NewArray<int32_t>(allocator, avatarSkeleton->m_Count);
+            if (reverse != nullptr)
+            {
+                SkeletonBuildReverseIndexArray(reverse, indices, *humanSkeleton, *avatarSkeleton);
+                constant->m_HumanSkeletonReverseIndexCount = avatarSkeleton->m_Count;
+                constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+            }
+        }
+    }
+    else if (rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr)
+    {
+        int32_t* indices = NewArray<int32_t>(allocator, rootMotionSkeleton->m_Count);
+        if (indices != nullptr)
+        {
+            SkeletonBuildIndexArray(indices, *rootMotionSkeleton, *avatarSkeleton);
+            constant->m_RootMotionSkeletonIndexCount = rootMotionSkeleton->m_Count;
+            constant->m_RootMotionSkeletonIndexArray.Set(indices);
+        }
+    }
+    return constant;
+}
+
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    FreeIfNotNull(constant->m_HumanSkeletonIndexArray.Get(), allocator);
+    FreeIfNotNull(constant->m_HumanSkeletonReverseIndexArray.Get(), allocator);
+    FreeIfNotNull(constant->m_RootMotionSkeletonIndexArray.Get(), allocator);
+    allocator.Deallocate(constant);
+}
+
+ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers,
+                                             uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
+                                             ValueArrayConstant* values, ValueArray* defaultValues,
+                                             memory::Allocator& allocator)
+{
+    using namespace controller_detail;
+    ControllerConstant* constant = NewRecord<ControllerConstant>(allocator);
+    if (constant == nullptr)
+        return nullptr;
+    OffsetPtr<LayerConstant>* layerLinks = NewArray<OffsetPtr<LayerConstant>>(allocator, layerCount);
+    OffsetPtr<StateMachineConstant>* machineLinks = NewArray<OffsetPtr<StateMachineConstant>>(allocator, stateMachineCount);
+    if ((layerCount != 0 && layerLinks == nullptr) || (stateMachineCount != 0 && machineLinks == nullptr))
+    {
+        FreeIfNotNull(layerLinks, allocator);
+        FreeIfNotNull(machineLinks, allocator);
+        allocator.Deallocate(constant);
+        return nullptr;
+    }
+    for (uint32_t l = 0; l < layerCount; ++l)
+        layerLinks[l].Set(layers[l]);
+    for (uint32_t s = 0; s < stateMachineCount; ++s)
+        machineLinks[s].Set(stateMachines[s]);
+    constant->m_LayerCount = layerCount;
+    constant->m_LayerArray.Set(layerLinks);
+    constant->m_StateMachineCount = stateMachineCount;
+    constant->m_StateMachineArray.Set(machineLinks);
+    constant->m_Values.Set(values);
+    constant->m_DefaultValues.Set(defaultValues);
+    return constant;
+}
+
+void DestroyControllerConstant(ControllerConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    FreeIfNotNull(constant->m_LayerArray.Get(), allocator);
+    FreeIfNotNull(constant->m_StateMachineArray.Get(), allocator);
+    allocator.Deallocate(constant);
+}
+
+LayerConstant* AllocateLayerConstant(memory::Allocator& allocator)
+{
+    LayerConstant* layer = controller_detail::NewRecord<LayerConstant>(allocator);
+    if (layer == nullptr)
+        return nullptr;
+    layer->m_BodyMask = HumanPoseMask();
+    layer->m_SkeletonMask.Set(nullptr);
+    layer->m_LayerBlendingMode = kLayerBlendingOverride;
+    layer->m_IKPass = true;
+    layer->m_SyncedLayerAffectsTiming = false;
+    // Left to whoever builds the layer; a plain layer binds nothing and plays at full weight.
+    layer->m_Binding = 0;
+    layer->m_DefaultWeight = 1.0f;
+    return layer;
+}
+
+LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex, memory::Allocator& allocator)
+{
+    LayerConstant* layer = AllocateLayerConstant(allocator);
+    if (layer == nullptr)
+        return nullptr;
+    layer->m_StateMachineIndex = stateMachineIndex;
+    layer->m_StateMachineMotionSetIndex = motionSetIndex;
+    return layer;
+}
+
+void DestroyLayerConstant(LayerConstant* constant, memory::Allocator& allocator)
+{
+    FreeIfNotNull(constant, allocator);
+}
+
 ControllerClipSet* CreateControllerClipSet(const ControllerConstant& controller, memory::Allocator& allocator)
 {
     using namespace controller_detail;

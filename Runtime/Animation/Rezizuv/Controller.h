@@ -92,6 +92,27 @@ bool AvatarHasRootMotionBone(const AvatarConstant& avatar);
 
 void FreeIfNotNull(void* block, memory::Allocator& allocator);
 
+// Constants made in memory. The avatar keeps the given records (not owned) and makes its index
+// arrays: for a human from the human skeleton into the avatar skeleton and back, otherwise, with a
+// root-motion bone, from the root-motion chain into the avatar skeleton. The destroy frees the
+// index arrays and the constant. An animator without avatar uses a default AvatarConstant.
+AvatarConstant* CreateAvatarConstant(const Skeleton* avatarSkeleton, const SkeletonPose* avatarSkeletonPose,
+                                     const SkeletonPose* defaultPose, const Human* human,
+                                     const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const xform& rootMotionBoneX, memory::Allocator& allocator);
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
+// Links the given layers, machines and values (not owned); the destroy frees the links and the
+// constant.
+ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers,
+                                             uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
+                                             ValueArrayConstant* values, ValueArray* defaultValues,
+                                             memory::Allocator& allocator);
+void DestroyControllerConstant(ControllerConstant* constant, memory::Allocator& allocator);
+// An empty body mask, no skeleton mask, override blending, the IK pass on, timing not synced.
+LayerConstant* AllocateLayerConstant(memory::Allocator& allocator);
+LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex, memory::Allocator& allocator);
+void DestroyLayerConstant(LayerConstant* constant, memory::Allocator& allocator);
+
 // Creators answer null when the record itself cannot be had; sub-records that cannot be had stay
 // null. Destroyers accept null and release through the allocator that created.
 ControllerClipSet* CreateControllerClipSet(const ControllerConstant& controller, memory::Allocator& allocator);

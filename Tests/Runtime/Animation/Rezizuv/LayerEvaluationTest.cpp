@@ -217,6 +217,60 @@ TEST(ControllerRecords, AvatarRecordsHoldOnlyWhatTheAvatarHas)
     EXPECT_EQ(heap.Live(), 0u);
 }
 
+TEST(ControllerRecords, BuiltConstantsMapTheirSkeletons)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    CountingHeapAllocator heap;
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    // The avatar skeleton is the human's, so every human node maps to its own index.
+    AvatarConstant* human = CreateAvatarConstant(humanoid.skeleton, nullptr, nullptr, humanoid.human, nullptr, -1,
+                                                 xform(), heap);
+    ASSERT_NE(human, nullptr);
+    const uint32_t nodes = humanoid.human->m_Skeleton->m_Count;
+    ASSERT_EQ(human->m_HumanSkeletonIndexCount, nodes);
+    ASSERT_EQ(human->m_HumanSkeletonReverseIndexCount, humanoid.skeleton->m_Count);
+    for (uint32_t n = 0; n < nodes; ++n)
+        EXPECT_EQ(human->m_HumanSkeletonReverseIndexArray[uint32_t(human->m_HumanSkeletonIndexArray[n])], int32_t(n));
+    EXPECT_EQ(human->m_RootMotionSkeletonIndexCount, 0u);
+
+    // A chain of the generic avatar's first two nodes: the root-motion bone is its last.
+    Skeleton* avatarSkeleton = BuildSkeleton(constants, {-1, 0, 1});
+    Skeleton* chain = BuildSkeleton(constants, {-1, 0});
+    AvatarConstant* generic = CreateAvatarConstant(avatarSkeleton, nullptr, nullptr, nullptr, chain, 1, xform(), heap);
+    ASSERT_EQ(generic->m_RootMotionSkeletonIndexCount, 2u);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[0], 0);
+    EXPECT_EQ(generic->m_RootMotionSkeletonIndexArray[1], 1);
+    EXPECT_EQ(generic->m_HumanSkeletonIndexCount, 0u);
+    AvatarConstant* withoutBone = CreateAvatarConstant(avatarSkeleton, nullptr, nullptr, nullptr, chain, -1, xform(), heap);
+    EXPECT_EQ(withoutBone->m_RootMotionSkeletonIndexCount, 0u);
+    AvatarConstant* bare = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    EXPECT_TRUE(bare->m_AvatarSkeleton.IsNull());
+    EXPECT_EQ(bare->m_RootMotionBoneIndex, -1);
+
+    LayerConstant* layer = CreateLayerConstant(0, 1, heap);
+    EXPECT_EQ(layer->m_StateMachineMotionSetIndex, 1u);
+    EXPECT_EQ(layer->m_LayerBlendingMode, kLayerBlendingOverride);
+    EXPECT_TRUE(layer->m_IKPass);
+    EXPECT_FALSE(layer->m_SyncedLayerAffectsTiming);
+    EXPECT_TRUE(layer->m_SkeletonMask.IsNull());
+    EXPECT_EQ(layer->m_BodyMask.word0 | layer->m_BodyMask.word1, 0u);
+    ControllerConstant* controller = CreateControllerConstant(1, &layer, 0, nullptr, nullptr, nullptr, heap);
+    ASSERT_EQ(controller->m_LayerCount, 1u);
+    EXPECT_EQ(controller->m_LayerArray[0].Get(), layer);
+    // No machine: the layer has no clips and two slots.
+    ControllerClipSet* set = CreateControllerClipSet(*controller, heap);
+    EXPECT_EQ(set->m_ClipCounts[0], 0u);
+    EXPECT_EQ(set->m_MaxClipSlots, 2u);
+
+    DestroyControllerClipSet(set, heap);
+    DestroyControllerConstant(controller, heap);
+    DestroyLayerConstant(layer, heap);
+    for (AvatarConstant* avatar : {human, generic, withoutBone, bare})
+        DestroyAvatarConstant(avatar, heap);
+    DestroyAvatarConstant(nullptr, heap);
+    EXPECT_EQ(heap.Live(), 0u);
+}
+
 TEST(ControllerRecords, FreshMemoryStartsFromTheControllersDefaults)
 {
     memory::ChainedAllocator constants(1 << 16);
