@@ -56,3 +56,24 @@ void RootMotionChainToValues(const AnimatorValueBindings& bindings, const xform&
 void ReadRootMotionChain(const AnimatorValueBindings& bindings, const ValueArray& values, SkeletonPose& local);
 void WriteRootMotionChain(const AnimatorValueBindings& bindings, const SkeletonPose& local, ValueArray& values);
 } // namespace rezizuv
+
+namespace rezizuv
+{
+// Every layer in order stacked into the output: values override or additive by the layer weight
+// under the layer's binding mask, root motion and human poses; then defaults for what no layer
+// wrote, the animated values that drive controller parameters, and for a humanoid the feet pivot
+// correction of the root delta and this frame's avatar transform.
+void EvaluateLayers(const AnimatorValueBindings& bindings, const AvatarInput& input, AvatarOutput& output,
+                    AvatarMemory& memory, AvatarWorkspace& workspace, ControllerClipMemory& clipMemory);
+// Layer 0 is copied whatever the weight; other layers apply only at a positive weight.
+void ApplyLayerMotion(const MotionOutput& layerMotion, uint32_t layerIndex, float weight, bool additive,
+                      MotionOutput& output, bool rootMotion, bool human, const HumanPoseMask& bodyMask);
+// The base pose takes a layer only when its mask holds the root; finger bits stay only for hands
+// the human has.
+void ApplyLayerHumanPose(const Human& human, const HumanPose& layerPose, const HumanPoseMask& bodyMask,
+                         uint32_t layerIndex, float weight, bool additive, HumanPose& output, HumanPose& baseOutput);
+// After the animator applied root motion: the avatar transform accumulates the frame's delta,
+// scaled by the human's scale for a humanoid.
+void UpdateAvatarTransform(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                           AvatarMemory& memory, AvatarWorkspace& workspace);
+} // namespace rezizuv

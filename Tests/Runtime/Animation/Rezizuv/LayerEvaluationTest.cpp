@@ -56,7 +56,8 @@ struct Constants
             DestroyMuscleClip(clip, clipHeap);
     }
 
-    ControllerConstant* OneMachine(std::vector<BlendTreeConstant*> trees, std::vector<LayerConstant*> layers = {})
+    ControllerConstant* OneMachine(std::vector<BlendTreeConstant*> trees, std::vector<LayerConstant*> layers = {},
+                                   const std::vector<ControllerBuilder::Parameter>& parameters = {})
     {
         std::vector<StateConstant*> states;
         for (size_t s = 0; s < trees.size(); ++s)
@@ -65,7 +66,7 @@ struct Constants
             CreateStateMachineConstant(states.data(), uint32_t(states.size()), 0, nullptr, 0, 1, allocator);
         if (layers.empty())
             layers.push_back(b.Layer(0, 0, NameID("Base")));
-        ControllerConstant* controller = b.Controller({}, {machine}, {});
+        ControllerConstant* controller = b.Controller({}, {machine}, parameters);
         // The builder links layers from an initializer list; these come from a vector.
         OffsetPtr<LayerConstant>* links =
             memory::ConstructArray<OffsetPtr<LayerConstant>>(allocator, uint32_t(layers.size()), 8);
@@ -757,5 +758,205 @@ TEST(LayerEvaluation, RootMotionChainKeepsTheBonesGlobalTransform)
     // The chain's root is left at the identity for the next transform.
     EXPECT_FLOAT_EQ(workspace->m_RootMotionSkeletonPoses[0]->m_X[0].t.x(), 0.0f);
     DestroyAvatarWorkspace(workspace, heap);
+}
+// A base layer playing float 0 at 2 and a second layer playing it at 6 (start value 4), both on
+// one machine whose current state plays entry 0; float 1 is animated by no clip.
+struct StackFixture
+{
+    Constants c;
+    LayerConstant* base = c.b.Layer(0, 0, NameID("Base"));
+    LayerConstant* upper = c.b.Layer(0, 0, NameID("Upper"));
+    uint32_t parameterID = NameID("p"), countID = NameID("count");
+    ControllerConstant* controller = nullptr;
+    ValueArrayConstant* animated = c.AnimatedValues();
+    AvatarConstant avatar;
+    CountingHeapAllocator heap;
+    std::unique_ptr<ControllerRig> rig;
+
+    StackFixture(bool additive, float weight, float autoWeight)
+    {
+        upper->m_LayerBlendingMode = additive ? kLayerBlendingAdditive : kLayerBlendingOverride;
+        controller = c.OneMachine({c.b.Tree({c.b.Leaf(1)})}, {base, upper},
+                                  {{parameterID, kFloatType, 0.5f}, {countID, kIntType, 3.0f}});
+        rig = std::make_unique<ControllerRig>(*controller, avatar, *animated, heap);
+        rig->SetEntry(0, 0, c.Clip(ConstantsFor({2.0f})), 1, {{}, {}, {}, {0, -1}, {}});
+        rig->SetEntry(1, 0, c.Clip(ConstantsFor({6.0f}), {{4.0f, 4.0f}}), 2, {{}, {}, {}, {0, -1}, {}});
+        rig->Defaults().m_FloatValues[0] = -1.0f;
+        rig->Defaults().m_FloatValues[1] = 9.0f;
+        rig->Bind();
+        SetStateClips(rig->MachineOutput(0).m_Left, {0}, {1.0f}, 0.5f, 0.25f);
+        rig->Machine(0).m_MotionSetAutoWeightArray[0] = autoWeight;
+        rig->Controller().m_LayerWeights[1] = weight;
+        // Both parameters read animated float 0; only the float one can take it.
+        rig->ClipSet().m_ParameterSources[0] = 0;
+        rig->ClipSet().m_ParameterSources[1] = 0;
+    }
+
+    float Output(uint32_t i) { return rig->Output().m_DynamicValuesOutput->m_FloatValues[i]; }
+};
+
+TEST(LayerStacking, LayersStackByModeWeightAndAutoWeight)
+{
+    struct Case
+    {
+        const char* name;
+        bool additive;
+        float weight, autoWeight;
+        float expected;
+    };
+    const Case cases[] = {
+        {"override at 1 replaces", false, 1.0f, 1.0f, 6.0f},
+        {"override at 0.25 moves a quarter of the way", false, 0.25f, 1.0f, 2.0f + 0.25f * (6.0f - 2.0f)},
+        {"additive at 0.5 adds half the offset from the start", true, 0.5f, 1.0f, 2.0f + 0.5f * (6.0f - 4.0f)},
+        {"auto weight 0 contributes nothing", false, 1.0f, 0.0f, 2.0f},
+    };
+    for (const Case& k : cases)
+    {
+        StackFixture f(k.additive, k.weight, k.autoWeight);
+        f.rig->EvaluateLayers();
+        EXPECT_NEAR(f.Output(0), k.expected, 1e-5f) << k.name;
+        // Animated by no layer: the default.
+        EXPECT_FLOAT_EQ(f.Output(1), 9.0f) << k.name;
+        ValueArray& parameters = *f.rig->Controller().m_Values.Get();
+        EXPECT_NEAR(parameters.m_FloatValues[0], k.expected, 1e-5f) << k.name;
+        EXPECT_EQ(parameters.m_IntValues[0], 3) << k.name;
+        // Both layers' clips were played and recorded afresh.
+        EXPECT_EQ(f.rig->Workspace().m_PlayedClipCount, 2u) << k.name;
+    }
+}
+
+TEST(LayerStacking, ValuesOutsideTheBaseLayersBindingMaskTakeTheirDefaults)
+{
+    StackFixture f(false, 0.0f, 1.0f);
+    ValueArrayMask* mask = CreateValueArrayMask(*f.animated, f.c.allocator);
+    SetValueArrayMask(*mask, 1);
+    mask->m_FloatValues[0] = 0;
+    f.rig->ClipSet().m_LayerMasks[0] = mask;
+    f.rig->EvaluateLayers();
+    EXPECT_FLOAT_EQ(f.Output(0), -1.0f);
+    EXPECT_FLOAT_EQ(f.Output(1), 9.0f);
+    // Again with the mask open: the clip's value stays.
+    SetValueArrayMask(*mask, 1);
+    f.rig->EvaluateLayers();
+    EXPECT_FLOAT_EQ(f.Output(0), 2.0f);
+}
+
+TEST(LayerStacking, AvatarTransformIntegratesTheDeltaByTheHumansScale)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    humanoid.human->m_Scale = 2.0f;
+    AvatarConstant human;
+    human.m_AvatarSkeleton.Set(humanoid.skeleton);
+    human.m_Human.Set(humanoid.human);
+    AvatarConstant* generic = BuildGenericAvatar(constants);
+    AvatarConstant none;
+    struct Case
+    {
+        const char* name;
+        const AvatarConstant* avatar;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"generic, unscaled", generic, 1.0f + 0.5f},
+        {"humanoid of scale 2", &human, 1.0f + 2.0f * 0.5f},
+        {"neither human nor root-motion bone", &none, 1.0f},
+    };
+    for (const Case& k : cases)
+    {
+        CountingHeapAllocator heap;
+        AvatarOutput* output = CreateAvatarOutput(*k.avatar, true, heap);
+        AvatarMemory memory;
+        memory.m_AvatarX.t = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        MotionOutput standIn;
+        if (output->m_MotionOutput == nullptr)
+            output->m_MotionOutput = &standIn;
+        output->m_MotionOutput->m_DX.t = float4(0.5f, 0.0f, 0.0f, 0.0f);
+        AvatarInput input;
+        AvatarWorkspace workspace;
+        UpdateAvatarTransform(*k.avatar, input, *output, memory, workspace);
+        EXPECT_FLOAT_EQ(memory.m_AvatarX.t.x(), k.expectedX) << k.name;
+        if (output->m_MotionOutput == &standIn)
+            output->m_MotionOutput = nullptr;
+        DestroyAvatarOutput(output, heap);
+    }
+}
+
+TEST(LayerStacking, FeetPivotOfAStillHumanoid)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    AvatarConstant human;
+    human.m_AvatarSkeleton.Set(humanoid.skeleton);
+    human.m_Human.Set(humanoid.human);
+    for (bool firstEval : {true, false})
+    {
+        CountingHeapAllocator heap;
+        AvatarOutput* output = CreateAvatarOutput(human, true, heap);
+        AvatarWorkspace* workspace = CreateAvatarWorkspace(human, heap);
+        AvatarMemory memory;
+        memory.m_FirstEval = firstEval;
+        memory.m_PivotWeight = 0.9f;
+        memory.m_Pivot = float4(1.0f, 5.0f, 0.0f, 0.0f);
+        HumanPose& pose = *output->m_HumanPoseOutput;
+        pose.m_GoalArray[0].m_X.t = float4(-0.2f, 0.0f, 0.0f, 0.0f);
+        pose.m_GoalArray[1].m_X.t = float4(0.2f, 0.0f, 0.4f, 0.0f);
+        AvatarInput input;
+        AnimatorValueBindings bindings;
+        bindings.m_AvatarConstant = &human;
+        ControllerClipMemory clipMemory;
+        EvaluateLayers(bindings, input, *output, memory, *workspace, clipMemory);
+        // Both feet at rest: the pivot sits midway.
+        EXPECT_FLOAT_EQ(memory.m_PivotWeight, 0.5f);
+        EXPECT_NEAR(memory.m_Pivot.x(), 0.0f, 1e-6f);
+        EXPECT_NEAR(memory.m_Pivot.z(), 0.2f, 1e-6f);
+        // The previous feet are at the origin, so the old pivot's offset (1, ., 0) corrects the
+        // delta, height dropped, except in the first frame.
+        const MotionOutput& motion = *output->m_MotionOutput;
+        EXPECT_FLOAT_EQ(motion.m_DX.t.x(), firstEval ? 0.0f : 1.0f) << firstEval;
+        EXPECT_FLOAT_EQ(motion.m_DX.t.y(), 0.0f) << firstEval;
+        // This frame's avatar transform moves by the delta at the human's scale.
+        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x(), firstEval ? 0.0f : humanoid.human->m_Scale) << firstEval;
+        DestroyAvatarWorkspace(workspace, heap);
+        DestroyAvatarOutput(output, heap);
+    }
+}
+
+TEST(LayerStacking, HumanPoseLayersAndTheBaseHumanPose)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    humanoid.human->m_HasLeftHand = true;
+    humanoid.human->m_HasRightHand = false;
+    HumanPose layerPose;
+    layerPose.m_DoFArray[3] = 1.0f;
+    layerPose.m_LeftHandPose.m_DoFArray[0] = 1.0f;
+    layerPose.m_RightHandPose.m_DoFArray[0] = 1.0f;
+    HumanPoseMask all;
+    InitFullHumanPoseMask(all);
+    HumanPoseMask withoutRoot = all;
+    HumanPoseMaskSet(withoutRoot, 0, false);
+    struct Case
+    {
+        const char* name;
+        HumanPoseMask mask;
+        float weight;
+        float pose, base, leftFinger, rightFinger;
+    };
+    const Case cases[] = {
+        {"mask with the root", all, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+        {"mask without the root leaves the base", withoutRoot, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+        {"weight 0", all, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& k : cases)
+    {
+        HumanPose output, base;
+        ApplyLayerHumanPose(*humanoid.human, layerPose, k.mask, 1, k.weight, false, output, base);
+        EXPECT_FLOAT_EQ(output.m_DoFArray[3], k.pose) << k.name;
+        EXPECT_FLOAT_EQ(base.m_DoFArray[3], k.base) << k.name;
+        // Finger muscles only for the hand the human has.
+        EXPECT_FLOAT_EQ(output.m_LeftHandPose.m_DoFArray[0], k.leftFinger) << k.name;
+        EXPECT_FLOAT_EQ(output.m_RightHandPose.m_DoFArray[0], k.rightFinger) << k.name;
+    }
 }
 } // namespace rezizuv_layer_evaluation_test

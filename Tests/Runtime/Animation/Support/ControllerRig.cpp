@@ -104,6 +104,11 @@ uint32_t ControllerRig::EvaluateLayer(uint32_t layer, bool& direct)
                                   layer == 0 ? m_Output : nullptr, *m_ClipMemory, direct);
 }
 
+void ControllerRig::EvaluateLayers()
+{
+    rezizuv::EvaluateLayers(m_Bindings, *m_Input, *m_Output, *m_Memory, *m_AvatarWorkspace, *m_ClipMemory);
+}
+
 void ControllerRig::EvaluateStateMachines(float deltaTime)
 {
     m_Input->m_DeltaTime = deltaTime;

@@ -40,6 +40,7 @@ public:
     void Bind(bool reducedClipMemory = true);
 
     uint32_t EvaluateLayer(uint32_t layer, bool& direct);
+    void EvaluateLayers();
     void EvaluateStateMachines(float deltaTime);
 
     ControllerClipSet& ClipSet() { return *m_ClipSet; }
