@@ -77,3 +77,31 @@ void ApplyLayerHumanPose(const Human& human, const HumanPose& layerPose, const H
 void UpdateAvatarTransform(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
                            AvatarMemory& memory, AvatarWorkspace& workspace);
 } // namespace rezizuv
+
+namespace rezizuv
+{
+// The IK pass of a humanoid: the base pose (or, with layers affecting the mass center, the full
+// pose) onto the human skeleton with the goals in the avatar's space, and the feet pinned when a
+// state asks for feet IK.
+void EvaluateHumanIK(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output, AvatarMemory& memory,
+                     AvatarWorkspace& workspace, const ControllerConstant* controller);
+// One foot's goal at full weight, stabilised against the remembered foot when asked (and time
+// moves), then spaced sideways by the human's feet spacing.
+void EvaluateFootIK(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
+                    AvatarWorkspace& workspace, AvatarOutput& output);
+// Solves only when a goal or look-at weight is set; remembers the feet and clears the weights,
+// which last one frame.
+void ApplyHumanIKGoals(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                       AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
+// The human skeleton pose, twists distributed, into the avatar skeleton pose; human nodes without
+// avatar node are skipped.
+void HumanSkeletonToAvatarPose(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                               AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
+// From the first node on, nodes whose mask entry is -1 (all without mask) from the values, each
+// channel from the default pose where the node has no value.
+void ValueArrayToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
+                              const SkeletonNodeValueIndices* indices, SkeletonPose& pose, const int32_t* nodeMask,
+                              uint32_t firstNode);
+void SkeletonPoseToValueArray(const Skeleton& skeleton, const SkeletonPose& pose,
+                              const SkeletonNodeValueIndices* indices, ValueArray& values);
+} // namespace rezizuv
