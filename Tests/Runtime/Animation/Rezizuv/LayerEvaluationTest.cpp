@@ -960,3 +960,224 @@ TEST(LayerStacking, HumanPoseLayersAndTheBaseHumanPose)
     }
 }
 } // namespace rezizuv_layer_evaluation_test
+
+namespace rezizuv_human_ik_pass_test
+{
+using namespace rezizuv;
+using namespace animation_test_support;
+
+// The reference humanoid as an avatar whose skeleton is the human's, with its records.
+struct HumanRig
+{
+    memory::ChainedAllocator constants{1 << 16};
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    CountingHeapAllocator heap;
+    AvatarConstant* avatar = CreateAvatarConstant(humanoid.skeleton, humanoid.human->m_SkeletonPose.Get(), nullptr,
+                                                  humanoid.human, nullptr, -1, xform(), heap);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, true, heap);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, heap);
+    AvatarMemory memory;
+    AvatarInput input;
+
+    ~HumanRig()
+    {
+        DestroyAvatarWorkspace(workspace, heap);
+        DestroyAvatarOutput(output, heap);
+        DestroyAvatarConstant(avatar, heap);
+        EXPECT_EQ(heap.Live(), 0u);
+    }
+    HumanGoal& Goal(int g) { return output->m_HumanPoseOutput->m_GoalArray[g]; }
+};
+
+float YawOf(float4 q)
+{
+    return 2.0f * std::atan(q.y() / q.w());
+}
+
+TEST(FootIK, StabilisationLimitsTheGoalsLinearMotionByTheAllowedSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        float footSpeed;
+        float expectedX;
+    };
+    // The goal is 1 away from the remembered foot after 0.1 s: it wants 10 per second.
+    const Case cases[] = {
+        {"1.5 doubles to 3", 1.5f, 0.3f},
+        {"0.5 stays", 0.5f, 0.05f},
+        {"0.08 counts as 0", 0.08f, 0.0f},
+        {"within the allowed speed the goal is kept", 50.0f, 1.0f},
+    };
+    for (const Case& k : cases)
+    {
+        HumanRig r;
+        r.input.m_StabilizeFeet = true;
+        r.input.m_DeltaTime = 0.1f;
+        r.memory.m_FirstEval = false;
+        r.workspace->m_FootSpeeds[kLeftFootLinearSpeed] = k.footSpeed;
+        r.Goal(0).m_X.t = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        EvaluateFootIK(true, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        EXPECT_NEAR(r.Goal(0).m_X.t.x(), k.expectedX, 1e-5f) << k.name;
+        EXPECT_NEAR(r.memory.m_LeftFootX.t.x(), k.expectedX, 1e-5f) << k.name;
+        EXPECT_FLOAT_EQ(r.Goal(0).m_WeightT, 1.0f) << k.name;
+        EXPECT_FLOAT_EQ(r.Goal(0).m_WeightR, 1.0f) << k.name;
+    }
+}
+
+TEST(FootIK, StabilisationLimitsTheGoalsTurnByTheAllowedAngularSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        float footSpeed;
+        float expectedYaw;
+    };
+    // The goal is turned 3 radians from the remembered foot after 1 s.
+    const Case cases[] = {
+        {"1.7453292 stays", 1.7453292f, 1.7453292f},
+        {"1.74533 doubles", 1.74533f, 3.0f},
+        {"0.1745329 counts as 0", 0.1745329f, 0.0f},
+    };
+    for (const Case& k : cases)
+    {
+        HumanRig r;
+        r.input.m_StabilizeFeet = true;
+        r.input.m_DeltaTime = 1.0f;
+        r.memory.m_FirstEval = false;
+        r.workspace->m_FootSpeeds[kRightFootAngularSpeed] = k.footSpeed;
+        r.Goal(1).m_X.q = float4(0.0f, std::sin(1.5f), 0.0f, std::cos(1.5f));
+        EvaluateFootIK(false, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        EXPECT_NEAR(YawOf(r.Goal(1).m_X.q), k.expectedYaw, 2e-3f) << k.name;
+    }
+}
+
+TEST(FootIK, RememberedScaleFirstFrameStillClockAndFeetSpacing)
+{
+    {
+        // A remembered foot of scale (2, 1, 0.5): the goal takes the scale and its offset scaled.
+        HumanRig r;
+        r.input.m_StabilizeFeet = true;
+        r.input.m_DeltaTime = 0.1f;
+        r.memory.m_FirstEval = false;
+        r.memory.m_LeftFootX.s = float4(2.0f, 1.0f, 0.5f, 1.0f);
+        r.workspace->m_FootSpeeds[kLeftFootLinearSpeed] = 50.0f;
+        r.Goal(0).m_X.t = float4(1.0f, 1.0f, 1.0f, 0.0f);
+        EvaluateFootIK(true, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        EXPECT_NEAR(r.Goal(0).m_X.t.x(), 2.0f, 1e-5f);
+        EXPECT_NEAR(r.Goal(0).m_X.t.y(), 1.0f, 1e-5f);
+        EXPECT_NEAR(r.Goal(0).m_X.t.z(), 0.5f, 1e-5f);
+        EXPECT_FLOAT_EQ(r.Goal(0).m_X.s.x(), 2.0f);
+        EXPECT_FLOAT_EQ(r.Goal(0).m_X.s.z(), 0.5f);
+    }
+    for (bool firstEval : {true, false})
+    {
+        // The first frame, or a clock at a standstill (time scale 0, a seek): finite, unstabilised.
+        HumanRig r;
+        r.input.m_StabilizeFeet = true;
+        r.input.m_DeltaTime = firstEval ? 0.1f : 0.0f;
+        r.memory.m_FirstEval = firstEval;
+        r.Goal(0).m_X.t = float4(1.0f, 0.0f, 2.0f, 0.0f);
+        EvaluateFootIK(true, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        EXPECT_FLOAT_EQ(r.Goal(0).m_X.t.x(), 1.0f) << firstEval;
+        EXPECT_FLOAT_EQ(r.Goal(0).m_X.t.z(), 2.0f) << firstEval;
+        EXPECT_FLOAT_EQ(r.Goal(0).m_WeightT, 1.0f) << firstEval;
+    }
+    {
+        // Feet spacing along each goal's flattened local z: a goal turned a quarter about y.
+        HumanRig r;
+        r.humanoid.human->m_Scale = 1.0f;
+        r.humanoid.human->m_FeetSpacing = 0.1f;
+        const float half = std::sqrt(0.5f);
+        for (int g : {0, 1})
+            r.Goal(g).m_X.q = float4(0.0f, half, 0.0f, half);
+        EvaluateFootIK(true, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        EvaluateFootIK(false, *r.avatar, r.input, r.memory, *r.workspace, *r.output);
+        // Local z turned a quarter about y is world +x.
+        EXPECT_NEAR(r.Goal(0).m_X.t.x(), -0.1f, 1e-6f);
+        EXPECT_NEAR(r.Goal(1).m_X.t.x(), 0.1f, 1e-6f);
+        EXPECT_NEAR(r.Goal(0).m_X.t.y(), 0.0f, 1e-6f);
+        EXPECT_NEAR(r.Goal(0).m_X.t.z(), 0.0f, 1e-6f);
+    }
+}
+
+TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
+{
+    ControllerConstant controller;
+    for (bool weighted : {false, true})
+    {
+        HumanRig r;
+        r.Goal(0).m_X.t = float4(0.3f, 0.0f, 0.0f, 0.0f);
+        r.Goal(1).m_X.t = float4(-0.3f, 0.0f, 0.0f, 0.0f);
+        if (weighted)
+        {
+            r.Goal(2).m_WeightT = 0.5f;
+            r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        }
+        ApplyHumanIKGoals(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+        EXPECT_FLOAT_EQ(r.memory.m_LeftFootX.t.x(), 0.3f) << weighted;
+        EXPECT_FLOAT_EQ(r.memory.m_RightFootX.t.x(), -0.3f) << weighted;
+        for (int g = 0; g < 4; ++g)
+        {
+            EXPECT_EQ(r.Goal(g).m_WeightT, 0.0f) << weighted;
+            EXPECT_EQ(r.Goal(g).m_WeightR, 0.0f) << weighted;
+        }
+        EXPECT_EQ(r.output->m_HumanPoseOutput->m_LookAtWeight.x(), 0.0f) << weighted;
+    }
+}
+
+TEST(SkeletonOutput, HumanNodesWithoutAvatarNodeAreSkipped)
+{
+    HumanRig r;
+    ControllerConstant controller;
+    SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
+    SkeletonPoseCopy(*r.humanoid.human->m_SkeletonPose.Get(), a);
+    const int32_t orphan = r.humanoid.Node(HumanBone::kLeftFoot);
+    const int32_t kept = r.humanoid.Node(HumanBone::kRightFoot);
+    a.m_X[orphan].t = float4(7.0f, 7.0f, 7.0f, 0.0f);
+    a.m_X[kept].t = float4(5.0f, 5.0f, 5.0f, 0.0f);
+    // Even the first entry of -1 must not be read as a place to write.
+    r.avatar->m_HumanSkeletonIndexArray[orphan] = -1;
+    HumanSkeletonToAvatarPose(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+    const SkeletonPose& s = *r.output->m_SkeletonPoseOutput;
+    EXPECT_FLOAT_EQ(s.m_X[orphan].t.x(), r.humanoid.human->m_SkeletonPose->m_X[orphan].t.x());
+    EXPECT_FLOAT_EQ(s.m_X[kept].t.x(), 5.0f);
+}
+
+TEST(SkeletonOutput, ValueArrayToSkeletonPoseByNodeMaskAndFirstNode)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    Skeleton* skeleton = BuildSkeleton(constants, {-1, 0, 1, 1});
+    SkeletonPose* defaults = BuildSkeletonPose(constants, 4);
+    SkeletonPose* pose = BuildSkeletonPose(constants, 4);
+    for (uint32_t i = 0; i < 4; ++i)
+        pose->m_X[i].t = float4(-9.0f);
+    const uint32_t codes[] = {kPositionType, kPositionType, kScaleType};
+    ValueArrayConstant* animated = CreateValueArrayConstant(codes, 3, constants);
+    ValueArray* values = CreateValueArray(*animated, constants);
+    values->m_PositionValues[0] = float4(1.0f, 0.0f, 0.0f, 0.0f);
+    values->m_PositionValues[1] = float4(2.0f, 0.0f, 0.0f, 0.0f);
+    values->m_ScaleValues[0] = float4(3.0f, 3.0f, 3.0f, 1.0f);
+    SkeletonNodeValueIndices indices[4];
+    indices[0].m_PositionIndex = 0;
+    indices[1].m_PositionIndex = 1;
+    indices[1].m_ScaleIndex = 0;
+    indices[3].m_PositionIndex = 0;
+    // Node 2 has no values: the default pose's transform. Node 3 is masked off.
+    const int32_t mask[] = {-1, -1, -1, 5};
+    ValueArrayToSkeletonPose(*skeleton, *defaults, *values, indices, *pose, mask, 1);
+    EXPECT_FLOAT_EQ(pose->m_X[0].t.x(), -9.0f);
+    EXPECT_FLOAT_EQ(pose->m_X[1].t.x(), 2.0f);
+    EXPECT_FLOAT_EQ(pose->m_X[1].s.x(), 3.0f);
+    EXPECT_FLOAT_EQ(pose->m_X[1].q.w(), defaults->m_X[1].q.w());
+    EXPECT_FLOAT_EQ(pose->m_X[2].t.x(), defaults->m_X[2].t.x());
+    EXPECT_FLOAT_EQ(pose->m_X[2].t.y(), defaults->m_X[2].t.y());
+    EXPECT_FLOAT_EQ(pose->m_X[3].t.x(), -9.0f);
+
+    // And back: only channels with a value are written.
+    ValueArray* read = CreateValueArray(*animated, constants);
+    SkeletonPoseToValueArray(*skeleton, *defaults, indices, *read);
+    EXPECT_FLOAT_EQ(read->m_PositionValues[1].x(), defaults->m_X[1].t.x());
+    EXPECT_FLOAT_EQ(read->m_ScaleValues[0].x(), defaults->m_X[1].s.x());
+}
+} // namespace rezizuv_human_ik_pass_test
