@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/ClipDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/ControllerRig.h"
@@ -1181,3 +1182,117 @@ TEST(SkeletonOutput, ValueArrayToSkeletonPoseByNodeMaskAndFirstNode)
     EXPECT_FLOAT_EQ(read->m_ScaleValues[0].x(), defaults->m_X[1].s.x());
 }
 } // namespace rezizuv_human_ik_pass_test
+
+namespace rezizuv_entry_points_test
+{
+using namespace rezizuv;
+using namespace animation_test_support;
+
+bool Finite(const xform& x)
+{
+    for (float4 v : {x.t, x.q, x.s})
+    {
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()) || !std::isfinite(v.w()))
+            return false;
+    }
+    return true;
+}
+
+// The entry points in the animator's order, frame after frame: the state machines, the layers,
+// the avatar transform, then for a humanoid the IK pass, the goals and the skeleton.
+void RunFrame(ControllerRig& rig, const AvatarConstant& avatar, const ControllerConstant& controller, float dt)
+{
+    rig.EvaluateStateMachines(dt);
+    rig.EvaluateLayers();
+    UpdateAvatarTransform(avatar, rig.Input(), rig.Output(), rig.Memory(), rig.Avatar());
+    if (AvatarIsHuman(avatar))
+    {
+        EvaluateHumanIK(avatar, rig.Input(), rig.Output(), rig.Memory(), rig.Avatar(), &controller);
+        ApplyHumanIKGoals(avatar, rig.Input(), rig.Output(), rig.Memory(), rig.Avatar(), &controller);
+        HumanSkeletonToAvatarPose(avatar, rig.Input(), rig.Output(), rig.Memory(), rig.Avatar(), &controller);
+    }
+    rig.Memory().m_FirstEval = false;
+}
+
+TEST(EntryPoints, HumanoidWithTwoLayersAndGenericWithRootMotionBone)
+{
+    memory::ChainedAllocator constants(1 << 16);
+    ControllerBuilder b(constants);
+    StateConstant* state = b.State(NameID("Walk"), {}, {b.Tree({b.Leaf(1)})});
+    StateMachineConstant* machine = CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, constants);
+    LayerConstant* layers[] = {b.Layer(0, 0, NameID("Base")), b.Layer(0, 0, NameID("Upper"))};
+    // The base layer moves the whole body; the upper one only the muscles, at half weight.
+    InitFullHumanPoseMask(layers[0]->m_BodyMask);
+    InitFullHumanPoseMask(layers[1]->m_BodyMask);
+    HumanPoseMaskSet(layers[1]->m_BodyMask, 0, false);
+    layers[1]->m_DefaultWeight = 0.5f;
+    const uint32_t codes[] = {kFloatType};
+    ValueArrayConstant* animated = CreateValueArrayConstant(codes, 1, constants);
+    ValueArray* noParameters = CreateValueArray(*animated, constants);
+    ControllerConstant* controller = CreateControllerConstant(2, layers, 1, &machine, animated, noParameters, constants);
+
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    CountingHeapAllocator heap;
+    AvatarConstant* human = CreateAvatarConstant(humanoid.skeleton, humanoid.human->m_SkeletonPose.Get(), nullptr,
+                                                 humanoid.human, nullptr, -1, xform(), heap);
+    AvatarConstant* generic = BuildGenericAvatar(constants);
+    generic->m_RootMotionSkeleton.Set(generic->m_AvatarSkeleton.Get());
+    int32_t chain[] = {0, 1, 2};
+    generic->m_RootMotionSkeletonIndexCount = 2;
+    generic->m_RootMotionSkeletonIndexArray.Set(chain);
+
+    CountingHeapAllocator clipHeap;
+    // The motion moves forward along z one unit per clip length (streamed curve 0); float 0 is
+    // the constant 2 (curve 1), the rest of the motion constant.
+    ClipData data;
+    data.streamWords = StreamWords({{0.0f, {{0, 0.0f, 0.0f, 1.0f, 0.0f}}}, {2.0f, {{0, 0.0f, 0.0f, 0.0f, 2.0f}}}});
+    data.streamedCurveCount = 1;
+    data.constants = {2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<ValueDelta> deltas(8);
+    ClipMuscleConstant* clip = BuildMuscleClip(clipHeap, data, {{kMotionTxSlot, 2}, {kMotionTxSlot + 1, 3},
+                                                                {kMotionTxSlot + 2, 0}, {kMotionQxSlot, 4},
+                                                                {kMotionQxSlot + 1, 5}, {kMotionQxSlot + 2, 6},
+                                                                {kMotionQxSlot + 3, 7}},
+                                               deltas);
+    clip->m_LoopTime = true;
+
+    for (const AvatarConstant* avatar : {static_cast<const AvatarConstant*>(human),
+                                         static_cast<const AvatarConstant*>(generic)})
+    {
+        const bool isHuman = AvatarIsHuman(*avatar);
+        const uint32_t liveBefore = heap.Live();
+        {
+            ControllerRig rig(*controller, *avatar, *animated, heap);
+            for (uint32_t l = 0; l < 2; ++l)
+                rig.SetEntry(l, 0, clip, 0x51, {{}, {}, {}, {1}, {}});
+            rig.Bind(true);
+            rig.Avatar().m_IKOnFeet = isHuman;
+            rig.Input().m_StabilizeFeet = isHuman;
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                RunFrame(rig, *avatar, *controller, 0.1f);
+                // The layers saw this frame's state: both layers played the clip.
+                EXPECT_EQ(rig.Workspace().m_PlayedClipCount, 2u) << isHuman << " frame " << frame;
+                EXPECT_FLOAT_EQ(rig.Output().m_DynamicValuesOutput->m_FloatValues[0], 2.0f) << isHuman;
+                EXPECT_TRUE(Finite(rig.Memory().m_AvatarX)) << isHuman << " frame " << frame;
+                if (isHuman)
+                {
+                    const SkeletonPose& pose = *rig.Output().m_SkeletonPoseOutput;
+                    for (uint32_t n = 0; n < pose.m_Count; ++n)
+                        ASSERT_TRUE(Finite(pose.m_X[n])) << "node " << n << " frame " << frame;
+                    EXPECT_TRUE(Finite(rig.Memory().m_LeftFootX)) << frame;
+                }
+            }
+            // Root motion accumulated over the frames.
+            EXPECT_GT(rig.Memory().m_AvatarX.t.z() * rig.Memory().m_AvatarX.t.z() +
+                          rig.Memory().m_AvatarX.t.x() * rig.Memory().m_AvatarX.t.x(),
+                      0.0f)
+                << isHuman;
+        }
+        EXPECT_EQ(heap.Live(), liveBefore) << isHuman;
+    }
+    DestroyAvatarConstant(human, heap);
+    DestroyMuscleClip(clip, clipHeap);
+    EXPECT_EQ(heap.Live(), 0u);
+}
+} // namespace rezizuv_entry_points_test
