@@ -82,44 +82,59 @@ void ClipOutputToValueArray(const ValueArray& defaults, const float* curveValues
                             int32_t integerStride, ValueArray& target, ValueArrayMask& targetMask)
 {
     using namespace layer_detail;
-    for (uint32_t i = 0; i < target.m_PositionCount; ++i)
+    // Each type's arrays resolved once: an OffsetPtr resolves its target on every access.
+    struct VectorType
     {
-        const int16_t c = entry.m_PositionMap != nullptr ? entry.m_PositionMap[i] : int16_t(-1);
-        const bool set = HasCurves(entry, c, 3);
-        target.m_PositionValues[i] = set ? Vector3(curveValues, c, 0.0f) : defaults.m_PositionValues[i];
-        targetMask.m_PositionValues[i] = set ? 1 : 0;
-    }
-    for (uint32_t i = 0; i < target.m_QuaternionCount; ++i)
+        uint32_t count;
+        const int16_t* map;
+        float4* out;
+        const float4* fallback;
+        uint8_t* mask;
+        uint32_t width;
+        float w;
+    };
+    const VectorType vectors[] = {
+        {target.m_PositionCount, entry.m_PositionMap, target.m_PositionValues.Get(), defaults.m_PositionValues.Get(),
+         targetMask.m_PositionValues.Get(), 3, 0.0f},
+        {target.m_QuaternionCount, entry.m_QuaternionMap, target.m_QuaternionValues.Get(),
+         defaults.m_QuaternionValues.Get(), targetMask.m_QuaternionValues.Get(), 4, 0.0f},
+        {target.m_ScaleCount, entry.m_ScaleMap, target.m_ScaleValues.Get(), defaults.m_ScaleValues.Get(),
+         targetMask.m_ScaleValues.Get(), 3, 1.0f},
+    };
+    for (const VectorType& type : vectors)
     {
-        const int16_t c = entry.m_QuaternionMap != nullptr ? entry.m_QuaternionMap[i] : int16_t(-1);
-        const bool set = HasCurves(entry, c, 4);
-        target.m_QuaternionValues[i] =
-            set ? float4(curveValues[c], curveValues[c + 1], curveValues[c + 2], curveValues[c + 3])
-                : defaults.m_QuaternionValues[i];
-        targetMask.m_QuaternionValues[i] = set ? 1 : 0;
+        for (uint32_t i = 0; i < type.count; ++i)
+        {
+            const int16_t c = type.map != nullptr ? type.map[i] : int16_t(-1);
+            const bool set = HasCurves(entry, c, type.width);
+            if (set)
+                type.out[i] = float4(curveValues[c], curveValues[c + 1], curveValues[c + 2],
+                                     type.width == 4 ? curveValues[c + 3] : type.w);
+            else
+                type.out[i] = type.fallback[i];
+            type.mask[i] = set ? 1 : 0;
+        }
     }
-    for (uint32_t i = 0; i < target.m_ScaleCount; ++i)
-    {
-        const int16_t c = entry.m_ScaleMap != nullptr ? entry.m_ScaleMap[i] : int16_t(-1);
-        const bool set = HasCurves(entry, c, 3);
-        target.m_ScaleValues[i] = set ? Vector3(curveValues, c, 1.0f) : defaults.m_ScaleValues[i];
-        targetMask.m_ScaleValues[i] = set ? 1 : 0;
-    }
+    float* floats = target.m_FloatValues.Get();
+    const float* floatDefaults = defaults.m_FloatValues.Get();
+    uint8_t* floatMask = targetMask.m_FloatValues.Get();
     for (uint32_t i = 0; i < target.m_FloatCount; ++i)
     {
         const int16_t c = entry.m_FloatMap != nullptr ? entry.m_FloatMap[i] : int16_t(-1);
         const bool set = HasCurves(entry, c, 1);
-        target.m_FloatValues[i] = set ? curveValues[c] : defaults.m_FloatValues[i];
-        targetMask.m_FloatValues[i] = set ? 1 : 0;
+        floats[i] = set ? curveValues[c] : floatDefaults[i];
+        floatMask[i] = set ? 1 : 0;
     }
+    int32_t* ints = target.m_IntValues.Get();
+    const int32_t* intDefaults = defaults.m_IntValues.Get();
+    uint8_t* intMask = targetMask.m_IntValues.Get();
     for (uint32_t i = 0; i < target.m_IntCount; ++i)
     {
         const int16_t c = entry.m_IntMap != nullptr ? entry.m_IntMap[i] : int16_t(-1);
         const bool set = HasCurves(entry, c, 1);
         int32_t word = 0;
-        target.m_IntValues[i] =
-            set && ReadIntegerWord(entry, curveValues[c], integerStride, word) ? word : defaults.m_IntValues[i];
-        targetMask.m_IntValues[i] = set ? 1 : 0;
+        ints[i] = set && ReadIntegerWord(entry, curveValues[c], integerStride, word) ? word : intDefaults[i];
+        intMask[i] = set ? 1 : 0;
     }
 }
 
