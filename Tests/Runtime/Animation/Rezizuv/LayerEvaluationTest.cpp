@@ -345,6 +345,29 @@ TEST(ControllerRecords, ReleaseReturnsEveryBlockAlsoAfterRefusedAllocations)
     }
 }
 
+TEST(ControllerRecords, ReducedClipMemorySizesByTheEntrysCurves)
+{
+    Constants c;
+    ControllerConstant* controller = c.SingleLeafStates(2);
+    CountingHeapAllocator heap;
+    ControllerClipSet* set = CreateControllerClipSet(*controller, heap);
+    // A clip of four constants of which the animation set uses the first two.
+    set->m_ClipEntries[0][0].m_Clip = c.Clip(ConstantsFor({1.0f, 2.0f, 3.0f, 4.0f}));
+    set->m_ClipEntries[0][0].m_CurveCount = 2;
+    for (bool reduced : {true, false})
+    {
+        ControllerClipMemory* memory = CreateControllerClipMemory(*set, reduced, heap);
+        ASSERT_NE(memory->m_ClipMemories[0][0], nullptr);
+        EXPECT_EQ(memory->m_ClipMemories[0][0]->m_ConstantClipValueCount, reduced ? 2 : 4);
+        // The entry without clip has no memory; the shared output holds the largest clip.
+        EXPECT_EQ(memory->m_ClipMemories[0][1], nullptr);
+        EXPECT_EQ(memory->m_ClipOutputCount, 4u);
+        DestroyControllerClipMemory(memory, heap);
+    }
+    DestroyControllerClipSet(set, heap);
+    EXPECT_EQ(heap.Live(), 0u);
+}
+
 TEST(ControllerRecords, ClipLengthsGoIntoEveryLeafsDuration)
 {
     Constants c;
@@ -1125,6 +1148,58 @@ TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
         }
         EXPECT_EQ(r.output->m_HumanPoseOutput->m_LookAtWeight.x(), 0.0f) << weighted;
     }
+}
+
+// The skeleton the IK pass makes from the base pose and the full pose: every muscle of the full
+// pose at 0.5 and of the base pose at 0.
+std::vector<xform> IKPassSkeleton(uint32_t layerCount, bool layersAffectMassCenter, bool baseMoved)
+{
+    HumanRig r;
+    ControllerConstant controller;
+    controller.m_LayerCount = layerCount;
+    r.input.m_LayersAffectMassCenter = layersAffectMassCenter ? 1 : 0;
+    for (float& dof : r.output->m_HumanPoseOutput->m_DoFArray)
+        dof = 0.5f;
+    for (float& dof : r.output->m_HumanPoseBaseOutput->m_DoFArray)
+        dof = baseMoved ? 0.5f : 0.0f;
+    EvaluateHumanIK(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+    if (layersAffectMassCenter)
+        EXPECT_FLOAT_EQ(r.output->m_HumanPoseBaseOutput->m_DoFArray[10], 0.5f);
+    const SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
+    std::vector<xform> local(a.m_X.Get(), a.m_X.Get() + a.m_Count);
+    // The body's placement always comes from the base pose; the comparison is of the muscles.
+    local[0] = xform();
+    local[uint32_t(r.humanoid.Node(HumanBone::kHips))] = xform();
+    return local;
+}
+
+float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform>& b)
+{
+    float most = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, 1.0f - std::fabs(dot(a[i].q, b[i].q)));
+    return most;
+}
+
+TEST(HumanIKPass, MusclesComeFromTheBasePoseWithOneLayerAndFromAllLayersOtherwise)
+{
+    const std::vector<xform> still = IKPassSkeleton(1, false, false);
+    const std::vector<xform> moved = IKPassSkeleton(1, false, true);
+    ASSERT_GT(MaxRotationDifference(still, moved), 1e-3f);
+    struct Case
+    {
+        const char* name;
+        uint32_t layers;
+        bool massCenter;
+        const std::vector<xform>* expected;
+    };
+    const Case cases[] = {
+        {"one layer: the base pose's muscles", 1, false, &still},
+        {"two layers: the muscles of all layers", 2, false, &moved},
+        {"layers affect the mass center: the full pose throughout", 1, true, &moved},
+    };
+    for (const Case& k : cases)
+        EXPECT_LT(MaxRotationDifference(IKPassSkeleton(k.layers, k.massCenter, false), *k.expected), 1e-5f) << k.name;
 }
 
 TEST(SkeletonOutput, HumanNodesWithoutAvatarNodeAreSkipped)
