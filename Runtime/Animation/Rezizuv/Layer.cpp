@@ -473,7 +473,9 @@ uint32_t EvaluateLayer(const AnimatorValueBindings& bindings, const AvatarInput&
     const bool motion = human || rootMotion;
     const bool additive = layer.m_LayerBlendingMode == kLayerBlendingAdditive;
     LayerClipSlots& slots = cw.m_ClipSlots;
-    if (slots.m_SlotCount == 0)
+    // A binding whose allocator ran out leaves parts null; such a layer evaluates to nothing.
+    if (slots.m_SlotCount == 0 || slots.m_Values == nullptr || slots.m_Weights == nullptr ||
+        (output != nullptr && output->m_DynamicValuesOutput == nullptr))
         return 0;
     float* weights = slots.m_Weights;
 
