@@ -195,9 +195,13 @@ TEST(ControllerRecords, AvatarRecordsHoldOnlyWhatTheAvatarHas)
         EXPECT_EQ(output->m_SkeletonPoseOutput != nullptr, k.skeletonPose) << k.name;
         EXPECT_EQ(workspace->m_HumanPose != nullptr, k.human) << k.name;
         for (SkeletonPose* pose : workspace->m_HumanSkeletonPoses)
+        {
             EXPECT_EQ(pose != nullptr, k.human) << k.name;
+        }
         for (SkeletonPose* pose : workspace->m_RootMotionSkeletonPoses)
+        {
             EXPECT_EQ(pose != nullptr, k.rootMotionPoses) << k.name;
+        }
         DestroyAvatarWorkspace(workspace, heap);
         DestroyAvatarOutput(output, heap);
         EXPECT_EQ(heap.Live(), 0u) << k.name;
@@ -232,7 +236,9 @@ TEST(ControllerRecords, BuiltConstantsMapTheirSkeletons)
     ASSERT_EQ(human->m_HumanSkeletonIndexCount, nodes);
     ASSERT_EQ(human->m_HumanSkeletonReverseIndexCount, humanoid.skeleton->m_Count);
     for (uint32_t n = 0; n < nodes; ++n)
+    {
         EXPECT_EQ(human->m_HumanSkeletonReverseIndexArray[uint32_t(human->m_HumanSkeletonIndexArray[n])], int32_t(n));
+    }
     EXPECT_EQ(human->m_RootMotionSkeletonIndexCount, 0u);
 
     // A chain of the generic avatar's first two nodes: the root-motion bone is its last.
@@ -483,9 +489,13 @@ TEST(LayerEvaluation, SourceDestinationAndSnapshotWeights)
         EXPECT_EQ(direct, k.direct) << k.name;
         const ControllerWorkspace& w = f.rig->Workspace();
         for (size_t i = 0; i < k.weights.size() && i < slots; ++i)
+        {
             EXPECT_NEAR(w.m_ClipSlots.m_Weights[i], k.weights[i], 1e-6f) << k.name << " slot " << i;
+        }
         if (k.slots != 0)
+        {
             EXPECT_NEAR(k.direct ? f.OutputFloat() : f.LayerFloat(), k.value, 1e-5f) << k.name;
+        }
         // The snapshot holds no played clip; every evaluated clip does.
         EXPECT_EQ(w.m_PlayedClipCount, k.slots - (k.interrupted ? 1u : 0u)) << k.name;
         if (k.inTransition)
@@ -707,7 +717,9 @@ TEST(LayerEvaluation, FootSpeedsAreMeasuredOnlyWhenTimeMoves)
         for (float speed : rig.Avatar().m_FootSpeeds)
         {
             if (dt == 0.0f)
+            {
                 EXPECT_EQ(speed, -1.0f);
+            }
             else
                 EXPECT_TRUE(std::isfinite(speed) && speed >= 0.0f) << speed;
         }
@@ -1164,7 +1176,9 @@ std::vector<xform> IKPassSkeleton(uint32_t layerCount, bool layersAffectMassCent
         dof = baseMoved ? 0.5f : 0.0f;
     EvaluateHumanIK(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
     if (layersAffectMassCenter)
+    {
         EXPECT_FLOAT_EQ(r.output->m_HumanPoseBaseOutput->m_DoFArray[10], 0.5f);
+    }
     const SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
     std::vector<xform> local(a.m_X.Get(), a.m_X.Get() + a.m_Count);
     // The body's placement always comes from the base pose; the comparison is of the muscles.
@@ -1199,7 +1213,9 @@ TEST(HumanIKPass, MusclesComeFromTheBasePoseWithOneLayerAndFromAllLayersOtherwis
         {"layers affect the mass center: the full pose throughout", 1, true, &moved},
     };
     for (const Case& k : cases)
+    {
         EXPECT_LT(MaxRotationDifference(IKPassSkeleton(k.layers, k.massCenter, false), *k.expected), 1e-5f) << k.name;
+    }
 }
 
 TEST(SkeletonOutput, HumanNodesWithoutAvatarNodeAreSkipped)
@@ -1354,7 +1370,9 @@ TEST(EntryPoints, HumanoidWithTwoLayersAndGenericWithRootMotionBone)
                 {
                     const SkeletonPose& pose = *rig.Output().m_SkeletonPoseOutput;
                     for (uint32_t n = 0; n < pose.m_Count; ++n)
+                    {
                         ASSERT_TRUE(Finite(pose.m_X[n])) << "node " << n << " frame " << frame;
+                    }
                     EXPECT_TRUE(Finite(rig.Memory().m_LeftFootX)) << frame;
                 }
             }
