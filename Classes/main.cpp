@@ -85,7 +85,7 @@ void InitializeModules()
     InitializeMonoModule();
     RegisterAnimationModule();
     InitializePhysicsModule();
-    InitializeAudioModule();
+    RegisterAudioModule();
     InitializeShadersModule();
     InitializeStreamingModule();
     InitializeTexturesModule();
