@@ -512,7 +512,13 @@ AudioKit::DSP* MonoBehaviour::GetAudioCustomFilter()
     if (audio == nullptr)
         return nullptr;
     if (m_AudioCustomFilter == nullptr && GetMethod(kAudioFilterRead) != nullptr && IsGameObjectActive())
+    {
         m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+        // A new filter starts bypassed, and only adding the behaviour to its managers clears that:
+        // a behaviour that is already there would never be heard.
+        if (GetEnabled())
+            SetAudioCustomFilterBypass(m_AudioCustomFilter, false);
+    }
     return m_AudioCustomFilter != nullptr ? audio->GetOrCreateDSP(m_AudioCustomFilter) : nullptr;
 }
 
