@@ -17,6 +17,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Runtime/Video/BaseVideoTexture.h"
+#include "Runtime/Video/WebCamTexture.h"
 
 namespace
 {
@@ -138,6 +139,7 @@ void RegisterAudioClasses()
     RegisterClassCallbacks(AudioLowPassFilter::kClassID, &AudioLowPassFilter::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioDistortionFilter::kClassID, &AudioDistortionFilter::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AudioFilter::kClassID, &AudioFilter::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(WebCamTexture::kClassID, &WebCamTexture::RegisterClass, nullptr, nullptr, nullptr);
     SetIAudio(&gAudioModule);
 }
 

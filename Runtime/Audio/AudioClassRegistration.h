@@ -1,6 +1,6 @@
 #pragma once
 // Installs the engine class records of the audio classes (the manager, the source, the clip, the
-// behaviour base, the built-in filters and the reverb zone, in the module's order) and the module's
+// behaviour base, the built-in filters, the reverb zone and the webcam texture, in the module's order) and the module's
 // interface (IAudio); programs that use them call this with their other modules' registrations.
 void RegisterAudioClasses();
 

@@ -136,7 +136,7 @@ TEST(AudioModuleRegistration, TheModuleRegistersItsClassesOnceThroughTheModuleTa
     Object::InitializeClasses();
     for (const std::string& line : log.messages())
         EXPECT_EQ(std::string::npos, line.find("is already registered")) << line;
-    for (int classID : {11, 82, 83, 180, 164, 165, 166, 167, 168, 169, 170, 181})
+    for (int classID : {11, 82, 83, 180, 164, 165, 166, 167, 168, 169, 170, 181, 158})
         EXPECT_TRUE(IsClassIDPresent(classID)) << classID;
     Object::StaticDestroy();
     SetIAudio(nullptr);
