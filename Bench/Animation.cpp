@@ -1,17 +1,23 @@
 // The animation core's maths against glm and Eigen (transform products, quaternion normalisation),
 // the value-array blend and layer over 500 values against the loop a caller would write over
 // std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
-// conversions over a 100-node chain against the same chain in glm and Eigen.
+// conversions over a 100-node chain against the same chain in glm and Eigen, and the streamed clip
+// sample of 200 curves against a scalar loop and Eigen arrays, and root motion (the blend of eight
+// motion records against Eigen, a muscle clip's evaluation against the plain motion delta).
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/MotionOutput.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory_resource>
 #include <vector>
 
@@ -713,5 +719,346 @@ void BM_HumanRetargetTwistsAndIK(benchmark::State& state)
 }
 BENCHMARK(BM_HumanRetargetTwistsAndIK);
 } // namespace humanoid_bench
+
+// A streamed clip of 200 curves stepped through at 60 frames a second: the core's sample (seek and
+// four curves at a time) against the same seek with a plain loop over the segments, and against
+// segments kept as Eigen arrays, one per field, and evaluated as whole-array arithmetic.
+namespace streamed_clip_bench
+{
+const uint32_t kCurveCount = 200;
+const uint32_t kKeyFrames = 120;
+const float kKeyStep = 1.0f / 30.0f;
+const float kFrameStep = 1.0f / 60.0f;
+
+// Key frames every 1/30 s, each restarting a quarter of the curves (curve c at the frames where
+// frame % 4 == c % 4), every curve keyed at the first frame; a last empty frame past the end.
+std::vector<uint32_t> MakeStream()
+{
+    std::vector<uint32_t> words;
+    auto push = [&words](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, 4);
+        words.push_back(w);
+    };
+    for (uint32_t k = 0; k < kKeyFrames; ++k)
+    {
+        push(float(k) * kKeyStep);
+        std::vector<uint32_t> curves;
+        for (uint32_t c = 0; c < kCurveCount; ++c)
+            if (k == 0 || k % 4 == c % 4)
+                curves.push_back(c);
+        words.push_back(uint32_t(curves.size()));
+        for (uint32_t c : curves)
+        {
+            words.push_back(c);
+            const float a = 0.01f * float(c) + 0.1f * float(k);
+            push(std::sin(a));
+            push(std::cos(a) * 0.5f);
+            push(0.25f - 0.001f * float(c));
+            push(float(k) + 0.5f * float(c));
+        }
+    }
+    push(1000.0f);
+    words.push_back(0);
+    return words;
+}
+
+struct StreamFixture
+{
+    std::vector<uint32_t> words = MakeStream();
+    std::vector<StreamedCurveSegment> segments = std::vector<StreamedCurveSegment>(kCurveCount);
+    std::vector<float> output = std::vector<float>(kCurveCount);
+    StreamedClip clip;
+    StreamedClipMemory memory;
+    float time = 0.0f;
+
+    StreamFixture()
+    {
+        clip.dataSize = uint32_t(words.size());
+        clip.data.Set(words.data());
+        clip.curveCount = kCurveCount;
+        memory.m_Segments = segments.data();
+        memory.m_SegmentCount = kCurveCount;
+    }
+    // The next frame's time; back to the start after the last key frame, as a looping clip does.
+    float Step()
+    {
+        time += kFrameStep;
+        if (time >= float(kKeyFrames) * kKeyStep)
+            time = 0.0f;
+        return time;
+    }
+};
+
+void BM_StreamedClipSample(benchmark::State& state)
+{
+    StreamFixture f;
+    for (auto _ : state)
+    {
+        StreamedClipSample(f.clip, f.memory, f.Step(), f.output.data());
+        benchmark::DoNotOptimize(f.output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipSample);
+
+void BM_StreamedClipScalarLoop(benchmark::State& state)
+{
+    StreamFixture f;
+    for (auto _ : state)
+    {
+        const float t = f.Step();
+        StreamedClipSeek(f.clip, f.memory, t);
+        for (uint32_t i = 0; i < kCurveCount; ++i)
+        {
+            const StreamedCurveSegment& s = f.segments[i];
+            const float d = t - s.time;
+            f.output[i] = ((s.coefficients[0] * d + s.coefficients[1]) * d + s.coefficients[2]) * d + s.coefficients[3];
+        }
+        benchmark::DoNotOptimize(f.output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipScalarLoop);
+
+#if VARAV_HAVE_EIGEN
+// The same stream read into one array per segment field, the layout whole-array arithmetic wants.
+void BM_StreamedClipEigenArrays(benchmark::State& state)
+{
+    StreamFixture f;
+    Eigen::ArrayXf times = Eigen::ArrayXf::Zero(kCurveCount), c0 = times, c1 = times, c2 = times, c3 = times;
+    Eigen::ArrayXf out(kCurveCount);
+    float cached = -1.0f;
+    uint32_t at = 0;
+    for (auto _ : state)
+    {
+        const float t = f.Step();
+        if (t < cached)
+            at = 0;
+        cached = t;
+        for (;;)
+        {
+            float keyTime;
+            std::memcpy(&keyTime, &f.words[at], 4);
+            if (keyTime > t)
+                break;
+            const uint32_t entries = f.words[at + 1];
+            const uint32_t* e = &f.words[at + 2];
+            for (uint32_t k = 0; k < entries; ++k, e += 5)
+            {
+                const uint32_t c = e[0];
+                times[c] = keyTime;
+                std::memcpy(&c0[c], e + 1, 4);
+                std::memcpy(&c1[c], e + 2, 4);
+                std::memcpy(&c2[c], e + 3, 4);
+                std::memcpy(&c3[c], e + 4, 4);
+            }
+            at += 2 + 5 * entries;
+        }
+        const Eigen::ArrayXf d = t - times;
+        out = ((c0 * d + c1) * d + c2) * d + c3;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCurveCount);
+}
+BENCHMARK(BM_StreamedClipEigenArrays);
+#endif
+} // namespace streamed_clip_bench
+
+// One state's root motion per frame: eight clips' motion records blended with their weights, against
+// the same sums over Eigen vectors and quaternions; and one clip's whole muscle-clip evaluation
+// against the plain delta between its motion transforms at two times.
+namespace motion_bench
+{
+const uint32_t kRecords = 8;
+
+std::vector<MotionOutput> MakeRecords()
+{
+    std::vector<MotionOutput> records(kRecords);
+    for (uint32_t r = 0; r < kRecords; ++r)
+        for (xform* x : {&records[r].m_DX, &records[r].m_MotionX, &records[r].m_MotionStartX, &records[r].m_MotionStopX,
+                         &records[r].m_PrevRootX, &records[r].m_PrevLeftFootX, &records[r].m_PrevRightFootX,
+                         &records[r].m_TargetX})
+        {
+            const float a = 0.3f * float(r) + 0.1f * float(x - &records[r].m_DX);
+            *x = xform(float4(std::sin(a), a, -a, 0.0f), normalize(float4(0.2f * std::cos(a), 0.1f, a, 1.0f)), float4(1.0f));
+        }
+    return records;
+}
+
+void BM_MotionOutputBlend(benchmark::State& state)
+{
+    const std::vector<MotionOutput> records = MakeRecords();
+    std::vector<const MotionOutput*> sources;
+    std::vector<float> weights;
+    for (const MotionOutput& r : records)
+    {
+        sources.push_back(&r);
+        weights.push_back(1.0f / kRecords);
+    }
+    HumanPoseMask mask;
+    InitFullHumanPoseMask(mask);
+    MotionOutput out;
+    for (auto _ : state)
+    {
+        MotionOutputBlend(out, sources.data(), weights.data(), kRecords, 1, 1, mask);
+        benchmark::DoNotOptimize(&out);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_MotionOutputBlend);
+
+#if VARAV_HAVE_EIGEN
+void BM_MotionBlendEigen(benchmark::State& state)
+{
+    struct EigenRecord
+    {
+        Eigen::Vector3f t[8];
+        Eigen::Vector4f q[8];
+        float gravity;
+    };
+    std::vector<EigenRecord> records(kRecords);
+    const std::vector<MotionOutput> source = MakeRecords();
+    for (uint32_t r = 0; r < kRecords; ++r)
+    {
+        const xform* parts = &source[r].m_DX;
+        for (int p = 0; p < 8; ++p)
+        {
+            records[r].t[p] = Eigen::Vector3f(parts[p].t.x(), parts[p].t.y(), parts[p].t.z());
+            records[r].q[p] = Eigen::Vector4f(parts[p].q.x(), parts[p].q.y(), parts[p].q.z(), parts[p].q.w());
+        }
+        records[r].gravity = 1.0f;
+    }
+    const float w = 1.0f / kRecords;
+    EigenRecord out;
+    for (auto _ : state)
+    {
+        for (int p = 0; p < 8; ++p)
+        {
+            out.t[p].setZero();
+            out.q[p].setZero();
+        }
+        out.gravity = 0.0f;
+        for (const EigenRecord& r : records)
+        {
+            for (int p = 0; p < 8; ++p)
+            {
+                out.t[p] += w * r.t[p];
+                out.q[p] += (out.q[p].dot(r.q[p]) < 0.0f ? -w : w) * r.q[p];
+            }
+            out.gravity += w * r.gravity;
+        }
+        for (int p = 0; p < 8; ++p)
+            out.q[p].normalize();
+        benchmark::DoNotOptimize(&out);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_MotionBlendEigen);
+#endif
+
+// A looping clip of two seconds with motion, root, feet and all body muscles as streamed lines.
+struct MuscleClipBench
+{
+    memory::ChainedAllocator allocator{65536};
+    ClipMuscleConstant* constant = nullptr;
+    ClipMemory* memory = nullptr;
+    ClipOutput* output = nullptr;
+    uint32_t curves = 0;
+
+    MuscleClipBench()
+    {
+        std::vector<int32_t> slots = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21, 22, 23, 27};
+        for (int32_t m = 0; m < HumanTables::kMuscleCount; ++m)
+            slots.push_back(kFirstBodyMuscleSlot + m);
+        curves = uint32_t(slots.size());
+        std::vector<uint32_t> words;
+        auto push = [&words](float f) {
+            uint32_t w;
+            std::memcpy(&w, &f, 4);
+            words.push_back(w);
+        };
+        for (float keyTime : {0.0f, 1.0f})
+        {
+            push(keyTime);
+            words.push_back(curves);
+            for (uint32_t c = 0; c < curves; ++c)
+            {
+                words.push_back(c);
+                push(0.0f);
+                push(0.0f);
+                push(0.01f * float(c + 1));
+                push(slots[c] == 6 || slots[c] == 13 || slots[c] == 20 || slots[c] == 27 ? 1.0f : 0.1f);
+            }
+        }
+        push(1000.0f);
+        words.push_back(0);
+        uint32_t* stream = memory::ConstructArray<uint32_t>(allocator, uint32_t(words.size()), 4);
+        std::memcpy(stream, words.data(), words.size() * 4);
+        Clip* clip = memory::Construct<Clip>(allocator, 16);
+        clip->m_StreamedClip.data.Set(stream);
+        clip->m_StreamedClip.dataSize = uint32_t(words.size());
+        clip->m_StreamedClip.curveCount = curves;
+        constant = memory::Construct<ClipMuscleConstant>(allocator, 16);
+        constant->m_Clip.Set(clip);
+        for (uint32_t c = 0; c < curves; ++c)
+            constant->m_IndexArray[slots[c]] = int32_t(c);
+        constant->m_StopTime = 2.0f;
+        constant->m_LoopTime = true;
+        constant->m_LoopBlend = true;
+        memory = CreateClipMemory(*clip, int32_t(curves), allocator);
+        output = CreateClipOutput(curves, allocator);
+        EvaluateMotionTransform(constant->m_MotionStartX, *constant, *memory, 0.0f);
+        EvaluateMotionTransform(constant->m_MotionStopX, *constant, *memory, 2.0f);
+    }
+};
+
+void BM_EvaluateMuscleClip(benchmark::State& state)
+{
+    MuscleClipBench b;
+    MotionOutput motion;
+    HumanPose pose;
+    ClipMuscleInput input;
+    float n = 0.0f;
+    for (auto _ : state)
+    {
+        input.m_PreviousTime = n;
+        n = n + 1.0f / 120.0f;
+        input.m_Time = n;
+        ClipInput at;
+        at.m_Time = 2.0f * (n - std::floor(n));
+        EvaluateClip(*b.constant->m_Clip.Get(), at, *b.memory, *b.output);
+        EvaluatePreviousRootAndFeet(*b.constant, input, motion, *b.memory);
+        EvaluateMuscleClip(*b.constant, input, b.output->m_Values, motion, pose, *b.memory);
+        benchmark::DoNotOptimize(&motion);
+        benchmark::DoNotOptimize(&pose);
+    }
+}
+BENCHMARK(BM_EvaluateMuscleClip);
+
+// What root motion costs at its plainest: the clip's curves, the motion transform at both times
+// and the delta between them.
+void BM_PlainMotionDelta(benchmark::State& state)
+{
+    MuscleClipBench b;
+    float n = 0.0f;
+    xform delta;
+    for (auto _ : state)
+    {
+        const float previous = 2.0f * (n - std::floor(n));
+        n = n + 1.0f / 120.0f;
+        const float current = 2.0f * (n - std::floor(n));
+        ClipInput at;
+        at.m_Time = current;
+        EvaluateClip(*b.constant->m_Clip.Get(), at, *b.memory, *b.output);
+        xform p, c;
+        EvaluateMotionTransform(p, *b.constant, *b.memory, previous);
+        EvaluateMotionTransform(c, *b.constant, *b.memory, current);
+        delta = invMul(p, c);
+        benchmark::DoNotOptimize(&delta);
+    }
+}
+BENCHMARK(BM_PlainMotionDelta);
+} // namespace motion_bench
 
 BENCHMARK_MAIN();

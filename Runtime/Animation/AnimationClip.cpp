@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/ClipCurveTransfer.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
@@ -136,6 +136,14 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         transfer.SetAllocator(&m_MuscleAllocator);
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
         transfer.SetAllocator(previous);
+        // The animator sizes its clip memory by these counts: counts the arrays cannot back refuse
+        // the clip.
+        if constexpr (TransferFunction::IsReading())
+        {
+            const rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
+            if (clip != nullptr && !rezizuv::CheckClip(*clip))
+                rezizuv::RefuseStoredData(transfer);
+        }
     }
 }
 

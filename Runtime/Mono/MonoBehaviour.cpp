@@ -10,6 +10,7 @@
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -965,8 +966,14 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Mess
         break;
     }
     case kMessageParameterCollision2D:
-        invocation.arguments.PushObject(nullptr);
+    {
+        // Likewise from the 2D physics module.
+        IPhysics2D* physics2D = GetIPhysics2D();
+        invocation.arguments.PushObject(
+            physics2D != nullptr ? physics2D->ConvertCollision2DToManaged(*reinterpret_cast<ContactRecord2D*>(data.data))
+                                 : nullptr);
         break;
+    }
     default:
         invocation.arguments.PushObject(
             ToMonoObject(GetOrCreateManagedWrapper(reinterpret_cast<Object*>(data.data))));

@@ -663,4 +663,736 @@ namespace VaravEngine
             minHeight = maxHeight = rect.Width / aspectRatio;
         }
     }
+    // The group behind a laid-out scroll view: laid out like a vertical group, it asks its parent
+    // for little room in the directions it scrolls, and when it gets less than its content needs it
+    // gives the content what it needs and records that, for the view to scroll over.
+    public class GUIAutoLayoutScrollGroup : GUIAutoLayoutGroup
+    {
+        // What a scrolling direction asks its parent for at most, whatever the content's size.
+        const float kScrollingMinimum = 32f;
+
+        public GUIStyle horizontalScrollbarStyle;
+        public GUIStyle verticalScrollbarStyle;
+        public float measuredMinWidth;
+        public float measuredMaxWidth;
+        public float measuredMinHeight;
+        public float measuredMaxHeight;
+        public float contentWidth;
+        public float contentHeight;
+        public bool scrollsHorizontally;
+        public bool scrollsVertically;
+        public bool showsHorizontalScrollbar;
+        public bool showsVerticalScrollbar;
+
+        public GUIAutoLayoutScrollGroup()
+        {
+            scrollsHorizontally = true;
+            scrollsVertically = true;
+        }
+
+        float HorizontalBarRoom { get { return horizontalScrollbarStyle.fixedHeight + horizontalScrollbarStyle.margin.top; } }
+        float VerticalBarRoom { get { return verticalScrollbarStyle.fixedWidth + verticalScrollbarStyle.margin.left; } }
+
+        public override void MeasureWidth()
+        {
+            float mn = minWidth, mx = maxWidth;
+            if (scrollsHorizontally)
+                minWidth = maxWidth = 0f;
+            base.MeasureWidth();
+            measuredMinWidth = minWidth;
+            measuredMaxWidth = maxWidth;
+            if (!scrollsHorizontally)
+                return;
+            if (minWidth > kScrollingMinimum)
+                minWidth = kScrollingMinimum;
+            if (mn != 0f)
+                minWidth = mn;
+            if (mx != 0f)
+            {
+                maxWidth = mx;
+                stretchWidth = 0;
+            }
+        }
+
+        public override void MeasureHeight()
+        {
+            float mn = minHeight, mx = maxHeight;
+            if (scrollsVertically)
+                minHeight = maxHeight = 0f;
+            base.MeasureHeight();
+            measuredMinHeight = minHeight;
+            measuredMaxHeight = maxHeight;
+            if (showsHorizontalScrollbar)
+            {
+                float room = HorizontalBarRoom;
+                minHeight += room;
+                maxHeight += room;
+            }
+            if (!scrollsVertically)
+                return;
+            if (minHeight > kScrollingMinimum)
+                minHeight = kScrollingMinimum;
+            if (mn != 0f)
+                minHeight = mn;
+            if (mx != 0f)
+            {
+                maxHeight = mx;
+                stretchHeight = 0;
+            }
+        }
+
+        public override void PlaceHorizontally(float x, float width)
+        {
+            float cw = width;
+            if (showsVerticalScrollbar)
+                cw -= VerticalBarRoom;
+            if (scrollsHorizontally && cw < measuredMinWidth)
+            {
+                showsHorizontalScrollbar = true;
+                minWidth = measuredMinWidth;
+                maxWidth = measuredMaxWidth;
+                base.PlaceHorizontally(x, measuredMinWidth);
+                rect.Width = width;
+                contentWidth = measuredMinWidth;
+                return;
+            }
+            showsHorizontalScrollbar = false;
+            if (scrollsHorizontally)
+            {
+                minWidth = measuredMinWidth;
+                maxWidth = measuredMaxWidth;
+            }
+            base.PlaceHorizontally(x, cw);
+            rect.Width = width;
+            contentWidth = cw;
+        }
+
+        public override void PlaceVertically(float y, float height)
+        {
+            float ah = height;
+            if (showsHorizontalScrollbar)
+                ah -= HorizontalBarRoom;
+            if (scrollsVertically && ah < measuredMinHeight)
+            {
+                // The content has just become taller than the view: it goes beside the vertical bar
+                // that will now show, and what depends on its width is measured again there.
+                if (!showsHorizontalScrollbar && !showsVerticalScrollbar)
+                {
+                    contentWidth = rect.Width - VerticalBarRoom;
+                    if (contentWidth < measuredMinWidth)
+                        contentWidth = measuredMinWidth;
+                    float keptWidth = rect.Width;
+                    PlaceHorizontally(rect.X, contentWidth);
+                    MeasureHeight();
+                    rect.Width = keptWidth;
+                }
+                float keptMin = minHeight, keptMax = maxHeight;
+                minHeight = measuredMinHeight;
+                maxHeight = measuredMaxHeight;
+                base.PlaceVertically(y, measuredMinHeight);
+                minHeight = keptMin;
+                maxHeight = keptMax;
+                rect.Height = height;
+                contentHeight = measuredMinHeight;
+                return;
+            }
+            if (scrollsVertically)
+            {
+                minHeight = measuredMinHeight;
+                maxHeight = measuredMaxHeight;
+            }
+            base.PlaceVertically(y, ah);
+            rect.Height = height;
+            contentHeight = ah;
+        }
+    }
+
+    // A grid of equal cells sized from its contents, its columns, the button style and the options;
+    // its sizes are fixed when it is made.
+    public class GUIGridEntry : GUIAutoLayoutEntry
+    {
+        public int cellCount;
+        public int columns;
+        public float minCellWidth = -1f;
+        public float maxCellWidth = -1f;
+        public float minCellHeight = -1f;
+        public float maxCellHeight = -1f;
+
+        public GUIGridEntry(GUIContent[] contents, int columns, GUIStyle buttonStyle, GUIAutoLayoutOption[] options)
+            : base(0f, 0f, 0f, 0f, GUIStyle.none)
+        {
+            cellCount = contents.Length;
+            this.columns = columns;
+            TakeStyleSettings(buttonStyle);
+            ApplyLayoutOptions(options);
+            if (columns == 0 || cellCount == 0)
+                return;
+            int rows = RowCount();
+            RectOffset margin = buttonStyle.margin;
+            float hs = Mathf.Max(margin.left, margin.right) * (columns - 1);
+            float vs = Mathf.Max(margin.top, margin.bottom) * (rows - 1);
+            if (buttonStyle.fixedWidth != 0f)
+                minCellWidth = maxCellWidth = buttonStyle.fixedWidth;
+            if (buttonStyle.fixedHeight != 0f)
+                minCellHeight = maxCellHeight = buttonStyle.fixedHeight;
+            if (minCellWidth == -1f)
+            {
+                if (minWidth != 0f)
+                    minCellWidth = (minWidth - hs) / columns;
+                if (maxWidth != 0f)
+                    maxCellWidth = (maxWidth - hs) / columns;
+            }
+            if (minCellHeight == -1f)
+            {
+                if (minHeight != 0f)
+                    minCellHeight = (minHeight - vs) / rows;
+                if (maxHeight != 0f)
+                    maxCellHeight = (maxHeight - vs) / rows;
+            }
+            if (minCellWidth == -1f || maxCellWidth == -1f || minCellHeight == -1f || maxCellHeight == -1f)
+            {
+                float widest = 0f, tallest = 0f;
+                foreach (GUIContent content in contents)
+                {
+                    Vector2 size = buttonStyle.CalcSize(content);
+                    widest = Mathf.Max(widest, size.x);
+                    tallest = Mathf.Max(tallest, size.y);
+                }
+                if (minCellWidth == -1f)
+                    minCellWidth = maxCellWidth != -1f ? Mathf.Min(widest, maxCellWidth) : widest;
+                if (maxCellWidth == -1f)
+                    maxCellWidth = minCellWidth != -1f ? Mathf.Max(widest, minCellWidth) : widest;
+                if (minCellHeight == -1f)
+                    minCellHeight = maxCellHeight != -1f ? Mathf.Min(tallest, maxCellHeight) : tallest;
+                if (maxCellHeight == -1f)
+                    maxCellHeight = minCellHeight != -1f ? Mathf.Max(tallest, minCellHeight) : tallest;
+            }
+            minWidth = minCellWidth * columns + hs;
+            maxWidth = maxCellWidth * columns + hs;
+            minHeight = minCellHeight * rows + vs;
+            maxHeight = maxCellHeight * rows + vs;
+        }
+
+        public int RowCount()
+        {
+            int rows = cellCount / columns;
+            if (cellCount % columns != 0)
+                ++rows;
+            return rows;
+        }
+    }
+
+    // The GUI's controls without a rectangle: each asks the automatic layout for its rectangle from
+    // its content, style and options, then runs the control of the same kind with it. Groups, areas
+    // and windows open and close layout groups around what they hold.
+    public sealed class GUIAutoLayout
+    {
+        // What sliders and scrollbars are measured with, through their track style.
+        const string kHorizontalSample = "mmmmmmmmmm";
+        const string kVerticalSliderSample = "\n\n\n\n\n\n\n\n\n";
+        const string kVerticalScrollbarSample = "\n\n\n\n\n\n\n\n\n\n";
+        // Far above any control's own stretch, so that a flexible gap takes the spare room.
+        const int kFlexibleSpaceWeight = 10000;
+        // What a scroll view's one style is followed by in the names of its bars' styles.
+        const string kVerticalScrollbarSuffix = " vertical scrollbar";
+        const string kHorizontalScrollbarSuffix = " horizontal scrollbar";
+
+        public GUIAutoLayout()
+        {
+        }
+
+        public static GUIAutoLayoutOption Width(float width) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactWidth, width); }
+        public static GUIAutoLayoutOption Height(float height) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactHeight, height); }
+        public static GUIAutoLayoutOption MinWidth(float minWidth) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.AtLeastWidth, minWidth); }
+        public static GUIAutoLayoutOption MaxWidth(float maxWidth) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.AtMostWidth, maxWidth); }
+        public static GUIAutoLayoutOption MinHeight(float minHeight) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.AtLeastHeight, minHeight); }
+        public static GUIAutoLayoutOption MaxHeight(float maxHeight) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.AtMostHeight, maxHeight); }
+        public static GUIAutoLayoutOption ExpandWidth(bool expand) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.GrowWidth, expand ? 1 : 0); }
+        public static GUIAutoLayoutOption ExpandHeight(bool expand) { return new GUIAutoLayoutOption(GUIAutoLayoutOption.GrowHeight, expand ? 1 : 0); }
+
+        // Without any skin the default styles are the empty style, as in the GUI's own controls.
+        static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> part)
+        {
+            GUISkin current = GUI.GetCurrentSkin();
+            return ReferenceEquals(current, null) ? GUIStyle.none : part(current);
+        }
+
+        static Rect Reserve(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            return GUILayoutUtility.ReserveRect(content, style, options);
+        }
+
+        public static void Label(Texture image, params GUIAutoLayoutOption[] options) { DoLabel(GUIContent.Shared(image), SkinStyle(s => s.label), options); }
+        public static void Label(string text, params GUIAutoLayoutOption[] options) { DoLabel(GUIContent.Shared(text), SkinStyle(s => s.label), options); }
+        public static void Label(GUIContent content, params GUIAutoLayoutOption[] options) { DoLabel(content, SkinStyle(s => s.label), options); }
+        public static void Label(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { DoLabel(GUIContent.Shared(image), style, options); }
+        public static void Label(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { DoLabel(GUIContent.Shared(text), style, options); }
+        public static void Label(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { DoLabel(content, style, options); }
+
+        static void DoLabel(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUI.Label(Reserve(content, style, options), content, style);
+        }
+
+        public static void Box(Texture image, params GUIAutoLayoutOption[] options) { DoBox(GUIContent.Shared(image), SkinStyle(s => s.box), options); }
+        public static void Box(string text, params GUIAutoLayoutOption[] options) { DoBox(GUIContent.Shared(text), SkinStyle(s => s.box), options); }
+        public static void Box(GUIContent content, params GUIAutoLayoutOption[] options) { DoBox(content, SkinStyle(s => s.box), options); }
+        public static void Box(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { DoBox(GUIContent.Shared(image), style, options); }
+        public static void Box(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { DoBox(GUIContent.Shared(text), style, options); }
+        public static void Box(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { DoBox(content, style, options); }
+
+        static void DoBox(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUI.Box(Reserve(content, style, options), content, style);
+        }
+
+        public static bool Button(Texture image, params GUIAutoLayoutOption[] options) { return DoButton(GUIContent.Shared(image), SkinStyle(s => s.button), options); }
+        public static bool Button(string text, params GUIAutoLayoutOption[] options) { return DoButton(GUIContent.Shared(text), SkinStyle(s => s.button), options); }
+        public static bool Button(GUIContent content, params GUIAutoLayoutOption[] options) { return DoButton(content, SkinStyle(s => s.button), options); }
+        public static bool Button(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoButton(GUIContent.Shared(image), style, options); }
+        public static bool Button(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoButton(GUIContent.Shared(text), style, options); }
+        public static bool Button(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoButton(content, style, options); }
+
+        static bool DoButton(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            return GUI.Button(Reserve(content, style, options), content, style);
+        }
+
+        public static bool RepeatButton(Texture image, params GUIAutoLayoutOption[] options) { return DoRepeatButton(GUIContent.Shared(image), SkinStyle(s => s.button), options); }
+        public static bool RepeatButton(string text, params GUIAutoLayoutOption[] options) { return DoRepeatButton(GUIContent.Shared(text), SkinStyle(s => s.button), options); }
+        public static bool RepeatButton(GUIContent content, params GUIAutoLayoutOption[] options) { return DoRepeatButton(content, SkinStyle(s => s.button), options); }
+        public static bool RepeatButton(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoRepeatButton(GUIContent.Shared(image), style, options); }
+        public static bool RepeatButton(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoRepeatButton(GUIContent.Shared(text), style, options); }
+        public static bool RepeatButton(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoRepeatButton(content, style, options); }
+
+        static bool DoRepeatButton(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            return GUI.RepeatButton(Reserve(content, style, options), content, style);
+        }
+
+        public static bool Toggle(bool value, Texture image, params GUIAutoLayoutOption[] options) { return DoToggle(value, GUIContent.Shared(image), SkinStyle(s => s.toggle), options); }
+        public static bool Toggle(bool value, string text, params GUIAutoLayoutOption[] options) { return DoToggle(value, GUIContent.Shared(text), SkinStyle(s => s.toggle), options); }
+        public static bool Toggle(bool value, GUIContent content, params GUIAutoLayoutOption[] options) { return DoToggle(value, content, SkinStyle(s => s.toggle), options); }
+        public static bool Toggle(bool value, Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoToggle(value, GUIContent.Shared(image), style, options); }
+        public static bool Toggle(bool value, string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoToggle(value, GUIContent.Shared(text), style, options); }
+        public static bool Toggle(bool value, GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoToggle(value, content, style, options); }
+
+        static bool DoToggle(bool value, GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            return GUI.Toggle(Reserve(content, style, options), value, content, style);
+        }
+
+        public static string TextField(string text, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, -1, false, SkinStyle(s => s.textField), options); }
+        public static string TextField(string text, int maxLength, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, maxLength, false, SkinStyle(s => s.textField), options); }
+        public static string TextField(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, -1, false, style, options); }
+        // This form edits in multi-line mode, as scripts written against it expect.
+        public static string TextField(string text, int maxLength, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, maxLength, true, style, options); }
+        public static string TextArea(string text, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, -1, true, SkinStyle(s => s.textArea), options); }
+        public static string TextArea(string text, int maxLength, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, maxLength, true, SkinStyle(s => s.textArea), options); }
+        public static string TextArea(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, -1, true, style, options); }
+        public static string TextArea(string text, int maxLength, GUIStyle style, params GUIAutoLayoutOption[] options) { return DoTextFieldLayout(text, maxLength, true, style, options); }
+
+        // A focused field is measured with the characters still being composed, so that they fit;
+        // it edits the plain text.
+        static string DoTextFieldLayout(string text, int maxLength, bool multiline, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            int id = GUIUtility.GetControlID(FocusType.Keyboard);
+            GUIContent content = GUIContent.Shared(text);
+            if (GUIUtility.keyboardControl == id)
+                content = GUIContent.Shared(text + Input.compositionString);
+            Rect position = Reserve(content, style, options);
+            if (GUIUtility.keyboardControl == id)
+                content = GUIContent.Shared(text);
+            GUI.DoTextField(position, id, content, multiline, maxLength, style, null, '\0');
+            return content.text;
+        }
+
+        public static string PasswordField(string password, char maskChar, params GUIAutoLayoutOption[] options)
+        {
+            return DoPasswordField(password, maskChar, -1, SkinStyle(s => s.textField), options);
+        }
+
+        public static string PasswordField(string password, char maskChar, int maxLength, params GUIAutoLayoutOption[] options)
+        {
+            return DoPasswordField(password, maskChar, maxLength, SkinStyle(s => s.textField), options);
+        }
+
+        public static string PasswordField(string password, char maskChar, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return DoPasswordField(password, maskChar, -1, style, options);
+        }
+
+        public static string PasswordField(string password, char maskChar, int maxLength, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return DoPasswordField(password, maskChar, maxLength, style, options);
+        }
+
+        // Measured with the skin's text field whatever style draws it.
+        static string DoPasswordField(string password, char maskChar, int maxLength, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUIContent content = GUIContent.Shared(GUI.MaskedText(password, maskChar));
+            Rect position = Reserve(content, SkinStyle(s => s.textField), options);
+            return GUI.PasswordField(position, password, maskChar, maxLength, style);
+        }
+
+        public static int Toolbar(int selected, string[] texts, params GUIAutoLayoutOption[] options)
+        {
+            return Toolbar(selected, GUIContent.ToContents(texts), SkinStyle(s => s.button), options);
+        }
+
+        public static int Toolbar(int selected, Texture[] images, params GUIAutoLayoutOption[] options)
+        {
+            return Toolbar(selected, GUIContent.ToContents(images), SkinStyle(s => s.button), options);
+        }
+
+        public static int Toolbar(int selected, GUIContent[] contents, params GUIAutoLayoutOption[] options)
+        {
+            return Toolbar(selected, contents, SkinStyle(s => s.button), options);
+        }
+
+        public static int Toolbar(int selected, string[] texts, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return Toolbar(selected, GUIContent.ToContents(texts), style, options);
+        }
+
+        public static int Toolbar(int selected, Texture[] images, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return Toolbar(selected, GUIContent.ToContents(images), style, options);
+        }
+
+        // As wide as its widest cell times the count, with the gaps between the cells' margins.
+        public static int Toolbar(int selected, GUIContent[] contents, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUIStyle first, middle, last;
+            GUI.FindStyles(ref style, out first, out middle, out last, GUISkin.FirstCellSuffix, GUISkin.MiddleCellSuffix, GUISkin.LastCellSuffix);
+            int count = contents.Length;
+            // Two cells are drawn with the first and last styles, so they are measured with them.
+            GUIStyle current = count > 1 ? first : style;
+            GUIStyle next = count > 2 ? middle : count == 2 ? last : style;
+            GUIStyle end = count > 1 ? last : style;
+            float margins = current.margin.left;
+            float width = 0f, height = 0f;
+            for (int i = 0; i < count; ++i)
+            {
+                if (i == count - 2 && i > 0)
+                {
+                    current = next;
+                    next = end;
+                }
+                if (i == count - 1)
+                    current = end;
+                Vector2 size = current.CalcSize(contents[i]);
+                width = Mathf.Max(width, size.x);
+                height = Mathf.Max(height, size.y);
+                margins += i == count - 1 ? current.margin.right : Mathf.Max(current.margin.right, next.margin.left);
+            }
+            Rect position = GUILayoutUtility.ReserveRect(width * count + margins, height, style, options);
+            return GUI.Toolbar(position, selected, contents, style);
+        }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(texts), xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(images), xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, contents, xCount, SkinStyle(s => s.button), options);
+        }
+
+        public static int SelectionGrid(int selected, string[] texts, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(texts), xCount, style, options);
+        }
+
+        public static int SelectionGrid(int selected, Texture[] images, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return SelectionGrid(selected, GUIContent.ToContents(images), xCount, style, options);
+        }
+
+        public static int SelectionGrid(int selected, GUIContent[] contents, int xCount, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return GUI.SelectionGrid(GUILayoutUtility.ReserveGridRect(contents, xCount, style, options), selected, contents, xCount, style);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUIAutoLayoutOption[] options)
+        {
+            return HorizontalSlider(value, leftValue, rightValue, SkinStyle(s => s.horizontalSlider), SkinStyle(s => s.horizontalSliderThumb), options);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb, params GUIAutoLayoutOption[] options)
+        {
+            Rect position = Reserve(GUIContent.Shared(kHorizontalSample), slider, options);
+            return GUI.HorizontalSlider(position, value, leftValue, rightValue, slider, thumb);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, params GUIAutoLayoutOption[] options)
+        {
+            return VerticalSlider(value, topValue, bottomValue, SkinStyle(s => s.verticalSlider), SkinStyle(s => s.verticalSliderThumb), options);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, GUIStyle slider, GUIStyle thumb, params GUIAutoLayoutOption[] options)
+        {
+            Rect position = Reserve(GUIContent.Shared(kVerticalSliderSample), slider, options);
+            return GUI.VerticalSlider(position, value, topValue, bottomValue, slider, thumb);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, params GUIAutoLayoutOption[] options)
+        {
+            return HorizontalScrollbar(value, size, leftValue, rightValue, SkinStyle(s => s.horizontalScrollbar), options);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            Rect position = Reserve(GUIContent.Shared(kHorizontalSample), style, options);
+            return GUI.HorizontalScrollbar(position, value, size, leftValue, rightValue, style);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, params GUIAutoLayoutOption[] options)
+        {
+            return VerticalScrollbar(value, size, topValue, bottomValue, SkinStyle(s => s.verticalScrollbar), options);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            Rect position = Reserve(GUIContent.Shared(kVerticalScrollbarSample), style, options);
+            return GUI.VerticalScrollbar(position, value, size, topValue, bottomValue, style);
+        }
+
+        public static void Space(float pixels)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            if (GUILayoutUtility.topLevelGroup.vertical)
+                GUILayoutUtility.ReserveRect(0f, pixels, GUILayoutUtility.spacerStyle, Height(pixels));
+            else
+                GUILayoutUtility.ReserveRect(pixels, 0f, GUILayoutUtility.spacerStyle, Width(pixels));
+        }
+
+        public static void FlexibleSpace()
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            GUIAutoLayoutOption option = GUILayoutUtility.topLevelGroup.vertical ? ExpandHeight(true) : ExpandWidth(true);
+            option.value = kFlexibleSpaceWeight;
+            GUILayoutUtility.ReserveRect(0f, 0f, GUILayoutUtility.spacerStyle, option);
+        }
+
+        public static void BeginHorizontal(params GUIAutoLayoutOption[] options) { BeginHorizontal(GUIContent.none, GUIStyle.none, options); }
+        public static void BeginHorizontal(GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontal(GUIContent.none, style, options); }
+        public static void BeginHorizontal(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontal(GUIContent.Shared(text), style, options); }
+        public static void BeginHorizontal(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontal(GUIContent.Shared(image), style, options); }
+
+        public static void BeginHorizontal(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUIAutoLayoutGroup group = GUILayoutUtility.OpenLayoutGroup(style, options, typeof(GUIAutoLayoutGroup));
+            group.vertical = false;
+            if (!ReferenceEquals(style, GUIStyle.none) || !ReferenceEquals(content, GUIContent.none))
+                GUI.Box(group.rect, content, style);
+        }
+
+        public static void EndHorizontal() { GUILayoutUtility.CloseLayoutGroup(); }
+
+        public static void BeginVertical(params GUIAutoLayoutOption[] options) { BeginVertical(GUIContent.none, GUIStyle.none, options); }
+        public static void BeginVertical(GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVertical(GUIContent.none, style, options); }
+        public static void BeginVertical(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVertical(GUIContent.Shared(text), style, options); }
+        public static void BeginVertical(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVertical(GUIContent.Shared(image), style, options); }
+
+        // Only a style draws a vertical group's box; a caption alone does not.
+        public static void BeginVertical(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUIAutoLayoutGroup group = GUILayoutUtility.OpenLayoutGroup(style, options, typeof(GUIAutoLayoutGroup));
+            group.vertical = true;
+            if (!ReferenceEquals(style, GUIStyle.none))
+                GUI.Box(group.rect, content, style);
+        }
+
+        public static void EndVertical() { GUILayoutUtility.CloseLayoutGroup(); }
+
+        public static void BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent.none, GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, string text) { BeginArea(screenRect, GUIContent.Shared(text), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, Texture image) { BeginArea(screenRect, GUIContent.Shared(image), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, GUIContent content) { BeginArea(screenRect, content, GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, GUIStyle style) { BeginArea(screenRect, GUIContent.none, style); }
+        public static void BeginArea(Rect screenRect, string text, GUIStyle style) { BeginArea(screenRect, GUIContent.Shared(text), style); }
+        public static void BeginArea(Rect screenRect, Texture image, GUIStyle style) { BeginArea(screenRect, GUIContent.Shared(image), style); }
+
+        public static void BeginArea(Rect screenRect, GUIContent content, GUIStyle style)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            GUIAutoLayoutGroup group = GUILayoutUtility.OpenLayoutArea(style, typeof(GUIAutoLayoutGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                group.originAtZero = true;
+                group.minWidth = group.maxWidth = screenRect.Width;
+                group.minHeight = group.maxHeight = screenRect.Height;
+                group.rect = Rect.FromMinMax(screenRect.X, screenRect.Y, group.rect.XMax, group.rect.YMax);
+            }
+            GUI.BeginGroup(group.rect, content, style);
+        }
+
+        public static void EndArea()
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            if (Event.current.type == EventType.Used)
+                return;
+            GUILayoutUtility.LayoutCache active = GUILayoutUtility.current;
+            active.openGroups.Pop();
+            active.topLevelGroup = (GUIAutoLayoutGroup)active.openGroups.Peek();
+            GUI.EndGroup();
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, false, false, SkinStyle(s => s.horizontalScrollbar), SkinStyle(s => s.verticalScrollbar),
+                                   SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, SkinStyle(s => s.horizontalScrollbar),
+                                   SkinStyle(s => s.verticalScrollbar), SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, false, false, horizontalScrollbar, verticalScrollbar, SkinStyle(s => s.scrollView), options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle style)
+        {
+            return BeginScrollArea(scrollPosition, style, null);
+        }
+
+        // The bars are found by the style's name, falling back to the skin's own; the style is the
+        // background.
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUISkin skin = GUI.GetCurrentSkin();
+            string baseName = style.name;
+            GUIStyle vertical = ReferenceEquals(skin, null) ? null : skin.FindStyle(baseName + kVerticalScrollbarSuffix);
+            if (vertical == null)
+                vertical = SkinStyle(s => s.verticalScrollbar);
+            GUIStyle horizontal = ReferenceEquals(skin, null) ? null : skin.FindStyle(baseName + kHorizontalScrollbarSuffix);
+            if (horizontal == null)
+                horizontal = SkinStyle(s => s.horizontalScrollbar);
+            return BeginScrollArea(scrollPosition, false, false, horizontal, vertical, style, options);
+        }
+
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar, params GUIAutoLayoutOption[] options)
+        {
+            return BeginScrollArea(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
+                                   SkinStyle(s => s.scrollView), options);
+        }
+
+        // The options reach the group at the Layout event only.
+        public static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar, GUIStyle background, params GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            GUIAutoLayoutScrollGroup group =
+                (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenLayoutGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                group.originAtZero = true;
+                group.vertical = true;
+                group.stretchWidth = 1;
+                group.stretchHeight = 1;
+                group.verticalScrollbarStyle = verticalScrollbar;
+                group.horizontalScrollbarStyle = horizontalScrollbar;
+                group.showsVerticalScrollbar = alwaysShowVertical;
+                group.showsHorizontalScrollbar = alwaysShowHorizontal;
+                group.ApplyLayoutOptions(options);
+            }
+            return GUI.BeginScrollArea(group.rect, scrollPosition, new Rect(0f, 0f, group.contentWidth, group.contentHeight), alwaysShowHorizontal,
+                                       alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
+        }
+
+        public static void EndScrollArea() { EndScrollArea(true); }
+
+        public static void EndScrollArea(bool handleScrollWheel)
+        {
+            GUILayoutUtility.CloseLayoutGroup();
+            GUI.EndScrollArea(handleScrollWheel);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, string text, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, GUIContent.Shared(text), SkinStyle(s => s.window), options);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, Texture image, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, GUIContent.Shared(image), SkinStyle(s => s.window), options);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, GUIContent content, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, content, SkinStyle(s => s.window), options);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, string text, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, GUIContent.Shared(text), style, options);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, Texture image, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, GUIContent.Shared(image), style, options);
+        }
+
+        public static Rect Window(int id, Rect screenRect, GUI.WindowFunction func, GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            return DoWindow(id, screenRect, func, content, style, options);
+        }
+
+        static Rect DoWindow(int id, Rect screenRect, GUI.WindowFunction func, GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.EnsureInsideOnGUI();
+            LayoutWindowFunction record = new LayoutWindowFunction(func, options, style, screenRect);
+            return GUI.Window(id, screenRect, record.Run, content, style);
+        }
+
+        // What a laid-out window keeps between its declaration and its function: the window's own
+        // cache gets a root group at the window's place at every Layout event.
+        sealed class LayoutWindowFunction
+        {
+            readonly GUI.WindowFunction m_Func;
+            readonly GUIAutoLayoutOption[] m_Options;
+            readonly GUIStyle m_Style;
+            readonly Rect m_ScreenRect;
+
+            public LayoutWindowFunction(GUI.WindowFunction func, GUIAutoLayoutOption[] options, GUIStyle style, Rect screenRect)
+            {
+                m_Func = func;
+                m_Options = options;
+                m_Style = style;
+                m_ScreenRect = screenRect;
+            }
+
+            public void Run(int id)
+            {
+                GUIAutoLayoutGroup root = GUILayoutUtility.topLevelGroup;
+                if (Event.current.type == EventType.Layout)
+                {
+                    root.originAtZero = true;
+                    root.rect = m_ScreenRect;
+                    if (m_Options != null)
+                        root.ApplyLayoutOptions(m_Options);
+                    root.windowGroup = true;
+                    root.windowId = id;
+                    root.style = m_Style;
+                }
+                else
+                {
+                    root.ResetCursor();
+                }
+                m_Func(id);
+            }
+        }
+    }
 }

@@ -55,6 +55,9 @@ namespace VaravEngine
 
         internal static GUIAutoLayoutGroup topLevelGroup { get { return activeCache.topLevelGroup; } }
 
+        // The cache the layout calls work in now; the window passes keep and restore its references.
+        internal static LayoutCache current { get { return activeCache; } }
+
         internal static LayoutCache SelectLayoutCache(int instanceID, bool isWindow)
         {
             Dictionary<int, LayoutCache> caches = isWindow ? windowCaches : scriptCaches;
@@ -198,6 +201,20 @@ namespace VaravEngine
         public static Rect ReserveAspectRect(float aspect, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
         // The style is not passed on.
         public static Rect ReserveAspectRect(float aspect, GUIStyle style, params GUIAutoLayoutOption[] options) { return ReserveRectForAspect(aspect, GUIStyle.none, options); }
+
+        // Unlike the other reserving calls, the Layout event answers (0, 0, 0, 0).
+        public static Rect ReserveGridRect(GUIContent[] contents, int columns, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            EventType type = Event.current.type;
+            if (type == EventType.Layout)
+            {
+                activeCache.topLevelGroup.AddChild(new GUIGridEntry(contents, columns, style, options));
+                return new Rect(0, 0, 0, 0);
+            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.topLevelGroup.NextChild().rect;
+        }
 
         static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
         {

@@ -1,19 +1,27 @@
-// libFuzzer target: reads an avatar's or a controller's constant data from the input bytes as its
-// stored form (the first byte picks which), checks it as a loader does, and walks what a checked
-// constant offers the evaluation (parents, axes, poses, index arrays; layers, states, transitions,
-// blend trees). Both arrive in asset files and downloaded bundles: a hostile one must be refused,
-// never crash, allocate without bound or read outside its arrays.
+// libFuzzer target: reads an avatar's or a controller's constant data, or a clip's muscle clip,
+// from the input bytes as its stored form (the first byte picks which), checks it as a loader
+// does, and walks what a checked constant offers the evaluation (parents, axes, poses, index
+// arrays; layers, states, transitions, blend trees) or evaluates the clip (its curves at times in
+// and far outside it, its root motion, target and pose). All arrive in asset files and downloaded
+// bundles: a hostile one must be refused, never crash, allocate without bound or read outside its
+// arrays.
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed constants there.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/Rezizuv/AvatarConstant.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Clip.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
@@ -121,6 +129,50 @@ ControllerConstant* MakeController(memory::Allocator& allocator)
     return controller;
 }
 
+// Two streamed curves keyed twice, two dense curves of two frames and two constants, driving the
+// motion, root and a few muscle slots.
+ClipMuscleConstant* MakeMuscleClip(memory::Allocator& allocator)
+{
+    ClipMuscleConstant* constant = memory::Construct<ClipMuscleConstant>(allocator, 16);
+    Clip* clip = memory::Construct<Clip>(allocator, 16);
+    auto word = [](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, 4);
+        return w;
+    };
+    const std::vector<uint32_t> stream = {word(0.0f), 2, 0, word(0.0f), word(0.0f), word(1.0f), word(0.0f),
+                                          1,          word(0.5f), word(0.0f), word(0.0f), word(1.0f),
+                                          word(0.5f), 1,          0,          word(0.0f), word(1.0f), word(0.0f),
+                                          word(2.0f), word(9.0f), 0};
+    uint32_t* words = memory::ConstructArray<uint32_t>(allocator, uint32_t(stream.size()), 4);
+    std::memcpy(words, stream.data(), stream.size() * 4);
+    clip->m_StreamedClip.data.Set(words);
+    clip->m_StreamedClip.dataSize = uint32_t(stream.size());
+    clip->m_StreamedClip.curveCount = 2;
+    float* samples = memory::ConstructArray<float>(allocator, 4, 4);
+    samples[0] = 1.0f;
+    samples[3] = 0.5f;
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    clip->m_DenseClip.m_SampleArraySize = 4;
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 2.0f;
+    clip->m_ConstantClip.data.Set(memory::ConstructArray<float>(allocator, 2, 4));
+    clip->m_ConstantClip.dataSize = 2;
+    clip->m_Binding.Set(memory::Construct<ValueArrayConstant>(allocator, 16));
+    constant->m_Clip.Set(clip);
+    const int32_t slots[] = {kMotionTxSlot, kMotionQxSlot + 3, kRootTxSlot + 1, kRootQxSlot + 1, kFirstGoalSlot,
+                             kFirstBodyMuscleSlot};
+    for (int32_t k = 0; k < 6; ++k)
+        constant->m_IndexArray[slots[k]] = k;
+    constant->m_ValueArrayDelta.Set(memory::ConstructArray<ValueDelta>(allocator, 6, 4));
+    constant->m_ValueArrayDeltaCount = 6;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    constant->m_StopTime = 1.0f;
+    return constant;
+}
+
 void WriteSeed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const std::string path = std::string(folder) + "/" + name;
@@ -160,6 +212,7 @@ void WriteSeeds(const char* folder)
     humanoid->m_HumanSkeletonIndexArray.Set(map);
     WriteSeed(folder, "avatar-human.bin", Write(*humanoid, 0));
     WriteSeed(folder, "controller.bin", Write(*MakeController(allocator), 1));
+    WriteSeed(folder, "muscle-clip.bin", Write(*MakeMuscleClip(allocator), 2));
 }
 
 // What evaluation does with a skeleton: follow each node to its parent and its axes.
@@ -237,6 +290,77 @@ uint32_t WalkController(const ControllerConstant& controller, volatile float& fl
     return sum;
 }
 
+// One heap piece per request, all freed at the end, so the address sanitizer sees every array
+// read from the input, and every array made for evaluation, at its exact size.
+class PieceAllocator : public memory::Allocator
+{
+public:
+    ~PieceAllocator()
+    {
+        for (void* piece : m_Pieces)
+            std::free(piece);
+    }
+    void* Allocate(uint32_t size, uint32_t alignment) override
+    {
+        const size_t align = alignment < sizeof(void*) ? sizeof(void*) : alignment;
+        void* piece = std::aligned_alloc(align, (size_t(size) + align - 1) / align * align);
+        if (piece != nullptr)
+            m_Pieces.push_back(piece);
+        return piece;
+    }
+    // Freed with the allocator: evaluation frees nothing it read.
+    void Deallocate(void*) override {}
+
+private:
+    std::vector<void*> m_Pieces;
+};
+
+void ReadMuscleClip(const std::vector<uint8_t>& bytes)
+{
+    PieceAllocator allocator;
+    ClipMuscleConstant* constant = memory::Construct<ClipMuscleConstant>(allocator, 16);
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.SetAllocator(&allocator);
+    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+    transfer.Transfer(*constant, "m_Constant");
+    const bool inBounds = !transfer.GetCachedReader().IsOutOfBounds();
+    transfer.GetCachedReader().EndRead();
+    const Clip* clip = constant->m_Clip.Get();
+    if (!inBounds || clip == nullptr || !CheckClip(*clip))
+        return;
+
+    const uint32_t count = GetClipCurveCount(*constant);
+    ClipMemory* memory = CreateClipMemory(*clip, int32_t(std::min<uint32_t>(count, INT32_MAX)), allocator);
+    ClipOutput* output = CreateClipOutput(count, allocator);
+    if (memory == nullptr || output == nullptr || (count != 0 && output->m_Values == nullptr))
+        return;
+    volatile float sink = 0.0f;
+    MotionOutput motion;
+    HumanPose pose;
+    const float times[] = {0.0f, 0.5f, 0.25f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), 2.75f};
+    for (float t : times)
+    {
+        ClipInput input;
+        input.m_Time = t;
+        EvaluateClip(*clip, input, *memory, *output);
+        for (uint32_t i = 0; i <= count && i < 512; ++i)
+            sink = sink + EvaluateClipAtIndex(*clip, input, *memory, i);
+        ClipMuscleInput muscle;
+        muscle.m_PreviousTime = t;
+        muscle.m_Time = t * 0.5f + 0.3f;
+        muscle.m_TargetTime = t;
+        muscle.m_TargetIndex = int32_t(uint32_t(bytes.size()) % 6);
+        muscle.m_Mirror = (bytes.size() & 8) != 0;
+        EvaluatePreviousRootAndFeet(*constant, muscle, motion, *memory);
+        EvaluateMuscleClip(*constant, muscle, output->m_Values, motion, pose, *memory);
+        EvaluateGenericRootMotion(*constant, muscle, motion, *memory);
+        HumanPoseFromStartValues(*constant, constant->m_ValueArrayDelta.Get(), pose);
+        sink = sink + motion.m_DX.t.x() + pose.m_DoFArray[0];
+    }
+    (void)sink;
+}
+
 void ReadController(const std::vector<uint8_t>& bytes)
 {
     memory::ChainedAllocator allocator(4096);
@@ -271,6 +395,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::vector<uint8_t> bytes(data + 1, data + size);
+    if (data[0] & 2)
+    {
+        ReadMuscleClip(bytes);
+        return 0;
+    }
     if (data[0] & 1)
     {
         ReadController(bytes);

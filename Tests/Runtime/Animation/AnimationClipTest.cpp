@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
@@ -431,6 +431,50 @@ TEST_F(StoredClipTest, DamagedOrHostileStreamsAreRefusedWithoutReadingOutside)
     ASSERT_TRUE(ReadClip(clip, WithPackedCurves(plain, good)));
     ASSERT_EQ(clip.GetRotationCurves().size(), 1u);
     EXPECT_EQ(clip.GetRotationCurves()[0].curve.GetKeyCount(), 3);
+}
+
+// The animator sizes a clip's memory by its curve counts, so counts that the clip's own arrays
+// cannot back (a hostile file asking for gigabytes of segments) refuse the clip.
+TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t streamWords, streamedCurves;
+        int32_t frames;
+        uint32_t denseCurves, samples;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"curves the stream can key", 12, 2, 0, 0, 0, true},
+        {"dense frames filling their samples", 0, 0, 3, 2, 6, true},
+        {"more streamed curves than the stream can key", 12, 3, 0, 0, 0, false},
+        {"streamed curves without a stream", 0, 100000000, 0, 0, 0, false},
+        {"dense curves without frames", 0, 0, 0, 2, 0, false},
+        {"dense frames beyond their samples", 0, 0, 4, 2, 6, false},
+        {"a negative frame count", 0, 0, -1, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& source = AnimatorClip();
+        rezizuv::Clip* data = source.GetMuscleClip()->m_Clip.Get();
+        ASSERT_NE(data, nullptr);
+        if (c.streamWords != 0)
+        {
+            data->m_StreamedClip.data.Set(rezizuv::memory::ConstructArray<uint32_t>(source.GetMuscleAllocator(), c.streamWords, 4));
+            data->m_StreamedClip.dataSize = c.streamWords;
+        }
+        data->m_StreamedClip.curveCount = c.streamedCurves;
+        if (c.samples != 0)
+        {
+            data->m_DenseClip.m_SampleArray.Set(rezizuv::memory::ConstructArray<float>(source.GetMuscleAllocator(), c.samples, 4));
+            data->m_DenseClip.m_SampleArraySize = c.samples;
+        }
+        data->m_DenseClip.m_FrameCount = c.frames;
+        data->m_DenseClip.m_CurveCount = c.denseCurves;
+        AnimationClip& read = Clip();
+        EXPECT_EQ(ReadClip(read, ClipBytes(source)), c.reads) << c.name;
+    }
 }
 
 TEST_F(StoredClipTest, SurplusStoredGoalsAndIndicesAreReadPastAndLaterFieldsLandWhereTheyAre)

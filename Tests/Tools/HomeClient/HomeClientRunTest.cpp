@@ -100,8 +100,8 @@ TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfigur
     EXPECT_EQ(0u, Count(run->playerOutput, "NullReferenceException")) << run->playerOutput;
     // The engine finds the font's managed method, which it calls after rebuilding a font texture.
     EXPECT_EQ(0u, Count(run->playerOutput, "Unable to find method InvokeFontTextureRebuildCallback_Internal")) << run->playerOutput;
-    // And the GUI pass bracket that it runs around every OnGUI.
-    for (const char* method : {"Unable to find method BeginGUI", "Unable to find method EndGUI"})
+    // And the GUI pass bracket that it runs around every OnGUI, and the call of window functions.
+    for (const char* method : {"Unable to find method BeginGUI", "Unable to find method EndGUI", "Unable to find method CallWindowDelegate"})
         EXPECT_EQ(0u, Count(run->playerOutput, method)) << method << "\n" << run->playerOutput;
     // The text API's value types and generator are in the engine assembly the class table reads.
     for (const char* type : {"CharacterInfo", "TextGenerator", "UIVertex", "UICharInfo", "UILineInfo"})

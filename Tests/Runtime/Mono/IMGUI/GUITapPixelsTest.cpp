@@ -4,6 +4,11 @@
 // folder draws the button on a real device.
 #include <gtest/gtest.h>
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
+#include "Runtime/IMGUI/Scripting/GUIWindowsScripting.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -29,6 +35,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Scripting/TextureBindings.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -239,5 +246,123 @@ TEST_F(GUITapPixels, AScrollAreaClipsItsContentAndTheWheelScrollsItInTheNextFram
     EXPECT_GT(RedAt(50, 175), 30) << "the second button";
     EXPECT_GT(RedAt(50, 275), 30) << "the third button now in the area";
     EXPECT_EQ(0, RedAt(50, 320)) << "still nothing below the area";
+}
+class GUIControlPixels : public GUITapPixels
+{
+protected:
+    // The behaviours make their backgrounds as script textures.
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            RegisterTextureBindings();
+        }
+        GUITapPixels::SetUp();
+        // As the module's start-up does: windows call their functions through the script side.
+        InstallGUIWindowScripting();
+    }
+    void Show(const char* script, bool layout = false)
+    {
+        Varav::GameObject& go = NewGameObjectWithTransform(script);
+        MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script(script));
+        behaviour->SetUseGUILayout(layout);
+        go.Activate();
+        Step();
+        Step();
+    }
+    void SetToolbarEnabled(bool enabled)
+    {
+        MonoClass* klass = m_World.Script("GUIToolbarPixels");
+        MonoClassField* field = mono_class_get_field_from_name(klass, "Enabled");
+        ASSERT_NE(nullptr, field);
+        MonoBoolean value = enabled ? 1 : 0;
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), field, &value);
+    }
+    // The three channels at a GUI point of the last frame, within what blending rounds away.
+    void ExpectColour(int r, int g, int b, int guiX, int guiY)
+    {
+        const std::array<int, 4> pixel = m_Device.Pixel(guiX, kScreenHeight - 1 - guiY);
+        EXPECT_NEAR(r, pixel[0], 12) << "red at " << guiX << "," << guiY;
+        EXPECT_NEAR(g, pixel[1], 12) << "green at " << guiX << "," << guiY;
+        EXPECT_NEAR(b, pixel[2], 12) << "blue at " << guiX << "," << guiY;
+    }
+};
+
+// The cells lie at 20..100, 100..180 and 180..260, each background 6 wider on both sides: the
+// selected middle one is drawn last, so its background lies over both neighbours' edges.
+TEST_F(GUIControlPixels, AToolbarShowsTheSelectedCellsOnBackgroundOverItsNeighbours)
+{
+    Show("GUIToolbarPixels");
+    // The tap button lies lower down; the toolbar's row is its own.
+    ExpectColour(255, 0, 0, 60, 120);
+    ExpectColour(0, 255, 0, 140, 120);
+    ExpectColour(0, 255, 0, 97, 120);
+    ExpectColour(0, 255, 0, 183, 120);
+    ExpectColour(255, 0, 0, 220, 120);
+
+    // Held on the last cell, it shows hover; disabled, nothing does, and the selected cell is
+    // still drawn on, all at half strength.
+    Finger(kTouchBegan, 220, 120);
+    Step();
+    Step();
+    ExpectColour(0, 0, 255, 220, 120);
+    Finger(kTouchEnded, 220, 120);
+    Step();
+    Step();
+    SetToolbarEnabled(false);
+    Finger(kTouchBegan, 220, 120);
+    Step();
+    Step();
+    ExpectColour(128, 0, 0, 220, 120);
+    ExpectColour(0, 128, 0, 140, 120);
+    ExpectColour(128, 0, 0, 60, 120);
+    Finger(kTouchEnded, 220, 120);
+    Step();
+    SetToolbarEnabled(true);
+}
+
+// A window dragged by its whole area is drawn at its new place in the next frame.
+TEST_F(GUIControlPixels, ADraggedWindowIsDrawnAtItsNewPlaceInTheNextFrame)
+{
+    // Windows are declared in the layout pass, which only behaviours with automatic layout get.
+    Show("GUIDraggedWindow", true);
+    ExpectColour(255, 0, 0, 70, 60);
+    ExpectColour(0, 0, 0, 200, 300);
+    Finger(kTouchBegan, 110, 90);
+    Step();
+    Finger(kTouchMoved, 180, 200);
+    Step();
+    Finger(kTouchMoved, 240, 330);
+    Step();
+    Finger(kTouchEnded, 240, 330);
+    Step();
+    Step();
+    // Moved by (130, 240): from (20, 20, 100, 80) to (150, 260, 100, 80).
+    ExpectColour(0, 0, 0, 70, 60);
+    ExpectColour(255, 0, 0, 200, 300);
+    ExpectColour(255, 0, 0, 152, 262);
+    ExpectColour(0, 0, 0, 147, 300);
+    ExpectColour(0, 0, 0, 200, 343);
+}
+// Each label lies at the previous one's bottom plus the larger of the facing margins (6), the
+// first at the area's top.
+TEST_F(GUIControlPixels, LaidOutLabelsInAVerticalGroupStackByTheirMeasuredHeights)
+{
+    Show("GUILaidOutLabels", true);
+    const int tops[] = {20, 46, 72};
+    for (int top : tops)
+    {
+        ExpectColour(0, 0, 0, 100, top - 1);
+        ExpectColour(255, 0, 0, 100, top);
+        ExpectColour(255, 0, 0, 100, top + 19);
+        ExpectColour(255, 0, 0, 21, top + 10);
+        ExpectColour(255, 0, 0, 219, top + 10);
+    }
+    ExpectColour(0, 0, 0, 100, 92);
+    // The area starts at 20 and is 200 wide.
+    ExpectColour(0, 0, 0, 19, 30);
+    ExpectColour(0, 0, 0, 220, 30);
 }
 } // namespace

@@ -5,13 +5,17 @@
 
 #include <string>
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/EngineInterface.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/IMGUI/Scripting/GUIBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleBindings.h"
 #include "Runtime/IMGUI/Scripting/GUIStyleScriptRecords.h"
 #include "Runtime/IMGUI/Scripting/GUIWindowsScripting.h"
@@ -21,6 +25,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
@@ -125,5 +130,105 @@ TEST_F(ScriptWindows, TheWindowFunctionIsARealDelegateCalledInsideTheWindowAndIt
     EXPECT_EQ(0u, window->windowFunction);
     EXPECT_EQ(0u, window->style);
     EXPECT_EQ(1, windows->focusedWindowId);
+}
+// The same windows with the engine's own window call and GUI pass bracket: windows declared
+// through the script forms, their functions run through GUI.CallWindowDelegate.
+class EngineScriptWindows : public ::testing::Test
+{
+protected:
+    EngineScriptWindows() : m_World("VARAV_IMGUI_MANAGED_DIR", "IMGUIScripts", true)
+    {
+        RegisterEventBindings();
+        RegisterIMGUIBindings();
+        RegisterGUIStyleScriptRecords();
+        RegisterGUIStyleClassBindings();
+        m_OwnScreen = GetScreenManagerPtr() == nullptr;
+        if (m_OwnScreen)
+            SetScreenManager(new ScreenManager());
+        GetScreenManager().SetSize(320, 480);
+        CreateIMGUIManager();
+        InstallShellFrameStages();
+        InstallGUIWindowScripting();
+        SetWindowDelegateMethods(nullptr, nullptr);
+        GetInputEventQueue().Clear();
+        ScriptingLogCapture::Start(true);
+    }
+    ~EngineScriptWindows() override
+    {
+        GetInputEventQueue().Clear();
+        DestroyIMGUIManager();
+        if (m_OwnScreen)
+            SetScreenManager(nullptr);
+    }
+
+    void Own(const char* script, bool layout)
+    {
+        Varav::GameObject& go = NewGameObjectWithTransform(script);
+        MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script(script));
+        behaviour->SetUseGUILayout(layout);
+        go.Activate();
+        m_World.Frame();
+    }
+
+    // A press and release on the window in one frame; what the console saw.
+    std::string PressWindow(float x, float y)
+    {
+        InputEvent event;
+        event.mousePosition = Vector2f(x, y);
+        event.type = InputEvent::kMouseDown;
+        GetInputEventQueue().Push(event);
+        event.type = InputEvent::kMouseUp;
+        GetInputEventQueue().Push(event);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        m_World.Frame();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    }
+
+    void SetMode(const char* mode)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(m_World.Script("GUIDeclaredWindowOwner"), "Mode");
+        ASSERT_NE(nullptr, field);
+        MonoVTable* vtable = mono_class_vtable(mono_domain_get(), m_World.Script("GUIDeclaredWindowOwner"));
+        mono_field_static_set_value(vtable, field, mono_string_new(mono_domain_get(), mode));
+    }
+
+    ScriptingTestWorld m_World;
+    bool m_OwnScreen = false;
+};
+
+// Ending the pass on purpose inside a window is quiet; any other exception is logged once.
+TEST_F(EngineScriptWindows, AnAbortedPassInsideAWindowIsQuietAndAnotherExceptionIsLogged)
+{
+    Own("GUIDeclaredWindowOwner", true);
+    m_World.TakeTrace();
+    ScriptingLogCapture::Clear();
+
+    SetMode("abort");
+    std::string console = PressWindow(30, 30);
+    EXPECT_EQ("window 5 press", m_World.TakeTrace());
+    EXPECT_EQ(std::string::npos, console.find("GUIPassAbortException")) << console;
+    EXPECT_FALSE(ScriptingLogCapture::EntryContaining("GUIPassAbortException"));
+
+    SetMode("throw");
+    console = PressWindow(30, 30);
+    EXPECT_EQ("window 5 press", m_World.TakeTrace());
+    EXPECT_NE(std::string::npos, console.find("InvalidOperationException: window fault")) << console;
+    EXPECT_EQ(std::string::npos, console.find("Unable to find method CallWindowDelegate")) << console;
+    SetMode("");
+}
+
+// The window pass runs the window's function in its own layout cache and matrix; the behaviour's
+// own come back after it.
+TEST_F(EngineScriptWindows, AWindowPassLeavesTheCallersLayoutAndMatrixAsTheyWere)
+{
+    Own("GUIWindowPassOwner", true);
+    m_World.TakeTrace();
+    m_World.Frame();
+    const std::string trace = m_World.TakeTrace();
+    EXPECT_NE(std::string::npos, trace.find("window 6 laid out")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Layout layout kept matrix kept")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Repaint layout kept matrix kept")) << trace;
+    EXPECT_EQ(std::string::npos, trace.find("lost")) << trace;
 }
 } // namespace

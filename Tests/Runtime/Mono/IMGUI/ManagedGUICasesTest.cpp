@@ -8,6 +8,8 @@
 #include <mono/metadata/object.h>
 
 #include "Classes/Bindings/ShellBindings.h"
+#include "Classes/UI/Keyboard.h"
+#include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Camera/GraphicsArguments.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Scripting/InputBindings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutCache.h"
@@ -190,6 +193,19 @@ void LayoutHost_ForgetScreen()
     gOwnScreen = false;
 }
 
+// The text editor's cases measure with the data folder's font and read the input method's text
+// from the input manager, where the platform leaves it.
+MonoObject* EditorHost_BuiltinFont()
+{
+    if (GetPersistentManagerPtr() == nullptr)
+        return nullptr;
+    Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+    return font != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(font)) : nullptr;
+}
+
+void EditorHost_ClearLayouts() { ClearTextLayoutCache(); }
+int EditorHost_LayoutCount() { return int(GetTextLayoutCacheSize()); }
+
 MonoArray* DrawHost_Take()
 {
     MonoArray* values = mono_array_new(mono_domain_get(), mono_get_single_class(), gDrawRecords.size());
@@ -197,6 +213,32 @@ MonoArray* DrawHost_Take()
         mono_array_set(values, float, i, gDrawRecords[i]);
     gDrawRecords.clear();
     return values;
+}
+
+// The shell's one on-screen keyboard as the text fields open it: what it was opened with, and the
+// user's typing and finishing.
+MonoString* KeyboardHost_Opened()
+{
+    if (!KeyboardDelegate::HasInstance() || !KeyboardIsActive())
+        return BindingHelpers::NewString("closed");
+    const KeyboardInput& input = KeyboardDelegate::Instance()->input();
+    const bool multiline = &input == &KeyboardDelegate::Instance()->textView();
+    const std::string text = input.text + "|type " + std::to_string(input.keyboardType) +
+                             (input.autocorrectionType == 0 ? "|autocorrect" : "|no autocorrect") + (multiline ? "|lines" : "|line") +
+                             (input.secureTextEntry ? "|secure" : "|plain");
+    return BindingHelpers::NewString(text.c_str());
+}
+
+void KeyboardHost_Type(MonoString* text) { KeyboardSetText(BindingHelpers::ToUTF8(text).c_str()); }
+void KeyboardHost_Finish() { KeyboardDelegate::Instance()->textInputDone(); }
+
+// What the input method is still composing.
+void KeyboardHost_Compose(MonoString* text) { GetInputManager().GetCompositionString() = text != nullptr ? BindingHelpers::ToUTF8(text) : ""; }
+
+void KeyboardHost_Reset()
+{
+    KeyboardDelegate::Destroy();
+    HostRunLoop::Reset();
 }
 
 void RegisterCaseClasses()
@@ -233,6 +275,10 @@ protected:
             RegisterEventBindings();
             // The texture-drawing cases make textures of a size and ask for it.
             RegisterTextureBindings();
+            // The text fields open the shell's keyboard.
+            RegisterKeyboardBindings();
+            // And measure what the input method composes.
+            RegisterInputBindings();
         }
         BindingHelpers::Register("IMGUIScripts.ClipHost::BeginFrame", &ClipHost_BeginFrame);
         BindingHelpers::Register("IMGUIScripts.ClipHost::Clear", &ClipHost_Clear);
@@ -250,6 +296,14 @@ protected:
         BindingHelpers::Register("IMGUIScripts.StyleHost::NewMeasuringFont", &StyleHost_NewMeasuringFont);
         BindingHelpers::Register("IMGUIScripts.SkinHost::DefaultFontID", &SkinHost_DefaultFontID);
         BindingHelpers::Register("IMGUIScripts.DrawHost::Take", &DrawHost_Take);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Opened", &KeyboardHost_Opened);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Type", &KeyboardHost_Type);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Finish", &KeyboardHost_Finish);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Reset", &KeyboardHost_Reset);
+        BindingHelpers::Register("IMGUIScripts.KeyboardHost::Compose", &KeyboardHost_Compose);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::BuiltinFont", &EditorHost_BuiltinFont);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::ClearLayouts", &EditorHost_ClearLayouts);
+        BindingHelpers::Register("IMGUIScripts.EditorHost::LayoutCount", &EditorHost_LayoutCount);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::SetScreen", &LayoutHost_SetScreen);
         BindingHelpers::Register("IMGUIScripts.LayoutHost::ForgetScreen", &LayoutHost_ForgetScreen);
         // The program has no renderer's bindings of its own; the GUI's texture drawing ends here.
@@ -269,6 +323,7 @@ protected:
     }
     ~ManagedGUICases() override
     {
+        KeyboardHost_Reset();
         // A case may have made a script event current, whose record goes with the world.
         GetIMGUIState().SetCurrentEvent(m_SavedEvent);
         DestroyIMGUIManager();
@@ -363,6 +418,29 @@ TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
     GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
     RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
     // What the cases loaded goes before the files it came from.
+    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+        if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+            DestroyObjectImmediateChecked(loaded, false);
+    GetBuiltinResourceTable().Cleanup();
+    DestroyPersistentManager();
+}
+
+// The text editor's cases over a style with the built-in font of the build's data folder; the
+// composition they draw comes through the real input calls.
+TEST_F(ManagedGUICases, TheTextEditorCasesPassOverTheDataFoldersFont)
+{
+    ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+    RegisterInputBindings();
+    // The dynamic font measures through the font faces, which this world does not start by itself.
+    Font::InitializeClass();
+    CreatePathNamePersistentManager();
+    GetBuiltinResourceTable().Initialize();
+    SetBaseDirectory(VARAV_DATA_DIR);
+    GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "TextEditorCases", "ListTests", "RunTest"});
+    GetInputManager().GetCompositionString().clear();
+    // The measured texts hold the font's meshes; they go before the font does.
+    ClearTextLayoutCache();
     for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
         if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
             DestroyObjectImmediateChecked(loaded, false);

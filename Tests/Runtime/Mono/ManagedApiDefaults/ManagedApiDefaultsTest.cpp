@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -446,5 +447,342 @@ TEST_F(ManagedApiDefaults, FormBoundaryMapsEveryDrawOntoALetterOrDigit)
             EXPECT_EQ(call.arguments, (std::vector<uint64_t>{48, 110})) << c.draw;
         }
     }
+}
+// The animation component's overloads fill in a fade of 0.3 s (0x3E99999A), a target weight of 1,
+// queue mode 0, play mode 0 and the whole clip; the older play mode goes on as its number.
+TEST_F(ManagedApiDefaults, AnimationOverloadsFillInTheirDefaults)
+{
+    MonoObject* animation = NewEngineObject("Animation");
+    MonoObject* state = NewEngineObject("AnimationState");
+    MonoString* walk = mono_string_new(gDomain, "Walk");
+    float fade = 0.5f;
+    float weight = 0.25f;
+    int32_t queue = 1;
+    int32_t first = 3;
+    int32_t last = 9;
+    int32_t queuedOlder = 1;
+    int32_t mixOlder = 2;
+    const uint64_t kFade = 0x3E99999A;
+    const uint64_t kOne = 0x3F800000;
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"Animation:CrossFade(string)", animation, {walk}, "VaravEngine.Animation::CrossFade", {kFade, 0}},
+        {"Animation:CrossFade(string,single)", animation, {walk, &fade}, "VaravEngine.Animation::CrossFade", {FloatBits(0.5f), 0}},
+        {"Animation:Blend(string)", animation, {walk}, "VaravEngine.Animation::Blend", {kOne, kFade}},
+        {"Animation:Blend(string,single)", animation, {walk, &weight}, "VaravEngine.Animation::Blend", {FloatBits(0.25f), kFade}},
+        {"Animation:CrossFadeQueued(string)", animation, {walk}, "VaravEngine.Animation::CrossFadeQueued", {kFade, 0, 0}},
+        {"Animation:CrossFadeQueued(string,single)", animation, {walk, &fade}, "VaravEngine.Animation::CrossFadeQueued",
+         {FloatBits(0.5f), 0, 0}},
+        {"Animation:CrossFadeQueued(string,single,VaravEngine.QueueMode)", animation, {walk, &fade, &queue},
+         "VaravEngine.Animation::CrossFadeQueued", {FloatBits(0.5f), 1, 0}},
+        {"Animation:PlayQueued(string)", animation, {walk}, "VaravEngine.Animation::PlayQueued", {0, 0}},
+        {"Animation:PlayQueued(string,VaravEngine.QueueMode)", animation, {walk, &queue}, "VaravEngine.Animation::PlayQueued", {1, 0}},
+        {"Animation:Play()", animation, {}, "VaravEngine.Animation::PlayDefaultAnimation", {0}},
+        {"Animation:Play(VaravEngine.LegacyPlayMode)", animation, {&queuedOlder}, "VaravEngine.Animation::PlayDefaultAnimation", {1}},
+        {"Animation:Play(string)", animation, {walk}, "VaravEngine.Animation::Play", {0}},
+        {"Animation:Play(string,VaravEngine.LegacyPlayMode)", animation, {walk, &mixOlder}, "VaravEngine.Animation::Play", {2}},
+        {"Animation:AddClip(VaravEngine.AnimationClip,string)", animation, {nullptr, walk}, "VaravEngine.Animation::AddClip",
+         {0x80000000u, 0x7FFFFFFFu, 0}},
+        {"Animation:AddClip(VaravEngine.AnimationClip,string,int,int)", animation, {nullptr, walk, &first, &last},
+         "VaravEngine.Animation::AddClip", {3, 9, 0}},
+        {"AnimationState:AddMixingTransform(VaravEngine.Transform)", state, {nullptr}, "VaravEngine.AnimationState::AddMixingTransform", {1}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        if (RecordedCalls()[0].name != "VaravEngine.AnimationState::AddMixingTransform" &&
+            RecordedCalls()[0].name != "VaravEngine.Animation::PlayDefaultAnimation")
+            EXPECT_EQ(RecordedCalls()[0].text, "Walk") << c.method;
+    }
+}
+
+// A key goes by reference as its four floats; the two shapes hand the constructor their keys,
+// the line's slope computed in script.
+TEST_F(ManagedApiDefaults, CurveFormsHandOnTheirKeys)
+{
+    RecordedCalls().clear();
+    MonoObject* curve = NewEngineObject("AnimationCurve");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.AnimationCurve::Init");
+    EXPECT_EQ(RecordedCalls()[0].text, "<null>");
+
+    float key[] = {1.0f, 2.0f, 3.0f, 4.0f};
+    int32_t index = 2;
+    float t0 = 1.0f, v0 = 0.0f, t1 = 3.0f, v1 = 1.0f;
+    const std::vector<uint64_t> keyBits = {FloatBits(1.0f), FloatBits(2.0f), FloatBits(3.0f), FloatBits(4.0f)};
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"AnimationCurve:AddKey(VaravEngine.Keyframe)", curve, {key}, "VaravEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal", keyBits},
+        {"AnimationCurve:MoveKey(int,VaravEngine.Keyframe)", curve, {&index, key}, "VaravEngine.AnimationCurve::INTERNAL_CALL_MoveKey",
+         {2, FloatBits(1.0f), FloatBits(2.0f), FloatBits(3.0f), FloatBits(4.0f)}},
+        {"AnimationCurve:Linear(single,single,single,single)", nullptr, {&t0, &v0, &t1, &v1}, "VaravEngine.AnimationCurve::Init",
+         {FloatBits(1.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.5f), FloatBits(3.0f), FloatBits(1.0f), FloatBits(0.5f),
+          FloatBits(0.0f)}},
+        {"AnimationCurve:EaseInOut(single,single,single,single)", nullptr, {&t0, &v0, &t1, &v1}, "VaravEngine.AnimationCurve::Init",
+         {FloatBits(1.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(3.0f), FloatBits(1.0f), FloatBits(0.0f),
+          FloatBits(0.0f)}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().integer = 5;
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        if (c.target != nullptr)
+            EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 5) << c.method;
+    }
+}
+
+// Every overload of the scene queries reaches its family's call with what it was given, positive
+// infinity for a distance it leaves out and every layer but layer 2 for a mask it leaves out (the
+// sphere overlap alone takes every layer); rays are taken apart into origin and direction as they
+// stand, spheres are capsules whose two ends are the centre, and a line is cast along its
+// unnormalised span for the span's length. Whatever the call answers comes back.
+TEST_F(ManagedApiDefaults, PhysicsQueriesPassWhatTheyAreGivenAndTheirDefaultsForWhatIsLeftOut)
+{
+    struct Vector3Arg
+    {
+        float x, y, z;
+    };
+    Vector3Arg origin{1, 2, 3}, direction{0, 0.6f, 0.8f}, top{1, 3, 3}, lineEnd{4, 6, 3};
+    struct
+    {
+        Vector3Arg origin, direction;
+    } ray{origin, direction};
+    float distance = 7, radius = 0.5f;
+    int mask = 9, layer1 = 3, layer2 = 4;
+    alignas(8) unsigned char hit[64] = {};
+    MonoObject* first = NewEngineObject("BoxCollider");
+    MonoObject* second = NewEngineObject("SphereCollider");
+
+    const uint64_t infinity = 0x7F800000, defaultMask = 0xFFFFFFFB, everyLayer = 0xFFFFFFFF;
+    auto bits = [](std::initializer_list<Vector3Arg> vectors, std::initializer_list<uint64_t> rest) {
+        std::vector<uint64_t> out;
+        for (const Vector3Arg& v : vectors)
+            out.insert(out.end(), {FloatBits(v.x), FloatBits(v.y), FloatBits(v.z)});
+        out.insert(out.end(), rest);
+        return out;
+    };
+    const uint64_t d7 = FloatBits(7), r = FloatBits(0.5f);
+    auto rayArgs = [&](uint64_t dist, uint64_t m) { return bits({origin, direction}, {dist, m}); };
+    auto capsuleArgs = [&](const Vector3Arg& end, uint64_t dist, uint64_t m) {
+        std::vector<uint64_t> out = bits({origin, end}, {r});
+        const std::vector<uint64_t> tail = bits({direction}, {dist, m});
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    // The span (3, 4, 0) of length 5.
+    auto lineArgs = [&](uint64_t m) { return bits({origin, Vector3Arg{3, 4, 0}}, {FloatBits(5), m}); };
+
+    const std::string test = "VaravEngine.Physics::INTERNAL_CALL_Internal_RaycastTest", rayHit = "VaravEngine.Physics::INTERNAL_CALL_Internal_Raycast",
+                      capsuleHit = "VaravEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
+                      rayAll = "VaravEngine.Physics::INTERNAL_CALL_RaycastAll", capsuleAll = "VaravEngine.Physics::INTERNAL_CALL_CapsuleCastAll";
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        std::string call;
+        std::vector<uint64_t> passed;
+    } cases[] = {
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3)", {&origin, &direction}, test, rayArgs(infinity, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,single)", {&origin, &direction, &distance}, test, rayArgs(d7, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,single,int)", {&origin, &direction, &distance, &mask}, test, rayArgs(d7, 9)},
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.RaycastHit&)", {&origin, &direction, hit}, rayHit,
+         rayArgs(infinity, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.RaycastHit&,single)", {&origin, &direction, hit, &distance},
+         rayHit, rayArgs(d7, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.RaycastHit&,single,int)",
+         {&origin, &direction, hit, &distance, &mask}, rayHit, rayArgs(d7, 9)},
+        {"Physics:Raycast(VaravEngine.Ray)", {&ray}, test, rayArgs(infinity, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Ray,single)", {&ray, &distance}, test, rayArgs(d7, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Ray,single,int)", {&ray, &distance, &mask}, test, rayArgs(d7, 9)},
+        {"Physics:Raycast(VaravEngine.Ray,VaravEngine.RaycastHit&)", {&ray, hit}, rayHit, rayArgs(infinity, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Ray,VaravEngine.RaycastHit&,single)", {&ray, hit, &distance}, rayHit, rayArgs(d7, defaultMask)},
+        {"Physics:Raycast(VaravEngine.Ray,VaravEngine.RaycastHit&,single,int)", {&ray, hit, &distance, &mask}, rayHit, rayArgs(d7, 9)},
+        {"Physics:RaycastAll(VaravEngine.Vector3,VaravEngine.Vector3)", {&origin, &direction}, rayAll, rayArgs(infinity, defaultMask)},
+        {"Physics:RaycastAll(VaravEngine.Vector3,VaravEngine.Vector3,single)", {&origin, &direction, &distance}, rayAll,
+         rayArgs(d7, defaultMask)},
+        {"Physics:RaycastAll(VaravEngine.Vector3,VaravEngine.Vector3,single,int)", {&origin, &direction, &distance, &mask}, rayAll,
+         rayArgs(d7, 9)},
+        {"Physics:RaycastAll(VaravEngine.Ray)", {&ray}, rayAll, rayArgs(infinity, defaultMask)},
+        {"Physics:RaycastAll(VaravEngine.Ray,single)", {&ray, &distance}, rayAll, rayArgs(d7, defaultMask)},
+        {"Physics:RaycastAll(VaravEngine.Ray,single,int)", {&ray, &distance, &mask}, rayAll, rayArgs(d7, 9)},
+        {"Physics:Linecast(VaravEngine.Vector3,VaravEngine.Vector3)", {&origin, &lineEnd}, test, lineArgs(defaultMask)},
+        {"Physics:Linecast(VaravEngine.Vector3,VaravEngine.Vector3,int)", {&origin, &lineEnd, &mask}, test, lineArgs(9)},
+        {"Physics:Linecast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.RaycastHit&)", {&origin, &lineEnd, hit}, rayHit,
+         lineArgs(defaultMask)},
+        {"Physics:Linecast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.RaycastHit&,int)", {&origin, &lineEnd, hit, &mask}, rayHit,
+         lineArgs(9)},
+        {"Physics:OverlapSphere(VaravEngine.Vector3,single)", {&origin, &radius}, "VaravEngine.Physics::INTERNAL_CALL_OverlapSphere",
+         bits({origin}, {r, everyLayer})},
+        {"Physics:OverlapSphere(VaravEngine.Vector3,single,int)", {&origin, &radius, &mask}, "VaravEngine.Physics::INTERNAL_CALL_OverlapSphere",
+         bits({origin}, {r, 9})},
+        {"Physics:CheckSphere(VaravEngine.Vector3,single)", {&origin, &radius}, "VaravEngine.Physics::INTERNAL_CALL_CheckSphere",
+         bits({origin}, {r, defaultMask})},
+        {"Physics:CheckSphere(VaravEngine.Vector3,single,int)", {&origin, &radius, &mask}, "VaravEngine.Physics::INTERNAL_CALL_CheckSphere",
+         bits({origin}, {r, 9})},
+        {"Physics:CheckCapsule(VaravEngine.Vector3,VaravEngine.Vector3,single)", {&origin, &top, &radius},
+         "VaravEngine.Physics::INTERNAL_CALL_CheckCapsule", bits({origin, top}, {r, defaultMask})},
+        {"Physics:CheckCapsule(VaravEngine.Vector3,VaravEngine.Vector3,single,int)", {&origin, &top, &radius, &mask},
+         "VaravEngine.Physics::INTERNAL_CALL_CheckCapsule", bits({origin, top}, {r, 9})},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3)", {&origin, &top, &radius, &direction},
+         capsuleHit, capsuleArgs(top, infinity, defaultMask)},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,single)",
+         {&origin, &top, &radius, &direction, &distance}, capsuleHit, capsuleArgs(top, d7, defaultMask)},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,single,int)",
+         {&origin, &top, &radius, &direction, &distance, &mask}, capsuleHit, capsuleArgs(top, d7, 9)},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&)",
+         {&origin, &top, &radius, &direction, hit}, capsuleHit, capsuleArgs(top, infinity, defaultMask)},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&,single)",
+         {&origin, &top, &radius, &direction, hit, &distance}, capsuleHit, capsuleArgs(top, d7, defaultMask)},
+        {"Physics:CapsuleCast(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&,single,int)",
+         {&origin, &top, &radius, &direction, hit, &distance, &mask}, capsuleHit, capsuleArgs(top, d7, 9)},
+        {"Physics:SphereCast(VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&)", {&origin, &radius, &direction, hit},
+         capsuleHit, capsuleArgs(origin, infinity, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&,single)",
+         {&origin, &radius, &direction, hit, &distance}, capsuleHit, capsuleArgs(origin, d7, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Vector3,single,VaravEngine.Vector3,VaravEngine.RaycastHit&,single,int)",
+         {&origin, &radius, &direction, hit, &distance, &mask}, capsuleHit, capsuleArgs(origin, d7, 9)},
+        {"Physics:SphereCast(VaravEngine.Ray,single)", {&ray, &radius}, capsuleHit, capsuleArgs(origin, infinity, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Ray,single,single)", {&ray, &radius, &distance}, capsuleHit, capsuleArgs(origin, d7, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Ray,single,single,int)", {&ray, &radius, &distance, &mask}, capsuleHit, capsuleArgs(origin, d7, 9)},
+        {"Physics:SphereCast(VaravEngine.Ray,single,VaravEngine.RaycastHit&)", {&ray, &radius, hit}, capsuleHit,
+         capsuleArgs(origin, infinity, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Ray,single,VaravEngine.RaycastHit&,single)", {&ray, &radius, hit, &distance}, capsuleHit,
+         capsuleArgs(origin, d7, defaultMask)},
+        {"Physics:SphereCast(VaravEngine.Ray,single,VaravEngine.RaycastHit&,single,int)", {&ray, &radius, hit, &distance, &mask}, capsuleHit,
+         capsuleArgs(origin, d7, 9)},
+        {"Physics:CapsuleCastAll(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3)", {&origin, &top, &radius, &direction},
+         capsuleAll, capsuleArgs(top, infinity, defaultMask)},
+        {"Physics:CapsuleCastAll(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,single)",
+         {&origin, &top, &radius, &direction, &distance}, capsuleAll, capsuleArgs(top, d7, defaultMask)},
+        {"Physics:CapsuleCastAll(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.Vector3,single,int)",
+         {&origin, &top, &radius, &direction, &distance, &mask}, capsuleAll, capsuleArgs(top, d7, 9)},
+        {"Physics:SphereCastAll(VaravEngine.Vector3,single,VaravEngine.Vector3)", {&origin, &radius, &direction}, capsuleAll,
+         capsuleArgs(origin, infinity, defaultMask)},
+        {"Physics:SphereCastAll(VaravEngine.Vector3,single,VaravEngine.Vector3,single)", {&origin, &radius, &direction, &distance}, capsuleAll,
+         capsuleArgs(origin, d7, defaultMask)},
+        {"Physics:SphereCastAll(VaravEngine.Vector3,single,VaravEngine.Vector3,single,int)", {&origin, &radius, &direction, &distance, &mask},
+         capsuleAll, capsuleArgs(origin, d7, 9)},
+        {"Physics:SphereCastAll(VaravEngine.Ray,single)", {&ray, &radius}, capsuleAll, capsuleArgs(origin, infinity, defaultMask)},
+        {"Physics:SphereCastAll(VaravEngine.Ray,single,single)", {&ray, &radius, &distance}, capsuleAll, capsuleArgs(origin, d7, defaultMask)},
+        {"Physics:SphereCastAll(VaravEngine.Ray,single,single,int)", {&ray, &radius, &distance, &mask}, capsuleAll, capsuleArgs(origin, d7, 9)},
+        {"Physics:IgnoreCollision(VaravEngine.Collider,VaravEngine.Collider)", {first, second}, "VaravEngine.Physics::IgnoreCollision",
+         {reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(second), 1}},
+        {"Physics:IgnoreLayerCollision(int,int)", {&layer1, &layer2}, "VaravEngine.Physics::IgnoreLayerCollision", {3, 4, 1}},
+    };
+    for (const auto& c : cases)
+        for (bool answer : {true, false})
+        {
+            RecordedCalls().clear();
+            Scripted().boolean = answer;
+            std::vector<void*> args = c.args;
+            MonoObject* result = nullptr;
+            ASSERT_EQ(Invoke(c.method, nullptr, args.data(), &result), "") << c.method;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+            if (result != nullptr && mono_object_get_class(result) == mono_get_boolean_class())
+            {
+                EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << c.method;
+            }
+        }
+}
+// The body's force families come in four forms: a vector or three floats, with or without the mode;
+// each reaches its call with the same vector and mode 0 (a force) when the mode is left out. A
+// force at a position and an explosion leave out the mode, the explosion its upward lift too (0);
+// a sweep without a distance goes on without end.
+TEST_F(ManagedApiDefaults, BodyForcesAndSweepsPassWhatTheyAreGivenAndTheirDefaultsForWhatIsLeftOut)
+{
+    MonoObject* body = NewEngineObject("Rigidbody");
+    const uint64_t self = reinterpret_cast<uintptr_t>(body);
+    struct Vector3Arg
+    {
+        float x, y, z;
+    };
+    Vector3Arg force{1, 2, 3}, position{4, 5, 6};
+    float x = 1, y = 2, z = 3, strength = 10, radius = 2.5f, upwards = 0.75f, distance = 7;
+    int impulse = 1;
+    alignas(8) unsigned char hit[64] = {};
+    auto with = [&](std::initializer_list<uint64_t> values) {
+        std::vector<uint64_t> out{self};
+        out.insert(out.end(), values);
+        return out;
+    };
+    const uint64_t fx = FloatBits(1), fy = FloatBits(2), fz = FloatBits(3);
+    struct Case
+    {
+        std::string method;
+        std::vector<void*> args;
+        std::string call;
+        std::vector<uint64_t> passed;
+    };
+    std::vector<Case> cases;
+    for (const char* family : {"AddForce", "AddRelativeForce", "AddTorque", "AddRelativeTorque"})
+    {
+        const std::string name = std::string("Rigidbody:") + family;
+        const std::string call = std::string("VaravEngine.Rigidbody::INTERNAL_CALL_") + family;
+        cases.push_back({name + "(VaravEngine.Vector3)", {&force}, call, with({fx, fy, fz, 0})});
+        cases.push_back({name + "(VaravEngine.Vector3,VaravEngine.ForceMode)", {&force, &impulse}, call, with({fx, fy, fz, 1})});
+        cases.push_back({name + "(single,single,single)", {&x, &y, &z}, call, with({fx, fy, fz, 0})});
+        cases.push_back({name + "(single,single,single,VaravEngine.ForceMode)", {&x, &y, &z, &impulse}, call, with({fx, fy, fz, 1})});
+    }
+    const std::string atPosition = "VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition";
+    cases.push_back({"Rigidbody:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3)", {&force, &position}, atPosition,
+                     with({fx, fy, fz, FloatBits(4), FloatBits(5), FloatBits(6), 0})});
+    cases.push_back({"Rigidbody:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.ForceMode)",
+                     {&force, &position, &impulse}, atPosition, with({fx, fy, fz, FloatBits(4), FloatBits(5), FloatBits(6), 1})});
+    const std::string explosion = "VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce";
+    const uint64_t p4 = FloatBits(4), p5 = FloatBits(5), p6 = FloatBits(6), s10 = FloatBits(10), r = FloatBits(2.5f), up = FloatBits(0.75f);
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single)", {&strength, &position, &radius}, explosion,
+                     with({s10, p4, p5, p6, r, 0, 0})});
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single,single)", {&strength, &position, &radius, &upwards},
+                     explosion, with({s10, p4, p5, p6, r, up, 0})});
+    cases.push_back({"Rigidbody:AddExplosionForce(single,VaravEngine.Vector3,single,single,VaravEngine.ForceMode)",
+                     {&strength, &position, &radius, &upwards, &impulse}, explosion, with({s10, p4, p5, p6, r, up, 1})});
+    const std::string sweep = "VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest", sweepAll = "VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll";
+    cases.push_back({"Rigidbody:SweepTest(VaravEngine.Vector3,VaravEngine.RaycastHit&)", {&force, hit}, sweep, with({fx, fy, fz, 0x7F800000})});
+    cases.push_back({"Rigidbody:SweepTest(VaravEngine.Vector3,VaravEngine.RaycastHit&,single)", {&force, hit, &distance}, sweep,
+                     with({fx, fy, fz, FloatBits(7)})});
+    cases.push_back({"Rigidbody:SweepTestAll(VaravEngine.Vector3)", {&force}, sweepAll, with({fx, fy, fz, 0x7F800000})});
+    cases.push_back({"Rigidbody:SweepTestAll(VaravEngine.Vector3,single)", {&force, &distance}, sweepAll, with({fx, fy, fz, FloatBits(7)})});
+
+    for (const Case& c : cases)
+        for (bool answer : {true, false})
+        {
+            RecordedCalls().clear();
+            Scripted().boolean = answer;
+            std::vector<void*> args = c.args;
+            MonoObject* result = nullptr;
+            ASSERT_EQ(Invoke(c.method.c_str(), body, args.data(), &result), "") << c.method;
+            ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+            EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+            if (result != nullptr && mono_object_get_class(result) == mono_get_boolean_class())
+            {
+                EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << c.method;
+            }
+        }
 }
 } // namespace

@@ -67,6 +67,36 @@ constexpr std::array kVoidOfSelfKeyboardRecord = {"VaravEngine.TouchScreenKeyboa
 constexpr std::array kVoidOfSelfOlderKeyboardRecord = {"VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper"};
 constexpr std::array kBoolOfMovie = {"VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie"};
 constexpr std::array kVoidOfMovie = {"VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL"};
+// The animation component's and curve's calls; the name argument is the text.
+constexpr std::array kBoolOfSelfStringInt = {"VaravEngine.Animation::Play"};
+constexpr std::array kBoolOfSelfInt = {"VaravEngine.Animation::PlayDefaultAnimation"};
+constexpr std::array kVoidOfSelfStringFloatInt = {"VaravEngine.Animation::CrossFade"};
+constexpr std::array kVoidOfSelfStringFloatFloat = {"VaravEngine.Animation::Blend"};
+constexpr std::array kObjectOfSelfStringFloatIntInt = {"VaravEngine.Animation::CrossFadeQueued"};
+constexpr std::array kObjectOfSelfStringIntInt = {"VaravEngine.Animation::PlayQueued"};
+constexpr std::array kVoidOfSelfObjectStringIntIntBool = {"VaravEngine.Animation::AddClip"};
+constexpr std::array kVoidOfSelfObjectBool = {"VaravEngine.AnimationState::AddMixingTransform"};
+constexpr std::array kIntOfSelfKey = {"VaravEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal"};
+constexpr std::array kIntOfSelfIntKey = {"VaravEngine.AnimationCurve::INTERNAL_CALL_MoveKey"};
+constexpr std::array kVoidOfSelfKeys = {"VaravEngine.AnimationCurve::Init"};
+constexpr std::array kVoidOfSelfQuietly = {"VaravEngine.AnimationCurve::Cleanup"};
+constexpr std::array kBoolOfRayTest = {"VaravEngine.Physics::INTERNAL_CALL_Internal_RaycastTest"};
+constexpr std::array kBoolOfRayHit = {"VaravEngine.Physics::INTERNAL_CALL_Internal_Raycast"};
+constexpr std::array kBoolOfCapsuleHit = {"VaravEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast"};
+constexpr std::array kArrayOfRay = {"VaravEngine.Physics::INTERNAL_CALL_RaycastAll"};
+constexpr std::array kArrayOfCapsuleSweep = {"VaravEngine.Physics::INTERNAL_CALL_CapsuleCastAll"};
+constexpr std::array kArrayOfSphere = {"VaravEngine.Physics::INTERNAL_CALL_OverlapSphere"};
+constexpr std::array kBoolOfSphere = {"VaravEngine.Physics::INTERNAL_CALL_CheckSphere"};
+constexpr std::array kBoolOfCapsule = {"VaravEngine.Physics::INTERNAL_CALL_CheckCapsule"};
+constexpr std::array kVoidOfObjectsBool = {"VaravEngine.Physics::IgnoreCollision"};
+constexpr std::array kVoidOfIntIntBool = {"VaravEngine.Physics::IgnoreLayerCollision"};
+constexpr std::array kVoidOfBodyVectorMode = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce",
+                                              "VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque",
+                                              "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque"};
+constexpr std::array kVoidOfBodyForceAtPosition = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition"};
+constexpr std::array kVoidOfBodyExplosion = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce"};
+constexpr std::array kBoolOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest"};
+constexpr std::array kArrayOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -148,6 +178,203 @@ template <size_t I> void VoidOfMovie(MonoString* path, const float* colour, int3
     Record(kVoidOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
 }
 
+template <size_t I> MonoBoolean BoolOfSelfStringInt(MonoObject*, MonoString* name, int32_t a)
+{
+    Record(kBoolOfSelfStringInt[I], {Int(a)}, Utf8(name));
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfSelfInt(MonoObject*, int32_t a)
+{
+    Record(kBoolOfSelfInt[I], {Int(a)});
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfSelfStringFloatInt(MonoObject*, MonoString* name, float a, int32_t b)
+{
+    Record(kVoidOfSelfStringFloatInt[I], {FloatBits(a), Int(b)}, Utf8(name));
+}
+template <size_t I> void VoidOfSelfStringFloatFloat(MonoObject*, MonoString* name, float a, float b)
+{
+    Record(kVoidOfSelfStringFloatFloat[I], {FloatBits(a), FloatBits(b)}, Utf8(name));
+}
+template <size_t I> MonoObject* ObjectOfSelfStringFloatIntInt(MonoObject*, MonoString* name, float a, int32_t b, int32_t c)
+{
+    Record(kObjectOfSelfStringFloatIntInt[I], {FloatBits(a), Int(b), Int(c)}, Utf8(name));
+    return nullptr;
+}
+template <size_t I> MonoObject* ObjectOfSelfStringIntInt(MonoObject*, MonoString* name, int32_t a, int32_t b)
+{
+    Record(kObjectOfSelfStringIntInt[I], {Int(a), Int(b)}, Utf8(name));
+    return nullptr;
+}
+template <size_t I>
+void VoidOfSelfObjectStringIntIntBool(MonoObject*, MonoObject*, MonoString* name, int32_t a, int32_t b, MonoBoolean c)
+{
+    Record(kVoidOfSelfObjectStringIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(c)}, Utf8(name));
+}
+template <size_t I> void VoidOfSelfObjectBool(MonoObject*, MonoObject*, MonoBoolean a)
+{
+    Record(kVoidOfSelfObjectBool[I], {static_cast<uint64_t>(a)});
+}
+// A key crosses as four floats: their bits.
+std::vector<uint64_t> KeyBits(const float* key) { return {FloatBits(key[0]), FloatBits(key[1]), FloatBits(key[2]), FloatBits(key[3])}; }
+template <size_t I> int32_t IntOfSelfKey(MonoObject*, const float* key)
+{
+    Record(kIntOfSelfKey[I], KeyBits(key));
+    return Scripted().integer;
+}
+template <size_t I> int32_t IntOfSelfIntKey(MonoObject*, int32_t index, const float* key)
+{
+    std::vector<uint64_t> arguments = {Int(index)};
+    for (uint64_t bits : KeyBits(key))
+        arguments.push_back(bits);
+    Record(kIntOfSelfIntKey[I], arguments);
+    return Scripted().integer;
+}
+// Every key's four floats in array order; "<null>" as the text for no array. Curves the tests
+// make only through their constructors reach it.
+template <size_t I> void VoidOfSelfKeys(MonoObject*, MonoArray* keys)
+{
+    std::vector<uint64_t> arguments;
+    if (keys != nullptr)
+        for (uintptr_t i = 0; i < mono_array_length(keys); ++i)
+            for (uint64_t bits : KeyBits(reinterpret_cast<const float*>(mono_array_addr_with_size(keys, 16, i))))
+                arguments.push_back(bits);
+    Record(kVoidOfSelfKeys[I], arguments, keys == nullptr ? "<null>" : "");
+}
+// The finaliser thread runs it for every curve made: no record.
+template <size_t I> void VoidOfSelfQuietly(MonoObject*) {}
+// The physics queries: every vector as its three components' bits, in the order the call takes
+// them; the hit record they are handed is left as it was.
+void AppendVector(std::vector<uint64_t>& into, const Vector3Value* v)
+{
+    into.insert(into.end(), {FloatBits(v->x), FloatBits(v->y), FloatBits(v->z)});
+}
+std::vector<uint64_t> RayArguments(const Vector3Value* origin, const Vector3Value* direction, float distance, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, origin);
+    AppendVector(arguments, direction);
+    arguments.insert(arguments.end(), {FloatBits(distance), Int(mask)});
+    return arguments;
+}
+std::vector<uint64_t> CapsuleArguments(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction,
+                                       float distance, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, point1);
+    AppendVector(arguments, point2);
+    arguments.push_back(FloatBits(radius));
+    AppendVector(arguments, direction);
+    arguments.insert(arguments.end(), {FloatBits(distance), Int(mask)});
+    return arguments;
+}
+template <size_t I> MonoBoolean BoolOfRayTest(const Vector3Value* origin, const Vector3Value* direction, float distance, int32_t mask)
+{
+    Record(kBoolOfRayTest[I], RayArguments(origin, direction, distance, mask));
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfRayHit(const Vector3Value* origin, const Vector3Value* direction, void*, float distance, int32_t mask)
+{
+    Record(kBoolOfRayHit[I], RayArguments(origin, direction, distance, mask));
+    return Scripted().boolean;
+}
+template <size_t I>
+MonoBoolean BoolOfCapsuleHit(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction, void*,
+                             float distance, int32_t mask)
+{
+    Record(kBoolOfCapsuleHit[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
+    return Scripted().boolean;
+}
+template <size_t I> MonoArray* ArrayOfRay(const Vector3Value* origin, const Vector3Value* direction, float distance, int32_t mask)
+{
+    Record(kArrayOfRay[I], RayArguments(origin, direction, distance, mask));
+    return nullptr;
+}
+template <size_t I>
+MonoArray* ArrayOfCapsuleSweep(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction,
+                               float distance, int32_t mask)
+{
+    Record(kArrayOfCapsuleSweep[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
+    return nullptr;
+}
+std::vector<uint64_t> SphereArguments(const Vector3Value* position, float radius, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, position);
+    arguments.insert(arguments.end(), {FloatBits(radius), Int(mask)});
+    return arguments;
+}
+template <size_t I> MonoArray* ArrayOfSphere(const Vector3Value* position, float radius, int32_t mask)
+{
+    Record(kArrayOfSphere[I], SphereArguments(position, radius, mask));
+    return nullptr;
+}
+template <size_t I> MonoBoolean BoolOfSphere(const Vector3Value* position, float radius, int32_t mask)
+{
+    Record(kBoolOfSphere[I], SphereArguments(position, radius, mask));
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfCapsule(const Vector3Value* start, const Vector3Value* end, float radius, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, start);
+    AppendVector(arguments, end);
+    arguments.insert(arguments.end(), {FloatBits(radius), Int(mask)});
+    Record(kBoolOfCapsule[I], arguments);
+    return Scripted().boolean;
+}
+// The two objects as their addresses.
+template <size_t I> void VoidOfObjectsBool(MonoObject* a, MonoObject* b, MonoBoolean flag)
+{
+    Record(kVoidOfObjectsBool[I], {reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b), static_cast<uint64_t>(flag)});
+}
+template <size_t I> void VoidOfIntIntBool(int32_t a, int32_t b, MonoBoolean flag)
+{
+    Record(kVoidOfIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(flag)});
+}
+
+// The body's calls: the body as its address first, then the arguments as the queries keep them.
+uint64_t Address(MonoObject* object) { return reinterpret_cast<uintptr_t>(object); }
+template <size_t I> void VoidOfBodyVectorMode(MonoObject* self, const Vector3Value* force, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, force);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBodyVectorMode[I], arguments);
+}
+template <size_t I> void VoidOfBodyForceAtPosition(MonoObject* self, const Vector3Value* force, const Vector3Value* position, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, force);
+    AppendVector(arguments, position);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBodyForceAtPosition[I], arguments);
+}
+template <size_t I>
+void VoidOfBodyExplosion(MonoObject* self, float force, const Vector3Value* position, float radius, float upwards, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self), FloatBits(force)};
+    AppendVector(arguments, position);
+    arguments.insert(arguments.end(), {FloatBits(radius), FloatBits(upwards), Int(mode)});
+    Record(kVoidOfBodyExplosion[I], arguments);
+}
+template <size_t I> MonoBoolean BoolOfBodySweep(MonoObject* self, const Vector3Value* direction, void*, float distance)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, direction);
+    arguments.push_back(FloatBits(distance));
+    Record(kBoolOfBodySweep[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3Value* direction, float distance)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, direction);
+    arguments.push_back(FloatBits(distance));
+    Record(kArrayOfBodySweep[I], arguments);
+    return nullptr;
+}
+
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -186,4 +413,31 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfSelfOlderKeyboardRecord, VoidOfSelfOlderKeyboardRecord);
     REGISTER_SHAPE(kBoolOfMovie, BoolOfMovie);
     REGISTER_SHAPE(kVoidOfMovie, VoidOfMovie);
+    REGISTER_SHAPE(kBoolOfSelfStringInt, BoolOfSelfStringInt);
+    REGISTER_SHAPE(kBoolOfSelfInt, BoolOfSelfInt);
+    REGISTER_SHAPE(kVoidOfSelfStringFloatInt, VoidOfSelfStringFloatInt);
+    REGISTER_SHAPE(kVoidOfSelfStringFloatFloat, VoidOfSelfStringFloatFloat);
+    REGISTER_SHAPE(kObjectOfSelfStringFloatIntInt, ObjectOfSelfStringFloatIntInt);
+    REGISTER_SHAPE(kObjectOfSelfStringIntInt, ObjectOfSelfStringIntInt);
+    REGISTER_SHAPE(kVoidOfSelfObjectStringIntIntBool, VoidOfSelfObjectStringIntIntBool);
+    REGISTER_SHAPE(kVoidOfSelfObjectBool, VoidOfSelfObjectBool);
+    REGISTER_SHAPE(kIntOfSelfKey, IntOfSelfKey);
+    REGISTER_SHAPE(kIntOfSelfIntKey, IntOfSelfIntKey);
+    REGISTER_SHAPE(kVoidOfSelfKeys, VoidOfSelfKeys);
+    REGISTER_SHAPE(kVoidOfSelfQuietly, VoidOfSelfQuietly);
+    REGISTER_SHAPE(kBoolOfRayTest, BoolOfRayTest);
+    REGISTER_SHAPE(kBoolOfRayHit, BoolOfRayHit);
+    REGISTER_SHAPE(kBoolOfCapsuleHit, BoolOfCapsuleHit);
+    REGISTER_SHAPE(kArrayOfRay, ArrayOfRay);
+    REGISTER_SHAPE(kArrayOfCapsuleSweep, ArrayOfCapsuleSweep);
+    REGISTER_SHAPE(kArrayOfSphere, ArrayOfSphere);
+    REGISTER_SHAPE(kBoolOfSphere, BoolOfSphere);
+    REGISTER_SHAPE(kBoolOfCapsule, BoolOfCapsule);
+    REGISTER_SHAPE(kVoidOfObjectsBool, VoidOfObjectsBool);
+    REGISTER_SHAPE(kVoidOfIntIntBool, VoidOfIntIntBool);
+    REGISTER_SHAPE(kVoidOfBodyVectorMode, VoidOfBodyVectorMode);
+    REGISTER_SHAPE(kVoidOfBodyForceAtPosition, VoidOfBodyForceAtPosition);
+    REGISTER_SHAPE(kVoidOfBodyExplosion, VoidOfBodyExplosion);
+    REGISTER_SHAPE(kBoolOfBodySweep, BoolOfBodySweep);
+    REGISTER_SHAPE(kArrayOfBodySweep, ArrayOfBodySweep);
 }

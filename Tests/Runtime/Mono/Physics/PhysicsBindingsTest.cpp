@@ -8,9 +8,11 @@
 
 #include <mono/metadata/loader.h>
 
+#include "Runtime/Camera/Scripting/RendererBindings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
@@ -35,6 +38,8 @@ namespace
 {
 const bool gRegistered = [] {
     AddInternalCallRegistration(&RegisterPhysicsBindings);
+    // The lightmap coordinate of a hit asks the collider's renderer for its tiling and offset.
+    AddInternalCallRegistration(&RegisterRendererBindings);
     // Particle collision events name the colliders they met.
     AddInternalCallRegistration(&RegisterParticleBindings);
     return true;
@@ -46,6 +51,7 @@ void RegisterClasses()
     RegisterPhysicsClasses();
     // Mesh colliders need meshes, which the default classes leave out.
     Mesh::RegisterClass();
+    RegisterMeshRendererClasses();
     ParticleSystem::RegisterCallbacks();
     InstallPhysicsScripting();
 }
@@ -86,6 +92,41 @@ protected:
         MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", className);
         MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, parameterCount) : nullptr;
         return found != nullptr ? mono_lookup_internal_call(found) : nullptr;
+    }
+
+    // A square of side 2 at y = 0 under a mesh collider, its first coordinates running from (0, 0) at
+    // (-1, -1) to (1, 1) at (1, 1) in x and z; the second set, when asked for, is half the first.
+    MeshCollider& Floor(bool secondSet)
+    {
+        Mesh* mesh = ProduceObject<Mesh>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(mesh);
+        const Vector3f positions[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+        const Vector2f uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const Vector2f halved[] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+        const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUV(0, uv, 4);
+        if (secondSet)
+            mesh->SetUV(1, halved, 4);
+        mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
+        Varav::GameObject& floor = NewGameObjectWithTransform("Floor");
+        MeshCollider* collider =
+            static_cast<MeshCollider*>(Object::CreateByClassID(MeshCollider::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        collider->ResetToDefaults();
+        floor.AddComponentAndAwake(collider);
+        collider->SetSharedMesh(PPtr<Mesh>(mesh));
+        floor.Activate();
+        return *collider;
+    }
+
+    // The field's offset in the managed class, or -1.
+    static int ManagedFieldOffset(MonoClass* klass, const char* field, bool valueType)
+    {
+        MonoClassField* found = klass != nullptr ? mono_class_get_field_from_name(klass, field) : nullptr;
+        if (found == nullptr)
+            return -1;
+        // A value type's offsets count its boxed header.
+        return int(mono_field_get_offset(found)) - (valueType ? int(sizeof(MonoObject)) : 0);
     }
 
     ScriptingTestWorld m_World;
@@ -133,6 +174,28 @@ TEST_F(PhysicsBindings, TheManagedHitHasTheNativeRecordsLayout)
     ASSERT_NE(nullptr, layout.klass);
     EXPECT_EQ(int(sizeof(RaycastHit)), layout.elementSize);
     EXPECT_EQ(int(offsetof(RaycastHit, collider)), layout.colliderOffset);
+
+    // The wheel's records are copied as they stand, and the controller's hit is written field by field.
+    MonoImage* engine = GetMonoManager().GetEngineImage();
+    MonoClass* wheelHit = mono_class_from_name(engine, "VaravEngine", "WheelHit");
+    MonoClass* curve = mono_class_from_name(engine, "VaravEngine", "WheelFrictionCurve");
+    ASSERT_NE(nullptr, wheelHit);
+    ASSERT_NE(nullptr, curve);
+    EXPECT_EQ(int(sizeof(WheelHit)), int(mono_class_value_size(wheelHit, nullptr)));
+    EXPECT_EQ(int(offsetof(WheelHit, sidewaysSlip)), ManagedFieldOffset(wheelHit, "m_SidewaysSlip", true));
+    EXPECT_EQ(int(offsetof(WheelHit, collider)), ManagedFieldOffset(wheelHit, "m_Collider", true));
+    EXPECT_EQ(int(sizeof(WheelFrictionCurve)), int(mono_class_value_size(curve, nullptr)));
+    EXPECT_EQ(int(offsetof(WheelFrictionCurve, stiffnessFactor)), ManagedFieldOffset(curve, "m_StiffnessFactor", true));
+    MonoClass* controllerHit = mono_class_from_name(engine, "VaravEngine", "ControllerColliderHit");
+    ASSERT_NE(nullptr, controllerHit);
+    const char* order[] = {"m_Controller", "m_Collider", "m_Point", "m_Normal", "m_MoveDirection", "m_MoveLength", "m_Push"};
+    int previous = 0;
+    for (const char* field : order)
+    {
+        const int offset = ManagedFieldOffset(controllerHit, field, false);
+        EXPECT_GT(offset, previous) << field;
+        previous = offset;
+    }
 }
 
 TEST_F(PhysicsBindings, DirectionsAreNormalisedAndTooShortOnesRefusedWithoutAQuery)
@@ -154,23 +217,151 @@ TEST_F(PhysicsBindings, TextureCoordinatesOfAHitWithoutColliderAndOnAMesh)
 {
     EXPECT_EQ("(0.3,0.6,0.1) 0,0", Call("QueryCases", "NoColliderTexCoord"));
 
-    // A square of side 2 at y = 0 whose coordinates run from (0, 0) at (-1, -1) to (1, 1) at (1, 1) in x and z.
-    Mesh* mesh = ProduceObject<Mesh>(kMemBaseObject, kCreateObjectDefault);
-    Object::AssignNewInstanceID(mesh);
-    const Vector3f positions[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    const Vector2f uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
-    mesh->SetVertices(positions, 4);
-    mesh->SetUV(0, uv, 4);
-    mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
-    Varav::GameObject& floor = NewGameObjectWithTransform("Floor");
-    MeshCollider* collider =
-        static_cast<MeshCollider*>(Object::CreateByClassID(MeshCollider::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    collider->ResetToDefaults();
-    floor.AddComponentAndAwake(collider);
-    collider->SetSharedMesh(PPtr<Mesh>(mesh));
-    floor.Activate();
+    Floor(false);
     EXPECT_EQ("True MeshCollider 0.75,0.25", Call("QueryCases", "MeshTexCoord"));
+}
+
+TEST_F(PhysicsBindings, TheLightmapCoordinateIsTheSecondSetPlacedByTheRenderersTilingAndOffset)
+{
+    Floor(true);
+    // The hit at (0.5, -0.5) reads (0.75, 0.25) in the first set and half that in the second; a record
+    // without a collider has no renderer to ask.
+    EXPECT_EQ("0.375,0.125 0.375,0.125 | 0.375,0.125 0.438,0.063 | System.NullReferenceException", Call("HitCases", "Lightmap"));
+}
+
+TEST_F(PhysicsBindings, WithoutASecondSetTheLightmapStartsFromTheFirst)
+{
+    Floor(false);
+    EXPECT_EQ("0.75,0.25 0.75,0.25 | 0.75,0.25 0.625,0.125 | System.NullReferenceException", Call("HitCases", "Lightmap"));
+}
+
+TEST_F(PhysicsBindings, AMissLeavesTheCallersRecordAndALineNeverReachesBeyondItsEnd)
+{
+    EXPECT_EQ("False True (9,9,9) 3 | False False True 4.5 Box 0", Call("HitCases", "MissesAndLines"));
+}
+
+TEST_F(PhysicsBindings, BoxExtentsAreHalfTheSizeAndAMeshColliderHasTwoNamesForItsMesh)
+{
+    EXPECT_EQ("(1,2,3) (2,2,2) (1,1,1)", Call("HitCases", "Extents"));
+    Floor(false);
+    EXPECT_EQ("True True True True True", Call("HitCases", "MeshNames"));
+}
+
+TEST_F(PhysicsBindings, AWheelOnAnInactiveObjectHoldsNoTorqueAndFindsNoGround)
+{
+    EXPECT_EQ("5 | 0 0 0 0 False 4", Call("HitCases", "InactiveWheel"));
+}
+
+TEST_F(PhysicsBindings, AControllerHitsFlagIsTheScriptsAndLeavesTheMoveAsItWas)
+{
+    EXPECT_EQ("False True 1 Ground True True True Flagged | True True (0,0,0)", Call("HitCases", "ControllerFlag"));
+}
+
+TEST_F(PhysicsBindings, AControllerHitHandlerWithTheWrongParameterIsNotCalled)
+{
+    EXPECT_EQ("Below []", Call("HitCases", "WrongParameter"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged(
+                     "OnControllerColliderHit couldn't be called because the expected parameter Collision doesn't match ControllerColliderHit."));
+}
+
+TEST_F(PhysicsBindings, AControllerHitWithoutAColliderRaisesFromWhatGoesThroughIt)
+{
+    EXPECT_EQ("System.NullReferenceException System.NullReferenceException System.NullReferenceException True False",
+              Call("HitCases", "NoCollider"));
+}
+
+TEST_F(PhysicsBindings, ANewMaterialHasTheDefaultsAndItsSecondNamesReadTheFirst)
+{
+    EXPECT_EQ("[] 0.4 0.4 0 Average Average | 0 | 0.25 0.75 (0,0.05,0) True (1,0,0) | [ (Instance)]", Call("BodyAndControllerCases", "NewMaterial"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Physics material  cannot have staticFriction = -1.000000"));
+}
+
+// Rotation freezing is the three rotation bits: setting it leaves the position bits alone, and it
+// reads true only while all three are set.
+TEST_F(PhysicsBindings, FreezingRotationIsTheThreeRotationBits)
+{
+    EXPECT_EQ("0 False | 114 True | 82 False | 14 False", Call("BodyAndControllerCases", "Constraints"));
+}
+
+// A kinematic body takes no push and reaches the place it was moved to with the next fixed step,
+// while a position written is there at once.
+TEST_F(PhysicsBindings, AKinematicBodyTakesNoPushAndReachesItsMoveWithTheNextStep)
+{
+    m_World.Frame();
+    EXPECT_EQ("(-10,0,0) (-10,0,0)", Call("BodyAndControllerCases", "PushAndMove"));
+    m_World.Frame();
+    EXPECT_EQ("(0,0,0) (0,0,10) (-10,2,0) | (-10,5,0)", Call("BodyAndControllerCases", "AfterPushAndMove"));
+}
+
+TEST_F(PhysicsBindings, AnExplosionInsideTheBoundsPushesUpAndOneAtItsRadiusPushesNothing)
+{
+    m_World.Frame();
+    EXPECT_EQ("exploded", Call("BodyAndControllerCases", "Explode"));
+    m_World.Frame();
+    EXPECT_EQ("True 0 0 (0,0,0)", Call("BodyAndControllerCases", "AfterExplosion"));
+}
+
+class ControllerFrames : public PhysicsBindings
+{
+protected:
+    void StandOnTheLedgeAt(float x)
+    {
+        void* args[] = {&x};
+        ASSERT_EQ("standing", Call("BodyAndControllerCases", "StandOnALedge", args, 1));
+    }
+    void Run(const char* step, int frames)
+    {
+        Call("BodyAndControllerCases", step);
+        for (int i = 0; i < frames; ++i)
+            m_World.Frame();
+    }
+};
+
+TEST_F(ControllerFrames, AMoveByNothingStaysAndHasNoVelocity)
+{
+    StandOnTheLedgeAt(0);
+    Run("JumpAtIt", 10);
+    Run("StandStill", 3);
+    const std::string text = Call("BodyAndControllerCases", "Controller");
+    // It touches nothing either, so it is no longer grounded.
+    EXPECT_EQ("(0.7,1.081,0) False None | True (0,0,0)", text);
+}
+
+TEST_F(ControllerFrames, ASimpleMoveNeverRisesWhateverUpwardSpeedItIsGiven)
+{
+    StandOnTheLedgeAt(-1.5f);
+    Run("JumpAtIt", 10);
+    const std::string text = Call("BodyAndControllerCases", "Controller");
+    // It settles on the ledge in the first frames and walks right from then on, never upward.
+    EXPECT_EQ("(-0.8,1.081,0) True Below | ", text);
+}
+
+// Off the ledge it keeps the speed it walked with, whatever it asks for; on the floor the fall is
+// over: when the floor goes, it falls from rest again, one frame of gravity in its first frame.
+TEST_F(ControllerFrames, OffALedgeTheWalkingSpeedIsKeptAndALandingEndsTheFall)
+{
+    StandOnTheLedgeAt(1);
+    Run("WalkOff", 150);
+    EXPECT_EQ("3 True Below | 0 0", Call("BodyAndControllerCases", "Fall"));
+    Call("BodyAndControllerCases", "DropTheFloor");
+    m_World.Frame();
+    EXPECT_EQ("3 True Below | 0 -0.196", Call("BodyAndControllerCases", "Fall"));
+}
+
+TEST_F(PhysicsBindings, ASwitchedOffControllerMovesNothingAndSendsNothingAndIsNeverATrigger)
+{
+    m_World.Frame();
+    EXPECT_EQ("None (0,1.2,0) [] False", Call("BodyAndControllerCases", "Disabled"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("A Character Controller cannot be a trigger."));
+}
+
+TEST_F(PhysicsBindings, AHandlerThatSwitchesTheControllerOffEndsTheMoveAndKeepsTheLastOnesState)
+{
+    m_World.Frame();
+    const std::string text = Call("BodyAndControllerCases", "DisabledByItsHandler");
+    EXPECT_EQ(0u, text.find("Below ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" Below True ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" True [hit Ground]")) << text;
 }
 
 TEST_F(PhysicsBindings, MaterialsMadeFromScriptHaveAKitMaterialAndTheirName)
@@ -292,7 +483,7 @@ TEST_F(PhysicsBindings, HingeLimitsCrossWithAllSixValuesAndTheMotorWithItsFreeSp
 TEST_F(PhysicsBindings, AControllersMoveAnswersTheFlagsItKeepsAndSendsItsHitsToScripts)
 {
     // The capsule lands on the ground below: grounded, one hit with the ground's face under it.
-    EXPECT_EQ("4 4 True 0.5 2 | CharacterController:Walker BoxCollider:Ground (0,0,0) (0,1,0) (0,-1,0) 1",
+    EXPECT_EQ("Below Below True 0.5 2 | CharacterController:Walker BoxCollider:Ground (0,0,0) (0,1,0) (0,-1,0) 1",
               Call("VehicleCases", "ControllerMove"));
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -84,6 +86,29 @@ protected:
                            {&sphere, &box, Vector3f(2, 0, 0), Vector3f(0, 0, -1)}};
     }
 
+    // The same contact, with two keepers on the ball and none on the wall.
+    void QueueBallWithTwoKeepersHitsWall()
+    {
+        Varav::GameObject& ball = NewGameObjectWithTransform("Ball");
+        AddScriptBehaviour(ball, m_World.Script("CollisionKeeper"));
+        AddScriptBehaviour(ball, m_World.Script("CollisionKeeper"));
+        ball.Activate();
+        Varav::GameObject& wall = NewGameObjectWithTransform("Wall");
+        wall.Activate();
+        Rigidbody& body = Add<Rigidbody>(ball);
+        SphereCollider& sphere = Add<SphereCollider>(ball);
+        BoxCollider& box = Add<BoxCollider>(wall);
+        PhysicsReportQueues& queues = m_Manager->GetReportQueues();
+        queues.collisions.resize(1);
+        queues.collisionCount = 1;
+        CollisionRecord& record = queues.collisions[0];
+        record.events = 2;
+        record.bodyA = &body;
+        record.colliderA = &sphere;
+        record.colliderB = &box;
+        record.contacts = {{&sphere, &box, Vector3f(1, 0, 0), Vector3f(0, 1, 0)}};
+    }
+
     ScriptingTestWorld m_World;
     PhysicsManager* m_Manager = nullptr;
 };
@@ -97,6 +122,16 @@ TEST_F(PhysicsScriptingTest, EachSideSeesTheOtherSideAndTheContactsTurnedToItsel
               "Wall: body Ball, collider Ball, velocity (1,-2,3), Wall>Ball at (1,0,0) normal (0,-1,0), "
               "Wall>Ball at (2,0,0) normal (0,0,1)",
               m_World.TakeTrace());
+}
+
+// A script may keep or change what it was handed: no two receiving methods share a Collision.
+TEST_F(PhysicsScriptingTest, TwoBehavioursOnOneReceiverGetACollisionEach)
+{
+    QueueBallWithTwoKeepersHitsWall();
+    m_Manager->ProcessReports();
+    MonoObject* result = CallStatic(m_World.Script("CollisionKeeper"), "Distinct", nullptr, 0);
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ("2 False False Wall Wall", ConvertManagedStringToUtf8(reinterpret_cast<MonoString*>(result)));
 }
 
 TEST_F(PhysicsScriptingTest, WithoutAPhysicsModuleTheScriptGetsNull)

@@ -125,7 +125,7 @@ namespace PhysicsScripts
             CharacterController controller = walker.AddComponent<CharacterController>();
             controller.radius = 0.5f;
             Trace.Take();
-            int flags = controller.Move(new Vector3(0, -1, 0));
+            CollisionFlags flags = controller.Move(new Vector3(0, -1, 0));
             return flags + " " + controller.collisionFlags + " " + controller.isGrounded + " " + QueryCases.F(controller.radius) +
                    " " + QueryCases.F(controller.height) + " | " + Trace.Take();
         }
@@ -147,7 +147,7 @@ namespace PhysicsScripts
             bool grounded = s_Wheel.GetGroundHit(out hit);
             WheelFrictionCurve curve = s_Wheel.forwardFriction;
             return grounded + " " + QueryCases.F(hit.force) + " " + (hit.collider == null) + " " + QueryCases.F(curve.extremumValue) +
-                   " " + QueryCases.F(curve.stiffness) + " " + QueryCases.F(s_Wheel.suspensionSpring.spring);
+                   " " + QueryCases.F(curve.stiffnessFactor) + " " + QueryCases.F(s_Wheel.suspensionSpring.spring);
         }
 
         public static string WheelOnTheGround()
