@@ -87,7 +87,7 @@ void InitializeModules()
     RegisterAnimationModule();
     InitializePhysicsModule();
     RegisterPhysics2DModule();
-    InitializeAudioModule();
+    RegisterAudioModule();
     InitializeShadersModule();
     InitializeStreamingModule();
     InitializeTexturesModule();

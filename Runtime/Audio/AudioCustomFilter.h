@@ -6,17 +6,18 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
 class AudioSource;
 class MonoBehaviour;
 class ScriptBufferManager;
 
-class AudioCustomFilter
+class AudioCustomFilter : public AudioCustomFilterBase
 {
 public:
     explicit AudioCustomFilter(MonoBehaviour* owner);
-    virtual ~AudioCustomFilter();
+    ~AudioCustomFilter() override;
     AudioCustomFilter(const AudioCustomFilter&) = delete;
     AudioCustomFilter& operator=(const AudioCustomFilter&) = delete;
 

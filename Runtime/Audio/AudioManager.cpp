@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/UTF8Conversion.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 using namespace AudioKit;
@@ -415,6 +416,19 @@ void AudioManager::ReloadAudioKitSounds()
     Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
+    // Closing released the script filters' units: each gets a new one, bypassed as its behaviour's
+    // enabled flag says (a new unit starts bypassed, and an enabled behaviour is not added to its
+    // managers again).
+    std::vector<Object*> behaviours;
+    Object::FindAllDerivedObjectPointers(MonoBehaviour::kClassID, &behaviours, false);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+        if (!behaviour->HasAudioCustomFilter())
+            continue;
+        if (DSP* dsp = behaviour->GetAudioCustomFilter())
+            dsp->setBypass(!behaviour->GetEnabled());
+    }
     // Only the zones in the list, the enabled ones, get a reverb back.
     for (AudioListNode* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
         static_cast<AudioReverbZone*>(node->owner)->CreateReverb();

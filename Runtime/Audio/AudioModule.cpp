@@ -4,7 +4,10 @@
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
 #include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
@@ -13,11 +16,57 @@ void RegisterAllAudioBindings()
     RegisterAudioBindings();
     RegisterAudioFilterBindings();
 }
+
+void AudioFixedUpdateStage()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->FixedUpdate();
+}
+
+void AudioUpdateStage()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->Update();
+}
+
+void AudioUpdateVideoTexturesStage()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->UpdateVideoTextures();
+}
+
+void AudioSetPauseService(bool paused)
+{
+    if (IAudio* audio = GetIAudio())
+        audio->SetPause(paused);
+}
+
+void AudioStopVideoTexturesService()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideoTextures();
+}
+
+void AudioPauseVideoTexturesService()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
+}
 } // namespace
 
-void InitializeAudioModule()
+void RegisterAudioModule()
 {
     SetBuiltinEngineModule(kAudioEngineModule, EngineModule{&RegisterAudioClasses, &RegisterAllAudioBindings});
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
+    SetIAudio(&GetAudioModule());
+
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    stages.audioFixedUpdate = &AudioFixedUpdateStage;
+    stages.audioUpdate = &AudioUpdateStage;
+    stages.audioUpdateVideoTextures = &AudioUpdateVideoTexturesStage;
+    PlayerServices& services = GetPlayerServices();
+    services.audioSetPause = &AudioSetPauseService;
+    services.audioStopVideoTextures = &AudioStopVideoTexturesService;
+    GetLevelLoadServices().pauseVideoTextures = &AudioPauseVideoTexturesService;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
@@ -195,6 +196,8 @@ MonoBehaviour::~MonoBehaviour()
     }
     m_GUINode.Unlink();
     m_IMGUIState = nullptr;
+    // The filter releases its kit unit; the audio module made it with this label.
+    VARAV_DELETE(m_AudioCustomFilter, kMemAudio);
     // Records still listed here wait on something that outlives the behaviour; they no longer
     // point back at it.
     while (!m_Coroutines.IsEmpty())
@@ -492,8 +495,45 @@ void MonoBehaviour::AwakeAfterLoad(int awakeMode)
     Behaviour::AwakeAfterLoad(awakeMode);
 }
 
+namespace
+{
+void SetAudioCustomFilterBypass(AudioCustomFilterBase* filter, bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (filter == nullptr || audio == nullptr)
+        return;
+    if (AudioKit::DSP* dsp = audio->GetDSPFromCustomFilter(filter))
+        audio->SetDSPBypass(dsp, bypass);
+}
+} // namespace
+
+AudioKit::DSP* MonoBehaviour::GetAudioCustomFilter()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr && GetMethod(kAudioFilterRead) != nullptr && IsGameObjectActive())
+    {
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+        // A new filter starts bypassed, and only adding the behaviour to its managers clears that:
+        // a behaviour that is already there would never be heard.
+        if (GetEnabled())
+            SetAudioCustomFilterBypass(m_AudioCustomFilter, false);
+    }
+    return m_AudioCustomFilter != nullptr ? audio->GetOrCreateDSP(m_AudioCustomFilter) : nullptr;
+}
+
+AudioKit::DSP* MonoBehaviour::GetAudioCustomFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || m_AudioCustomFilter == nullptr)
+        return nullptr;
+    return audio->GetDSPFromCustomFilter(m_AudioCustomFilter);
+}
+
 void MonoBehaviour::AddToManagers()
 {
+    SetAudioCustomFilterBypass(m_AudioCustomFilter, false);
     if (GetInstance() == nullptr)
         return;
     if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
@@ -569,6 +609,7 @@ void MonoBehaviour::CallRenderObject(void* behaviour)
 
 void MonoBehaviour::RemoveFromManagers()
 {
+    SetAudioCustomFilterBypass(m_AudioCustomFilter, true);
     for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         BaseBehaviourManager::RemoveBehaviour(*node);
     m_RenderObjectNode.RemoveFromList();

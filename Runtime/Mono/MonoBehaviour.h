@@ -23,6 +23,11 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
 class MonoScript;
+class AudioCustomFilterBase;
+namespace AudioKit
+{
+class DSP;
+}
 struct MessageData;
 struct IMGUIObjectState;
 
@@ -142,6 +147,14 @@ public:
     bool IsActiveAndEnabled();
     bool IsGameObjectActive();
 
+    // The script's audio filter, through the audio module. The first request of a script with
+    // OnAudioFilterRead on an active game object makes the filter; the answer is its kit unit, or
+    // null (no module, no such method, an inactive game object, no kit).
+    AudioKit::DSP* GetAudioCustomFilter();
+    // The unit of a filter the behaviour already has, or null; makes nothing.
+    AudioKit::DSP* GetAudioCustomFilterDSP();
+    bool HasAudioCustomFilter() const { return m_AudioCustomFilter != nullptr; }
+
 private:
     void RecreateManagedInstance(MonoClass* klass, MonoObject* existing);
     void CreateManagedInstance(MonoClass* klass, MonoObject* existing);
@@ -166,6 +179,8 @@ private:
     // In the GUI's object list while added to the managers, when the script has OnGUI.
     GUIObjectNode m_GUINode;
     IMGUIObjectState* m_IMGUIState;
+    // Made on the first chain request, owned here.
+    AudioCustomFilterBase* m_AudioCustomFilter = nullptr;
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;

@@ -21,6 +21,7 @@
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -462,3 +463,118 @@ TEST_F(ScriptAudio, TheZoneAndFilterCallsAreRegisteredOnceInClassOrderAndEveryEx
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size()) << "a call registered twice";
 }
 } // namespace
+
+// Filters that behaviours make for themselves, through the audio module.
+
+TEST_F(ScriptAudio, ABehaviourGetsItsFilterAtTheFirstChainRequestOnlyWhenItCanFilter)
+{
+    const struct
+    {
+        const char* className;
+        bool active;
+        bool filters;
+    } cases[] = {
+        {"HalvingFilter", true, true},
+        {"HalvingFilter", false, false},
+        {"NoFilterBehaviour", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.className << (c.active ? " active" : " inactive"));
+        Varav::GameObject& go = NewGameObjectWithTransform(c.className);
+        MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script(c.className));
+        if (c.active)
+            go.Activate();
+        // Asking for the unit as it is makes nothing.
+        EXPECT_EQ(behaviour->GetAudioCustomFilterDSP(), nullptr);
+        EXPECT_FALSE(behaviour->HasAudioCustomFilter());
+        AudioKit::DSP* dsp = behaviour->GetAudioCustomFilter();
+        EXPECT_EQ(c.filters, dsp != nullptr);
+        EXPECT_EQ(c.filters, behaviour->HasAudioCustomFilter());
+        EXPECT_EQ(behaviour->GetAudioCustomFilterDSP(), dsp);
+        EXPECT_EQ(behaviour->GetAudioCustomFilter(), dsp) << "a second request makes no second filter";
+        if (dsp == nullptr)
+            continue;
+        // The behaviour was enabled before its filter existed; the filter is heard at once.
+        bool bypass = true;
+        dsp->getBypass(&bypass);
+        EXPECT_FALSE(bypass);
+    }
+
+    // Without the audio module nothing is made.
+    Varav::GameObject& go = NewGameObjectWithTransform("no module");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("HalvingFilter"));
+    go.Activate();
+    IAudio* module = GetIAudio();
+    SetIAudio(nullptr);
+    EXPECT_EQ(behaviour->GetAudioCustomFilter(), nullptr);
+    EXPECT_FALSE(behaviour->HasAudioCustomFilter());
+    SetIAudio(module);
+}
+
+TEST_F(ScriptAudio, DisablingABehaviourBypassesItsFilterAndEnablingClearsItWithTheSameDSP)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("toggled");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("HalvingFilter"));
+    go.Activate();
+    AudioKit::DSP* dsp = behaviour->GetAudioCustomFilter();
+    ASSERT_NE(dsp, nullptr);
+    m_Manager->GetMasterGroup()->addDSP(dsp);
+    PlayConstantTone();
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft * 0.5f, kRight * 0.5f));
+
+    bool bypass = false;
+    behaviour->SetEnabled(false);
+    dsp->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft, kRight));
+    behaviour->SetEnabled(true);
+    dsp->getBypass(&bypass);
+    EXPECT_FALSE(bypass);
+    EXPECT_EQ(behaviour->GetAudioCustomFilterDSP(), dsp);
+    EXPECT_EQ(behaviour->GetAudioCustomFilter(), dsp);
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft * 0.5f, kRight * 0.5f));
+    EXPECT_EQ(HalvingCalls(), 2);
+}
+
+TEST_F(ScriptAudio, DestroyingTheBehaviourReleasesItsFiltersDSP)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("destroyed");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("HalvingFilter"));
+    go.Activate();
+    AudioKit::DSP* dsp = behaviour->GetAudioCustomFilter();
+    ASSERT_NE(dsp, nullptr);
+    m_Manager->GetMasterGroup()->addDSP(dsp);
+    PlayConstantTone();
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft * 0.5f, kRight * 0.5f));
+    DestroyScriptBehaviour(behaviour);
+    // The released unit left the group's chain: the tone passes untouched and the script is not called.
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft, kRight));
+    EXPECT_EQ(HalvingCalls(), 1);
+}
+
+TEST_F(ScriptAudio, RestartingTheKitGivesEachBehavioursFilterANewDSPBypassedAsItsEnabledFlagSays)
+{
+    MonoBehaviour* behaviours[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        Varav::GameObject& go = NewGameObjectWithTransform(i == 0 ? "enabled" : "disabled");
+        behaviours[i] = AddScriptBehaviour(go, m_World.Script("HalvingFilter"));
+        go.Activate();
+        ASSERT_NE(behaviours[i]->GetAudioCustomFilter(), nullptr);
+    }
+    behaviours[1]->SetEnabled(false);
+    m_Manager->ReloadAudioKitSounds();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "enabled" : "disabled");
+        AudioKit::DSP* dsp = behaviours[i]->GetAudioCustomFilterDSP();
+        ASSERT_NE(dsp, nullptr);
+        bool bypass = i == 0;
+        dsp->getBypass(&bypass);
+        EXPECT_EQ(i == 1, bypass);
+    }
+    m_Manager->GetMasterGroup()->addDSP(behaviours[0]->GetAudioCustomFilterDSP());
+    PlayConstantTone();
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), kLeft * 0.5f, kRight * 0.5f));
+}

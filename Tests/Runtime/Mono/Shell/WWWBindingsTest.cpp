@@ -2,7 +2,9 @@
 // over the platform transport against the test server, in whole player-loop frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,9 @@
 #include "Classes/Varav/iPhoneWWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/BaseClasses/ObjectDefines.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -23,6 +28,7 @@
 #include "Runtime/Streaming/WWW.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
@@ -236,6 +242,78 @@ TEST_F(WWWBindingsTest, TheAudioModuleMakesTheClipsItsTypeChecksAllow)
     }
     EXPECT_EQ(14, GetAudioTypeFromExtension("OGG"));
     EXPECT_EQ(0, GetAudioTypeFromExtension("flac"));
+}
+
+TEST_F(WWWBindingsTest, OverASoundKitDownloadsMakeClipsThatPlay)
+{
+    AudioKit::SetDefaultOutput(AudioKit::kOutputManual);
+    AudioManager* manager = ProduceObject<AudioManager>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(manager);
+    SetManagerAtIndex(kAudioManager, manager);
+    manager->AwakeAfterLoad(0);
+    ASSERT_NE(nullptr, manager->GetSystem());
+    const auto fileBytes = [](const char* name) {
+        std::ifstream in(std::string(VARAV_AUDIO_FIXTURE_DIR) + "/" + name, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    m_Server.Serve("/tone.wav", fileBytes("tone440.wav"));
+    m_Server.Serve("/a/b.ogg", fileBytes("tone440.ogg"));
+    const auto clipOf = [&](const char* method) {
+        MonoObject* managed = CallStatic(m_World.Script("WebAudio"), method, nullptr, 0);
+        return static_cast<AudioClip*>(GetEngineObjectOfManagedObject(managed, AudioClip::kClassID));
+    };
+    // Some blocks of the clip's sound on the manual output, loudest sample.
+    const auto loudness = [&](AudioClip& clip) {
+        AudioKit::Channel* channel = nullptr;
+        if (manager->GetSystem()->playSound(-1, clip.GetSound(), false, &channel) != AudioKit::kOK)
+            return 0.0f;
+        std::vector<float> mixed(4096 * 2, 0.0f);
+        manager->GetSystem()->mix(4096, mixed.data());
+        channel->stop();
+        float loudest = 0.0f;
+        for (float sample : mixed)
+            loudest = std::max(loudest, std::abs(sample));
+        return loudest;
+    };
+
+    // A WAV download: a clip of the file's length (a second at 44100 Hz).
+    Audio("Start", "/tone.wav");
+    ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
+    AudioClip* wav = clipOf("TypedClip");
+    ASSERT_NE(nullptr, wav);
+    ASSERT_TRUE(TurnUntil([&] { return wav->ReadyToPlay(); }));
+    EXPECT_EQ(44100u, wav->GetSampleCount());
+    EXPECT_NEAR(1.0f, wav->GetLengthSeconds(), 1e-4f);
+    EXPECT_GT(loudness(*wav), 0.25f);
+
+    // The Ogg clip is named after the URL's file, kept compressed in memory, and plays.
+    Audio("Start", "/a/b.ogg");
+    ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
+    AudioClip* ogg = clipOf("OggClip");
+    ASSERT_NE(nullptr, ogg);
+    EXPECT_STREQ("b.ogg", ogg->GetName());
+    EXPECT_EQ(AudioKit::kSoundTypeOggVorbis, ogg->GetType());
+    // Compressed in memory: the kit decodes the Vorbis bytes it holds as it plays them.
+    const unsigned mode = ogg->CalculateAudioKitMode();
+    EXPECT_NE(0u, mode & AudioKit::kModeOpenMemory);
+    EXPECT_NE(0u, mode & AudioKit::kModeCreateStream);
+    ASSERT_TRUE(ogg->ReadyToPlay());
+    EXPECT_NEAR(1.0f, ogg->GetLengthSeconds(), 0.01f);
+    EXPECT_GT(loudness(*ogg), 0.25f);
+
+    // A download whose type cannot be told: the clip is deleted at once and the script gets null.
+    Audio("Start", "/small");
+    ASSERT_TRUE(TurnUntil([&] { return Audio("IsDone") == "True"; }));
+    const int clips = Object::FindAllDerivedObjects(AudioClip::kClassID, nullptr, false);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, clipOf("TypedClip"));
+    }
+    EXPECT_EQ(clips, Object::FindAllDerivedObjects(AudioClip::kClassID, nullptr, false));
+
+    SetManagerAtIndex(kAudioManager, nullptr);
+    DeleteObject(manager);
+    AudioKit::SetDefaultOutput(AudioKit::kOutputAutoDetect);
 }
 
 TEST_F(WWWBindingsTest, GetURLAnswersTheEmptyString)

@@ -3,6 +3,14 @@ using VaravEngine;
 
 namespace AudioScripts
 {
+    // A behaviour with no audio callback: it never gets a filter.
+    public class NoFilterBehaviour : MonoBehaviour
+    {
+        void Update()
+        {
+        }
+    }
+
     // Silences everything after it.
     public class ZeroFilter : MonoBehaviour
     {

@@ -233,6 +233,17 @@ namespace ShellScripts
                    Name(() => www.GetAudioClip(false, true, AudioType.Wav)) + " " + Name(() => www.oggVorbis);
         }
 
+        // GetAudioClip(false): 2D, decoded whole, the type from the URL.
+        public static AudioClip TypedClip()
+        {
+            return request.GetAudioClip(false);
+        }
+
+        public static AudioClip OggClip()
+        {
+            return request.oggVorbis;
+        }
+
         // GetAudioClip(false, true): 2D, streamed, the type from the URL.
         public static string StreamedClip()
         {
