@@ -97,6 +97,17 @@ public:
                 float maxDepth, RaycastHit2D* hits, int capacity);
     int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
                    float maxDepth, std::vector<RaycastHit2D>& hits);
+    // Swept shapes: a circle of the radius, or a box of the size turned by the angle in degrees,
+    // moved from the origin along the direction; a shape already touching a collider at the
+    // origin does not report it.
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                   float minDepth, float maxDepth, RaycastHit2D* hits, int capacity);
+    int CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                      float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                int layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int capacity);
+    int BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction,
+                   float distance, int layerMask, float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits);
     int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
                            RaycastHit2D* hits, int capacity);
     int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,

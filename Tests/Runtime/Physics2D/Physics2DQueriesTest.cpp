@@ -204,4 +204,132 @@ TEST(Physics2DRayIntersection, TheRayMeetsEachColliderInItsOwnPlane)
     EXPECT_EQ(1, manager.GetRayIntersection(Vector3f(0, 0, -10), Vector3f(0, 0, 1), kInf, kAllLayers, buffer, 1));
     EXPECT_EQ(&near, buffer[0].collider);
 }
+
+enum class CastShape2D
+{
+    kCircle,
+    kBox
+};
+
+std::vector<RaycastHit2D> CastHits2D(CastShape2D shape, const Vector2f& origin, const Vector2f& direction,
+                                     float distance, float angle = 0.0f, float extent = 0.5f)
+{
+    std::vector<RaycastHit2D> hits;
+    Physics2DManager& manager = *GetPhysics2DManager();
+    if (shape == CastShape2D::kCircle)
+        manager.CircleCastAll(origin, extent * 0.5f, direction, distance, kAllLayers, -kInf, kInf, hits);
+    else
+        manager.BoxCastAll(origin, Vector2f(extent, extent), angle, direction, distance, kAllLayers, -kInf, kInf,
+                           hits);
+    return hits;
+}
+
+TEST(Physics2DShapeCast, TheHitPointsOutOfTheColliderWhicheverSideOfBox2DsPairTheCastShapeIs)
+{
+    enum class Target
+    {
+        kBox,
+        kCircle,
+        kEdge
+    };
+    struct CastCase
+    {
+        CastShape2D shape;
+        Target target;
+        const char* what;
+    };
+    const CastCase cases[] = {
+        {CastShape2D::kCircle, Target::kBox, "circle at a box"},
+        {CastShape2D::kCircle, Target::kCircle, "circle at a circle"},
+        {CastShape2D::kCircle, Target::kEdge, "circle at an edge"},
+        {CastShape2D::kBox, Target::kBox, "box at a box"},
+        {CastShape2D::kBox, Target::kCircle, "box at a circle"},
+        {CastShape2D::kBox, Target::kEdge, "box at an edge"},
+    };
+    for (const CastCase& c : cases)
+    {
+        Physics2DTestScope scope;
+        // Every target's near side is at x = 2.5.
+        Collider2D* target = nullptr;
+        if (c.target == Target::kBox)
+            target = &QueryBox2D("Target", Vector3f(3, 0, 0));
+        else if (c.target == Target::kCircle)
+        {
+            Varav::GameObject& object = MakeGameObject2D("Target");
+            TransformOf2D(object).SetPosition(Vector3f(3, 0, 0));
+            CircleCollider2D& circle = AddComponent2D<CircleCollider2D>(object);
+            circle.SetRadius(0.5f);
+            target = &circle;
+        }
+        else
+        {
+            Varav::GameObject& object = MakeGameObject2D("Target");
+            EdgeCollider2D& edge = AddComponent2D<EdgeCollider2D>(object);
+            const Vector2f line[] = {{2.5f, -1}, {2.5f, 1}};
+            ASSERT_TRUE(edge.SetPoints(line, 2));
+            target = &edge;
+        }
+        const std::vector<RaycastHit2D> hits = CastHits2D(c.shape, Vector2f(0, 0), Vector2f(1, 0), 10.0f);
+        ASSERT_EQ(1u, hits.size()) << c.what;
+        EXPECT_EQ(target, hits[0].collider) << c.what;
+        EXPECT_NEAR(-1.0f, hits[0].normal.x, 1e-3f) << c.what;
+        EXPECT_NEAR(0.0f, hits[0].normal.y, 1e-3f) << c.what;
+        EXPECT_NEAR(2.5f, hits[0].point.x, 0.02f) << c.what;
+        // A box meets a flat side along its face: the point is then one end of the contact.
+        EXPECT_NEAR(0.0f, hits[0].point.y, c.shape == CastShape2D::kBox ? 0.3f : 1e-3f) << c.what;
+        // The shape stops when its side (0.25 from its centre) meets the target.
+        EXPECT_NEAR(0.225f, hits[0].fraction, 2e-3f) << c.what;
+        EXPECT_NEAR(2.25f, hits[0].centroid.x, 0.02f) << c.what;
+        EXPECT_EQ(0.0f, hits[0].centroid.y) << c.what;
+    }
+}
+
+TEST(Physics2DShapeCast, StartsInsideThinShapesAndOneHitPerColliderInOrder)
+{
+    Physics2DTestScope scope;
+    QueryBox2D("Start", Vector3f(0, 0, 0));
+    BoxCollider2D& ahead = QueryBox2D("Ahead", Vector3f(3, 0, 0));
+    Varav::GameObject& vObject = MakeGameObject2D("V");
+    EdgeCollider2D& v = AddComponent2D<EdgeCollider2D>(vObject);
+    const Vector2f arms[] = {{5, 1}, {6, -1}, {7, 1}};
+    ASSERT_TRUE(v.SetPoints(arms, 3));
+
+    for (CastShape2D shape : {CastShape2D::kCircle, CastShape2D::kBox})
+    {
+        const std::vector<RaycastHit2D> hits = CastHits2D(shape, Vector2f(0, 0), Vector2f(1, 0), 10.0f);
+        ASSERT_EQ(2u, hits.size()) << "the box the shape starts in is not a hit, both arms of the V make one";
+        EXPECT_EQ(&ahead, hits[0].collider);
+        EXPECT_EQ(&v, hits[1].collider);
+        EXPECT_LT(hits[0].fraction, hits[1].fraction);
+        EXPECT_LT(hits[1].point.x, 6.0f) << "the nearer arm";
+
+        const std::vector<RaycastHit2D> far = CastHits2D(shape, Vector2f(0, 0), Vector2f(2, 0), kInf);
+        ASSERT_EQ(2u, far.size());
+        EXPECT_NEAR(2.25f, far[0].fraction, 0.02f) << "an infinite cast's fraction is the distance";
+    }
+
+    Physics2DManager& manager = *GetPhysics2DManager();
+    std::vector<RaycastHit2D> hits;
+    EXPECT_EQ(0, manager.BoxCastAll(Vector2f(0, 0), Vector2f(0, 1), 0.0f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf,
+                                    kInf, hits));
+    EXPECT_EQ(0, manager.CircleCastAll(Vector2f(0, 0), 1e-4f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf, kInf, hits));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(0, manager.CircleCastAll(Vector2f(nan, 0), 0.25f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf, kInf, hits));
+    EXPECT_EQ(0, manager.BoxCastAll(Vector2f(0, 0), Vector2f(kInf, 1), 0.0f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf,
+                                    kInf, hits));
+    EXPECT_TRUE(LineHits2D(Vector2f(-5, 0), Vector2f(nan, 0)).empty()) << "Box2D would abort on this ray";
+
+    // Turned by 45 degrees the box reaches 0.25 * sqrt(2) ahead of its centre.
+    const std::vector<RaycastHit2D> turned =
+        CastHits2D(CastShape2D::kBox, Vector2f(0, 0), Vector2f(1, 0), 10.0f, 45.0f);
+    ASSERT_EQ(2u, turned.size());
+    EXPECT_NEAR(0.2146f, turned[0].fraction, 2e-3f);
+
+    RaycastHit2D buffer[1];
+    EXPECT_EQ(1, manager.CircleCast(Vector2f(0, 0), 0.25f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf, kInf, buffer, 1));
+    EXPECT_EQ(&ahead, buffer[0].collider);
+    EXPECT_EQ(1, manager.BoxCast(Vector2f(0, 0), Vector2f(0.5f, 0.5f), 0.0f, Vector2f(1, 0), 10.0f, kAllLayers, -kInf,
+                                 kInf, buffer, 1));
+    EXPECT_EQ(&ahead, buffer[0].collider);
+}
 }
