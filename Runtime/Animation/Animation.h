@@ -170,6 +170,7 @@ public:
     void SyncLayer(int layer);
     // Adds the layer to the set synchronised every update (once).
     void AddSyncedLayer(int layer);
+    const std::vector<int>& GetSyncedLayers() const { return m_SyncedLayers; }
     // Starts the queued plays whose wait is over; true when one started.
     bool ProcessQueue();
     // How long the enabled states still run: over all layers and over the one layer (infinite

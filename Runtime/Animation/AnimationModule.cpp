@@ -5,6 +5,7 @@
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -21,7 +22,7 @@ void RegisterAnimationModuleClasses()
 
 void RegisterAnimationModule()
 {
-    SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationModuleClasses, nullptr});
+    SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationModuleClasses, &RegisterAnimationBindings});
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
     RegisterLegacyCurveBinderStartup();

@@ -91,6 +91,9 @@ public:
     float GetEffectiveSpeed() const { return m_EffectiveSpeed; }
     // The synced-layer update advances the state at another speed than the one scripts set.
     void SetEffectiveSpeed(float speed) { m_EffectiveSpeed = speed; }
+    // Both speeds at once, leaving the event cursor and the stop time as they are (SetSpeed keeps
+    // them in step); the normalised speed of scripts writes this way.
+    void SetSpeedAndEffectiveSpeed(float speed) { m_Speed = m_EffectiveSpeed = speed; }
     void SetWrapMode(int mode);
     int GetWrapMode() const { return m_WrapMode; }
     float GetStopTime() const { return m_StopTime; }
@@ -140,6 +143,7 @@ public:
     AnimationClip* GetClip() const { return m_Clip; }
     const std::pair<float, float>& GetRange() const { return m_Range; }
     const std::string& GetName() const { return m_Name; }
+    void SetName(const std::string& name) { m_Name = name; }
     const std::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const std::string& name) { m_ParentName = name; }
     int GetLayer() const { return m_Layer; }

@@ -315,9 +315,12 @@ void GameObject_PlayAnimation(MonoObject*, MonoObject*)
 
 VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
 {
+    // The game object is converted before the clip; either raises when it is null or dead.
     Object* gameObject = GetEngineObjectOfManagedObject(self, GameObject::GetClassIDStatic());
+    if (gameObject == nullptr || !gameObject->IsDerivedFrom(GameObject::GetClassIDStatic()))
+        RaiseNullReferenceException("");
     Object* animationClip = GetEngineObjectOfManagedObject(clip, kAnimationClipClassID);
-    if (gameObject == nullptr || !gameObject->IsDerivedFrom(GameObject::GetClassIDStatic()) || animationClip == nullptr)
+    if (animationClip == nullptr || !animationClip->IsDerivedFrom(kAnimationClipClassID))
         RaiseNullReferenceException("");
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr)

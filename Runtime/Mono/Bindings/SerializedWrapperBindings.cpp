@@ -4,7 +4,9 @@
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
 // The wrapper class AnimationCurve owns one native value: the constructor makes it, the finalizer
-// frees it. Script-field serialization reads the address. (RectOffset's and GUIStyle's calls belong
+// frees it and clears the address, so that a call after it raises instead of reading freed memory.
+// Script-field serialization reads the address. The curve's other calls belong to the animation
+// module. (RectOffset's and GUIStyle's calls belong
 // to the GUI module that owns their records.)
 namespace
 {
@@ -14,15 +16,18 @@ void SetNativeValue(MonoObject* self, T* value)
     __builtin_memcpy(reinterpret_cast<uint8_t*>(self) + sizeof(MonoObject), &value, sizeof(value));
 }
 
-template <class T>
-void Wrapper_Init(MonoObject* self)
+// A new curve has no keys and clamps on both sides; the keys given, when any, are sorted in.
+void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
 {
     if (self == nullptr)
         return;
     // A constructor run twice on one object must not leak the first value.
-    if (T* previous = WrapperNativeValue<T>(self))
+    if (AnimationCurve* previous = WrapperNativeValue<AnimationCurve>(self))
         VARAV_DELETE(previous, kMemMono);
-    SetNativeValue(self, VARAV_NEW(T, kMemMono)());
+    AnimationCurve* curve = VARAV_NEW(AnimationCurve, kMemMono)();
+    if (keys != nullptr)
+        AssignCurveKeysFromManagedArray(*curve, keys);
+    SetNativeValue(self, curve);
 }
 
 template <class T>
@@ -39,6 +44,6 @@ void Wrapper_Cleanup(MonoObject* self)
 
 void RegisterSerializedWrapperBindings()
 {
-    BindingHelpers::Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&Wrapper_Init<AnimationCurve>));
+    BindingHelpers::Register("VaravEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&AnimationCurve_Init));
     BindingHelpers::Register("VaravEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&Wrapper_Cleanup<AnimationCurve>));
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -26,6 +28,24 @@ MonoObject* NewScriptWrapperObject(MonoClass* wrapperClass)
     MonoObject* wrapper = NewManagedObject(wrapperClass);
     InvokeDefaultConstructorLogged(wrapper);
     return wrapper;
+}
+
+void AssignCurveKeysFromManagedArray(AnimationCurve& curve, MonoArray* keys)
+{
+    std::vector<Keyframe> sorted;
+    if (keys != nullptr && mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(keys))) == kKeyframeBytes)
+    {
+        const uintptr_t count = mono_array_length(keys);
+        const Keyframe* first = reinterpret_cast<const Keyframe*>(mono_array_addr_with_size(keys, kKeyframeBytes, 0));
+        sorted.assign(first, first + count);
+    }
+    // Times come from scripts: a NaN time must not break the ordering the sort relies on (it
+    // would read past the keys). NaN times count as equal to each other and after every other time.
+    std::sort(sorted.begin(), sorted.end(), [](const Keyframe& a, const Keyframe& b) {
+        return !std::isnan(a.time) && (std::isnan(b.time) || a.time < b.time);
+    });
+    curve.Assign(sorted.data(), sorted.data() + sorted.size());
+    curve.InvalidateCache();
 }
 
 void TransferRead(AnimationCurve& curve, BinaryReadTransfer& reader)

@@ -40,6 +40,11 @@ inline T* WrapperNativeValue(MonoObject* wrapper)
 // Creates a wrapper object of the class and runs its constructor, which makes the native value.
 MonoObject* NewScriptWrapperObject(MonoClass* wrapperClass);
 
+// The curve's keys become those of the managed VaravEngine.Keyframe array (none for a null array),
+// sorted by time (keys whose time is NaN last); keys of equal time end in no particular order. Both evaluation caches are left
+// empty. An array whose elements are not 16-byte keys leaves the curve without keys.
+void AssignCurveKeysFromManagedArray(AnimationCurve& curve, MonoArray* keys);
+
 void TransferRead(AnimationCurve& curve, BinaryReadTransfer& reader);
 void TransferWrite(const AnimationCurve& curve, BinaryWriteTransfer& writer);
 void TransferRead(Gradient& gradient, BinaryReadTransfer& reader);

@@ -448,6 +448,112 @@ TEST_F(ManagedApiDefaults, FormBoundaryMapsEveryDrawOntoALetterOrDigit)
         }
     }
 }
+// The animation component's overloads fill in a fade of 0.3 s (0x3E99999A), a target weight of 1,
+// queue mode 0, play mode 0 and the whole clip; the older play mode goes on as its number.
+TEST_F(ManagedApiDefaults, AnimationOverloadsFillInTheirDefaults)
+{
+    MonoObject* animation = NewEngineObject("Animation");
+    MonoObject* state = NewEngineObject("AnimationState");
+    MonoString* walk = mono_string_new(gDomain, "Walk");
+    float fade = 0.5f;
+    float weight = 0.25f;
+    int32_t queue = 1;
+    int32_t first = 3;
+    int32_t last = 9;
+    int32_t queuedOlder = 1;
+    int32_t mixOlder = 2;
+    const uint64_t kFade = 0x3E99999A;
+    const uint64_t kOne = 0x3F800000;
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"Animation:CrossFade(string)", animation, {walk}, "VaravEngine.Animation::CrossFade", {kFade, 0}},
+        {"Animation:CrossFade(string,single)", animation, {walk, &fade}, "VaravEngine.Animation::CrossFade", {FloatBits(0.5f), 0}},
+        {"Animation:Blend(string)", animation, {walk}, "VaravEngine.Animation::Blend", {kOne, kFade}},
+        {"Animation:Blend(string,single)", animation, {walk, &weight}, "VaravEngine.Animation::Blend", {FloatBits(0.25f), kFade}},
+        {"Animation:CrossFadeQueued(string)", animation, {walk}, "VaravEngine.Animation::CrossFadeQueued", {kFade, 0, 0}},
+        {"Animation:CrossFadeQueued(string,single)", animation, {walk, &fade}, "VaravEngine.Animation::CrossFadeQueued",
+         {FloatBits(0.5f), 0, 0}},
+        {"Animation:CrossFadeQueued(string,single,VaravEngine.QueueMode)", animation, {walk, &fade, &queue},
+         "VaravEngine.Animation::CrossFadeQueued", {FloatBits(0.5f), 1, 0}},
+        {"Animation:PlayQueued(string)", animation, {walk}, "VaravEngine.Animation::PlayQueued", {0, 0}},
+        {"Animation:PlayQueued(string,VaravEngine.QueueMode)", animation, {walk, &queue}, "VaravEngine.Animation::PlayQueued", {1, 0}},
+        {"Animation:Play()", animation, {}, "VaravEngine.Animation::PlayDefaultAnimation", {0}},
+        {"Animation:Play(VaravEngine.LegacyPlayMode)", animation, {&queuedOlder}, "VaravEngine.Animation::PlayDefaultAnimation", {1}},
+        {"Animation:Play(string)", animation, {walk}, "VaravEngine.Animation::Play", {0}},
+        {"Animation:Play(string,VaravEngine.LegacyPlayMode)", animation, {walk, &mixOlder}, "VaravEngine.Animation::Play", {2}},
+        {"Animation:AddClip(VaravEngine.AnimationClip,string)", animation, {nullptr, walk}, "VaravEngine.Animation::AddClip",
+         {0x80000000u, 0x7FFFFFFFu, 0}},
+        {"Animation:AddClip(VaravEngine.AnimationClip,string,int,int)", animation, {nullptr, walk, &first, &last},
+         "VaravEngine.Animation::AddClip", {3, 9, 0}},
+        {"AnimationState:AddMixingTransform(VaravEngine.Transform)", state, {nullptr}, "VaravEngine.AnimationState::AddMixingTransform", {1}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        if (RecordedCalls()[0].name != "VaravEngine.AnimationState::AddMixingTransform" &&
+            RecordedCalls()[0].name != "VaravEngine.Animation::PlayDefaultAnimation")
+            EXPECT_EQ(RecordedCalls()[0].text, "Walk") << c.method;
+    }
+}
+
+// A key goes by reference as its four floats; the two shapes hand the constructor their keys,
+// the line's slope computed in script.
+TEST_F(ManagedApiDefaults, CurveFormsHandOnTheirKeys)
+{
+    RecordedCalls().clear();
+    MonoObject* curve = NewEngineObject("AnimationCurve");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.AnimationCurve::Init");
+    EXPECT_EQ(RecordedCalls()[0].text, "<null>");
+
+    float key[] = {1.0f, 2.0f, 3.0f, 4.0f};
+    int32_t index = 2;
+    float t0 = 1.0f, v0 = 0.0f, t1 = 3.0f, v1 = 1.0f;
+    const std::vector<uint64_t> keyBits = {FloatBits(1.0f), FloatBits(2.0f), FloatBits(3.0f), FloatBits(4.0f)};
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"AnimationCurve:AddKey(VaravEngine.Keyframe)", curve, {key}, "VaravEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal", keyBits},
+        {"AnimationCurve:MoveKey(int,VaravEngine.Keyframe)", curve, {&index, key}, "VaravEngine.AnimationCurve::INTERNAL_CALL_MoveKey",
+         {2, FloatBits(1.0f), FloatBits(2.0f), FloatBits(3.0f), FloatBits(4.0f)}},
+        {"AnimationCurve:Linear(single,single,single,single)", nullptr, {&t0, &v0, &t1, &v1}, "VaravEngine.AnimationCurve::Init",
+         {FloatBits(1.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.5f), FloatBits(3.0f), FloatBits(1.0f), FloatBits(0.5f),
+          FloatBits(0.0f)}},
+        {"AnimationCurve:EaseInOut(single,single,single,single)", nullptr, {&t0, &v0, &t1, &v1}, "VaravEngine.AnimationCurve::Init",
+         {FloatBits(1.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(0.0f), FloatBits(3.0f), FloatBits(1.0f), FloatBits(0.0f),
+          FloatBits(0.0f)}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().integer = 5;
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        if (c.target != nullptr)
+            EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 5) << c.method;
+    }
+}
+
 // Every overload of the scene queries reaches its family's call with what it was given, positive
 // infinity for a distance it leaves out and every layer but layer 2 for a mask it leaves out (the
 // sphere overlap alone takes every layer); rays are taken apart into origin and direction as they

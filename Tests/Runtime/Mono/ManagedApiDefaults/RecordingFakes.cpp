@@ -67,6 +67,19 @@ constexpr std::array kVoidOfSelfKeyboardRecord = {"VaravEngine.TouchScreenKeyboa
 constexpr std::array kVoidOfSelfOlderKeyboardRecord = {"VaravEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper"};
 constexpr std::array kBoolOfMovie = {"VaravEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie"};
 constexpr std::array kVoidOfMovie = {"VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovie", "VaravEngine.iPhoneUtils::INTERNAL_CALL_PlayMovieURL"};
+// The animation component's and curve's calls; the name argument is the text.
+constexpr std::array kBoolOfSelfStringInt = {"VaravEngine.Animation::Play"};
+constexpr std::array kBoolOfSelfInt = {"VaravEngine.Animation::PlayDefaultAnimation"};
+constexpr std::array kVoidOfSelfStringFloatInt = {"VaravEngine.Animation::CrossFade"};
+constexpr std::array kVoidOfSelfStringFloatFloat = {"VaravEngine.Animation::Blend"};
+constexpr std::array kObjectOfSelfStringFloatIntInt = {"VaravEngine.Animation::CrossFadeQueued"};
+constexpr std::array kObjectOfSelfStringIntInt = {"VaravEngine.Animation::PlayQueued"};
+constexpr std::array kVoidOfSelfObjectStringIntIntBool = {"VaravEngine.Animation::AddClip"};
+constexpr std::array kVoidOfSelfObjectBool = {"VaravEngine.AnimationState::AddMixingTransform"};
+constexpr std::array kIntOfSelfKey = {"VaravEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal"};
+constexpr std::array kIntOfSelfIntKey = {"VaravEngine.AnimationCurve::INTERNAL_CALL_MoveKey"};
+constexpr std::array kVoidOfSelfKeys = {"VaravEngine.AnimationCurve::Init"};
+constexpr std::array kVoidOfSelfQuietly = {"VaravEngine.AnimationCurve::Cleanup"};
 constexpr std::array kBoolOfRayTest = {"VaravEngine.Physics::INTERNAL_CALL_Internal_RaycastTest"};
 constexpr std::array kBoolOfRayHit = {"VaravEngine.Physics::INTERNAL_CALL_Internal_Raycast"};
 constexpr std::array kBoolOfCapsuleHit = {"VaravEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast"};
@@ -165,6 +178,71 @@ template <size_t I> void VoidOfMovie(MonoString* path, const float* colour, int3
     Record(kVoidOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
 }
 
+template <size_t I> MonoBoolean BoolOfSelfStringInt(MonoObject*, MonoString* name, int32_t a)
+{
+    Record(kBoolOfSelfStringInt[I], {Int(a)}, Utf8(name));
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfSelfInt(MonoObject*, int32_t a)
+{
+    Record(kBoolOfSelfInt[I], {Int(a)});
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfSelfStringFloatInt(MonoObject*, MonoString* name, float a, int32_t b)
+{
+    Record(kVoidOfSelfStringFloatInt[I], {FloatBits(a), Int(b)}, Utf8(name));
+}
+template <size_t I> void VoidOfSelfStringFloatFloat(MonoObject*, MonoString* name, float a, float b)
+{
+    Record(kVoidOfSelfStringFloatFloat[I], {FloatBits(a), FloatBits(b)}, Utf8(name));
+}
+template <size_t I> MonoObject* ObjectOfSelfStringFloatIntInt(MonoObject*, MonoString* name, float a, int32_t b, int32_t c)
+{
+    Record(kObjectOfSelfStringFloatIntInt[I], {FloatBits(a), Int(b), Int(c)}, Utf8(name));
+    return nullptr;
+}
+template <size_t I> MonoObject* ObjectOfSelfStringIntInt(MonoObject*, MonoString* name, int32_t a, int32_t b)
+{
+    Record(kObjectOfSelfStringIntInt[I], {Int(a), Int(b)}, Utf8(name));
+    return nullptr;
+}
+template <size_t I>
+void VoidOfSelfObjectStringIntIntBool(MonoObject*, MonoObject*, MonoString* name, int32_t a, int32_t b, MonoBoolean c)
+{
+    Record(kVoidOfSelfObjectStringIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(c)}, Utf8(name));
+}
+template <size_t I> void VoidOfSelfObjectBool(MonoObject*, MonoObject*, MonoBoolean a)
+{
+    Record(kVoidOfSelfObjectBool[I], {static_cast<uint64_t>(a)});
+}
+// A key crosses as four floats: their bits.
+std::vector<uint64_t> KeyBits(const float* key) { return {FloatBits(key[0]), FloatBits(key[1]), FloatBits(key[2]), FloatBits(key[3])}; }
+template <size_t I> int32_t IntOfSelfKey(MonoObject*, const float* key)
+{
+    Record(kIntOfSelfKey[I], KeyBits(key));
+    return Scripted().integer;
+}
+template <size_t I> int32_t IntOfSelfIntKey(MonoObject*, int32_t index, const float* key)
+{
+    std::vector<uint64_t> arguments = {Int(index)};
+    for (uint64_t bits : KeyBits(key))
+        arguments.push_back(bits);
+    Record(kIntOfSelfIntKey[I], arguments);
+    return Scripted().integer;
+}
+// Every key's four floats in array order; "<null>" as the text for no array. Curves the tests
+// make only through their constructors reach it.
+template <size_t I> void VoidOfSelfKeys(MonoObject*, MonoArray* keys)
+{
+    std::vector<uint64_t> arguments;
+    if (keys != nullptr)
+        for (uintptr_t i = 0; i < mono_array_length(keys); ++i)
+            for (uint64_t bits : KeyBits(reinterpret_cast<const float*>(mono_array_addr_with_size(keys, 16, i))))
+                arguments.push_back(bits);
+    Record(kVoidOfSelfKeys[I], arguments, keys == nullptr ? "<null>" : "");
+}
+// The finaliser thread runs it for every curve made: no record.
+template <size_t I> void VoidOfSelfQuietly(MonoObject*) {}
 // The physics queries: every vector as its three components' bits, in the order the call takes
 // them; the hit record they are handed is left as it was.
 void AppendVector(std::vector<uint64_t>& into, const Vector3Value* v)
@@ -335,6 +413,18 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfSelfOlderKeyboardRecord, VoidOfSelfOlderKeyboardRecord);
     REGISTER_SHAPE(kBoolOfMovie, BoolOfMovie);
     REGISTER_SHAPE(kVoidOfMovie, VoidOfMovie);
+    REGISTER_SHAPE(kBoolOfSelfStringInt, BoolOfSelfStringInt);
+    REGISTER_SHAPE(kBoolOfSelfInt, BoolOfSelfInt);
+    REGISTER_SHAPE(kVoidOfSelfStringFloatInt, VoidOfSelfStringFloatInt);
+    REGISTER_SHAPE(kVoidOfSelfStringFloatFloat, VoidOfSelfStringFloatFloat);
+    REGISTER_SHAPE(kObjectOfSelfStringFloatIntInt, ObjectOfSelfStringFloatIntInt);
+    REGISTER_SHAPE(kObjectOfSelfStringIntInt, ObjectOfSelfStringIntInt);
+    REGISTER_SHAPE(kVoidOfSelfObjectStringIntIntBool, VoidOfSelfObjectStringIntIntBool);
+    REGISTER_SHAPE(kVoidOfSelfObjectBool, VoidOfSelfObjectBool);
+    REGISTER_SHAPE(kIntOfSelfKey, IntOfSelfKey);
+    REGISTER_SHAPE(kIntOfSelfIntKey, IntOfSelfIntKey);
+    REGISTER_SHAPE(kVoidOfSelfKeys, VoidOfSelfKeys);
+    REGISTER_SHAPE(kVoidOfSelfQuietly, VoidOfSelfQuietly);
     REGISTER_SHAPE(kBoolOfRayTest, BoolOfRayTest);
     REGISTER_SHAPE(kBoolOfRayHit, BoolOfRayHit);
     REGISTER_SHAPE(kBoolOfCapsuleHit, BoolOfCapsuleHit);
