@@ -84,18 +84,21 @@ void MergeTrianglesIntoConvexPolygons(TESStesselator& tess, int polySize)
             std::swap(triangle[1], triangle[2]);
         polygons.push_back(triangle);
     }
-    for (bool merged = true; merged;)
+    // Each polygon in turn swallows neighbours until none fits; a merge never spoils another
+    // polygon's chances, so one pass suffices.
+    std::vector<int> joined;
+    for (size_t p = 0; p < polygons.size(); ++p)
     {
-        merged = false;
-        for (size_t p = 0; p < polygons.size() && !merged; ++p)
+        for (bool grew = true; grew;)
         {
-            for (size_t q = p + 1; q < polygons.size() && !merged; ++q)
+            grew = false;
+            for (size_t q = 0; !grew && q < polygons.size(); ++q)
             {
-                std::vector<int>& a = polygons[p];
-                std::vector<int>& b = polygons[q];
-                if (a.size() + b.size() - 2 > size_t(polySize))
+                const std::vector<int>& a = polygons[p];
+                const std::vector<int>& b = polygons[q];
+                if (q == p || a.size() + b.size() - 2 > size_t(polySize))
                     continue;
-                for (size_t i = 0; i < a.size() && !merged; ++i)
+                for (size_t i = 0; !grew && i < a.size(); ++i)
                 {
                     const int from = a[i], to = a[(i + 1) % a.size()];
                     // The shared edge runs the other way round in the neighbour.
@@ -104,20 +107,24 @@ void MergeTrianglesIntoConvexPolygons(TESStesselator& tess, int polySize)
                         ++j;
                     if (j == b.size())
                         continue;
-                    std::vector<int> joined;
+                    joined.clear();
                     for (size_t k = 0; k < a.size(); ++k)
                         joined.push_back(a[(i + 1 + k) % a.size()]);
                     for (size_t k = 2; k < b.size(); ++k)
                         joined.push_back(b[(j + k) % b.size()]);
-                    bool convex = true;
+                    // Only the two ends of the shared edge can have turned the wrong way.
                     const size_t n = joined.size();
-                    for (size_t k = 0; k < n && convex; ++k)
-                        convex = TurnAt(tess.vertices, joined[k], joined[(k + 1) % n], joined[(k + 2) % n]) > 0;
+                    const size_t atFrom = a.size() - 1;
+                    const bool convex =
+                        TurnAt(tess.vertices, joined[atFrom - 1], joined[atFrom], joined[(atFrom + 1) % n]) > 0 &&
+                        TurnAt(tess.vertices, joined[n - 1], joined[0], joined[1]) > 0;
                     if (!convex)
                         continue;
-                    a = joined;
+                    polygons[p] = joined;
                     polygons.erase(polygons.begin() + long(q));
-                    merged = true;
+                    if (q < p)
+                        --p;
+                    grew = true;
                 }
             }
         }
