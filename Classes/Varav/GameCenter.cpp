@@ -187,10 +187,11 @@ MonoObject* PhotoResult(const std::vector<unsigned char>* png, const std::option
     return png != nullptr ? TextureFromPNG(*png) : CreateGameCenterPlaceholderImage();
 }
 
-void TriggerPlayersEnd(int condition)
+// A friends load answers whether it got its list; a users load only ends.
+void TriggerPlayersEnd(int condition, bool loaded = true)
 {
     if (condition == 1)
-        QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
+        QueueGameCenterResult("TriggerFriendsCallbackWrapper", loaded ? 1 : 0);
     else
         QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
 }
@@ -243,14 +244,14 @@ void LoadPlayers(const std::vector<std::string>* ids, int condition)
 {
     if (ids == nullptr)
     {
-        TriggerPlayersEnd(condition);
+        TriggerPlayersEnd(condition, false);
         return;
     }
     GKLoadPlayers(*ids, [condition](const std::vector<GKPlayer>* players, const std::optional<GKError>& error) {
         if (error || players == nullptr)
         {
             ConsolePrintf("Error while loading user list\n");
-            TriggerPlayersEnd(condition);
+            TriggerPlayersEnd(condition, false);
             return;
         }
         ProcessPlayers(*players, condition);

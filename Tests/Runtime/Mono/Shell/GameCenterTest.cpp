@@ -234,6 +234,28 @@ TEST_F(GameCenterTest, AnEmptyFriendsListClearsThenEndsWithoutPhotos)
     EXPECT_EQ("", Call("FirstFriends"));
 }
 
+TEST_F(GameCenterTest, AFailedFriendsLoadAnswersFalse)
+{
+    // No identifier array, and an array whose players cannot be loaded: both are failures.
+    for (bool withIDs : {false, true})
+    {
+        ResetGameKitService();
+        Supported();
+        GameKitService& service = GetGameKitService();
+        service.authenticated = true;
+        if (withIDs)
+        {
+            service.friendIDs = std::vector<std::string>{"F:1"};
+            service.playersError = GKError{.domain = "GKErrorDomain", .code = 2, .description = "no players"};
+        }
+        ConsoleCapture console;
+        Call("LoadFriends");
+        Settle();
+        m_World.Frame();
+        EXPECT_EQ("friends False 0 0", m_World.TakeTrace()) << withIDs;
+    }
+}
+
 TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
 {
     Supported();
