@@ -21,6 +21,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace generic_binding_test
@@ -274,6 +275,36 @@ TEST_F(GenericBindingCacheTest, RegisteredRendererBindingsBindAndATakenBackOneLe
               kBindFailed);
     ExpectSentinel(after, nullptr, "taken back");
     RegisterRendererAnimationBindings();
+}
+
+// A curve naming a base class binds on whatever renderer the object has; the field layout comes
+// from that renderer's own class, never from a sibling class bound before it.
+TEST_F(GenericBindingCacheTest, ABaseClassCurveUsesTheFoundComponentsOwnLayout)
+{
+    SkinnedMeshRenderer::RegisterClass();
+    Object::InitializeClasses();
+    Varav::GameObject* skin = NewGameObjectWithComponents("Skin", "Transform", "SkinnedMeshRenderer", nullptr);
+    skin->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(skin->FindComponentExact(SkinnedMeshRenderer::kClassID));
+
+    BoundCurve onSkin;
+    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Skin"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *skin->GetTransformPtr(),
+                                  onSkin),
+              kBindBoolValue);
+    GenericBindingCache::SetBoundCurveFloatValue(onSkin, 1.0f);
+    EXPECT_TRUE(skinned->GetUpdateWhenOffscreen());
+
+    // The plain mesh renderer has no such field: nothing may be written past its own.
+    BoundCurve onBody = Sentinel(nullptr);
+    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *body->GetTransformPtr(),
+                                  onBody),
+              kBindFailed);
+    EXPECT_EQ(onBody.bindType, kBoundNothing);
+    // Their common fields bind on both.
+    BoundCurve enabled;
+    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), FieldHash("m_Enabled"), Renderer::kClassID), *body->GetTransformPtr(), enabled),
+              kBindBoolValue);
+    EXPECT_EQ(enabled.targetObject, renderer);
 }
 
 TEST_F(GenericBindingCacheTest, TheFlushJoinsItsGroupAndShutdownTakesItOut)
