@@ -103,8 +103,18 @@ void FreeCachedBindingTable(GenericBindingCache::CachedBindingTable* table)
         ::operator delete(table, std::align_val_t(16));
 }
 
-int FindCachedBinding(const GenericBindingCache::CachedBindingTable& table, const GenericBinding& binding, Object& target, void* base,
-                      BoundCurve& bound)
+void RegisterWithCache(int classID, int customBindingType, IAnimationBinding* binding)
+{
+    if (GenericBindingCache* cache = GetGenericBindingCache())
+        cache->AddBinding(classID, customBindingType, binding);
+}
+
+} // namespace generic_binding_detail
+
+using namespace generic_binding_detail;
+
+int GenericBindingCache::FindCachedBinding(const CachedBindingTable& table, const GenericBinding& binding, Object& target, void* base,
+                                           BoundCurve& bound)
 {
     const GenericBindingCache::CachedBinding* begin = table.Entries();
     const GenericBindingCache::CachedBinding* end = begin + table.count;
@@ -121,16 +131,6 @@ int FindCachedBinding(const GenericBindingCache::CachedBindingTable& table, cons
     bound.targetObject = &target;
     return found->bindType == kBoundFloatField ? kBindFloatValue : kBindBoolValue;
 }
-
-void RegisterWithCache(int classID, int customBindingType, IAnimationBinding* binding)
-{
-    if (GenericBindingCache* cache = GetGenericBindingCache())
-        cache->AddBinding(classID, customBindingType, binding);
-}
-
-} // namespace generic_binding_detail
-
-using namespace generic_binding_detail;
 
 GenericBindingCache::GenericBindingCache()
     : m_CustomBindings(kCustomBindingTypeCount, nullptr), m_BuiltinTables(kBuiltinClassCount, nullptr),

@@ -115,6 +115,10 @@ public:
     static bool IsDirectFieldBinding(const BoundCurve& bound);
     static void NotifyAnimatedTargetChanged(const BoundCurve& bound);
 
+    // Lower-bound search of the table for the binding's attribute; an exact match fills the
+    // record with the field at base plus its offset.
+    static int FindCachedBinding(const CachedBindingTable& table, const GenericBinding& binding, Object& target, void* base, BoundCurve& bound);
+
     size_t GetScriptTableCount() const { return m_ScriptTables.size(); }
     const CachedBindingTable* GetBuiltinTable(int classID) const;
 
