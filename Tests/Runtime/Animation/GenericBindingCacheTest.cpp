@@ -20,8 +20,11 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace generic_binding_test
@@ -58,6 +61,9 @@ GenericBinding MakeBinding(uint32_t path, uint32_t attribute, int classID, int c
     binding.isPPtrCurve = reference ? 1 : 0;
     return binding;
 }
+
+const char kColouredShaderText[] =
+    "Shader \"Coloured\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } SubShader { Pass { } } }";
 
 // A record whose every field a bind that must not touch it would change.
 BoundCurve Sentinel(Object* object)
@@ -305,6 +311,38 @@ TEST_F(GenericBindingCacheTest, ABaseClassCurveUsesTheFoundComponentsOwnLayout)
     EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), FieldHash("m_Enabled"), Renderer::kClassID), *body->GetTransformPtr(), enabled),
               kBindBoolValue);
     EXPECT_EQ(enabled.targetObject, renderer);
+}
+
+// A material colour component: the path becomes an attribute through the registered binding, and
+// the bound curve reads the renderer's material through it.
+TEST_F(GenericBindingCacheTest, AMaterialColourCurveBindsThroughTheRegisteredBinding)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    shader->SetText(kColouredShaderText);
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    FastPropertyName colour;
+    colour.FromString("_Color");
+    material->SetColor(colour, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    renderer->ResizeMaterialList(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+
+    IAnimationBinding* binding = Cache().GetCustomBinding(RendererMaterialAnimationBinding::kCustomBindingType);
+    uint32_t attribute = 0;
+    ASSERT_TRUE(binding->GenerateBinding("material._Color.g", false, attribute));
+    BoundCurve bound;
+    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
+                                  *body->GetTransformPtr(), bound),
+              kBindFloatValue);
+    EXPECT_EQ(bound.customBinding, binding);
+    EXPECT_EQ(bound.targetObject, renderer);
+    EXPECT_EQ(GenericBindingCache::GetBoundCurveFloatValue(bound), 0.5f);
+
+    // The binding needs a renderer: a camera's object gives none.
+    BoundCurve none = Sentinel(nullptr);
+    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Eye"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
+                                  *eye->GetTransformPtr(), none),
+              kBindFailed);
+    ExpectSentinel(none, nullptr, "no renderer");
 }
 
 TEST_F(GenericBindingCacheTest, TheFlushJoinsItsGroupAndShutdownTakesItOut)
