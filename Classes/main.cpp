@@ -54,6 +54,7 @@
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Procedural/ProceduralModule.h"
@@ -85,6 +86,7 @@ void InitializeModules()
     InitializeMonoModule();
     RegisterAnimationModule();
     InitializePhysicsModule();
+    RegisterPhysics2DModule();
     InitializeAudioModule();
     InitializeShadersModule();
     InitializeStreamingModule();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Modules/IIMGUI.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -927,8 +928,14 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Mess
         break;
     }
     case kMessageParameterCollision2D:
-        invocation.arguments.PushObject(nullptr);
+    {
+        // Likewise from the 2D physics module.
+        IPhysics2D* physics2D = GetIPhysics2D();
+        invocation.arguments.PushObject(
+            physics2D != nullptr ? physics2D->ConvertCollision2DToManaged(*reinterpret_cast<ContactRecord2D*>(data.data))
+                                 : nullptr);
         break;
+    }
     default:
         invocation.arguments.PushObject(
             ToMonoObject(GetOrCreateManagedWrapper(reinterpret_cast<Object*>(data.data))));

@@ -211,6 +211,14 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         made.push_back(physics);
         add(*physics);
     }
+    // The 2D settings likewise: gravity, iterations and the layer matrix of the 2D world.
+    if (Object::FindClassInfo(kPhysics2DSettingsClassID) != nullptr)
+    {
+        Object* physics2D = Object::CreateByClassID(kPhysics2DSettingsClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        physics2D->ResetToDefaults();
+        made.push_back(physics2D);
+        add(*physics2D);
+    }
 
     // The built-in shaders, when the shader classes are part of the build.
     DataFolderWriter resources;

@@ -38,6 +38,7 @@ struct PlayerDataFolderOptions
 enum
 {
     kAudioManagerClassID = 11,
+    kPhysics2DSettingsClassID = 19,
     kCameraClassID = 20,
     kGraphicsSettingsClassID = 30,
     kPhysicsManagerClassID = 55,

@@ -18,6 +18,7 @@
 #include "Runtime/Mesh/RefCountedNameString.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics2D/Physics2DClassRegistration.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
@@ -28,9 +29,10 @@
 
 namespace
 {
-// The player's classes, the camera module's, the scripting ones and the physics and audio modules',
+// The player's classes, the camera module's, the scripting ones and the physics, 2D physics and
+// audio modules',
 // so that the graphics settings, the main camera, the scripting manager, the demo script, its
-// behaviour and the physics and audio managers are written too.
+// behaviour and the physics, 2D physics and audio managers are written too.
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
@@ -38,6 +40,7 @@ void RegisterClassesWithScripting()
     RegisterMeshRendererClasses();
     RegisterScriptingClasses();
     RegisterPhysicsClasses();
+    RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterShaderClasses();
     RegisterTextClasses();

@@ -32,6 +32,7 @@ GenericBindingCache* gGenericBindingCache = nullptr;
 
 IPhysics* GetIPhysics() { return gPhysics; }
 void SetIPhysics(IPhysics* implementation) { gPhysics = implementation; }
+IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
 void SetIPhysics2D(IPhysics2D* implementation) { gPhysics2D = implementation; }
 IRaycast* GetIRaycast() { return gRaycast; }
 void SetIRaycast(IRaycast* implementation) { gRaycast = implementation; }

@@ -34,11 +34,7 @@ TEST(ModuleInterfacesTest, EachSlotHoldsWhatItsModuleInstalled)
     ExpectSlot(&GetIAnimation, &SetIAnimation);
     ExpectSlot(&GetITerrainManager, &SetITerrainManager);
     ExpectSlot(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
-    struct Physics2D : IPhysics2D
-    {
-    } physics2D;
-    SetIPhysics2D(&physics2D);
-    SetIPhysics2D(nullptr);
+    ExpectSlot(&GetIPhysics2D, &SetIPhysics2D);
 }
 
 int Linear() { return kLinearColorSpace; }

@@ -1,0 +1,108 @@
+#include "Runtime/Physics2D/Box2DGuard.h"
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Physics2D/Collider2D.h"
+
+namespace Box2DGuard
+{
+bool IsFinite(const b2Vec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+bool CanChange(const b2Body& body)
+{
+    const b2World* world = body.GetWorld();
+    return world != nullptr && !world->IsLocked();
+}
+
+b2Body* CreateBody(b2World& world, const b2BodyDef& definition)
+{
+    if (world.IsLocked() || !IsFinite(definition.position) || !std::isfinite(definition.angle) ||
+        !IsFinite(definition.linearVelocity) || !std::isfinite(definition.angularVelocity))
+        return nullptr;
+    return world.CreateBody(&definition);
+}
+
+bool DestroyBody(b2World& world, b2Body* body)
+{
+    if (body == nullptr || world.IsLocked())
+        return false;
+    world.DestroyBody(body);
+    return true;
+}
+
+b2Fixture* CreateFixture(b2Body& body, const b2FixtureDef& definition)
+{
+    if (definition.shape == nullptr || !CanChange(body) || !(definition.density >= 0))
+        return nullptr;
+    const b2Transform& transform = body.GetTransform();
+    for (int32 child = 0; child < definition.shape->GetChildCount(); ++child)
+    {
+        b2AABB box;
+        definition.shape->ComputeAABB(&box, transform, child);
+        if (!box.IsValid())
+            return nullptr;
+    }
+    return body.CreateFixture(&definition);
+}
+
+bool DestroyFixture(b2Body& body, b2Fixture* fixture)
+{
+    if (fixture == nullptr || !CanChange(body) || fixture->GetBody() != &body)
+        return false;
+    body.DestroyFixture(fixture);
+    return true;
+}
+
+bool SetTransform(b2Body& body, const b2Vec2& position, float angle)
+{
+    if (!CanChange(body) || !IsFinite(position) || !std::isfinite(angle))
+        return false;
+    body.SetTransform(position, angle);
+    return true;
+}
+
+bool SetMassData(b2Body& body, const b2MassData& mass)
+{
+    if (!CanChange(body) || !std::isfinite(mass.mass) || !std::isfinite(mass.I) || !IsFinite(mass.center))
+        return false;
+    // Box2D takes the inertia about the centre of mass: it must stay positive once the centre's
+    // share is taken out (Box2D counts a mass of 0 or less as 1).
+    const float effectiveMass = mass.mass > 0 ? mass.mass : 1.0f;
+    if (body.GetType() == b2_dynamicBody && mass.I > 0 && !body.IsFixedRotation() &&
+        !(mass.I - effectiveMass * b2Dot(mass.center, mass.center) > 0))
+        return false;
+    body.SetMassData(&mass);
+    return true;
+}
+
+bool SetType(b2Body& body, b2BodyType type)
+{
+    if (!CanChange(body))
+        return false;
+    body.SetType(type);
+    return true;
+}
+
+bool SetEnabled(b2Body& body, bool enabled)
+{
+    if (!CanChange(body))
+        return false;
+    body.SetEnabled(enabled);
+    return true;
+}
+
+bool SetPolygon(b2PolygonShape& shape, const Vector2f* points, int count)
+{
+    if (!IsValidPolygon2D(points, count))
+        return false;
+    b2Vec2 vertices[b2_maxPolygonVertices];
+    for (int i = 0; i < count; ++i)
+        vertices[i].Set(points[i].x, points[i].y);
+    shape.Set(vertices, count);
+    return true;
+}
+}

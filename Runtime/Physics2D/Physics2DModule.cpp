@@ -1,0 +1,25 @@
+#include "Runtime/Physics2D/Physics2DModule.h"
+
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Physics2D/Collider2DShapes.h"
+#include "Runtime/Physics2D/Physics2DClassRegistration.h"
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
+#include "Runtime/Player/EngineInitialization.h"
+
+namespace
+{
+void RegisterPhysics2DModuleClasses()
+{
+    RegisterPhysics2DClasses();
+    InstallPhysics2DScripting();
+    SetCollider2DFitBoundsFunction(&CalculateRendererColliderFitBounds);
+}
+} // namespace
+
+void RegisterPhysics2DModule()
+{
+    SetBuiltinEngineModule(kPhysics2DEngineModule, EngineModule{&RegisterPhysics2DModuleClasses, &RegisterPhysics2DBindings});
+    // The table's classes register at this point of the module list, once for all its modules.
+    AddModuleClassRegistration(&RegisterModuleClasses);
+}

@@ -1,0 +1,5 @@
+#include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
+
+void RegisterPhysics2DBindings()
+{
+}
