@@ -138,3 +138,14 @@ void CleanupAudioCustomFilters()
     for (AudioListNode* node = head.next; node != &head; node = node->next)
         static_cast<AudioCustomFilter*>(node->owner)->Cleanup();
 }
+
+AudioCustomFilter* FindAudioCustomFilter(MonoBehaviour* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    AudioListNode& head = LiveFilters();
+    for (AudioListNode* node = head.next; node != &head; node = node->next)
+        if (static_cast<AudioCustomFilter*>(node->owner)->m_Owner == owner)
+            return static_cast<AudioCustomFilter*>(node->owner);
+    return nullptr;
+}
