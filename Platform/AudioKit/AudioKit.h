@@ -335,7 +335,7 @@ public:
     virtual Result setFrequency(float frequency) = 0;
     virtual Result getFrequency(float* frequency) = 0;
     // Only the loop bits (kModeLoopOff, kModeLoopNormal) and kMode2D / kMode3D change a playing
-    // channel.
+    // channel, each group only when the mode names one of its bits.
     virtual Result setMode(unsigned mode) = 0;
     virtual Result getMode(unsigned* mode) = 0;
     virtual Result setChannelGroup(ChannelGroup* group) = 0;
@@ -484,6 +484,7 @@ public:
     virtual Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) = 0;
     virtual Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                            const Vector* forward, const Vector* up) = 0;
+    virtual Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) = 0;
     virtual Result getMasterChannelGroup(ChannelGroup** group) = 0;
     virtual Result createChannelGroup(const char* name, ChannelGroup** group) = 0;
     // From memory (kModeOpenMemory: raw PCM with kModeOpenRaw or the raw type, in the record's

@@ -423,6 +423,7 @@ public:
     Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) override;
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
                                    const Vector* up) override;
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) override;
     Result getMasterChannelGroup(ChannelGroup** group) override;
     Result createChannelGroup(const char* name, ChannelGroup** group) override;
     Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) override;
@@ -518,7 +519,8 @@ private:
     SystemCallback m_Callback = nullptr;
     RolloffCallback m_Rolloff = nullptr;
     float m_DopplerScale = 1, m_DistanceFactor = 1, m_RolloffScale = 1;
-    Vector m_Listener[4];
+    // Position, velocity, forward and up of listener 0.
+    Vector m_Listener[4] = {{}, {}, {0, 0, 1}, {0, 1, 0}};
 
     MixerGroup* m_Master = nullptr;
     KitVector<MixerGroup*> m_Groups;
@@ -1019,8 +1021,15 @@ Result MixerChannel::getFrequency(float* frequency)
 Result MixerChannel::setMode(unsigned mode)
 {
     LIVE_VOICE();
+    // Each group of bits changes only when the call names one of it.
     const unsigned loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
-    voice->mode = (mode & loopBits) != 0 ? mode : mode | (voice->mode & loopBits);
+    const unsigned spaceBits = kMode2D | kMode3D;
+    unsigned changed = voice->mode;
+    if ((mode & loopBits) != 0)
+        changed = (changed & ~loopBits) | (mode & loopBits);
+    if ((mode & spaceBits) != 0)
+        changed = (changed & ~spaceBits) | (mode & spaceBits);
+    voice->mode = changed;
     return kOK;
 }
 
@@ -1768,6 +1777,18 @@ Result MixerSystem::set3DListenerAttributes(int listener, const Vector* position
     for (int i = 0; i < 4; ++i)
         if (values[i] != nullptr)
             m_Listener[i] = *values[i];
+    return kOK;
+}
+
+Result MixerSystem::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up)
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    Vector* values[4] = {position, velocity, forward, up};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] != nullptr)
+            *values[i] = m_Listener[i];
     return kOK;
 }
 

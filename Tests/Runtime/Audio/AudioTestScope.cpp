@@ -30,7 +30,7 @@ void CaptureLog(const char* message, const char*, LogType)
 }
 }
 
-AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
+AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake, void (*registerMore)())
 {
     LogLines().clear();
     SetLogMessageCallback(&CaptureLog);
@@ -53,6 +53,8 @@ AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
     AudioReverbFilter::RegisterClass();
     AudioReverbZone::RegisterClass();
     PlayerSettings::RegisterClass();
+    if (registerMore != nullptr)
+        registerMore();
     Object::InitializeClasses();
     CreateMessageRegistry();
     AudioSource::InitializeClass();

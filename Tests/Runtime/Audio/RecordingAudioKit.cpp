@@ -227,6 +227,7 @@ public:
     {
         return Record(Text("set3DListenerAttributes %d", listener));
     }
+    Result get3DListenerAttributes(int, Vector*, Vector*, Vector*, Vector*) override { return kOK; }
     Result getMasterChannelGroup(ChannelGroup** group) override
     {
         if (m_Master == nullptr)
