@@ -439,7 +439,8 @@ protected:
     virtual ~DSP() {}
 };
 
-// A reverb zone's settings; kept by the kit, not yet heard in the mix.
+// A reverb zone: the 3D channels that do not keep out of it send to its room, heard as the
+// listener nears it (fully inside the minimum distance, not at all beyond the maximum).
 class Reverb
 {
 public:

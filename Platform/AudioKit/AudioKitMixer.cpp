@@ -289,7 +289,7 @@ class MixerReverb final : public Reverb
 {
 public:
     explicit MixerReverb(MixerSystem& system) : m_System(system) {}
-    ~MixerReverb() override = default;
+    ~MixerReverb() override { DeleteEffect(m_Effect); }
 
     Result set3DAttributes(const Vector* position, float minDistance, float maxDistance) override;
     Result setProperties(const ReverbProperties* properties) override;
@@ -302,6 +302,23 @@ public:
     float m_MinDistance = 0, m_MaxDistance = 0;
     ReverbProperties m_Properties;
     bool m_Active = true;
+    // The room the zone's sends are heard through: the kit's reverb unit, wet only.
+    Effect* m_Effect = nullptr;
+    // How much of the sends the listener hears this block: 1 inside the minimum distance, 0
+    // beyond the maximum.
+    float m_Weight = 0;
+
+    void ApplyProperties()
+    {
+        if (m_Effect == nullptr)
+            return;
+        const ReverbProperties& p = m_Properties;
+        const float values[14] = {-10000.0f,     float(p.room),        float(p.roomHF),      p.decayTime,  p.decayHFRatio,
+                                  float(p.reflections), p.reflectionsDelay, float(p.reverb), p.reverbDelay, p.diffusion,
+                                  p.density,     p.hfReference,        float(p.roomLF),      p.lfReference};
+        for (int i = 0; i < 14 && i < m_Effect->ParameterCount(); ++i)
+            m_Effect->SetParameter(i, values[i]);
+    }
 };
 
 // One slot of the channel pool. The generation moves on whenever the slot stops, so that handles
@@ -536,6 +553,10 @@ private:
     KitVector<float, kMemoryDSPBuffer> m_VoiceBuffer;
     KitVector<float, kMemoryDSPBuffer> m_DSPVoiceIn;
     KitVector<float, kMemoryDSPBuffer> m_DSPVoiceOut;
+    // What 3D channels send to the reverb zones this block, and a zone's answer to it.
+    KitVector<float, kMemoryDSPBuffer> m_ReverbSend;
+    KitVector<float, kMemoryDSPBuffer> m_ReverbOut;
+    bool m_ReverbHeard = false;
 
     DeviceOutput* m_Device = nullptr;
     std::thread m_Thread;
@@ -914,6 +935,7 @@ Result MixerReverb::setProperties(const ReverbProperties* properties)
         return kErrInvalidParam;
     KIT_LOCK(m_System);
     m_Properties = *properties;
+    ApplyProperties();
     return kOK;
 }
 
@@ -1581,6 +1603,8 @@ Result MixerSystem::init(int maxChannels, unsigned flags, void*)
         m_VoiceBuffer.assign(m_Scratch.size(), 0.0f);
         m_DSPVoiceIn.assign(m_Scratch.size(), 0.0f);
         m_DSPVoiceOut.assign(m_Scratch.size(), 0.0f);
+        m_ReverbSend.assign(m_Scratch.size(), 0.0f);
+        m_ReverbOut.assign(m_Scratch.size(), 0.0f);
         m_Master = KitNew<MixerGroup>(kMemoryNormal, *this, "master", true);
         if (m_Master == nullptr)
             return kErrMemory;
@@ -2041,6 +2065,8 @@ Result MixerSystem::createReverb(Reverb** reverb)
     MixerReverb* made = KitNew<MixerReverb>(kMemoryNormal, *this);
     if (made == nullptr)
         return kErrMemory;
+    made->m_Effect = NewEffect(17, m_Rate, m_OutputChannels);
+    made->ApplyProperties();
     m_Reverbs.push_back(made);
     *reverb = made;
     return kOK;
@@ -2215,7 +2241,34 @@ void MixerSystem::MixChunk(unsigned frames, float* out)
         return;
     }
     std::fill(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), 0.0f);
+    // Zones are heard by where the listener stands.
+    m_ReverbHeard = false;
+    for (MixerReverb* reverb : m_Reverbs)
+    {
+        reverb->m_Weight = 0.0f;
+        if (!reverb->m_Active || reverb->m_Effect == nullptr)
+            continue;
+        const float dx = m_Listener[0].x - reverb->m_Position.x, dy = m_Listener[0].y - reverb->m_Position.y,
+                    dz = m_Listener[0].z - reverb->m_Position.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance <= reverb->m_MinDistance)
+            reverb->m_Weight = 1.0f;
+        else if (distance < reverb->m_MaxDistance)
+            reverb->m_Weight = (reverb->m_MaxDistance - distance) / (reverb->m_MaxDistance - reverb->m_MinDistance);
+        m_ReverbHeard = m_ReverbHeard || reverb->m_Weight > 0.0f;
+    }
+    if (m_ReverbHeard)
+        std::fill(m_ReverbSend.begin(), m_ReverbSend.begin() + std::ptrdiff_t(samples), 0.0f);
     MixGroup(*m_Master, frames, 1.0f, m_Scratch.data());
+    if (m_ReverbHeard)
+        for (MixerReverb* reverb : m_Reverbs)
+        {
+            if (reverb->m_Weight <= 0.0f)
+                continue;
+            reverb->m_Effect->Process(m_ReverbSend.data(), m_ReverbOut.data(), frames, m_OutputChannels);
+            for (size_t i = 0; i < samples; ++i)
+                m_Scratch[i] += m_ReverbOut[i] * reverb->m_Weight;
+        }
     if (out != nullptr)
         std::copy(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), out);
     m_Clock += frames;
@@ -2233,16 +2286,23 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
     {
         if (!voice.inUse || voice.group != &group)
             continue;
-        if (voice.tap == nullptr || !voice.tap->Recording())
+        const bool tapped = voice.tap != nullptr && voice.tap->Recording();
+        // A room of -10000 millibels keeps the channel out of the zones.
+        const bool sends = m_ReverbHeard && (voice.mode & kMode3D) != 0 && voice.reverb.room > -10000;
+        if (!tapped && !sends)
         {
             RenderVoice(voice, frames, gain, sum);
             continue;
         }
         float* own = m_VoiceBuffer.data();
         std::fill(own, own + samples, 0.0f);
+        const float send = sends ? std::pow(10.0f, float(std::min(0, voice.reverb.room)) / 2000.0f) : 0.0f;
         RenderVoice(voice, frames, gain, own);
         for (size_t i = 0; i < samples; ++i)
             sum[i] += own[i];
+        if (sends)
+            for (size_t i = 0; i < samples; ++i)
+                m_ReverbSend[i] += own[i] * send;
         // A voice that ended in this block took its tap with it.
         if (voice.tap != nullptr)
             voice.tap->Record(own, frames);

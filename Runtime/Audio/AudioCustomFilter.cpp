@@ -60,11 +60,10 @@ void AudioCustomFilter::Cleanup()
 {
     if (m_DSP == nullptr)
         return;
+    // The source lets go of the unit before it is freed.
     if (m_PlayingSource != nullptr)
-    {
-        m_PlayingSource->GetPlayback().Cleanup();
-        m_PlayingSource = nullptr;
-    }
+        m_PlayingSource->Stop(false);
+    m_PlayingSource = nullptr;
     const Result result = m_DSP->release();
     if (result != kOK)
         ErrorString(ErrorText(result));

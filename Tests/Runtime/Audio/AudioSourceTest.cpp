@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
 #include "Tests/Runtime/Audio/RecordingAudioKit.h"
 
@@ -444,6 +446,30 @@ TEST(AudioSourceRouting, BypassingReverbZonesKeepsEveryChannelOutOfTheRooms)
     EXPECT_EQ(0, reverb.room);
 }
 
+TEST(AudioSourceRouting, AZoneAroundTheListenerRingsOnAfterTheSoundEndsUnlessTheSourceKeepsOut)
+{
+    for (bool keepOut : {false, true})
+    {
+        AudioTestScope scope(AudioTestKit::Mixer);
+        AudioManager& manager = scope.Manager();
+        MakeListenerOn();
+        Varav::GameObject& room = MakeAudioObject("hall");
+        AddAudioComponent<AudioReverbZone>(room);
+        room.Activate();
+        AudioSource& source = MakeSourceOn("clap", MakeSteadyClip(true, 48000, 4800), Vector3f(0, 0, 1));
+        source.SetLoop(false);
+        source.SetBypassReverbZones(keepOut);
+        source.Play();
+        manager.Update();
+        const std::vector<float> out = MixStereo(*manager.GetSystem(), 24000);
+        EXPECT_NEAR(0.5f, out[2 * 100], 0.05f) << keepOut;
+        if (keepOut)
+            EXPECT_EQ(0.0f, PeakAfter(out, 6000));
+        else
+            EXPECT_GT(PeakAfter(out, 6000), 0.001f);
+    }
+}
+
 TEST(AudioSourceRouting, AListenerLowPassDampsNormalSourcesButNotThoseBypassingListenerEffects)
 {
     for (bool bypass : {false, true})
@@ -621,7 +647,7 @@ TEST(AudioListenerUpdate, UnderARigidBodyTheListenerSendsItsAttributesInFixedUpd
 
 TEST(AudioListenerUpdate, OrientationIsUnitAndVelocityComesFromThePositionsDifference)
 {
-    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioTestScope scope(AudioTestKit::Mixer, true, &TimeManager::RegisterClass);
     AudioManager& manager = scope.Manager();
     AudioListener& listener = MakeListenerOn(Vector3f(0, 0, 0));
     Transform& transform = *listener.GetGameObject().GetTransformPtr();
@@ -635,6 +661,24 @@ TEST(AudioListenerUpdate, OrientationIsUnitAndVelocityComesFromThePositionsDiffe
     EXPECT_NEAR(1.0f, forward.x, 1e-5f);
     EXPECT_NEAR(1.0f, up.y, 1e-5f);
     EXPECT_EQ(&listener, manager.GetAudioListener());
+
+    // With the clock: the step's distance over its time; a step of no time gives no speed.
+    TimeManager* time = static_cast<TimeManager*>(Object::CreateByClassID(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    time->ResetTime();
+    SetManagerAtIndex(kTimeManager, time);
+    time->SetTime(0.5);
+    transform.SetPosition(Vector3f(3, 0, 0));
+    manager.Update();
+    manager.GetSystem()->get3DListenerAttributes(0, nullptr, &velocity, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(2.0f, velocity.x);
+    time->SetTime(0.5);
+    transform.SetPosition(Vector3f(4, 0, 0));
+    manager.Update();
+    manager.GetSystem()->get3DListenerAttributes(0, nullptr, &velocity, nullptr, nullptr);
+    EXPECT_EQ(0.0f, velocity.x);
+    SetManagerAtIndex(kTimeManager, nullptr);
+    DeleteObject(time);
+
     listener.SetEnabled(false);
     EXPECT_EQ(nullptr, manager.GetAudioListener());
 }
