@@ -144,6 +144,19 @@ AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode)
 
 AudioSource::~AudioSource()
 {
+    // The kit asks a playing channel's source for its gain from the mixer thread: no channel may
+    // outlive the source it names.
+    if (m_Playback.channel != nullptr)
+        m_Playback.channel->stop();
+    m_Playback.channel = nullptr;
+    if (m_PlayingDSP != nullptr)
+    {
+        void* userData = nullptr;
+        m_PlayingDSP->getUserData(&userData);
+        if (userData != nullptr && static_cast<AudioCustomFilter*>(userData)->GetPlayingSource() == this)
+            static_cast<AudioCustomFilter*>(userData)->SetPlayingSource(nullptr);
+        m_PlayingDSP = nullptr;
+    }
     ReleaseChannelGroups();
     m_Playback.node.Unlink();
     m_Playback.pendingNode.Unlink();

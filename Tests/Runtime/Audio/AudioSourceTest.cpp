@@ -512,6 +512,23 @@ TEST(AudioSourceSpace, TheDefaultSourceTenUnitsAwayIsHeardAtATenth)
     EXPECT_NEAR(0.25f, linear[200], 1e-6f);
 }
 
+TEST(AudioSourceSpace, ASourceDeletedWhilePlayingTakesItsChannelsWithIt)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioManager& manager = scope.Manager();
+    MakeListenerOn();
+    AudioClip* clip = MakeSteadyClip(true);
+    AudioSource& source = MakeSourceOn("gone", clip, Vector3f(0, 0, 2));
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    manager.Update();
+    ASSERT_GT(PeakAfter(MixStereo(*manager.GetSystem(), 64), 0), 0.0f);
+    DeleteObject(&source);
+    // The kit would ask the deleted source for the channels' gain here.
+    EXPECT_EQ(0.0f, PeakAfter(MixStereo(*manager.GetSystem(), 64), 0));
+    EXPECT_FALSE(manager.GetPlayingSources().IsLinked());
+}
+
 TEST(AudioSourceSpace, AOneKeyPanLevelCurveHoldsAtEveryDistance)
 {
     AudioTestScope scope(AudioTestKit::Mixer);

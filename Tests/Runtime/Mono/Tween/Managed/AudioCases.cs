@@ -1,4 +1,5 @@
 using System;
+using qor.Tween;
 using VaravEngine;
 using static VaravTestCases.CaseChecks;
 
@@ -81,7 +82,8 @@ namespace TweenScripts
                 source.enabled = true;
                 source.gameObject.SetActive(false);
                 source.PlayOneShot(shot);
-                Check(Native.OneShotCount(source) == 2, "a disabled source recorded a one-shot");
+                // Disabling stops the source with its one-shots, and a disabled source plays none.
+                Check(Native.OneShotCount(source) == 0, "one-shots after disabling: " + Native.OneShotCount(source));
                 Check(Native.CountLogged(DisabledSource) == 2, "disabled warnings: " + Native.CountLogged(DisabledSource));
 
                 source.clip = null;
