@@ -19,6 +19,12 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -716,4 +722,94 @@ TEST(AudioListenerFilters, AFilterAddedAtRunTimeMovesOntoTheIgnoreVolumeBranch)
     filter->ResetToDefaults();
     listener.GetGameObject().AddComponentAndAwake(filter);
     EXPECT_EQ(1, addedToBranch());
+}
+
+TEST(AudioSourceStoredForm, EveryFieldAndCurveComesBackInOrder)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioSource* written = static_cast<AudioSource*>(Object::CreateByClassID(AudioSource::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    written->ResetToDefaults();
+    written->SetVolume(0.5f);
+    written->SetPitch(1.5f);
+    written->SetLoop(true);
+    written->SetPriority(7);
+    written->SetDopplerLevel(2.0f);
+    written->SetMinDistance(3.0f);
+    written->SetMaxDistance(30.0f);
+    written->SetPan(-0.5f);
+    written->SetRolloffMode(kRolloffCustom);
+    written->SetBypassListenerEffects(true);
+    written->SetPlayOnAwake(false);
+    written->SetSpread(90.0f);
+    const Keyframe keys[3] = {Keyframe(0.0f, 1.0f), Keyframe(0.5f, 0.25f), Keyframe(1.0f, 0.0f)};
+    written->GetCustomRolloffCurve().Assign(keys, keys + 3);
+
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0, 0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        written->SerializeWrite(transfer);
+        transfer.GetCachedWriter().EndWrite();
+    }
+    AudioSource* read = static_cast<AudioSource*>(Object::CreateByClassID(AudioSource::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    {
+        MemoryCacheReader provider(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+        read->SerializeRead(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    EXPECT_EQ(0.5f, read->GetVolume());
+    EXPECT_EQ(1.5f, read->GetPitch());
+    EXPECT_TRUE(read->GetLoop());
+    EXPECT_EQ(7, read->GetPriority());
+    EXPECT_EQ(2.0f, read->GetDopplerLevel());
+    EXPECT_EQ(3.0f, read->GetMinDistance());
+    EXPECT_EQ(30.0f, read->GetMaxDistance());
+    EXPECT_EQ(-0.5f, read->GetPan());
+    EXPECT_EQ(kRolloffCustom, read->GetRolloffMode());
+    EXPECT_TRUE(read->GetBypassListenerEffects());
+    EXPECT_FALSE(read->GetBypassEffects());
+    EXPECT_FALSE(read->GetPlayOnAwake());
+    EXPECT_FLOAT_EQ(90.0f, read->GetSpread());
+    ASSERT_EQ(3, read->GetCustomRolloffCurve().GetKeyCount());
+    EXPECT_EQ(0.25f, read->GetCustomRolloffCurve().GetKey(1).value);
+    EXPECT_FLOAT_EQ(0.25f, read->CalculateRolloffGain(15.0f));
+    EXPECT_EQ(2, read->GetCustomRolloffCurve().GetPostInfinity());
+
+    TypeTree root;
+    TypeTreeTransfer transfer(0, root, written, int(sizeof(AudioSource)));
+    written->SerializeTypeTree(transfer);
+    std::vector<std::string> names;
+    for (const TypeTree* child : root.m_Children)
+        names.push_back(child->m_Name.c_str());
+    const std::vector<std::string> expected = {"m_audioClip", "m_PlayOnAwake", "m_Volume", "m_Pitch", "Loop", "Mute", "Priority",
+                                               "DopplerLevel", "MinDistance", "MaxDistance", "Pan2D", "rolloffMode", "BypassEffects",
+                                               "BypassListenerEffects", "BypassReverbZones", "rolloffCustomCurve",
+                                               "panLevelCustomCurve", "spreadCustomCurve"};
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(names.end() - std::ptrdiff_t(expected.size()), names.end()));
+    EXPECT_EQ(3, root.m_Version);
+    DeleteObject(written);
+    DeleteObject(read);
+}
+
+TEST(AudioSourceStoredForm, ConsistencyClampsTheStoredValuesAndRebuildsEmptyCurves)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioSource* source = static_cast<AudioSource*>(Object::CreateByClassID(AudioSource::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    source->ResetToDefaults();
+    EXPECT_EQ(2, source->GetCustomRolloffCurve().GetKeyCount());
+    EXPECT_EQ(1.0f, source->GetPanLevel());
+    EXPECT_EQ(0.0f, source->GetSpread());
+    const Keyframe loud(0.0f, 4.0f);
+    source->GetCustomPanLevelCurve().Assign(&loud, &loud + 1);
+    source->GetCustomRolloffCurve().Assign(nullptr, nullptr);
+    source->SetMaxDistance(0.5f);
+    source->CheckConsistency();
+    EXPECT_EQ(1.0f, source->GetPanLevel());
+    EXPECT_EQ(2, source->GetCustomRolloffCurve().GetKeyCount());
+    EXPECT_NEAR(1.0f, source->GetMaxDistance(), 1e-5f);
+    DeleteObject(source);
 }
