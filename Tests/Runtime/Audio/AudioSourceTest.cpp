@@ -813,3 +813,65 @@ TEST(AudioSourceStoredForm, ConsistencyClampsTheStoredValuesAndRebuildsEmptyCurv
     EXPECT_NEAR(1.0f, source->GetMaxDistance(), 1e-5f);
     DeleteObject(source);
 }
+
+TEST(AudioSourceLifecycle, TheGlobalPauseHoldsOneShotsUnlessTheSourceIgnoresIt)
+{
+    for (bool ignore : {false, true})
+    {
+        AudioTestScope scope(AudioTestKit::Mixer);
+        AudioManager& manager = scope.Manager();
+        AudioClip* clip = MakeSteadyClip(false);
+        AudioSource& source = MakeSourceOn("shots", clip);
+        source.SetIgnoreListenerPause(ignore);
+        source.PlayOneShot(clip, 1.0f);
+        manager.SetPause(true);
+        bool paused = false;
+        source.GetOneShots()[0]->channel->getPaused(&paused);
+        EXPECT_EQ(!ignore, paused) << ignore;
+        EXPECT_EQ(ignore ? 0.5f : 0.0f, MixStereo(*manager.GetSystem(), 16)[10]) << ignore;
+        manager.SetPause(false);
+        source.GetOneShots()[0]->channel->getPaused(&paused);
+        EXPECT_FALSE(paused);
+    }
+}
+
+TEST(AudioSourceLifecycle, InPlayModeASourcePlaysOnAwakeWhenItsObjectComesUp)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    SetIsInPlayMode(true);
+    Varav::GameObject& gameObject = MakeAudioObject("jukebox");
+    AudioSource& source = AddAudioComponent<AudioSource>(gameObject);
+    source.SetAudioClip(MakeSteadyClip(false));
+    gameObject.Activate();
+    EXPECT_TRUE(source.IsPlaying());
+    gameObject.Deactivate(0);
+    EXPECT_EQ(nullptr, source.GetChannel());
+    EXPECT_EQ(nullptr, source.GetDryGroup());
+    SetIsInPlayMode(false);
+}
+
+TEST(AudioSourceLifecycle, ARestartOfTheKitTakesChannelsAndGroupsAndPlayMakesThemAgain)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioManager& manager = scope.Manager();
+    MakeListenerOn();
+    AudioClip* clip = MakeSteadyClip(true);
+    AudioSource& source = MakeSourceOn("survivor", clip, Vector3f(0, 0, 2));
+    AudioEchoFilter& echo = AddAudioComponent<AudioEchoFilter>(source.GetGameObject());
+    echo.AwakeAfterLoad(8);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+    manager.Update();
+    manager.SetOutputSampleRate(44100);
+    EXPECT_EQ(nullptr, source.GetChannel());
+    EXPECT_TRUE(source.GetOneShots().empty());
+    EXPECT_EQ(nullptr, source.GetDryGroup());
+    EXPECT_EQ(nullptr, echo.GetDSP());
+    // A clip decoded on load gave its bytes to the kit that closed: the source gets a new one.
+    source.SetAudioClip(MakeSteadyClip(true));
+    source.Play();
+    ASSERT_NE(nullptr, source.GetChannel());
+    EXPECT_EQ("Wet Group", GroupParentOf(source.GetDryGroup()));
+    manager.Update();
+    EXPECT_GT(PeakAfter(MixStereo(*manager.GetSystem(), 64), 0), 0.0f);
+}
