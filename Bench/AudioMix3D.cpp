@@ -155,7 +155,7 @@ void BM_OpenALLoopback3D(benchmark::State& state)
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), kRate);
-    std::vector<ALuint> sources(size_t(count));
+    std::vector<ALuint> sources(static_cast<size_t>(count));
     alGenSources(ALsizei(count), sources.data());
     const std::vector<Placement> places = Placements(count);
     for (int i = 0; i < count; ++i)

@@ -85,6 +85,7 @@ float ReadSample(const unsigned char* p, int format)
 
 class MixerSystem;
 class MixerGroup;
+struct Voice;
 
 class MixerSound final : public Sound
 {
@@ -283,6 +284,8 @@ public:
     KitVector<float, kMemoryDSPBuffer> m_Buffer;
     KitVector<float, kMemoryDSPBuffer> m_ChainBuffer;
     OutputTap m_Tap;
+    // The voices playing into the group, gathered at the start of each mix block.
+    KitVector<Voice*> m_BlockVoices;
 };
 
 class MixerReverb final : public Reverb
@@ -2259,6 +2262,12 @@ void MixerSystem::MixChunk(unsigned frames, float* out)
     }
     if (m_ReverbHeard)
         std::fill(m_ReverbSend.begin(), m_ReverbSend.begin() + std::ptrdiff_t(samples), 0.0f);
+    // Each group mixes only its own voices: gathered once rather than searched for by every group.
+    for (MixerGroup* group : m_Groups)
+        group->m_BlockVoices.clear();
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.group != nullptr)
+            voice.group->m_BlockVoices.push_back(&voice);
     MixGroup(*m_Master, frames, 1.0f, m_Scratch.data());
     if (m_ReverbHeard)
         for (MixerReverb* reverb : m_Reverbs)
@@ -2282,8 +2291,9 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
     const float gain = parentGain * group.m_Volume;
     for (MixerGroup* child : group.m_Children)
         MixGroup(*child, frames, gain, sum);
-    for (Voice& voice : m_Voices)
+    for (Voice* playing : group.m_BlockVoices)
     {
+        Voice& voice = *playing;
         if (!voice.inUse || voice.group != &group)
             continue;
         const bool tapped = voice.tap != nullptr && voice.tap->Recording();
@@ -2451,6 +2461,42 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
     const double step = double(voice.frequency) / double(m_Rate) * rate;
     const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
     const double length = double(sound.m_Frames);
+    if (voice.paused)
+        return;
+    // The common case, a mono sound into stereo with no delay in this block, without the
+    // per-frame checks of the general loop below; the samples come out the same.
+    const bool delayed = (voice.hasEnd && voice.end < m_Clock + frames) || (voice.hasStart && voice.start > m_Clock);
+    if (!delayed && soundChannels == 1 && outChannels == 2)
+    {
+        const float* data = sound.m_Data.data();
+        const size_t last = sound.m_Frames;
+        const float left = levels[0], right = levels[1];
+        double position = voice.position;
+        for (unsigned i = 0; i < frames; ++i)
+        {
+            const size_t frame = size_t(position);
+            const double fraction = position - double(frame);
+            size_t next = frame + 1;
+            if (next >= last)
+                next = loop ? 0 : frame;
+            const float a = data[frame];
+            const float value = fraction == 0.0 ? a : float(a + (data[next] - a) * fraction);
+            into[2 * size_t(i)] += value * left;
+            into[2 * size_t(i) + 1] += value * right;
+            position += step;
+            if (position >= length)
+            {
+                if (!loop)
+                {
+                    StopVoice(voice);
+                    return;
+                }
+                position = std::fmod(position, length);
+            }
+        }
+        voice.position = position;
+        return;
+    }
     for (unsigned i = 0; i < frames; ++i)
     {
         const uint64_t clock = m_Clock + i;

@@ -31,6 +31,17 @@ float SpectrumWindowWeight(int window, unsigned i, unsigned n)
 
 void FastFourierTransform(std::complex<float>* values, unsigned count)
 {
+    // The roots of unity of the whole size serve every stage; kept while the size stays.
+    thread_local std::vector<std::complex<float>> twiddles;
+    if (twiddles.size() != count / 2)
+    {
+        twiddles.resize(count / 2);
+        for (unsigned k = 0; k < count / 2; ++k)
+        {
+            const double angle = -2.0 * 3.14159265358979323846 * double(k) / double(count);
+            twiddles[k] = std::complex<float>(float(std::cos(angle)), float(std::sin(angle)));
+        }
+    }
     for (unsigned i = 1, j = 0; i < count; ++i)
     {
         unsigned bit = count >> 1;
@@ -42,18 +53,21 @@ void FastFourierTransform(std::complex<float>* values, unsigned count)
     }
     for (unsigned length = 2; length <= count; length <<= 1)
     {
-        const double angle = -2.0 * 3.14159265358979323846 / double(length);
-        const std::complex<float> step(float(std::cos(angle)), float(std::sin(angle)));
+        const unsigned half = length / 2;
+        const unsigned stride = count / length;
         for (unsigned start = 0; start < count; start += length)
         {
-            std::complex<float> w(1.0f, 0.0f);
-            for (unsigned k = 0; k < length / 2; ++k)
+            std::complex<float>* low = values + start;
+            std::complex<float>* high = low + half;
+            for (unsigned k = 0; k < half; ++k)
             {
-                const std::complex<float> even = values[start + k];
-                const std::complex<float> odd = values[start + k + length / 2] * w;
-                values[start + k] = even + odd;
-                values[start + k + length / 2] = even - odd;
-                w *= step;
+                // Written out: the library's complex product checks for infinities on every call.
+                const float wr = twiddles[k * stride].real(), wi = twiddles[k * stride].imag();
+                const float hr = high[k].real(), hi = high[k].imag();
+                const std::complex<float> odd(hr * wr - hi * wi, hr * wi + hi * wr);
+                const std::complex<float> even = low[k];
+                low[k] = even + odd;
+                high[k] = even - odd;
             }
         }
     }
@@ -61,14 +75,25 @@ void FastFourierTransform(std::complex<float>* values, unsigned count)
 
 void SpectrumOf(const float* samples, unsigned n, int window, float* magnitudes)
 {
-    std::vector<std::complex<float>> values(n);
-    double weightSum = 0;
-    for (unsigned i = 0; i < n; ++i)
+    // A tap asks with the same size and window block after block: the weights are kept.
+    thread_local std::vector<float> weights;
+    thread_local double weightSum = 0;
+    thread_local int weightsWindow = -1;
+    if (weights.size() != n || weightsWindow != window)
     {
-        const float weight = SpectrumWindowWeight(window, i, n);
-        weightSum += weight;
-        values[i] = std::complex<float>(samples[i] * weight, 0.0f);
+        weights.resize(n);
+        weightSum = 0;
+        for (unsigned i = 0; i < n; ++i)
+        {
+            weights[i] = SpectrumWindowWeight(window, i, n);
+            weightSum += weights[i];
+        }
+        weightsWindow = window;
     }
+    thread_local std::vector<std::complex<float>> values;
+    values.resize(n);
+    for (unsigned i = 0; i < n; ++i)
+        values[i] = std::complex<float>(samples[i] * weights[i], 0.0f);
     FastFourierTransform(values.data(), n);
     // A sine of amplitude 1 puts half the window's sum into its bin.
     const float scale = weightSum > 0 ? float(2.0 / weightSum) : 0.0f;

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
