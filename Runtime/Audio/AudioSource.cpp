@@ -379,10 +379,9 @@ void AudioSource::Play(double time)
         if (userData == nullptr)
         {
             Varav::GameObject* gameObject = GetGameObjectPtr();
-            WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip to "
-                                             "the audiosource (%s).",
-                                             gameObject != nullptr ? gameObject->GetName() : ""),
-                                GetInstanceID());
+            const char* const kOnlyCustomFilters =
+                "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
+            WarningStringObject(FormatString(kOnlyCustomFilters, gameObject != nullptr ? gameObject->GetName() : ""), GetInstanceID());
         }
         else
         {
