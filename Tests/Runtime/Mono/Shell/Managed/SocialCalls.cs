@@ -153,6 +153,36 @@ namespace ShellScripts
             return score.ToScore().value + " " + achievement.ToAchievement().lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss");
         }
 
+        static readonly GameCenterPlatform gameCenter = new GameCenterPlatform();
+        static ILeaderboard threadedBoard;
+        static readonly object traceLock = new object();
+        static void Add(string entry) { lock (traceLock) Trace.Add(entry); }
+
+        // Each delegate says whether it runs on the thread that made the request (the main one).
+        public static void LoadOnWorkers()
+        {
+            int main = System.Threading.Thread.CurrentThread.ManagedThreadId;
+            Func<string> onMain = () => (System.Threading.Thread.CurrentThread.ManagedThreadId == main).ToString();
+            gameCenter.LoadAchievements(list => Add("achievements " + onMain() + " " + list.Length));
+            gameCenter.LoadScores("laps", scores => Add("scores " + onMain() + " " + scores.Length));
+            threadedBoard = gameCenter.CreateLeaderboard();
+            threadedBoard.id = "laps";
+            gameCenter.LoadScores(threadedBoard, ok => Add("board " + onMain() + " " + ok + " " + threadedBoard.scores.Length));
+        }
+        public static string ThreadedBoardScores() { return threadedBoard.scores.Length + " " + threadedBoard.title; }
+
+        // Two boards made for one object: the loading state is the first one's.
+        public static string LoadingOfTwoBoards()
+        {
+            ILeaderboard board = gameCenter.CreateLeaderboard();
+            board.id = "laps";
+            gameCenter.LoadScores(board, ok => Add("first " + ok));
+            gameCenter.LoadScores(board, ok => Add("second " + ok));
+            threadedBoard = board;
+            return board.loading.ToString();
+        }
+        public static string ThreadedBoardLoading() { return threadedBoard.loading.ToString(); }
+
         static object Invoke(string method, params object[] args)
         {
             return typeof(GameCenterPlatform).GetMethod(method, PlatformStatics).Invoke(null, args);
