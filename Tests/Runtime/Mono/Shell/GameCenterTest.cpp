@@ -444,6 +444,27 @@ TEST_F(GameCenterTest, TwoBoardsForOneObjectReadTheFirstOnesLoading)
     EXPECT_EQ("False", CallStaticText(m_World.Script("SocialCalls"), "ThreadedBoardLoading"));
 }
 
+TEST_F(GameCenterTest, BoardsDroppedWhileTheirRequestsCompleteAreFreedOnce)
+{
+    Supported();
+    GetGameKitService().authenticated = true;
+    GKLeaderboardData laps;
+    laps.title = "Laps";
+    laps.scores = {{.playerID = "G:1", .category = "laps", .value = 9, .date = 0, .formattedValue = "9", .rank = 1}};
+    GetGameKitService().leaderboards = {{"laps", laps}};
+    ConsoleCapture console;
+    // The finaliser thread frees the handles while the workers complete; a second free, or a
+    // completion writing to a freed request, is what the address checks would report.
+    // Mono scans the stack conservatively: at least one board must really have been finalised.
+    const std::string first = CallStaticText(m_World.Script("SocialCalls"), "DropBoardsWhileLoading");
+    EXPECT_NE("4 dropped, 4 alive", first);
+    Settle();
+    m_World.Frame();
+    CallStaticText(m_World.Script("SocialCalls"), "DropBoardsWhileLoading");
+    Settle();
+    m_World.Frame();
+}
+
 TEST_F(GameCenterTest, ScreensShowOverTheRootControllerUntilTheUserFinishes)
 {
     Supported();

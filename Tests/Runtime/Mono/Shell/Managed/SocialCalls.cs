@@ -183,6 +183,40 @@ namespace ShellScripts
         }
         public static string ThreadedBoardLoading() { return threadedBoard.loading.ToString(); }
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static WeakReference[] StartAndDropBoards()
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                ILeaderboard board = gameCenter.CreateLeaderboard();
+                board.id = "laps";
+                gameCenter.LoadScores(board, null);
+            }
+            System.Collections.IList boards =
+                (System.Collections.IList)typeof(GameCenterPlatform).GetField("m_GcBoards", PlatformStatics).GetValue(null);
+            // Half are disposed by hand first: their finaliser then finds the handle gone.
+            for (int i = 0; i < boards.Count; i += 2)
+                ((GcLeaderboard)boards[i]).Dispose();
+            WeakReference[] dropped = new WeakReference[boards.Count];
+            for (int i = 0; i < boards.Count; ++i)
+                dropped[i] = new WeakReference(boards[i]);
+            boards.Clear();
+            return dropped;
+        }
+
+        // Boards whose requests are still running are dropped and finalised.
+        public static string DropBoardsWhileLoading()
+        {
+            WeakReference[] dropped = StartAndDropBoards();
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            int alive = 0;
+            foreach (WeakReference board in dropped)
+                if (board.IsAlive)
+                    alive++;
+            return dropped.Length + " dropped, " + alive + " alive";
+        }
+
         static object Invoke(string method, params object[] args)
         {
             return typeof(GameCenterPlatform).GetMethod(method, PlatformStatics).Invoke(null, args);
