@@ -405,7 +405,9 @@ void LoadScores(const std::shared_ptr<GKLeaderboard>& leaderboard, const std::sh
         std::vector<GKScore> found;
         if (scores != nullptr)
             found = *scores;
-        OnManagedThread([leaderboard, receiver, found, error] {
+        // The script's delegate and the board it can see change on the main thread only; the
+        // board's result is queued from there, after its setters.
+        HostRunLoop::PerformOnMainThread([leaderboard, receiver, found, error] {
             MonoClass* klass = ScoreDataClass();
             if (klass == nullptr)
                 return;
@@ -635,7 +637,8 @@ void GameCenterLoadAchievements()
         const bool loaded = !error && achievements != nullptr;
         const std::vector<GKAchievement> none;
         const std::vector<GKAchievement>& list = loaded ? *achievements : none;
-        OnManagedThread([list = std::vector<GKAchievement>(list)] {
+        // The array goes straight to the script's delegate: that call belongs to the main thread.
+        HostRunLoop::PerformOnMainThread([list = std::vector<GKAchievement>(list)] {
             MonoManager* manager = GetMonoManagerIfExists();
             MonoClass* klass = manager != nullptr ? manager->FindClassInAssemblies("GcAchievementData", kNamespace) : nullptr;
             if (klass == nullptr)

@@ -153,6 +153,70 @@ namespace ShellScripts
             return score.ToScore().value + " " + achievement.ToAchievement().lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss");
         }
 
+        static readonly GameCenterPlatform gameCenter = new GameCenterPlatform();
+        static ILeaderboard threadedBoard;
+        static readonly object traceLock = new object();
+        static void Add(string entry) { lock (traceLock) Trace.Add(entry); }
+
+        // Each delegate says whether it runs on the thread that made the request (the main one).
+        public static void LoadOnWorkers()
+        {
+            int main = System.Threading.Thread.CurrentThread.ManagedThreadId;
+            Func<string> onMain = () => (System.Threading.Thread.CurrentThread.ManagedThreadId == main).ToString();
+            gameCenter.LoadAchievements(list => Add("achievements " + onMain() + " " + list.Length));
+            gameCenter.LoadScores("laps", scores => Add("scores " + onMain() + " " + scores.Length));
+            threadedBoard = gameCenter.CreateLeaderboard();
+            threadedBoard.id = "laps";
+            gameCenter.LoadScores(threadedBoard, ok => Add("board " + onMain() + " " + ok + " " + threadedBoard.scores.Length));
+        }
+        public static string ThreadedBoardScores() { return threadedBoard.scores.Length + " " + threadedBoard.title; }
+
+        // Two boards made for one object: the loading state is the first one's.
+        public static string LoadingOfTwoBoards()
+        {
+            ILeaderboard board = gameCenter.CreateLeaderboard();
+            board.id = "laps";
+            gameCenter.LoadScores(board, ok => Add("first " + ok));
+            gameCenter.LoadScores(board, ok => Add("second " + ok));
+            threadedBoard = board;
+            return board.loading.ToString();
+        }
+        public static string ThreadedBoardLoading() { return threadedBoard.loading.ToString(); }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static WeakReference[] StartAndDropBoards()
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                ILeaderboard board = gameCenter.CreateLeaderboard();
+                board.id = "laps";
+                gameCenter.LoadScores(board, null);
+            }
+            System.Collections.IList boards =
+                (System.Collections.IList)typeof(GameCenterPlatform).GetField("m_GcBoards", PlatformStatics).GetValue(null);
+            // Half are disposed by hand first: their finaliser then finds the handle gone.
+            for (int i = 0; i < boards.Count; i += 2)
+                ((GcLeaderboard)boards[i]).Dispose();
+            WeakReference[] dropped = new WeakReference[boards.Count];
+            for (int i = 0; i < boards.Count; ++i)
+                dropped[i] = new WeakReference(boards[i]);
+            boards.Clear();
+            return dropped;
+        }
+
+        // Boards whose requests are still running are dropped and finalised.
+        public static string DropBoardsWhileLoading()
+        {
+            WeakReference[] dropped = StartAndDropBoards();
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            int alive = 0;
+            foreach (WeakReference board in dropped)
+                if (board.IsAlive)
+                    alive++;
+            return dropped.Length + " dropped, " + alive + " alive";
+        }
+
         static object Invoke(string method, params object[] args)
         {
             return typeof(GameCenterPlatform).GetMethod(method, PlatformStatics).Invoke(null, args);
