@@ -875,6 +875,10 @@ TEST(LayerStacking, ValuesOutsideTheBaseLayersBindingMaskTakeTheirDefaults)
     SetValueArrayMask(*mask, 1);
     f.rig->EvaluateLayers();
     EXPECT_FLOAT_EQ(f.Output(0), 2.0f);
+    // Closed once more: the clip's value of the last frame must not linger in the output.
+    mask->m_FloatValues[0] = 0;
+    f.rig->EvaluateLayers();
+    EXPECT_FLOAT_EQ(f.Output(0), -1.0f);
 }
 
 TEST(LayerStacking, AvatarTransformIntegratesTheDeltaByTheHumansScale)
@@ -925,7 +929,7 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
     AvatarConstant human;
     human.m_AvatarSkeleton.Set(humanoid.skeleton);
     human.m_Human.Set(humanoid.human);
-    for (bool firstEval : {true, false})
+    for (const auto& [firstEval, pivotActive] : {std::pair{true, 1.0f}, {false, 1.0f}, {false, 0.0f}, {false, 0.5f}})
     {
         CountingHeapAllocator heap;
         AvatarOutput* output = CreateAvatarOutput(human, true, heap);
@@ -938,6 +942,7 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
         pose.m_GoalArray[0].m_X.t = float4(-0.2f, 0.0f, 0.0f, 0.0f);
         pose.m_GoalArray[1].m_X.t = float4(0.2f, 0.0f, 0.4f, 0.0f);
         AvatarInput input;
+        input.m_FeetPivotActive = pivotActive;
         AnimatorValueBindings bindings;
         bindings.m_AvatarConstant = &human;
         ControllerClipMemory clipMemory;
@@ -947,12 +952,13 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
         EXPECT_NEAR(memory.m_Pivot.x(), 0.0f, 1e-6f);
         EXPECT_NEAR(memory.m_Pivot.z(), 0.2f, 1e-6f);
         // The previous feet are at the origin, so the old pivot's offset (1, ., 0) corrects the
-        // delta, height dropped, except in the first frame.
+        // delta, height dropped, except in the first frame; the input scales the correction.
         const MotionOutput& motion = *output->m_MotionOutput;
-        EXPECT_FLOAT_EQ(motion.m_DX.t.x(), firstEval ? 0.0f : 1.0f) << firstEval;
+        const float shift = firstEval ? 0.0f : pivotActive;
+        EXPECT_FLOAT_EQ(motion.m_DX.t.x(), shift) << firstEval << " " << pivotActive;
         EXPECT_FLOAT_EQ(motion.m_DX.t.y(), 0.0f) << firstEval;
         // This frame's avatar transform moves by the delta at the human's scale.
-        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x(), firstEval ? 0.0f : humanoid.human->m_Scale) << firstEval;
+        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x(), shift * humanoid.human->m_Scale) << firstEval << " " << pivotActive;
         DestroyAvatarWorkspace(workspace, heap);
         DestroyAvatarOutput(output, heap);
     }
@@ -1230,8 +1236,11 @@ TEST(SkeletonOutput, HumanNodesWithoutAvatarNodeAreSkipped)
     a.m_X[kept].t = float4(5.0f, 5.0f, 5.0f, 0.0f);
     // Even the first entry of -1 must not be read as a place to write.
     r.avatar->m_HumanSkeletonIndexArray[orphan] = -1;
+    r.memory.m_AvatarX.t = float4(3.0f, 0.0f, 0.0f, 0.0f);
     HumanSkeletonToAvatarPose(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
     const SkeletonPose& s = *r.output->m_SkeletonPoseOutput;
+    // The avatar's root carries the avatar transform.
+    EXPECT_FLOAT_EQ(s.m_X[0].t.x(), 3.0f);
     EXPECT_FLOAT_EQ(s.m_X[orphan].t.x(), r.humanoid.human->m_SkeletonPose->m_X[orphan].t.x());
     EXPECT_FLOAT_EQ(s.m_X[kept].t.x(), 5.0f);
 }
