@@ -867,7 +867,10 @@ TEST(LayerStacking, ValuesOutsideTheBaseLayersBindingMaskTakeTheirDefaults)
     ValueArrayMask* mask = CreateValueArrayMask(*f.animated, f.c.allocator);
     SetValueArrayMask(*mask, 1);
     mask->m_FloatValues[0] = 0;
+    // The upper layer, at weight 0, would still write the default through its blend; masking it
+    // too leaves value 0 to no layer at all.
     f.rig->ClipSet().m_LayerMasks[0] = mask;
+    f.rig->ClipSet().m_LayerMasks[1] = mask;
     f.rig->EvaluateLayers();
     EXPECT_FLOAT_EQ(f.Output(0), -1.0f);
     EXPECT_FLOAT_EQ(f.Output(1), 9.0f);
