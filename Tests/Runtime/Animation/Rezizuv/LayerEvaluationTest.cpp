@@ -132,6 +132,11 @@ TEST(ControllerRecords, ClipSlotsAndClipCountsFollowTheControllersTrees)
          c.OneMachine({c.b.Tree({c.b.Leaf(1)})}, {c.b.Layer(0, 0, NameID("Base")), unplayed}),
          2,
          {1, 0}},
+        {"parameters start without a source curve",
+         c.OneMachine({c.b.Tree({c.b.Leaf(1)})}, {c.b.Layer(0, 0, NameID("Base"))},
+                      {{NameID("p"), kFloatType, 0.5f}, {NameID("q"), kFloatType, 0.0f}}),
+         2,
+         {1}},
     };
     for (const Case& k : cases)
     {
@@ -152,6 +157,12 @@ TEST(ControllerRecords, ClipSlotsAndClipCountsFollowTheControllersTrees)
         }
         EXPECT_EQ(set->m_GravityWeightIndex, -1);
         EXPECT_EQ(set->m_IntegerStride, -1);
+        // A parameter no curve drives keeps its own value: a source of 0 would overwrite it with
+        // animated value 0.
+        const uint32_t parameters = k.controller->m_Values.IsNull() ? 0 : k.controller->m_Values->m_Count;
+        ASSERT_EQ(set->m_ParameterCount, parameters) << k.name;
+        for (uint32_t p = 0; p < parameters; ++p)
+            EXPECT_EQ(set->m_ParameterSources[p], -1) << k.name << " parameter " << p;
         DestroyControllerClipSet(set, heap);
         EXPECT_EQ(heap.Live(), 0u) << k.name;
     }
