@@ -1157,6 +1157,14 @@ TEST(FootIK, RememberedScaleFirstFrameStillClockAndFeetSpacing)
     }
 }
 
+float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform>& b)
+{
+    float most = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, 1.0f - std::fabs(dot(a[i].q, b[i].q)));
+    return most;
+}
+
 TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
 {
     ControllerConstant controller;
@@ -1170,7 +1178,22 @@ TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
             r.Goal(2).m_WeightT = 0.5f;
             r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 0.0f, 0.0f, 0.0f);
         }
+        SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
+        SkeletonPoseCopy(*r.humanoid.human->m_SkeletonPose.Get(), a);
+        const std::vector<xform> before(a.m_X.Get(), a.m_X.Get() + a.m_Count);
+        r.output->m_HumanPoseOutput->m_RootX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
         ApplyHumanIKGoals(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+        // The solve starts from the pose's root and runs only when a weight asks for it.
+        EXPECT_FLOAT_EQ(a.m_X[0].t.y(), 1.0f) << weighted;
+        std::vector<xform> after(a.m_X.Get(), a.m_X.Get() + a.m_Count);
+        after[0] = before[0];
+        const float change = MaxRotationDifference(before, after);
+        if (weighted)
+        {
+            EXPECT_GT(change, 1e-4f);
+        }
+        else
+            EXPECT_EQ(change, 0.0f);
         EXPECT_FLOAT_EQ(r.memory.m_LeftFootX.t.x(), 0.3f) << weighted;
         EXPECT_FLOAT_EQ(r.memory.m_RightFootX.t.x(), -0.3f) << weighted;
         for (int g = 0; g < 4; ++g)
@@ -1205,14 +1228,6 @@ std::vector<xform> IKPassSkeleton(uint32_t layerCount, bool layersAffectMassCent
     local[0] = xform();
     local[uint32_t(r.humanoid.Node(HumanBone::kHips))] = xform();
     return local;
-}
-
-float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform>& b)
-{
-    float most = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, 1.0f - std::fabs(dot(a[i].q, b[i].q)));
-    return most;
 }
 
 TEST(HumanIKPass, MusclesComeFromTheBasePoseWithOneLayerAndFromAllLayersOtherwise)
