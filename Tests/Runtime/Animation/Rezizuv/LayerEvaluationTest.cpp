@@ -1168,15 +1168,19 @@ float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform
 TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
 {
     ControllerConstant controller;
-    for (bool weighted : {false, true})
+    // Nothing asks, a hand goal asks, the look-at asks.
+    for (int asks : {0, 1, 2})
     {
+        const bool weighted = asks != 0;
         HumanRig r;
         r.Goal(0).m_X.t = float4(0.3f, 0.0f, 0.0f, 0.0f);
         r.Goal(1).m_X.t = float4(-0.3f, 0.0f, 0.0f, 0.0f);
-        if (weighted)
-        {
+        if (asks == 1)
             r.Goal(2).m_WeightT = 0.5f;
-            r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        if (asks == 2)
+        {
+            r.output->m_HumanPoseOutput->m_LookAtPosition = float4(0.0f, 1.0f, 5.0f, 0.0f);
+            r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 1.0f, 0.0f, 0.0f);
         }
         SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
         SkeletonPoseCopy(*r.humanoid.human->m_SkeletonPose.Get(), a);
@@ -1190,7 +1194,7 @@ TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
         const float change = MaxRotationDifference(before, after);
         if (weighted)
         {
-            EXPECT_GT(change, 1e-4f);
+            EXPECT_GT(change, 1e-4f) << asks;
         }
         else
             EXPECT_EQ(change, 0.0f);
