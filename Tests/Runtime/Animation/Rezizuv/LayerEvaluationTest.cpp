@@ -132,6 +132,11 @@ TEST(ControllerRecords, ClipSlotsAndClipCountsFollowTheControllersTrees)
          c.OneMachine({c.b.Tree({c.b.Leaf(1)})}, {c.b.Layer(0, 0, NameID("Base")), unplayed}),
          2,
          {1, 0}},
+        {"parameters start without a source curve",
+         c.OneMachine({c.b.Tree({c.b.Leaf(1)})}, {c.b.Layer(0, 0, NameID("Base"))},
+                      {{NameID("p"), kFloatType, 0.5f}, {NameID("q"), kFloatType, 0.0f}}),
+         2,
+         {1}},
     };
     for (const Case& k : cases)
     {
@@ -152,6 +157,12 @@ TEST(ControllerRecords, ClipSlotsAndClipCountsFollowTheControllersTrees)
         }
         EXPECT_EQ(set->m_GravityWeightIndex, -1);
         EXPECT_EQ(set->m_IntegerStride, -1);
+        // A parameter no curve drives keeps its own value: a source of 0 would overwrite it with
+        // animated value 0.
+        const uint32_t parameters = k.controller->m_Values.IsNull() ? 0 : k.controller->m_Values->m_Count;
+        ASSERT_EQ(set->m_ParameterCount, parameters) << k.name;
+        for (uint32_t p = 0; p < parameters; ++p)
+            EXPECT_EQ(set->m_ParameterSources[p], -1) << k.name << " parameter " << p;
         DestroyControllerClipSet(set, heap);
         EXPECT_EQ(heap.Live(), 0u) << k.name;
     }
@@ -867,7 +878,10 @@ TEST(LayerStacking, ValuesOutsideTheBaseLayersBindingMaskTakeTheirDefaults)
     ValueArrayMask* mask = CreateValueArrayMask(*f.animated, f.c.allocator);
     SetValueArrayMask(*mask, 1);
     mask->m_FloatValues[0] = 0;
+    // The upper layer, at weight 0, would still write the default through its blend; masking it
+    // too leaves value 0 to no layer at all.
     f.rig->ClipSet().m_LayerMasks[0] = mask;
+    f.rig->ClipSet().m_LayerMasks[1] = mask;
     f.rig->EvaluateLayers();
     EXPECT_FLOAT_EQ(f.Output(0), -1.0f);
     EXPECT_FLOAT_EQ(f.Output(1), 9.0f);
@@ -875,6 +889,10 @@ TEST(LayerStacking, ValuesOutsideTheBaseLayersBindingMaskTakeTheirDefaults)
     SetValueArrayMask(*mask, 1);
     f.rig->EvaluateLayers();
     EXPECT_FLOAT_EQ(f.Output(0), 2.0f);
+    // Closed once more: the clip's value of the last frame must not linger in the output.
+    mask->m_FloatValues[0] = 0;
+    f.rig->EvaluateLayers();
+    EXPECT_FLOAT_EQ(f.Output(0), -1.0f);
 }
 
 TEST(LayerStacking, AvatarTransformIntegratesTheDeltaByTheHumansScale)
@@ -925,7 +943,7 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
     AvatarConstant human;
     human.m_AvatarSkeleton.Set(humanoid.skeleton);
     human.m_Human.Set(humanoid.human);
-    for (bool firstEval : {true, false})
+    for (const auto& [firstEval, pivotActive] : {std::pair{true, 1.0f}, {false, 1.0f}, {false, 0.0f}, {false, 0.5f}})
     {
         CountingHeapAllocator heap;
         AvatarOutput* output = CreateAvatarOutput(human, true, heap);
@@ -938,6 +956,7 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
         pose.m_GoalArray[0].m_X.t = float4(-0.2f, 0.0f, 0.0f, 0.0f);
         pose.m_GoalArray[1].m_X.t = float4(0.2f, 0.0f, 0.4f, 0.0f);
         AvatarInput input;
+        input.m_FeetPivotActive = pivotActive;
         AnimatorValueBindings bindings;
         bindings.m_AvatarConstant = &human;
         ControllerClipMemory clipMemory;
@@ -947,12 +966,13 @@ TEST(LayerStacking, FeetPivotOfAStillHumanoid)
         EXPECT_NEAR(memory.m_Pivot.x(), 0.0f, 1e-6f);
         EXPECT_NEAR(memory.m_Pivot.z(), 0.2f, 1e-6f);
         // The previous feet are at the origin, so the old pivot's offset (1, ., 0) corrects the
-        // delta, height dropped, except in the first frame.
+        // delta, height dropped, except in the first frame; the input scales the correction.
         const MotionOutput& motion = *output->m_MotionOutput;
-        EXPECT_FLOAT_EQ(motion.m_DX.t.x(), firstEval ? 0.0f : 1.0f) << firstEval;
+        const float shift = firstEval ? 0.0f : pivotActive;
+        EXPECT_FLOAT_EQ(motion.m_DX.t.x(), shift) << firstEval << " " << pivotActive;
         EXPECT_FLOAT_EQ(motion.m_DX.t.y(), 0.0f) << firstEval;
         // This frame's avatar transform moves by the delta at the human's scale.
-        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x(), firstEval ? 0.0f : humanoid.human->m_Scale) << firstEval;
+        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x(), shift * humanoid.human->m_Scale) << firstEval << " " << pivotActive;
         DestroyAvatarWorkspace(workspace, heap);
         DestroyAvatarOutput(output, heap);
     }
@@ -1137,20 +1157,47 @@ TEST(FootIK, RememberedScaleFirstFrameStillClockAndFeetSpacing)
     }
 }
 
+float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform>& b)
+{
+    float most = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, 1.0f - std::fabs(dot(a[i].q, b[i].q)));
+    return most;
+}
+
 TEST(HumanIKPass, GoalsRememberFeetAndWeightsLastOneFrame)
 {
     ControllerConstant controller;
-    for (bool weighted : {false, true})
+    // Nothing asks, a hand goal asks, the look-at asks.
+    for (int asks : {0, 1, 2})
     {
+        const bool weighted = asks != 0;
         HumanRig r;
         r.Goal(0).m_X.t = float4(0.3f, 0.0f, 0.0f, 0.0f);
         r.Goal(1).m_X.t = float4(-0.3f, 0.0f, 0.0f, 0.0f);
+        if (asks == 1)
+            r.Goal(2).m_WeightT = 0.5f;
+        if (asks == 2)
+        {
+            r.output->m_HumanPoseOutput->m_LookAtPosition = float4(0.0f, 1.0f, 5.0f, 0.0f);
+            r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 1.0f, 0.0f, 0.0f);
+        }
+        SkeletonPose& a = *r.workspace->m_HumanSkeletonPoses[0];
+        SkeletonPoseCopy(*r.humanoid.human->m_SkeletonPose.Get(), a);
+        const std::vector<xform> before(a.m_X.Get(), a.m_X.Get() + a.m_Count);
+        r.output->m_HumanPoseOutput->m_RootX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+        ApplyHumanIKGoals(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+        // The solve starts from the pose's root and runs only when a weight asks for it.
+        EXPECT_FLOAT_EQ(a.m_X[0].t.y(), 1.0f) << weighted;
+        std::vector<xform> after(a.m_X.Get(), a.m_X.Get() + a.m_Count);
+        after[0] = before[0];
+        const float change = MaxRotationDifference(before, after);
         if (weighted)
         {
-            r.Goal(2).m_WeightT = 0.5f;
-            r.output->m_HumanPoseOutput->m_LookAtWeight = float4(1.0f, 0.0f, 0.0f, 0.0f);
+            EXPECT_GT(change, 1e-4f) << asks;
         }
-        ApplyHumanIKGoals(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
+        else
+            EXPECT_EQ(change, 0.0f);
         EXPECT_FLOAT_EQ(r.memory.m_LeftFootX.t.x(), 0.3f) << weighted;
         EXPECT_FLOAT_EQ(r.memory.m_RightFootX.t.x(), -0.3f) << weighted;
         for (int g = 0; g < 4; ++g)
@@ -1185,14 +1232,6 @@ std::vector<xform> IKPassSkeleton(uint32_t layerCount, bool layersAffectMassCent
     local[0] = xform();
     local[uint32_t(r.humanoid.Node(HumanBone::kHips))] = xform();
     return local;
-}
-
-float MaxRotationDifference(const std::vector<xform>& a, const std::vector<xform>& b)
-{
-    float most = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, 1.0f - std::fabs(dot(a[i].q, b[i].q)));
-    return most;
 }
 
 TEST(HumanIKPass, MusclesComeFromTheBasePoseWithOneLayerAndFromAllLayersOtherwise)
@@ -1230,8 +1269,11 @@ TEST(SkeletonOutput, HumanNodesWithoutAvatarNodeAreSkipped)
     a.m_X[kept].t = float4(5.0f, 5.0f, 5.0f, 0.0f);
     // Even the first entry of -1 must not be read as a place to write.
     r.avatar->m_HumanSkeletonIndexArray[orphan] = -1;
+    r.memory.m_AvatarX.t = float4(3.0f, 0.0f, 0.0f, 0.0f);
     HumanSkeletonToAvatarPose(*r.avatar, r.input, *r.output, r.memory, *r.workspace, &controller);
     const SkeletonPose& s = *r.output->m_SkeletonPoseOutput;
+    // The avatar's root carries the avatar transform.
+    EXPECT_FLOAT_EQ(s.m_X[0].t.x(), 3.0f);
     EXPECT_FLOAT_EQ(s.m_X[orphan].t.x(), r.humanoid.human->m_SkeletonPose->m_X[orphan].t.x());
     EXPECT_FLOAT_EQ(s.m_X[kept].t.x(), 5.0f);
 }
