@@ -177,32 +177,28 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean WebCamTexture_get_didUpdateThisFrame(
 }
 } // namespace
 
-#define WEBCAM_CALL(name) Register("VaravEngine.WebCamTexture::" #name, &WebCamTexture_##name)
-
 void RegisterWebCamBindings()
 {
-    WEBCAM_CALL(Internal_CreateWebCamTexture);
-    WEBCAM_CALL(INTERNAL_CALL_Play);
-    WEBCAM_CALL(INTERNAL_CALL_Pause);
-    WEBCAM_CALL(INTERNAL_CALL_Stop);
-    WEBCAM_CALL(get_isPlaying);
-    WEBCAM_CALL(get_deviceName);
-    WEBCAM_CALL(set_deviceName);
-    WEBCAM_CALL(get_requestedFPS);
-    WEBCAM_CALL(set_requestedFPS);
-    WEBCAM_CALL(get_requestedWidth);
-    WEBCAM_CALL(set_requestedWidth);
-    WEBCAM_CALL(get_requestedHeight);
-    WEBCAM_CALL(set_requestedHeight);
-    WEBCAM_CALL(get_isReadable);
-    WEBCAM_CALL(MarkNonReadable);
-    WEBCAM_CALL(get_devices);
-    WEBCAM_CALL(GetPixel);
-    WEBCAM_CALL(GetPixels);
-    WEBCAM_CALL(GetPixels32);
-    WEBCAM_CALL(get_videoRotationAngle);
-    WEBCAM_CALL(get_videoVerticallyMirrored);
-    WEBCAM_CALL(get_didUpdateThisFrame);
+    Register("VaravEngine.WebCamTexture::Internal_CreateWebCamTexture", &WebCamTexture_Internal_CreateWebCamTexture);
+    Register("VaravEngine.WebCamTexture::INTERNAL_CALL_Play", &WebCamTexture_INTERNAL_CALL_Play);
+    Register("VaravEngine.WebCamTexture::INTERNAL_CALL_Pause", &WebCamTexture_INTERNAL_CALL_Pause);
+    Register("VaravEngine.WebCamTexture::INTERNAL_CALL_Stop", &WebCamTexture_INTERNAL_CALL_Stop);
+    Register("VaravEngine.WebCamTexture::get_isPlaying", &WebCamTexture_get_isPlaying);
+    Register("VaravEngine.WebCamTexture::get_deviceName", &WebCamTexture_get_deviceName);
+    Register("VaravEngine.WebCamTexture::set_deviceName", &WebCamTexture_set_deviceName);
+    Register("VaravEngine.WebCamTexture::get_requestedFPS", &WebCamTexture_get_requestedFPS);
+    Register("VaravEngine.WebCamTexture::set_requestedFPS", &WebCamTexture_set_requestedFPS);
+    Register("VaravEngine.WebCamTexture::get_requestedWidth", &WebCamTexture_get_requestedWidth);
+    Register("VaravEngine.WebCamTexture::set_requestedWidth", &WebCamTexture_set_requestedWidth);
+    Register("VaravEngine.WebCamTexture::get_requestedHeight", &WebCamTexture_get_requestedHeight);
+    Register("VaravEngine.WebCamTexture::set_requestedHeight", &WebCamTexture_set_requestedHeight);
+    Register("VaravEngine.WebCamTexture::get_isReadable", &WebCamTexture_get_isReadable);
+    Register("VaravEngine.WebCamTexture::MarkNonReadable", &WebCamTexture_MarkNonReadable);
+    Register("VaravEngine.WebCamTexture::get_devices", &WebCamTexture_get_devices);
+    Register("VaravEngine.WebCamTexture::GetPixel", &WebCamTexture_GetPixel);
+    Register("VaravEngine.WebCamTexture::GetPixels", &WebCamTexture_GetPixels);
+    Register("VaravEngine.WebCamTexture::GetPixels32", &WebCamTexture_GetPixels32);
+    Register("VaravEngine.WebCamTexture::get_videoRotationAngle", &WebCamTexture_get_videoRotationAngle);
+    Register("VaravEngine.WebCamTexture::get_videoVerticallyMirrored", &WebCamTexture_get_videoVerticallyMirrored);
+    Register("VaravEngine.WebCamTexture::get_didUpdateThisFrame", &WebCamTexture_get_didUpdateThisFrame);
 }
-
-#undef WEBCAM_CALL
