@@ -14,7 +14,7 @@ FUZZ_PARALLEL ?= 1
 # ccache keys on paths relative to the tree, so a clone in another folder reuses the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_SLOPPINESS := time_macros
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: deps configure build test run bench fuzz clean
 

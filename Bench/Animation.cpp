@@ -3,11 +3,13 @@
 // std::vector, the block allocator against std::pmr::monotonic_buffer_resource, and the pose
 // conversions over a 100-node chain against the same chain in glm and Eigen, and the streamed clip
 // sample of 200 curves against a scalar loop and Eigen arrays, and root motion (the blend of eight
-// motion records against Eigen, a muscle clip's evaluation against the plain motion delta).
+// motion records against Eigen, a muscle clip's evaluation against the plain motion delta), and a
+// clip's curve values moved into the animated values against an indexed gather over std::vector.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
+#include "Runtime/Animation/Rezizuv/Layer.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/MotionOutput.h"
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
@@ -1060,5 +1062,111 @@ void BM_PlainMotionDelta(benchmark::State& state)
 }
 BENCHMARK(BM_PlainMotionDelta);
 } // namespace motion_bench
+
+namespace clip_values_bench
+{
+using namespace rezizuv;
+
+// 500 animated values of five types; the clip animates every other one, so half the values take
+// their default. Curves are laid out type by type as a clip's are.
+struct ClipValues
+{
+    memory::ChainedAllocator allocator{1 << 20};
+    ValueArrayConstant* constant = nullptr;
+    ValueArray* defaults = nullptr;
+    ValueArray* target = nullptr;
+    ValueArrayMask* mask = nullptr;
+    std::vector<float> curves;
+    std::vector<int16_t> maps[5];
+    std::vector<uint32_t> table;
+    ControllerClipEntry entry;
+
+    ClipValues()
+    {
+        const uint32_t n = kValueCount / 5;
+        std::vector<uint32_t> codes;
+        for (uint32_t type : {kPositionType, kQuaternionType, kScaleType, kFloatType, kIntType})
+            codes.insert(codes.end(), n, type);
+        constant = CreateValueArrayConstant(codes.data(), uint32_t(codes.size()), allocator);
+        defaults = CreateValueArray(*constant, allocator);
+        target = CreateValueArray(*constant, allocator);
+        mask = CreateValueArrayMask(*constant, allocator);
+        const uint32_t widths[5] = {3, 4, 3, 1, 1};
+        for (int t = 0; t < 5; ++t)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                if (i % 2 == 0)
+                {
+                    maps[t].push_back(int16_t(curves.size()));
+                    for (uint32_t k = 0; k < widths[t]; ++k)
+                        curves.push_back(t == 4 ? float(i % 16) : 0.001f * float(curves.size()));
+                }
+                else
+                {
+                    maps[t].push_back(-1);
+                }
+            }
+        }
+        table.assign(16, 7u);
+        entry.m_CurveCount = uint32_t(curves.size());
+        entry.m_PositionMap = maps[0].data();
+        entry.m_QuaternionMap = maps[1].data();
+        entry.m_ScaleMap = maps[2].data();
+        entry.m_FloatMap = maps[3].data();
+        entry.m_IntMap = maps[4].data();
+        entry.m_IntegerTable = table.data();
+        entry.m_IntegerTableCount = uint32_t(table.size());
+    }
+};
+
+void BM_ClipOutputToValueArray(benchmark::State& state)
+{
+    ClipValues c;
+    for (auto _ : state)
+    {
+        ClipOutputToValueArray(*c.defaults, c.curves.data(), c.entry, 4, *c.target, *c.mask);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_ClipOutputToValueArray);
+
+// The gather a caller would write: per value its curve index or the default, into std::vector,
+// ints read straight from the table without checks.
+void BM_PlainCurveGather(benchmark::State& state)
+{
+    ClipValues c;
+    const uint32_t n = kValueCount / 5;
+    std::vector<float> defaults(n * 4 * 3 + n, 0.0f), out(defaults.size());
+    std::vector<int32_t> intDefaults(n, 0), intOut(n);
+    std::vector<uint8_t> mask(kValueCount);
+    const uint32_t widths[4] = {3, 4, 3, 1};
+    for (auto _ : state)
+    {
+        size_t o = 0;
+        for (int t = 0; t < 4; ++t)
+        {
+            const uint32_t stride = t == 3 ? 1 : 4;
+            for (uint32_t i = 0; i < n; ++i, o += stride)
+            {
+                const int16_t m = c.maps[t][i];
+                mask[t * n + i] = m >= 0 ? 1 : 0;
+                for (uint32_t k = 0; k < stride; ++k)
+                    out[o + k] = m >= 0 && k < widths[t] ? c.curves[size_t(m) + k] : defaults[o + k];
+            }
+        }
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const int16_t m = c.maps[4][i];
+            mask[4 * n + i] = m >= 0 ? 1 : 0;
+            intOut[i] = m >= 0 ? int32_t(c.table[uint32_t(c.curves[size_t(m)])]) : intDefaults[i];
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueCount);
+}
+BENCHMARK(BM_PlainCurveGather);
+} // namespace clip_values_bench
 
 BENCHMARK_MAIN();

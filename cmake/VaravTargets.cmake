@@ -50,6 +50,36 @@ endfunction()
 # programs that take longer than VARAV_TEST_TIMEOUT / 3 seconds name their own TIMEOUT.
 set(VARAV_TEST_TIMEOUT 60)
 
+# Every test batch first parses GoogleTest's headers and the standard headers they bring, some
+# 90,000 lines and a few seconds of compiler time each: a quarter of the sanitizer build's work.
+# One precompiled header, made once and read by every test program, saves nearly all of that.
+# Only system headers go in it, so what a test file includes of ours stays as it wrote it. The
+# compiler checks that the header was made with the program's code-generation settings; where it
+# was not, it warns (-Winvalid-pch) and reads the headers as usual.
+option(VARAV_TEST_PCH "Test programs share one precompiled header of GoogleTest and the standard library" ON)
+
+function(varav_test_precompiled_header_target out)
+  set(pch VaravTestPrecompiledHeader)
+  if(NOT TARGET ${pch})
+    set(src ${PROJECT_BINARY_DIR}/generated/VaravTestPrecompiledHeader.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Made only to build the test programs' shared precompiled header.\n")
+    add_library(${pch} OBJECT ${src})
+    target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <algorithm> <array> <atomic> <chrono>
+      <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex> <set> <sstream> <string>
+      <string_view> <thread> <unordered_map> <vector>)
+    target_link_libraries(${pch} PRIVATE GTest::gtest Threads::Threads)
+    # The embedded runtime's programs compile with _REENTRANT, which the standard headers look
+    # at: the header and every program that reads it are made with it (with glibc it changes
+    # nothing that g++ does not already have).
+    target_compile_definitions(${pch} PUBLIC _REENTRANT)
+    # Made as the programs are compiled (position-independent executable code, not the -fPIC of
+    # libraries), which the compiler requires before it uses the header.
+    set_target_properties(${pch} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
+    target_compile_options(${pch} PRIVATE -fPIE)
+  endif()
+  set(${out} ${pch} PARENT_SCOPE)
+endfunction()
+
 # varav_test(<name> DIRS <dir>... [DEPS <target>...] [ENV <VAR=value>...] [WORKING_DIRECTORY <dir>]
 #            [EXCLUDE <regex>...] [TIMEOUT <seconds>])
 # One GoogleTest executable from every *.cpp under the folders, run by ctest as one test.
@@ -91,6 +121,11 @@ function(varav_test name)
     endforeach()
   endforeach()
   add_executable(${name} ${srcs})
+  if(VARAV_TEST_PCH)
+    varav_test_precompiled_header_target(pch)
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   # Before the program's own libraries, which then resolve what the shared code calls.
   target_link_libraries(${name} PRIVATE ${support} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -173,11 +208,14 @@ function(varav_managed_assembly target)
   set_target_properties(${target} PROPERTIES VARAV_ASSEMBLY_FILE ${A_OUTPUT})
 endfunction()
 
-# varav_nunit(<name> DIRS <dir>... REFS <...> [TIMEOUT <seconds>])
+# varav_nunit(<name> DIRS <dir>... REFS <...> [TIMEOUT <seconds>] [PARTS <suffix>=<name>[,<name>...]...])
 # A test assembly run by Debian's nunit-console under ctest. Assemblies it references are copied
 # beside it so that plain mono resolves them.
+# PARTS splits one long run into ctest entries that run side by side: <name><suffix> runs the
+# namespaces and fixtures named (full names, as -run takes them), and <name> runs every fixture
+# that no part names, from a list made from the built assembly, so no fixture is left out.
 function(varav_nunit name)
-  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;REFS;PKGS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;REFS;PKGS;PARTS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT ${VARAV_TEST_TIMEOUT})
   endif()
@@ -199,9 +237,49 @@ function(varav_nunit name)
     REFS ${A_REFS} PKGS nunit ${A_PKGS})
   add_custom_target(${name}_refs ALL DEPENDS ${copies})
   add_dependencies(${name} ${name}_refs)
+  set(env "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR};VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(NOT A_PARTS)
+    add_test(NAME ${name}
+      COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult.xml ${outdir}/${name}.dll
+      WORKING_DIRECTORY ${outdir})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+    return()
+  endif()
+  set(named "")
+  foreach(part IN LISTS A_PARTS)
+    if(NOT part MATCHES "^([A-Za-z0-9_]+)=(.+)$")
+      message(FATAL_ERROR "varav_nunit(${name}): a part is <suffix>=<name>[,<name>...], not ${part}")
+    endif()
+    set(suffix ${CMAKE_MATCH_1})
+    set(run ${CMAKE_MATCH_2})
+    string(REPLACE "," ";" run_names "${run}")
+    list(APPEND named ${run_names})
+    add_test(NAME ${name}${suffix}
+      COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult-${suffix}.xml -run=${run}
+              ${outdir}/${name}.dll
+      WORKING_DIRECTORY ${outdir})
+    set_tests_properties(${name}${suffix} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+  endforeach()
+  # The lister is built once for every split assembly.
+  set(lister ${PROJECT_BINARY_DIR}/NUnitParts/RemainingFixtures.exe)
+  if(NOT TARGET NUnitRemainingFixtures)
+    set(lister_src ${PROJECT_SOURCE_DIR}/cmake/NUnitParts/RemainingFixtures.cs)
+    add_custom_command(OUTPUT ${lister}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/NUnitParts
+      COMMAND ${MCS_PROGRAM} -nologo -target:exe -optimize+ -out:${lister} ${lister_src}
+      DEPENDS ${lister_src} COMMENT "mcs NUnitRemainingFixtures" VERBATIM)
+    add_custom_target(NUnitRemainingFixtures DEPENDS ${lister})
+  endif()
+  set(rest ${outdir}/RemainingFixtures.txt)
+  add_custom_command(OUTPUT ${rest}
+    COMMAND ${MONO_PROGRAM} ${lister} ${outdir}/${name}.dll ${rest} ${named}
+    DEPENDS ${lister} ${outdir}/${name}.dll ${copies}
+    WORKING_DIRECTORY ${outdir} COMMENT "Fixtures of ${name} outside its parts" VERBATIM)
+  add_custom_target(${name}_remaining ALL DEPENDS ${rest})
+  add_dependencies(${name}_remaining NUnitRemainingFixtures ${name} ${name}_refs)
   add_test(NAME ${name}
-    COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult.xml ${outdir}/${name}.dll
+    COMMAND ${NUNIT_CONSOLE} -nologo -labels -noshadow -xml=${outdir}/TestResult.xml -runlist=${rest}
+            ${outdir}/${name}.dll
     WORKING_DIRECTORY ${outdir})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "VARAV_BUILD_DIR=${PROJECT_BINARY_DIR};VARAV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()

@@ -187,10 +187,11 @@ MonoObject* PhotoResult(const std::vector<unsigned char>* png, const std::option
     return png != nullptr ? TextureFromPNG(*png) : CreateGameCenterPlaceholderImage();
 }
 
-void TriggerPlayersEnd(int condition)
+// A friends load answers whether it got its list; a users load only ends.
+void TriggerPlayersEnd(int condition, bool loaded = true)
 {
     if (condition == 1)
-        QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
+        QueueGameCenterResult("TriggerFriendsCallbackWrapper", loaded ? 1 : 0);
     else
         QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
 }
@@ -243,14 +244,14 @@ void LoadPlayers(const std::vector<std::string>* ids, int condition)
 {
     if (ids == nullptr)
     {
-        TriggerPlayersEnd(condition);
+        TriggerPlayersEnd(condition, false);
         return;
     }
     GKLoadPlayers(*ids, [condition](const std::vector<GKPlayer>* players, const std::optional<GKError>& error) {
         if (error || players == nullptr)
         {
             ConsolePrintf("Error while loading user list\n");
-            TriggerPlayersEnd(condition);
+            TriggerPlayersEnd(condition, false);
             return;
         }
         ProcessPlayers(*players, condition);
@@ -404,7 +405,9 @@ void LoadScores(const std::shared_ptr<GKLeaderboard>& leaderboard, const std::sh
         std::vector<GKScore> found;
         if (scores != nullptr)
             found = *scores;
-        OnManagedThread([leaderboard, receiver, found, error] {
+        // The script's delegate and the board it can see change on the main thread only; the
+        // board's result is queued from there, after its setters.
+        HostRunLoop::PerformOnMainThread([leaderboard, receiver, found, error] {
             MonoClass* klass = ScoreDataClass();
             if (klass == nullptr)
                 return;
@@ -634,7 +637,8 @@ void GameCenterLoadAchievements()
         const bool loaded = !error && achievements != nullptr;
         const std::vector<GKAchievement> none;
         const std::vector<GKAchievement>& list = loaded ? *achievements : none;
-        OnManagedThread([list = std::vector<GKAchievement>(list)] {
+        // The array goes straight to the script's delegate: that call belongs to the main thread.
+        HostRunLoop::PerformOnMainThread([list = std::vector<GKAchievement>(list)] {
             MonoManager* manager = GetMonoManagerIfExists();
             MonoClass* klass = manager != nullptr ? manager->FindClassInAssemblies("GcAchievementData", kNamespace) : nullptr;
             if (klass == nullptr)

@@ -274,6 +274,28 @@ struct ReverbProperties
     unsigned flags = 0x3F;
 };
 
+// How a channel feeds the reverbs: levels in millibels added to what the zones give, and the
+// reverb instance it sends to. A room of -10000 keeps the channel out of every reverb.
+struct ChannelReverbProperties
+{
+    int direct = 0;
+    int room = 0;
+    unsigned flags = 0;
+    DSP* connectionPoint = nullptr;
+};
+
+// Windows the spectrum of a tap is taken through (getSpectrum).
+enum SpectrumWindow
+{
+    kWindowRect = 0,
+    kWindowTriangle = 1,
+    kWindowHamming = 2,
+    kWindowHanning = 3,
+    kWindowBlackman = 4,
+    kWindowBlackmanHarris = 5,
+    kWindowCount = 6
+};
+
 class Sound
 {
 public:
@@ -312,7 +334,8 @@ public:
     // Playback rate in Hz; the sound's default frequency plays it at its own pitch.
     virtual Result setFrequency(float frequency) = 0;
     virtual Result getFrequency(float* frequency) = 0;
-    // Only the loop bits (kModeLoopOff, kModeLoopNormal) change a playing channel.
+    // Only the loop bits (kModeLoopOff, kModeLoopNormal) and kMode2D / kMode3D change a playing
+    // channel, each group only when the mode names one of its bits.
     virtual Result setMode(unsigned mode) = 0;
     virtual Result getMode(unsigned* mode) = 0;
     virtual Result setChannelGroup(ChannelGroup* group) = 0;
@@ -327,6 +350,39 @@ public:
     virtual Result setDelay(int type, unsigned clockHigh, unsigned clockLow) = 0;
     virtual Result getDelay(int type, unsigned* clockHigh, unsigned* clockLow) = 0;
     virtual Result getIndex(int* index) = 0;
+    // -1 (left) .. 1 (right); the 2D part of the channel's placement.
+    virtual Result setPan(float pan) = 0;
+    virtual Result getPan(float* pan) = 0;
+    virtual Result setPriority(int priority) = 0;
+    virtual Result getPriority(int* priority) = 0;
+    virtual Result setMute(bool mute) = 0;
+    virtual Result getMute(bool* mute) = 0;
+
+    // 3D placement, heard only while the channel's mode has kMode3D. Every mix block the gain of
+    // the distance to listener 0 comes from the system's rolloff callback (set3DRolloffCallback),
+    // or min distance / distance without one; the cone, the doppler shift of the relative speed,
+    // the 3D pan level (0 plays the 2D placement, 1 the 3D one) and the spread (degrees: 0 a
+    // point, 180 no direction, 360 heard from the opposite side) are applied on top.
+    virtual Result set3DAttributes(const Vector* position, const Vector* velocity) = 0;
+    virtual Result get3DAttributes(Vector* position, Vector* velocity) = 0;
+    virtual Result set3DMinMaxDistance(float minDistance, float maxDistance) = 0;
+    virtual Result get3DMinMaxDistance(float* minDistance, float* maxDistance) = 0;
+    virtual Result set3DDopplerLevel(float level) = 0;
+    virtual Result get3DDopplerLevel(float* level) = 0;
+    virtual Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume) = 0;
+    virtual Result get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume) = 0;
+    virtual Result set3DConeOrientation(const Vector* orientation) = 0;
+    virtual Result get3DConeOrientation(Vector* orientation) = 0;
+    virtual Result set3DPanLevel(float level) = 0;
+    virtual Result get3DPanLevel(float* level) = 0;
+    virtual Result set3DSpread(float angle) = 0;
+    virtual Result get3DSpread(float* angle) = 0;
+    virtual Result setReverbProperties(const ChannelReverbProperties* properties) = 0;
+    virtual Result getReverbProperties(ChannelReverbProperties* properties) = 0;
+    // The last count samples the channel put into its group, of one output channel; see
+    // ChannelGroup::getWaveData.
+    virtual Result getWaveData(float* out, int count, int channelOffset) = 0;
+    virtual Result getSpectrum(float* out, int count, int channelOffset, int window) = 0;
 
 protected:
     virtual ~Channel() {}
@@ -348,6 +404,12 @@ public:
     // The master group cannot be released; a released group's channels and children move to its
     // parent.
     virtual Result release() = 0;
+    // The last count samples of one output channel the group handed its parent, oldest first
+    // (count 1..16384). A tap starts recording at its first call, which reads silence.
+    virtual Result getWaveData(float* out, int count, int channelOffset) = 0;
+    // The magnitudes of the first count bins of the spectrum of the last 2 x count samples (count
+    // a power of two, 64..8192) through the window, 1 for a full-scale sine on a bin.
+    virtual Result getSpectrum(float* out, int count, int channelOffset, int window) = 0;
 
 protected:
     virtual ~ChannelGroup() {}
@@ -377,7 +439,8 @@ protected:
     virtual ~DSP() {}
 };
 
-// A reverb zone's settings; kept by the kit, not yet heard in the mix.
+// A reverb zone: the 3D channels that do not keep out of it send to its room, heard as the
+// listener nears it (fully inside the minimum distance, not at all beyond the maximum).
 class Reverb
 {
 public:
@@ -422,6 +485,7 @@ public:
     virtual Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) = 0;
     virtual Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                            const Vector* forward, const Vector* up) = 0;
+    virtual Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) = 0;
     virtual Result getMasterChannelGroup(ChannelGroup** group) = 0;
     virtual Result createChannelGroup(const char* name, ChannelGroup** group) = 0;
     // From memory (kModeOpenMemory: raw PCM with kModeOpenRaw or the raw type, in the record's
@@ -441,6 +505,9 @@ public:
     virtual Result createReverb(Reverb** reverb) = 0;
     // Index -1 takes a free channel.
     virtual Result playSound(int index, Sound* sound, bool paused, Channel** channel) = 0;
+    // A channel whose sound is what the DSP writes into silence each block; the DSP must be in
+    // no chain. The channel mixes like a 2D sound of the output's channels at the output rate.
+    virtual Result playDSP(int index, DSP* dsp, bool paused, Channel** channel) = 0;
     virtual Result getDSPClock(unsigned* high, unsigned* low) = 0;
     virtual Result getChannelsPlaying(int* count) = 0;
     // The OpenAL device (ALCdevice*) of a device output; null for the others.

@@ -196,6 +196,13 @@ void DeviceOutput::Feed(DeviceMixFunction mix, void* context)
         alSourceUnqueueBuffers(state.source, 1, &buffer);
         state.idle.push_back(buffer);
     }
+    // A source that was not playing is started on its first fresh block, before the next is
+    // mixed: the system's clock then never runs more than the block being mixed ahead of what the
+    // source plays, and one rendering the device by hand can pace itself by that clock. Only a
+    // source that was not playing is started: its queue holds fresh blocks alone, while one that
+    // stops during the turn would play its old ones again, so it waits for the next turn, which
+    // drops them.
+    bool start = playing != AL_PLAYING;
     while (!state.idle.empty())
     {
         const ALuint buffer = state.idle.back();
@@ -203,11 +210,12 @@ void DeviceOutput::Feed(DeviceMixFunction mix, void* context)
         mix(context, state.blockFrames, state.block.data());
         alBufferData(buffer, state.format, state.block.data(), ALsizei(state.block.size() * sizeof(float)), state.rate);
         alSourceQueueBuffers(state.source, 1, &buffer);
+        if (start)
+        {
+            alSourcePlay(state.source);
+            start = false;
+        }
     }
-    // Started only on a queue of fresh blocks: a source that stops while they are being queued
-    // would play the old ones again, so it waits for the next turn, which drops them.
-    if (playing != AL_PLAYING)
-        alSourcePlay(state.source);
 }
 
 void DeviceOutput::LeaveThread()

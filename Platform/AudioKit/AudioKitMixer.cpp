@@ -13,6 +13,7 @@
 #include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
 #include "Platform/AudioKit/AudioKitMemory.h"
+#include "Platform/AudioKit/AudioKitSpectrum.h"
 
 namespace AudioKit
 {
@@ -84,6 +85,7 @@ float ReadSample(const unsigned char* p, int format)
 
 class MixerSystem;
 class MixerGroup;
+struct Voice;
 
 class MixerSound final : public Sound
 {
@@ -146,6 +148,69 @@ public:
     unsigned m_LockOffset = 0, m_LockLength = 0;
 };
 
+// The last samples a channel or group put out, one ring per output channel, made at the first
+// question so that untapped stages cost nothing.
+struct OutputTap
+{
+    static const unsigned kFrames = 16384;
+    KitVector<float, kMemoryDSPBuffer> ring;
+    unsigned channels = 0;
+    unsigned write = 0;
+
+    bool Recording() const { return !ring.empty(); }
+    void Start(unsigned outputChannels)
+    {
+        if (Recording())
+            return;
+        channels = outputChannels;
+        ring.assign(size_t(kFrames) * channels, 0.0f);
+        write = 0;
+    }
+    void Record(const float* block, unsigned frames)
+    {
+        for (unsigned i = 0; i < frames; ++i)
+        {
+            std::copy(block + size_t(i) * channels, block + size_t(i + 1) * channels, &ring[size_t(write) * channels]);
+            write = (write + 1) % kFrames;
+        }
+    }
+    // The last count samples of one channel, oldest first.
+    void Read(float* out, unsigned count, unsigned channel) const
+    {
+        unsigned from = (write + kFrames - count) % kFrames;
+        for (unsigned i = 0; i < count; ++i, from = (from + 1) % kFrames)
+            out[i] = ring[size_t(from) * channels + channel];
+    }
+};
+
+Result ReadTap(OutputTap& tap, unsigned outputChannels, float* out, int count, int channelOffset)
+{
+    if (out == nullptr || count <= 0 || unsigned(count) > OutputTap::kFrames || channelOffset < 0 ||
+        unsigned(channelOffset) >= outputChannels)
+        return kErrInvalidParam;
+    if (!tap.Recording())
+    {
+        tap.Start(outputChannels);
+        std::fill(out, out + count, 0.0f);
+        return kOK;
+    }
+    tap.Read(out, unsigned(count), unsigned(channelOffset));
+    return kOK;
+}
+
+Result ReadTapSpectrum(OutputTap& tap, unsigned outputChannels, float* out, int count, int channelOffset, int window)
+{
+    if (out == nullptr || count < 64 || count > 8192 || (count & (count - 1)) != 0 || window < 0 || window >= kWindowCount ||
+        channelOffset < 0 || unsigned(channelOffset) >= outputChannels)
+        return kErrInvalidParam;
+    KitVector<float, kMemoryDSPBuffer> samples(size_t(count) * 2);
+    const Result read = ReadTap(tap, outputChannels, samples.data(), count * 2, channelOffset);
+    if (read != kOK)
+        return read;
+    SpectrumOf(samples.data(), unsigned(count) * 2, window, out);
+    return kOK;
+}
+
 class MixerDSP final : public DSP
 {
 public:
@@ -197,6 +262,8 @@ public:
     Result getName(char* name, int length) override;
     Result getNumChannels(int* count) override;
     Result release() override;
+    Result getWaveData(float* out, int count, int channelOffset) override;
+    Result getSpectrum(float* out, int count, int channelOffset, int window) override;
 
     bool IsAbove(const MixerGroup* group) const
     {
@@ -216,13 +283,16 @@ public:
     // The group's sum and the block its DSPs write, a mix block each.
     KitVector<float, kMemoryDSPBuffer> m_Buffer;
     KitVector<float, kMemoryDSPBuffer> m_ChainBuffer;
+    OutputTap m_Tap;
+    // The voices playing into the group, gathered at the start of each mix block.
+    KitVector<Voice*> m_BlockVoices;
 };
 
 class MixerReverb final : public Reverb
 {
 public:
     explicit MixerReverb(MixerSystem& system) : m_System(system) {}
-    ~MixerReverb() override = default;
+    ~MixerReverb() override { DeleteEffect(m_Effect); }
 
     Result set3DAttributes(const Vector* position, float minDistance, float maxDistance) override;
     Result setProperties(const ReverbProperties* properties) override;
@@ -235,6 +305,23 @@ public:
     float m_MinDistance = 0, m_MaxDistance = 0;
     ReverbProperties m_Properties;
     bool m_Active = true;
+    // The room the zone's sends are heard through: the kit's reverb unit, wet only.
+    Effect* m_Effect = nullptr;
+    // How much of the sends the listener hears this block: 1 inside the minimum distance, 0
+    // beyond the maximum.
+    float m_Weight = 0;
+
+    void ApplyProperties()
+    {
+        if (m_Effect == nullptr)
+            return;
+        const ReverbProperties& p = m_Properties;
+        const float values[14] = {-10000.0f,     float(p.room),        float(p.roomHF),      p.decayTime,  p.decayHFRatio,
+                                  float(p.reflections), p.reflectionsDelay, float(p.reverb), p.reverbDelay, p.diffusion,
+                                  p.density,     p.hfReference,        float(p.roomLF),      p.lfReference};
+        for (int i = 0; i < 14 && i < m_Effect->ParameterCount(); ++i)
+            m_Effect->SetParameter(i, values[i]);
+    }
 };
 
 // One slot of the channel pool. The generation moves on whenever the slot stops, so that handles
@@ -253,6 +340,22 @@ struct Voice
     bool hasStart = false, hasEnd = false;
     uint64_t start = 0, end = 0;
     void* userData = nullptr;
+    // The handle playSound gave out, for the rolloff callback.
+    Channel* handle = nullptr;
+    // A channel of playDSP: the DSP writes its sound.
+    MixerDSP* dsp = nullptr;
+    float pan = 0;
+    int priority = 128;
+    bool mute = false;
+    Vector position3D, velocity;
+    float minDistance = 1, maxDistance = 10000;
+    float dopplerLevel = 1;
+    float coneInside = 360, coneOutside = 360, coneOutsideVolume = 1;
+    Vector coneOrientation{0, 0, 1};
+    float panLevel = 1;
+    float spread = 0;
+    ChannelReverbProperties reverb;
+    OutputTap* tap = nullptr;
 };
 
 class MixerChannel final : public Channel
@@ -281,6 +384,30 @@ public:
     Result setDelay(int type, unsigned clockHigh, unsigned clockLow) override;
     Result getDelay(int type, unsigned* clockHigh, unsigned* clockLow) override;
     Result getIndex(int* index) override;
+    Result setPan(float pan) override;
+    Result getPan(float* pan) override;
+    Result setPriority(int priority) override;
+    Result getPriority(int* priority) override;
+    Result setMute(bool mute) override;
+    Result getMute(bool* mute) override;
+    Result set3DAttributes(const Vector* position, const Vector* velocity) override;
+    Result get3DAttributes(Vector* position, Vector* velocity) override;
+    Result set3DMinMaxDistance(float minDistance, float maxDistance) override;
+    Result get3DMinMaxDistance(float* minDistance, float* maxDistance) override;
+    Result set3DDopplerLevel(float level) override;
+    Result get3DDopplerLevel(float* level) override;
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume) override;
+    Result get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume) override;
+    Result set3DConeOrientation(const Vector* orientation) override;
+    Result get3DConeOrientation(Vector* orientation) override;
+    Result set3DPanLevel(float level) override;
+    Result get3DPanLevel(float* level) override;
+    Result set3DSpread(float angle) override;
+    Result get3DSpread(float* angle) override;
+    Result setReverbProperties(const ChannelReverbProperties* properties) override;
+    Result getReverbProperties(ChannelReverbProperties* properties) override;
+    Result getWaveData(float* out, int count, int channelOffset) override;
+    Result getSpectrum(float* out, int count, int channelOffset, int window) override;
 
     MixerSystem& m_System;
     int m_Index;
@@ -316,6 +443,7 @@ public:
     Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) override;
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
                                    const Vector* up) override;
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) override;
     Result getMasterChannelGroup(ChannelGroup** group) override;
     Result createChannelGroup(const char* name, ChannelGroup** group) override;
     Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) override;
@@ -323,6 +451,7 @@ public:
     Result createDSPByType(int type, DSP** dsp) override;
     Result createReverb(Reverb** reverb) override;
     Result playSound(int index, Sound* sound, bool paused, Channel** channel) override;
+    Result playDSP(int index, DSP* dsp, bool paused, Channel** channel) override;
     Result getDSPClock(unsigned* high, unsigned* low) override;
     Result getChannelsPlaying(int* count) override;
     Result getOutputHandle(void** handle) override;
@@ -338,8 +467,14 @@ public:
     }
     void StopVoice(Voice& voice)
     {
+        if (voice.tap != nullptr)
+            KitDelete(voice.tap, kMemoryDSPBuffer);
         voice = Voice{voice.generation + 1};
     }
+    // The slot a new playback takes, stopping what played there; m_Voices.size() when none.
+    size_t TakeSlot(int index, Result& result);
+    // A new handle on a fresh slot.
+    MixerChannel* NewHandle(size_t slot);
     bool OwnsGroup(const ChannelGroup* group) const
     {
         return std::find(m_Groups.begin(), m_Groups.end(), group) != m_Groups.end();
@@ -376,6 +511,9 @@ private:
     void MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into);
     void RenderVoice(Voice& voice, unsigned frames, float gain, float* into);
     void RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into);
+    void RenderDSPVoice(Voice& voice, unsigned frames, float gain, float* into);
+    // The per-output-channel gains of a voice for this block and its playback-rate factor.
+    void PlaceVoice(Voice& voice, float gain, float* levels, double& rate);
     Result StartOutput();
     void StopOutput();
     void RunOutputThread();
@@ -401,7 +539,8 @@ private:
     SystemCallback m_Callback = nullptr;
     RolloffCallback m_Rolloff = nullptr;
     float m_DopplerScale = 1, m_DistanceFactor = 1, m_RolloffScale = 1;
-    Vector m_Listener[4];
+    // Position, velocity, forward and up of listener 0.
+    Vector m_Listener[4] = {{}, {}, {0, 0, 1}, {0, 1, 0}};
 
     MixerGroup* m_Master = nullptr;
     KitVector<MixerGroup*> m_Groups;
@@ -413,6 +552,14 @@ private:
     // answer; a handle is two words.
     KitVector<MixerChannel*> m_Handles;
     KitVector<float, kMemoryDSPBuffer> m_Scratch;
+    // A voice's own block, when its channel is tapped, and a playDSP voice's input and output.
+    KitVector<float, kMemoryDSPBuffer> m_VoiceBuffer;
+    KitVector<float, kMemoryDSPBuffer> m_DSPVoiceIn;
+    KitVector<float, kMemoryDSPBuffer> m_DSPVoiceOut;
+    // What 3D channels send to the reverb zones this block, and a zone's answer to it.
+    KitVector<float, kMemoryDSPBuffer> m_ReverbSend;
+    KitVector<float, kMemoryDSPBuffer> m_ReverbOut;
+    bool m_ReverbHeard = false;
 
     DeviceOutput* m_Device = nullptr;
     std::thread m_Thread;
@@ -761,6 +908,18 @@ Result MixerGroup::release()
     return kOK;
 }
 
+Result MixerGroup::getWaveData(float* out, int count, int channelOffset)
+{
+    KIT_LOCK(m_System);
+    return ReadTap(m_Tap, unsigned(m_System.OutputChannels()), out, count, channelOffset);
+}
+
+Result MixerGroup::getSpectrum(float* out, int count, int channelOffset, int window)
+{
+    KIT_LOCK(m_System);
+    return ReadTapSpectrum(m_Tap, unsigned(m_System.OutputChannels()), out, count, channelOffset, window);
+}
+
 // ---- reverb
 
 Result MixerReverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
@@ -779,6 +938,7 @@ Result MixerReverb::setProperties(const ReverbProperties* properties)
         return kErrInvalidParam;
     KIT_LOCK(m_System);
     m_Properties = *properties;
+    ApplyProperties();
     return kOK;
 }
 
@@ -886,8 +1046,15 @@ Result MixerChannel::getFrequency(float* frequency)
 Result MixerChannel::setMode(unsigned mode)
 {
     LIVE_VOICE();
+    // Each group of bits changes only when the call names one of it.
     const unsigned loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
-    voice->mode = (mode & loopBits) != 0 ? mode : mode | (voice->mode & loopBits);
+    const unsigned spaceBits = kMode2D | kMode3D;
+    unsigned changed = voice->mode;
+    if ((mode & loopBits) != 0)
+        changed = (changed & ~loopBits) | (mode & loopBits);
+    if ((mode & spaceBits) != 0)
+        changed = (changed & ~spaceBits) | (mode & spaceBits);
+    voice->mode = changed;
     return kOK;
 }
 
@@ -947,6 +1114,9 @@ Result MixerChannel::getCurrentSound(Sound** sound)
 Result MixerChannel::setPosition(unsigned position, unsigned unit)
 {
     LIVE_VOICE();
+    // A DSP's channel has no length: its position only counts what it played.
+    if (voice->sound == nullptr)
+        return unit == kTimeUnitPCM || unit == kTimeUnitMilliseconds ? kOK : kErrInvalidParam;
     double frame;
     if (unit == kTimeUnitPCM)
         frame = double(position);
@@ -967,10 +1137,11 @@ Result MixerChannel::getPosition(unsigned* position, unsigned unit)
     if (position == nullptr)
         return kErrInvalidParam;
     LIVE_VOICE();
+    const double frequency = voice->sound != nullptr ? double(voice->sound->m_Frequency) : double(voice->frequency);
     if (unit == kTimeUnitPCM)
         *position = unsigned(voice->position);
     else if (unit == kTimeUnitMilliseconds)
-        *position = unsigned(voice->position * 1000.0 / double(voice->sound->m_Frequency));
+        *position = unsigned(voice->position * 1000.0 / frequency);
     else
         return kErrInvalidParam;
     return kOK;
@@ -1019,6 +1190,253 @@ Result MixerChannel::getIndex(int* index)
     LIVE_VOICE();
     *index = m_Index;
     return kOK;
+}
+
+Result MixerChannel::setPan(float pan)
+{
+    if (!std::isfinite(pan))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->pan = std::clamp(pan, -1.0f, 1.0f);
+    return kOK;
+}
+
+Result MixerChannel::getPan(float* pan)
+{
+    if (pan == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *pan = voice->pan;
+    return kOK;
+}
+
+Result MixerChannel::setPriority(int priority)
+{
+    if (priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    voice->priority = priority;
+    return kOK;
+}
+
+Result MixerChannel::getPriority(int* priority)
+{
+    if (priority == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *priority = voice->priority;
+    return kOK;
+}
+
+Result MixerChannel::setMute(bool mute)
+{
+    LIVE_VOICE();
+    voice->mute = mute;
+    return kOK;
+}
+
+Result MixerChannel::getMute(bool* mute)
+{
+    if (mute == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *mute = voice->mute;
+    return kOK;
+}
+
+namespace
+{
+bool FiniteVector(const Vector* v)
+{
+    return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
+}
+}
+
+Result MixerChannel::set3DAttributes(const Vector* position, const Vector* velocity)
+{
+    if (!FiniteVector(position) || !FiniteVector(velocity))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    if (position != nullptr)
+        voice->position3D = *position;
+    if (velocity != nullptr)
+        voice->velocity = *velocity;
+    return kOK;
+}
+
+Result MixerChannel::get3DAttributes(Vector* position, Vector* velocity)
+{
+    LIVE_VOICE();
+    if (position != nullptr)
+        *position = voice->position3D;
+    if (velocity != nullptr)
+        *velocity = voice->velocity;
+    return kOK;
+}
+
+Result MixerChannel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    if (!std::isfinite(minDistance) || !std::isfinite(maxDistance))
+        return kErrInvalidFloat;
+    if (minDistance < 0 || maxDistance < minDistance)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    voice->minDistance = minDistance;
+    voice->maxDistance = maxDistance;
+    return kOK;
+}
+
+Result MixerChannel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
+{
+    LIVE_VOICE();
+    if (minDistance != nullptr)
+        *minDistance = voice->minDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = voice->maxDistance;
+    return kOK;
+}
+
+Result MixerChannel::set3DDopplerLevel(float level)
+{
+    if (!std::isfinite(level))
+        return kErrInvalidFloat;
+    if (level < 0 || level > 5)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    voice->dopplerLevel = level;
+    return kOK;
+}
+
+Result MixerChannel::get3DDopplerLevel(float* level)
+{
+    if (level == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *level = voice->dopplerLevel;
+    return kOK;
+}
+
+Result MixerChannel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    if (!std::isfinite(insideAngle) || !std::isfinite(outsideAngle) || !std::isfinite(outsideVolume))
+        return kErrInvalidFloat;
+    if (insideAngle < 0 || outsideAngle < insideAngle || outsideAngle > 360 || outsideVolume < 0 || outsideVolume > 1)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    voice->coneInside = insideAngle;
+    voice->coneOutside = outsideAngle;
+    voice->coneOutsideVolume = outsideVolume;
+    return kOK;
+}
+
+Result MixerChannel::get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume)
+{
+    LIVE_VOICE();
+    if (insideAngle != nullptr)
+        *insideAngle = voice->coneInside;
+    if (outsideAngle != nullptr)
+        *outsideAngle = voice->coneOutside;
+    if (outsideVolume != nullptr)
+        *outsideVolume = voice->coneOutsideVolume;
+    return kOK;
+}
+
+Result MixerChannel::set3DConeOrientation(const Vector* orientation)
+{
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    if (!FiniteVector(orientation))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->coneOrientation = *orientation;
+    return kOK;
+}
+
+Result MixerChannel::get3DConeOrientation(Vector* orientation)
+{
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *orientation = voice->coneOrientation;
+    return kOK;
+}
+
+Result MixerChannel::set3DPanLevel(float level)
+{
+    if (!std::isfinite(level))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->panLevel = std::clamp(level, 0.0f, 1.0f);
+    return kOK;
+}
+
+Result MixerChannel::get3DPanLevel(float* level)
+{
+    if (level == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *level = voice->panLevel;
+    return kOK;
+}
+
+Result MixerChannel::set3DSpread(float angle)
+{
+    if (!std::isfinite(angle))
+        return kErrInvalidFloat;
+    LIVE_VOICE();
+    voice->spread = std::clamp(angle, 0.0f, 360.0f);
+    return kOK;
+}
+
+Result MixerChannel::get3DSpread(float* angle)
+{
+    if (angle == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *angle = voice->spread;
+    return kOK;
+}
+
+Result MixerChannel::setReverbProperties(const ChannelReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    voice->reverb = *properties;
+    return kOK;
+}
+
+Result MixerChannel::getReverbProperties(ChannelReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    LIVE_VOICE();
+    *properties = voice->reverb;
+    return kOK;
+}
+
+namespace
+{
+OutputTap* VoiceTap(Voice& voice)
+{
+    if (voice.tap == nullptr)
+        voice.tap = KitNew<OutputTap>(kMemoryDSPBuffer);
+    return voice.tap;
+}
+}
+
+Result MixerChannel::getWaveData(float* out, int count, int channelOffset)
+{
+    LIVE_VOICE();
+    OutputTap* tap = VoiceTap(*voice);
+    return tap != nullptr ? ReadTap(*tap, unsigned(m_System.OutputChannels()), out, count, channelOffset) : kErrMemory;
+}
+
+Result MixerChannel::getSpectrum(float* out, int count, int channelOffset, int window)
+{
+    LIVE_VOICE();
+    OutputTap* tap = VoiceTap(*voice);
+    return tap != nullptr ? ReadTapSpectrum(*tap, unsigned(m_System.OutputChannels()), out, count, channelOffset, window) : kErrMemory;
 }
 
 // ---- system
@@ -1185,6 +1603,11 @@ Result MixerSystem::init(int maxChannels, unsigned flags, void*)
         m_OutputChannels = m_RequestedOutputChannels != 0 ? m_RequestedOutputChannels : SpeakerModeChannels(m_SpeakerMode);
         m_Voices.assign(size_t(maxChannels), Voice{});
         m_Scratch.assign(size_t(m_BlockFrames) * size_t(m_OutputChannels), 0.0f);
+        m_VoiceBuffer.assign(m_Scratch.size(), 0.0f);
+        m_DSPVoiceIn.assign(m_Scratch.size(), 0.0f);
+        m_DSPVoiceOut.assign(m_Scratch.size(), 0.0f);
+        m_ReverbSend.assign(m_Scratch.size(), 0.0f);
+        m_ReverbOut.assign(m_Scratch.size(), 0.0f);
         m_Master = KitNew<MixerGroup>(kMemoryNormal, *this, "master", true);
         if (m_Master == nullptr)
             return kErrMemory;
@@ -1313,6 +1736,8 @@ void MixerSystem::FreeEverything()
         KitDelete(group, kMemoryNormal);
     m_Groups.clear();
     m_Master = nullptr;
+    for (Voice& voice : m_Voices)
+        StopVoice(voice);
     m_Voices.clear();
     m_Voices.shrink_to_fit();
     m_Scratch.clear();
@@ -1379,6 +1804,18 @@ Result MixerSystem::set3DListenerAttributes(int listener, const Vector* position
     for (int i = 0; i < 4; ++i)
         if (values[i] != nullptr)
             m_Listener[i] = *values[i];
+    return kOK;
+}
+
+Result MixerSystem::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up)
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    Vector* values[4] = {position, velocity, forward, up};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] != nullptr)
+            *values[i] = m_Listener[i];
     return kOK;
 }
 
@@ -1631,9 +2068,40 @@ Result MixerSystem::createReverb(Reverb** reverb)
     MixerReverb* made = KitNew<MixerReverb>(kMemoryNormal, *this);
     if (made == nullptr)
         return kErrMemory;
+    made->m_Effect = NewEffect(17, m_Rate, m_OutputChannels);
+    made->ApplyProperties();
     m_Reverbs.push_back(made);
     *reverb = made;
     return kOK;
+}
+
+size_t MixerSystem::TakeSlot(int index, Result& result)
+{
+    result = kOK;
+    if (index == -1)
+    {
+        for (size_t i = 0; i < m_Voices.size(); ++i)
+            if (!m_Voices[i].inUse)
+                return i;
+        result = kErrChannelAlloc;
+        return m_Voices.size();
+    }
+    if (index >= 0 && size_t(index) < m_Voices.size())
+    {
+        if (m_Voices[size_t(index)].inUse)
+            StopVoice(m_Voices[size_t(index)]);
+        return size_t(index);
+    }
+    result = kErrInvalidParam;
+    return m_Voices.size();
+}
+
+MixerChannel* MixerSystem::NewHandle(size_t slot)
+{
+    MixerChannel* handle = KitNew<MixerChannel>(kMemoryNormal, *this, int(slot), m_Voices[slot].generation);
+    if (handle != nullptr)
+        m_Handles.push_back(handle);
+    return handle;
 }
 
 Result MixerSystem::playSound(int index, Sound* sound, bool paused, Channel** channel)
@@ -1646,30 +2114,13 @@ Result MixerSystem::playSound(int index, Sound* sound, bool paused, Channel** ch
         return kErrUninitialized;
     if (sound == nullptr || std::find(m_Sounds.begin(), m_Sounds.end(), sound) == m_Sounds.end())
         return kErrInvalidParam;
-    size_t slot = m_Voices.size();
-    if (index == -1)
-    {
-        for (size_t i = 0; i < m_Voices.size(); ++i)
-            if (!m_Voices[i].inUse)
-            {
-                slot = i;
-                break;
-            }
-        if (slot == m_Voices.size())
-            return kErrChannelAlloc;
-    }
-    else if (index >= 0 && size_t(index) < m_Voices.size())
-    {
-        slot = size_t(index);
-        if (m_Voices[slot].inUse)
-            StopVoice(m_Voices[slot]);
-    }
-    else
-        return kErrInvalidParam;
-    MixerChannel* handle = KitNew<MixerChannel>(kMemoryNormal, *this, int(slot), m_Voices[slot].generation);
+    Result taken = kOK;
+    const size_t slot = TakeSlot(index, taken);
+    if (taken != kOK)
+        return taken;
+    MixerChannel* handle = NewHandle(slot);
     if (handle == nullptr)
         return kErrMemory;
-    m_Handles.push_back(handle);
     MixerSound* mixerSound = static_cast<MixerSound*>(sound);
     if (MixerSound::Stream* stream = mixerSound->m_Stream)
     {
@@ -1691,6 +2142,43 @@ Result MixerSystem::playSound(int index, Sound* sound, bool paused, Channel** ch
     voice.frequency = mixerSound->m_Frequency;
     voice.mode = mixerSound->m_Mode;
     voice.paused = paused;
+    voice.handle = handle;
+    *channel = handle;
+    return kOK;
+}
+
+Result MixerSystem::playDSP(int index, DSP* dsp, bool paused, Channel** channel)
+{
+    if (channel == nullptr)
+        return kErrInvalidParam;
+    *channel = nullptr;
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    if (dsp == nullptr || !OwnsDSP(dsp))
+        return kErrInvalidParam;
+    MixerDSP* unit = static_cast<MixerDSP*>(dsp);
+    if (unit->m_Group != nullptr)
+        return kErrInvalidParam;
+    Result taken = kOK;
+    const size_t slot = TakeSlot(index, taken);
+    if (taken != kOK)
+        return taken;
+    MixerChannel* handle = NewHandle(slot);
+    if (handle == nullptr)
+        return kErrMemory;
+    // A unit plays on one channel at a time.
+    for (Voice& other : m_Voices)
+        if (other.inUse && other.dsp == unit)
+            StopVoice(other);
+    Voice& voice = m_Voices[slot];
+    voice.inUse = true;
+    voice.dsp = unit;
+    voice.group = m_Master;
+    voice.frequency = float(m_Rate);
+    voice.mode = kMode2D | kModeLoopNormal;
+    voice.paused = paused;
+    voice.handle = handle;
     *channel = handle;
     return kOK;
 }
@@ -1756,7 +2244,40 @@ void MixerSystem::MixChunk(unsigned frames, float* out)
         return;
     }
     std::fill(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), 0.0f);
+    // Zones are heard by where the listener stands.
+    m_ReverbHeard = false;
+    for (MixerReverb* reverb : m_Reverbs)
+    {
+        reverb->m_Weight = 0.0f;
+        if (!reverb->m_Active || reverb->m_Effect == nullptr)
+            continue;
+        const float dx = m_Listener[0].x - reverb->m_Position.x, dy = m_Listener[0].y - reverb->m_Position.y,
+                    dz = m_Listener[0].z - reverb->m_Position.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance <= reverb->m_MinDistance)
+            reverb->m_Weight = 1.0f;
+        else if (distance < reverb->m_MaxDistance)
+            reverb->m_Weight = (reverb->m_MaxDistance - distance) / (reverb->m_MaxDistance - reverb->m_MinDistance);
+        m_ReverbHeard = m_ReverbHeard || reverb->m_Weight > 0.0f;
+    }
+    if (m_ReverbHeard)
+        std::fill(m_ReverbSend.begin(), m_ReverbSend.begin() + std::ptrdiff_t(samples), 0.0f);
+    // Each group mixes only its own voices: gathered once rather than searched for by every group.
+    for (MixerGroup* group : m_Groups)
+        group->m_BlockVoices.clear();
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.group != nullptr)
+            voice.group->m_BlockVoices.push_back(&voice);
     MixGroup(*m_Master, frames, 1.0f, m_Scratch.data());
+    if (m_ReverbHeard)
+        for (MixerReverb* reverb : m_Reverbs)
+        {
+            if (reverb->m_Weight <= 0.0f)
+                continue;
+            reverb->m_Effect->Process(m_ReverbSend.data(), m_ReverbOut.data(), frames, m_OutputChannels);
+            for (size_t i = 0; i < samples; ++i)
+                m_Scratch[i] += m_ReverbOut[i] * reverb->m_Weight;
+        }
     if (out != nullptr)
         std::copy(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), out);
     m_Clock += frames;
@@ -1770,9 +2291,32 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
     const float gain = parentGain * group.m_Volume;
     for (MixerGroup* child : group.m_Children)
         MixGroup(*child, frames, gain, sum);
-    for (Voice& voice : m_Voices)
-        if (voice.inUse && voice.group == &group)
+    for (Voice* playing : group.m_BlockVoices)
+    {
+        Voice& voice = *playing;
+        if (!voice.inUse || voice.group != &group)
+            continue;
+        const bool tapped = voice.tap != nullptr && voice.tap->Recording();
+        // A room of -10000 millibels keeps the channel out of the zones.
+        const bool sends = m_ReverbHeard && (voice.mode & kMode3D) != 0 && voice.reverb.room > -10000;
+        if (!tapped && !sends)
+        {
             RenderVoice(voice, frames, gain, sum);
+            continue;
+        }
+        float* own = m_VoiceBuffer.data();
+        std::fill(own, own + samples, 0.0f);
+        const float send = sends ? std::pow(10.0f, float(std::min(0, voice.reverb.room)) / 2000.0f) : 0.0f;
+        RenderVoice(voice, frames, gain, own);
+        for (size_t i = 0; i < samples; ++i)
+            sum[i] += own[i];
+        if (sends)
+            for (size_t i = 0; i < samples; ++i)
+                m_ReverbSend[i] += own[i] * send;
+        // A voice that ended in this block took its tap with it.
+        if (voice.tap != nullptr)
+            voice.tap->Record(own, frames);
+    }
     float* processed = group.m_ChainBuffer.data();
     for (MixerDSP* dsp : group.m_DSPs)
     {
@@ -1786,12 +2330,123 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
             dsp->m_Description.read(&dsp->m_State, sum, processed, frames, m_OutputChannels, m_OutputChannels);
         std::copy(processed, processed + samples, sum);
     }
+    if (group.m_Tap.Recording())
+        group.m_Tap.Record(sum, frames);
     for (size_t i = 0; i < samples; ++i)
         into[i] += sum[i];
 }
 
+namespace
+{
+const float kSpeedOfSound = 340.0f;
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Length(const Vector& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+// Gains of a pan position for the left and right channel: the centre plays both at full level.
+void PanGains(float pan, float& left, float& right)
+{
+    left = std::min(1.0f, 1.0f - pan);
+    right = std::min(1.0f, 1.0f + pan);
+}
+
+float ConeGain(const Voice& voice, const Vector& toListener, float distance)
+{
+    if (voice.coneInside >= 360.0f && voice.coneOutside >= 360.0f)
+        return 1.0f;
+    const float orientationLength = Length(voice.coneOrientation);
+    if (orientationLength <= 0.0f || distance <= 0.0f)
+        return 1.0f;
+    const float cosine = std::clamp(Dot(voice.coneOrientation, toListener) / (orientationLength * distance), -1.0f, 1.0f);
+    // The cone angles are whole openings; the listener's angle is measured from the axis.
+    const float angle = 2.0f * std::acos(cosine) * 57.29578f;
+    if (angle <= voice.coneInside)
+        return 1.0f;
+    if (angle >= voice.coneOutside)
+        return voice.coneOutsideVolume;
+    const float t = (angle - voice.coneInside) / (voice.coneOutside - voice.coneInside);
+    return 1.0f + t * (voice.coneOutsideVolume - 1.0f);
+}
+}
+
+void MixerSystem::PlaceVoice(Voice& voice, float gain, float* levels, double& rate)
+{
+    const float base = voice.mute ? 0.0f : voice.volume * gain;
+    float left2D = 1.0f, right2D = 1.0f;
+    PanGains(voice.pan, left2D, right2D);
+    rate = 1.0;
+    if ((voice.mode & kMode3D) == 0)
+    {
+        for (int c = 0; c < m_OutputChannels; ++c)
+            levels[c] = base;
+        if (m_OutputChannels >= 2)
+        {
+            levels[0] = base * left2D;
+            levels[1] = base * right2D;
+        }
+        return;
+    }
+    const Vector& listener = m_Listener[0];
+    const Vector offset{voice.position3D.x - listener.x, voice.position3D.y - listener.y, voice.position3D.z - listener.z};
+    const float distance = Length(offset);
+    float rolloff;
+    if (m_Rolloff != nullptr)
+        rolloff = m_Rolloff(voice.handle, distance);
+    else
+        rolloff = distance <= voice.minDistance ? 1.0f : voice.minDistance / distance;
+    if (!(rolloff >= 0.0f))
+        rolloff = 0.0f;
+    rolloff = std::min(1.0f, rolloff);
+    const Vector toListener{-offset.x, -offset.y, -offset.z};
+    const float gain3D = rolloff * ConeGain(voice, toListener, distance);
+
+    float pan3D = 0.0f;
+    if (distance > 0.0f)
+    {
+        const Vector& forward = m_Listener[2];
+        const Vector& up = m_Listener[3];
+        const Vector right{up.y * forward.z - up.z * forward.y, up.z * forward.x - up.x * forward.z, up.x * forward.y - up.y * forward.x};
+        const float rightLength = Length(right);
+        if (rightLength > 0.0f)
+            pan3D = Dot(offset, right) / (rightLength * distance);
+        pan3D = std::clamp(pan3D * (1.0f - voice.spread / 180.0f), -1.0f, 1.0f);
+
+        const float doppler = m_DopplerScale * voice.dopplerLevel;
+        if (doppler > 0.0f)
+        {
+            const float c = kSpeedOfSound * m_DistanceFactor;
+            const float listenerSpeed = Dot(m_Listener[1], offset) / distance * doppler;
+            const float sourceSpeed = Dot(voice.velocity, offset) / distance * doppler;
+            // Sources faster than sound are held at a tenfold shift rather than turning round.
+            rate = std::clamp(double(c + listenerSpeed) / std::max(double(c) * 0.1, double(c + sourceSpeed)), 0.1, 10.0);
+        }
+    }
+    float left3D = 1.0f, right3D = 1.0f;
+    PanGains(pan3D, left3D, right3D);
+    const float level3D = voice.panLevel;
+    for (int c = 0; c < m_OutputChannels; ++c)
+        levels[c] = base * ((1.0f - level3D) + level3D * gain3D);
+    if (m_OutputChannels >= 2)
+    {
+        levels[0] = base * ((1.0f - level3D) * left2D + level3D * gain3D * left3D);
+        levels[1] = base * ((1.0f - level3D) * right2D + level3D * gain3D * right3D);
+    }
+}
+
 void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* into)
 {
+    if (voice.dsp != nullptr)
+    {
+        RenderDSPVoice(voice, frames, gain, into);
+        return;
+    }
     if (voice.sound->m_Stream != nullptr)
     {
         RenderStreamVoice(voice, frames, gain, into);
@@ -1800,10 +2455,48 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
     const MixerSound& sound = *voice.sound;
     const int outChannels = m_OutputChannels;
     const int soundChannels = sound.m_Channels;
-    const double step = double(voice.frequency) / double(m_Rate);
-    const float level = voice.volume * gain;
+    float levels[kMaxChannelsPerSound];
+    double rate = 1.0;
+    PlaceVoice(voice, gain, levels, rate);
+    const double step = double(voice.frequency) / double(m_Rate) * rate;
     const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
     const double length = double(sound.m_Frames);
+    if (voice.paused)
+        return;
+    // The common case, a mono sound into stereo with no delay in this block, without the
+    // per-frame checks of the general loop below; the samples come out the same.
+    const bool delayed = (voice.hasEnd && voice.end < m_Clock + frames) || (voice.hasStart && voice.start > m_Clock);
+    if (!delayed && soundChannels == 1 && outChannels == 2)
+    {
+        const float* data = sound.m_Data.data();
+        const size_t last = sound.m_Frames;
+        const float left = levels[0], right = levels[1];
+        double position = voice.position;
+        for (unsigned i = 0; i < frames; ++i)
+        {
+            const size_t frame = size_t(position);
+            const double fraction = position - double(frame);
+            size_t next = frame + 1;
+            if (next >= last)
+                next = loop ? 0 : frame;
+            const float a = data[frame];
+            const float value = fraction == 0.0 ? a : float(a + (data[next] - a) * fraction);
+            into[2 * size_t(i)] += value * left;
+            into[2 * size_t(i) + 1] += value * right;
+            position += step;
+            if (position >= length)
+            {
+                if (!loop)
+                {
+                    StopVoice(voice);
+                    return;
+                }
+                position = std::fmod(position, length);
+            }
+        }
+        voice.position = position;
+        return;
+    }
     for (unsigned i = 0; i < frames; ++i)
     {
         const uint64_t clock = m_Clock + i;
@@ -1830,7 +2523,7 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
             if (from >= soundChannels)
                 break;
             const float value = fraction == 0.0 ? a[from] : float(a[from] + (b[from] - a[from]) * fraction);
-            target[c] += value * level;
+            target[c] += value * levels[c];
         }
         voice.position += step;
         if (voice.position >= length)
@@ -1845,6 +2538,54 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
     }
 }
 
+void MixerSystem::RenderDSPVoice(Voice& voice, unsigned frames, float gain, float* into)
+{
+    const int outChannels = m_OutputChannels;
+    const size_t samples = size_t(frames) * size_t(outChannels);
+    if (voice.paused)
+        return;
+    if (voice.hasEnd && m_Clock >= voice.end)
+    {
+        StopVoice(voice);
+        return;
+    }
+    if (voice.hasStart && m_Clock + frames <= voice.start)
+        return;
+    float levels[kMaxChannelsPerSound];
+    double rate = 1.0;
+    PlaceVoice(voice, gain, levels, rate);
+    float* in = m_DSPVoiceIn.data();
+    std::fill(in, in + samples, 0.0f);
+    // The unit writes a block of its own; it is added to the group's sum below.
+    KitVector<float, kMemoryDSPBuffer>& out = m_DSPVoiceOut;
+    std::fill(out.begin(), out.begin() + std::ptrdiff_t(samples), 0.0f);
+    MixerDSP& dsp = *voice.dsp;
+    if (dsp.Runs())
+    {
+        if (dsp.m_Effect != nullptr)
+            dsp.m_Effect->Process(in, out.data(), frames, outChannels);
+        else
+            dsp.m_Description.read(&dsp.m_State, in, out.data(), frames, outChannels, outChannels);
+    }
+    // The read may have stopped this very voice.
+    if (!voice.inUse || voice.dsp != &dsp)
+        return;
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const uint64_t clock = m_Clock + i;
+        if (voice.hasEnd && clock >= voice.end)
+        {
+            StopVoice(voice);
+            return;
+        }
+        if (voice.hasStart && clock < voice.start)
+            continue;
+        for (int c = 0; c < outChannels; ++c)
+            into[size_t(i) * size_t(outChannels) + size_t(c)] += out[size_t(i) * size_t(outChannels) + size_t(c)] * levels[c];
+        voice.position += 1.0;
+    }
+}
+
 // A stream is read in order and played at the channel's rate without interpolation: each output
 // frame sounds the stream frame its position falls on.
 void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, float* into)
@@ -1852,8 +2593,10 @@ void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, f
     MixerSound& sound = *voice.sound;
     const int outChannels = m_OutputChannels;
     const int soundChannels = sound.m_Channels;
-    const double step = double(voice.frequency) / double(m_Rate);
-    const float level = voice.volume * gain;
+    float levels[kMaxChannelsPerSound];
+    double rate = 1.0;
+    PlaceVoice(voice, gain, levels, rate);
+    const double step = double(voice.frequency) / double(m_Rate) * rate;
     const bool loop = (voice.mode & kModeLoopNormal) != 0 || (voice.mode & kModeLoopBidi) != 0;
     const float* frame = sound.m_Stream->last;
     for (unsigned i = 0; i < frames; ++i)
@@ -1882,7 +2625,7 @@ void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, f
             const int from = soundChannels == 1 ? 0 : c;
             if (from >= soundChannels)
                 break;
-            target[c] += frame[from] * level;
+            target[c] += frame[from] * levels[c];
         }
         if (voice.position >= double(sound.m_Frames))
         {
@@ -1927,6 +2670,9 @@ void MixerSystem::ReleaseGroup(MixerGroup& group)
 
 void MixerSystem::ReleaseDSP(MixerDSP& dsp)
 {
+    for (Voice& voice : m_Voices)
+        if (voice.inUse && voice.dsp == &dsp)
+            StopVoice(voice);
     DetachDSP(dsp);
     m_DSPs.erase(std::remove(m_DSPs.begin(), m_DSPs.end(), &dsp), m_DSPs.end());
     KitDelete(&dsp, kMemoryNormal);

@@ -2,6 +2,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -16,11 +18,14 @@ struct TESStesselator
     std::vector<float> vertices;
     std::vector<int> elements;
     std::vector<int> pending;
+    int polySize = 3;
     bool failed = false;
 };
 
 namespace
 {
+const int kMaxPolygonSize = 8;
+
 void OnBegin(GLenum, void*) {}
 
 void OnEdgeFlag(GLboolean, void*) {}
@@ -53,6 +58,81 @@ void OnError(GLenum, void* data)
 {
     static_cast<TESStesselator*>(data)->failed = true;
 }
+
+// z of (b - a) x (c - b): positive where a, b, c turn left.
+double TurnAt(const std::vector<float>& v, int a, int b, int c)
+{
+    const double abx = double(v[b * 2]) - v[a * 2], aby = double(v[b * 2 + 1]) - v[a * 2 + 1];
+    const double bcx = double(v[c * 2]) - v[b * 2], bcy = double(v[c * 2 + 1]) - v[b * 2 + 1];
+    return abx * bcy - aby * bcx;
+}
+
+// The polygons, counter-clockwise, merged pairwise across shared edges while the union stays
+// strictly convex and within polySize vertices; written polySize indices each, padded with -1.
+void MergeTrianglesIntoConvexPolygons(TESStesselator& tess, int polySize)
+{
+    std::vector<std::vector<int>> polygons;
+    for (size_t i = 0; i + 2 < tess.elements.size(); i += 3)
+    {
+        std::vector<int> triangle(tess.elements.begin() + i, tess.elements.begin() + i + 3);
+        // GLU hands out either winding, and now and then a sliver of three points in a line,
+        // which covers nothing and would block every merge across it.
+        const double turn = TurnAt(tess.vertices, triangle[0], triangle[1], triangle[2]);
+        if (turn == 0)
+            continue;
+        if (turn < 0)
+            std::swap(triangle[1], triangle[2]);
+        polygons.push_back(triangle);
+    }
+    // Each polygon in turn swallows neighbours until none fits; a merge never spoils another
+    // polygon's chances, so one pass suffices.
+    std::vector<int> joined;
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        for (bool grew = true; grew;)
+        {
+            grew = false;
+            for (size_t q = 0; !grew && q < polygons.size(); ++q)
+            {
+                const std::vector<int>& a = polygons[p];
+                const std::vector<int>& b = polygons[q];
+                if (q == p || a.size() + b.size() - 2 > size_t(polySize))
+                    continue;
+                for (size_t i = 0; !grew && i < a.size(); ++i)
+                {
+                    const int from = a[i], to = a[(i + 1) % a.size()];
+                    // The shared edge runs the other way round in the neighbour.
+                    size_t j = 0;
+                    while (j < b.size() && !(b[j] == to && b[(j + 1) % b.size()] == from))
+                        ++j;
+                    if (j == b.size())
+                        continue;
+                    joined.clear();
+                    for (size_t k = 0; k < a.size(); ++k)
+                        joined.push_back(a[(i + 1 + k) % a.size()]);
+                    for (size_t k = 2; k < b.size(); ++k)
+                        joined.push_back(b[(j + k) % b.size()]);
+                    // Only the two ends of the shared edge can have turned the wrong way.
+                    const size_t n = joined.size();
+                    const size_t atFrom = a.size() - 1;
+                    const bool convex =
+                        TurnAt(tess.vertices, joined[atFrom - 1], joined[atFrom], joined[(atFrom + 1) % n]) > 0 &&
+                        TurnAt(tess.vertices, joined[n - 1], joined[0], joined[1]) > 0;
+                    if (!convex)
+                        continue;
+                    polygons[p] = joined;
+                    polygons.erase(polygons.begin() + long(q));
+                    if (q < p)
+                        --p;
+                    grew = true;
+                }
+            }
+        }
+    }
+    tess.elements.assign(polygons.size() * size_t(polySize), -1);
+    for (size_t p = 0; p < polygons.size(); ++p)
+        std::copy(polygons[p].begin(), polygons[p].end(), tess.elements.begin() + long(p * size_t(polySize)));
+}
 } // namespace
 
 TESStesselator* tessNewTess(TESSalloc*)
@@ -81,7 +161,7 @@ void tessAddContour(TESStesselator* tess, int size, const void* pointer, int str
 
 int tessTesselate(TESStesselator* tess, int windingRule, int, int polySize, int vertexSize, const float*)
 {
-    if (tess == nullptr || polySize != 3 || vertexSize != 2)
+    if (tess == nullptr || polySize < 3 || polySize > kMaxPolygonSize || vertexSize != 2)
         return 0;
     static const GLenum kRules[] = {GLU_TESS_WINDING_ODD, GLU_TESS_WINDING_NONZERO, GLU_TESS_WINDING_POSITIVE, GLU_TESS_WINDING_NEGATIVE,
                                     GLU_TESS_WINDING_ABS_GEQ_TWO};
@@ -130,6 +210,9 @@ int tessTesselate(TESStesselator* tess, int windingRule, int, int polySize, int 
         tess->vertices[i * 2 + 1] = float(tess->input[i * 3 + 1]);
     }
     tess->input.resize(contourVertices * 3);
+    tess->polySize = polySize;
+    if (polySize > 3)
+        MergeTrianglesIntoConvexPolygons(*tess, polySize);
     return 1;
 }
 
@@ -145,7 +228,7 @@ const float* tessGetVertices(TESStesselator* tess)
 
 int tessGetElementCount(TESStesselator* tess)
 {
-    return tess != nullptr ? int(tess->elements.size() / 3) : 0;
+    return tess != nullptr ? int(tess->elements.size() / size_t(tess->polySize)) : 0;
 }
 
 const int* tessGetElements(TESStesselator* tess)

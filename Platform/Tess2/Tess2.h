@@ -2,7 +2,8 @@
 // The few polygon-tessellation calls the sprite outlines make, in the form of libtess2's API (the
 // platform ships that library without its headers), over the GLU tessellator. Triangles only: an
 // edge-flag callback keeps GLU from emitting fans and strips, and a combine callback adds the
-// vertices made where contours cross. Needs no GL context.
+// vertices made where contours cross. Polygons of more sides are GLU's triangles merged across their
+// shared edges into convex pieces. Needs no GL context.
 
 struct TESStesselator;
 struct TESSalloc;
@@ -26,11 +27,11 @@ TESStesselator* tessNewTess(TESSalloc* allocator);
 void tessDeleteTess(TESStesselator* tess);
 // Vertices of size 2 (x, y) or 3, count of them, stride bytes apart.
 void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count);
-// Polygons of polySize 3 and vertexSize 2 only; 1 on success.
+// Polygons of polySize 3 to 8, counter-clockwise, and vertexSize 2 only; 1 on success.
 int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int polySize, int vertexSize, const float* normal);
 int tessGetVertexCount(TESStesselator* tess);
 // vertexSize floats per vertex.
 const float* tessGetVertices(TESStesselator* tess);
 int tessGetElementCount(TESStesselator* tess);
-// polySize indices per element.
+// polySize indices per element; a polygon of fewer vertices is padded with -1.
 const int* tessGetElements(TESStesselator* tess);

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
@@ -26,5 +27,6 @@ void RegisterAnimationModule()
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
     RegisterLegacyCurveBinderStartup();
+    RegisterGenericBindingCacheStartup();
     RegisterAnimationModuleInterfaceStartup();
 }

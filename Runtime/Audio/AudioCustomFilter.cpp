@@ -60,11 +60,10 @@ void AudioCustomFilter::Cleanup()
 {
     if (m_DSP == nullptr)
         return;
+    // The source lets go of the unit before it is freed.
     if (m_PlayingSource != nullptr)
-    {
-        m_PlayingSource->GetPlayback().Cleanup();
-        m_PlayingSource = nullptr;
-    }
+        m_PlayingSource->Stop(false);
+    m_PlayingSource = nullptr;
     const Result result = m_DSP->release();
     if (result != kOK)
         ErrorString(ErrorText(result));
@@ -137,4 +136,15 @@ void CleanupAudioCustomFilters()
     AudioListNode& head = LiveFilters();
     for (AudioListNode* node = head.next; node != &head; node = node->next)
         static_cast<AudioCustomFilter*>(node->owner)->Cleanup();
+}
+
+AudioCustomFilter* FindAudioCustomFilter(MonoBehaviour* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    AudioListNode& head = LiveFilters();
+    for (AudioListNode* node = head.next; node != &head; node = node->next)
+        if (static_cast<AudioCustomFilter*>(node->owner)->m_Owner == owner)
+            return static_cast<AudioCustomFilter*>(node->owner);
+    return nullptr;
 }

@@ -49,7 +49,11 @@ private:
     AudioListNode m_Node{this};
 
     friend void CleanupAudioCustomFilters();
+    friend AudioCustomFilter* FindAudioCustomFilter(MonoBehaviour* owner);
 };
+
+// The live filter of a behaviour, or null.
+AudioCustomFilter* FindAudioCustomFilter(MonoBehaviour* owner);
 
 // Releases the DSP of every live filter; the kit is about to close.
 void CleanupAudioCustomFilters();

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
@@ -60,13 +61,6 @@ void* AudioKitRealloc(void* block, unsigned size, unsigned type, const char*)
 void AudioKitFree(void* block, unsigned type, const char*)
 {
     VARAV_FREE(AudioKitMemoryLabel(type), block);
-}
-
-// 3D sounds are given their gain by the source (its rolloff curves); until a source asks, the
-// kit's own distance law is left alone.
-float AudioKitRolloff(Channel*, float)
-{
-    return 1.0f;
 }
 
 AudioSource* SourceOf(AudioListNode* node)
@@ -241,7 +235,7 @@ bool AudioManager::InitAudioKit()
         return false;
     if (!CheckAudioKitResult(m_System->setCallback(&AudioManager::DeviceListChanged), "FMOD failed to setup system callbacks ... "))
         return false;
-    if (!CheckAudioKitResult(m_System->set3DRolloffCallback(&AudioKitRolloff), "FMOD failed to setup channel callbacks ... "))
+    if (!CheckAudioKitResult(m_System->set3DRolloffCallback(&AudioSourceRolloffCallback), "FMOD failed to setup channel callbacks ... "))
         return false;
 
     const char* const kGroupMessage = "FMOD failed to setup channel groups ... ";
@@ -360,7 +354,11 @@ void AudioManager::CloseAudioKit()
         std::vector<Object*> sources;
         Object::FindAllDerivedObjectPointers(AudioSource::kClassID, &sources, false);
         for (Object* source : sources)
-            static_cast<AudioSource*>(source)->GetPlayback().Cleanup();
+            static_cast<AudioSource*>(source)->Cleanup();
+        std::vector<Object*> listeners;
+        Object::FindAllDerivedObjectPointers(AudioListener::kClassID, &listeners, false);
+        for (Object* listener : listeners)
+            static_cast<AudioListener*>(listener)->Cleanup();
         // Closing frees every sound of the system: no clip may keep one.
         std::vector<Object*> clips;
         Object::FindAllDerivedObjectPointers(AudioClip::kClassID, &clips, false);
@@ -504,6 +502,7 @@ void AudioManager::SetPause(bool pause)
                 source.Pause();
                 AddAudioSource(source, true);
             }
+            SourceOf(node)->UpdatePauseOneShots();
             node = next;
         }
         return;
@@ -520,6 +519,7 @@ void AudioManager::SetPause(bool pause)
             source.ShiftScheduledTimes(delta);
         node = next;
     }
+    ForEachSource(m_PlayingSources, [](AudioSource& playing) { playing.UpdatePauseOneShots(); });
 }
 
 void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up, const Vector3f& forward)

@@ -29,7 +29,8 @@ float CalculateRolloffGain(const AudioRolloffSettings& settings, float rolloffSc
         if (settings.maxDistance <= 0.0f)
             gain = 1.0f;
         else if (settings.customCurve != nullptr && settings.customCurve->GetKeyCount() > 0)
-            gain = settings.customCurve->Evaluate(distance / settings.maxDistance);
+            // The kit's mixer thread reads the curve: its evaluation cache is the main thread's.
+            gain = settings.customCurve->EvaluateWithoutCache(distance / settings.maxDistance);
         break;
     default:
         break;

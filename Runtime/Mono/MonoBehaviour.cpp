@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -213,6 +214,7 @@ void MonoBehaviour::InitializeClass()
     RegisterAllMessagesCallback(kClassID, &MonoBehaviour::HandleEngineMessage, &MonoBehaviour::CanHandleEngineMessage);
     RegisterAllowedFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowedFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterMonoBehaviourPropertyBinding();
     // Objects cloned from a template get the template's script before their data is copied.
     EngineServices services = GetEngineServices();
     services.setScriptFromTemplate = &SetScriptFromTemplateService;
@@ -226,6 +228,7 @@ void MonoBehaviour::InitializeClass()
 
 void MonoBehaviour::CleanupClass()
 {
+    UnregisterMonoBehaviourPropertyBinding();
     EngineServices services = GetEngineServices();
     if (services.setScriptFromTemplate == &SetScriptFromTemplateService)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 using namespace PhysicsKit;
 
@@ -32,6 +33,11 @@ public:
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();
         return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    Vector3f GetRigidbodyVelocity(Varav::Component& body) override
+    {
+        return body.IsDerivedFrom(Rigidbody::kClassID) ? static_cast<Rigidbody&>(body).GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
     }
 
     void* CookAndCreateMesh(Mesh& mesh, int cookType, const Matrix4x4f& scale, int flags) override

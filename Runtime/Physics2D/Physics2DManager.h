@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Physics2D/Physics2DBody.h"
 
@@ -36,6 +38,17 @@ struct ColliderPairHash
 // Made by the module's scripting side, which installs it; null before.
 typedef _MonoObject* (*Collision2DConverter)(ContactRecord2D& record);
 void SetCollision2DConverter(Collision2DConverter converter);
+
+// One answer of a 2D line, ray or shape query. Scripts see the same layout with the collider as a
+// managed reference.
+struct RaycastHit2D
+{
+    Vector2f centroid;
+    Vector2f point;
+    Vector2f normal;
+    float fraction;
+    Collider2D* collider;
+};
 
 class Physics2DManager : public IPhysics2D
 {
@@ -71,6 +84,46 @@ public:
 
     void InvalidateColliderContacts(Collider2D& collider, int state);
     void RemoveColliderContacts(Collider2D& collider);
+
+    // Scene queries. The buffer forms copy the first results of the array forms into the caller's
+    // memory and answer how many they wrote; the array forms answer the full count. Depths bound
+    // the z of each collider's transform; infinite bounds are the float range, reversed bounds
+    // are swapped. Results are one per collider, ordered by fraction (overlaps: by z).
+    int Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                 RaycastHit2D* hits, int capacity);
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                    std::vector<RaycastHit2D>& hits);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                float maxDepth, RaycastHit2D* hits, int capacity);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, std::vector<RaycastHit2D>& hits);
+    // Swept shapes: a circle of the radius, or a box of the size turned by the angle in degrees,
+    // moved from the origin along the direction; a shape already touching a collider at the
+    // origin does not report it.
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                   float minDepth, float maxDepth, RaycastHit2D* hits, int capacity);
+    int CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                      float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                int layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int capacity);
+    int BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction,
+                   float distance, int layerMask, float minDepth, float maxDepth, std::vector<RaycastHit2D>& hits);
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                           RaycastHit2D* hits, int capacity);
+    int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                              std::vector<RaycastHit2D>& hits);
+    int OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth, Collider2D** colliders,
+                     int capacity);
+    int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
+                        std::vector<Collider2D*>& colliders);
+    int OverlapCircle(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth,
+                      Collider2D** colliders, int capacity);
+    int OverlapCircleAll(const Vector2f& centre, float radius, int layerMask, float minDepth, float maxDepth,
+                         std::vector<Collider2D*>& colliders);
+    int OverlapArea(const Vector2f& cornerA, const Vector2f& cornerB, int layerMask, float minDepth, float maxDepth,
+                    Collider2D** colliders, int capacity);
+    int OverlapAreaAll(const Vector2f& cornerA, const Vector2f& cornerB, int layerMask, float minDepth, float maxDepth,
+                       std::vector<Collider2D*>& colliders);
 
     const std::vector<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
     Physics2DBodyList& GetDepthBucket(int depth) { return m_DepthBuckets[depth]; }

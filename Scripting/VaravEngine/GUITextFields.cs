@@ -2,52 +2,6 @@ using System;
 
 namespace VaravEngine
 {
-    // The editing state a text field keeps under its control id: the text it shows, where and how it
-    // is drawn, its cursor and selection, and the on-screen keyboard it opened. On this platform
-    // text comes from the keyboard, so the field uses nothing of it beyond this bookkeeping.
-    internal sealed class TextFieldEditState
-    {
-        public TouchScreenKeyboard onScreenKeyboard;
-        public GUIContent content = new GUIContent();
-        public GUIStyle style = GUIStyle.none;
-        public string backupText;
-        public int cursorIndex;
-        public int selectIndex;
-        public int controlID;
-        public Rect position = new Rect(0, 0, 0, 0);
-        public bool multiline;
-        // Set for password fields: the content then holds the mask, never the password.
-        public bool passwordMode;
-        public bool hasFocus;
-        public int backupCursorIndex;
-        public int backupSelectIndex;
-
-        public void SaveBackup()
-        {
-            backupText = content.text;
-            backupCursorIndex = cursorIndex;
-            backupSelectIndex = selectIndex;
-        }
-
-        // Follows the keyboard focus, then keeps both indices inside the text.
-        public void ClampIndices()
-        {
-            int focused = GUIUtility.keyboardControl;
-            if (hasFocus && controlID != focused)
-                hasFocus = false;
-            if (!hasFocus && controlID == focused)
-            {
-                // A single line is taken whole when it gains focus; a text area starts at its top.
-                cursorIndex = 0;
-                selectIndex = multiline || content.text == null ? 0 : content.text.Length;
-                hasFocus = true;
-            }
-            int length = content.text != null ? content.text.Length : 0;
-            cursorIndex = Math.Max(0, Math.Min(cursorIndex, length));
-            selectIndex = Math.Max(0, Math.Min(selectIndex, length));
-        }
-    }
-
     // Text fields, text areas and password fields, edited through the on-screen keyboard: a touch
     // opens it with the field's text, each repaint copies its text back, and the repaint after the
     // user is done drops it and reports the change.
@@ -129,7 +83,8 @@ namespace VaravEngine
         {
             content.text = Truncated(content.text, maxLength);
             GUIUtility.EnsureInsideOnGUI();
-            TextFieldEditState editor = (TextFieldEditState)GUIUtility.GetOrCreateStateObject(typeof(TextFieldEditState), id);
+            // The field keeps its text, cursor, selection and keyboard in the text editor under its id.
+            TextEditor editor = (TextEditor)GUIUtility.GetOrCreateStateObject(typeof(TextEditor), id);
             bool secure = secureText != null;
             if (secure)
             {
@@ -160,7 +115,7 @@ namespace VaravEngine
                     GUIUtility.hotControl = id;
                     if (hotTextField != -1 && hotTextField != id)
                     {
-                        TextFieldEditState previous = (TextFieldEditState)GUIUtility.GetOrCreateStateObject(typeof(TextFieldEditState), hotTextField);
+                        TextEditor previous = (TextEditor)GUIUtility.GetOrCreateStateObject(typeof(TextEditor), hotTextField);
                         previous.onScreenKeyboard = null;
                     }
                     hotTextField = id;

@@ -12,6 +12,26 @@ namespace VaravEngine
         float m_Fraction;
         Collider2D m_Collider;
 
+        public Vector2 centroid
+        {
+            get { return m_Centroid; }
+        }
+
+        public Vector2 point
+        {
+            get { return m_Point; }
+        }
+
+        public Vector2 normal
+        {
+            get { return m_Normal; }
+        }
+
+        public float fraction
+        {
+            get { return m_Fraction; }
+        }
+
         public Collider2D collider
         {
             get { return m_Collider; }

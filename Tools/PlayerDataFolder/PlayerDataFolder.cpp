@@ -142,7 +142,36 @@ std::vector<uint8_t> SoftSpotCookieBytes()
         }
     return StoredTexture2DBytes("Soft", size, size, kStoredTextureAlpha8, false, pixels);
 }
+// The authorization dialog's icon "WarningSign.psd": a 32 x 32 amber triangle with a dark bar
+// and dot in it, transparent around it.
+std::vector<uint8_t> WarningSignBytes()
+{
+    const int size = 32;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            // Rows from the bottom: the triangle's apex is at the top row, its base at row 2.
+            const float half = (float(y) - 2.0f) / 27.0f * 15.0f;
+            const float fromMiddle = std::fabs(float(x) + 0.5f - 16.0f);
+            const bool inside = y >= 2 && y <= 29 && fromMiddle <= 15.0f - half;
+            const bool mark = std::fabs(float(x) + 0.5f - 16.0f) <= 1.5f && ((y >= 11 && y <= 21) || (y >= 5 && y <= 7));
+            const uint8_t r = inside ? (mark ? 40 : 240) : 0;
+            const uint8_t g = inside ? (mark ? 30 : 170) : 0;
+            const uint8_t b = inside ? (mark ? 20 : 20) : 0;
+            pixels.push_back(r);
+            pixels.push_back(g);
+            pixels.push_back(b);
+            pixels.push_back(inside ? 255 : 0);
+        }
+    return StoredTexture2DBytes("WarningSign", size, size, kStoredTextureRGBA32, false, pixels);
 }
+
+constexpr int32_t kWarningSignLocalIdentifier = 10411;
+constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
+}
+
 
 PlayerDataFolderOptions HomeClientDataFolderOptions()
 {
@@ -251,10 +280,28 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     // The immediate-mode GUI's built-in skin is a script behaviour, so it needs the scripting classes.
     if (scripting)
         AddGameSkin(made, resources, kDefaultResourcesFileName);
+    resources.GetFile(kDefaultResourcesFileName).AddObjectData(kWarningSignLocalIdentifier, kTexture2DClassID, WarningSignBytes());
     if (scripting)
     {
         MonoManager& scripts = Make<MonoManager>(made);
         scripts.GetAssemblyNames() = options.assemblyNames;
+        // The engine's authorization dialog, which the authorization manager adds by its class
+        // name: listed with the program's scripts so that the name finds it.
+        MonoScript& dialog = Make<MonoScript>(made);
+        dialog.Init("UserAuthorizationDialog", "VaravEngine", "VaravEngine.dll");
+        dialog.SetName("UserAuthorizationDialog");
+        resources.AddObject(kDefaultResourcesFileName, kAuthorizationDialogScriptLocalIdentifier, dialog);
+        writer.GetFile("mainData").MapReference(dialog.GetInstanceID(), kDefaultResourcesReferencePath,
+                                                kAuthorizationDialogScriptLocalIdentifier);
+        scripts.GetScripts().insert(dialog.GetInstanceID());
+        // The skin's script too: the dialog makes its skin by the class name.
+        for (Object* object : made)
+            if (object->GetClassID() == kMonoScriptClassID && std::string(object->GetName()) == "GUISkin")
+            {
+                writer.GetFile("mainData").MapReference(object->GetInstanceID(), kDefaultResourcesReferencePath,
+                                                        kGUISkinScriptLocalIdentifier);
+                scripts.GetScripts().insert(object->GetInstanceID());
+            }
         std::vector<std::string> classes;
         if (!options.demoScriptClass.empty())
         {

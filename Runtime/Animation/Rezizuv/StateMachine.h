@@ -12,6 +12,10 @@
 #include "Runtime/Animation/Rezizuv/Allocator.h"
 #include "Runtime/Animation/Rezizuv/BlendTree.h"
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
+#include "Runtime/Animation/Rezizuv/HumanPose.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/MotionOutput.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
 
@@ -178,14 +182,55 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
                           StateMachineMemory& memory, StateMachineWorkspace& workspace);
 
-// The fields of an animator's run-time records that the controller step reads and writes.
+// An animator's run-time records: what it feeds an evaluation, what an evaluation keeps for the
+// next frame, what it produces, and scratch space it rewrites. Records linked by OffsetPtr are
+// copied and stored as one block; the others hold plain pointers.
+
+// A layer's last blended result during a transition, so that an interrupting transition can blend
+// away from it. Motion for humanoids and root-motion bones, the pose for humanoids; else null.
+struct BlendingState
+{
+    OffsetPtr<ValueArray> m_DynamicValuesBlending;
+    OffsetPtr<ValueArrayMask> m_DynamicValuesBlendingMask;
+    OffsetPtr<MotionOutput> m_MotionBlending;
+    OffsetPtr<HumanPose> m_HumanPoseBlending;
+    float m_BlendFactor = 0.0f;
+};
+
 struct ControllerMemory
 {
     uint32_t m_StateMachineCount = 0;
     OffsetPtr<OffsetPtr<StateMachineMemory>> m_StateMachineMemory;
     uint32_t m_LayerCount = 0;
+    // One per layer; the name is the one stored snapshots carry.
+    OffsetPtr<BlendingState> m_InteruptedTransitionsBlendingStateArray;
     OffsetPtr<float> m_LayerWeights;
     OffsetPtr<ValueArray> m_Values;
+};
+
+// One evaluated clip of the layer being evaluated (or the snapshot of an interrupted transition)
+// per slot. Motions for humanoids and root-motion bones, poses for humanoids; else null.
+struct LayerClipSlots
+{
+    ValueArray** m_Values = nullptr;
+    MotionOutput* m_Motions = nullptr;
+    HumanPose* m_HumanPoses = nullptr;
+    float* m_Weights = nullptr;
+    uint32_t m_SlotCount = 0;
+    // m_Motions[i] and m_HumanPoses[i] as the blends take them, set once at creation.
+    const MotionOutput** m_MotionPointers = nullptr;
+    const HumanPose** m_HumanPosePointers = nullptr;
+};
+
+// One clip as an evaluation played it, for clip queries and events.
+struct PlayedClipInfo
+{
+    uint32_t m_ClipID = 0xFFFFFFFFu;
+    int32_t m_LayerIndex = -1;
+    float m_Weight = 0.0f;
+    float m_PreviousTime = 0.0f;
+    float m_Time = 0.0f;
+    bool m_Reverse = false;
 };
 
 struct ControllerWorkspace
@@ -196,6 +241,22 @@ struct ControllerWorkspace
     // As many as the controller's largest motion-set count.
     float* m_MotionSetTimingWeightArray = nullptr;
     uint32_t m_MotionSetTimingWeightCount = 0;
+    LayerClipSlots m_ClipSlots;
+    // The result of the layer being evaluated; motion and pose null where the avatar has none.
+    OffsetPtr<ValueArray> m_LayerValues;
+    OffsetPtr<MotionOutput> m_LayerMotion;
+    OffsetPtr<HumanPose> m_LayerHumanPose;
+    uint32_t m_PlayedClipCount = 0;
+    // Layer count x slot count entries.
+    PlayedClipInfo* m_PlayedClips = nullptr;
+    uint32_t m_PlayedClipCapacity = 0;
+    ValueArray* m_StartValues = nullptr;
+    ValueArray* m_StopValues = nullptr;
+    ValueArrayMask* m_ClipMask = nullptr;
+    ValueArrayMask* m_LayerMask = nullptr;
+    ValueArrayMask* m_DefaultMask = nullptr;
+    bool m_IKPass = false;
+    bool m_WriteFlag = false;
 };
 
 struct AvatarInput
@@ -213,16 +274,45 @@ struct AvatarInput
 struct AvatarMemory
 {
     OffsetPtr<ControllerMemory> m_ControllerMemory;
+    xform m_AvatarX;
+    xform m_LeftFootX;
+    xform m_RightFootX;
+    float4 m_Pivot = float4(0.0f);
+    // 0 at the left foot, 1 at the right.
+    float m_PivotWeight = 0.5f;
+    bool m_FirstEval = true;
+    bool m_SkeletonPoseOutputReady = false;
 };
 
 struct AvatarOutput
 {
     ValueArray* m_DynamicValuesOutput = nullptr;
+    SkeletonPose* m_SkeletonPoseOutput = nullptr;
+    MotionOutput* m_MotionOutput = nullptr;
+    HumanPose* m_HumanPoseBaseOutput = nullptr;
+    HumanPose* m_HumanPoseOutput = nullptr;
+};
+
+// Foot speeds, in this order.
+enum FootSpeed : uint32_t
+{
+    kLeftFootLinearSpeed = 0,
+    kLeftFootAngularSpeed,
+    kRightFootLinearSpeed,
+    kRightFootAngularSpeed,
+    kFootSpeedCount
 };
 
 struct AvatarWorkspace
 {
+    // Three, of the human skeleton.
+    SkeletonPose* m_HumanSkeletonPoses[3] = {};
+    // Local then global, of the root-motion chain.
+    SkeletonPose* m_RootMotionSkeletonPoses[2] = {};
+    HumanPose* m_HumanPose = nullptr;
     ControllerWorkspace* m_ControllerWorkspace = nullptr;
+    xform m_AvatarX;
+    float m_FootSpeeds[kFootSpeedCount] = {};
     bool m_IKOnFeet = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Hash/CRC32.h"
 
+#include <cstring>
+
 namespace
 {
 uint32_t ReverseBits(uint32_t value, int bitCount)
@@ -44,4 +46,18 @@ uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t length)
     for (size_t i = 0; i < length; ++i)
         crc = table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
     return crc;
+}
+
+uint32_t AppendPathHash(uint32_t parentRegister, const char* name)
+{
+    uint32_t crc = parentRegister;
+    if (crc != CRC32Begin())
+        crc = CRC32Update(crc, "/", 1);
+    return CRC32Update(crc, name, std::strlen(name));
+}
+
+uint32_t AppendAttributeHash(uint32_t parentRegister, const char* name, bool topLevel)
+{
+    uint32_t crc = topLevel ? CRC32Begin() : CRC32Update(parentRegister, ".", 1);
+    return CRC32Update(crc, name, std::strlen(name));
 }

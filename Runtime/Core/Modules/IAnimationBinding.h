@@ -7,21 +7,40 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Object;
 
-// A curve bound to its target: the attribute BindValue produced and the target component.
+struct GenericBinding;
+class IAnimationBinding;
+class Transform;
+
+// A curve bound to its target. For the cache's own kinds `targetField` is the float or byte
+// written in place; a custom binding keeps in `attribute` whatever BindValue produced for it.
 struct BoundCurve
 {
     uint32_t attribute = 0;
     Object* targetObject = nullptr;
+    void* targetField = nullptr;
+    int32_t bindType = 0;
+    IAnimationBinding* customBinding = nullptr;
 };
 
 enum
 {
-    // BindValue's type tag of a float value; a class id names an object reference.
+    // BindValue's type tags of a float and of a bool value; a class id names an object reference.
     kBindFloatValue = 100002,
+    kBindBoolValue = 100001,
     kBindFailed = -1
+};
+
+// What a BoundCurve's bindType holds besides the custom binding types.
+enum
+{
+    kBoundNothing = 0,
+    kBoundFloatField = 5,
+    kBoundBoolField = 6,
+    kBoundActiveFlag = 7
 };
 
 class IAnimationBinding
@@ -39,10 +58,88 @@ public:
     virtual std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const = 0;
 };
 
-namespace GenericBindingCache
+// Binds generic curve addresses to the scene: built-in float and bool fields through their type
+// trees, script fields through the managed instance's tree, game objects' active flag, and
+// everything else through the bindings registered here. One instance, made at start-up by the
+// animation layer, which installs its registration as the seam's function.
+class GenericBindingCache
 {
-// A null binding takes the registration back.
-typedef void (*RegisterFunction)(int classID, int customBindingType, IAnimationBinding* binding);
-void SetRegisterFunction(RegisterFunction function);
-void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding);
-} // namespace GenericBindingCache
+public:
+    enum
+    {
+        kCustomBindingTypeCount = 25,
+        kBuiltinClassCount = 236
+    };
+
+    // A null binding takes the registration back.
+    typedef void (*RegisterFunction)(int classID, int customBindingType, IAnimationBinding* binding);
+    static void SetRegisterFunction(RegisterFunction function);
+    static void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding);
+
+    struct CachedBinding
+    {
+        uint32_t attribute;
+        int32_t offset;
+        int32_t bindType;
+    };
+    // One allocation: this header, then `count` entries sorted by attribute.
+    struct CachedBindingTable
+    {
+        void* scriptClass;
+        uint32_t classID;
+        uint32_t count;
+        const CachedBinding* Entries() const { return reinterpret_cast<const CachedBinding*>(this + 1); }
+    };
+
+    GenericBindingCache();
+    ~GenericBindingCache();
+    GenericBindingCache(const GenericBindingCache&) = delete;
+    GenericBindingCache& operator=(const GenericBindingCache&) = delete;
+
+    // Types at or above kCustomBindingTypeCount are refused.
+    void AddBinding(int classID, int customBindingType, IAnimationBinding* binding);
+    IAnimationBinding* GetCustomBinding(int customBindingType) const;
+
+    // kBindFloatValue, kBindBoolValue or kBindFailed.
+    int BindGeneric(const GenericBinding& binding, Transform& transform, BoundCurve& bound);
+    int BindPPtrGeneric(const GenericBinding& binding, Transform& transform, BoundCurve& bound);
+
+    // Frees every script table; the next bind of a script rebuilds its table.
+    void FlushScripts();
+    static void FlushScriptBindings();
+
+    static float GetBoundCurveFloatValue(const BoundCurve& bound);
+    static void SetBoundCurveFloatValue(const BoundCurve& bound, float value);
+    static int32_t GetBoundCurvePPtrValue(const BoundCurve& bound);
+    static void SetBoundCurvePPtrValue(const BoundCurve& bound, int32_t instanceID);
+    static bool IsDirectFieldBinding(const BoundCurve& bound);
+    static void NotifyAnimatedTargetChanged(const BoundCurve& bound);
+
+    // Lower-bound search of the table for the binding's attribute; an exact match fills the
+    // record with the field at base plus its offset.
+    static int FindCachedBinding(const CachedBindingTable& table, const GenericBinding& binding, Object& target, void* base, BoundCurve& bound);
+
+    size_t GetScriptTableCount() const { return m_ScriptTables.size(); }
+    const CachedBindingTable* GetBuiltinTable(int classID) const;
+
+private:
+    int BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& bound);
+    int BindScript(const GenericBinding& binding, Transform& transform, BoundCurve& bound);
+    int BindBuiltinProperty(const GenericBinding& binding, Transform& transform, BoundCurve& bound);
+    Object* FindScriptBehaviour(const GenericBinding& binding, Transform& transform) const;
+
+    struct Registration
+    {
+        int32_t classID;
+        int32_t customBindingType;
+    };
+    std::vector<Registration> m_Registrations;
+    std::vector<IAnimationBinding*> m_CustomBindings;
+    std::vector<CachedBindingTable*> m_BuiltinTables;
+    std::vector<CachedBindingTable*> m_ScriptTables;
+    uint32_t m_IsActiveHash;
+};
+
+// Null before start-up and after shutdown.
+GenericBindingCache* GetGenericBindingCache();
+void SetGenericBindingCache(GenericBindingCache* cache);

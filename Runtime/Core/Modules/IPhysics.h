@@ -10,6 +10,10 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Matrix4x4f;
+namespace Varav
+{
+class Component;
+}
 class Mesh;
 struct CollisionRecord;
 struct _MonoObject;
@@ -36,6 +40,9 @@ public:
 
     // The physics manager's gravity (metres per second squared); zero without a manager.
     virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
+
+    // The linear velocity of a rigid body (a component of class 54 or derived from it).
+    virtual Vector3f GetRigidbodyVelocity(Varav::Component& body) { return Vector3f(0.0f, 0.0f, 0.0f); }
 };
 
 IPhysics* GetIPhysics();

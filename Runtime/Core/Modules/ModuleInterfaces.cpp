@@ -27,6 +27,7 @@ ITerrainManager* gTerrainManager = nullptr;
 IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
 int (*gColorSpaceReader)() = nullptr;
 GenericBindingCache::RegisterFunction gRegisterBinding = nullptr;
+GenericBindingCache* gGenericBindingCache = nullptr;
 }
 
 IPhysics* GetIPhysics() { return gPhysics; }
@@ -47,6 +48,8 @@ void GenericBindingCache::RegisterIAnimationBinding(int classID, int customBindi
     if (gRegisterBinding != nullptr)
         gRegisterBinding(classID, customBindingType, binding);
 }
+GenericBindingCache* GetGenericBindingCache() { return gGenericBindingCache; }
+void SetGenericBindingCache(GenericBindingCache* cache) { gGenericBindingCache = cache; }
 IAnimation* GetIAnimation() { return gAnimation; }
 void SetIAnimation(IAnimation* implementation) { gAnimation = implementation; }
 ITerrainManager* GetITerrainManager() { return gTerrainManager; }

@@ -2,4 +2,5 @@
 
 void RegisterPhysics2DBindings()
 {
+    RegisterPhysics2DQueryBindings();
 }

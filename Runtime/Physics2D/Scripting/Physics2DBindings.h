@@ -1,7 +1,9 @@
 #pragma once
-// The 2D physics classes' internal calls are registered with the engine's general list when the
-// managed runtime starts; the module's own registration step has nothing to add.
+// The 2D physics classes' internal calls, registered by the module's entry when the managed
+// runtime starts, each under its full name, in a fixed order.
 void RegisterPhysics2DBindings();
+// VaravEngine.Physics2D: the settings, the collision ignoring calls, then the queries.
+void RegisterPhysics2DQueryBindings();
 
 // Collision messages reach scripts as managed Collision2D objects once this is installed.
 void InstallPhysics2DScripting();

@@ -47,6 +47,11 @@ namespace VaravEngine.SocialPlatforms.Impl
         internal void SetImage(Texture2D image) { m_Image = image; }
         internal void SetIsFriend(bool value) { m_IsFriend = value; }
         internal void SetState(UserState state) { m_State = state; }
+
+        public override string ToString()
+        {
+            return m_ID + " - " + m_UserName + " - " + m_IsFriend + " - " + m_State;
+        }
     }
 
     public class LocalUser : UserProfile, ILocalUser
@@ -120,6 +125,11 @@ namespace VaravEngine.SocialPlatforms.Impl
         internal void SetCompleted(bool value) { m_Completed = value; }
         internal void SetHidden(bool value) { m_Hidden = value; }
         internal void SetLastReportedDate(DateTime date) { m_LastReportedDate = date; }
+
+        public override string ToString()
+        {
+            return m_ID + " - " + m_PercentCompleted + " - " + m_Completed + " - " + m_Hidden + " - " + m_LastReportedDate;
+        }
     }
 
     public class AchievementDescription : IAchievementDescription
@@ -153,6 +163,12 @@ namespace VaravEngine.SocialPlatforms.Impl
         public int points { get { return m_Points; } }
 
         internal void SetImage(Texture2D image) { m_Image = image; }
+
+        public override string ToString()
+        {
+            return m_ID + " - " + m_Title + " - " + m_AchievedDescription + " - " + m_UnachievedDescription + " - "
+                + m_Points + " - " + m_Hidden;
+        }
     }
 
     public class Score : IScore
@@ -193,6 +209,14 @@ namespace VaravEngine.SocialPlatforms.Impl
         public string formattedValue { get { return m_FormattedValue; } }
         public string userID { get { return m_UserID; } }
         public int rank { get { return m_Rank; } }
+
+        internal void SetRank(int rank) { m_Rank = rank; }
+
+        public override string ToString()
+        {
+            return "Rank: '" + m_Rank + "' Value: '" + m_Value + "' Board: '" + m_LeaderboardID + "' User: '" + m_UserID
+                + "' Date: '" + m_Date + "'";
+        }
     }
 
     public class Leaderboard : ILeaderboard
@@ -240,5 +264,14 @@ namespace VaravEngine.SocialPlatforms.Impl
         internal void SetMaxRange(uint maxRange) { m_MaxRange = maxRange; }
         internal void SetScores(IScore[] scores) { m_Scores = scores; }
         internal void SetTitle(string title) { m_Title = title; }
+        // The board's own state; the platform answers loading through this.
+        internal bool IsLoading() { return m_Loading; }
+
+        public override string ToString()
+        {
+            return "ID: '" + id + "' Title: '" + m_Title + "' Loading: '" + m_Loading + "' Range: [" + range.from + ","
+                + range.count + "] MaxRange: '" + m_MaxRange + "' Scores: '" + m_Scores.Length + "' UserScope: '"
+                + userScope + "' TimeScope: '" + timeScope + "' UserFilter: '" + m_UserIDs.Length + "'";
+        }
     }
 }

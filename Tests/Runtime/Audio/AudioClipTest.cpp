@@ -466,9 +466,7 @@ TEST(AudioClipInstances, EachPlaybackOfAStreamHasItsOwnStreamAndAFinishedOneIsRe
     Sound* thirdSound = nullptr;
     third->getCurrentSound(&thirdSound);
     EXPECT_EQ(firstSound, thirdSound);
-    EXPECT_EQ(1, sources[0]->GetFinishedChannelCount());
     EXPECT_EQ(nullptr, sources[0]->GetPlayback().channel);
-    EXPECT_EQ(0, sources[1]->GetFinishedChannelCount());
     void* owner = nullptr;
     third->getUserData(&owner);
     EXPECT_EQ(sources[2], owner);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitDevice.h"
+#include "Platform/AudioKit/AudioKitMemory.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
 
 using namespace AudioKit;
@@ -72,10 +74,10 @@ TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
     ASSERT_NE(nullptr, handle);
     ASSERT_EQ(kOK, device->playSound(-1, MakeFloatSound(*device, Tone(), 1, kRate), false, &channel));
 
-    // Every mixed block is queued before the next is mixed, so rendering with more than a block
-    // and a step left behind the clock never runs the queue dry (a source whose queue ends with a
-    // render stops there). What comes before the tone (blocks mixed before
-    // it began, renders before the source started) is silence.
+    // Every mixed block is queued before the next is mixed, and the source plays from its first
+    // block on, so rendering with more than a block and a step left behind the clock never runs
+    // the queue dry (a source whose queue ends with a render stops there) and every render is one
+    // the source plays. What comes before the tone (blocks mixed before it began) is silence.
     const unsigned step = 256;
     std::vector<float> rendered;
     uint64_t taken = 0;
@@ -104,6 +106,66 @@ TEST(AudioKitDevice, AToneThroughTheLoopbackDeviceGivesTheManualOutputsSamples)
 
     for (size_t i = 0; i < size_t(frames) * 2; ++i)
         ASSERT_NEAR(expected[i], rendered[first * 2 + i], 1e-6f) << "sample " << i;
+}
+
+namespace
+{
+// Fills each block with its own number and, from the second block of a turn on, renders a step
+// of the device while the block is being mixed: what the source has started playing by then.
+struct RenderingMix
+{
+    void* device = nullptr;
+    int blocks = 0;
+    int turnBegan = 0;
+    std::vector<float> heard;
+
+    static void Mix(void* context, unsigned frames, float* out)
+    {
+        auto& self = *static_cast<RenderingMix*>(context);
+        ++self.blocks;
+        if (self.blocks > self.turnBegan + 1)
+        {
+            std::vector<float> part(2 * 64);
+            alcRenderSamplesSOFT(static_cast<ALCdevice*>(self.device), part.data(), 64);
+            self.heard.insert(self.heard.end(), part.begin(), part.end());
+        }
+        std::fill(out, out + 2 * frames, 0.125f * float(self.blocks));
+    }
+};
+}
+
+// A slow mix must not hold back the start: whoever paces rendering by the clock of mixed blocks
+// would otherwise render silence the source never plays and wait for blocks that only its own
+// renders could free. Each turn that finds the source stopped starts it on its first block again.
+TEST(AudioKitDevice, TheSourcePlaysItsFirstBlockWhileTheNextIsMixed)
+{
+    Result result = kOK;
+    DeviceOutput* output = DeviceOutput::Open(true, kRate, 2, kBlock, 4, &result);
+    ASSERT_EQ(kOK, result);
+    ASSERT_NE(nullptr, output);
+    RenderingMix mix;
+    mix.device = output->GetHandle();
+    output->Feed(&RenderingMix::Mix, &mix);
+    EXPECT_EQ(4, mix.blocks);
+    ASSERT_EQ(3u * 2 * 64, mix.heard.size());
+    for (size_t i = 0; i < mix.heard.size(); ++i)
+        ASSERT_NEAR(0.125f, mix.heard[i], 1e-6f) << "sample " << i;
+
+    // Rendering past the whole queue stops the source; the next turn refills it and plays the
+    // new first block before mixing the rest.
+    std::vector<float> rest(2 * 4 * kBlock);
+    alcRenderSamplesSOFT(static_cast<ALCdevice*>(mix.device), rest.data(), ALCsizei(4 * kBlock));
+    mix.heard.clear();
+    mix.turnBegan = mix.blocks;
+    output->Feed(&RenderingMix::Mix, &mix);
+    EXPECT_EQ(8, mix.blocks);
+    ASSERT_EQ(3u * 2 * 64, mix.heard.size());
+    for (size_t i = 0; i < mix.heard.size(); ++i)
+        ASSERT_NEAR(0.125f * 5, mix.heard[i], 1e-6f) << "sample " << i;
+
+    output->LeaveThread();
+    output->~DeviceOutput();
+    KitFree(output, kMemoryNormal);
 }
 
 TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)

@@ -526,3 +526,178 @@ TEST(AudioKitStreams, AStreamAtHalfRateSoundsEachFrameTwice)
     EXPECT_EQ((std::vector<float>{0, 0, 1, 1, 2, 2, 3, 3}),
               (std::vector<float>{out[0], out[2], out[4], out[6], out[8], out[10], out[12], out[14]}));
 }
+
+namespace
+{
+// A looping 3D mono channel of steady level 1 at a position, playing.
+Channel* Play3D(System& system, const Vector& position)
+{
+    Sound* sound = MakeFloatSound(system, kOnes, 1, 48000);
+    sound->setMode(kModeLoopNormal | kMode3D);
+    Channel* channel = nullptr;
+    system.playSound(-1, sound, false, &channel);
+    channel->set3DAttributes(&position, nullptr);
+    return channel;
+}
+
+float DistanceSeen = -1.0f;
+float HalfAtAnyDistance(Channel*, float distance)
+{
+    DistanceSeen = distance;
+    return 0.5f;
+}
+}
+
+TEST(AudioKit3D, PlacementGivesEachSideItsGain)
+{
+    const struct
+    {
+        const char* label;
+        Vector position;
+        float panLevel, spread, pan, left, right;
+    } cases[] = {
+        {"ahead at the minimum distance", {0, 0, 1}, 1, 0, 0, 1, 1},
+        {"ahead at four times it", {0, 0, 4}, 1, 0, 0, 0.25f, 0.25f},
+        {"hard right", {2, 0, 0}, 1, 0, 0, 0, 0.5f},
+        {"hard right, spread over 180 degrees", {2, 0, 0}, 1, 180, 0, 0.5f, 0.5f},
+        {"hard right, spread all round", {2, 0, 0}, 1, 360, 0, 0.5f, 0},
+        {"far, pan level 0 plays it in 2D", {0, 0, 100}, 0, 0, -1, 1, 0},
+        {"far, half 2D and half 3D", {0, 0, 4}, 0.5f, 0, 0, 0.625f, 0.625f},
+    };
+    for (const auto& c : cases)
+    {
+        ManualSystem system;
+        Channel* channel = Play3D(*system, c.position);
+        channel->set3DPanLevel(c.panLevel);
+        channel->set3DSpread(c.spread);
+        channel->setPan(c.pan);
+        const std::vector<float> out = MixStereo(*system, 16);
+        EXPECT_NEAR(c.left, out[10], 1e-5f) << c.label;
+        EXPECT_NEAR(c.right, out[11], 1e-5f) << c.label;
+    }
+}
+
+TEST(AudioKit3D, TheRolloffCallbackGivesTheGainOfEvery3DChannelAndA2DChannelIsLeftAlone)
+{
+    ManualSystem system;
+    system->set3DRolloffCallback(&HalfAtAnyDistance);
+    Channel* channel = Play3D(*system, Vector{0, 3, 4});
+    EXPECT_NEAR(0.5f, MixStereo(*system, 16)[10], 1e-6f);
+    EXPECT_FLOAT_EQ(5.0f, DistanceSeen);
+    channel->setMode(kMode2D);
+    DistanceSeen = -1.0f;
+    EXPECT_EQ(1.0f, MixStereo(*system, 16)[10]);
+    EXPECT_EQ(-1.0f, DistanceSeen);
+}
+
+TEST(AudioKit3D, TheConeLowersTheListenerOutsideItToTheOutsideVolume)
+{
+    const struct
+    {
+        Vector orientation;
+        float expected;
+    } cases[] = {{{0, 0, -1}, 1.0f}, {{0, 0, 1}, 0.2f}, {{1, 0, 0}, 0.6f}};
+    for (const auto& c : cases)
+    {
+        ManualSystem system;
+        Channel* channel = Play3D(*system, Vector{0, 0, 1});
+        channel->set3DConeSettings(0, 360, 0.2f);
+        channel->set3DConeOrientation(&c.orientation);
+        EXPECT_NEAR(c.expected, MixStereo(*system, 16)[10], 1e-5f) << c.orientation.x << "," << c.orientation.z;
+    }
+}
+
+TEST(AudioKit3D, ASourceComingCloserPlaysFasterByTheDopplerShift)
+{
+    for (float dopplerLevel : {0.0f, 1.0f})
+    {
+        ManualSystem system;
+        std::vector<float> ramp(480);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = float(i) / 480.0f;
+        Sound* sound = MakeFloatSound(*system, ramp, 1, 48000, false);
+        sound->setMode(kModeLoopOff | kMode3D);
+        Channel* channel = nullptr;
+        system->playSound(-1, sound, false, &channel);
+        const Vector position{0, 0, 1}, velocity{0, 0, -34};
+        channel->set3DAttributes(&position, &velocity);
+        channel->set3DDopplerLevel(dopplerLevel);
+        // 340 / (340 - 34): the ramp runs a ninth faster.
+        const std::vector<float> out = MixStereo(*system, 100);
+        EXPECT_NEAR(dopplerLevel == 0 ? 99.0f / 480.0f : 99.0f * 340.0f / 306.0f / 480.0f, out[2 * 99], 1e-4f) << dopplerLevel;
+    }
+}
+
+TEST(AudioKitTaps, AChannelsAndAGroupsLastSamplesAndTheirSpectrum)
+{
+    ManualSystem system;
+    // A sine on bin 8 of a 256-sample transform, at half scale.
+    std::vector<float> sine(256);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * float(std::sin(2.0 * 3.14159265358979 * 8.0 * double(i) / 256.0));
+    Channel* channel = nullptr;
+    system->playSound(-1, MakeFloatSound(*system, sine, 1, 48000), false, &channel);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    std::vector<float> wave(256, -9.0f);
+    // The first question starts the tap and reads silence.
+    EXPECT_EQ(kOK, master->getWaveData(wave.data(), 256, 0));
+    EXPECT_EQ(0.0f, wave[100]);
+    EXPECT_EQ(kOK, channel->getWaveData(wave.data(), 256, 1));
+    MixStereo(*system, 512);
+    EXPECT_EQ(kOK, channel->getWaveData(wave.data(), 256, 1));
+    EXPECT_FLOAT_EQ(sine[100], wave[100]);
+    EXPECT_EQ(kOK, master->getWaveData(wave.data(), 256, 0));
+    EXPECT_FLOAT_EQ(sine[3], wave[3]);
+
+    for (int window : {int(kWindowRect), int(kWindowHanning), int(kWindowBlackmanHarris)})
+    {
+        std::vector<float> spectrum(128, -1.0f);
+        ASSERT_EQ(kOK, master->getSpectrum(spectrum.data(), 128, 0, window));
+        EXPECT_NEAR(0.5f, spectrum[8], 0.02f) << window;
+        EXPECT_LT(spectrum[40], 0.01f) << window;
+    }
+    std::vector<float> spectrum(128);
+    EXPECT_EQ(kErrInvalidParam, master->getSpectrum(spectrum.data(), 100, 0, kWindowRect));
+    EXPECT_EQ(kErrInvalidParam, master->getSpectrum(spectrum.data(), 128, 2, kWindowRect));
+    EXPECT_EQ(kErrInvalidParam, master->getWaveData(wave.data(), 20000, 0));
+}
+
+namespace
+{
+Result WriteQuarter(DSPState*, float*, float* out, unsigned length, int, int outChannels)
+{
+    for (unsigned i = 0; i < length * unsigned(outChannels); ++i)
+        out[i] = 0.25f;
+    return kOK;
+}
+}
+
+TEST(AudioKitChannels, APlayedDSPIsTheChannelsSoundAndReleasingItEndsTheChannel)
+{
+    ManualSystem system;
+    DSPDescription description;
+    description.read = &WriteQuarter;
+    DSP* dsp = nullptr;
+    ASSERT_EQ(kOK, system->createDSP(&description, &dsp));
+    Channel* channel = nullptr;
+    ASSERT_EQ(kOK, system->playDSP(-1, dsp, false, &channel));
+    channel->setVolume(0.5f);
+    const std::vector<float> out = MixStereo(*system, 32);
+    EXPECT_FLOAT_EQ(0.125f, out[20]);
+    EXPECT_FLOAT_EQ(0.125f, out[21]);
+    unsigned position = 0;
+    channel->getPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(32u, position);
+    // A unit in a chain cannot be a channel's sound as well.
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSP* chained = nullptr;
+    system->createDSP(&description, &chained);
+    master->addDSP(chained);
+    Channel* refused = nullptr;
+    EXPECT_EQ(kErrInvalidParam, system->playDSP(-1, chained, false, &refused));
+    dsp->release();
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+}

@@ -138,6 +138,8 @@ TEST(AudioManagerScheduling, StartTimesBecomeDelaysOnTheDSPClock)
         AudioSource& source = MakeSource();
         AudioSourcePlayback& playback = source.GetPlayback();
         playback.channel = manager.PlaySound(MakeFloatSound(system, kSteadyOne, 1, 48000), true);
+        // As Play leaves it: a source is made paused and Play clears the flag.
+        playback.paused = false;
         manager.ScheduleSource(playback, c.time);
         manager.Update();
         EXPECT_FALSE(manager.GetPendingSources().IsLinked());
@@ -159,6 +161,7 @@ TEST(AudioManagerScheduling, ThePauseMovesPlayingSourcesAsideAndShiftsTheirDelay
     AudioSource& source = MakeSource();
     AudioSourcePlayback& playback = source.GetPlayback();
     playback.channel = manager.PlaySound(MakeFloatSound(system, kSteadyOne, 1, 48000), false);
+    playback.paused = false;
     manager.ScheduleSource(playback, 1.0);
     manager.Update();
     ASSERT_EQ(48000u, StartDelay(playback.channel));

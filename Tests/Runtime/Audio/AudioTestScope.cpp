@@ -3,8 +3,10 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Audio/RecordingAudioKit.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace
 {
@@ -27,7 +30,7 @@ void CaptureLog(const char* message, const char*, LogType)
 }
 }
 
-AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
+AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake, void (*registerMore)())
 {
     LogLines().clear();
     SetLogMessageCallback(&CaptureLog);
@@ -40,6 +43,7 @@ AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
     AudioManager::RegisterClass();
     AudioBehaviour::RegisterClass();
     AudioSource::RegisterClass();
+    AudioListener::RegisterClass();
     AudioClip::RegisterClass();
     AudioChorusFilter::RegisterClass();
     AudioDistortionFilter::RegisterClass();
@@ -49,7 +53,14 @@ AudioTestScope::AudioTestScope(AudioTestKit kit, bool awake)
     AudioReverbFilter::RegisterClass();
     AudioReverbZone::RegisterClass();
     PlayerSettings::RegisterClass();
+    if (registerMore != nullptr)
+        registerMore();
     Object::InitializeClasses();
+    CreateMessageRegistry();
+    AudioSource::InitializeClass();
+    AudioListener::InitializeClass();
+    GetMessageRegistry().Initialize();
+    Varav::GameObject::InitializeClass();
     m_Manager = ProduceObject<AudioManager>(kMemBaseObject, kCreateObjectDefault);
     Object::AssignNewInstanceID(m_Manager);
     SetManagerAtIndex(kAudioManager, m_Manager);
@@ -61,6 +72,8 @@ AudioTestScope::~AudioTestScope()
 {
     SetManagerAtIndex(kAudioManager, nullptr);
     DeleteObject(m_Manager);
+    DeleteAllObjectsByInstanceID();
+    Varav::GameObject::CleanupClass();
     Object::StaticDestroy();
     RecordingAudioKit::Uninstall();
     AudioKit::SetDefaultOutput(AudioKit::kOutputAutoDetect);

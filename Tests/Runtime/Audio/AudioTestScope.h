@@ -18,7 +18,8 @@ class AudioTestScope
 {
 public:
     // With awake, the manager's AwakeAfterLoad starts the kit, as loading the managers does.
-    explicit AudioTestScope(AudioTestKit kit, bool awake = true);
+    // More classes a test registers before the registry is built.
+    explicit AudioTestScope(AudioTestKit kit, bool awake = true, void (*registerMore)() = nullptr);
     ~AudioTestScope();
 
     AudioManager& Manager() { return *m_Manager; }

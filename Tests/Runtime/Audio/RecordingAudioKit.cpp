@@ -82,6 +82,11 @@ public:
         delete this;
         return result;
     }
+    Result getWaveData(float*, int count, int offset) override { return Record(Text("ChannelGroup::getWaveData %s %d %d", m_Name.c_str(), count, offset)); }
+    Result getSpectrum(float*, int count, int offset, int window) override
+    {
+        return Record(Text("ChannelGroup::getSpectrum %s %d %d %d", m_Name.c_str(), count, offset, window));
+    }
 
     std::string m_Name;
 };
@@ -222,6 +227,7 @@ public:
     {
         return Record(Text("set3DListenerAttributes %d", listener));
     }
+    Result get3DListenerAttributes(int, Vector*, Vector*, Vector*, Vector*) override { return kOK; }
     Result getMasterChannelGroup(ChannelGroup** group) override
     {
         if (m_Master == nullptr)
@@ -263,6 +269,11 @@ public:
     {
         *channel = nullptr;
         return Record(Text("playSound %d paused=%d", index, paused ? 1 : 0));
+    }
+    Result playDSP(int index, DSP*, bool paused, Channel** channel) override
+    {
+        *channel = nullptr;
+        return Record(Text("playDSP %d paused=%d", index, paused ? 1 : 0));
     }
     Result getDSPClock(unsigned* high, unsigned* low) override
     {

@@ -16,6 +16,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
@@ -330,6 +331,41 @@ TEST_F(ScriptAudio, TheSharedArraysStayPinnedWhileScriptsCollect)
     EXPECT_EQ(mono_array_length(array), 4u);
     EXPECT_EQ(mono_array_length(buffers.GetPCMReadArray(ScriptBufferManager::kPCMReadCapacity)), uintptr_t(ScriptBufferManager::kPCMReadCapacity));
     EXPECT_EQ(buffers.GetPCMReadArray(ScriptBufferManager::kPCMReadCapacity + 1), nullptr);
+}
+
+TEST_F(ScriptAudio, ASourceWithoutAClipPlaysItsFirstScriptFiltersOutput)
+{
+    Varav::GameObject& go = NewGameObjectWithTransform("Generator");
+    MonoBehaviour* behaviour = AddScriptBehaviour(go, m_World.Script("ToneFilter"), true);
+    AudioSource* source = static_cast<AudioSource*>(Object::CreateByClassID(AudioSource::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    source->ResetToDefaults();
+    source->SetPlayOnAwake(false);
+    go.AddComponentInternal(source);
+    go.Activate();
+    m_Filters.push_back(new AudioCustomFilter(behaviour));
+    AudioCustomFilter& filter = *m_Filters.back();
+    filter.GetOrCreateDSP()->setBypass(false);
+
+    source->Play();
+    ASSERT_NE(source->GetChannel(), nullptr);
+    EXPECT_EQ(source->GetPlayingDSP(), filter.GetDSP());
+    EXPECT_EQ(filter.GetPlayingSource(), source);
+    m_Manager->Update();
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames * 2), 0.25f, 0.25f));
+
+    source->Stop(true);
+    EXPECT_EQ(filter.GetPlayingSource(), nullptr);
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_TRUE(EveryFrameIs(Mix(m_BlockFrames), 0.0f, 0.0f));
+    EXPECT_TRUE(ScriptingLogCapture::Entries().empty());
+
+    // Cleaning the filter up while the source plays it leaves the source without the unit.
+    source->Play();
+    ASSERT_EQ(source->GetPlayingDSP(), filter.GetDSP());
+    filter.Cleanup();
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_EQ(source->GetChannel(), nullptr);
+    source->Stop(true);
 }
 
 TEST_F(ScriptAudio, ClosingTheKitForgetsTheFiltersDSPsAndTheyAreMadeAgain)

@@ -1,10 +1,30 @@
 // The beacon components over whole player-loop frames: the receiver object as the floor plan
 // makes it, the real plugin behind its "__Internal" imports, reports through the shell's
 // send-message queue, sightings from the scripted input file, and the advertising components.
+// The demonstration screen draws through the immediate-mode GUI, started as the player starts it,
+// with the data folder's skin and font on a real device.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "Classes/Bindings/ShellBindings.h"
+#include "Classes/EngineInterface.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Serialize/BuiltinResourceTable.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
 #include "Classes/ScriptedInput.h"
 #include "Classes/SendMessageQueue.h"
@@ -17,6 +37,13 @@
 
 namespace
 {
+// The GUI module joins the program as the player's module list adds it, before the runtime starts.
+const bool gBeaconGuiModuleStarted = [] {
+    InitializeIMGUIModule();
+    AddInternalCallRegistration(&RegisterEventBindings);
+    return true;
+}();
+
 const char* const kUuid = "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0";
 
 CLBeacon MakeBeacon(int major, int minor, int proximity, long rssi, double accuracy)
@@ -255,5 +282,151 @@ TEST_F(BeaconComponents, TheBeaconComponentStartsAdvertisingWithTheTransmittersV
 TEST_F(BeaconComponents, ABeaconDescribesItselfWithItsProximityName)
 {
     EXPECT_EQ("UUID: A major: 1 minor: 7 proximity: Near", Beacons("Describe"));
+}
+
+// The demonstration screen over the receiver: three beacons ranged from the scripted input.
+class BeaconDemoScreen : public BeaconComponents
+{
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gBeaconGuiModuleStarted);
+        ASSERT_TRUE(m_Device.Open(kWidth, kHeight));
+        ASSERT_EQ(nullptr, GetPersistentManagerPtr());
+        CreatePathNamePersistentManager();
+        GetBuiltinResourceTable().Initialize();
+        SetBaseDirectory(VARAV_DATA_DIR);
+        GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
+        ForgetGUIResources();
+        Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+        ASSERT_NE(nullptr, font);
+        SetBuiltinFontForTests(static_cast<Font*>(font));
+        m_World->SetScreenSize(kWidth, kHeight);
+        CreateIMGUIManager();
+        InstallShellFrameStages();
+        GetInputEventQueue().Clear();
+    }
+
+    void TearDown() override
+    {
+        GetInputEventQueue().Clear();
+        DestroyIMGUIManager();
+        // The laid-out texts hold meshes that go with this case's world.
+        ClearTextLayoutCache();
+        SetBuiltinFontForTests(nullptr);
+        if (GetPersistentManagerPtr() != nullptr)
+        {
+            for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
+                if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
+                    DestroyObjectImmediateChecked(loaded, false);
+            ForgetGUIResources();
+            GetBuiltinResourceTable().Cleanup();
+            DestroyPersistentManager();
+        }
+        // The world's shaders and meshes go before the device they were made on.
+        m_World.reset();
+    }
+
+    void Frame()
+    {
+        m_Device.Clear(0, 0, 0, 1);
+        m_World->Step(0.03, &DeliverScriptedInputTick);
+    }
+
+    // Whether any pixel of the rows from top to bottom (GUI rows, origin top left) between the
+    // columns is lit in the last frame.
+    bool Lit(int left, int right, int top, int bottom)
+    {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (m_Device.Pixel(x, kHeight - 1 - y)[0] > 60)
+                    return true;
+        return false;
+    }
+
+    // The receiver ranging its region, the screen placed beside it and three beacons seen.
+    void ShowThreeBeacons()
+    {
+        RangeInside();
+        Beacons("AddDemoScreen");
+        std::vector<ScriptedInputTick> ticks;
+        std::vector<ScriptedBeaconSighting> sightings;
+        std::string error;
+        const std::string uuid = std::string(kUuid);
+        ASSERT_TRUE(ParseScriptedInput("beacon 0.3 home " + uuid + " 1 7 near -63 1.5\n"
+                                       "beacon 0.3 home " + uuid + " 1 8 far -80 3\n"
+                                       "beacon 0.3 home " + uuid + " 2 9 immediate -40 0.2\n",
+                                       ticks, sightings, error))
+            << error;
+        StartScriptedInputTicks(ticks, sightings);
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+
+    PbufferGfxDevice m_Device;
+};
+
+TEST_F(BeaconDemoScreen, ItScansLogsEachFoundBeaconOnceAndListsTheRangedOnes)
+{
+    ShowThreeBeacons();
+    const std::string logs = m_World->Logs();
+    EXPECT_NE(std::string::npos, logs.find("Beacon demo: scanning")) << logs;
+    for (const char* pair : {" major: 1 minor: 7 proximity: Near", " major: 1 minor: 8 proximity: Far",
+                             " major: 2 minor: 9 proximity: Immediate"})
+    {
+        const std::string line = std::string("Beacon found: UUID: ") + kUuid + pair;
+        const size_t first = logs.find(line);
+        EXPECT_NE(std::string::npos, first) << line << "\n" << logs;
+        EXPECT_EQ(std::string::npos, logs.find(line, first + 1)) << "once: " << line;
+    }
+    EXPECT_EQ(std::string::npos, logs.find("Beacon lost")) << logs;
+    // The receiver's own component and the screen hear the three events; once the screen has gone,
+    // only the component does.
+    EXPECT_EQ("2 2 2", Beacons("Subscribers"));
+    Beacons("RemoveDemoScreen");
+    Frame();
+    EXPECT_EQ("1 1 1", Beacons("Subscribers"));
+}
+
+TEST_F(BeaconDemoScreen, ItDrawsTheTitleAndTheListInsideTheScrollAreaWithoutAGUIComplaint)
+{
+    ScriptingLogCapture::Clear();
+    ShowThreeBeacons();
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    for (const LoggedEntry& entry : ScriptingLogCapture::Entries())
+        EXPECT_EQ(std::string::npos, entry.message.find("GUI")) << entry.message;
+    EXPECT_FALSE(ScriptingLogCapture::CallbackContaining("Exception"));
+    EXPECT_TRUE(Lit(10, kWidth - 10, 10, 49)) << "the title row";
+    EXPECT_FALSE(Lit(0, 9, 0, kHeight - 1)) << "nothing left of the margin";
+    EXPECT_FALSE(Lit(0, kWidth - 1, 0, 9)) << "nothing above the title";
+    // The first beacon's group starts at the scroll area's top, below the title.
+    EXPECT_TRUE(Lit(10, kWidth - 10, 60, 109)) << "the first beacon's labels";
+    // The area ends 10 pixels above the bottom: the third beacon's labels run on below it and are
+    // cut off there.
+    EXPECT_TRUE(Lit(10, kWidth - 10, kHeight - 30, kHeight - 11)) << "the list reaches the area's bottom";
+    EXPECT_FALSE(Lit(0, kWidth - 1, kHeight - 10, kHeight - 1)) << "nothing below the area";
+    // Font size 25: the title's letters are taller than the skin's own 12-pixel label text.
+    int litRows = 0;
+    for (int y = 10; y < 50; ++y)
+        litRows += Lit(10, 300, y, y) ? 1 : 0;
+    EXPECT_GE(litRows, 16) << "a title in 25-point letters";
+}
+
+TEST_F(BeaconDemoScreen, TheScrollAreaEndsTenPixelsAboveTheBottomAndHoldsAHundredUnitsPerBeacon)
+{
+    // On a 240-high screen the area spans 60 .. 230 (170 units) over 300 units of content: it
+    // scrolls by 130 at most.
+    m_World->SetScreenSize(kWidth, 240);
+    ShowThreeBeacons();
+    Beacons("ScrollDemoTo", "1000");
+    Frame();
+    EXPECT_EQ("130", Beacons("DemoScroll"));
+    Beacons("ScrollDemoTo", "-50");
+    Frame();
+    EXPECT_EQ("0", Beacons("DemoScroll"));
 }
 } // namespace

@@ -234,6 +234,28 @@ TEST_F(GameCenterTest, AnEmptyFriendsListClearsThenEndsWithoutPhotos)
     EXPECT_EQ("", Call("FirstFriends"));
 }
 
+TEST_F(GameCenterTest, AFailedFriendsLoadAnswersFalse)
+{
+    // No identifier array, and an array whose players cannot be loaded: both are failures.
+    for (bool withIDs : {false, true})
+    {
+        ResetGameKitService();
+        Supported();
+        GameKitService& service = GetGameKitService();
+        service.authenticated = true;
+        if (withIDs)
+        {
+            service.friendIDs = std::vector<std::string>{"F:1"};
+            service.playersError = GKError{.domain = "GKErrorDomain", .code = 2, .description = "no players"};
+        }
+        ConsoleCapture console;
+        Call("LoadFriends");
+        Settle();
+        m_World.Frame();
+        EXPECT_EQ("friends False 0 0", m_World.TakeTrace()) << withIDs;
+    }
+}
+
 TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
 {
     Supported();
@@ -372,6 +394,75 @@ TEST_F(GameCenterTest, LeaderboardsFillTheBoardAndAnswerThroughTheQueue)
     m_World.Frame();
     EXPECT_EQ("board False Invalid 0 [] local 0:0", m_World.TakeTrace());
     EXPECT_NE(std::string::npos, console.Text().find("Failed to load scores offline\n"));
+}
+
+TEST_F(GameCenterTest, WorkerCompletionsReachScriptsAndBoardsOnTheMainThreadOnly)
+{
+    Supported();
+    GameKitService& service = GetGameKitService();
+    service.authenticated = true;
+    service.achievements = {{.identifier = "door", .percentComplete = 60.0, .lastReportedDate = 86400}};
+    GKLeaderboardData laps;
+    laps.title = "Laps";
+    laps.maxRange = 2;
+    laps.scores = {{.playerID = "G:1", .category = "laps", .value = 9, .date = 0, .formattedValue = "9", .rank = 1},
+                   {.playerID = "G:2", .category = "laps", .value = 4, .date = 0, .formattedValue = "4", .rank = 2}};
+    service.leaderboards = {{"laps", laps}};
+
+    ConsoleCapture console;
+    CallStaticText(m_World.Script("SocialCalls"), "LoadOnWorkers");
+    WaitForGameKitCompletions();
+    // Every completion has run on its worker: nothing a script sees has changed yet.
+    EXPECT_EQ("", m_World.TakeTrace());
+    EXPECT_EQ("0 Invalid", CallStaticText(m_World.Script("SocialCalls"), "ThreadedBoardScores"));
+    EXPECT_EQ(0u, GetQueuedGameCenterResultCount());
+    HostRunLoop::RunOneTurn(0.0);
+    // The workers finish in either order; a load by category answers with the first score only.
+    const std::string delivered = m_World.TakeTrace();
+    EXPECT_TRUE(delivered == "achievements True 1 scores True 1" || delivered == "scores True 1 achievements True 1") << delivered;
+    EXPECT_EQ("2 Laps", CallStaticText(m_World.Script("SocialCalls"), "ThreadedBoardScores"));
+    // The board's answer comes with the next frame, after its scores are in place.
+    EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
+    m_World.Frame();
+    EXPECT_EQ("board True True 2", m_World.TakeTrace());
+}
+
+TEST_F(GameCenterTest, TwoBoardsForOneObjectReadTheFirstOnesLoading)
+{
+    Supported();
+    GetGameKitService().authenticated = true;
+    GKLeaderboardData laps;
+    laps.title = "Laps";
+    GetGameKitService().leaderboards = {{"laps", laps}};
+    ConsoleCapture console;
+    EXPECT_EQ("True", CallStaticText(m_World.Script("SocialCalls"), "LoadingOfTwoBoards"));
+    Settle();
+    m_World.Frame();
+    m_World.Frame();
+    // One delegate slot per request kind: the later request's delegate answers both.
+    EXPECT_EQ("second True second True", m_World.TakeTrace());
+    EXPECT_EQ("False", CallStaticText(m_World.Script("SocialCalls"), "ThreadedBoardLoading"));
+}
+
+TEST_F(GameCenterTest, BoardsDroppedWhileTheirRequestsCompleteAreFreedOnce)
+{
+    Supported();
+    GetGameKitService().authenticated = true;
+    GKLeaderboardData laps;
+    laps.title = "Laps";
+    laps.scores = {{.playerID = "G:1", .category = "laps", .value = 9, .date = 0, .formattedValue = "9", .rank = 1}};
+    GetGameKitService().leaderboards = {{"laps", laps}};
+    ConsoleCapture console;
+    // The finaliser thread frees the handles while the workers complete; a second free, or a
+    // completion writing to a freed request, is what the address checks would report.
+    // Mono scans the stack conservatively: at least one board must really have been finalised.
+    const std::string first = CallStaticText(m_World.Script("SocialCalls"), "DropBoardsWhileLoading");
+    EXPECT_NE("4 dropped, 4 alive", first);
+    Settle();
+    m_World.Frame();
+    CallStaticText(m_World.Script("SocialCalls"), "DropBoardsWhileLoading");
+    Settle();
+    m_World.Frame();
 }
 
 TEST_F(GameCenterTest, ScreensShowOverTheRootControllerUntilTheUserFinishes)

@@ -4,6 +4,9 @@
 // Scripts.dll; each answers null when it passed, else what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Camera/Light.h"
@@ -71,32 +75,112 @@ MonoObject* Native_SilentClip(float seconds)
     return ManagedWrapperOf(CreateSilentAudioClip("Silent clip", seconds));
 }
 
-const AudioSource::OneShotList* OneShotsOf(MonoObject* source)
+// A mono 16-bit WAV of one steady level at 48000 samples per second.
+MonoObject* Native_SteadyClip(float seconds, float level)
 {
+    const uint32_t frames = uint32_t(std::max(0.0f, seconds) * 48000.0f);
+    const int16_t value = int16_t(std::clamp(level, -1.0f, 1.0f) * 32767.0f + (level >= 0 ? 0.5f : -0.5f));
+    std::vector<uint8_t> bytes(44 + size_t(frames) * 2);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    std::memcpy(&bytes[0], "RIFF", 4);
+    put32(4, 36 + frames * 2);
+    std::memcpy(&bytes[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, 48000);
+    put32(28, 96000);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&bytes[36], "data", 4);
+    put32(40, frames * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+        std::memcpy(&bytes[44 + size_t(i) * 2], &value, 2);
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    clip->SetName("Steady clip");
+    clip->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kDecompressOnLoad, false, AudioKit::kSoundTypeWAV, 0);
+    return ManagedWrapperOf(clip);
+}
+
+// The one-shots of a source that still have a kit channel.
+std::vector<AudioOneShot*> LiveOneShotsOf(MonoObject* source, bool& found)
+{
+    std::vector<AudioOneShot*> live;
     AudioSource* resolved = ResolveManagedObjectWrapper<AudioSource>(source);
-    return resolved != nullptr ? &resolved->GetOneShots() : nullptr;
+    found = resolved != nullptr;
+    if (resolved == nullptr)
+        return live;
+    for (AudioOneShot* oneShot : resolved->GetOneShots())
+    {
+        bool playing = false;
+        if (oneShot->channel != nullptr && oneShot->channel->isPlaying(&playing) == AudioKit::kOK && playing)
+            live.push_back(oneShot);
+    }
+    return live;
+}
+
+AudioOneShot* LiveOneShot(MonoObject* source, int index)
+{
+    bool found = false;
+    const std::vector<AudioOneShot*> live = LiveOneShotsOf(source, found);
+    return index >= 0 && size_t(index) < live.size() ? live[size_t(index)] : nullptr;
 }
 
 int Native_OneShotCount(MonoObject* source)
 {
-    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
-    return oneShots != nullptr ? int(oneShots->size()) : -1;
+    bool found = false;
+    const std::vector<AudioOneShot*> live = LiveOneShotsOf(source, found);
+    return found ? int(live.size()) : -1;
 }
 
 MonoObject* Native_OneShotClip(MonoObject* source, int index)
 {
-    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
-    if (oneShots == nullptr || index < 0 || size_t(index) >= oneShots->size())
+    AudioOneShot* oneShot = LiveOneShot(source, index);
+    AudioClip* clip = oneShot != nullptr ? static_cast<AudioClip*>(oneShot->clip) : nullptr;
+    AudioKit::Sound* sound = nullptr;
+    if (clip == nullptr || oneShot->channel->getCurrentSound(&sound) != AudioKit::kOK || sound != clip->GetSound())
         return nullptr;
-    return ManagedWrapperOf((*oneShots)[size_t(index)].clip);
+    return ManagedWrapperOf(clip);
 }
 
 float Native_OneShotScale(MonoObject* source, int index)
 {
-    const AudioSource::OneShotList* oneShots = OneShotsOf(source);
-    if (oneShots == nullptr || index < 0 || size_t(index) >= oneShots->size())
+    AudioOneShot* oneShot = LiveOneShot(source, index);
+    return oneShot != nullptr ? oneShot->volumeScale : -1.0f;
+}
+
+float Native_OneShotVolume(MonoObject* source, int index)
+{
+    AudioOneShot* oneShot = LiveOneShot(source, index);
+    float volume = -1.0f;
+    if (oneShot != nullptr)
+        oneShot->channel->getVolume(&volume);
+    return volume;
+}
+
+float Native_OneShotFrequency(MonoObject* source, int index)
+{
+    AudioOneShot* oneShot = LiveOneShot(source, index);
+    float frequency = -1.0f;
+    if (oneShot != nullptr)
+        oneShot->channel->getFrequency(&frequency);
+    return frequency;
+}
+
+float Native_MixPeak(int frames)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetSystem() == nullptr || frames <= 0)
         return -1.0f;
-    return (*oneShots)[size_t(index)].volumeScale;
+    int channels = 0;
+    manager->GetSystem()->getSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr, nullptr);
+    std::vector<float> out(size_t(frames) * size_t(std::max(1, channels)));
+    manager->GetSystem()->mix(unsigned(frames), out.data());
+    float peak = 0.0f;
+    for (float sample : out)
+        peak = std::max(peak, std::fabs(sample));
+    return peak;
 }
 
 // Tweens and chases hand their moves to an object's rigid body and colour lights, materials and GUI elements.
@@ -129,6 +213,10 @@ void RegisterHostCalls()
     mono_add_internal_call("TweenScripts.Native::OneShotCount", reinterpret_cast<const void*>(&Native_OneShotCount));
     mono_add_internal_call("TweenScripts.Native::OneShotClip", reinterpret_cast<const void*>(&Native_OneShotClip));
     mono_add_internal_call("TweenScripts.Native::OneShotScale", reinterpret_cast<const void*>(&Native_OneShotScale));
+    mono_add_internal_call("TweenScripts.Native::SteadyClip", reinterpret_cast<const void*>(&Native_SteadyClip));
+    mono_add_internal_call("TweenScripts.Native::OneShotVolume", reinterpret_cast<const void*>(&Native_OneShotVolume));
+    mono_add_internal_call("TweenScripts.Native::OneShotFrequency", reinterpret_cast<const void*>(&Native_OneShotFrequency));
+    mono_add_internal_call("TweenScripts.Native::MixPeak", reinterpret_cast<const void*>(&Native_MixPeak));
     mono_add_internal_call("TweenScripts.Native::CountLogged", reinterpret_cast<const void*>(&Native_CountLogged));
     mono_add_internal_call("TweenScripts.Native::CountContaining", reinterpret_cast<const void*>(&Native_CountContaining));
     mono_add_internal_call("TweenScripts.Native::ClearLog", reinterpret_cast<const void*>(&Native_ClearLog));
@@ -152,9 +240,17 @@ protected:
             Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerAtIndex(kPhysicsManager, m_Physics);
         m_Physics->AwakeAfterLoad(0);
+        // Sources play on real kit channels, mixed only when a case asks.
+        AudioKit::SetDefaultOutput(AudioKit::kOutputManual);
+        m_Audio = static_cast<AudioManager*>(Object::CreateByClassID(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerAtIndex(kAudioManager, m_Audio);
+        m_Audio->AwakeAfterLoad(0);
     }
     ~TweenScriptingTest() override
     {
+        SetManagerAtIndex(kAudioManager, nullptr);
+        DeleteObject(m_Audio);
+        AudioKit::SetDefaultOutput(AudioKit::kOutputAutoDetect);
         SetManagerAtIndex(kPhysicsManager, nullptr);
         DeleteObject(m_Physics);
         UninstallComponentScriptHooks();
@@ -185,6 +281,7 @@ protected:
 
     ScriptingTestWorld m_World;
     PhysicsManager* m_Physics = nullptr;
+    AudioManager* m_Audio = nullptr;
 };
 
 TEST_F(TweenScriptingTest, ArgumentTablesAndTheRegistry)
@@ -245,6 +342,16 @@ TEST_F(TweenScriptingTest, AudioSourcesKeepTheirSettingsAndRecordOneShots)
     for (const char* name : {"NewSourcesHoldTheDefaults", "VolumeClampsAndPitchRefusesNonFinite", "OneShotsLeaveTheClip",
                              "ClipsKnowTheirLength", "DestroyedSourcesRaise"})
         EXPECT_EQ("", Case("AudioCases", name)) << name;
+}
+
+TEST_F(TweenScriptingTest, AudioStepsAreHeardOnTheSourcesChannels)
+{
+    EXPECT_EQ("", Case("AudioCases", "APlayClipStepSoundsTheClipAtTheSourcesVolume"));
+}
+
+TEST_F(TweenScriptingTest, AudioTweenStepsReachTheChannels)
+{
+    EXPECT_EQ("", Case("AudioCases", "AudioStepsReachTheSourcesChannels"));
 }
 
 TEST_F(TweenScriptingTest, TheAudioExternsAreTheRegisteredCalls)

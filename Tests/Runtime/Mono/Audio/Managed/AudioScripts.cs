@@ -21,6 +21,16 @@ namespace AudioScripts
         }
     }
 
+    // Writes a steady level over whatever it is handed: a sound of its own.
+    public class ToneFilter : MonoBehaviour
+    {
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0.25f;
+        }
+    }
+
     // Halves its block and records what it was handed.
     public class HalvingFilter : MonoBehaviour
     {

@@ -29,7 +29,7 @@ namespace IMGUIScripts
         // a case left it, and no field is the hot one any more.
         public static void ForgetFields()
         {
-            Type editState = typeof(GUI).Assembly.GetType("VaravEngine.TextFieldEditState");
+            Type editState = typeof(GUI).Assembly.GetType("VaravEngine.TextEditor");
             var states = (System.Collections.IDictionary)typeof(GUIControlStateCache).GetField("stateObjects", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null);
             foreach (object state in states.Values)
                 if (state.GetType() == editState)
@@ -46,7 +46,7 @@ namespace IMGUIScripts
         const int MouseDown = 0, MouseUp = 1, KeyDown = 4, Repaint = 7, Layout = 8, Used = 12;
         static readonly Rect kFirst = new Rect(10, 10, 200, 30);
         static readonly Rect kSecond = new Rect(10, 50, 200, 30);
-        static readonly Type kEditState = typeof(GUI).Assembly.GetType("VaravEngine.TextFieldEditState");
+        static readonly Type kEditState = typeof(GUI).Assembly.GetType("VaravEngine.TextEditor");
         GUIStyle m_Style;
 
         [SetUp]

@@ -135,6 +135,53 @@ namespace InteractionCases
         {
             return new Beacon("A", 1, 7, BeaconProximity.Near, -63, 1.5).Describe();
         }
+
+        static qorBeaconDemoGui demo;
+
+        // The demonstration screen as a scene places it, beside the receiver.
+        public static string AddDemoScreen()
+        {
+            demo = new GameObject("Beacon demo").AddComponent<qorBeaconDemoGui>();
+            return null;
+        }
+
+        public static string RemoveDemoScreen()
+        {
+            VaravEngine.Object.Destroy(demo.gameObject);
+            demo = null;
+            return null;
+        }
+
+        static FieldInfo DemoScrollField()
+        {
+            return typeof(qorBeaconDemoGui).GetField("scrollPosition", BindingFlags.Instance | BindingFlags.NonPublic);
+        }
+
+        // Sets the screen's scroll position down by the units given; its next GUI pass keeps it
+        // within the content's reach.
+        public static string ScrollDemoTo(string y)
+        {
+            DemoScrollField().SetValue(demo, new Vector2(0f, float.Parse(y, CultureInfo.InvariantCulture)));
+            return null;
+        }
+
+        public static string DemoScroll()
+        {
+            Vector2 position = (Vector2)DemoScrollField().GetValue(demo);
+            return position.y.ToString("0.##", CultureInfo.InvariantCulture);
+        }
+
+        // How many handlers each of the receiver's events has.
+        public static string Subscribers()
+        {
+            string text = "";
+            foreach (string name in new[] { "BeaconFound", "BeaconLost", "BeaconsRanged" })
+            {
+                Delegate handlers = (Delegate)typeof(iBeaconReceiver).GetField(name, Statics).GetValue(null);
+                text += (text.Length > 0 ? " " : "") + (handlers != null ? handlers.GetInvocationList().Length : 0);
+            }
+            return text;
+        }
     }
 
     // Widths through a GUI-style text mesh.

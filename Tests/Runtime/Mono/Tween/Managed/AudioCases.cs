@@ -1,14 +1,15 @@
 using System;
+using qor.Tween;
 using VaravEngine;
 using static VaravTestCases.CaseChecks;
 
 namespace TweenScripts
 {
-    // The audio sources and clips that audio tweens and chases work on, without an output device.
+    // The audio sources and clips that audio tweens and chases work on, over the kit's manual output.
     public static class AudioCases
     {
-        const string InfinitePitch = "Attempt to set pitch to infinite value from script ignored!";
-        const string NaNPitch = "Attempt to set pitch to NaN value from script ignored!";
+        const string InfinitePitch = "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
+        const string NaNPitch = "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
         const string DisabledSource = "Can not play a disabled audio source";
 
         static AudioSource NewSource(string name)
@@ -81,11 +82,60 @@ namespace TweenScripts
                 source.enabled = true;
                 source.gameObject.SetActive(false);
                 source.PlayOneShot(shot);
-                Check(Native.OneShotCount(source) == 2, "a disabled source recorded a one-shot");
+                // Disabling stops the source with its one-shots, and a disabled source plays none.
+                Check(Native.OneShotCount(source) == 0, "one-shots after disabling: " + Native.OneShotCount(source));
                 Check(Native.CountLogged(DisabledSource) == 2, "disabled warnings: " + Native.CountLogged(DisabledSource));
 
                 source.clip = null;
                 Check(source.clip == null, "the clip was not cleared");
+            });
+        }
+
+        // Prepares a tween on the object and begins it, as its first frame does.
+        static TweenDriver Begun(GameObject target, params object[] pairs)
+        {
+            TweenDriver.Launch(target, TweenDriver.BuildArguments(pairs));
+            TweenDriver[] drivers = target.GetComponents<TweenDriver>();
+            TweenDriver driver = drivers[drivers.Length - 1];
+            driver.BeginTween();
+            return driver;
+        }
+
+        public static string APlayClipStepSoundsTheClipAtTheSourcesVolume()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                AudioSource source = NewSource("Bell");
+                source.playOnAwake = false;
+                source.volume = 0.5f;
+                AudioClip clip = Native.SteadyClip(1, 0.5f);
+                Check(Native.MixPeak(256) == 0, "silence before the step");
+                TweenDriver driver = Begun(source.gameObject, "kind", "playclip", "clip", clip);
+                Check(driver.audioSource == source, "the object's own source");
+                Check(Native.OneShotCount(source) == 1 && Native.OneShotClip(source, 0) == clip, "the clip as a one-shot");
+                float peak = Native.MixPeak(256);
+                Check(Math.Abs(peak - 0.25f) < 1e-6f, "the clip's level at the source's volume: " + peak);
+                Check(Native.CountContaining("audio") == 0, "nothing logged");
+            });
+        }
+
+        public static string AudioStepsReachTheSourcesChannels()
+        {
+            return Run(() =>
+            {
+                Fresh.Registry();
+                AudioSource source = NewSource("Siren");
+                source.playOnAwake = false;
+                AudioClip clip = Native.SteadyClip(2, 0.5f);
+                source.PlayOneShot(clip, 0.5f);
+                TweenDriver driver = Begun(source.gameObject, "kind", "audio", "mode", "to", "volume", 0.5f, "pitch", 2.0f, "time", 1.0f);
+                driver.percentage = 1;
+                driver.StepAudioTo();
+                Check(source.volume == 0.5f && source.pitch == 2, "the source's values: " + source.volume + ", " + source.pitch);
+                float volume = Native.OneShotVolume(source, 0), frequency = Native.OneShotFrequency(source, 0);
+                Check(Math.Abs(volume - 0.25f) < 1e-6f, "the channel's volume is the source's times the scale: " + volume);
+                Check(frequency == 96000, "the channel's rate is the clip's times the pitch: " + frequency);
             });
         }
 

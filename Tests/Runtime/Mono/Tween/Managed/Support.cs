@@ -33,15 +33,31 @@ namespace TweenScripts
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip SilentClip(float seconds);
 
-        // The one-shots the source was asked to play, in order; -1 and null for no source.
+        // A new mono clip of that length holding one steady level (48000 samples per second).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip SteadyClip(float seconds, float level);
+
+        // The one-shots of the source that have a kit channel, in order; -1 and null for no source.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int OneShotCount(AudioSource source);
 
+        // The clip whose sound the one-shot's channel plays.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip OneShotClip(AudioSource source, int index);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float OneShotScale(AudioSource source, int index);
+
+        // The volume and playback rate the one-shot's kit channel has; -1 for none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float OneShotVolume(AudioSource source, int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float OneShotFrequency(AudioSource source, int index);
+
+        // Mixes that many frames of the whole output and answers its loudest sample.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float MixPeak(int frames);
     }
 
     // Runs the step that the current case set, once in every frame's Update; a case starts it

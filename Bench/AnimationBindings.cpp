@@ -1,0 +1,175 @@
+// The generic binding cache's lookups: a 200-entry property table searched through
+// FindCachedBinding against std::lower_bound over (hash, offset) pairs and std::unordered_map, and
+// a hierarchy's path hashes built register by register against zlib's crc32 over each joined path.
+#include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Core/Hash/CRC32.h"
+#include "Runtime/Core/Modules/IAnimationBinding.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const int kTableSize = 200;
+
+struct BindingTableFixture
+{
+    std::vector<uint32_t> hashes;
+    std::vector<uint32_t> queries;
+    GenericBindingCache::CachedBindingTable* table = nullptr;
+    std::vector<std::pair<uint32_t, int32_t>> pairs;
+    std::unordered_map<uint32_t, int32_t> map;
+
+    BindingTableFixture()
+    {
+        std::mt19937 random(7);
+        for (int i = 0; i < kTableSize; ++i)
+            hashes.push_back(random());
+        std::sort(hashes.begin(), hashes.end());
+        const size_t bytes = sizeof(GenericBindingCache::CachedBindingTable) + kTableSize * sizeof(GenericBindingCache::CachedBinding);
+        table = static_cast<GenericBindingCache::CachedBindingTable*>(::operator new(bytes, std::align_val_t(16)));
+        table->scriptClass = nullptr;
+        table->classID = 20;
+        table->count = kTableSize;
+        auto* entries = const_cast<GenericBindingCache::CachedBinding*>(table->Entries());
+        for (int i = 0; i < kTableSize; ++i)
+        {
+            entries[i] = {hashes[i], i * 4, 5};
+            pairs.emplace_back(hashes[i], i * 4);
+            map.emplace(hashes[i], i * 4);
+        }
+        // Mostly hits, one miss in eight, in a scattered order.
+        for (int i = 0; i < 1024; ++i)
+            queries.push_back(i % 8 == 7 ? static_cast<uint32_t>(random()) : hashes[random() % kTableSize]);
+    }
+    ~BindingTableFixture() { ::operator delete(table, std::align_val_t(16)); }
+};
+
+BindingTableFixture& TableFixture()
+{
+    static BindingTableFixture fixture;
+    return fixture;
+}
+
+void BM_FindCachedBinding(benchmark::State& state)
+{
+    BindingTableFixture& f = TableFixture();
+    std::vector<uint8_t> target(kTableSize * 4);
+    Object* object = reinterpret_cast<Object*>(target.data());
+    GenericBinding binding;
+    BoundCurve bound;
+    for (auto _ : state)
+        for (uint32_t query : f.queries)
+        {
+            binding.attribute = query;
+            benchmark::DoNotOptimize(GenericBindingCache::FindCachedBinding(*f.table, binding, *object, target.data(), bound));
+            benchmark::DoNotOptimize(bound.targetField);
+        }
+    state.SetItemsProcessed(state.iterations() * f.queries.size());
+}
+BENCHMARK(BM_FindCachedBinding);
+
+void BM_LowerBoundPairs(benchmark::State& state)
+{
+    BindingTableFixture& f = TableFixture();
+    for (auto _ : state)
+        for (uint32_t query : f.queries)
+        {
+            auto it = std::lower_bound(f.pairs.begin(), f.pairs.end(), query,
+                                       [](const std::pair<uint32_t, int32_t>& entry, uint32_t hash) { return entry.first < hash; });
+            benchmark::DoNotOptimize(it != f.pairs.end() && it->first == query ? it->second : -1);
+        }
+    state.SetItemsProcessed(state.iterations() * f.queries.size());
+}
+BENCHMARK(BM_LowerBoundPairs);
+
+void BM_UnorderedMap(benchmark::State& state)
+{
+    BindingTableFixture& f = TableFixture();
+    for (auto _ : state)
+        for (uint32_t query : f.queries)
+        {
+            auto it = f.map.find(query);
+            benchmark::DoNotOptimize(it != f.map.end() ? it->second : -1);
+        }
+    state.SetItemsProcessed(state.iterations() * f.queries.size());
+}
+BENCHMARK(BM_UnorderedMap);
+
+// A hierarchy of 4 children each, 4 levels deep below the root (340 transforms), as the binder
+// walks it: every transform's path hash.
+struct HierarchyNode
+{
+    std::string name;
+    int parent;
+};
+
+std::vector<HierarchyNode>& Hierarchy()
+{
+    static std::vector<HierarchyNode> nodes = [] {
+        std::vector<HierarchyNode> built;
+        std::vector<int> level = {-1};
+        for (int depth = 0; depth < 4; ++depth)
+        {
+            std::vector<int> next;
+            for (int parent : level)
+                for (int c = 0; c < 4; ++c)
+                {
+                    built.push_back({"Bone" + std::to_string(depth) + "_" + std::to_string(c) + "_Long", parent});
+                    next.push_back(static_cast<int>(built.size()) - 1);
+                }
+            level = next;
+        }
+        return built;
+    }();
+    return nodes;
+}
+
+void BM_AppendPathHash(benchmark::State& state)
+{
+    const std::vector<HierarchyNode>& nodes = Hierarchy();
+    std::vector<uint32_t> registers(nodes.size());
+    for (auto _ : state)
+    {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            const uint32_t parent = nodes[i].parent < 0 ? CRC32Begin() : registers[nodes[i].parent];
+            registers[i] = AppendPathHash(parent, nodes[i].name.c_str());
+            sum += CRC32Finish(registers[i]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * nodes.size());
+}
+BENCHMARK(BM_AppendPathHash);
+
+void BM_ZlibJoinedPath(benchmark::State& state)
+{
+    const std::vector<HierarchyNode>& nodes = Hierarchy();
+    std::vector<std::string> paths(nodes.size());
+    for (auto _ : state)
+    {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            paths[i] = nodes[i].parent < 0 ? nodes[i].name : paths[nodes[i].parent] + "/" + nodes[i].name;
+            sum += static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(paths[i].data()), static_cast<uInt>(paths[i].size())));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * nodes.size());
+}
+BENCHMARK(BM_ZlibJoinedPath);
+} // namespace
+
+BENCHMARK_MAIN();
