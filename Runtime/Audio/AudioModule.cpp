@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
+#include "Runtime/Audio/Scripting/WebCamBindings.h"
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -15,6 +16,7 @@ void RegisterAllAudioBindings()
 {
     RegisterAudioBindings();
     RegisterAudioFilterBindings();
+    RegisterWebCamBindings();
 }
 
 void AudioFixedUpdateStage()

@@ -56,13 +56,9 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     public void SetTexture(Texture2D texture) { meshRenderer.material.SetTexture(TextureProperty, texture); }
 
     // The live camera picture shares the texture slot; a still picture is not one.
-    public Texture GetWebCamTexture()
-    {
-        Texture texture = meshRenderer.material.GetTexture(TextureProperty);
-        return texture is Texture2D ? null : texture;
-    }
+    public WebCamTexture GetWebCamTexture() { return meshRenderer.material.GetTexture(TextureProperty) as WebCamTexture; }
 
-    public void SetWebCamTexture(Texture texture) { meshRenderer.material.SetTexture(TextureProperty, texture); }
+    public void SetWebCamTexture(WebCamTexture texture) { meshRenderer.material.SetTexture(TextureProperty, texture); }
     public Vector2[] GetUv() { return meshFilter.mesh.uv; }
     public void SetUv(Vector2[] uv) { meshFilter.mesh.uv = uv; }
     public Vector2[] GetUv2() { return meshFilter.mesh.uv2; }

@@ -19,8 +19,8 @@ public interface qorIGui3dMaterialRenderer
     void SetTintColor(Color color);
     Texture2D GetTexture();
     void SetTexture(Texture2D texture);
-    Texture GetWebCamTexture();
-    void SetWebCamTexture(Texture texture);
+    WebCamTexture GetWebCamTexture();
+    void SetWebCamTexture(WebCamTexture texture);
     Vector2[] GetUv();
     void SetUv(Vector2[] uv);
     Vector2[] GetUv2();

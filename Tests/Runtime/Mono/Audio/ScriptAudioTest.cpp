@@ -20,6 +20,7 @@
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/Scripting/AudioFilterBindings.h"
+#include "Runtime/Audio/Scripting/WebCamBindings.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Modules/IAudio.h"
@@ -48,6 +49,7 @@ void RegisterAudioCalls()
 {
     RegisterAudioBindings();
     RegisterAudioFilterBindings();
+    RegisterWebCamBindings();
 }
 
 const auto* gEnvironment =
