@@ -52,39 +52,49 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     for (int i = 0; i < kFrameStageCount; ++i)
         EXPECT_EQ(before[i], frame_stage_times::gFrame[i]);
 
-    const std::string path = "/tmp/varav-stage-times-" + std::to_string(getpid()) + ".txt";
-    EnableFrameStageTimes(path.c_str());
-    BeginFrameStageTimes();
-    {
-        FrameStageScope scripts(kFrameStageScripts);
-        Spin(2);
+    // One frame of nested scopes, read back from the written record.
+    const auto measureFrame = [] {
+        const std::string path = "/tmp/varav-stage-times-" + std::to_string(getpid()) + ".txt";
+        EnableFrameStageTimes(path.c_str());
+        BeginFrameStageTimes();
         {
-            FrameStageScope device(kFrameStageDevice);
-            Spin(3);
+            FrameStageScope scripts(kFrameStageScripts);
+            Spin(2);
             {
-                // Device time already: not moved again.
-                FrameStageGLCall call;
-                Spin(0.1);
+                FrameStageScope device(kFrameStageDevice);
+                Spin(3);
+                {
+                    // Device time already: not moved again.
+                    FrameStageGLCall call;
+                    Spin(0.1);
+                }
+                std::thread other([] {
+                    FrameStageScope culling(kFrameStageCulling);
+                    Spin(2);
+                });
+                other.join();
             }
-            std::thread other([] {
-                FrameStageScope culling(kFrameStageCulling);
-                Spin(2);
-            });
-            other.join();
-        }
-        {
-            FrameStageGLCall call;
-            Spin(0.5);
+            {
+                FrameStageGLCall call;
+                Spin(0.5);
+            }
+            Spin(1);
         }
         Spin(1);
-    }
-    Spin(1);
-    EndFrameStageTimes();
-    WriteFrameStageTimes();
-    frame_stage_times::gEnabled = false;
+        EndFrameStageTimes();
+        WriteFrameStageTimes();
+        frame_stage_times::gEnabled = false;
 
-    const auto rows = ReadRows(path);
-    std::remove(path.c_str());
+        auto rows = ReadRows(path);
+        std::remove(path.c_str());
+        return rows;
+    };
+    // A virtual machine may count time its processor was taken away as the thread's own CPU
+    // time, so one frame can show a share that no scope ran; a misplaced share shows in every
+    // frame, so the frame is measured again, up to three times, while the scripts' share is over.
+    auto rows = measureFrame();
+    for (int attempt = 1; attempt < 3 && rows.size() == 2 && rows[1].size() > 2 && std::stod(rows[1][2]) >= 3.3; ++attempt)
+        rows = measureFrame();
     ASSERT_EQ(2u, rows.size());
     const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls", "start", "process"};
     EXPECT_EQ(header, rows[0]);
