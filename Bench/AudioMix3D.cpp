@@ -23,7 +23,7 @@
 #endif
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "Platform/AudioKit/AudioKitSpectrum.h"
+#include "Platform/AudioKit/AudioKitFft.h"
 #include "Runtime/Audio/AudioRolloff.h"
 
 namespace

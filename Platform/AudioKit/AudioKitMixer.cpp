@@ -13,7 +13,7 @@
 #include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
 #include "Platform/AudioKit/AudioKitMemory.h"
-#include "Platform/AudioKit/AudioKitSpectrum.h"
+#include "Platform/AudioKit/AudioKitFft.h"
 
 namespace AudioKit
 {

@@ -1,4 +1,4 @@
-#include "Platform/AudioKit/AudioKitSpectrum.h"
+#include "Platform/AudioKit/AudioKitFft.h"
 
 #include <cmath>
 #include <utility>

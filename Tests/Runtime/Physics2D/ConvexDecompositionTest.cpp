@@ -70,7 +70,7 @@ bool StrictlyConvex2D(const Pieces2D& pieces, const std::vector<int>& polygon)
     return true;
 }
 
-TEST(Tess2ConvexPieces, ShapesAreCutIntoConvexPiecesThatCoverThemExactly)
+TEST(Tess2ConvexDecomposition, ShapesAreCutIntoConvexPiecesThatCoverThemExactly)
 {
     std::vector<float> circle;
     for (int i = 0; i < 12; ++i)

@@ -40,11 +40,11 @@ void Cut(benchmark::State& state, int polySize)
     state.counters["pieces"] = elements;
 }
 
-void BM_ConvexPiecesOf8(benchmark::State& state)
+void BM_ConvexDecompositionOf8(benchmark::State& state)
 {
     Cut(state, 8);
 }
-BENCHMARK(BM_ConvexPiecesOf8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvexDecompositionOf8)->Unit(benchmark::kMicrosecond);
 
 void BM_GluTrianglesOnly(benchmark::State& state)
 {
