@@ -407,7 +407,7 @@ TEST_F(ManagedGUICases, EveryCasePasses)
 
 // The build's data folder holds the game skin among its default resources; its cases load it from
 // there into this case's world alone.
-TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
+static void RunGameSkinCasesOverTheDataFolder(const char* casesClass)
 {
     ASSERT_EQ(nullptr, GetPersistentManagerPtr());
     // The skin's styles are read through the records the GUI module's start-up registers.
@@ -416,13 +416,23 @@ TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
     GetBuiltinResourceTable().Initialize();
     SetBaseDirectory(VARAV_DATA_DIR);
     GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
-    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", "BuiltinSkinCases", "ListTests", "RunTest"});
+    RunEveryManagedCase(ScriptsImage(), {"IMGUIScripts", casesClass, "ListTests", "RunTest"});
     // What the cases loaded goes before the files it came from.
     for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
         if (Object* loaded = Object::FindLoadedObject(entry.instanceID))
             DestroyObjectImmediateChecked(loaded, false);
     GetBuiltinResourceTable().Cleanup();
     DestroyPersistentManager();
+}
+
+TEST_F(ManagedGUICases, TheGameSkinOfTheBuildsDataFolderLoadsWithEveryStyle)
+{
+    RunGameSkinCasesOverTheDataFolder("BuiltinSkinCases");
+}
+
+TEST_F(ManagedGUICases, AGameSkinDestroyedByAScriptIsNotReadBackFromItsFile)
+{
+    RunGameSkinCasesOverTheDataFolder("DestroyedGameSkinCases");
 }
 
 // The text editor's cases over a style with the built-in font of the build's data folder; the

@@ -21,26 +21,30 @@ namespace IMGUIScripts
             "buttonleft", "buttonmid", "buttonright",
         };
 
-        public static string[] ListTests()
+        public static string[] ListTests() { return ListTestsOf(typeof(BuiltinSkinCases)); }
+
+        public static string RunTest(string name) { return RunTestOf(typeof(BuiltinSkinCases), name); }
+
+        internal static string[] ListTestsOf(Type cases)
         {
             List<string> names = new List<string>();
-            foreach (MethodInfo method in typeof(BuiltinSkinCases).GetMethods(BindingFlags.Public | BindingFlags.Instance))
+            foreach (MethodInfo method in cases.GetMethods(BindingFlags.Public | BindingFlags.Instance))
                 if (method.GetCustomAttributes(typeof(TestAttribute), true).Length != 0)
-                    names.Add("BuiltinSkinCases." + method.Name);
+                    names.Add(cases.Name + "." + method.Name);
             names.Sort(string.CompareOrdinal);
             return names.ToArray();
         }
 
-        public static string RunTest(string name)
+        internal static string RunTestOf(Type cases, string name)
         {
-            MethodInfo method = typeof(BuiltinSkinCases).GetMethod(name.Substring(name.IndexOf('.') + 1));
+            MethodInfo method = cases.GetMethod(name.Substring(name.IndexOf('.') + 1));
             if (method == null)
                 return "no such test";
             ClipHost.TakeLog();
             SkinInternals.MasterEventCurrent();
             try
             {
-                method.Invoke(new BuiltinSkinCases(), null);
+                method.Invoke(Activator.CreateInstance(cases), null);
                 return null;
             }
             catch (TargetInvocationException e)
@@ -182,6 +186,52 @@ namespace IMGUIScripts
                 GUIHost.EndPass();
             }
             Assert.AreEqual(0, ClipHost.TakeLog().Length);
+        }
+    }
+
+    // A script may destroy the game skin like any object. Destroying a loaded object marks it
+    // destroyed in its file, so the skin is not read back: every ask answers null with the resource
+    // error, and the GUI goes on drawing with the empty style. Run in a world of its own, after the
+    // other skin cases, since nothing brings the skin back.
+    public class DestroyedGameSkinCases
+    {
+        public static string[] ListTests() { return BuiltinSkinCases.ListTestsOf(typeof(DestroyedGameSkinCases)); }
+
+        public static string RunTest(string name) { return BuiltinSkinCases.RunTestOf(typeof(DestroyedGameSkinCases), name); }
+
+        [Test]
+        public void ADestroyedGameSkinStaysGoneAndTheGUIStillRuns()
+        {
+            GUISkin skin = GUIUtility.GetBuiltinSkin(0);
+            Assert.IsNotNull(skin);
+            ClipHost.TakeLog();
+            VaravEngine.Object.DestroyImmediate(skin);
+            Assert.IsTrue(skin == null, "the skin is destroyed");
+
+            const string kNotLoaded = "The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file!";
+            for (int ask = 0; ask < 2; ++ask)
+            {
+                Assert.IsNull(GUIUtility.GetBuiltinSkin(0), "ask " + ask);
+                string[] log = ClipHost.TakeLog();
+                Assert.AreEqual(1, log.Length, "one error each ask");
+                StringAssert.Contains(kNotLoaded, log[0]);
+            }
+
+            GUIHost.BeginPass(7, 0, 0);
+            try
+            {
+                GUIInternals.SetCurrentSkin(null);
+                Assert.IsNull(GUIInternals.CurrentSkinField());
+                GUI.Label(new Rect(0, 0, 50, 20), "label");
+                Assert.IsFalse(GUI.Button(new Rect(0, 0, 50, 20), "button"));
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+            // Without a skin no font is made the default, so text may say so as well.
+            foreach (string line in ClipHost.TakeLog())
+                Assert.IsTrue(line.Contains(kNotLoaded) || line.Contains("Couldn't load default font or font material!"), line);
         }
     }
 }
