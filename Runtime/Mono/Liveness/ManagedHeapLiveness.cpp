@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include <mono/metadata/tokentype.h>
-#include <mono/metadata/row-indexes.h>
+#include <mono/metadata/profiler.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -127,19 +127,41 @@ bool InstanceFieldsMayHoldReferences(MonoClass* klass)
     return false;
 }
 
-// Open generic definitions have no statics of their own to read; their names carry the arity
-// mark, as do those of any enclosing generic definition.
-bool IsGenericDefinition(MonoClass* klass)
+// The classes with a vtable, per domain, in the order the runtime made them. Vtables are made on
+// any thread that first uses a class.
+struct LoadedClassRecord
 {
-    for (MonoClass* c = klass; c != nullptr; c = mono_class_get_nesting_type(c))
-        if (std::strchr(mono_class_get_name(c), '`') != nullptr)
-            return true;
-    return false;
+    std::mutex mutex;
+    std::unordered_map<MonoDomain*, std::vector<MonoClass*>> classes;
+    bool started = false;
+};
+
+LoadedClassRecord& LoadedClasses()
+{
+    static LoadedClassRecord record;
+    return record;
 }
 
-void CollectImage(void* assembly, void* userData)
+void OnVTableLoaded(MonoProfiler*, MonoVTable* vtable)
 {
-    static_cast<std::vector<MonoImage*>*>(userData)->push_back(mono_assembly_get_image(static_cast<MonoAssembly*>(assembly)));
+    LoadedClassRecord& record = LoadedClasses();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    record.classes[mono_vtable_domain(vtable)].push_back(mono_vtable_class(vtable));
+}
+
+void OnDomainUnloading(MonoProfiler*, MonoDomain* domain)
+{
+    LoadedClassRecord& record = LoadedClasses();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    record.classes.erase(domain);
+}
+
+std::vector<MonoClass*> ClassesWithVTables(MonoDomain* domain)
+{
+    LoadedClassRecord& record = LoadedClasses();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    auto found = record.classes.find(domain);
+    return found != record.classes.end() ? found->second : std::vector<MonoClass*>();
 }
 }
 
@@ -352,26 +374,25 @@ void liveness_from_statics(LivenessPass* pass)
     pass->reportStart = pass->visited.size();
     pass->processStack.clear();
 
-    std::vector<MonoImage*> images;
-    mono_assembly_foreach(&CollectImage, &images);
     MonoImage* corlib = mono_get_corlib();
     MonoDomain* domain = mono_domain_get();
-    for (MonoImage* image : images)
-    {
-        if (image == nullptr || image == corlib)
-            continue;
-        const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
-        // Row 1 is the module's own pseudo-type.
-        for (int row = 2; row <= rows; ++row)
-        {
-            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row));
-            if (klass == nullptr || IsGenericDefinition(klass))
-                continue;
+    // A copy, so that no lock is held while the statics are walked.
+    for (MonoClass* klass : ClassesWithVTables(domain))
+        if (mono_class_get_image(klass) != corlib)
             WalkStaticsOfClass(domain, klass, *pass);
-        }
-    }
     Process(*pass);
     Report(*pass);
+}
+
+void liveness_record_loaded_classes()
+{
+    LoadedClassRecord& record = LoadedClasses();
+    if (record.started)
+        return;
+    record.started = true;
+    MonoProfilerHandle profiler = mono_profiler_create(nullptr);
+    mono_profiler_set_vtable_loaded_callback(profiler, &OnVTableLoaded);
+    mono_profiler_set_domain_unloading_callback(profiler, &OnDomainUnloading);
 }
 
 void liveness_from_root(MonoObject* root, LivenessPass* pass)

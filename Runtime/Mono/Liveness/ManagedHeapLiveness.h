@@ -40,7 +40,13 @@ enum LivenessFilterResult
 // A null filter matches every object. The expected count sizes the arrays (at least 1000; the
 // visited array holds four times that before it first grows).
 LivenessPass* liveness_begin(MonoClass* filter, int expectedObjectCount, LivenessCallback callback, void* userData);
+// Walks from the static fields of the classes the current domain has made vtables for (the core
+// library's excepted), in the order they were made: a class never used has none, and nothing in
+// its statics. The classes are known only when the record below was started before the runtime.
 void liveness_from_statics(LivenessPass* pass);
+// Starts recording, per domain, the classes whose vtables the runtime makes; once, before the
+// runtime starts. A domain's record goes when the domain unloads.
+void liveness_record_loaded_classes();
 // The root itself is neither recorded nor reported, only what it reaches.
 void liveness_from_root(MonoObject* root, LivenessPass* pass);
 void liveness_end(LivenessPass* pass);

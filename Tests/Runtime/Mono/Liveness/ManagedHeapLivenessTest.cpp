@@ -170,6 +170,18 @@ TEST_F(LivenessTest, StaticsLeadThroughFieldsStructsAndArraysButNotThroughPlainD
         EXPECT_TRUE(reports.Has(t)) << mono_class_get_name(mono_object_get_class(t));
 }
 
+// The statics walked are those of the classes in use, closed generic forms included: an object
+// held only by a shared instance of a generic class is live.
+TEST_F(LivenessTest, TheStaticsOfAClosedGenericClassAreWalked)
+{
+    Pinned held(Call("GenericStatics", "Fill"));
+    LivenessPass* pass = liveness_begin(thing, 0, &Reports::Collect, &reports);
+    liveness_from_statics(pass);
+    liveness_end(pass);
+    Call("GenericStatics", "Clear");
+    EXPECT_TRUE(reports.Has(held.get()));
+}
+
 TEST_F(LivenessTest, ValueTypeArrayElementsAndGenericCollectionsAreWalked)
 {
     Pinned structs(Call("Graphs", "WithStructArray"));

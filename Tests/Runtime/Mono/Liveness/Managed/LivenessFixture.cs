@@ -102,6 +102,26 @@ namespace LivenessFixture
         }
     }
 
+    // The shared-instance pattern: each closed form of the class has statics of its own.
+    public static class Single<T> where T : class
+    {
+        public static T instance;
+    }
+
+    public static class GenericStatics
+    {
+        public static Thing Fill()
+        {
+            Single<Thing>.instance = new Thing();
+            return Single<Thing>.instance;
+        }
+
+        public static void Clear()
+        {
+            Single<Thing>.instance = null;
+        }
+    }
+
     public static class Graphs
     {
         // A root Thing reaching count Things through an array.
