@@ -1,0 +1,53 @@
+# Reads the client's output as it comes, stamping each line; finds the player's process to learn
+# when it started and how much memory it held at most; prints one line of figures at the end.
+import os, sys, threading, time
+
+player, times_path = sys.argv[1], sys.argv[2]
+ticks = os.sysconf("SC_CLK_TCK")
+state = {"pid": None, "start": None, "hwm": 0}
+
+
+def find_player():
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            if os.readlink("/proc/%s/exe" % pid) == player:
+                return int(pid)
+        except OSError:
+            pass
+    return None
+
+
+def watch():
+    while True:
+        pid = state["pid"] or find_player()
+        if pid is None:
+            time.sleep(0.002)
+            continue
+        state["pid"] = pid
+        try:
+            if state["start"] is None:
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                # Field 22 counts clock ticks since boot, the boot-time clock's origin.
+                state["start"] = int(fields[19]) / ticks
+            with open("/proc/%d/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        state["hwm"] = max(state["hwm"], int(line.split()[1]))
+        except OSError:
+            return
+        time.sleep(0.01)
+
+
+threading.Thread(target=watch, daemon=True).start()
+plan_ready = None
+for line in sys.stdin:
+    if plan_ready is None and "Home: plan ready" in line:
+        plan_ready = time.clock_gettime(time.CLOCK_BOOTTIME)
+rows = [l.split() for l in open(times_path)]
+first_frame = float(rows[1][rows[0].index("start")]) / 1000.0
+ready = plan_ready - state["start"] if plan_ready is not None and state["start"] is not None else float("nan")
+print("first frame %.3f s after main; plan ready %.3f s after the process started (10 ms ticks); peak resident %.1f MB"
+      % (first_frame, ready, state["hwm"] / 1024.0))

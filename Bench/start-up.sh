@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Start-up of the whole client (Tools/run-client.sh: simulator, login, download, plan) in the
+# given build's player, RUNS times: the first frame after the player's main (frame 0 of
+# -stagetimes), "Home: plan ready" after the process started, and the peak resident memory; then
+# plain `mono` on a hello-world program for comparison.
+#
+#   Bench/start-up.sh <build folder> [cpus]      e.g. Bench/start-up.sh build/release 6,7
+#
+# RUNS (default 5) may be set in the environment.
+set -euo pipefail
+build=${1:?build folder}
+cpus=${2:-}
+runs=${RUNS:-5}
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mktemp -d "${TMPDIR:-/tmp}/varav-start-up.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+pin=()
+[[ -n $cpus ]] && pin=(taskset -c "$cpus")
+
+for ((r = 1; r <= runs; r++)); do
+  VARAV_FRAMES=300 VARAV_PLAYER_ARGS="-stagetimes $out/times-$r.txt" "${pin[@]}" "$here/Tools/run-client.sh" "$build" 2>&1 |
+    python3 "$here/Bench/start-up-watch.py" "$(realpath "$build")/varav-player" "$out/times-$r.txt"
+done
+
+cat >"$out/hello.cs" <<'CS'
+class Hello { static void Main() { System.Console.WriteLine("hello"); } }
+CS
+mcs -out:"$out/hello.exe" "$out/hello.cs" >/dev/null
+/usr/bin/time -f "plain mono hello-world: %e s, peak resident %M KB" "${pin[@]}" mono "$out/hello.exe" >/dev/null
