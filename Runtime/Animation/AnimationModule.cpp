@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
@@ -16,8 +17,9 @@ void RegisterAnimationModuleClasses()
     RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass, nullptr,
                            &Animation::CleanupClass);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
-    // The controller, animator and avatar classes (93, 91, 95, 90) take their places here, between
-    // the clip and the motion, once the animator layer exists; the override controller (221) last.
+    // The controller and animator classes (93, 91, 95) take their places here, before the avatar;
+    // the override controller (221) last.
+    RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -22,6 +23,14 @@ std::vector<std::string>& LogLines()
 void CaptureLog(const char* message, const char*, LogType) { LogLines().push_back(message); }
 
 void RecordMotionModified(Object* receiver, int, MessageData&) { AnimationTestScope::Notified().push_back(receiver); }
+void RecordAvatarModified(Object* receiver, int, MessageData&)
+{
+    AnimationTestScope::AssetMessages().push_back({receiver, kOnDidModifyAvatar.messageName});
+}
+void RecordControllerModified(Object* receiver, int, MessageData&)
+{
+    AnimationTestScope::AssetMessages().push_back({receiver, kOnDidModifyAnimatorController.messageName});
+}
 } // namespace
 
 std::vector<Object*>& AnimationTestScope::Notified()
@@ -30,20 +39,30 @@ std::vector<Object*>& AnimationTestScope::Notified()
     return notified;
 }
 
+std::vector<AnimationTestScope::Received>& AnimationTestScope::AssetMessages()
+{
+    static std::vector<Received> received;
+    return received;
+}
+
 AnimationTestScope::AnimationTestScope()
 {
     LogLines().clear();
     Notified().clear();
+    AssetMessages().clear();
     SetLogMessageCallback(&CaptureLog);
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
     AnimationClip::RegisterClassWithFieldRenames();
+    Avatar::RegisterClass();
     MotionDependant::RegisterClass();
     Object::InitializeClasses();
     Object::ResetRuntimeInstanceIDCounterForTests();
     CreateMessageRegistry();
     RegisterMessageCallback(MotionDependant::kClassID, kOnDidModifyMotion, &RecordMotionModified, 0);
+    RegisterMessageCallback(MotionDependant::kClassID, kOnDidModifyAvatar, &RecordAvatarModified, 0);
+    RegisterMessageCallback(MotionDependant::kClassID, kOnDidModifyAnimatorController, &RecordControllerModified, 0);
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
 }

@@ -36,6 +36,14 @@ public:
     void ClearLog();
     // The dependants that received "OnDidModifyMotion", in the order they received it.
     static std::vector<Object*>& Notified();
+    // Every "OnDidModifyAvatar" and "OnDidModifyAnimatorController" a dependant received, in order,
+    // with the message's name.
+    struct Received
+    {
+        Object* receiver;
+        std::string message;
+    };
+    static std::vector<Received>& AssetMessages();
 };
 
 // A legacy clip as scripts make one: constructed, registered and awoken.
