@@ -3,6 +3,7 @@
 // "OnDidModifyMotion" messages it receives, the message registry built and the log captured; torn
 // down with every object the test left behind and the clip-modified callback cleared.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
         std::string message;
     };
     static std::vector<Received>& AssetMessages();
+    // Called with each of those as it arrives, while the sender is still whole; cleared by the scope.
+    static std::function<void(const Received&)>& OnAssetMessage();
 };
 
 // A legacy clip as scripts make one: constructed, registered and awoken.
