@@ -12,6 +12,7 @@
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 
 namespace AvatarBuilder
 {
@@ -20,6 +21,7 @@ namespace avatar_builder_detail
 using rezizuv::float4;
 
 const char* const kHipsName = "Hips";
+const char* const kTransformNotFound = "Transform '%s' for human bone '%s' not found";
 const int kHipsBone = 0;
 
 uint32_t TextID(const std::string& text) { return CRC32Finish(CRC32Update(CRC32Begin(), text.data(), text.size())); }
@@ -324,7 +326,7 @@ std::string ValidateHumanBoneList(const HumanDescription& description)
     for (int b = 0; b < HumanTrait::kBodyBoneCount; ++b)
     {
         if (HumanTrait::RequiredBone(b) && abd::FindHumanBone(description, HumanTrait::GetBodyBoneName(b)) == nullptr)
-            return "Required human bone " + abd::Quoted(HumanTrait::GetBodyBoneName(b)) + " not found";
+            return FormatString("Required human bone '%s' not found", HumanTrait::GetBodyBoneName(b));
     }
     const std::vector<HumanBone>& bones = description.m_Human;
     for (size_t i = 0; i < bones.size(); ++i)
@@ -334,8 +336,8 @@ std::string ValidateHumanBoneList(const HumanDescription& description)
         for (size_t k = i + 1; k < bones.size(); ++k)
         {
             if (bones[k].m_HumanName == bones[i].m_HumanName)
-                return "Found duplicate human bone " + abd::Quoted(bones[i].m_HumanName) + " with transform " +
-                       abd::Quoted(bones[k].m_BoneName) + " and " + abd::Quoted(bones[i].m_BoneName);
+                return FormatString("Found duplicate human bone '%s' with transform '%s' and '%s'", bones[i].m_HumanName.c_str(),
+                                    bones[k].m_BoneName.c_str(), bones[i].m_BoneName.c_str());
         }
     }
     for (size_t i = 0; i < bones.size(); ++i)
@@ -345,8 +347,8 @@ std::string ValidateHumanBoneList(const HumanDescription& description)
         for (size_t k = i + 1; k < bones.size(); ++k)
         {
             if (bones[k].m_BoneName == bones[i].m_BoneName)
-                return "Found duplicate transform " + abd::Quoted(bones[i].m_BoneName) + " for human bone " +
-                       abd::Quoted(bones[k].m_HumanName) + " and " + abd::Quoted(bones[i].m_HumanName);
+                return FormatString("Found duplicate transform '%s' for human bone '%s' and '%s'", bones[i].m_BoneName.c_str(),
+                                    bones[k].m_HumanName.c_str(), bones[i].m_HumanName.c_str());
         }
     }
     return std::string();
@@ -371,17 +373,16 @@ std::string ValidateHumanHierarchy(const HumanDescription& description, const Na
             continue;
         const HumanBone* bone = abd::FindHumanBone(description, HumanTrait::GetBodyBoneName(b));
         if (bone == nullptr)
-            return "Required human bone " + abd::Quoted(HumanTrait::GetBodyBoneName(b)) + " not found";
+            return FormatString("Required human bone '%s' not found", HumanTrait::GetBodyBoneName(b));
         if (abd::FindEntry(transforms, bone->m_BoneName) == -1)
-            return "Transform " + abd::Quoted(bone->m_BoneName) + " for human bone " + abd::Quoted(HumanTrait::GetBodyBoneName(b)) +
-                   " not found";
+            return FormatString(abd::kTransformNotFound, bone->m_BoneName.c_str(), HumanTrait::GetBodyBoneName(b));
     }
     Transform* hips = GetHumanBoneTransform(abd::kHipsBone, description, transforms);
     Transform* hipsParent = hips->GetParent();
     if (hipsParent == nullptr)
-        return "Hips bone " + abd::Quoted(hips->GetName()) + " must have a parent";
+        return FormatString("Hips bone '%s' must have a parent", hips->GetName());
     if (abd::FindEntry(transforms, hipsParent->GetName()) == -1)
-        return "Hips bone parent " + abd::Quoted(hipsParent->GetName()) + " must be included in the HumanDescription Skeleton";
+        return FormatString("Hips bone parent '%s' must be included in the HumanDescription Skeleton", hipsParent->GetName());
     for (int i = 0; i < HumanTrait::kBoneCount; ++i)
     {
         Transform* transform = GetHumanBoneTransform(i, description, transforms);
@@ -395,7 +396,7 @@ std::string ValidateHumanHierarchy(const HumanDescription& description, const Na
             continue;
         Transform* ancestor = GetHumanBoneTransform(above, description, transforms);
         if (ancestor != nullptr && transform != ancestor && !transform->IsChildOf(ancestor))
-            return "Transform " + abd::Quoted(ancestor->GetName()) + " is not an ancestor of " + abd::Quoted(transform->GetName());
+            return FormatString("Transform '%s' is not an ancestor of '%s'", ancestor->GetName(), transform->GetName());
     }
     return std::string();
 }
@@ -419,10 +420,10 @@ std::string CollectAndValidate(Varav::GameObject& root, const HumanDescription& 
     {
         const HumanBone* hips = abd::FindHumanBone(description, abd::kHipsName);
         if (abd::FindEntry(all, hips->m_BoneName) == -1)
-            return "Transform " + abd::Quoted(hips->m_BoneName) + " for human bone " + abd::Quoted(abd::kHipsName) + " not found";
+            return FormatString(abd::kTransformNotFound, hips->m_BoneName.c_str(), abd::kHipsName);
     }
     else if (!description.m_RootMotionBoneName.empty() && abd::FindEntry(all, description.m_RootMotionBoneName) == -1)
-        return "Cannot find root motion transform " + abd::Quoted(description.m_RootMotionBoneName);
+        return FormatString("Cannot find root motion transform '%s'", description.m_RootMotionBoneName.c_str());
     std::vector<std::string> filter;
     if ((options & kOnlySkeletonTransforms) != 0)
     {
@@ -442,7 +443,7 @@ std::string BuildAvatar(Avatar& avatar, Varav::GameObject& root, const HumanDesc
                         uint32_t options)
 {
     const auto failed = [&](const std::string& problem) {
-        return "AvatarBuilder " + abd::Quoted(root.GetName()) + ": " + problem;
+        return FormatString("AvatarBuilder '%s': %s", root.GetName(), problem.c_str());
     };
     NamedTransforms transforms;
     std::string problem = CollectAndValidate(root, description, kind, options, transforms);
