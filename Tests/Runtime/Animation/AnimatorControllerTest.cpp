@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,32 @@ TEST_F(OverrideControllerTest, ALoadedChainThatLoopsPlaysNoControllerAndSaysSoOn
             reports += line.find("leads back into itself") != std::string::npos && line.find(name) != std::string::npos ? 1 : 0;
         EXPECT_EQ(reports, 1) << name;
     }
+}
+
+TEST_F(OverrideControllerTest, TheStoredFormIsTheNameTheControllerAndThePairsWithoutPadding)
+{
+    AnimationClip& walk = Clip("walk");
+    AnimationClip& sneak = Clip("sneak");
+    AnimatorController& controller = LoadedController({&walk});
+    AnimatorOverrideController& over = Override(&controller, "ab");
+    over.SetClip(&walk, &sneak);
+    const Bytes bytes = ObjectBytes(over);
+    // The name (length, two bytes, aligned), one reference, the count and one pair of references.
+    EXPECT_EQ(bytes.size(), 8u + 8u + 4u + 16u);
+    AnimatorOverrideController& back = NewObject<AnimatorOverrideController>();
+    ASSERT_TRUE(ReadObject(back, bytes));
+    EXPECT_EQ(back.GetControllerReference(), over.GetControllerReference());
+    ASSERT_EQ(back.GetClipPairs().size(), 1u);
+    EXPECT_EQ(back.GetClipPairs()[0].m_OriginalClip, PPtr<AnimationClip>(&walk));
+    EXPECT_EQ(back.GetClipPairs()[0].m_OverrideClip, PPtr<AnimationClip>(&sneak));
+    EXPECT_EQ(ObjectBytes(back), bytes);
+    // A count the bytes cannot hold reads no pairs.
+    Bytes damaged = bytes;
+    const int32_t huge = 0x10000000;
+    std::memcpy(&damaged[16], &huge, 4);
+    AnimatorOverrideController& refused = NewObject<AnimatorOverrideController>();
+    EXPECT_FALSE(ReadObject(refused, damaged));
+    EXPECT_TRUE(refused.GetClipPairs().empty());
 }
 
 TEST_F(OverrideControllerTest, ALevelWithBothControllersAndTheirClipsReadsBack)
