@@ -20,6 +20,10 @@ namespace Varav
 class GameObject;
 }
 
+// The core has a namespace of human bone numbers named HumanBone: the description's records stay in
+// the builder's namespace so that the two never meet in one scope.
+namespace AvatarBuilder
+{
 // Angles in degrees; only the minimum, the maximum and the modified flag are used.
 struct HumanLimit
 {
@@ -63,8 +67,6 @@ struct HumanDescription
     std::string m_RootMotionBoneName;
 };
 
-namespace AvatarBuilder
-{
 enum AvatarKind
 {
     kGenericAvatar = 2,

@@ -19,6 +19,9 @@
 
 namespace avatar_builder_test
 {
+using AvatarBuilder::HumanBone;
+using AvatarBuilder::HumanDescription;
+using AvatarBuilder::SkeletonBone;
 uint32_t PathID(const std::string& path) { return CRC32Finish(CRC32Update(CRC32Begin(), path.data(), path.size())); }
 
 Avatar& NewAvatar()
