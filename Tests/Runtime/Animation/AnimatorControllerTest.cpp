@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
@@ -497,6 +500,65 @@ TEST_F(OverrideControllerTest, TheStoredFormIsTheNameTheControllerAndThePairsWit
     AnimatorOverrideController& refused = NewObject<AnimatorOverrideController>();
     EXPECT_FALSE(ReadObject(refused, damaged));
     EXPECT_TRUE(refused.GetClipPairs().empty());
+}
+
+std::vector<std::string> FieldNames(const TypeTree& node)
+{
+    std::vector<std::string> names;
+    for (const TypeTree* child : node.m_Children)
+        names.push_back(child->m_Name.c_str());
+    return names;
+}
+
+const TypeTree* Field(const TypeTree& node, const char* name)
+{
+    for (const TypeTree* child : node.m_Children)
+    {
+        if (child->m_Name == name)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST_F(OverrideControllerTest, TheTypeTreesNameTheStoredFieldsInOrderWithTheirVersions)
+{
+    AnimatorController& controller = NewObject<AnimatorController>();
+    AnimatorOverrideController& over = NewObject<AnimatorOverrideController>();
+    Avatar& avatar = *ProduceObject<Avatar>(kMemAnimation, kCreateObjectDefault);
+    Object::AssignNewInstanceID(&avatar);
+    const struct
+    {
+        Object* object;
+        const char* type;
+        int version;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {&controller, "AnimatorController", 2, {"m_Name", "m_ControllerSize", "m_Controller", "m_TOS", "m_AnimationClips"}},
+        {&over, "AnimatorOverrideController", 1, {"m_Name", "m_Controller", "m_Clips"}},
+        {&avatar, "Avatar", 1, {"m_Name", "m_AvatarSize", "m_Avatar", "m_TOS"}},
+    };
+    for (const auto& c : cases)
+    {
+        TypeTree root;
+        TypeTreeTransfer transfer(0, root, c.object, 64);
+        c.object->SerializeTypeTree(transfer);
+        EXPECT_EQ(root.m_Type, c.type);
+        EXPECT_EQ(root.m_Version, c.version) << c.type;
+        EXPECT_EQ(FieldNames(root), c.fields) << c.type;
+    }
+    TypeTree root;
+    TypeTreeTransfer transfer(0, root, &over, 64);
+    over.SerializeTypeTree(transfer);
+    EXPECT_EQ(Field(root, "m_Controller")->m_Type, "PPtr<RuntimeAnimatorController>");
+    const TypeTree* pair = Field(root, "m_Clips")->m_Children.at(0)->m_Children.at(1);
+    EXPECT_EQ(pair->m_Type, "AnimationClipOverride");
+    EXPECT_EQ(FieldNames(*pair), (std::vector<std::string>{"m_OriginalClip", "m_OverrideClip"}));
+    TypeTree avatarRoot;
+    TypeTreeTransfer avatarTransfer(0, avatarRoot, &avatar, 64);
+    avatar.SerializeTypeTree(avatarTransfer);
+    EXPECT_EQ(Field(avatarRoot, "m_Avatar")->m_Type, "AvatarConstant");
+    EXPECT_EQ(Field(avatarRoot, "m_Avatar")->m_Version, 3);
+    EXPECT_EQ(Field(avatarRoot, "m_TOS")->m_Type, "map");
 }
 
 TEST_F(OverrideControllerTest, ALevelWithBothControllersAndTheirClipsReadsBack)
