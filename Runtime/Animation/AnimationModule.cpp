@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
@@ -16,9 +18,15 @@ void RegisterAnimationModuleClasses()
     RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass, nullptr,
                            &Animation::CleanupClass);
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
-    // The controller, animator and avatar classes (93, 91, 95, 90) take their places here, between
-    // the clip and the motion, once the animator layer exists; the override controller (221) last.
+    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClass, nullptr, nullptr,
+                           nullptr);
+    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClass, &AnimatorController::InitializeClass,
+                           nullptr, nullptr);
+    // The animator (95) takes its place here, before the avatar.
+    RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AnimatorOverrideController::kClassID, &AnimatorOverrideController::RegisterClass,
+                           &AnimatorOverrideController::InitializeClass, nullptr, nullptr);
 }
 
 void RegisterAnimationModule()

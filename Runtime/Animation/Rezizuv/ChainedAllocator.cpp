@@ -26,6 +26,14 @@ ChainedAllocator::ChainedAllocator(uint32_t blockSize)
 
 ChainedAllocator::~ChainedAllocator() { Reset(); }
 
+std::vector<size_t> ChainedAllocator::GetBlockCapacities() const
+{
+    std::vector<size_t> capacities;
+    for (const Block* block = m_FirstBlock; block != nullptr; block = block->next)
+        capacities.push_back(block->capacity);
+    return capacities;
+}
+
 ChainedAllocator::Block* ChainedAllocator::AddBlock(size_t capacity)
 {
     // The header and up to 15 bytes of alignment slack come on top of the capacity.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
 
@@ -40,6 +41,8 @@ public:
 
     uint32_t GetBlockSize() const { return m_BlockSize; }
     bool IsEmpty() const { return m_FirstBlock == nullptr; }
+    // The capacity of every block, first to last; for owners that report their memory.
+    std::vector<size_t> GetBlockCapacities() const;
 
     // Each block starts with this header; pointer-wide words on this build.
     struct Block

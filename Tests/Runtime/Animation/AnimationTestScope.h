@@ -3,6 +3,7 @@
 // "OnDidModifyMotion" messages it receives, the message registry built and the log captured; torn
 // down with every object the test left behind and the clip-modified callback cleared.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
     void ClearLog();
     // The dependants that received "OnDidModifyMotion", in the order they received it.
     static std::vector<Object*>& Notified();
+    // Every "OnDidModifyAvatar" and "OnDidModifyAnimatorController" a dependant received, in order,
+    // with the message's name.
+    struct Received
+    {
+        Object* receiver;
+        std::string message;
+    };
+    static std::vector<Received>& AssetMessages();
+    // Called with each of those as it arrives, while the sender is still whole; cleared by the scope.
+    static std::function<void(const Received&)>& OnAssetMessage();
 };
 
 // A legacy clip as scripts make one: constructed, registered and awoken.
