@@ -769,7 +769,7 @@ int AudioManager::GetRecordDeviceIndex(const std::string& name)
 
 void AudioManager::GetDeviceCaps(int device, int* minFrequency, int* maxFrequency)
 {
-    *minFrequency = *maxFrequency = 0;
+    // What the kit does not write keeps the caller's values.
     if (m_System == nullptr)
         return;
     unsigned caps = 0;

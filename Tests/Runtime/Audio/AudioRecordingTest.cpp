@@ -227,9 +227,10 @@ TEST(AudioRecording, TheDeviceFrequencyRangeIsTheDriversAndAFailureIsLogged)
     scope.Manager().GetDeviceCaps(0, &low, &high);
     EXPECT_EQ(8000, low);
     EXPECT_EQ(48000, high);
+    low = high = -1;
     scope.Manager().GetDeviceCaps(5, &low, &high);
-    EXPECT_EQ(0, low);
-    EXPECT_EQ(0, high);
+    EXPECT_EQ(-1, low) << "kept as the caller passed it";
+    EXPECT_EQ(-1, high);
     EXPECT_TRUE(RecordingLogHas(scope, std::string("Failed to get record driver caps. result=37 (") + ErrorText(kErrInvalidParam) + ")"));
 }
 
