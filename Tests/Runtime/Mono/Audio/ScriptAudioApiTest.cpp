@@ -10,6 +10,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Scripting/AudioBindings.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
@@ -83,6 +84,15 @@ int Pump_EngineClipCount()
     return int(clips.size());
 }
 
+int Pump_KitRoomOf(MonoObject* zone)
+{
+    AudioReverbZone* resolved = ResolveManagedObjectWrapper<AudioReverbZone>(zone);
+    AudioKit::ReverbProperties properties;
+    if (resolved == nullptr || resolved->GetKitReverb() == nullptr || resolved->GetKitReverb()->getProperties(&properties) != AudioKit::kOK)
+        return 1;
+    return properties.room;
+}
+
 void RegisterPumpCalls()
 {
     static bool registered = false;
@@ -96,6 +106,7 @@ void RegisterPumpCalls()
     mono_add_internal_call("AudioScripts.AudioPump::StartDelay", reinterpret_cast<const void*>(&Pump_StartDelay));
     mono_add_internal_call("AudioScripts.AudioPump::Logged", reinterpret_cast<const void*>(&Pump_Logged));
     mono_add_internal_call("AudioScripts.AudioPump::EngineClipCount", reinterpret_cast<const void*>(&Pump_EngineClipCount));
+    mono_add_internal_call("AudioScripts.AudioPump::KitRoomOf", reinterpret_cast<const void*>(&Pump_KitRoomOf));
 }
 
 class ScriptAudioApi : public ::testing::Test
@@ -159,7 +170,9 @@ const char* const kClipCases[] = {"CreateChecksItsArgumentsInOrderAndMakesNothin
                                   "DataPastTheEndIsDroppedWithAWarning",
                                   "GetDataCopiesWholeFramesAndLeavesTheRest",
                                   "DestroyedClipsRaise",
-                                  "ReadersCombineInOrderAndANullReaderIsSilent"};
+                                  "ReadersCombineInOrderAndANullReaderIsSilent",
+                                  "AStreamedClipGivesNoData"};
+const char* const kPlacedCases[] = {"PlayClipAtPointWithoutAClipMakesNothing", "AZonesOwnValuesAreHeardOnlyUnderUserSettings"};
 const char* const kMicrophoneCases[] = {"DevicesAreListedUniquely", "StartRefusesALengthOrFrequencyBelowOneAndASoundTooLarge",
                                         "ARecordingFillsAClipNamedMicrophoneAsTheClockMoves"};
 
@@ -168,7 +181,36 @@ std::string CaseName(const ::testing::TestParamInfo<const char*>& info) { return
 INSTANTIATE_TEST_SUITE_P(Source, ScriptAudioApiCase, ::testing::ValuesIn(kSourceCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(ListenerAndSettings, ScriptAudioApiCase, ::testing::ValuesIn(kListenerAndSettingsCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Clip, ScriptAudioApiCase, ::testing::ValuesIn(kClipCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Placed, ScriptAudioApiCase, ::testing::ValuesIn(kPlacedCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Microphone, ScriptAudioApiCase, ::testing::ValuesIn(kMicrophoneCases), CaseName);
+
+// Its object goes once the clip has played in game time: 2 s at a time scale of 0.5 is 1 s of
+// game time, 20 frames of 0.1 s; the object goes in the frame after its time has come, and the
+// game clock's sum of 0.05 s steps may reach 1 s a frame late. At a time scale of 0 the object
+// goes at the end of the next frame.
+TEST_F(ScriptAudioApi, PlayClipAtPointDestroysItsObjectOnceTheClipHasPlayedInGameTime)
+{
+    const struct
+    {
+        float timeScale;
+        int fewestFrames, mostFrames;
+    } cases[] = {{0.5f, 20, 22}, {0.0f, 1, 1}};
+    for (const auto& c : cases)
+    {
+        float timeScale = c.timeScale;
+        ASSERT_EQ("", RunStaticCase(m_World.Script("AudioApiCases"), "PlayClipAtPointPlaysOnAnObjectOfItsOwn",
+                                    reinterpret_cast<MonoObject*>(&timeScale)))
+            << c.timeScale;
+        int frames = 0;
+        while (frames < 40 && RunStaticCase(m_World.Script("AudioApiCases"), "OneShotObject") == "present")
+        {
+            m_World.Frame(0.1);
+            ++frames;
+        }
+        EXPECT_GE(frames, c.fewestFrames) << "gone early at time scale " << c.timeScale;
+        EXPECT_LE(frames, c.mostFrames) << "gone late at time scale " << c.timeScale;
+    }
+}
 
 TEST_F(ScriptAudioApi, MicrophoneWithoutTheGrantListsNothingAndRecordsNothing)
 {

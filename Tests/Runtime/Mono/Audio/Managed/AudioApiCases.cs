@@ -27,6 +27,9 @@ namespace AudioScripts
         public static extern int Logged(string text);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int EngineClipCount();
+        // The room level the audio kit's reverb of the zone holds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KitRoomOf(AudioReverbZone zone);
     }
 
     // The audio classes from script over the real audio module on the manual output.
@@ -299,7 +302,7 @@ namespace AudioScripts
         {
             return Run(() =>
             {
-                int[][] cases = { new[] { 16, 64 }, new[] { 10000, 4096 }, new[] { 512, 512 } };
+                int[][] cases = { new[] { 16, 64 }, new[] { 10, 64 }, new[] { 10000, 4096 }, new[] { 512, 512 } };
                 foreach (int[] c in cases)
                 {
                     AudioSource source = SourceWith(Steady("restarted", 48000, 1, 0.5f));
@@ -458,6 +461,85 @@ namespace AudioScripts
                 silent.GetData(quiet, 0);
                 foreach (float v in quiet)
                     Check(v == 0, "a clip without a reader holds " + v);
+            });
+        }
+
+        public static string AStreamedClipGivesNoData()
+        {
+            return Run(() =>
+            {
+                AudioClip clip = AudioClip.Create("streamed", 4800, 1, 48000, false, true, data => { });
+                float[] out4 = { 3, 3, 3, 3 };
+                clip.GetData(out4, 0);
+                Check(AudioPump.Logged("Cannot get data from streamed sample") == 1, "no streamed-sample error");
+                Check(out4[0] == 3, "a streamed clip wrote " + out4[0]);
+            });
+        }
+
+        // ---- one-shot objects
+
+        const string kOneShotObject = "One-shot audio";
+
+        public static string PlayClipAtPointPlaysOnAnObjectOfItsOwn(float timeScale)
+        {
+            return Run(() =>
+            {
+                Time.timeScale = timeScale;
+                AudioClip clip = Steady("two seconds", AudioPump.Rate() * 2, 1, 0.5f);
+                Check(Math.Abs(clip.length - 2) < 1e-3f, "clip length " + clip.length);
+                AudioSource.PlayClipAtPoint(clip, new Vector3(1, 2, 3), 0.5f);
+                GameObject go = GameObject.Find(kOneShotObject);
+                Check(go != null, "no one-shot object");
+                Check(go.transform.position == new Vector3(1, 2, 3), "placed at " + go.transform.position);
+                AudioSource source = go.GetComponent<AudioSource>();
+                Check(source != null && source.clip == clip && source.volume == 0.5f, "the object's source");
+                // At a time scale of 0 the object is already on its way out of the scene.
+                Check(timeScale == 0 || source.isPlaying, "the object's source is not playing");
+            });
+        }
+
+        // "present" while the one-shot object is in the scene, "gone" after.
+        public static string OneShotObject()
+        {
+            return GameObject.Find(kOneShotObject) != null ? "present" : "gone";
+        }
+
+        public static string PlayClipAtPointWithoutAClipMakesNothing()
+        {
+            return Run(() =>
+            {
+                Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(null, new Vector3(0, 0, 0)));
+                Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(null, new Vector3(0, 0, 0), 0.5f));
+                AudioClip gone = AudioClip.Create("gone", 10, 1, 44100, false, false);
+                VaravEngine.Object.DestroyImmediate(gone);
+                Throws<NullReferenceException>(() => AudioSource.PlayClipAtPoint(gone, new Vector3(0, 0, 0)));
+                Check(GameObject.Find(kOneShotObject) == null, "an object was left in the scene");
+            });
+        }
+
+        // ---- reverb zone
+
+        public static string AZonesOwnValuesAreHeardOnlyUnderUserSettings()
+        {
+            return Run(() =>
+            {
+                GameObject go = new GameObject("zone");
+                AudioReverbZone zone = go.AddComponent<AudioReverbZone>();
+                Check(zone.reverbPreset == (AudioReverbPreset)1, "a new zone's preset " + zone.reverbPreset);
+                int presetRoom = AudioPump.KitRoomOf(zone);
+                zone.room = -2000;
+                Check(zone.room == -2000, "room reads " + zone.room);
+                Check(AudioPump.KitRoomOf(zone) == presetRoom, "the kit took the stored room under a preset: " + AudioPump.KitRoomOf(zone));
+                zone.reverbPreset = AudioReverbPreset.User;
+                zone.decayTime = 0;
+                Check(zone.decayTime == 0.1f, "decay 0 reads " + zone.decayTime);
+                zone.room = -2000;
+                Check(AudioPump.KitRoomOf(zone) == -2000, "user settings: the kit holds " + AudioPump.KitRoomOf(zone));
+                zone.minDistance = -1;
+                zone.maxDistance = -4;
+                Check(zone.minDistance == 0 && zone.maxDistance == 0, "distances " + zone.minDistance + " " + zone.maxDistance);
+                zone.reflectionsDelay = 0.15f;
+                Check(zone.reflectionsDelay == 0.15f, "0.15 read " + zone.reflectionsDelay);
             });
         }
 
