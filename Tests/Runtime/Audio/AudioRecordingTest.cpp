@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -273,4 +275,37 @@ TEST(AudioRecording, ASoundPastTwoGigabytesIsRefusedBeforeTheKitIsAsked)
     // are 2147424000.
     ASSERT_NE(nullptr, scope.Manager().StartRecording(0, false, 22369, 48000));
     EXPECT_EQ(1u, RecordingAudioKit::CallsStartingWith("createSound").size());
+}
+
+// Without a manual output the mixer thread records in real time while the main thread asks.
+TEST(AudioRecording, TheMixerThreadRecordsWhileTheMainThreadAsks)
+{
+    SyntheticRecordDrivers drivers({"X"});
+    AudioTestScope scope(AudioTestKit::Mixer, false);
+    SetDefaultOutput(kOutputNoSound);
+    AudioManager& manager = scope.Manager();
+    manager.AwakeAfterLoad(0);
+    AudioClip* clip = manager.StartRecording(0, true, 1, 8000);
+    ASSERT_NE(nullptr, clip);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (drivers[0].Delivered() < 16000 && std::chrono::steady_clock::now() < deadline)
+    {
+        EXPECT_LT(manager.GetRecordPosition(0), 8000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(drivers[0].Delivered(), 16000u) << "two passes of a looping second";
+    EXPECT_TRUE(manager.IsRecording(0));
+    std::vector<float> data(8000);
+    clip->GetData(data.data(), 8000, 0);
+    EXPECT_TRUE(manager.EndRecording(0));
+    EXPECT_FALSE(drivers[0].Running());
+    // Each sample is the ramp at its place in one of the passes.
+    const uint64_t passes = drivers[0].Delivered() / 8000 + 1;
+    for (int i = 0; i < 8000; ++i)
+    {
+        bool found = false;
+        for (uint64_t pass = 0; pass <= passes && !found; ++pass)
+            found = SyntheticRecordDriver::Ramp(uint64_t(i) + pass * 8000) == data[size_t(i)];
+        ASSERT_TRUE(found) << "sample " << i << " is " << data[size_t(i)];
+    }
 }

@@ -3,6 +3,7 @@
 // choosing, and a known ramp as its sound, delivered exactly as fast as the mixer's clock moves.
 // Install a set with SyntheticRecordDrivers; the real capture devices come back when it goes.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,14 +49,17 @@ public:
 
     int Frequency() const { return m_Frequency; }
     bool Running() const { return m_Running; }
+    // Samples delivered since the start.
+    uint64_t Delivered() const { return m_Next; }
 
 private:
     std::string m_Name;
     unsigned m_Caps;
     int m_Min, m_Max;
-    int m_Frequency = 0;
-    uint64_t m_Next = 0;
-    bool m_Running = false;
+    // Read by the test while the mixer thread records.
+    std::atomic<int> m_Frequency{0};
+    std::atomic<uint64_t> m_Next{0};
+    std::atomic<bool> m_Running{false};
 };
 
 // Installs the drivers behind every system made while it lives.
