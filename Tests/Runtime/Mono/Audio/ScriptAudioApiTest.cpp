@@ -223,6 +223,34 @@ TEST_F(ScriptAudioApi, MicrophoneWithoutTheGrantListsNothingAndRecordsNothing)
     EXPECT_FALSE(m_Drivers[0].Running());
 }
 
+// The engine hands a clip's samples to the first field and seeks to the second, by these names:
+// their order, their delegate types and their event accessors are part of the clip's layout.
+TEST_F(ScriptAudioApi, AClipsTwoDelegateFieldsComeInOrderWithTheirAccessors)
+{
+    MonoClass* clip = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", "AudioClip");
+    ASSERT_NE(clip, nullptr);
+    std::vector<std::string> names, types;
+    std::vector<uint32_t> offsets;
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(clip, &iterator))
+    {
+        if (mono_field_get_flags(field) & 0x10) // static
+            continue;
+        names.push_back(mono_field_get_name(field));
+        types.push_back(mono_type_get_name(mono_field_get_type(field)));
+        offsets.push_back(mono_field_get_offset(field));
+    }
+    EXPECT_EQ((std::vector<std::string>{"m_PCMReaderCallback", "m_PCMSetPositionCallback"}), names);
+    EXPECT_EQ((std::vector<std::string>{"VaravEngine.AudioClip.PCMReaderCallback", "VaravEngine.AudioClip.PCMSetPositionCallback"}), types);
+    ASSERT_EQ(2u, offsets.size());
+    EXPECT_EQ(offsets[0] + sizeof(void*), offsets[1]);
+    for (const char* accessor : {"add_m_PCMReaderCallback", "remove_m_PCMReaderCallback", "add_m_PCMSetPositionCallback",
+                                 "remove_m_PCMSetPositionCallback"})
+        EXPECT_NE(nullptr, mono_class_get_method_from_name(clip, accessor, 1)) << accessor;
+    EXPECT_NE(nullptr, mono_class_get_method_from_name(clip, "InvokePCMReaderCallback_Internal", 1));
+    EXPECT_NE(nullptr, mono_class_get_method_from_name(clip, "InvokePCMSetPositionCallback_Internal", 1));
+}
+
 TEST_F(ScriptAudioApi, TheAudioCallsAreRegisteredOnceInClassOrderAndEveryExternHasOne)
 {
     const std::vector<std::string> registered = RecordRegisteredNames(&RegisterAudioBindings);

@@ -446,6 +446,18 @@ TEST_F(ScriptAudio, AStreamedReaderThatThrowsMixesSilenceForThatCallAndPlaysOnAf
     }
 }
 
+TEST_F(ScriptAudio, ASeekOfAStreamedClipCallsThePositionCallbackWithThePosition)
+{
+    AudioClip* clip = Ramp(20000, 1, true);
+    ASSERT_NE(clip, nullptr);
+    AudioKit::Channel* channel = m_Manager->PlaySound(clip->GetSound(), false);
+    ASSERT_NE(channel, nullptr);
+    Mix(64);
+    ASSERT_EQ(channel->setPosition(12345, AudioKit::kTimeUnitPCM), AudioKit::kOK);
+    Mix(64);
+    EXPECT_NE(ClipReport().find("seeks 1 last 12345"), std::string::npos) << ClipReport();
+}
+
 TEST_F(ScriptAudio, ScriptClipsAreReadAgainThroughNewArraysWhenTheKitRestarts)
 {
     AudioClip* sample = Ramp(100, 1, false);
