@@ -309,3 +309,53 @@ TEST(AudioRecording, TheMixerThreadRecordsWhileTheMainThreadAsks)
         ASSERT_TRUE(found) << "sample " << i << " is " << data[size_t(i)];
     }
 }
+
+TEST(AudioRecording, TheKitRecordsOnlyIntoAMonoSampleFromADriverItLists)
+{
+    SyntheticRecordDrivers drivers({std::string(300, 'n')});
+    AudioTestScope scope(AudioTestKit::Mixer);
+    System& system = *scope.Manager().GetSystem();
+    // The name comes back cut to the buffer the manager hands over.
+    const std::vector<std::string> devices = scope.Manager().GetRecordDevices();
+    ASSERT_EQ(1u, devices.size());
+    EXPECT_EQ(std::string(254, 'n'), devices[0]);
+
+    Sound* mono = MakeFloatSound(system, std::vector<float>(64, 0.0f), 1, 8000, false);
+    Sound* stereo = MakeFloatSound(system, std::vector<float>(64, 0.0f), 2, 8000, false);
+    CreateSoundInfo info;
+    info.length = 256;
+    info.channels = 1;
+    info.defaultFrequency = 8000;
+    info.format = kFormatPCM16;
+    Sound* stream = nullptr;
+    ASSERT_EQ(kOK, system.createSound(nullptr, kModeOpenUser | kModeCreateStream, &info, &stream));
+    const struct
+    {
+        int driver;
+        Sound* sound;
+        Result result;
+    } cases[] = {{1, mono, kErrInvalidParam}, {-1, mono, kErrInvalidParam}, {0, nullptr, kErrInvalidParam},
+                 {0, stereo, kErrFormat},     {0, stream, kErrFormat},        {0, mono, kOK}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, system.recordStart(c.driver, c.sound, false)) << c.driver << " " << c.sound;
+    bool recording = false;
+    EXPECT_EQ(kOK, system.isRecording(0, &recording));
+    EXPECT_TRUE(recording);
+    EXPECT_EQ(kErrInvalidParam, system.isRecording(1, &recording));
+    // A second start on the driver begins again from the start of the new sound.
+    const uint64_t rate = uint64_t(OutputRate(scope.Manager()));
+    system.mix(unsigned((10 * rate + 7999) / 8000), nullptr);
+    unsigned position = 0;
+    system.getRecordPosition(0, &position);
+    EXPECT_EQ(10u, position);
+    Sound* other = MakeFloatSound(system, std::vector<float>(64, 0.0f), 1, 8000, false);
+    ASSERT_EQ(kOK, system.recordStart(0, other, true));
+    system.getRecordPosition(0, &position);
+    EXPECT_EQ(0u, position);
+    mono->release();
+    EXPECT_EQ(kOK, system.isRecording(0, &recording));
+    EXPECT_TRUE(recording) << "releasing the first sound stopped the second recording";
+    other->release();
+    EXPECT_EQ(kOK, system.isRecording(0, &recording));
+    EXPECT_FALSE(recording);
+}
