@@ -454,6 +454,33 @@ protected:
     virtual ~Reverb() {}
 };
 
+// The sample formats a record driver can deliver (getRecordDriverCaps).
+enum RecordCaps : uint32_t
+{
+    kRecordCapsPCM8 = 0x08,
+    kRecordCapsPCM16 = 0x10,
+    kRecordCapsPCM24 = 0x20,
+    kRecordCapsPCM32 = 0x40,
+    kRecordCapsPCMFloat = 0x80
+};
+
+// Where a recording's samples come from: one of OpenAL Soft's capture devices, or a driver a test
+// installs (SetRecordDrivers). Mono floats; called under the system's lock, on the mixer thread
+// or the thread that called mix.
+class RecordDriver
+{
+public:
+    virtual ~RecordDriver() {}
+    virtual const char* name() = 0;
+    virtual void caps(unsigned* caps, int* minFrequency, int* maxFrequency) = 0;
+    virtual Result start(int frequency) = 0;
+    // After each mixed block: at most count samples recorded since the last call. clockSamples is
+    // how far the mixer's clock moved since then, in samples of the recording's frequency; a
+    // driver that follows the clock delivers that many, a device what it has captured.
+    virtual unsigned read(float* out, unsigned count, unsigned clockSamples) = 0;
+    virtual void stop() = 0;
+};
+
 class System
 {
 public:
@@ -516,6 +543,20 @@ public:
     // moves the DSP clock by frames.
     virtual Result mix(unsigned frames, float* out) = 0;
 
+    // Recording into a sound: mono samples in the sound's format at its default frequency, written
+    // from its start as the mixer's clock moves; once the sound is full a looping recording goes
+    // on from its start and any other stops. One recording per driver; releasing the sound or
+    // closing the system stops it.
+    virtual Result getRecordNumDrivers(int* count) = 0;
+    // The name cut to nameLength - 1 bytes and terminated.
+    virtual Result getRecordDriverInfo(int driver, char* name, int nameLength) = 0;
+    virtual Result getRecordDriverCaps(int driver, unsigned* caps, int* minFrequency, int* maxFrequency) = 0;
+    virtual Result recordStart(int driver, Sound* sound, bool loop) = 0;
+    virtual Result recordStop(int driver) = 0;
+    virtual Result isRecording(int driver, bool* recording) = 0;
+    // The sample the recording writes next.
+    virtual Result getRecordPosition(int driver, unsigned* position) = 0;
+
 protected:
     virtual ~System() {}
 };
@@ -536,6 +577,10 @@ struct KitEntryPoints
     Result (*debugSetLevel)(int) = nullptr;
 };
 void SetKitEntryPoints(const KitEntryPoints& entryPoints);
+
+// Systems list these record drivers (not owned; they must outlive every system that lists them)
+// in place of OpenAL's capture devices; null or 0 gives the devices back.
+void SetRecordDrivers(RecordDriver* const* drivers, int count);
 
 // The output a new system of the mixer starts with (kOutputAutoDetect unless set); lets a test
 // program run every system it makes on the manual output.

@@ -6,6 +6,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/AudioKit/AudioKitMemory.h"
@@ -223,5 +225,115 @@ void DeviceOutput::LeaveThread()
     if (m_State->threadContextSet)
         UseContext(nullptr);
     m_State->threadContextSet = false;
+}
+
+namespace
+{
+const char* CaptureDeviceName(int index)
+{
+    const ALCchar* names = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    for (int i = 0; names != nullptr && *names != '\0'; ++i)
+    {
+        if (i == index)
+            return names;
+        names += std::strlen(names) + 1;
+    }
+    return nullptr;
+}
+}
+
+struct CaptureDrivers::Driver final : RecordDriver
+{
+    char deviceName[256] = {};
+    ALCdevice* device = nullptr;
+    KitVector<int16_t, kMemoryNormal> samples;
+
+    const char* name() override { return deviceName; }
+    void caps(unsigned* caps, int* minFrequency, int* maxFrequency) override
+    {
+        if (caps != nullptr)
+            *caps = kRecordCapsPCM16;
+        if (minFrequency != nullptr)
+            *minFrequency = 8000;
+        if (maxFrequency != nullptr)
+            *maxFrequency = 48000;
+    }
+    Result start(int frequency) override
+    {
+        stop();
+        if (frequency < 8000 || frequency > 48000)
+            return kErrInvalidParam;
+        device = alcCaptureOpenDevice(deviceName, ALCuint(frequency), AL_FORMAT_MONO16, ALCsizei(frequency));
+        if (device == nullptr)
+            return kErrOutputInit;
+        alcCaptureStart(device);
+        return kOK;
+    }
+    unsigned read(float* out, unsigned count, unsigned) override
+    {
+        if (device == nullptr || count == 0)
+            return 0;
+        ALCint available = 0;
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+        const unsigned frames = std::min(count, unsigned(std::max(available, 0)));
+        if (frames == 0)
+            return 0;
+        samples.resize(frames);
+        alcCaptureSamples(device, samples.data(), ALCsizei(frames));
+        for (unsigned i = 0; i < frames; ++i)
+            out[i] = float(samples[i]) / 32768.0f;
+        return frames;
+    }
+    void stop() override
+    {
+        if (device == nullptr)
+            return;
+        alcCaptureStop(device);
+        alcCaptureCloseDevice(device);
+        device = nullptr;
+    }
+    ~Driver() override { stop(); }
+};
+
+int CaptureDrivers::Count()
+{
+    int count = 0;
+    while (CaptureDeviceName(count) != nullptr)
+        ++count;
+    return count;
+}
+
+RecordDriver* CaptureDrivers::Get(int index)
+{
+    const char* deviceName = index >= 0 ? CaptureDeviceName(index) : nullptr;
+    if (deviceName == nullptr)
+        return nullptr;
+    if (index >= m_Count)
+    {
+        Driver** grown = static_cast<Driver**>(KitAllocate(sizeof(Driver*) * size_t(index + 1), kMemoryNormal));
+        if (grown == nullptr)
+            return nullptr;
+        for (int i = 0; i <= index; ++i)
+            grown[i] = i < m_Count ? m_Drivers[i] : nullptr;
+        KitFree(m_Drivers, kMemoryNormal);
+        m_Drivers = grown;
+        m_Count = index + 1;
+    }
+    if (m_Drivers[index] == nullptr)
+    {
+        m_Drivers[index] = KitNew<Driver>(kMemoryNormal);
+        if (m_Drivers[index] == nullptr)
+            return nullptr;
+    }
+    // A device list that changed renames the slot; a running capture keeps its device.
+    std::strncpy(m_Drivers[index]->deviceName, deviceName, sizeof(m_Drivers[index]->deviceName) - 1);
+    return m_Drivers[index];
+}
+
+CaptureDrivers::~CaptureDrivers()
+{
+    for (int i = 0; i < m_Count; ++i)
+        KitDelete(m_Drivers[i], kMemoryNormal);
+    KitFree(m_Drivers, kMemoryNormal);
 }
 }

@@ -31,4 +31,21 @@ private:
     struct State;
     State* m_State = nullptr;
 };
+
+// OpenAL Soft's capture devices as record drivers: 16-bit mono at 8000 to 48000 Hz, a second of
+// captured sound held by the device between reads.
+class CaptureDrivers
+{
+public:
+    // The capture devices OpenAL lists now; each call lists them again.
+    static int Count();
+    // The device of that index, made once per index and owned by the set; null past the count.
+    RecordDriver* Get(int index);
+    ~CaptureDrivers();
+
+private:
+    struct Driver;
+    Driver** m_Drivers = nullptr;
+    int m_Count = 0;
+};
 }

@@ -27,6 +27,10 @@ std::atomic<int> gSystems{0};
 std::atomic<int> gDebugLevel{0};
 int gDefaultOutput = kOutputAutoDetect;
 KitEntryPoints gEntryPoints;
+// Record drivers a test installed; -1 lists OpenAL's capture devices.
+const int kMaxInstalledRecordDrivers = 32;
+RecordDriver* gRecordDrivers[kMaxInstalledRecordDrivers] = {};
+int gRecordDriverCount = -1;
 
 const unsigned kDefaultBlockFrames = 1024;
 const int kDefaultBlockCount = 4;
@@ -49,6 +53,42 @@ int FormatBytes(int format)
     case kFormatPCM32: return 4;
     case kFormatPCMFloat: return 4;
     default: return 0;
+    }
+}
+
+// The nearest value of the format, full scale clamped.
+void WriteSample(float value, unsigned char* p, int format)
+{
+    const double v = std::isnan(value) ? 0.0 : std::clamp(double(value), -1.0, 1.0);
+    switch (format)
+    {
+    case kFormatPCM8: p[0] = uint8_t(int8_t(std::clamp(std::lround(v * 128.0), -128L, 127L))); return;
+    case kFormatPCM16:
+    {
+        const int16_t s = int16_t(std::clamp(std::lround(v * 32768.0), -32768L, 32767L));
+        std::memcpy(p, &s, 2);
+        return;
+    }
+    case kFormatPCM24:
+    {
+        const int32_t s = int32_t(std::clamp(std::lround(v * 8388608.0), -8388608L, 8388607L));
+        p[0] = uint8_t(s & 0xFF);
+        p[1] = uint8_t((s >> 8) & 0xFF);
+        p[2] = uint8_t((s >> 16) & 0xFF);
+        return;
+    }
+    case kFormatPCM32:
+    {
+        const int32_t s = int32_t(std::clamp(std::llround(v * 2147483648.0), -2147483648LL, 2147483647LL));
+        std::memcpy(p, &s, 4);
+        return;
+    }
+    default:
+    {
+        const float f = float(v);
+        std::memcpy(p, &f, 4);
+        return;
+    }
     }
 }
 
@@ -456,6 +496,13 @@ public:
     Result getChannelsPlaying(int* count) override;
     Result getOutputHandle(void** handle) override;
     Result mix(unsigned frames, float* out) override;
+    Result getRecordNumDrivers(int* count) override;
+    Result getRecordDriverInfo(int driver, char* name, int nameLength) override;
+    Result getRecordDriverCaps(int driver, unsigned* caps, int* minFrequency, int* maxFrequency) override;
+    Result recordStart(int driver, Sound* sound, bool loop) override;
+    Result recordStop(int driver) override;
+    Result isRecording(int driver, bool* recording) override;
+    Result getRecordPosition(int driver, unsigned* position) override;
 
     // Everything below runs under m_Lock.
     Voice* LiveVoice(int index, uint32_t generation)
@@ -518,6 +565,22 @@ private:
     void StopOutput();
     void RunOutputThread();
     void FreeEverything();
+    // Recording. A driver's recording is kept, by driver index, until it stops.
+    struct Recording
+    {
+        RecordDriver* driver = nullptr;
+        MixerSound* sound = nullptr;
+        bool loop = false;
+        unsigned position = 0;
+        // What the clock moved by short of a whole sample of the recording's frequency, in
+        // output frames times that frequency: counted whole, so no drift builds up.
+        uint64_t carry = 0;
+    };
+    int RecordDriverCount();
+    RecordDriver* RecordDriverAt(int index);
+    Recording* FindRecording(int driver);
+    void EndRecording(Recording& recording);
+    void PumpRecordings(unsigned frames);
 
     int m_Output;
     int m_Driver = 0;
@@ -560,6 +623,10 @@ private:
     KitVector<float, kMemoryDSPBuffer> m_ReverbSend;
     KitVector<float, kMemoryDSPBuffer> m_ReverbOut;
     bool m_ReverbHeard = false;
+
+    KitVector<Recording> m_Recordings;
+    KitVector<float, kMemoryDSPBuffer> m_RecordBuffer;
+    CaptureDrivers m_CaptureDrivers;
 
     DeviceOutput* m_Device = nullptr;
     std::thread m_Thread;
@@ -1720,6 +1787,8 @@ void MixerSystem::RunOutputThread()
 
 void MixerSystem::FreeEverything()
 {
+    for (Recording& recording : m_Recordings)
+        EndRecording(recording);
     for (MixerChannel* handle : m_Handles)
         KitDelete(handle, kMemoryNormal);
     m_Handles.clear();
@@ -2241,6 +2310,7 @@ void MixerSystem::MixChunk(unsigned frames, float* out)
         if (out != nullptr)
             std::fill(out, out + samples, 0.0f);
         m_Clock += frames;
+        PumpRecordings(frames);
         return;
     }
     std::fill(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), 0.0f);
@@ -2281,6 +2351,191 @@ void MixerSystem::MixChunk(unsigned frames, float* out)
     if (out != nullptr)
         std::copy(m_Scratch.begin(), m_Scratch.begin() + std::ptrdiff_t(samples), out);
     m_Clock += frames;
+    PumpRecordings(frames);
+}
+
+// ---- recording
+
+int MixerSystem::RecordDriverCount()
+{
+    return gRecordDriverCount >= 0 ? gRecordDriverCount : CaptureDrivers::Count();
+}
+
+RecordDriver* MixerSystem::RecordDriverAt(int index)
+{
+    if (index < 0)
+        return nullptr;
+    if (gRecordDriverCount >= 0)
+        return index < gRecordDriverCount ? gRecordDrivers[index] : nullptr;
+    return m_CaptureDrivers.Get(index);
+}
+
+MixerSystem::Recording* MixerSystem::FindRecording(int driver)
+{
+    RecordDriver* found = RecordDriverAt(driver);
+    for (Recording& recording : m_Recordings)
+        if (recording.sound != nullptr && recording.driver == found)
+            return &recording;
+    return nullptr;
+}
+
+void MixerSystem::EndRecording(Recording& recording)
+{
+    if (recording.sound == nullptr)
+        return;
+    recording.driver->stop();
+    recording = Recording{};
+}
+
+void MixerSystem::PumpRecordings(unsigned frames)
+{
+    for (Recording& recording : m_Recordings)
+    {
+        if (recording.sound == nullptr)
+            continue;
+        MixerSound& sound = *recording.sound;
+        recording.carry += uint64_t(frames) * uint64_t(std::max(0.0f, sound.m_Frequency));
+        uint64_t owed = recording.carry / uint64_t(m_Rate);
+        recording.carry %= uint64_t(m_Rate);
+        const size_t bytes = size_t(FormatBytes(sound.m_Format));
+        while (recording.sound != nullptr)
+        {
+            const unsigned room = std::min(sound.m_Frames - recording.position, unsigned(m_RecordBuffer.size()));
+            const unsigned clockSamples = unsigned(std::min(owed, uint64_t(room)));
+            const unsigned got = std::min(recording.driver->read(m_RecordBuffer.data(), room, clockSamples), room);
+            if (got == 0)
+                break;
+            owed -= std::min(owed, uint64_t(got));
+            for (unsigned i = 0; i < got; ++i)
+            {
+                const size_t at = size_t(recording.position) + i;
+                WriteSample(m_RecordBuffer[i], sound.m_Native.data() + at * bytes, sound.m_Format);
+                sound.m_Data[at] = ReadSample(sound.m_Native.data() + at * bytes, sound.m_Format);
+            }
+            recording.position += got;
+            if (recording.position >= sound.m_Frames)
+            {
+                if (recording.loop)
+                    recording.position = 0;
+                else
+                    EndRecording(recording);
+            }
+        }
+    }
+}
+
+Result MixerSystem::getRecordNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *count = RecordDriverCount();
+    return kOK;
+}
+
+Result MixerSystem::getRecordDriverInfo(int driver, char* name, int nameLength)
+{
+    KIT_LOCK(*this);
+    RecordDriver* found = RecordDriverAt(driver);
+    if (found == nullptr)
+        return kErrInvalidParam;
+    if (name != nullptr && nameLength > 0)
+    {
+        const char* text = found->name() != nullptr ? found->name() : "";
+        const size_t length = std::min(std::strlen(text), size_t(nameLength - 1));
+        std::memcpy(name, text, length);
+        name[length] = '\0';
+    }
+    return kOK;
+}
+
+Result MixerSystem::getRecordDriverCaps(int driver, unsigned* caps, int* minFrequency, int* maxFrequency)
+{
+    KIT_LOCK(*this);
+    RecordDriver* found = RecordDriverAt(driver);
+    if (found == nullptr)
+        return kErrInvalidParam;
+    unsigned c = 0;
+    int low = 0, high = 0;
+    found->caps(&c, &low, &high);
+    if (caps != nullptr)
+        *caps = c;
+    if (minFrequency != nullptr)
+        *minFrequency = low;
+    if (maxFrequency != nullptr)
+        *maxFrequency = high;
+    return kOK;
+}
+
+Result MixerSystem::recordStart(int driver, Sound* sound, bool loop)
+{
+    KIT_LOCK(*this);
+    if (!m_Initialised)
+        return kErrUninitialized;
+    RecordDriver* found = RecordDriverAt(driver);
+    MixerSound* target = static_cast<MixerSound*>(sound);
+    if (found == nullptr || sound == nullptr || std::find(m_Sounds.begin(), m_Sounds.end(), target) == m_Sounds.end())
+        return kErrInvalidParam;
+    // Only a mono sample in memory can be written as it records.
+    if (target->m_Stream != nullptr || target->m_Channels != 1 || target->m_Native.size() < size_t(target->m_Frames) * size_t(FormatBytes(target->m_Format)))
+        return kErrFormat;
+    if (Recording* running = FindRecording(driver))
+        EndRecording(*running);
+    const Result started = found->start(int(target->m_Frequency));
+    if (started != kOK)
+        return started;
+    if (m_RecordBuffer.empty())
+        m_RecordBuffer.assign(4096, 0.0f);
+    Recording* slot = nullptr;
+    for (Recording& recording : m_Recordings)
+        if (recording.sound == nullptr)
+            slot = &recording;
+    if (slot == nullptr)
+    {
+        m_Recordings.emplace_back();
+        slot = &m_Recordings.back();
+    }
+    slot->driver = found;
+    slot->sound = target;
+    slot->loop = loop;
+    slot->position = 0;
+    slot->carry = 0;
+    return kOK;
+}
+
+Result MixerSystem::recordStop(int driver)
+{
+    KIT_LOCK(*this);
+    if (RecordDriverAt(driver) == nullptr)
+        return kErrInvalidParam;
+    if (Recording* running = FindRecording(driver))
+        EndRecording(*running);
+    return kOK;
+}
+
+Result MixerSystem::isRecording(int driver, bool* recording)
+{
+    if (recording == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *recording = false;
+    if (RecordDriverAt(driver) == nullptr)
+        return kErrInvalidParam;
+    *recording = FindRecording(driver) != nullptr;
+    return kOK;
+}
+
+Result MixerSystem::getRecordPosition(int driver, unsigned* position)
+{
+    if (position == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(*this);
+    *position = 0;
+    if (RecordDriverAt(driver) == nullptr)
+        return kErrInvalidParam;
+    if (Recording* running = FindRecording(driver))
+        *position = running->position;
+    return kOK;
 }
 
 void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into)
@@ -2642,6 +2897,9 @@ void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, f
 
 void MixerSystem::ReleaseSound(MixerSound& sound)
 {
+    for (Recording& recording : m_Recordings)
+        if (recording.sound == &sound)
+            EndRecording(recording);
     for (Voice& voice : m_Voices)
         if (voice.inUse && voice.sound == &sound)
             StopVoice(voice);
@@ -2774,6 +3032,16 @@ int Debug_GetLevel()
 void SetKitEntryPoints(const KitEntryPoints& entryPoints)
 {
     gEntryPoints = entryPoints;
+}
+
+void SetRecordDrivers(RecordDriver* const* drivers, int count)
+{
+    gRecordDriverCount = -1;
+    if (drivers == nullptr || count <= 0)
+        return;
+    gRecordDriverCount = std::min(count, kMaxInstalledRecordDrivers);
+    for (int i = 0; i < gRecordDriverCount; ++i)
+        gRecordDrivers[i] = drivers[i];
 }
 
 void SetDefaultOutput(int output)

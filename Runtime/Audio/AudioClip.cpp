@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -570,6 +571,14 @@ bool AudioClip::InitFromMemory(const uint8_t* bytes, size_t byteCount, bool thre
 
 bool AudioClip::InitUserClip(const char* name, int lengthSamples, int channels, int frequency, bool threeD, bool stream)
 {
+    // The kit's buffer holds channels x lengthSamples floats, and its length is a 32-bit count.
+    if (int64_t(std::max(0, channels)) * int64_t(std::max(0, lengthSamples)) * 4 > INT32_MAX)
+    {
+        ErrorStringObject(FormatString("A clip of %d samples of %d channels holds more than 2147483647 bytes and cannot be made",
+                                       lengthSamples, channels),
+                          GetInstanceID());
+        return false;
+    }
     Cleanup();
     ReleaseDownload();
     m_FromDownload = m_DownloadStream = false;
@@ -638,8 +647,12 @@ void AudioClip::ReadScriptSamples(float* out, unsigned count)
         invocation.arguments.PushArray(array);
         MonoObject* exception = nullptr;
         invocation.Execute(&exception);
+        // A reader that threw wrote who knows what: the piece plays silence rather than what the
+        // kit's buffer held before (the exception is logged by the invocation).
         if (exception == nullptr)
             std::memcpy(out + done, elements, n * sizeof(float));
+        else
+            std::fill(out + done, out + done + n, 0.0f);
         done += n;
     }
     if (attached)
@@ -744,10 +757,17 @@ void AudioClip::GetData(float* out, int frames, int offsetFrames)
     const unsigned width = unsigned(BytesPerSample(m_Format));
     const unsigned frameBytes = width * unsigned(m_Channels);
     const unsigned requested = unsigned(frames) * frameBytes;
+    // Counted wide: a far offset of a wide frame would wrap into the sound in 32 bits.
+    const uint64_t offsetBytes = uint64_t(offsetFrames) * frameBytes;
+    if (offsetBytes > 0xFFFFFFFFu)
+    {
+        ErrorStringObject(ErrorText(kErrInvalidParam), GetInstanceID());
+        return;
+    }
     void* first = nullptr;
     void* second = nullptr;
     unsigned firstLength = 0, secondLength = 0;
-    const Result result = m_Sound->lock(unsigned(offsetFrames) * frameBytes, requested, &first, &second, &firstLength, &secondLength);
+    const Result result = m_Sound->lock(unsigned(offsetBytes), requested, &first, &second, &firstLength, &secondLength);
     if (result != kOK)
     {
         ErrorStringObject(ErrorText(result), GetInstanceID());

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioStoredCurve.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 
@@ -276,6 +277,15 @@ void AudioLowPassFilter::Transfer(TransferFunction& transfer)
         transfer.SetVersion(3);
     transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
     transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        AudioStoredCurve stored;
+        if constexpr (!TransferFunction::IsReading())
+            stored.From(m_LowpassLevelCustomCurve);
+        transfer.Transfer(stored, "lowpassLevelCustomCurve");
+        if constexpr (TransferFunction::IsReading())
+            stored.To(m_LowpassLevelCustomCurve);
+    }
 }
 
 template <class TransferFunction>

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -701,4 +703,174 @@ AudioManager* GetAudioManagerPtr()
 {
     Object* manager = GetManagerFromTable(kAudioManager);
     return manager != nullptr && manager->IsDerivedFrom(AudioManager::kClassID) ? static_cast<AudioManager*>(manager) : nullptr;
+}
+
+// ---- recording
+
+namespace
+{
+void LogAudioKitRecordError(const char* message, Result result)
+{
+    ErrorString(FormatString("%s. result=%d (%s)", message, int(result), ErrorText(result)));
+}
+
+bool MicrophoneGranted()
+{
+    return GetUserAuthorizationManager().HasUserAuthorization(kUserAuthorizationMicrophone);
+}
+} // namespace
+
+int AudioManager::GetRecordFormatFromCaps(unsigned caps, int* bytesPerSample)
+{
+    static const struct
+    {
+        unsigned bit;
+        int format;
+        int bytes;
+    } kFormats[] = {{kRecordCapsPCM16, kFormatPCM16, 2}, {kRecordCapsPCM8, kFormatPCM8, 1}, {kRecordCapsPCM24, kFormatPCM24, 3},
+                    {kRecordCapsPCM32, kFormatPCM32, 4}, {kRecordCapsPCMFloat, kFormatPCMFloat, 4}};
+    for (const auto& entry : kFormats)
+        if ((caps & entry.bit) != 0)
+        {
+            *bytesPerSample = entry.bytes;
+            return entry.format;
+        }
+    *bytesPerSample = 2;
+    return kFormatPCM16;
+}
+
+std::vector<std::string> AudioManager::GetRecordDevices()
+{
+    m_RecordDevices.clear();
+    std::vector<std::string> devices;
+    int count = 0;
+    if (m_System == nullptr || !MicrophoneGranted() || m_System->getRecordNumDrivers(&count) != kOK)
+        return devices;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[255] = {};
+        m_System->getRecordDriverInfo(i, name, int(sizeof(name)));
+        std::string candidate = name;
+        for (int suffix = 1; m_RecordDevices.count(candidate) != 0; ++suffix)
+            candidate = FormatString("%s %i", name, suffix);
+        devices.push_back(candidate);
+        m_RecordDevices[candidate] = i;
+    }
+    return devices;
+}
+
+int AudioManager::GetRecordDeviceIndex(const std::string& name)
+{
+    if (m_RecordDevices.empty())
+        GetRecordDevices();
+    const auto found = m_RecordDevices.find(name);
+    return found != m_RecordDevices.end() ? found->second : 0;
+}
+
+void AudioManager::GetDeviceCaps(int device, int* minFrequency, int* maxFrequency)
+{
+    // What the kit does not write keeps the caller's values.
+    if (m_System == nullptr)
+        return;
+    unsigned caps = 0;
+    const Result result = m_System->getRecordDriverCaps(device, &caps, minFrequency, maxFrequency);
+    if (result != kOK)
+        LogAudioKitRecordError("Failed to get record driver caps", result);
+}
+
+Sound* AudioManager::CreateRecordSound(int device, int lengthSec, int frequency)
+{
+    unsigned caps = 0;
+    int minFrequency = 0, maxFrequency = 0;
+    Result result = m_System->getRecordDriverCaps(device, &caps, &minFrequency, &maxFrequency);
+    if (result != kOK)
+    {
+        LogAudioKitRecordError("Failed to get record driver caps", result);
+        return nullptr;
+    }
+    int bytesPerSample = 2;
+    const int format = GetRecordFormatFromCaps(caps, &bytesPerSample);
+    // Counted wide: hours of sound at a high rate pass what the record's length can hold.
+    const int64_t length = int64_t(frequency) * int64_t(lengthSec) * bytesPerSample;
+    if (length > INT32_MAX)
+    {
+        ErrorString(FormatString("A recording of %d seconds at %d Hz needs %lld bytes, more than a sound can hold", lengthSec, frequency,
+                                 static_cast<long long>(length)));
+        return nullptr;
+    }
+    CreateSoundInfo info;
+    info.size = 136;
+    info.channels = 1;
+    info.format = format;
+    info.defaultFrequency = frequency;
+    info.length = unsigned(length);
+    Sound* sound = nullptr;
+    result = m_System->createSound(nullptr, kModeOpenUser | kModeSoftware | kMode2D, &info, &sound);
+    if (result != kOK)
+    {
+        LogAudioKitRecordError("Failed to create sound clip for recording", result);
+        return nullptr;
+    }
+    return sound;
+}
+
+AudioClip* AudioManager::StartRecording(int device, bool loop, int lengthSec, int frequency)
+{
+    if (m_System == nullptr || !MicrophoneGranted())
+        return nullptr;
+    if (lengthSec < 1)
+    {
+        ErrorString("Length of the recording must be greater than zero (0)");
+        return nullptr;
+    }
+    if (frequency < 1)
+    {
+        ErrorString("Frequency must be greater than zero (0)");
+        return nullptr;
+    }
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    Sound* sound = CreateRecordSound(device, lengthSec, frequency);
+    if (sound == nullptr)
+    {
+        DeleteObject(clip);
+        return nullptr;
+    }
+    const Result result = m_System->recordStart(device, sound, loop);
+    if (result != kOK)
+    {
+        sound->release();
+        DeleteObject(clip);
+        LogAudioKitRecordError("Starting Microphone failed", result);
+        return nullptr;
+    }
+    clip->ResetToDefaults();
+    clip->SetSound(sound);
+    clip->SetName("Microphone");
+    return clip;
+}
+
+bool AudioManager::EndRecording(int device)
+{
+    if (m_System == nullptr)
+        return false;
+    m_System->recordStop(device);
+    return true;
+}
+
+bool AudioManager::IsRecording(int device) const
+{
+    bool recording = false;
+    if (m_System != nullptr)
+        m_System->isRecording(device, &recording);
+    return recording;
+}
+
+int AudioManager::GetRecordPosition(int device) const
+{
+    unsigned position = 0;
+    if (m_System != nullptr)
+        m_System->getRecordPosition(device, &position);
+    return int(position);
 }

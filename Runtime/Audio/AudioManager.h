@@ -8,13 +8,16 @@
 // own threads too.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/MemoryLabels.h"
 
+class AudioClip;
 class AudioSource;
 class Behaviour;
 class ScriptBufferManager;
@@ -171,6 +174,23 @@ public:
     const AudioListNode& GetPendingSources() const { return m_PendingSources; }
     uint64_t GetPauseOffset() const { return m_PauseOffset; }
 
+    // Recording from the kit's record drivers, only while the user grants the microphone. The
+    // devices are listed under unique names (a repeated name gets " 1", " 2"... after it), which
+    // GetRecordDeviceIndex maps back to driver indices (0 for a name not listed).
+    std::vector<std::string> GetRecordDevices();
+    int GetRecordDeviceIndex(const std::string& name);
+    void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
+    // A new clip named "Microphone" that the kit fills as it records; null on failure.
+    AudioClip* StartRecording(int device, bool loop, int lengthSec, int frequency);
+    bool EndRecording(int device);
+    bool IsRecording(int device) const;
+    int GetRecordPosition(int device) const;
+    // The sound a recording of the device fills: mono, in the first format its capability bits
+    // name; null (logged) when the kit refuses or the sound would pass 2^31 - 1 bytes.
+    AudioKit::Sound* CreateRecordSound(int device, int lengthSec, int frequency);
+    // The kit format of the capability bits (16-bit when they name none) and its bytes per sample.
+    static int GetRecordFormatFromCaps(unsigned caps, int* bytesPerSample);
+
     // The kit's system events: a changed device list moves the output to the first driver.
     static AudioKit::Result DeviceListChanged(AudioKit::System* system, int event, void* data1, void* data2);
 
@@ -195,6 +215,8 @@ private:
     int m_LastErrorCode;
     uint64_t m_PauseOffset;
     uint64_t m_PausedClock;
+
+    std::map<std::string, int> m_RecordDevices;
 
     AudioListNode m_PlayingSources;
     AudioListNode m_PausedSources;

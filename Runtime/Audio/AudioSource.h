@@ -14,6 +14,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioRolloff.h"
+#include "Runtime/Audio/AudioStoredCurve.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -21,38 +22,6 @@
 #include "Runtime/Core/Transfer/SerializeTraits.h"
 
 class AudioSource;
-
-// The stored form of a source's curves: the keys, then the wrap modes before and after them.
-struct AudioStoredCurveKey
-{
-    float time = 0, value = 0, inSlope = 0, outSlope = 0;
-    static const char* GetTypeString() { return "Keyframe"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
-    }
-};
-
-struct AudioStoredCurve
-{
-    std::vector<AudioStoredCurveKey> m_Curve;
-    int m_PreInfinity = 2;
-    int m_PostInfinity = 2;
-    static const char* GetTypeString() { return "AnimationCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Curve, "m_Curve");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
-    }
-    void From(const AnimationCurve& curve);
-    void To(AnimationCurve& curve) const;
-};
 
 // A clip a source plays beside its main one, on a channel of its own.
 struct AudioOneShot

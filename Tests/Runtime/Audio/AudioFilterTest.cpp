@@ -9,6 +9,12 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
 #include "Tests/Runtime/Audio/RecordingAudioKit.h"
 
@@ -216,6 +222,57 @@ TEST(AudioFilters, TheLowPassLevelCurveGetsOneKeyFromTheCutoffOnlyWhenEmpty)
     ASSERT_EQ(curve.GetKeyCount(), 2);
     EXPECT_EQ(curve.GetKey(1).value, 0.25f);
     DeleteObject(filter);
+}
+
+TEST(AudioFilters, TheLowPassFilterStoresItsLevelCurveAfterItsTwoFields)
+{
+    AudioTestScope scope(AudioTestKit::Recording);
+    AudioLowPassFilter* written = NewFilter<AudioLowPassFilter>();
+    written->ResetToDefaults();
+    written->SetCutoffFrequency(800.0f);
+    written->SetLowpassResonanceQ(3.0f);
+    const Keyframe keys[3] = {Keyframe(0.0f, 0.0f, 0.5f, 0.5f), Keyframe(0.5f, 0.75f), Keyframe(1.0f, 1.0f)};
+    written->GetCustomLowpassLevelCurve().Assign(keys, keys + 3);
+    written->GetCustomLowpassLevelCurve().SetInternalWrapModes(kInternalClamp, kInternalRepeat);
+
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0, 0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        written->SerializeWrite(transfer);
+        transfer.GetCachedWriter().EndWrite();
+    }
+    AudioLowPassFilter* read = NewFilter<AudioLowPassFilter>();
+    {
+        MemoryCacheReader provider(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+        read->SerializeRead(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    EXPECT_EQ(800.0f, read->GetCutoffFrequency());
+    EXPECT_EQ(3.0f, read->GetLowpassResonanceQ());
+    const AnimationCurve& curve = read->GetCustomLowpassLevelCurve();
+    ASSERT_EQ(3, curve.GetKeyCount());
+    EXPECT_EQ(0.5f, curve.GetKey(0).outSlope);
+    EXPECT_EQ(0.75f, curve.GetKey(1).value);
+    EXPECT_EQ(1.0f, curve.GetKey(2).time);
+    EXPECT_EQ(int(kInternalClamp), curve.GetPreInfinityInternal());
+    EXPECT_EQ(int(kInternalRepeat), curve.GetPostInfinityInternal());
+
+    TypeTree root;
+    TypeTreeTransfer transfer(0, root, written, int(sizeof(AudioLowPassFilter)));
+    written->SerializeTypeTree(transfer);
+    std::vector<std::string> names;
+    for (const TypeTree* child : root.m_Children)
+        names.push_back(child->m_Name.c_str());
+    const std::vector<std::string> expected = {"m_CutoffFrequency", "m_LowpassResonanceQ", "lowpassLevelCustomCurve"};
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(names.end() - std::ptrdiff_t(expected.size()), names.end()));
+    EXPECT_EQ(3, root.m_Version);
+    DeleteObject(written);
+    DeleteObject(read);
 }
 
 TEST(AudioFilters, AFilterOnTheMixerChangesTheMixOnlyWhileEnabled)

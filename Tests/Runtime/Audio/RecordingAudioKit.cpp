@@ -284,6 +284,29 @@ public:
     Result getChannelsPlaying(int* count) override { *count = 0; return kOK; }
     Result getOutputHandle(void** handle) override { *handle = nullptr; return kOK; }
     Result mix(unsigned, float*) override { return kErrUnsupported; }
+    Result getRecordNumDrivers(int* count) override
+    {
+        *count = 0;
+        return Record("getRecordNumDrivers");
+    }
+    Result getRecordDriverInfo(int driver, char*, int) override { return Record(Text("getRecordDriverInfo %d", driver)); }
+    Result getRecordDriverCaps(int driver, unsigned* caps, int*, int*) override
+    {
+        if (caps) *caps = 0;
+        return Record(Text("getRecordDriverCaps %d", driver));
+    }
+    Result recordStart(int driver, Sound*, bool loop) override { return Record(Text("recordStart %d %d", driver, int(loop))); }
+    Result recordStop(int driver) override { return Record(Text("recordStop %d", driver)); }
+    Result isRecording(int driver, bool* recording) override
+    {
+        *recording = false;
+        return Record(Text("isRecording %d", driver));
+    }
+    Result getRecordPosition(int driver, unsigned* position) override
+    {
+        *position = 0;
+        return Record(Text("getRecordPosition %d", driver));
+    }
 
     SystemCallback m_Callback = nullptr;
     std::unique_ptr<FakeGroup> m_Master;

@@ -425,6 +425,39 @@ TEST_F(ScriptAudio, AStreamedClipReadOnTheMixerThreadIsTheSameRamp)
         ASSERT_NEAR(out[i], float(i) / 65536.0f, 1e-6f) << i;
 }
 
+TEST_F(ScriptAudio, AStreamedReaderThatThrowsMixesSilenceForThatCallAndPlaysOnAfterIt)
+{
+    int frames = 48000, channels = 2, rate = m_Rate;
+    AudioClip* clip = static_cast<AudioClip*>(
+        GetEngineObjectOfManagedObject(CallClipMaker("RampThrowingOnTheThirdCall", {&frames, &channels, &rate}), AudioClip::kClassID));
+    ASSERT_NE(clip, nullptr);
+    AudioKit::Channel* channel = m_Manager->PlaySound(clip->GetSound(), false);
+    ASSERT_NE(channel, nullptr);
+    channel->setVolume(1.0f);
+    // Each call fills one decode block of 16384 bytes: 2048 stereo frames of floats.
+    const size_t call = 4096;
+    const std::vector<float> out = MixOnAnotherThread(unsigned(4 * call / 2));
+    EXPECT_NE(ClipReport().find("calls 4 largest 4096"), std::string::npos) << ClipReport();
+    EXPECT_EQ(ScriptingLogCapture::CountCallbacksContaining("the reader gave up on its third call"), 1);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const bool third = i >= 2 * call && i < 3 * call;
+        ASSERT_NEAR(out[i], third ? 0.0f : float(i) / 65536.0f, 1e-6f) << i;
+    }
+}
+
+TEST_F(ScriptAudio, ASeekOfAStreamedClipCallsThePositionCallbackWithThePosition)
+{
+    AudioClip* clip = Ramp(20000, 1, true);
+    ASSERT_NE(clip, nullptr);
+    AudioKit::Channel* channel = m_Manager->PlaySound(clip->GetSound(), false);
+    ASSERT_NE(channel, nullptr);
+    Mix(64);
+    ASSERT_EQ(channel->setPosition(12345, AudioKit::kTimeUnitPCM), AudioKit::kOK);
+    Mix(64);
+    EXPECT_NE(ClipReport().find("seeks 1 last 12345"), std::string::npos) << ClipReport();
+}
+
 TEST_F(ScriptAudio, ScriptClipsAreReadAgainThroughNewArraysWhenTheKitRestarts)
 {
     AudioClip* sample = Ramp(100, 1, false);

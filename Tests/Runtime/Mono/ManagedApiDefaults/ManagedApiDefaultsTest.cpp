@@ -785,4 +785,68 @@ TEST_F(ManagedApiDefaults, BodyForcesAndSweepsPassWhatTheyAreGivenAndTheirDefaul
             }
         }
 }
+// The audio forms: Play without a delay passes 0 and with one its samples; a one-shot without a
+// scale passes 1.0; the sample-array forms pass a new array of the count asked for, or the
+// caller's own, with the channel and window as given.
+TEST_F(ManagedApiDefaults, AudioFormsPassTheirDefaultsAndTheirArrays)
+{
+    MonoObject* source = NewEngineObject("AudioSource");
+    MonoObject* clip = NewEngineObject("AudioClip");
+    const uint64_t self = reinterpret_cast<uintptr_t>(source);
+    const uint64_t clipAddress = reinterpret_cast<uintptr_t>(clip);
+    uint64_t delay = 44100;
+    float scale = 0.25f;
+    int32_t count = 256, channel = 1, window = 3;
+    MonoArray* caller = mono_array_new(gDomain, mono_get_single_class(), 64);
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"AudioSource:Play()", source, {}, "VaravEngine.AudioSource::Play", {self, 0}},
+        {"AudioSource:Play(ulong)", source, {&delay}, "VaravEngine.AudioSource::Play", {self, 44100}},
+        {"AudioSource:PlayOneShot(VaravEngine.AudioClip)", source, {clip}, "VaravEngine.AudioSource::PlayOneShot",
+         {self, clipAddress, 0x3F800000}},
+        {"AudioSource:PlayOneShot(VaravEngine.AudioClip,single)", source, {clip, &scale}, "VaravEngine.AudioSource::PlayOneShot",
+         {self, clipAddress, FloatBits(0.25f)}},
+        {"AudioSource:Pause()", source, {}, "VaravEngine.AudioSource::INTERNAL_CALL_Pause", {self}},
+        {"AudioSource:GetOutputData(int,int)", source, {&count, &channel}, "VaravEngine.AudioSource::GetOutputDataHelper", {self, 256, 1}},
+        {"AudioSource:GetOutputData(single[],int)", source, {caller, &channel}, "VaravEngine.AudioSource::GetOutputDataHelper", {self, 64, 1}},
+        {"AudioSource:GetSpectrumData(int,int,VaravEngine.FFTWindow)", source, {&count, &channel, &window},
+         "VaravEngine.AudioSource::GetSpectrumDataHelper", {self, 256, 1, 3}},
+        {"AudioSource:GetSpectrumData(single[],int,VaravEngine.FFTWindow)", source, {caller, &channel, &window},
+         "VaravEngine.AudioSource::GetSpectrumDataHelper", {self, 64, 1, 3}},
+        {"AudioListener:GetOutputData(int,int)", nullptr, {&count, &channel}, "VaravEngine.AudioListener::GetOutputDataHelper", {256, 1}},
+        {"AudioListener:GetOutputData(single[],int)", nullptr, {caller, &channel}, "VaravEngine.AudioListener::GetOutputDataHelper", {64, 1}},
+        {"AudioListener:GetSpectrumData(int,int,VaravEngine.FFTWindow)", nullptr, {&count, &channel, &window},
+         "VaravEngine.AudioListener::GetSpectrumDataHelper", {256, 1, 3}},
+        {"AudioListener:GetSpectrumData(single[],int,VaravEngine.FFTWindow)", nullptr, {caller, &channel, &window},
+         "VaravEngine.AudioListener::GetSpectrumDataHelper", {64, 1, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        // The new-array forms hand back the array the engine filled.
+        if (std::string(c.method).find("(int,") != std::string::npos)
+        {
+            ASSERT_NE(result, nullptr) << c.method;
+            EXPECT_EQ(mono_array_length(reinterpret_cast<MonoArray*>(result)), 256u) << c.method;
+        }
+    }
+    // A negative count fails in the array's making, before any call.
+    RecordedCalls().clear();
+    int32_t negative = -1;
+    void* args[] = {&negative, &channel};
+    EXPECT_EQ(Invoke("AudioSource:GetOutputData(int,int)", source, args), "OverflowException");
+    EXPECT_TRUE(RecordedCalls().empty());
+}
 } // namespace

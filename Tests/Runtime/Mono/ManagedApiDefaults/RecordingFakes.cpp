@@ -97,6 +97,15 @@ constexpr std::array kVoidOfBodyForceAtPosition = {"VaravEngine.Rigidbody::INTER
 constexpr std::array kVoidOfBodyExplosion = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce"};
 constexpr std::array kBoolOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest"};
 constexpr std::array kArrayOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll"};
+// The audio source's and listener's calls: the source as its address, a sample array as its
+// length (or -1 for none).
+constexpr std::array kVoidOfSelfULong = {"VaravEngine.AudioSource::Play"};
+constexpr std::array kVoidOfSelfObjectFloat = {"VaravEngine.AudioSource::PlayOneShot"};
+constexpr std::array kVoidOfStaticSelf = {"VaravEngine.AudioSource::INTERNAL_CALL_Pause"};
+constexpr std::array kVoidOfSelfArrayInt = {"VaravEngine.AudioSource::GetOutputDataHelper"};
+constexpr std::array kIntOfSelfArrayIntInt = {"VaravEngine.AudioSource::GetSpectrumDataHelper"};
+constexpr std::array kVoidOfArrayInt = {"VaravEngine.AudioListener::GetOutputDataHelper"};
+constexpr std::array kVoidOfArrayIntInt = {"VaravEngine.AudioListener::GetSpectrumDataHelper"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -375,6 +384,28 @@ template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3V
     return nullptr;
 }
 
+uint64_t SampleArray(MonoArray* samples) { return samples != nullptr ? uint64_t(mono_array_length(samples)) : ~uint64_t(0); }
+template <size_t I> void VoidOfSelfULong(MonoObject* self, uint64_t value) { Record(kVoidOfSelfULong[I], {Address(self), value}); }
+template <size_t I> void VoidOfSelfObjectFloat(MonoObject* self, MonoObject* object, float value)
+{
+    Record(kVoidOfSelfObjectFloat[I], {Address(self), Address(object), FloatBits(value)});
+}
+template <size_t I> void VoidOfStaticSelf(MonoObject* self) { Record(kVoidOfStaticSelf[I], {Address(self)}); }
+template <size_t I> void VoidOfSelfArrayInt(MonoObject* self, MonoArray* samples, int32_t channel)
+{
+    Record(kVoidOfSelfArrayInt[I], {Address(self), SampleArray(samples), Int(channel)});
+}
+template <size_t I> int32_t IntOfSelfArrayIntInt(MonoObject* self, MonoArray* samples, int32_t channel, int32_t window)
+{
+    Record(kIntOfSelfArrayIntInt[I], {Address(self), SampleArray(samples), Int(channel), Int(window)});
+    return Scripted().integer;
+}
+template <size_t I> void VoidOfArrayInt(MonoArray* samples, int32_t channel) { Record(kVoidOfArrayInt[I], {SampleArray(samples), Int(channel)}); }
+template <size_t I> void VoidOfArrayIntInt(MonoArray* samples, int32_t channel, int32_t window)
+{
+    Record(kVoidOfArrayIntInt[I], {SampleArray(samples), Int(channel), Int(window)});
+}
+
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -440,4 +471,11 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfBodyExplosion, VoidOfBodyExplosion);
     REGISTER_SHAPE(kBoolOfBodySweep, BoolOfBodySweep);
     REGISTER_SHAPE(kArrayOfBodySweep, ArrayOfBodySweep);
+    REGISTER_SHAPE(kVoidOfSelfULong, VoidOfSelfULong);
+    REGISTER_SHAPE(kVoidOfSelfObjectFloat, VoidOfSelfObjectFloat);
+    REGISTER_SHAPE(kVoidOfStaticSelf, VoidOfStaticSelf);
+    REGISTER_SHAPE(kVoidOfSelfArrayInt, VoidOfSelfArrayInt);
+    REGISTER_SHAPE(kIntOfSelfArrayIntInt, IntOfSelfArrayIntInt);
+    REGISTER_SHAPE(kVoidOfArrayInt, VoidOfArrayInt);
+    REGISTER_SHAPE(kVoidOfArrayIntInt, VoidOfArrayIntInt);
 }

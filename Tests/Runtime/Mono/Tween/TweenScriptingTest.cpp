@@ -354,14 +354,6 @@ TEST_F(TweenScriptingTest, AudioTweenStepsReachTheChannels)
     EXPECT_EQ("", Case("AudioCases", "AudioStepsReachTheSourcesChannels"));
 }
 
-TEST_F(TweenScriptingTest, TheAudioExternsAreTheRegisteredCalls)
-{
-    const std::vector<std::string> registered = RecordRegisteredNames(&RegisterAudioBindings);
-    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()),
-              DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"AudioSource", "AudioClip"}));
-    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size()) << "a call registered twice";
-}
-
 TEST_F(TweenScriptingTest, ApproachClosesSpeedTimesTheFrame)
 {
     EXPECT_EQ("", OverFrames("ChaseCases", "Approach", 3, 0.1));

@@ -121,6 +121,17 @@ namespace AudioScripts
             });
         }
 
+        // A streamed ramp whose reader fills its third buffer and then throws.
+        public static AudioClip RampThrowingOnTheThirdCall(int frames, int channels, int frequency)
+        {
+            next = calls = largest = seeks = lastSeek = 0;
+            return AudioClip.Create("third", frames, channels, frequency, false, true, delegate(float[] data) {
+                Fill(data);
+                if (calls == 3)
+                    throw new InvalidOperationException("the reader gave up on its third call");
+            });
+        }
+
         public static string BadArguments()
         {
             string result = "";

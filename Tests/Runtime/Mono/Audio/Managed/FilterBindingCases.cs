@@ -33,7 +33,7 @@ namespace AudioScripts
                 Check(distortion.distortionLevel == 3, "distortion " + distortion.distortionLevel);
                 AudioChorusFilter chorus = go.AddComponent<AudioChorusFilter>();
                 chorus.depth = 0.5f;
-                chorus.feedback = 0.7f;
+                chorus.feedback = 0.5f;
                 Check(chorus.depth == 0.5f && chorus.feedback == 0, "chorus depth " + chorus.depth + " feedback " + chorus.feedback);
             });
         }
@@ -46,6 +46,8 @@ namespace AudioScripts
                 Check(echo.delay == 500, "default " + echo.delay);
                 echo.delay = 12.9f;
                 Check(echo.delay == 12, "12.9 read " + echo.delay);
+                echo.delay = 500.7f;
+                Check(echo.delay == 500, "500.7 read " + echo.delay);
                 echo.delay = -3;
                 Check(echo.delay == 0, "-3 read " + echo.delay);
                 echo.delay = float.NaN;

@@ -8,8 +8,9 @@ namespace TweenScripts
     // The audio sources and clips that audio tweens and chases work on, over the kit's manual output.
     public static class AudioCases
     {
-        const string InfinitePitch = "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
-        const string NaNPitch = "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
+        // A script's pitch is refused by the call before it reaches the source.
+        const string InfinitePitch = "Attempt to set pitch to infinite value from script ignored!";
+        const string NaNPitch = "Attempt to set pitch to NaN value from script ignored!";
         const string DisabledSource = "Can not play a disabled audio source";
 
         static AudioSource NewSource(string name)

@@ -21,6 +21,23 @@ namespace VaravEngine
 
         // Seconds, in whole milliseconds; 0 without a sound.
         public extern float length { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Samples per channel.
+        public extern int samples { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int channels { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Samples per second.
+        public extern int frequency { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // False while a downloaded clip's data has not arrived.
+        public extern bool isReadyToPlay { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Copies data.Length / channels samples per channel from offsetSamples on into data,
+        // channels interleaved; a negative offset raises ArgumentException.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void GetData(float[] data, int offsetSamples);
+
+        // Writes data into the clip from offsetSamples on; an offset outside the clip or an empty
+        // array raises ArgumentException, and what passes the clip's end is dropped.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetData(float[] data, int offsetSamples);
 
         public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream)
         {
@@ -46,6 +63,10 @@ namespace VaravEngine
                 throw new ArgumentException("Number of channels in created clip must be greater than 0");
             if (frequency <= 0)
                 throw new ArgumentException("Frequency in created clip must be greater than 0");
+            // The kit's buffer holds channels x lengthSamples floats; counted wide, so a long clip
+            // cannot wrap into a short buffer.
+            if ((long)channels * (long)lengthSamples * 4L > int.MaxValue)
+                throw new ArgumentException("Created clip would hold more than 2147483647 bytes of samples");
             AudioClip clip = Construct_Internal();
             if (pcmreadercallback != null)
                 clip.m_PCMReaderCallback += pcmreadercallback;

@@ -1,0 +1,39 @@
+// Audio curves as they are stored: the keys' time, value and slopes, then the wrap modes before
+// and after them.
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Core/Math/AnimationCurve.h"
+
+// A source's three curves and the low-pass filter's level curve share it.
+struct AudioStoredCurveKey
+{
+    float time = 0, value = 0, inSlope = 0, outSlope = 0;
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
+};
+
+struct AudioStoredCurve
+{
+    std::vector<AudioStoredCurveKey> m_Curve;
+    int m_PreInfinity = 2;
+    int m_PostInfinity = 2;
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    }
+    void From(const AnimationCurve& curve);
+    void To(AnimationCurve& curve) const;
+};
