@@ -150,7 +150,7 @@ std::vector<std::shared_ptr<CaptureSource>> FindV4L2CaptureSources()
         const bool queried = V4L2Control(fd, VIDIOC_QUERYCAP, &capability) == 0;
         v4l2_close(fd);
         const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) != 0 ? capability.device_caps : capability.capabilities;
-        if (!queried || (caps & V4L2_CAP_VIDEO_CAPTURE) == 0 || (caps & V4L2_CAP_READWRITE) == 0 && (caps & V4L2_CAP_STREAMING) == 0)
+        if (!queried || (caps & V4L2_CAP_VIDEO_CAPTURE) == 0 || ((caps & V4L2_CAP_READWRITE) == 0 && (caps & V4L2_CAP_STREAMING) == 0))
             continue;
         std::string name(reinterpret_cast<const char*>(capability.card), strnlen(reinterpret_cast<const char*>(capability.card), sizeof(capability.card)));
         sources.push_back(std::make_shared<V4L2CaptureSource>(path, name.empty() ? path : name));
