@@ -8,6 +8,7 @@
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/FoundationAccessors.h"
 #include "Classes/Varav/HardwareStats.h"
+#include "Classes/Varav/MyAVController.h"
 #include "Classes/Varav/iPhoneWWW.h"
 #include "Platform/HostKit/Log.h"
 #include "Platform/HostKit/SystemVersion.h"
@@ -100,6 +101,7 @@ void InitShellEnvironment()
     gPreviousTerminate = std::set_terminate(&OnTerminate);
     AddInternalCallRegistration(&RegisterShellBindings);
     InstallWWWTransport();
+    InstallWebCamCapture();
     InstallHardwareStatsReport();
     gFlags.atLeast42 = AtLeast("4.2");
     gFlags.atLeast43 = AtLeast("4.3");

@@ -51,6 +51,8 @@ struct MediaSource
 void RegisterMediaSource(const std::string& urlText, MediaSource source);
 void ClearMediaSources();
 
+class CVPixelBuffer;
+
 class CMSampleBuffer
 {
 public:
@@ -58,6 +60,8 @@ public:
     int width = 0;
     int height = 0;
     CMTime presentationTime;
+    // A capture frame's pixel buffer (CMSampleBufferGetImageBuffer); null for a reader's frames.
+    CVPixelBuffer* imageBuffer = nullptr;
 };
 
 class AVURLAsset

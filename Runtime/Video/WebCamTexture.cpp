@@ -205,7 +205,16 @@ void WebCamTexture::Stop()
 void WebCamTexture::UpdateFrame()
 {
     WebCamCaptureController* controller = m_Controller;
-    if (controller == nullptr || !controller->IsUpdated())
+    if (controller == nullptr)
+        return;
+    controller->LockFrame();
+    UpdateFrameLocked(controller);
+    controller->UnlockFrame();
+}
+
+void WebCamTexture::UpdateFrameLocked(WebCamCaptureController* controller)
+{
+    if (!controller->IsUpdated())
         return;
     const int width = controller->GetFrameWidth(), height = controller->GetFrameHeight();
     if (controller->NeedInitTexture())

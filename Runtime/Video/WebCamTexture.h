@@ -38,6 +38,11 @@ public:
     // Stops the capture; no frame is written after it returns.
     virtual void Stop() = 0;
 
+    // Held by the texture while it reads the frame and sets up or uploads the buffer: a camera
+    // that writes from another thread writes only outside it.
+    virtual void LockFrame() {}
+    virtual void UnlockFrame() {}
+
     // A new frame arrived and was not taken yet; the size is the newest frame's.
     virtual bool IsUpdated() const = 0;
     virtual void ClearUpdated() = 0;
@@ -135,6 +140,7 @@ public:
 
 private:
     void InitCapture();
+    void UpdateFrameLocked(WebCamCaptureController* controller);
 
     WebCamCaptureController* m_Controller = nullptr;
 };

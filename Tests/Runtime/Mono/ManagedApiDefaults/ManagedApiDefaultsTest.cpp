@@ -849,4 +849,120 @@ TEST_F(ManagedApiDefaults, AudioFormsPassTheirDefaultsAndTheirArrays)
     EXPECT_EQ(Invoke("AudioSource:GetOutputData(int,int)", source, args), "OverflowException");
     EXPECT_TRUE(RecordedCalls().empty());
 }
+
+// The webcam texture's constructors ask for the default camera and zeros for what they leave
+// out; playing goes through the static calls, the whole-texture reads through their fullest form.
+TEST_F(ManagedApiDefaults, WebCamFormsPassTheirRequestAndDefaultsForWhatIsLeftOut)
+{
+    MonoString* front = mono_string_new(gDomain, "Front");
+    int32_t w = 640, h = 480, fps = 24;
+    const struct
+    {
+        const char* constructor;
+        std::vector<void*> args;
+        std::string device;
+        std::vector<uint64_t> request;
+    } cases[] = {
+        {"WebCamTexture:.ctor()", {}, "", {0, 0, 0}},
+        {"WebCamTexture:.ctor(int,int)", {&w, &h}, "", {640, 480, 0}},
+        {"WebCamTexture:.ctor(int,int,int)", {&w, &h, &fps}, "", {640, 480, 24}},
+        {"WebCamTexture:.ctor(string)", {front}, "Front", {0, 0, 0}},
+        {"WebCamTexture:.ctor(string,int,int)", {front, &w, &h}, "Front", {640, 480, 0}},
+        {"WebCamTexture:.ctor(string,int,int,int)", {front, &w, &h, &fps}, "Front", {640, 480, 24}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        MonoObject* texture = mono_object_new(gDomain, EngineClass("WebCamTexture"));
+        std::vector<void*> args = c.args;
+        ASSERT_EQ(Invoke(c.constructor, texture, args.data()), "") << c.constructor;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.constructor;
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.WebCamTexture::Internal_CreateWebCamTexture");
+        std::vector<uint64_t> expected{reinterpret_cast<uintptr_t>(texture)};
+        expected.insert(expected.end(), c.request.begin(), c.request.end());
+        EXPECT_EQ(RecordedCalls()[0].arguments, expected) << c.constructor;
+        EXPECT_EQ(RecordedCalls()[0].text, c.device) << c.constructor;
+    }
+
+    MonoObject* texture = mono_object_new(gDomain, EngineClass("WebCamTexture"));
+    const uint64_t self = reinterpret_cast<uintptr_t>(texture);
+    for (const char* verb : {"Play", "Pause", "Stop"})
+    {
+        RecordedCalls().clear();
+        ASSERT_EQ(Invoke((std::string("WebCamTexture:") + verb + "()").c_str(), texture, nullptr), "") << verb;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << verb;
+        EXPECT_EQ(RecordedCalls()[0].name, std::string("VaravEngine.WebCamTexture::INTERNAL_CALL_") + verb);
+        EXPECT_EQ(RecordedCalls()[0].arguments, std::vector<uint64_t>{self});
+    }
+
+    // The texture's width and height (here 96 and 97) become the block of the whole read.
+    RecordedCalls().clear();
+    Scripted().integer = 96;
+    ASSERT_EQ(Invoke("WebCamTexture:GetPixels()", texture, nullptr), "");
+    ASSERT_FALSE(RecordedCalls().empty());
+    EXPECT_EQ(RecordedCalls().back().name, "VaravEngine.WebCamTexture::GetPixels");
+    EXPECT_EQ(RecordedCalls().back().arguments, (std::vector<uint64_t>{self, 0, 0, 96, 97}));
+
+    RecordedCalls().clear();
+    ASSERT_EQ(Invoke("WebCamTexture:GetPixels32()", texture, nullptr), "");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.WebCamTexture::GetPixels32");
+    EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{self, 0})) << "no array: the call makes one";
+}
+
+// A camera record is the name and the flags, 16 bytes in the native order; bit 0 faces the user.
+TEST_F(ManagedApiDefaults, AWebCamDeviceIsFrontFacingByBitZeroOfItsFlags)
+{
+    MonoClass* device = EngineClass("WebCamDevice");
+    uint32_t align = 0;
+    EXPECT_EQ(mono_class_value_size(device, &align), 16);
+    MonoClassField* name = mono_class_get_field_from_name(device, "m_Name");
+    MonoClassField* flags = mono_class_get_field_from_name(device, "m_Flags");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(flags, nullptr);
+    const uint32_t header = uint32_t(sizeof(MonoObject));
+    EXPECT_EQ(mono_field_get_offset(name) - header, 0u);
+    EXPECT_EQ(mono_field_get_offset(flags) - header, 8u);
+
+    for (const auto& c : {std::pair<int32_t, bool>{3, true}, {2, false}, {1, true}, {0, false}})
+    {
+        struct
+        {
+            MonoString* name;
+            int32_t flags;
+        } value = {mono_string_new(gDomain, "Cam"), c.first};
+        MonoObject* boxed = mono_value_box(gDomain, device, &value);
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke("WebCamDevice:get_isFrontFacing()", static_cast<MonoObject*>(mono_object_unbox(boxed)), nullptr, &result), "");
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, c.second) << "flags " << c.first;
+    }
+}
+
+// The cursor's hotspot goes by reference, the same with no texture (back to the default cursor).
+TEST_F(ManagedApiDefaults, CursorFormsHandTheHotspotOnByReference)
+{
+    float hotspot[2] = {2.0f, 3.0f};
+    int32_t software = 1;
+    MonoObject* none = nullptr;
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        std::vector<uint64_t> passed;
+    } cases[] = {
+        {"Cursor:SetCursor(VaravEngine.Texture2D,VaravEngine.Vector2,VaravEngine.CursorMode)", {none, hotspot, &software},
+         {0, FloatBits(2), FloatBits(3), 1}},
+        {"Cursor:SetCursor(VaravEngine.Texture2D,VaravEngine.CursorMode)", {none, &software}, {0, 0, 0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        ASSERT_EQ(Invoke(c.method, nullptr, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Cursor::INTERNAL_CALL_SetCursor");
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+    }
+}
 } // namespace

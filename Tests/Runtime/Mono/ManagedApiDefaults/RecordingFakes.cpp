@@ -106,6 +106,14 @@ constexpr std::array kVoidOfSelfArrayInt = {"VaravEngine.AudioSource::GetOutputD
 constexpr std::array kIntOfSelfArrayIntInt = {"VaravEngine.AudioSource::GetSpectrumDataHelper"};
 constexpr std::array kVoidOfArrayInt = {"VaravEngine.AudioListener::GetOutputDataHelper"};
 constexpr std::array kVoidOfArrayIntInt = {"VaravEngine.AudioListener::GetSpectrumDataHelper"};
+// The webcam texture's calls and the texture sizes its whole-texture read asks for; the cursor's.
+constexpr std::array kVoidOfSelfStringIntIntInt = {"VaravEngine.WebCamTexture::Internal_CreateWebCamTexture"};
+constexpr std::array kVoidOfWebCam = {"VaravEngine.WebCamTexture::INTERNAL_CALL_Play", "VaravEngine.WebCamTexture::INTERNAL_CALL_Pause",
+                                      "VaravEngine.WebCamTexture::INTERNAL_CALL_Stop"};
+constexpr std::array kIntOfObject = {"VaravEngine.Texture::Internal_GetWidth", "VaravEngine.Texture::Internal_GetHeight"};
+constexpr std::array kArrayOfSelfIntIntIntInt = {"VaravEngine.WebCamTexture::GetPixels"};
+constexpr std::array kArrayOfSelfObject = {"VaravEngine.WebCamTexture::GetPixels32"};
+constexpr std::array kVoidOfObjectVector2RefInt = {"VaravEngine.Cursor::INTERNAL_CALL_SetCursor"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -406,6 +414,34 @@ template <size_t I> void VoidOfArrayIntInt(MonoArray* samples, int32_t channel, 
     Record(kVoidOfArrayIntInt[I], {SampleArray(samples), Int(channel), Int(window)});
 }
 
+// The object arguments as their addresses (0 for null), the device name as the text.
+template <size_t I> void VoidOfSelfStringIntIntInt(MonoObject* self, MonoString* device, int32_t a, int32_t b, int32_t c)
+{
+    Record(kVoidOfSelfStringIntIntInt[I], {Address(self), Int(a), Int(b), Int(c)}, Utf8(device));
+}
+template <size_t I> void VoidOfWebCam(MonoObject* self) { Record(kVoidOfWebCam[I], {Address(self)}); }
+// The I-th name answers the scripted integer plus I, so that a width and a height differ.
+template <size_t I> int32_t IntOfObject(MonoObject* object)
+{
+    Record(kIntOfObject[I], {Address(object)});
+    return Scripted().integer + int32_t(I);
+}
+template <size_t I> MonoArray* ArrayOfSelfIntIntIntInt(MonoObject* self, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    Record(kArrayOfSelfIntIntIntInt[I], {Address(self), Int(a), Int(b), Int(c), Int(d)});
+    return nullptr;
+}
+template <size_t I> MonoArray* ArrayOfSelfObject(MonoObject* self, MonoObject* object)
+{
+    Record(kArrayOfSelfObject[I], {Address(self), Address(object)});
+    return nullptr;
+}
+// The hotspot comes by reference: its two components as bits, read through the reference.
+template <size_t I> void VoidOfObjectVector2RefInt(MonoObject* texture, const float* hotspot, int32_t mode)
+{
+    Record(kVoidOfObjectVector2RefInt[I], {Address(texture), FloatBits(hotspot[0]), FloatBits(hotspot[1]), Int(mode)});
+}
+
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -478,4 +514,10 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kIntOfSelfArrayIntInt, IntOfSelfArrayIntInt);
     REGISTER_SHAPE(kVoidOfArrayInt, VoidOfArrayInt);
     REGISTER_SHAPE(kVoidOfArrayIntInt, VoidOfArrayIntInt);
+    REGISTER_SHAPE(kVoidOfSelfStringIntIntInt, VoidOfSelfStringIntIntInt);
+    REGISTER_SHAPE(kVoidOfWebCam, VoidOfWebCam);
+    REGISTER_SHAPE(kIntOfObject, IntOfObject);
+    REGISTER_SHAPE(kArrayOfSelfIntIntIntInt, ArrayOfSelfIntIntIntInt);
+    REGISTER_SHAPE(kArrayOfSelfObject, ArrayOfSelfObject);
+    REGISTER_SHAPE(kVoidOfObjectVector2RefInt, VoidOfObjectVector2RefInt);
 }
