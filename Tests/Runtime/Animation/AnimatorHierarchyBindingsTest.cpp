@@ -22,6 +22,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/SpriteRenderer.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/ClipDataBuilder.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
@@ -432,6 +433,66 @@ TEST_F(AnimatorHierarchyBindingsTest, AnOptimizedHierarchyBindsByAvatarNodesAndS
     DestroyAnimatorGenericBindingConstant(bound, heap);
     DestroyAnimationSetBindings(set, heap);
     DestroyAvatarBindingConstant(exposed, heap);
+    EXPECT_EQ(heap.Live(), 0u);
+}
+
+TEST_F(AnimatorHierarchyBindingsTest, ValueIndicesReachTheAvatarNodesLayersTakeRootMotionByTheirMaskAndReferencesWrite)
+{
+    RegisterSpriteRendererClass();
+    Object::InitializeClasses();
+    // A registration made while an earlier test's cache was installed went to that cache.
+    SpriteRenderer::CleanupClass();
+    SpriteRenderer::InitializeClass();
+    Node("Hips", root);
+    Transform& tail = Node("Tail", root, "SpriteRenderer");
+    SpriteRenderer& sprites = Component<SpriteRenderer>(tail, SpriteRenderer::kClassID);
+    sprites.SetSprite(PPtr<Sprite>(77));
+    AvatarConstant& avatar = Avatar({-1, 0, 0}, {"", "Hips", "Tail"});
+    avatar.m_RootMotionBoneIndex = 1;
+    LayerConstant* unmasked = b.Layer(0, 0, NameID("Unmasked"));
+    LayerConstant* weighted = b.Layer(0, 0, NameID("Weighted"));
+    weighted->m_SkeletonMask.Set(b.Mask({{Crc("Tail"), 0.0f}, {Crc("Hips"), 1.0f}}));
+    LayerConstant* zero = b.Layer(0, 0, NameID("Zero"));
+    zero->m_SkeletonMask.Set(b.Mask({{Crc("Hips"), 0.0f}, {Crc("Hips"), 1.0f}}));
+    StateMachineConstant* machine = b.Machine({b.State(NameID("A"), {}, {b.Tree({b.Leaf(1)})})}, {}, 0, 1);
+    ControllerConstant* layered = b.Controller({unmasked, weighted, zero}, {machine}, {});
+
+    SetSpec spec;
+    spec.references = {Curve(Crc("Tail"), 0, SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kCustomBindingType, true)};
+    spec.transforms = {{Crc("Hips"), 1}, {Crc("Tail"), 2}, {Crc("Hips"), 2}};
+    spec.animatedTransforms = 3;
+    AnimationSetBindings* set = MakeSet(spec, *layered, heap);
+    AnimatorGenericBindingConstant* bound = CreateAnimatorGenericBindingConstant(*set, *root, avatar, *layered, heap);
+    ASSERT_NE(bound, nullptr);
+    const SkeletonNodeValueIndices* triples = bound->valueBindings.m_SkeletonNodeValueIndices;
+    ASSERT_NE(triples, nullptr);
+    struct Expected
+    {
+        int32_t position, rotation, scale;
+    };
+    const Expected expected[] = {{-1, -1, -1}, {0, 1, -1}, {-1, 0, -1}};
+    for (uint32_t n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ(triples[n].m_PositionIndex, expected[n].position) << "node " << n;
+        EXPECT_EQ(triples[n].m_RotationIndex, expected[n].rotation) << "node " << n;
+        EXPECT_EQ(triples[n].m_ScaleIndex, expected[n].scale) << "node " << n;
+    }
+    const bool* rootMotion = bound->valueBindings.m_LayerRootMotionMask;
+    EXPECT_FALSE(rootMotion[0]) << "no mask";
+    EXPECT_TRUE(rootMotion[1]);
+    EXPECT_FALSE(rootMotion[2]) << "the first element naming the bone decides";
+    EXPECT_EQ(bound->valueBindings.m_ControllerConstant, layered);
+    EXPECT_EQ(bound->valueBindings.m_AvatarConstant, &avatar);
+
+    ValueArray& values = *bound->valueBindings.m_Values;
+    ASSERT_EQ(values.m_IntCount, 1u);
+    EXPECT_EQ(values.m_IntValues[0], 77) << "the reference's default is the current sprite";
+    values.m_IntValues[0] = 4242;
+    WriteBoundPPtrValues(*bound, values);
+    EXPECT_EQ(sprites.GetSprite().GetInstanceID(), 4242);
+
+    DestroyAnimatorGenericBindingConstant(bound, heap);
+    DestroyAnimationSetBindings(set, heap);
     EXPECT_EQ(heap.Live(), 0u);
 }
 } // namespace animator_hierarchy_test
