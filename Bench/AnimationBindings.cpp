@@ -1,7 +1,15 @@
 // The generic binding cache's lookups: a 200-entry property table searched through
 // FindCachedBinding against std::lower_bound over (hash, offset) pairs and std::unordered_map, and
-// a hierarchy's path hashes built register by register against zlib's crc32 over each joined path.
+// a hierarchy's path hashes built register by register against zlib's crc32 over each joined path;
+// and an animator's evaluated pose written to 200 transforms with one change message per subtree
+// against the transforms' own notifying setters.
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/AnimatorHierarchyBindings.h"
+#include "Runtime/Animation/Rezizuv/ValueArray.h"
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Modules/IAnimationBinding.h"
 
@@ -170,6 +178,113 @@ void BM_ZlibJoinedPath(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * nodes.size());
 }
 BENCHMARK(BM_ZlibJoinedPath);
+
+// Ten chains of twenty transforms below one root, each with a bound position and rotation.
+class BenchHeap : public rezizuv::memory::Allocator
+{
+public:
+    void* Allocate(uint32_t size, uint32_t alignment) override
+    {
+        return ::operator new(size, std::align_val_t(alignment > 16 ? alignment : 16));
+    }
+    void Deallocate(void* pointer) override { ::operator delete(pointer, std::align_val_t(16)); }
+};
+
+struct PoseWriteFixture
+{
+    BenchHeap heap;
+    Transform* root = nullptr;
+    std::vector<Transform*> nodes;
+    std::vector<BoundCurve> curves;
+    AnimatorGenericBindingConstant constant;
+    AvatarBindingConstant noAvatar;
+    rezizuv::ValueArray* values = nullptr;
+
+    Transform* NewTransform(Transform* parent)
+    {
+        Transform* t = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(t);
+        t->ResetToDefaults();
+        if (parent != nullptr)
+            t->SetParent(parent, kLinksOnly);
+        return t;
+    }
+
+    PoseWriteFixture()
+    {
+        Object::StaticInitialize();
+        Varav::GameObject::RegisterClass();
+        Transform::RegisterClass();
+        Object::InitializeClasses();
+        root = NewTransform(nullptr);
+        for (int chain = 0; chain < 10; ++chain)
+        {
+            Transform* parent = root;
+            for (int depth = 0; depth < 20; ++depth)
+            {
+                parent = NewTransform(parent);
+                nodes.push_back(parent);
+            }
+        }
+        std::vector<uint32_t> codes;
+        for (int channel : {1, 2})
+        {
+            for (Transform* node : nodes)
+            {
+                BoundCurve bound;
+                bound.bindType = channel;
+                bound.targetObject = node;
+                curves.push_back(bound);
+                codes.push_back(channel == 1 ? rezizuv::kPositionType : rezizuv::kQuaternionType);
+            }
+        }
+        constant.transformBindingsCount = uint32_t(curves.size());
+        constant.transformBindings = curves.data();
+        constant.transformChangedMask = 3;
+        rezizuv::ValueArrayConstant* valueConstant = rezizuv::CreateValueArrayConstant(codes.data(), uint32_t(codes.size()), heap);
+        values = rezizuv::CreateValueArray(*valueConstant, heap);
+        for (uint32_t i = 0; i < values->m_PositionCount; ++i)
+        {
+            values->m_PositionValues[i] = rezizuv::float4(0.01f * i, 1.0f, -0.5f, 0.0f);
+            values->m_QuaternionValues[i] = rezizuv::float4(0.0f, 0.1f * (i % 7), 0.0f, 1.0f);
+        }
+    }
+};
+
+PoseWriteFixture& PoseFixture()
+{
+    static PoseWriteFixture* fixture = new PoseWriteFixture();
+    return *fixture;
+}
+
+void BM_WriteBoundTransformValues(benchmark::State& state)
+{
+    PoseWriteFixture& f = PoseFixture();
+    for (auto _ : state)
+    {
+        WriteBoundTransformValues(f.constant, *f.values, *f.root);
+        SendBoundTransformChanged(*f.root, f.constant, f.noAvatar, true);
+        benchmark::DoNotOptimize(f.nodes.back()->GetLocalPosition());
+    }
+}
+BENCHMARK(BM_WriteBoundTransformValues);
+
+void BM_NotifyingTransformSetters(benchmark::State& state)
+{
+    PoseWriteFixture& f = PoseFixture();
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < f.nodes.size(); ++i)
+        {
+            const rezizuv::float4 p = f.values->m_PositionValues[uint32_t(i)];
+            const rezizuv::float4 q = f.values->m_QuaternionValues[uint32_t(i)];
+            f.nodes[i]->SetLocalPosition(Vector3f(p.x(), p.y(), p.z()));
+            f.nodes[i]->SetLocalRotation(Quaternionf(q.x(), q.y(), q.z(), q.w()));
+        }
+        benchmark::DoNotOptimize(f.nodes.back()->GetLocalPosition());
+    }
+}
+BENCHMARK(BM_NotifyingTransformSetters);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -192,6 +192,9 @@ public:
     std::vector<BoneInfluence>& GetSkinForWriting() { return m_Skin; }
     std::vector<Matrix4x4f>& GetBindposesForWriting() { return m_BindPose; }
     std::vector<uint8_t>& GetIndexBufferForWriting() { return m_IndexBuffer; }
+    // The path hash of the bone the skinned vertices are relative to; 0 for none.
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
 private:
     friend bool CombineMeshVertices(const CombineInstance*, int, const char*, Mesh&, bool);

@@ -75,6 +75,14 @@ public:
     // Despite the name it sets the scale too.
     void SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
     void UpdateTransformType();
+    // For writers that set many transforms and then send one change per subtree themselves.
+    void SetLocalPositionWithoutNotification(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleWithoutNotification(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        UpdateTransformType();
+    }
     uint8_t GetTransformType() const { return m_InternalTransformType; }
     static uint8_t ClassifyScale(const Vector3f& scale);
 

@@ -22,7 +22,10 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/BlendshapePropertyBinding.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
@@ -343,6 +346,88 @@ TEST_F(GenericBindingCacheTest, AMaterialColourCurveBindsThroughTheRegisteredBin
                                   *eye->GetTransformPtr(), none),
               kBindFailed);
     ExpectSentinel(none, nullptr, "no renderer");
+}
+
+// The skinned renderer's blend-shape binding and the sprite renderer's reference binding, each
+// registered into the cache as its class starts, bind on real components and write through them.
+TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegisteredBindings)
+{
+    SkinnedMeshRenderer::RegisterClass();
+    RegisterSpriteRendererClass();
+    Object::InitializeClasses();
+    // A registration made while an earlier test's cache was installed went to that cache.
+    CleanupBlendshapePropertyBinding();
+    InitializeBlendshapePropertyBinding();
+    SpriteRenderer::CleanupClass();
+    SpriteRenderer::InitializeClass();
+
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(vertices, 3);
+    BlendShapeData& data = mesh->GetBlendShapeData();
+    for (const char* name : {"Blink", "Smile"})
+    {
+        BlendShapeVertex v;
+        v.vertex = Vector3f(0, 0, 1);
+        v.index = 0;
+        data.vertices.push_back(v);
+        MeshBlendShape frame;
+        frame.firstVertex = uint32_t(data.shapes.size());
+        frame.vertexCount = 1;
+        data.shapes.push_back(frame);
+        MeshBlendShapeChannel channel;
+        channel.name.Assign(name, kMemString);
+        channel.nameHash = Hash(name);
+        channel.frameIndex = int32_t(data.channels.size());
+        channel.frameCount = 1;
+        data.channels.push_back(channel);
+        data.fullWeights.push_back(100.0f);
+    }
+    Varav::GameObject* face = NewGameObjectWithComponents("Face", "Transform", "SkinnedMeshRenderer", nullptr);
+    face->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
+    auto& skinned = *static_cast<SkinnedMeshRenderer*>(face->FindComponentExact(SkinnedMeshRenderer::kClassID));
+    skinned.SetSharedMesh(mesh);
+
+    IAnimationBinding* shapes = Cache().GetCustomBinding(BlendshapePropertyBinding::kCustomBindingType);
+    ASSERT_NE(shapes, nullptr);
+    uint32_t attribute = 0;
+    ASSERT_TRUE(shapes->GenerateBinding("blendShape.Smile", false, attribute));
+    BoundCurve smile;
+    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Face"), attribute, SkinnedMeshRenderer::kClassID,
+                                              BlendshapePropertyBinding::kCustomBindingType),
+                                  *face->GetTransformPtr(), smile),
+              kBindFloatValue);
+    EXPECT_EQ(smile.targetObject, &skinned);
+    GenericBindingCache::SetBoundCurveFloatValue(smile, 40.0f);
+    EXPECT_FLOAT_EQ(skinned.GetBlendShapeWeight(1), 40.0f);
+    EXPECT_FLOAT_EQ(skinned.GetBlendShapeWeight(0), 0.0f);
+    EXPECT_FLOAT_EQ(GenericBindingCache::GetBoundCurveFloatValue(smile), 40.0f);
+    BoundCurve frown = Sentinel(nullptr);
+    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Face"), Hash("Frown"), SkinnedMeshRenderer::kClassID,
+                                              BlendshapePropertyBinding::kCustomBindingType),
+                                  *face->GetTransformPtr(), frown),
+              kBindFailed);
+    ExpectSentinel(frown, nullptr, "no shape of that name");
+
+    Varav::GameObject* badge = NewGameObjectWithComponents("Badge", "Transform", "SpriteRenderer", nullptr);
+    badge->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
+    auto& sprites = *static_cast<SpriteRenderer*>(badge->FindComponentExact(SpriteRenderer::kClassID));
+    BoundCurve sprite;
+    const GenericBinding spriteCurve = MakeBinding(Hash("Badge"), 0, SpriteRenderer::kClassID,
+                                                   SpriteRendererAnimationBinding::kCustomBindingType, true);
+    EXPECT_NE(Cache().BindPPtrGeneric(spriteCurve, *badge->GetTransformPtr(), sprite), kBindFailed);
+    EXPECT_EQ(sprite.bindType, int32_t(SpriteRendererAnimationBinding::kCustomBindingType));
+    EXPECT_EQ(sprite.targetObject, &sprites);
+    GenericBindingCache::SetBoundCurvePPtrValue(sprite, 4242);
+    EXPECT_EQ(sprites.GetSprite().GetInstanceID(), 4242);
+    EXPECT_EQ(GenericBindingCache::GetBoundCurvePPtrValue(sprite), 4242);
+    // The body's mesh renderer is no sprite renderer.
+    BoundCurve none = Sentinel(nullptr);
+    EXPECT_EQ(Cache().BindPPtrGeneric(MakeBinding(Hash("Body"), 0, SpriteRenderer::kClassID,
+                                                  SpriteRendererAnimationBinding::kCustomBindingType, true),
+                                      *body->GetTransformPtr(), none),
+              kBindFailed);
+    ExpectSentinel(none, nullptr, "no sprite renderer");
 }
 
 TEST_F(GenericBindingCacheTest, TheFlushJoinsItsGroupAndShutdownTakesItOut)
