@@ -7,6 +7,8 @@
 #include <new>
 
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Modules/IAnimationBinding.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
@@ -357,12 +359,15 @@ void CreateGenericBindingCache()
 {
     SetGenericBindingCache(new GenericBindingCache());
     GenericBindingCache::SetRegisterFunction(&RegisterWithCache);
+    // Controllers bind their clips through the same cache.
+    SetAnimationSetBindingsFunctions(&CreateAnimationSetBindings, &DestroyAnimationSetBindings);
 }
 
 void DestroyGenericBindingCache()
 {
     GetEngineCallbackLists().groups[kAnimationBindingCallbacks].Remove(&GenericBindingCache::FlushScriptBindings);
     GenericBindingCache::SetRegisterFunction(nullptr);
+    SetAnimationSetBindingsFunctions(nullptr, nullptr);
     delete GetGenericBindingCache();
     SetGenericBindingCache(nullptr);
 }
