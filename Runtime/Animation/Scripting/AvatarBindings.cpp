@@ -95,14 +95,14 @@ void ConvertHumanBones(MonoArray* managed, std::vector<AvatarBuilder::HumanBone>
     out.resize(view.length);
     const int boneName = ValueFieldOffset(view.element, "m_BoneName");
     const int humanName = ValueFieldOffset(view.element, "m_HumanName");
-    const int limit = ValueFieldOffset(view.element, "m_Limit");
-    MonoClass* limitClass = limit >= 0 ? mono_class_from_mono_type(mono_field_get_type(mono_class_get_field_from_name(view.element, "m_Limit")))
+    const int limit = ValueFieldOffset(view.element, "limit");
+    MonoClass* limitClass = limit >= 0 ? mono_class_from_mono_type(mono_field_get_type(mono_class_get_field_from_name(view.element, "limit")))
                                        : nullptr;
     const int minimum = ValueFieldOffset(limitClass, "m_Min");
     const int maximum = ValueFieldOffset(limitClass, "m_Max");
     const int center = ValueFieldOffset(limitClass, "m_Center");
     const int axisLength = ValueFieldOffset(limitClass, "m_AxisLength");
-    const int defaultLimit = ValueFieldOffset(limitClass, "m_DefaultLimit");
+    const int defaultLimit = ValueFieldOffset(limitClass, "m_UseDefaultValues");
     for (uintptr_t i = 0; i < view.length; ++i)
     {
         const char* element = view.At(i);
@@ -128,11 +128,11 @@ void ConvertSkeletonBones(MonoArray* managed, std::vector<AvatarBuilder::Skeleto
     if (view.array == nullptr)
         return;
     out.resize(view.length);
-    const int name = ValueFieldOffset(view.element, "m_Name");
-    const int position = ValueFieldOffset(view.element, "m_Position");
-    const int rotation = ValueFieldOffset(view.element, "m_Rotation");
-    const int scale = ValueFieldOffset(view.element, "m_Scale");
-    const int modified = ValueFieldOffset(view.element, "m_TransformModified");
+    const int name = ValueFieldOffset(view.element, "name");
+    const int position = ValueFieldOffset(view.element, "position");
+    const int rotation = ValueFieldOffset(view.element, "rotation");
+    const int scale = ValueFieldOffset(view.element, "scale");
+    const int modified = ValueFieldOffset(view.element, "transformModified");
     for (uintptr_t i = 0; i < view.length; ++i)
     {
         const char* element = view.At(i);
@@ -156,8 +156,8 @@ void ConvertHumanDescription(const void* managed, AvatarBuilder::HumanDescriptio
     if (managed == nullptr || klass == nullptr)
         return;
     const char* base = static_cast<const char*>(managed);
-    ConvertHumanBones(ArrayAt(base, ValueFieldOffset(klass, "m_Human")), out.m_Human);
-    ConvertSkeletonBones(ArrayAt(base, ValueFieldOffset(klass, "m_Skeleton")), out.m_Skeleton);
+    ConvertHumanBones(ArrayAt(base, ValueFieldOffset(klass, "human")), out.m_Human);
+    ConvertSkeletonBones(ArrayAt(base, ValueFieldOffset(klass, "skeleton")), out.m_Skeleton);
     struct Tuning
     {
         const char* name;

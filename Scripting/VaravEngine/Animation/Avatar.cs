@@ -4,11 +4,11 @@ using System.Runtime.InteropServices;
 namespace VaravEngine
 {
     // A model's skeleton and, for a humanoid, its human description, as the avatar builder made it.
-    // Only the builder creates avatars.
+    // The builder makes avatars; one made by a constructor has no engine object behind it.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class Avatar : Object
     {
-        private Avatar()
+        public Avatar()
         {
         }
 
@@ -25,21 +25,21 @@ namespace VaravEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void SetMuscleMinMax(int muscleId, float min, float max);
+        public extern void SetMuscleMinMax(int muscleId, float min, float max);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void SetParameter(int parameterId, float value);
+        public extern void SetParameter(int parameterId, float value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern float GetAxisLength(int humanId);
+        public extern float GetAxisLength(int humanId);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern Quaternion GetPreRotation(int humanId);
+        public extern Quaternion GetPreRotation(int humanId);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern Quaternion GetPostRotation(int humanId);
+        public extern Quaternion GetPostRotation(int humanId);
 
-        internal Quaternion GetZYPostQ(int humanId, Quaternion parentQ, Quaternion q)
+        public Quaternion GetZYPostQ(int humanId, Quaternion parentQ, Quaternion q)
         {
             return INTERNAL_CALL_GetZYPostQ(this, humanId, ref parentQ, ref q);
         }
@@ -47,7 +47,7 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Quaternion INTERNAL_CALL_GetZYPostQ(Avatar self, int humanId, ref Quaternion parentQ, ref Quaternion q);
 
-        internal Quaternion GetZYRoll(int humanId, Vector3 uvw)
+        public Quaternion GetZYRoll(int humanId, Vector3 uvw)
         {
             return INTERNAL_CALL_GetZYRoll(this, humanId, ref uvw);
         }
@@ -56,6 +56,6 @@ namespace VaravEngine
         static extern Quaternion INTERNAL_CALL_GetZYRoll(Avatar self, int humanId, ref Vector3 uvw);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern Vector3 GetLimitSign(int humanId);
+        public extern Vector3 GetLimitSign(int humanId);
     }
 }

@@ -45,7 +45,7 @@ namespace VaravEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal static extern bool HasCollider(Avatar avatar, int i);
+        public static extern bool HasCollider(Avatar avatar, int i);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetMuscleDefaultMin(int i);

@@ -146,6 +146,33 @@ TEST_F(AvatarBindingsTest, HumanTraitTablesReachScriptsAsFreshArrays)
     EXPECT_EQ(Case("Traits"), expected);
 }
 
+TEST_F(AvatarBindingsTest, RecordsStoreTheirFlagAsAnIntAndAvatarQueriesAnswerDefaultsOutOfRange)
+{
+    const std::vector<std::string> expected = {
+        "useDefaultValues true stores: 1",
+        "useDefaultValues false stores: 0",
+        "stored 5 reads: True",
+        "unknown transform: valid False human False",
+        "roll of no muscle motion: (0.0, 0.0, 0.0, 1.0)",
+        "after SetParameter(7) and (-1): valid True human True",
+        "generic with the root's name: valid True human False",
+        "colliders: generic 0 fingers 0",
+    };
+    EXPECT_EQ(Case("RecordsAndQueries"), expected);
+    EXPECT_EQ(world.CountLogged("AvatarBuilder 'Robot': Transform 'Arm' for human bone 'LeftUpperArm' not found"), 1);
+}
+
+TEST_F(AvatarBindingsTest, TraitNamesAndTheBoneNumbersScriptsNameThemBy)
+{
+    const std::vector<std::string> expected = {
+        "names: Jaw | Spine Front-Back",
+        "required 7 8 24: True False False",
+        "MuscleFromBone(24, 2): 52",
+        "HumanBodyBones: 54 mismatches []",
+    };
+    EXPECT_EQ(Case("TraitNames"), expected);
+}
+
 TEST_F(AvatarBindingsTest, OverrideControllersMadeByScriptsChainAndRefuseLoops)
 {
     const std::vector<std::string> expected = {

@@ -43,19 +43,6 @@ namespace BehaviourScripts
             return type.GetMethod(name, kAny).Invoke(target, arguments);
         }
 
-        // Reflection's invoke of an internal call that answers a struct does not reach the call the
-        // way compiled code does; a delegate calls it as a script's own code would.
-        static Func<Avatar, int, T> Query<T>(string name)
-        {
-            return (Func<Avatar, int, T>)Delegate.CreateDelegate(typeof(Func<Avatar, int, T>), null, typeof(Avatar).GetMethod(name, kAny));
-        }
-
-        static object WithField(object boxed, string name, object value)
-        {
-            boxed.GetType().GetField(name, kAny).SetValue(boxed, value);
-            return boxed;
-        }
-
         static string Name(int bone) { return "J_" + HumanTrait.BoneName[bone].Replace(" ", ""); }
 
         // bone, parent bone (-1 for the armature), global position.
@@ -75,11 +62,11 @@ namespace BehaviourScripts
         {
             public GameObject model;
             public List<Transform> all = new List<Transform>();
-            public List<object> human = new List<object>();
+            public List<HumanBone> human = new List<HumanBone>();
 
-            public Humanoid(bool legRoot)
+            public Humanoid(bool legRoot, string rootName = "Model")
             {
-                model = new GameObject("Model");
+                model = new GameObject(rootName);
                 all.Add(model.transform);
                 Transform armature = Node("Armature", model.transform, 0.0f, 0.0f, 0.0f);
                 Transform[] bones = new Transform[54];
@@ -91,7 +78,7 @@ namespace BehaviourScripts
                     if (bone == 1 && legRoot)
                         parent = Node("J_LeftLegRoot", parent, -0.1f, 1.0f, 0.0f);
                     bones[bone] = Node(Name(bone), parent, kBody[row, 2], kBody[row, 3], kBody[row, 4]);
-                    human.Add(Bone(Name(bone), HumanTrait.BoneName[bone], 1));
+                    human.Add(Bone(Name(bone), HumanTrait.BoneName[bone], true));
                 }
             }
 
@@ -104,45 +91,43 @@ namespace BehaviourScripts
                 return t;
             }
 
-            public static object Bone(string transform, string humanName, int limitFlag)
+            public static HumanBone Bone(string transform, string humanName, bool useDefaultValues)
             {
-                object limit = new HumanLimit();
-                WithField(limit, "m_Min", new Vector3(-10.0f, -20.0f, -30.0f));
-                WithField(limit, "m_Max", new Vector3(10.0f, 20.0f, 30.0f));
-                WithField(limit, "m_DefaultLimit", limitFlag);
-                object bone = new HumanBone();
-                WithField(bone, "m_BoneName", transform);
-                WithField(bone, "m_HumanName", humanName);
-                WithField(bone, "m_Limit", limit);
+                HumanBone bone = new HumanBone();
+                bone.boneName = transform;
+                bone.humanName = humanName;
+                bone.limit.min = new Vector3(-10.0f, -20.0f, -30.0f);
+                bone.limit.max = new Vector3(10.0f, 20.0f, 30.0f);
+                bone.limit.useDefaultValues = useDefaultValues;
                 return bone;
             }
 
             public HumanDescription Description(string leaveOut, string leaveOutHuman)
             {
                 List<HumanBone> bones = new List<HumanBone>();
-                foreach (object bone in human)
+                foreach (HumanBone bone in human)
                 {
-                    if ((string)bone.GetType().GetField("m_HumanName", kAny).GetValue(bone) != leaveOutHuman)
-                        bones.Add((HumanBone)bone);
+                    if (bone.humanName != leaveOutHuman)
+                        bones.Add(bone);
                 }
                 List<SkeletonBone> skeleton = new List<SkeletonBone>();
                 foreach (Transform t in all)
                 {
                     if (t.name == leaveOut)
                         continue;
-                    object s = new SkeletonBone();
-                    WithField(s, "m_Name", t.name);
-                    WithField(s, "m_Position", t.localPosition);
-                    WithField(s, "m_Rotation", t.localRotation);
-                    WithField(s, "m_Scale", t.localScale);
-                    skeleton.Add((SkeletonBone)s);
+                    SkeletonBone s = new SkeletonBone();
+                    s.name = t.name;
+                    s.position = t.localPosition;
+                    s.rotation = t.localRotation;
+                    s.scale = t.localScale;
+                    skeleton.Add(s);
                 }
-                object d = new HumanDescription();
-                WithField(d, "m_Human", bones.ToArray());
-                WithField(d, "m_Skeleton", skeleton.ToArray());
-                WithField(d, "m_ArmTwist", 0.5f);
-                WithField(d, "m_LegStretch", 0.05f);
-                return (HumanDescription)d;
+                HumanDescription d = new HumanDescription();
+                d.human = bones.ToArray();
+                d.skeleton = skeleton.ToArray();
+                d.upperArmTwist = 0.5f;
+                d.legStretch = 0.05f;
+                return d;
             }
         }
 
@@ -157,13 +142,13 @@ namespace BehaviourScripts
             Humanoid plain = new Humanoid(false);
             Avatar built = AvatarBuilder.BuildHumanAvatar(plain.model, plain.Description(null, null));
             lines.Add("reference: " + Avatar(built));
-            lines.Add("spine axis length > 0: " + ((float)Invoke(typeof(Avatar), built, "GetAxisLength", 7) > 0.0f));
-            lines.Add("missing bone axis length: " + Outcome(() => Invoke(typeof(Avatar), built, "GetAxisLength", 60)));
-            lines.Add("missing bone limit sign: " + Outcome(() => Query<Vector3>("GetLimitSign")(built, -1)));
-            lines.Add("missing bone pre rotation: " + Outcome(() => Query<Quaternion>("GetPreRotation")(built, 99)) + " " +
-                      Outcome(() => Query<Quaternion>("GetPostRotation")(built, -1)));
-            lines.Add("zy roll of a missing bone: " + Outcome(() => Invoke(typeof(Avatar), built, "GetZYRoll", 99, new Vector3(0.0f, 0.0f, 0.0f))));
-            lines.Add("hips collider: " + Outcome(() => Invoke(typeof(HumanTrait), null, "HasCollider", built, 0)));
+            lines.Add("spine axis length > 0: " + ((float)built.GetAxisLength(7) > 0.0f));
+            lines.Add("missing bone axis length: " + Outcome(() => built.GetAxisLength(60)));
+            lines.Add("missing bone limit sign: " + Outcome(() => built.GetLimitSign(-1)));
+            lines.Add("missing bone pre rotation: " + Outcome(() => built.GetPreRotation(99)) + " " +
+                      Outcome(() => built.GetPostRotation(-1)));
+            lines.Add("zy roll of a missing bone: " + Outcome(() => built.GetZYRoll(99, new Vector3(0.0f, 0.0f, 0.0f))));
+            lines.Add("hips collider: " + Outcome(() => HumanTrait.HasCollider(built, 0)));
 
             Humanoid leg = new Humanoid(true);
             lines.Add("leg root left out: " + Avatar(AvatarBuilder.BuildHumanAvatar(leg.model, leg.Description("J_LeftLegRoot", null))));
@@ -184,8 +169,14 @@ namespace BehaviourScripts
             {
                 for (int b = 0; b < model.human.Count; ++b)
                 {
-                    if ((string)model.human[b].GetType().GetField("m_HumanName", kAny).GetValue(model.human[b]) == "Spine")
-                        model.human[b] = Humanoid.Bone(Name(7), "Spine", flags[i]);
+                    if (model.human[b].humanName != "Spine")
+                        continue;
+                    HumanBone spine = model.human[b];
+                    // The int as it stands in memory, whatever the property would write.
+                    object limit = spine.limit;
+                    typeof(HumanLimit).GetField("m_UseDefaultValues", kAny).SetValue(limit, flags[i]);
+                    spine.limit = (HumanLimit)limit;
+                    model.human[b] = spine;
                 }
                 built[i] = AvatarBuilder.BuildHumanAvatar(model.model, model.Description(null, null));
             }
@@ -206,16 +197,16 @@ namespace BehaviourScripts
             lines.Add("unknown name: " + Avatar(AvatarBuilder.BuildGenericAvatar(root, "Nowhere")));
             lines.Add("null game object: " + Outcome(() => AvatarBuilder.BuildGenericAvatar(null, "")));
             Avatar generic = AvatarBuilder.BuildGenericAvatar(root, "");
-            lines.Add("generic collider: " + Outcome(() => Invoke(typeof(HumanTrait), null, "HasCollider", generic, 0)));
-            lines.Add("generic axis length: " + Outcome(() => Invoke(typeof(Avatar), generic, "GetAxisLength", 0)));
-            lines.Add("generic limit sign: " + Outcome(() => Query<Vector3>("GetLimitSign")(generic, 0)));
-            lines.Add("generic SetParameter: " + Outcome(() => Invoke(typeof(Avatar), generic, "SetParameter", 0, 1.0f)));
+            lines.Add("generic collider: " + Outcome(() => HumanTrait.HasCollider(generic, 0)));
+            lines.Add("generic axis length: " + Outcome(() => generic.GetAxisLength(0)));
+            lines.Add("generic limit sign: " + Outcome(() => generic.GetLimitSign(0)));
+            lines.Add("generic SetParameter: " + Outcome(() => { generic.SetParameter(0, 1.0f); return null; }));
             VaravEngine.Object.DestroyImmediate(generic);
             lines.Add("destroyed isValid: " + Outcome(() => generic.isValid));
-            lines.Add("destroyed GetLimitSign: " + Outcome(() => Query<Vector3>("GetLimitSign")(generic, 0)));
-            lines.Add("destroyed SetMuscleMinMax: " + Outcome(() => Invoke(typeof(Avatar), generic, "SetMuscleMinMax", 0, -1.0f, 1.0f)));
+            lines.Add("destroyed GetLimitSign: " + Outcome(() => generic.GetLimitSign(0)));
+            lines.Add("destroyed SetMuscleMinMax: " + Outcome(() => { generic.SetMuscleMinMax(0, -1.0f, 1.0f); return null; }));
             lines.Add("destroyed GetZYPostQ: " +
-                      Outcome(() => Invoke(typeof(Avatar), generic, "GetZYPostQ", 0, new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f))));
+                      Outcome(() => generic.GetZYPostQ(0, new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f))));
             return string.Join("\n", lines.ToArray());
         }
 
@@ -233,7 +224,66 @@ namespace BehaviourScripts
             lines.Add("MuscleFromBone(7, 0): " + HumanTrait.MuscleFromBone(7, 0) + " BoneFromMuscle(0): " + HumanTrait.BoneFromMuscle(0));
             lines.Add("out of range: " + HumanTrait.MuscleFromBone(54, 0) + " " + HumanTrait.BoneFromMuscle(92) + " " + HumanTrait.RequiredBone(-1));
             lines.Add("required: " + HumanTrait.RequiredBone(0) + " " + HumanTrait.RequiredBone(23));
-            lines.Add("HasCollider(null, 0): " + Outcome(() => Invoke(typeof(HumanTrait), null, "HasCollider", null, 0)));
+            lines.Add("HasCollider(null, 0): " + Outcome(() => HumanTrait.HasCollider(null, 0)));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string RecordsAndQueries()
+        {
+            List<string> lines = new List<string>();
+            FieldInfo flag = typeof(HumanLimit).GetField("m_UseDefaultValues", kAny);
+            HumanLimit limit = new HumanLimit();
+            limit.useDefaultValues = true;
+            lines.Add("useDefaultValues true stores: " + flag.GetValue(limit));
+            limit.useDefaultValues = false;
+            lines.Add("useDefaultValues false stores: " + flag.GetValue(limit));
+            object boxed = limit;
+            flag.SetValue(boxed, 5);
+            lines.Add("stored 5 reads: " + ((HumanLimit)boxed).useDefaultValues);
+
+            Humanoid robot = new Humanoid(false, "Robot");
+            HumanDescription d = robot.Description(null, null);
+            for (int i = 0; i < d.human.Length; ++i)
+            {
+                if (d.human[i].humanName == "LeftUpperArm")
+                    d.human[i].boneName = "Arm";
+            }
+            lines.Add("unknown transform: " + Avatar(AvatarBuilder.BuildHumanAvatar(robot.model, d)));
+
+            Avatar human = AvatarBuilder.BuildHumanAvatar(robot.model, robot.Description(null, null));
+            lines.Add("roll of no muscle motion: " + human.GetZYRoll((int)HumanBodyBones.LeftUpperArm, new Vector3(0.0f, 0.0f, 0.0f)));
+            human.SetParameter(7, 3.0f);
+            human.SetParameter(-1, 3.0f);
+            lines.Add("after SetParameter(7) and (-1): " + Avatar(human));
+            Avatar generic = AvatarBuilder.BuildGenericAvatar(robot.model, "Robot");
+            lines.Add("generic with the root's name: " + Avatar(generic));
+            int genericColliders = 0, fingerColliders = 0;
+            for (int bone = 0; bone < HumanTrait.BoneCount; ++bone)
+            {
+                if (HumanTrait.HasCollider(generic, bone))
+                    ++genericColliders;
+                if (bone > 23 && HumanTrait.HasCollider(human, bone))
+                    ++fingerColliders;
+            }
+            lines.Add("colliders: generic " + genericColliders + " fingers " + fingerColliders);
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string TraitNames()
+        {
+            List<string> lines = new List<string>();
+            lines.Add("names: " + HumanTrait.BoneName[23] + " | " + HumanTrait.MuscleName[0]);
+            lines.Add("required 7 8 24: " + HumanTrait.RequiredBone(7) + " " + HumanTrait.RequiredBone(8) + " " + HumanTrait.RequiredBone(24));
+            lines.Add("MuscleFromBone(24, 2): " + HumanTrait.MuscleFromBone(24, 2));
+            List<string> mismatches = new List<string>();
+            string[] names = HumanTrait.BoneName;
+            for (int bone = 0; bone < names.Length; ++bone)
+            {
+                string expected = names[bone].Replace(" ", "");
+                if (!Enum.IsDefined(typeof(HumanBodyBones), bone) || ((HumanBodyBones)bone).ToString() != expected)
+                    mismatches.Add(bone + " " + expected);
+            }
+            lines.Add("HumanBodyBones: " + Enum.GetValues(typeof(HumanBodyBones)).Length + " mismatches [" + string.Join(",", mismatches.ToArray()) + "]");
             return string.Join("\n", lines.ToArray());
         }
 
