@@ -127,6 +127,13 @@ TEST_F(AvatarBindingsTest, GenericBuildsAndDestroyedAvatarsRaiseWithAnEmptyMessa
     };
     EXPECT_EQ(Case("GenericBuilds"), expected);
     EXPECT_EQ(world.CountLogged("AvatarBuilder 'Rig': Cannot find root motion transform 'Nowhere'"), 1);
+    // A null name is an empty one: no root-motion transform.
+    Avatar* withoutName = StaticAvatar(world, "GenericWithoutName");
+    Avatar* withChild = StaticAvatar(world, "GenericWithChild");
+    ASSERT_NE(withoutName, nullptr);
+    ASSERT_NE(withChild, nullptr);
+    EXPECT_FALSE(withoutName->HasRootMotion());
+    EXPECT_TRUE(withChild->HasRootMotion());
 }
 
 TEST_F(AvatarBindingsTest, HumanTraitTablesReachScriptsAsFreshArrays)

@@ -16,6 +16,8 @@ namespace BehaviourScripts
         public static Avatar LimitDefault;
         public static Avatar LimitZero;
         public static Avatar LimitTwo;
+        public static Avatar GenericWithoutName;
+        public static Avatar GenericWithChild;
 
         static string Outcome(Func<object> call)
         {
@@ -192,8 +194,10 @@ namespace BehaviourScripts
             GameObject root = new GameObject("Rig");
             Transform child = new GameObject("Pelvis").transform;
             child.parent = root.transform;
-            lines.Add("null name: " + Avatar(AvatarBuilder.BuildGenericAvatar(root, null)));
-            lines.Add("named child: " + Avatar(AvatarBuilder.BuildGenericAvatar(root, "Pelvis")));
+            GenericWithoutName = AvatarBuilder.BuildGenericAvatar(root, null);
+            GenericWithChild = AvatarBuilder.BuildGenericAvatar(root, "Pelvis");
+            lines.Add("null name: " + Avatar(GenericWithoutName));
+            lines.Add("named child: " + Avatar(GenericWithChild));
             lines.Add("unknown name: " + Avatar(AvatarBuilder.BuildGenericAvatar(root, "Nowhere")));
             lines.Add("null game object: " + Outcome(() => AvatarBuilder.BuildGenericAvatar(null, "")));
             Avatar generic = AvatarBuilder.BuildGenericAvatar(root, "");
