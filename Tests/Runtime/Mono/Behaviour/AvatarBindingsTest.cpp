@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -107,6 +108,20 @@ TEST_F(AvatarBindingsTest, TheLimitFlagOfOneKeepsTheDefaultRangeAndAnyOtherValue
         EXPECT_EQ(applied, row.applied) << minimum[0] << " " << minimum[1] << " " << minimum[2] << " / " << maximum[0] << " "
                                         << maximum[1] << " " << maximum[2];
     }
+}
+
+TEST_F(AvatarBindingsTest, TheSevenTuningValuesReachTheHumanInTheirOrder)
+{
+    ASSERT_EQ(Case("TunedBuild"), std::vector<std::string>{"valid True human True"});
+    Avatar* avatar = StaticAvatar(world, "Tuned");
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(avatar->IsHuman());
+    const rezizuv::Human& human = *avatar->GetAsset()->m_Human.Get();
+    const float got[] = {human.m_ArmTwist, human.m_ForeArmTwist, human.m_UpperLegTwist, human.m_LegTwist,
+                         human.m_ArmStretch, human.m_LegStretch, human.m_FeetSpacing};
+    const float want[] = {0.11f, 0.22f, 0.33f, 0.44f, 0.055f, 0.066f, 0.077f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(got[i], want[i]) << "value " << i;
 }
 
 TEST_F(AvatarBindingsTest, GenericBuildsAndDestroyedAvatarsRaiseWithAnEmptyMessage)
@@ -203,4 +218,52 @@ TEST_F(AvatarBindingsTest, ClipIdsResolveToTheClipAndToNullForNothing)
         "0: null", "clip: True", "unknown: null", "game object id: null", "destroyed: null",
     };
     EXPECT_EQ(Case("ClipIds"), expected);
+}
+
+// The conversion finds the record fields by name: a renamed or retyped field would be read as
+// missing. Each record's fields in order, back to back at this runtime's reference size.
+TEST_F(AvatarBindingsTest, TheDescriptionRecordsHaveTheFieldsTheConversionReads)
+{
+    const int ref = int(sizeof(void*));
+    struct Field
+    {
+        const char* name;
+        int offset;
+    };
+    const struct
+    {
+        const char* record;
+        std::vector<Field> fields;
+    } records[] = {
+        {"SkeletonBone", {{"name", 0}, {"position", ref}, {"rotation", ref + 12}, {"scale", ref + 28}, {"transformModified", ref + 40}}},
+        {"HumanLimit", {{"m_Min", 0}, {"m_Max", 12}, {"m_Center", 24}, {"m_AxisLength", 36}, {"m_UseDefaultValues", 40}}},
+        {"HumanBone", {{"m_BoneName", 0}, {"m_HumanName", ref}, {"limit", 2 * ref}}},
+        {"HumanDescription",
+         {{"human", 0}, {"skeleton", ref}, {"m_ArmTwist", 2 * ref}, {"m_ForeArmTwist", 2 * ref + 4}, {"m_UpperLegTwist", 2 * ref + 8},
+          {"m_LegTwist", 2 * ref + 12}, {"m_ArmStretch", 2 * ref + 16}, {"m_LegStretch", 2 * ref + 20}, {"m_FeetSpacing", 2 * ref + 24}}},
+    };
+    for (const auto& record : records)
+    {
+        MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", record.record);
+        ASSERT_NE(klass, nullptr) << record.record;
+        std::vector<std::string> names;
+        std::vector<int> offsets;
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        {
+            if ((mono_field_get_flags(field) & 0x10) != 0) // static
+                continue;
+            names.push_back(mono_field_get_name(field));
+            offsets.push_back(int(mono_field_get_offset(field)) - int(sizeof(MonoObject)));
+        }
+        std::vector<std::string> expectedNames;
+        std::vector<int> expectedOffsets;
+        for (const Field& field : record.fields)
+        {
+            expectedNames.push_back(field.name);
+            expectedOffsets.push_back(field.offset);
+        }
+        EXPECT_EQ(names, expectedNames) << record.record;
+        EXPECT_EQ(offsets, expectedOffsets) << record.record;
+    }
 }

@@ -16,6 +16,7 @@ namespace BehaviourScripts
         public static Avatar LimitDefault;
         public static Avatar LimitZero;
         public static Avatar LimitTwo;
+        public static Avatar Tuned;
         public static Avatar GenericWithoutName;
         public static Avatar GenericWithChild;
 
@@ -186,6 +187,22 @@ namespace BehaviourScripts
             LimitZero = built[1];
             LimitTwo = built[2];
             return Avatar(built[0]) + " " + Avatar(built[1]) + " " + Avatar(built[2]);
+        }
+
+        // Seven distinct tuning values, to be found in the avatar's human in their order.
+        public static string TunedBuild()
+        {
+            Humanoid model = new Humanoid(false);
+            HumanDescription d = model.Description(null, null);
+            d.upperArmTwist = 0.11f;
+            d.lowerArmTwist = 0.22f;
+            d.upperLegTwist = 0.33f;
+            d.lowerLegTwist = 0.44f;
+            d.armStretch = 0.055f;
+            d.legStretch = 0.066f;
+            d.feetSpacing = 0.077f;
+            Tuned = AvatarBuilder.BuildHumanAvatar(model.model, d);
+            return Avatar(Tuned);
         }
 
         public static string GenericBuilds()
