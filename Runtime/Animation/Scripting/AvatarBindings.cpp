@@ -30,8 +30,8 @@ namespace AvatarBindingDetail
 const int kAwakeFromScriptCreation = 4;
 const int kAnimationClipClassID = 74;
 
-// Managed booleans arrive in a 32-bit slot of which only the low half is defined.
-bool ManagedFlag(int32_t slot) { return (slot & 0xFFFF) != 0; }
+// This runtime passes a managed bool as one byte; nothing above it is defined.
+bool ManagedFlag(MonoBoolean value) { return value != 0; }
 
 template <class T>
 T* NewScriptCreatedObject()
@@ -336,7 +336,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_set_runtimeAnimat
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* AnimatorOverrideController_Internal_GetClipByName(MonoObject* self, MonoString* name,
-                                                                                            int32_t returnEffectiveClip)
+                                                                                            MonoBoolean returnEffectiveClip)
 {
     AnimatorOverrideController& controller = OverrideOf(self);
     return ClipScriptObject(controller.GetClipByName(ManagedStringToEngineString(name), ManagedFlag(returnEffectiveClip)).GetInstanceID());
@@ -349,7 +349,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_Internal_SetClipB
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* AnimatorOverrideController_Internal_GetClip(MonoObject* self, MonoObject* original,
-                                                                                      int32_t returnEffectiveClip)
+                                                                                      MonoBoolean returnEffectiveClip)
 {
     AnimatorOverrideController& controller = OverrideOf(self);
     return ClipScriptObject(controller.GetClip(PPtr<AnimationClip>(ClipID(original)), ManagedFlag(returnEffectiveClip)).GetInstanceID());
