@@ -34,4 +34,5 @@ void RegisterAnimationBindings()
     RegisterAnimationCurveBindings();
     RegisterAnimationComponentBindings();
     RegisterAnimationStateBindings();
+    RegisterAvatarBindings();
 }

@@ -99,7 +99,8 @@ TEST_F(AnimationBindingsTest, EveryDeclaredCallOfTheAnimationClassesIsRegistered
     std::set<std::string> unique(registered.begin(), registered.end());
     EXPECT_EQ(unique.size(), registered.size()) << "a name registered twice";
     std::set<std::string> declared = DeclaredInternalCalls(
-        GetMonoManager().GetEngineImage(), {"AnimationEvent", "AnimationClip", "AnimationCurve", "Animation", "AnimationState"});
+        GetMonoManager().GetEngineImage(), {"AnimationEvent", "AnimationClip", "AnimationCurve", "Animation", "AnimationState", "AvatarBuilder",
+                                            "Avatar", "HumanTrait", "AnimatorOverrideController", "AnimationInfo"});
     // The core keeps these two: script fields hold curves without the animation module.
     EXPECT_EQ(declared.erase("VaravEngine.AnimationCurve::Init"), 1u);
     EXPECT_EQ(declared.erase("VaravEngine.AnimationCurve::Cleanup"), 1u);

@@ -966,3 +966,60 @@ TEST_F(ManagedApiDefaults, CursorFormsHandTheHotspotOnByReference)
     }
 }
 } // namespace
+
+// The avatar's struct-valued forms hand their values on by reference, unchanged: the description
+// with its two arrays and seven floats in field order, the rotations and the vector of the ZY forms.
+TEST_F(ManagedApiDefaults, AvatarFormsPassTheirStructsByReferenceUnchanged)
+{
+    MonoObject* avatar = NewEngineObject("Avatar");
+    // Not constructed: its constructor would reach the engine, and the fake only passes it on.
+    MonoObject* gameObject = mono_object_new(gDomain, EngineClass("GameObject"));
+    struct
+    {
+        MonoArray* human;
+        MonoArray* skeleton;
+        float values[7];
+    } description = {mono_array_new(gDomain, EngineClass("HumanBone"), 2), mono_array_new(gDomain, EngineClass("SkeletonBone"), 3),
+                     {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f}};
+    int32_t bone = 13;
+    float parent[] = {0.1f, 0.2f, 0.3f, 0.4f};
+    float rotation[] = {0.5f, 0.6f, 0.7f, 0.8f};
+    float muscles[] = {9.0f, 10.0f, 11.0f};
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"AvatarBuilder:BuildHumanAvatar(VaravEngine.GameObject,VaravEngine.HumanDescription)", nullptr, {gameObject, &description},
+         "VaravEngine.AvatarBuilder::INTERNAL_CALL_BuildHumanAvatar",
+         {reinterpret_cast<uintptr_t>(gameObject), reinterpret_cast<uintptr_t>(description.human),
+          reinterpret_cast<uintptr_t>(description.skeleton), FloatBits(1.5f), FloatBits(2.5f), FloatBits(3.5f), FloatBits(4.5f),
+          FloatBits(5.5f), FloatBits(6.5f), FloatBits(7.5f)}},
+        {"Avatar:GetZYPostQ(int,VaravEngine.Quaternion,VaravEngine.Quaternion)", avatar, {&bone, parent, rotation},
+         "VaravEngine.Avatar::INTERNAL_CALL_GetZYPostQ",
+         {13, FloatBits(0.1f), FloatBits(0.2f), FloatBits(0.3f), FloatBits(0.4f), FloatBits(0.5f), FloatBits(0.6f), FloatBits(0.7f),
+          FloatBits(0.8f)}},
+        {"Avatar:GetZYRoll(int,VaravEngine.Vector3)", avatar, {&bone, muscles}, "VaravEngine.Avatar::INTERNAL_CALL_GetZYRoll",
+         {13, FloatBits(9.0f), FloatBits(10.0f), FloatBits(11.0f)}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().single = 0.25f;
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        if (c.target != nullptr)
+        {
+            const float* answered = static_cast<const float*>(mono_object_unbox(result));
+            EXPECT_EQ(answered[0], 0.25f) << c.method;
+            EXPECT_EQ(answered[3], 0.25f) << c.method;
+        }
+    }
+}

@@ -114,6 +114,9 @@ constexpr std::array kIntOfObject = {"VaravEngine.Texture::Internal_GetWidth", "
 constexpr std::array kArrayOfSelfIntIntIntInt = {"VaravEngine.WebCamTexture::GetPixels"};
 constexpr std::array kArrayOfSelfObject = {"VaravEngine.WebCamTexture::GetPixels32"};
 constexpr std::array kVoidOfObjectVector2RefInt = {"VaravEngine.Cursor::INTERNAL_CALL_SetCursor"};
+constexpr std::array kObjectOfObjectDescription = {"VaravEngine.AvatarBuilder::INTERNAL_CALL_BuildHumanAvatar"};
+constexpr std::array kQuaternionOfSelfIntTwoQuaternions = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYPostQ"};
+constexpr std::array kQuaternionOfSelfIntVector = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYRoll"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -231,6 +234,35 @@ void VoidOfSelfObjectStringIntIntBool(MonoObject*, MonoObject*, MonoString* name
 template <size_t I> void VoidOfSelfObjectBool(MonoObject*, MonoObject*, MonoBoolean a)
 {
     Record(kVoidOfSelfObjectBool[I], {static_cast<uint64_t>(a)});
+}
+// A human description by reference: its two array references, then its seven floats.
+struct HumanDescriptionValue
+{
+    MonoArray* human;
+    MonoArray* skeleton;
+    float values[7];
+};
+template <size_t I> MonoObject* ObjectOfObjectDescription(MonoObject* gameObject, const HumanDescriptionValue* description)
+{
+    std::vector<uint64_t> arguments = {reinterpret_cast<uintptr_t>(gameObject), reinterpret_cast<uintptr_t>(description->human),
+                                       reinterpret_cast<uintptr_t>(description->skeleton)};
+    for (float value : description->values)
+        arguments.push_back(FloatBits(value));
+    Record(kObjectOfObjectDescription[I], arguments);
+    return nullptr;
+}
+template <size_t I> QuaternionValue QuaternionOfSelfIntTwoQuaternions(MonoObject*, int32_t bone, const QuaternionValue* a, const QuaternionValue* b)
+{
+    Record(kQuaternionOfSelfIntTwoQuaternions[I], {Int(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z), FloatBits(a->w),
+                                                   FloatBits(b->x), FloatBits(b->y), FloatBits(b->z), FloatBits(b->w)});
+    const float v = Scripted().single;
+    return QuaternionValue{v, v, v, v};
+}
+template <size_t I> QuaternionValue QuaternionOfSelfIntVector(MonoObject*, int32_t bone, const Vector3Value* a)
+{
+    Record(kQuaternionOfSelfIntVector[I], {Int(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z)});
+    const float v = Scripted().single;
+    return QuaternionValue{v, v, v, v};
 }
 // A key crosses as four floats: their bits.
 std::vector<uint64_t> KeyBits(const float* key) { return {FloatBits(key[0]), FloatBits(key[1]), FloatBits(key[2]), FloatBits(key[3])}; }
@@ -520,4 +552,7 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kArrayOfSelfIntIntIntInt, ArrayOfSelfIntIntIntInt);
     REGISTER_SHAPE(kArrayOfSelfObject, ArrayOfSelfObject);
     REGISTER_SHAPE(kVoidOfObjectVector2RefInt, VoidOfObjectVector2RefInt);
+    REGISTER_SHAPE(kObjectOfObjectDescription, ObjectOfObjectDescription);
+    REGISTER_SHAPE(kQuaternionOfSelfIntTwoQuaternions, QuaternionOfSelfIntTwoQuaternions);
+    REGISTER_SHAPE(kQuaternionOfSelfIntVector, QuaternionOfSelfIntVector);
 }
