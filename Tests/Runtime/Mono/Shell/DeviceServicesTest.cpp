@@ -13,10 +13,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/UI/VaravAppController.h"
+#include "Classes/Varav/VaravAds.h"
 #include "Platform/HostKit/Objects.h"
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/Notifications/LocalNotification.h"
@@ -173,5 +175,36 @@ TEST_F(DeviceServicesTest, TheDeviceTokenIsNeverLogged)
 TEST_F(DeviceServicesTest, BannerClickHandlersRunOnceEachAndNotAfterTheirRemoval)
 {
     EXPECT_EQ("0 0 | 1 1", Call("BannerHandlers"));
+}
+
+// Remembers on which thread it was released.
+class WatchedBanner : public VaravADBanner
+{
+public:
+    WatchedBanner(std::thread::id* releasedOn) : VaravADBanner(nullptr, 0), m_ReleasedOn(releasedOn) {}
+    ~WatchedBanner() override { *m_ReleasedOn = std::this_thread::get_id(); }
+
+private:
+    std::thread::id* m_ReleasedOn;
+};
+
+// A dropped banner's finaliser runs on the runtime's own thread and only hands the release to the
+// main thread, which carries it out in its next turn.
+TEST_F(DeviceServicesTest, ADroppedBannerIsReleasedOnTheMainThreadInTheNextTurn)
+{
+    HostRunLoop::Reset();
+    std::thread::id releasedOn;
+    VaravADBanner* banner = new WatchedBanner(&releasedOn);
+    // One managed banner only: a second over the same handle would release it twice.
+    CallWith("AbandonBanner", banner);
+    for (int round = 0; round < 10 && releasedOn == std::thread::id(); ++round)
+    {
+        EXPECT_EQ(std::thread::id(), releasedOn) << "released off the main thread";
+        HostRunLoop::RunOneTurn(0.0);
+        if (releasedOn == std::thread::id())
+            Call("Collect");
+    }
+    EXPECT_EQ(std::this_thread::get_id(), releasedOn);
+    HostRunLoop::Reset();
 }
 } // namespace

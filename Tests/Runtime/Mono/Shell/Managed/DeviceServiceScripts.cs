@@ -93,5 +93,18 @@ namespace ShellScripts
             ADBannerView.BannerWasClicked -= Other;
             return removed + " | " + clicks + " " + others;
         }
+            // A managed banner over a native one the test made, left to its finaliser.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void Abandon(IntPtr handle)
+        {
+            ADBannerView banner = (ADBannerView)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(ADBannerView));
+            typeof(ADBannerView).GetField("m_BannerView", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(banner, handle);
+        }
+
+        public static string AbandonBanner(IntPtr handle)
+        {
+            Abandon(handle);
+            return Collect();
+        }
     }
 }
