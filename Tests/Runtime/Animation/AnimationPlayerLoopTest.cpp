@@ -372,3 +372,49 @@ TEST_F(AnimationPlayerLoopTest, ACulledLoopCatchesUpTheTimeItWasCulledInItsFirst
     EXPECT_EQ(FiredBy(), "Hero:0.95");
     EXPECT_NEAR(loop.GetTime(), 3.0, 1e-5);
 }
+
+// A handler may take away the very state whose event it handles, or put a new one in its place:
+// the state being updated is gone from the component at once and the pass goes on.
+TEST_F(AnimationPlayerLoopTest, AHandlerRemovingTheClipItIsCalledForEndsThatStateAndNothingElse)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Animation&)> handler;
+        size_t statesAfter;
+    } cases[] = {
+        {"removes the clip", [](Animation& owner) { owner.RemoveClipByName("walk"); }, 0},
+        {"adds another clip under the playing one's name",
+         [](Animation& owner) {
+             owner.AddClip(LinearClip("other", 10.0f, AnimationState::kWrapOnce, {}), "walk", Animation::kWholeClipFirstFrame,
+                            Animation::kWholeClipLastFrame, false);
+         },
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        Animation& first = NewAnimated("First", LinearClip("walk", 10.0f, AnimationState::kWrapOnce, {0.05f, 0.06f}));
+        Animation& second = NewAnimated("Second", LinearClip("walk", 10.0f, AnimationState::kWrapOnce, {0.05f}));
+        first.Play("walk", Animation::kPlayLayer);
+        second.Play("walk", Animation::kPlayLayer);
+        FiredEvents().clear();
+        Handler() = [&](Animation& owner, const AnimationEvent& event) {
+            if (&owner == &first && event.functionName == "0.05")
+                c.handler(owner);
+        };
+        const double start = time->GetCurTime();
+        Frame(0.1);
+        Handler() = nullptr;
+        EXPECT_EQ(FiredBy(), "First:0.05 Second:0.05") << c.name << ": the removed state fires no more";
+        EXPECT_EQ(first.GetStates().size(), c.statesAfter) << c.name;
+        if (c.statesAfter != 0)
+        {
+            EXPECT_FALSE(first.GetStates()[0]->GetEnabled()) << c.name << ": the new state waits to be played";
+        }
+        EXPECT_NEAR(XOf(second), float(time->GetCurTime() - start), 1e-5f) << c.name;
+        Frame(0.1);
+        EXPECT_EQ(FiredBy(), "First:0.05 Second:0.05") << c.name;
+        DestroyObjectImmediateUnderRules(first.GetGameObjectPtr(), true);
+        DestroyObjectImmediateUnderRules(second.GetGameObjectPtr(), true);
+    }
+}
