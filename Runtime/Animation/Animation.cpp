@@ -218,6 +218,9 @@ Animation::~Animation()
         delete state;
     }
     m_States.clear();
+    for (AnimationState* state : m_RetiredStates)
+        delete state;
+    m_RetiredStates.clear();
     m_ActiveCount = 0;
     ClearBoundCurves();
     m_Queue.clear();
@@ -607,7 +610,10 @@ void Animation::DestroyStateAt(size_t index)
             m_ActiveStates[i] = nullptr;
     m_States.erase(m_States.begin() + std::ptrdiff_t(index));
     state->CleanupBeforeDestroy();
-    delete state;
+    if (m_UpdateDepth > 0)
+        m_RetiredStates.push_back(state);
+    else
+        delete state;
 }
 
 void Animation::LogNotFound(const std::string& name) const

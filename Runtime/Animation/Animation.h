@@ -246,4 +246,9 @@ private:
     std::vector<Renderer*> m_TrackedRenderers;
     // Ascending, each layer once.
     std::vector<int> m_SyncedLayers;
+    // Inside UpdateAnimation an event handler may remove the state whose event it handles while
+    // that state's update is still running: such states leave m_States at once but are freed
+    // only when the outermost update returns.
+    int m_UpdateDepth = 0;
+    std::vector<AnimationState*> m_RetiredStates;
 };

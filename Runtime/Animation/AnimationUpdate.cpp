@@ -50,6 +50,22 @@ void Animation::RemoveFromManagers() { m_UpdateNode.Unlink(); }
 
 void Animation::UpdateAnimation(double globalTime)
 {
+    // States removed by event handlers during this update are freed when it is over.
+    struct RetireScope
+    {
+        Animation& owner;
+        explicit RetireScope(Animation& a) : owner(a) { ++owner.m_UpdateDepth; }
+        ~RetireScope()
+        {
+            if (--owner.m_UpdateDepth > 0)
+                return;
+            std::vector<AnimationState*> retired;
+            retired.swap(owner.m_RetiredStates);
+            for (AnimationState* state : retired)
+                delete state;
+        }
+    } retireScope(*this);
+
     for (int layer : m_SyncedLayers)
         SyncLayer(layer);
 

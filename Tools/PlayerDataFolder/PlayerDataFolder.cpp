@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -17,6 +19,8 @@
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -168,6 +172,70 @@ std::vector<uint8_t> WarningSignBytes()
     return StoredTexture2DBytes("WarningSign", size, size, kStoredTextureRGBA32, false, pixels);
 }
 
+// A curve through two keys whose slopes follow the line between them, so it is that line exactly.
+AnimationCurve StraightCurve(float duration, float from, float to)
+{
+    const float slope = (to - from) / duration;
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, from, slope, slope));
+    curve.AddKey(Keyframe(duration, to, slope, slope));
+    return curve;
+}
+
+// The demo's animated cube: the built-in cube mesh (when the mesh classes are registered) and an
+// Animation that plays "Rise" when its level loads. Returns the game object; the clip joins `made`.
+Varav::GameObject& AddAnimatedCube(const std::string& name, std::vector<Object*>& made, DataFolderWriter& writer,
+                                   int32_t& pathID)
+{
+    const float kDuration = 50.0f;
+    AnimationClip& clip = Make<AnimationClip>(made);
+    clip.SetName("Rise");
+    clip.SetAnimationType(AnimationClip::kLegacy);
+    const AnimationCurve x = StraightCurve(kDuration, 0.0f, 2.0f * kDuration);
+    const AnimationCurve y = StraightCurve(kDuration, 1.0f, 1.0f);
+    const AnimationCurve z = StraightCurve(kDuration, 0.0f, 0.0f);
+    clip.SetCurve("", Transform::kClassID, PPtr<MonoScript>(), "m_LocalPosition.x", &x);
+    clip.SetCurve("", Transform::kClassID, PPtr<MonoScript>(), "m_LocalPosition.y", &y);
+    clip.SetCurve("", Transform::kClassID, PPtr<MonoScript>(), "m_LocalPosition.z", &z);
+
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name.c_str());
+    Transform* transform = static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    MeshFilter* filter = nullptr;
+    Mesh* cubeMesh = nullptr;
+    for (Object* object : made)
+        if (object->GetClassID() == Mesh::kClassID && std::string(object->GetName()) == "Cube")
+            cubeMesh = static_cast<Mesh*>(object);
+    if (cubeMesh != nullptr && Object::FindClassInfo(MeshFilter::kClassID) != nullptr)
+    {
+        filter = static_cast<MeshFilter*>(Object::CreateByClassID(MeshFilter::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        filter->ResetToDefaults();
+        gameObject->AddComponentInternal(filter);
+        filter->SetMesh(cubeMesh);
+        for (const PrimitiveGeometry& geometry : BuildPrimitiveGeometries())
+            if (geometry.meshName == "Cube")
+                writer.GetFile("mainData").MapReference(cubeMesh->GetInstanceID(), kDefaultResourcesReferencePath,
+                                                        geometry.localIdentifier);
+    }
+    Animation* animation = static_cast<Animation*>(Object::CreateByClassID(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    animation->ResetToDefaults();
+    gameObject->AddComponentInternal(animation);
+    animation->AddClip(clip);
+    animation->SetClip(&clip);
+    animation->SetPlayAutomatically(true);
+    gameObject->Activate();
+
+    writer.AddObject("mainData", pathID++, clip);
+    writer.AddObject("mainData", pathID++, *gameObject);
+    writer.AddObject("mainData", pathID++, *transform);
+    if (filter != nullptr)
+        writer.AddObject("mainData", pathID++, *filter);
+    writer.AddObject("mainData", pathID++, *animation);
+    return *gameObject;
+}
+
 constexpr int32_t kWarningSignLocalIdentifier = 10411;
 constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
 }
@@ -179,6 +247,8 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.sceneObjects.clear();
     options.demoScriptClass = "qorBootstrap";
     options.demoSceneScriptClass.clear();
+    options.demoCubeScriptClass.clear();
+    options.animatedCubeName.clear();
     options.scriptObjectName = "Bootstrap";
     return options;
 }
@@ -277,6 +347,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                            Object::FindClassInfo(kMonoScriptClassID) != nullptr &&
                            Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
     std::vector<MonoScript*> demoScripts;
+    const bool animatedCube = !options.animatedCubeName.empty() && Object::FindClassInfo(Animation::kClassID) != nullptr &&
+                              Object::FindClassInfo(AnimationClip::kClassID) != nullptr;
     // The immediate-mode GUI's built-in skin is a script behaviour, so it needs the scripting classes.
     if (scripting)
         AddGameSkin(made, resources, kDefaultResourcesFileName);
@@ -308,6 +380,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             classes.push_back(options.demoScriptClass);
             if (!options.demoSceneScriptClass.empty())
                 classes.push_back(options.demoSceneScriptClass);
+            if (animatedCube && !options.demoCubeScriptClass.empty())
+                classes.push_back(options.demoCubeScriptClass);
         }
         for (const std::string& className : classes)
         {
@@ -346,6 +420,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             writer.AddObject("mainData", pathID++, *camera);
         gameObjects.push_back(gameObject);
     }
+
+    if (animatedCube)
+        gameObjects.push_back(&AddAnimatedCube(options.animatedCubeName, made, writer, pathID));
 
     if (!demoScripts.empty())
     {

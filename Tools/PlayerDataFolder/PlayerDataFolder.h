@@ -5,7 +5,8 @@
 // first scene of named game objects, the main camera among them. When the scripting classes are
 // registered it also holds the scripting manager with its assembly list and a game object
 // carrying script behaviours of the demo scripts, whose code the build compiles into
-// Managed/Scripts.dll. When the shader classes are registered, the engine's own shaders and
+// Managed/Scripts.dll; with the animation classes registered the first scene also holds an animated
+// cube, which a third demo behaviour watches. When the shader classes are registered, the engine's own shaders and
 // materials go into "varav default resources" beside it, listed by name in the main data; the
 // default spot-light cookie "Soft.psd" goes there in every case. The resource catalogue of the main
 // data lists the GUI toolkit's assets there by their resource names (GuiAssets.h).
@@ -28,6 +29,13 @@ struct PlayerDataFolderOptions
     std::string demoScriptClass = "DemoLogger";
     // A second behaviour on the script object, there only with the first; empty for none.
     std::string demoSceneScriptClass = "DemoScene";
+    // A third behaviour on the script object, there only with the first and the animated cube;
+    // empty for none.
+    std::string demoCubeScriptClass = "DemoCube";
+    // The first scene's animated cube, written when the animation classes are registered: the cube
+    // mesh and an Animation that plays its one clip, "Rise", on load (x = 2t, y = 1, z = 0 over
+    // 50 s). Empty for none.
+    std::string animatedCubeName = "Cube";
     // The game object of the first scene that carries the behaviours.
     std::string scriptObjectName = "Demo";
     std::string demoScriptAssembly = "Scripts.dll";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -29,16 +31,17 @@
 
 namespace
 {
-// The player's classes, the camera module's, the scripting ones and the physics, 2D physics and
-// audio modules',
-// so that the graphics settings, the main camera, the scripting manager, the demo script, its
-// behaviour and the physics, 2D physics and audio managers are written too.
+// The player's classes, the camera module's, the scripting ones, the animation module's and the
+// physics, 2D physics and audio modules', so that the graphics settings, the main camera, the
+// scripting manager, the demo script, its behaviour, the demo's animated cube and the physics, 2D
+// physics and audio managers are written too.
 void RegisterClassesWithScripting()
 {
     RegisterDefaultEngineClasses();
     RegisterCameraModuleClasses();
     RegisterMeshRendererClasses();
     RegisterScriptingClasses();
+    RegisterAnimationModuleClasses();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
@@ -107,6 +110,8 @@ int main(int argc, char** argv)
     InitializeCoreModule();
     RegisterCommonNameStringsStartup();
     RegisterShaderLangStartup();
+    // The binder the animated cube's component samples through when it is activated.
+    RegisterLegacyCurveBinderStartup();
     RunStartupCallbacks();
     SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
     InitializeEngine();

@@ -1,6 +1,7 @@
 // The demo behaviours' data folder beside the build's Data: the demo behaviours, written by the
-// data-folder tool and compiled from their C# source. One logs from Update once per frame; the other
-// builds a hierarchy from script, messages it and moves its innermost object from a coroutine.
+// data-folder tool and compiled from their C# source. One logs from Update once per frame; one
+// builds a hierarchy from script, messages it and moves its innermost object from a coroutine; one
+// logs where the scene's animated cube sits after each frame's animation update.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct RunResult
 };
 
 // The data folder absolute, or relative to the build folder the player then runs in.
-RunResult RunPlayer(int frames, bool relative = false)
+RunResult RunPlayer(int frames, bool relative = false, const std::string& moreSwitches = std::string())
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     RunResult result{-1, std::string()};
@@ -32,7 +33,7 @@ RunResult RunPlayer(int frames, bool relative = false)
     const std::string folder = relative ? std::string("DemoData") : std::string(build) + "/DemoData";
     // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
     const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder " + folder + " -frames " +
-                                std::to_string(frames) + " -nopacing 2>/dev/null";
+                                std::to_string(frames) + " -nopacing " + moreSwitches + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
@@ -129,6 +130,36 @@ TEST(DemoBehaviourRun, TheDataFolderHoldsTheEngineAndScriptsAssembliesItsListNam
     ASSERT_NE(scripts, std::string::npos);
     EXPECT_LT(engine, reserved);
     EXPECT_LT(reserved, scripts);
+}
+
+// The cube's clip puts it at (2t, 1, 0) at clip time t; the captured frame rate moves the clock on
+// by exactly 0.1 s a frame, so the state's time does too.
+TEST(DemoBehaviourRun, TheAnimatedCubeSitsWhereItsClipPutsItInEachFrame)
+{
+    const RunResult run = RunPlayer(6, false, "-captureframerate 10");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "DemoCube frame "), 6u) << run.output;
+    EXPECT_EQ(run.output.find("DemoCube found no"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("could not be played"), std::string::npos) << run.output;
+    double previousTime = -1.0;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        const std::string head = "DemoCube frame " + std::to_string(frame) + " time ";
+        const size_t at = run.output.find(head);
+        ASSERT_NE(at, std::string::npos) << frame << "\n" << run.output;
+        double time = 0.0, x = 0.0, y = 0.0, z = 0.0;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at + head.size(), "%lf at (%lf, %lf, %lf)", &time, &x, &y, &z), 4)
+            << run.output.substr(at, 80);
+        EXPECT_NEAR(x, 2.0 * time, 2e-4) << frame;
+        EXPECT_NEAR(y, 1.0, 1e-4) << frame;
+        EXPECT_NEAR(z, 0.0, 1e-4) << frame;
+        if (frame > 1)
+        {
+            EXPECT_NEAR(time - previousTime, 0.1, 2e-4) << frame << " the state goes with the captured clock";
+        }
+        previousTime = time;
+    }
+    EXPECT_GT(previousTime, 0.4) << "the cube moved";
 }
 
 TEST(DemoBehaviourRun, ARelativeDataFolderIsFoundToo)

@@ -19,11 +19,14 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SpringJoint.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
@@ -477,7 +480,7 @@ TEST_F(PhysicsBindings, AJointsConnectedBodyIsTheScriptsBodyAndNullJoinsTheWorld
 
 TEST_F(PhysicsBindings, HingeLimitsCrossWithAllSixValuesAndTheMotorWithItsFreeSpin)
 {
-    EXPECT_EQ("-30 0.25 0.5 45 0.75 0.125 | 90 3 True", Call("VehicleCases", "Limits"));
+    EXPECT_EQ("-30 0.25 45 0.75 | 90 3 True", Call("VehicleCases", "Limits"));
 }
 
 TEST_F(PhysicsBindings, AControllersMoveAnswersTheFlagsItKeepsAndSendsItsHitsToScripts)
@@ -511,5 +514,113 @@ TEST_F(PhysicsBindings, AParticleCollisionEventAnswersTheColliderItMet)
     events.Swap();
     // A game object's id names no collider, whatever the events hold.
     EXPECT_EQ("1 True BoxCollider True True True", Call("ParticleCollisionCases", "ReadCollider"));
+}
+} // namespace
+
+namespace
+{
+// The joints' value records are copied byte for byte: each managed record keeps the native size
+// and the place of the field the engine reads last.
+TEST_F(PhysicsBindings, TheJointRecordsHaveTheNativeLayout)
+{
+    MonoImage* engine = GetMonoManager().GetEngineImage();
+    const struct
+    {
+        const char* name;
+        size_t size;
+        const char* field;
+        size_t offset;
+    } records[] = {
+        {"JointMotor", sizeof(JointMotor), "m_FreeSpin", offsetof(JointMotor, freeSpin)},
+        {"JointSpring", sizeof(JointSpring), "targetPosition", offsetof(JointSpring, targetPosition)},
+        {"JointLimits", sizeof(JointLimits), "m_MaxHardness", offsetof(JointLimits, maxHardness)},
+        {"SoftJointLimit", sizeof(SoftJointLimit), "m_Bounciness", offsetof(SoftJointLimit, bounciness)},
+        {"JointDrive", sizeof(JointDrive), "m_MaximumForce", offsetof(JointDrive, maximumForce)},
+    };
+    for (const auto& record : records)
+    {
+        MonoClass* klass = mono_class_from_name(engine, "VaravEngine", record.name);
+        ASSERT_NE(nullptr, klass) << record.name;
+        EXPECT_EQ(int(record.size), int(mono_class_value_size(klass, nullptr))) << record.name;
+        EXPECT_EQ(int(record.offset), ManagedFieldOffset(klass, record.field, true)) << record.name;
+    }
+}
+
+TEST_F(PhysicsBindings, JointRecordsKeepTheirBytesAndTheirSecondNames)
+{
+    // Sizes | the motor's floats, its flag byte and the three after it, the flag cleared | a bounce
+    // written by either name read by the other | the drive's mode as a number.
+    EXPECT_EQ("12 12 24 16 16 | 90 2 1 0 0 0 0 False | 0.25 0.75 0.75 | 3 5", Call("JointCases", "Records"));
+    // Hardness values no property shows come back from the hinge as they went in.
+    EXPECT_EQ("-10 0.25 0.5 40 0.75 0.125", Call("JointCases", "HardnessKept"));
+}
+
+TEST_F(PhysicsBindings, ANewJointIsUnbreakableAndTheHingeShortcutIsTyped)
+{
+    EXPECT_EQ("True True True False (1,0,0) (0,0,0) (0,0,0) | True True True FixedJoint True",
+              Call("JointCases", "NewJointAndShortcut"));
+}
+
+// Limits written min 30, max -30 read back so; the live joint gets them ordered, so a motor
+// driving the door hard stops it at 30 degrees, where without the limits it turns on past.
+TEST_F(PhysicsBindings, HingeLimitsReadBackAsWrittenAndHoldTheSimulatedAngle)
+{
+    for (mono_bool useLimits : {mono_bool(1), mono_bool(0)})
+    {
+        void* args[] = {&useLimits};
+        EXPECT_EQ("30 -30", Call("JointCases", "LimitedHinge", args, 1));
+        for (int i = 0; i < 30; ++i)
+            m_World.Frame();
+        const float angle = std::stof(Call("JointCases", "HingeAngle"));
+        if (useLimits)
+        {
+            EXPECT_LE(angle, 31.0f);
+            EXPECT_GE(angle, 25.0f) << "the motor drives the door to its limit";
+        }
+        else
+        {
+            EXPECT_GT(angle, 35.0f) << "the same door without limits";
+        }
+    }
+}
+
+TEST_F(PhysicsBindings, AHingeLimitOutOfBoundsIsLoggedOnceAndReadBackAsWritten)
+{
+    EXPECT_EQ("-400", Call("JointCases", "OutOfBoundsLimit"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged(
+                     "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees."));
+}
+
+TEST_F(PhysicsBindings, AHingeOnAnInactiveObjectHasNoVelocityOrAngleButKeepsItsSettings)
+{
+    EXPECT_EQ("0 0 90", Call("JointCases", "InactiveHinge"));
+}
+
+TEST_F(PhysicsBindings, AJointWithoutAConnectedBodyHoldsItsBodyToTheWorld)
+{
+    EXPECT_EQ("True", Call("JointCases", "HeldToTheWorld"));
+    for (int i = 0; i < 30; ++i)
+        m_World.Frame();
+    EXPECT_EQ("True True", Call("JointCases", "HeightsAfterFalling"));
+}
+
+// Read back as written, handed to the kit in order.
+TEST_F(PhysicsBindings, ASpringJointsDistancesGoToTheKitSmallerFirst)
+{
+    const std::string answer = Call("JointCases", "SpringDistances");
+    ASSERT_EQ(0u, answer.rfind("3 1 ", 0)) << answer;
+    SpringJoint* spring = dynamic_cast<SpringJoint*>(Object::FindLoadedObject(std::stoi(answer.substr(4))));
+    ASSERT_NE(nullptr, spring);
+    ASSERT_NE(nullptr, spring->GetKitJoint());
+    PhysicsKit::DistanceJointDesc desc;
+    SaveKitJointDesc(*spring->GetKitJoint(), desc);
+    EXPECT_EQ(1.0f, desc.minDistance);
+    EXPECT_EQ(3.0f, desc.maxDistance);
+}
+
+TEST_F(PhysicsBindings, ATargetRotationGivenWhileInactiveIsLostAndTheEnumerationsCrossAsNumbers)
+{
+    EXPECT_EQ("(0,0.707,0,0.707)", Call("JointCases", "CharacterTargetRotation"));
+    EXPECT_EQ("Free Free Limited Slerp LinearMinimumDistance Velocity 4", Call("JointCases", "ConfigurableEnums"));
 }
 } // namespace

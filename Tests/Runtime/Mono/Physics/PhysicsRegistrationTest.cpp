@@ -329,7 +329,7 @@ const char* const kExpected[] = {
     "VaravEngine.CharacterController::set_detectCollisions",
 };
 
-const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController"};
+const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController"};
 
 TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 {

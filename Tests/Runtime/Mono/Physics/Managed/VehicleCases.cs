@@ -62,7 +62,7 @@ namespace PhysicsScripts
                 () => spring.damper = 2,
                 () => character.swing1Limit = new SoftJointLimit(),
                 () => character.targetRotation = new Quaternion(0, 0, 0, 1),
-                () => configurable.xMotion = 1,
+                () => configurable.xMotion = ConfigurableJointMotion.Limited,
                 () => configurable.swapBodies = true,
                 () => { JointDrive drive = configurable.slerpDrive; },
                 () => wheel.GetGroundHit(out hit),
@@ -100,10 +100,8 @@ namespace PhysicsScripts
             JointLimits limits = new JointLimits();
             limits.min = -30;
             limits.minBounce = 0.25f;
-            limits.minHardness = 0.5f;
             limits.max = 45;
             limits.maxBounce = 0.75f;
-            limits.maxHardness = 0.125f;
             hinge.limits = limits;
             JointLimits back = hinge.limits;
             JointMotor motor = new JointMotor();
@@ -111,8 +109,8 @@ namespace PhysicsScripts
             motor.force = 3;
             motor.freeSpin = true;
             hinge.motor = motor;
-            return QueryCases.F(back.min) + " " + QueryCases.F(back.minBounce) + " " + QueryCases.F(back.minHardness) + " " +
-                   QueryCases.F(back.max) + " " + QueryCases.F(back.maxBounce) + " " + QueryCases.F(back.maxHardness) + " | " +
+            return QueryCases.F(back.min) + " " + QueryCases.F(back.minBounce) + " " + QueryCases.F(back.max) + " " +
+                   QueryCases.F(back.maxBounce) + " | " +
                    QueryCases.F(hinge.motor.targetVelocity) + " " + QueryCases.F(hinge.motor.force) + " " + hinge.motor.freeSpin;
         }
 

@@ -23,37 +23,37 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_secondaryAxis(ref Vector3 value);
 
-        public extern int xMotion
+        public extern ConfigurableJointMotion xMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int yMotion
+        public extern ConfigurableJointMotion yMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int zMotion
+        public extern ConfigurableJointMotion zMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int angularXMotion
+        public extern ConfigurableJointMotion angularXMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int angularYMotion
+        public extern ConfigurableJointMotion angularYMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int angularZMotion
+        public extern ConfigurableJointMotion angularZMotion
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -251,7 +251,7 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_targetAngularVelocity(ref Vector3 value);
 
-        public extern int rotationDriveMode
+        public extern RotationDriveMode rotationDriveMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
@@ -305,7 +305,7 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_slerpDrive(ref JointDrive value);
 
-        public extern int projectionMode
+        public extern JointProjectionMode projectionMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
