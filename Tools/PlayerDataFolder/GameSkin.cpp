@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
