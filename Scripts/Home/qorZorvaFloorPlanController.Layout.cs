@@ -52,9 +52,6 @@ public partial class qorZorvaFloorPlanController
         return texture;
     }
 
-    /// <summary>Whether the texture came from a picture without a transparent pixel.</summary>
-    public bool IsOpaqueTexture(Texture2D texture) { return texture != null && opaqueTextures.Contains(texture); }
-
     // An area's picture covers most of the screen, and the screen-sized background and the area's
     // frame lie behind it. Drawn opaque, before every see-through surface and with its depth
     // written, it hides them from the rasteriser where it covers them; at full colour over an
