@@ -20,6 +20,7 @@ public partial class qorZorvaFloorPlanController
     public const string LevelListName = "LevelList";
     public const string AreaTabsPrefix = "Areas ";
     public const string PictureSuffix = " picture";
+    public const string OpaqueShaderName = "Gui3d/Opaque";
     const int CodeLoading = 2;
     const float TabListDepth = 200f;
     const float PictureDepth = -0.1f;
@@ -46,7 +47,21 @@ public partial class qorZorvaFloorPlanController
         if (texture == null || texture.width <= 0 || texture.height <= 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
         textureCache[storedName] = texture;
+        if (qorImageUtility.IsOpaqueImage(bytes))
+            opaqueTextures.Add(texture);
         return texture;
+    }
+
+    // An area's picture covers most of the screen, and the screen-sized background and the area's
+    // frame lie behind it. Drawn opaque, before every see-through surface and with its depth
+    // written, it hides them from the rasteriser where it covers them; at full colour over an
+    // opaque picture it shows the same pixels as when blended.
+    static void DrawOpaque(qorIGui3dMaterialRenderer surface)
+    {
+        Shader shader = Shader.Find(OpaqueShaderName);
+        MeshRenderer renderer = surface.GetGameObject().GetComponent<MeshRenderer>();
+        if (shader != null && renderer != null)
+            renderer.material.shader = shader;
     }
 
     /// <summary>Shows the style's part of the texture on the surface.</summary>
@@ -254,6 +269,8 @@ public partial class qorZorvaFloorPlanController
             surface.SetColor(Color.White);
             surface.SetTexture(texture);
             surface.SetHidden(!pictureBackground);
+            if (opaqueTextures.Contains(texture))
+                DrawOpaque(surface);
             Transform pictureTransform = picture.GetTransform();
             pictureTransform.parent = frame.GetTransform();
             pictureTransform.localPosition = new Vector3(0f, 0f, PictureDepth);

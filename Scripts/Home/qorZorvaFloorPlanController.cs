@@ -37,6 +37,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     Transform root;
     qorZorvaFloorPlanLoadRoutine routine;
     readonly Dictionary<string, Texture2D> textureCache = new Dictionary<string, Texture2D>();
+    readonly HashSet<Texture2D> opaqueTextures = new HashSet<Texture2D>();
     readonly Dictionary<int, List<qorIZorvaParameterController>> bindingsById = new Dictionary<int, List<qorIZorvaParameterController>>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
@@ -386,6 +387,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                     DestroyEngineObject(texture);
             }
             textureCache.Clear();
+            opaqueTextures.Clear();
             Resources.UnloadUnusedAssets();
             GC.Collect();
         }

@@ -19,6 +19,51 @@ public static class qorImageUtility
     }
 
     /// <summary>
+    /// Whether every pixel of the encoded picture is sure to be fully opaque, read from its header
+    /// alone: a JPEG, or a PNG whose colour type has no alpha channel (grey, colour, a palette) and
+    /// which carries no transparency chunk before its image data. Anything else, damaged or cut
+    /// short included, answers false.
+    /// </summary>
+    public static bool IsOpaqueImage(byte[] bytes)
+    {
+        if (bytes == null)
+            return false;
+        if (bytes.Length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+            return true;
+        for (int i = 0; i < PngSignature.Length; i++)
+            if (i >= bytes.Length || bytes[i] != PngSignature[i])
+                return false;
+        // The header chunk comes first: its colour type is the tenth byte of its data.
+        if (bytes.Length < 33 || !IsChunk(bytes, 12, "IHDR"))
+            return false;
+        int colourType = bytes[25];
+        if (colourType != 0 && colourType != 2 && colourType != 3)
+            return false;
+        long offset = 8;
+        while (offset + 8 <= bytes.Length)
+        {
+            long length = ((long)bytes[offset] << 24) | ((long)bytes[offset + 1] << 16) | ((long)bytes[offset + 2] << 8) | bytes[offset + 3];
+            if (IsChunk(bytes, (int)offset + 4, "tRNS"))
+                return false;
+            if (IsChunk(bytes, (int)offset + 4, "IDAT"))
+                return true;
+            // The length, the type, the data and the check sum.
+            offset += 12 + length;
+        }
+        return false;
+    }
+
+    static readonly byte[] PngSignature = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
+
+    static bool IsChunk(byte[] bytes, int at, string type)
+    {
+        for (int i = 0; i < 4; i++)
+            if (bytes[at + i] != (byte)type[i])
+                return false;
+        return true;
+    }
+
+    /// <summary>
     /// The texture coordinates (top left, bottom left, top right, bottom right) of a c x d
     /// rectangle at (a, b) in a w x h picture whose y runs downwards. An offset beyond the
     /// picture wraps into it, keeping its sign.

@@ -38,6 +38,7 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Diffuse.shader", nullptr, 20000, false},
     {"Gui3d-Unlit.shader", nullptr, 20001, true},
     {"Gui3d-ClippedText.shader", nullptr, 20002, true},
+    {"Gui3d-Opaque.shader", nullptr, 20003, true},
 };
 
 struct BuiltinMaterial

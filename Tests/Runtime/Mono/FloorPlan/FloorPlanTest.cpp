@@ -9,6 +9,9 @@
 
 #include "Platform/Shell/SystemServices.h"
 #include "Plugins/iOS/BeaconPlugin.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
 #include "Tools/HomeServer/DemoInstallation.h"
 #include "Tools/HomeServer/HomeServer.h"
@@ -46,14 +49,19 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     Big32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
 }
 
-std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb)
+// With an alpha of 0-255 the picture is stored with its alpha channel (colour type 6).
+std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int alpha = -1)
 {
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y)
     {
         raw.push_back(0);
         for (int x = 0; x < width; ++x)
+        {
             raw.insert(raw.end(), {rgb[0], rgb[1], rgb[2]});
+            if (alpha >= 0)
+                raw.push_back(static_cast<uint8_t>(alpha));
+        }
     }
     std::vector<uint8_t> z = {0x78, 0x01};
     for (size_t at = 0; at < raw.size() || at == 0;)
@@ -77,7 +85,7 @@ std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb)
     std::vector<uint8_t> header;
     Big32(header, width);
     Big32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
+    header.insert(header.end(), {8, static_cast<uint8_t>(alpha >= 0 ? 6 : 2), 0, 0, 0});
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
@@ -158,7 +166,7 @@ protected:
         std::string error;
         const std::vector<DemoImage> images = {
             {"plan.png", Png(8, 4, {0, 0, 255})},    {"level.png", Png(16, 16, {0, 255, 0})},
-            {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", Png(64, 32, {255, 0, 255})},
+            {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", Png(64, 32, {255, 0, 255}, roomAlpha)},
         };
         EXPECT_TRUE(WriteConfigurationDatabase(path, json, images, &error)) << error;
         return path;
@@ -191,6 +199,8 @@ protected:
     std::string Logs() { return Call("HomeRig", "TakeLogs"); }
 
     std::unique_ptr<HomeServer> server;
+    // The area picture "room": without an alpha channel, or stored with this alpha everywhere.
+    int roomAlpha = -1;
 };
 
 TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
@@ -566,6 +576,27 @@ TEST_F(FloorPlan, ALinkOpensItsWebAddressAtOnceAndNothingElse)
 class FloorPlanPixels : public FloorPlan
 {
 protected:
+    // The player finds the toolkit's opaque surface shader by its name; this world has no name
+    // table of its own, so it gets one with that shader in it.
+    void SetUp() override
+    {
+        FloorPlan::SetUp();
+        if (HasFatalFailure())
+            return;
+        Shader* opaque = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        made.push_back(opaque->GetInstanceID());
+        opaque->SetText(BuiltinShaderText("Gui3d-Opaque.shader"));
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::CreateByClassID(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made.push_back(mapper->GetInstanceID());
+        mapper->AddShader(opaque, "Gui3d/Opaque");
+        SetManagerAtIndex(kScriptMapper, mapper);
+    }
+    void TearDown() override
+    {
+        SetManagerAtIndex(kScriptMapper, nullptr);
+        FloorPlan::TearDown();
+    }
+
     static int Px(float x) { return static_cast<int>((x + 1.0f) * 100.0f); }
     std::array<int, 4> At(float x, float y) { return Device().Pixel(Px(x), Px(y)); }
     // The tab list right of the column and its page at rest at the left of the list: the slide
@@ -631,6 +662,39 @@ TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
     Frames(3);
     EXPECT_EQ("Areas U (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", F("CurrentTabs"));
 }
+
+// A picture whose header says it has no transparent pixel is drawn opaque, before the see-through
+// surfaces; one stored with an alpha channel is blended as before, even when every alpha is full.
+// Either way the frame shows around it and the element over it as blending draws them.
+struct PictureOpacityCase
+{
+    int alpha;  // -1: stored without an alpha channel
+    const char* shader;
+    std::array<int, 3> picture;
+};
+
+class FloorPlanPictureOpacity : public FloorPlanPixels, public ::testing::WithParamInterface<PictureOpacityCase>
+{
+};
+
+TEST_P(FloorPlanPictureOpacity, OnlyAPictureWithoutAnAlphaChannelIsDrawnOpaqueAndEitherShowsTheSameColours)
+{
+    const PictureOpacityCase& c = GetParam();
+    roomAlpha = c.alpha;
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", PictureArea()), Definition("8", "state display"), 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    EXPECT_EQ(c.shader, F("ShaderOf", "Room picture"));
+    EXPECT_EQ("Gui3d/Unlit", F("ShaderOf", "Room"));
+    ExpectColour(At(0.0f, 0.1f), c.picture[0], c.picture[1], c.picture[2], "picture");
+    ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "element");
+    ExpectColour(At(0.3f, 0.5f), 0, 0, 0, "frame above the picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FloorPlanPictureOpacity,
+                         ::testing::Values(PictureOpacityCase{-1, "Gui3d/Opaque", {255, 0, 255}},
+                                           PictureOpacityCase{255, "Gui3d/Unlit", {255, 0, 255}},
+                                           PictureOpacityCase{128, "Gui3d/Unlit", {128, 0, 128}}));
 
 // A drag that starts on an element (a trigger, which takes touches) pans the picture under it, and
 // the element stays where the plan puts it: pressed on the element, eight moves of (-10, +5) pixels; the third goes past the 25 pixels at

@@ -5,6 +5,7 @@
 // of a part of a picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Tests/Runtime/Mono/Interaction/InteractionWorld.h"
@@ -183,6 +184,57 @@ TEST(PictureFit, TextureCoordinatesOfAPartOfA200By100Picture)
     InteractionWorld world;
     for (const Case& c : cases)
         EXPECT_EQ(c.uv, world.Call("PictureCases", "Fit", c.rect)) << c.rect;
+    EXPECT_EQ("", world.Logs());
+}
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// The bytes of a PNG up to its image data, in hex: the signature, the header of a 1 x 1 picture
+// of the colour type (no check sums: only the chunk layout is read), the chunks between.
+std::string PngStart(int colourType, const std::string& between = "", const std::string& image = "49444154")
+{
+    char header[80];
+    std::snprintf(header, sizeof header, "89504E470D0A1A0A" "0000000D" "49484452" "00000001" "00000001" "08%02X000000" "00000000",
+                  colourType);
+    return header + between + "00000000" + image + "00000000";
+}
+
+TEST(PictureOpacity, OnlyAHeaderThatPromisesNoTransparentPixelCountsAsOpaque)
+{
+    // A text chunk of 4 bytes and a transparency chunk of 6 (each with its check sum).
+    const std::string text = "00000004" "74455874" "41424344" "00000000";
+    const std::string transparency = "00000006" "74524E53" "000000000000" "00000000";
+    struct Case
+    {
+        const char* what;
+        std::string hex;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"colour", PngStart(2), "opaque"},
+        {"grey", PngStart(0), "opaque"},
+        {"palette", PngStart(3), "opaque"},
+        {"colour with a chunk before the image", PngStart(2, text), "opaque"},
+        {"grey with alpha", PngStart(4), "maybe transparent"},
+        {"colour with alpha", PngStart(6), "maybe transparent"},
+        {"colour with a transparent colour", PngStart(2, transparency), "maybe transparent"},
+        {"palette with transparent entries after a text chunk", PngStart(3, text + transparency), "maybe transparent"},
+        {"a JPEG", "FFD8FFE000104A464946", "opaque"},
+        {"empty", "", "maybe transparent"},
+        {"the signature alone", "89504E470D0A1A0A", "maybe transparent"},
+        {"a header cut short", PngStart(2).substr(0, 60), "maybe transparent"},
+        {"no image data before the end", PngStart(2, "", "49454E44"), "maybe transparent"},
+        // A chunk whose length points past the end, and one whose length wraps a 32-bit offset.
+        {"a chunk longer than the file", PngStart(2, "7FFFFFF0" "74455874"), "maybe transparent"},
+        {"a chunk of 4 GB", PngStart(2, "FFFFFFFF" "74455874"), "maybe transparent"},
+        {"first chunk not the header", Replaced(PngStart(2), "49484452", "74455874"), "maybe transparent"},
+        {"a GIF", "474946383961", "maybe transparent"},
+    };
+    InteractionWorld world;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, world.Call("PictureCases", "Opaque", c.hex)) << c.what;
     EXPECT_EQ("", world.Logs());
 }
 } // namespace

@@ -67,6 +67,13 @@ const DrawCase kCases[] = {
      },
      // Vertex colour x texture (32, 128, 48), half-way to red.
      {144, 64, 24}},
+    // The same colours, drawn opaque.
+    {"Gui3d-Opaque.shader",
+     [](Varav::Material& m, GfxDevice&) {
+         m.SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+         m.SetColor(MakePropertyName("_TintColor"), ColorRGBAf(1.0f, 0.0f, 0.0f, 0.5f));
+     },
+     {144, 64, 24}},
     // Lit with no lights: the scene ambient times the ambient colour, doubled by the combiner, so
     // an ambient of one half leaves the texture times the colour.
     {"Diffuse.shader",
@@ -181,6 +188,23 @@ TEST_F(BuiltinShadersDraw, EachCompilesAndDrawsItsColour)
         const std::array<int, 4> pixel = DisplayPixel(m_Width / 2, m_Height / 2);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(c.expected[i], pixel[i], 2) << "channel " << i;
+    }
+}
+
+// The toolkit's opaque surfaces go before every see-through one: the opaque queue draws first and
+// their depth hides what lies behind them from the surfaces drawn after.
+TEST_F(BuiltinShadersDraw, TheToolkitsOpaqueSurfacesDrawInTheOpaqueQueueAndItsOthersAfterIt)
+{
+    const struct
+    {
+        const char* file;
+        int queue;
+    } cases[] = {{"Gui3d-Opaque.shader", 2000}, {"Gui3d-Unlit.shader", 3000}, {"Gui3d-ClippedText.shader", 3000}};
+    for (const auto& c : cases)
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetText(ReadShaderFile(c.file));
+        EXPECT_EQ(c.queue, Varav::Material::CreateWithShader(shader, 0)->GetRenderQueue()) << c.file;
     }
 }
 

@@ -138,6 +138,13 @@ namespace InteractionCases
             return V(surface.GetTextureScale()) + " " + V(surface.GetTextureOffset()) + " " + HomeRig.C(surface.GetColor());
         }
 
+        // "name": the name of the shader the object's surface is drawn with.
+        public static string ShaderOf(string name)
+        {
+            Shader shader = Named(name).GetComponent<MeshRenderer>().material.shader;
+            return shader == null ? "none" : shader.name;
+        }
+
         // "name": the widget components on the object.
         public static string Widgets(string name)
         {

@@ -92,6 +92,15 @@ namespace InteractionCases
             return manipulator.GetCamera() == gui ? "gui" : Rig.Name(manipulator.GetCamera() == null ? null : manipulator.GetCamera().gameObject);
         }
 
+        // The bytes in hex: "opaque" when the header alone promises no transparent pixel.
+        public static string Opaque(string hex)
+        {
+            byte[] bytes = new byte[hex.Length / 2];
+            for (int i = 0; i < bytes.Length; i++)
+                bytes[i] = System.Convert.ToByte(hex.Substring(2 * i, 2), 16);
+            return qorImageUtility.IsOpaqueImage(bytes) ? "opaque" : "maybe transparent";
+        }
+
         // "a b c d" for a 200 x 100 picture, as four "(u,v)".
         public static string Fit(string spec)
         {
