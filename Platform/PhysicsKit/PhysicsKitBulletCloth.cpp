@@ -460,6 +460,15 @@ private:
                 const btVector3 push = d * ((reach - length) / (length * inverseMasses));
                 first.m_x -= push * first.m_im;
                 second.m_x += push * second.m_im;
+                // Their speed towards each other goes, shared as their masses share it.
+                const btVector3 normal = d / length;
+                const btScalar closing = (second.m_v - first.m_v).dot(normal);
+                if (closing < 0)
+                {
+                    const btVector3 change = normal * (closing / inverseMasses);
+                    first.m_v += change * first.m_im;
+                    second.m_v -= change * second.m_im;
+                }
             }
         }
     }

@@ -109,10 +109,12 @@ PhysicsKit::Pose At(float x, float y, float z)
     return pose;
 }
 
-// A flat square cloth of n x n cells of 0.25 units at height y, centred over the origin.
+// A flat square cloth of n x n cells of 0.25 units at height y, centred over the origin; with more
+// layers, unconnected copies of it stacked `gap` apart in one cloth.
 struct ClothFixture
 {
     static const int kSide = 9;
+    static const uint32_t kFlags = PhysicsKit::kClothGravity | PhysicsKit::kClothBending | PhysicsKit::kClothSelfCollision;
     std::vector<PhysicsKit::Vec3> points;
     std::vector<uint16_t> triangles;
     std::vector<PhysicsKit::Vec3> positions, normals;
@@ -121,17 +123,23 @@ struct ClothFixture
     PhysicsKit::ClothMesh* mesh = nullptr;
     PhysicsKit::ClothActor* cloth = nullptr;
 
-    ClothFixture(PhysicsKit::PhysicsSDK& sdk, PhysicsKit::Scene& scene, float y, float thickness)
+    ClothFixture(PhysicsKit::PhysicsSDK& sdk, PhysicsKit::Scene& scene, float y, float thickness, uint32_t flags = kFlags,
+                 int layers = 1, float gap = 0)
     {
-        for (int j = 0; j < kSide; ++j)
-            for (int i = 0; i < kSide; ++i)
-                points.emplace_back(-1 + 0.25f * float(i), y, -1 + 0.25f * float(j));
-        for (int j = 0; j + 1 < kSide; ++j)
-            for (int i = 0; i + 1 < kSide; ++i)
-            {
-                const uint16_t a = uint16_t(j * kSide + i), b = uint16_t(a + 1), c = uint16_t(a + kSide), d = uint16_t(c + 1);
-                triangles.insert(triangles.end(), {a, c, b, b, c, d});
-            }
+        for (int layer = 0; layer < layers; ++layer)
+        {
+            const int first = int(points.size());
+            for (int j = 0; j < kSide; ++j)
+                for (int i = 0; i < kSide; ++i)
+                    points.emplace_back(-1 + 0.25f * float(i), y + gap * float(layer), -1 + 0.25f * float(j));
+            for (int j = 0; j + 1 < kSide; ++j)
+                for (int i = 0; i + 1 < kSide; ++i)
+                {
+                    const uint16_t a = uint16_t(first + j * kSide + i), b = uint16_t(a + 1), c = uint16_t(a + kSide),
+                                   d = uint16_t(c + 1);
+                    triangles.insert(triangles.end(), {a, c, b, b, c, d});
+                }
+        }
         PhysicsKit::ClothMeshDesc meshDesc;
         meshDesc.numVertices = uint32_t(points.size());
         meshDesc.numTriangles = uint32_t(triangles.size() / 3);
@@ -149,7 +157,8 @@ struct ClothFixture
         PhysicsKit::ClothDesc desc;
         desc.clothMesh = mesh;
         desc.thickness = thickness;
-        desc.flags = PhysicsKit::kClothGravity | PhysicsKit::kClothBending | PhysicsKit::kClothSelfCollision;
+        desc.selfCollisionThickness = 0.1f;
+        desc.flags = flags;
         PhysicsKit::MeshData& d = desc.meshData;
         d.verticesPosBegin = positions.data();
         d.verticesNormalBegin = normals.data();
@@ -163,7 +172,7 @@ struct ClothFixture
         d.flags = PhysicsKit::kMeshData16BitIndices;
         cloth = mesh != nullptr ? scene.createCloth(desc) : nullptr;
     }
-    const PhysicsKit::Vec3& Centre() const { return positions[(kSide / 2) * kSide + kSide / 2]; }
+    const PhysicsKit::Vec3& Centre(int layer = 0) const { return positions[layer * kSide * kSide + (kSide / 2) * kSide + kSide / 2]; }
 };
 
 void Step(PhysicsKit::Scene& scene, int steps)
@@ -305,6 +314,32 @@ TEST(KitMemory, AClothDroppedOntoAShapeRestsOnItsTop)
             EXPECT_NEAR(c.top + 0.05f, corner, 0.02f) << c.name;
         else
             EXPECT_LT(corner, c.edges == Edges::FallPast ? c.top - 0.2f : c.top) << c.name;
+        sdk->release();
+    }
+}
+
+// Two unconnected layers of one cloth dropped onto a wide box: with self collision the upper one
+// stays the self-collision thickness above the lower, without it falls through onto the box.
+TEST(KitMemory, SelfCollisionKeepsALayerOfTheClothOffAnother)
+{
+    struct Case
+    {
+        uint32_t flags;
+        float upperCentre;
+    };
+    const uint32_t plain = PhysicsKit::kClothGravity | PhysicsKit::kClothBending;
+    const Case cases[] = {{plain | PhysicsKit::kClothSelfCollision, 0.55f}, {plain, 0.45f}};
+    for (const Case& c : cases)
+    {
+        CountingAllocator allocator;
+        PhysicsKit::PhysicsSDK* sdk = MakeSDK(allocator);
+        PhysicsKit::Scene* scene = MakeScene(*sdk);
+        AddStaticBox(*scene, PhysicsKit::Vec3(2, 0.4f, 2), At(0, 0, 0));
+        ClothFixture cloth(*sdk, *scene, 0.6f, 0.05f, c.flags, 2, 0.5f);
+        ASSERT_NE(nullptr, cloth.cloth);
+        Step(*scene, 50);
+        EXPECT_NEAR(0.45f, cloth.Centre(0).y, 0.02f) << c.flags;
+        EXPECT_NEAR(c.upperCentre, cloth.Centre(1).y, 0.03f) << c.flags;
         sdk->release();
     }
 }
