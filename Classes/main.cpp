@@ -85,7 +85,7 @@ void InitializeModules()
     InitializeMeshModule();
     InitializeMonoModule();
     RegisterAnimationModule();
-    InitializePhysicsModule();
+    RegisterPhysicsModule();
     RegisterPhysics2DModule();
     RegisterAudioModule();
     InitializeShadersModule();

@@ -25,8 +25,8 @@ const uint32_t kCookedMeshMaxVertices = 65536;
 
 struct CookedMeshData
 {
-    std::vector<Vec3> vertices;
-    std::vector<uint16_t> triangles;
+    KitArray<Vec3> vertices;
+    KitArray<uint16_t> triangles;
 };
 
 // False, with data left empty, for anything but a whole, sound mesh of the kind: a wrong magic,

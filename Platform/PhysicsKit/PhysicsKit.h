@@ -158,6 +158,34 @@ public:
     virtual void check() = 0;
 };
 
+// The kit's blocks. Each comes from the allocator of the SDK at work: the one the calling thread
+// works for inside a kit call, else the newest SDK still alive, else the C library's heap when no
+// SDK is. A block remembers where it came from and goes back there, whoever frees it.
+void* AllocateKitMemory(size_t size, size_t alignment = 16);
+void FreeKitMemory(void* memory);
+
+// The kit's own containers take their memory the same way as Bullet's.
+template <class T>
+struct KitStlAllocator
+{
+    using value_type = T;
+    KitStlAllocator() = default;
+    template <class U>
+    KitStlAllocator(const KitStlAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        return static_cast<T*>(AllocateKitMemory(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16));
+    }
+    void deallocate(T* memory, size_t) { FreeKitMemory(memory); }
+    template <class U>
+    bool operator==(const KitStlAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const KitStlAllocator<U>&) const { return false; }
+};
+
+template <class T>
+using KitArray = std::vector<T, KitStlAllocator<T>>;
+
 class OutputStream
 {
 public:
@@ -511,12 +539,12 @@ class CCDSkeleton
 {
 public:
     virtual ~CCDSkeleton() {}
-    const std::vector<Vec3>& getVertices() const { return m_Vertices; }
-    const std::vector<uint32_t>& getTriangles() const { return m_Triangles; }
+    const KitArray<Vec3>& getVertices() const { return m_Vertices; }
+    const KitArray<uint32_t>& getTriangles() const { return m_Triangles; }
 
 protected:
-    std::vector<Vec3> m_Vertices;
-    std::vector<uint32_t> m_Triangles;
+    KitArray<Vec3> m_Vertices;
+    KitArray<uint32_t> m_Triangles;
 };
 
 class Material

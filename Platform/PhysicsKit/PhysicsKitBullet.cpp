@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/CookedMeshFormat.h"
 #include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
+#include "Platform/PhysicsKit/PhysicsKitMemory.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
@@ -28,44 +29,6 @@ namespace PhysicsKit
 {
 namespace
 {
-Allocator* gAllocator = nullptr;
-
-void* KitAlignedAlloc(size_t size, int alignment)
-{
-    // Bullet asks for 16 bytes, which the kit allocator always gives.
-    (void)alignment;
-    return gAllocator->malloc(size);
-}
-
-void* KitAlloc(size_t size)
-{
-    return gAllocator->malloc(size);
-}
-
-void KitFree(void* memory)
-{
-    if (memory != nullptr)
-        gAllocator->free(memory);
-}
-
-// Installed once: objects that Bullet keeps beyond one SDK must be freed by the allocator that
-// made them, and the engine's kit allocator lives as long as the process.
-void InstallAllocationHooks(Allocator* allocator)
-{
-    if (gAllocator != nullptr)
-        return;
-    gAllocator = allocator;
-    btAlignedAllocSetCustomAligned(&KitAlignedAlloc, &KitFree);
-    btAlignedAllocSetCustom(&KitAlloc, &KitFree);
-}
-
-// The kit's own objects come from the kit allocator too, like Bullet's.
-struct KitAllocated
-{
-    static void* operator new(size_t size) { return gAllocator->malloc(size); }
-    static void operator delete(void* memory) { KitFree(memory); }
-};
-
 bool IsFinite(float v)
 {
     return std::isfinite(v);
@@ -805,7 +768,7 @@ public:
     // What a joint holds on to: the body (null on a static actor) and the actor's frame in it.
     btRigidBody* JointBody() const { return m_Body.get(); }
     btTransform ActorInBody() const { return m_Body != nullptr ? ToBt(m_MassLocal).inverse() : ToBt(m_Pose); }
-    const std::vector<ShapeCore*>& Cores() const { return m_Cores; }
+    const KitArray<ShapeCore*>& Cores() const { return m_Cores; }
     // The shape behind a child of the body's compound.
     const ShapeCore* SolidCoreAt(int index) const
     {
@@ -850,9 +813,9 @@ private:
     bool m_Dynamic;
     float m_Mass;
     float m_WakeCounter = 0;
-    std::vector<Shape*> m_Shapes;
-    std::vector<ShapeCore*> m_Cores;
-    std::vector<const ShapeCore*> m_SolidCores;
+    KitArray<Shape*> m_Shapes;
+    KitArray<ShapeCore*> m_Cores;
+    KitArray<const ShapeCore*> m_SolidCores;
     uint32_t m_BodyFlags = 0;
     uint32_t m_ActorFlags = 0;
     Pose m_MassLocal;
@@ -900,8 +863,8 @@ float Combine(int mode, float a, float b)
 class BulletScene final : public Scene, public btOverlapFilterCallback, public KitAllocated
 {
 public:
-    explicit BulletScene(const float* parameters)
-        : m_Parameters(parameters), m_Dispatcher(&m_Configuration),
+    BulletScene(const float* parameters, Allocator& allocator)
+        : m_Allocator(allocator), m_Parameters(parameters), m_Dispatcher(&m_Configuration),
           m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
     {
         for (auto& row : m_GroupCollision)
@@ -915,6 +878,7 @@ public:
     }
     ~BulletScene() override
     {
+        KitMemoryScope memory(&m_Allocator);
         while (!m_Joints.empty())
             ReleaseJointCore(*m_Joints.back());
         while (m_Cloths.size() != 0)
@@ -999,6 +963,7 @@ public:
                 return nullptr;
         if (!IsFinitePose(desc.globalPose))
             return nullptr;
+        KitMemoryScope memory(&m_Allocator);
         BulletActor* actor = new BulletActor(*this, desc);
         for (const ShapeDesc* shape : desc.shapes)
             actor->createShape(*shape);
@@ -1030,6 +995,7 @@ public:
     void ReleaseJointCore(JointCore& joint);
     ClothActor* createCloth(const ClothDesc& desc) override
     {
+        KitMemoryScope memory(&m_Allocator);
         ClothActor* cloth = CreateBulletCloth(m_World, desc);
         if (cloth != nullptr)
             m_Cloths.push_back(cloth);
@@ -1037,6 +1003,7 @@ public:
     }
     void releaseCloth(ClothActor& cloth) override
     {
+        KitMemoryScope memory(&m_Allocator);
         const int index = m_Cloths.findLinearSearch(&cloth);
         if (index == m_Cloths.size())
             return;
@@ -1055,6 +1022,7 @@ public:
 
     void simulate(float elapsedTime) override
     {
+        KitMemoryScope memory(&m_Allocator);
         if (!(elapsedTime >= 0) || !std::isfinite(elapsedTime))
             return;
         if (elapsedTime > 0)
@@ -1084,6 +1052,7 @@ public:
     void flushCaches() override {}
     bool fetchResults(uint32_t, bool) override
     {
+        KitMemoryScope memory(&m_Allocator);
         for (int i = 0; i < m_Cloths.size(); ++i)
             WriteBulletClothResults(*m_Cloths[i]);
         DeliverReports();
@@ -1359,29 +1328,29 @@ private:
     void JointsAfterStep(float elapsedTime);
     void DeliverJointBreaks();
 
-    std::vector<JointCore*> m_Joints;
+    KitArray<JointCore*> m_Joints;
     // Joints that broke in the last step, with the impulse that broke them.
-    std::vector<std::pair<JointCore*, float>> m_BrokenJoints;
+    KitArray<std::pair<JointCore*, float>> m_BrokenJoints;
 
     UserTriggerReport* m_TriggerReport = nullptr;
     UserContactReport* m_ContactReport = nullptr;
     UserNotify* m_Notify = nullptr;
     uint64_t m_StepNumber = 0;
-    std::map<PairKeyType, TouchState> m_Touching;
-    std::map<std::pair<const ShapeCore*, const ShapeCore*>, uint64_t> m_TriggerPairs;
-    std::vector<PendingContact> m_PendingContacts;
-    std::vector<PendingTrigger> m_PendingTriggers;
-    std::vector<ContactStreamShapePair> m_StreamPairs;
-    std::vector<ContactStreamPatch> m_StreamPatches;
-    std::vector<ContactStreamPoint> m_StreamPoints;
-    std::vector<StepPair> m_StepPairs;
-    std::vector<std::pair<size_t, const btPersistentManifold*>> m_StepManifolds;
-    std::vector<const btPersistentManifold*> m_GroupedManifolds;
-    std::vector<PendingContact> m_DeliveredContacts;
-    std::vector<PendingTrigger> m_DeliveredTriggers;
-    std::vector<ContactStreamShapePair> m_DeliveredPairs;
-    std::vector<ContactStreamPatch> m_DeliveredPatches;
-    std::vector<ContactStreamPoint> m_DeliveredPoints;
+    KitMap<PairKeyType, TouchState> m_Touching;
+    KitMap<std::pair<const ShapeCore*, const ShapeCore*>, uint64_t> m_TriggerPairs;
+    KitArray<PendingContact> m_PendingContacts;
+    KitArray<PendingTrigger> m_PendingTriggers;
+    KitArray<ContactStreamShapePair> m_StreamPairs;
+    KitArray<ContactStreamPatch> m_StreamPatches;
+    KitArray<ContactStreamPoint> m_StreamPoints;
+    KitArray<StepPair> m_StepPairs;
+    KitArray<std::pair<size_t, const btPersistentManifold*>> m_StepManifolds;
+    KitArray<const btPersistentManifold*> m_GroupedManifolds;
+    KitArray<PendingContact> m_DeliveredContacts;
+    KitArray<PendingTrigger> m_DeliveredTriggers;
+    KitArray<ContactStreamShapePair> m_DeliveredPairs;
+    KitArray<ContactStreamPatch> m_DeliveredPatches;
+    KitArray<ContactStreamPoint> m_DeliveredPoints;
 
     btVector3 WorldMin() const
     {
@@ -1527,7 +1496,7 @@ private:
     uint32_t Overlap(const btVector3& min, const btVector3& max, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
                      UserEntityReport* report, uint32_t activeGroups, Accept&& accept) const
     {
-        std::vector<Shape*> found;
+        KitArray<Shape*> found;
         VisitBox(min, max, [&](const ShapeCore& core) {
             if (core.Passes(shapesType, activeGroups) && accept(core.owner))
                 found.push_back(&core.owner);
@@ -1573,6 +1542,8 @@ private:
             m_GroupCollision[row] &= ~(1u << bit);
     }
 
+    // The scene's work is charged to its SDK's allocator, whichever thread does it.
+    Allocator& m_Allocator;
     const float* m_Parameters;
     btSoftBodyRigidBodyCollisionConfiguration m_Configuration;
     btCollisionDispatcher m_Dispatcher;
@@ -1582,9 +1553,9 @@ private:
     btAlignedObjectArray<ClothActor*> m_Cloths;
     uint32_t m_GroupCollision[32];
     uint32_t m_PairFlags[kActorGroups][kActorGroups];
-    std::set<std::pair<const void*, const void*>> m_IgnoredPairs;
-    std::vector<BulletMaterial*> m_Materials;
-    std::vector<Actor*> m_Actors;
+    KitSet<std::pair<const void*, const void*>> m_IgnoredPairs;
+    KitArray<BulletMaterial*> m_Materials;
+    KitArray<Actor*> m_Actors;
     float m_MaxTimestep = 1.0f / 60.0f;
     uint32_t m_MaxIter = 8;
     uint32_t m_TimeStepMethod = 0;
@@ -1886,7 +1857,7 @@ void BulletScene::ForgetShapeCore(const ShapeCore& core)
             }
 }
 
-void ForgetJointActor(std::vector<JointCore*>& joints, Actor& actor);
+void ForgetJointActor(KitArray<JointCore*>& joints, Actor& actor);
 
 void BulletScene::ForgetActor(BulletActor& actor)
 {
@@ -2657,8 +2628,8 @@ bool BulletActor::updateMassFromShapes(float density, float totalMass)
 {
     if (!m_Dynamic)
         return false;
-    std::vector<const ShapeCore*> solid;
-    std::vector<double> volumes;
+    KitArray<const ShapeCore*> solid;
+    KitArray<double> volumes;
     double totalVolume = 0;
     for (const ShapeCore* core : m_Cores)
         if (IsSolid(*core))
@@ -3108,7 +3079,7 @@ bool JointCore::Acceptable(BulletScene& scene, const JointDesc& desc)
     return true;
 }
 
-void ForgetJointActor(std::vector<JointCore*>& joints, Actor& actor)
+void ForgetJointActor(KitArray<JointCore*>& joints, Actor& actor)
 {
     for (JointCore* joint : joints)
         joint->ForgetActor(actor);
@@ -3470,6 +3441,7 @@ private:
 
 Joint* BulletScene::createJoint(const JointDesc& desc)
 {
+    KitMemoryScope memory(&m_Allocator);
     if (!JointCore::Acceptable(*this, desc))
         return nullptr;
     JointCore* core = nullptr;
@@ -3509,6 +3481,7 @@ JointCore* CoreOfJoint(Joint& joint)
 
 void BulletScene::releaseJoint(Joint& joint)
 {
+    KitMemoryScope memory(&m_Allocator);
     JointCore* core = CoreOfJoint(joint);
     if (std::find(m_Joints.begin(), m_Joints.end(), core) == m_Joints.end())
         return;
@@ -3552,7 +3525,7 @@ bool BulletScene::WheelGround(const BulletActor& actor, const BulletWheelShape& 
 
 void BulletScene::WheelsBeforeStep(float elapsedTime)
 {
-    std::vector<BulletWheelShape*> wheels;
+    KitArray<BulletWheelShape*> wheels;
     for (Actor* a : m_Actors)
     {
         BulletActor& actor = *static_cast<BulletActor*>(a);
@@ -3712,7 +3685,7 @@ void BulletScene::JointsAfterStep(float elapsedTime)
 
 void BulletScene::DeliverJointBreaks()
 {
-    std::vector<std::pair<JointCore*, float>> broken;
+    KitArray<std::pair<JointCore*, float>> broken;
     broken.swap(m_BrokenJoints);
     for (const auto& entry : broken)
     {
@@ -3726,7 +3699,7 @@ void BulletScene::DeliverJointBreaks()
 class BulletSDK final : public PhysicsSDK, public KitAllocated
 {
 public:
-    BulletSDK()
+    explicit BulletSDK(Allocator& allocator) : m_Allocator(allocator)
     {
         std::fill(m_Parameters, m_Parameters + kParamCount, 0.0f);
         m_Parameters[kParamPenaltyForce] = 0.6f;
@@ -3743,6 +3716,7 @@ public:
     }
     ~BulletSDK() override
     {
+        KitMemoryScope memory(&m_Allocator);
         for (BulletScene* scene : m_Scenes)
             delete scene;
         for (CCDSkeleton* skeleton : m_Skeletons)
@@ -3751,6 +3725,9 @@ public:
             delete mesh;
         for (BulletConvexMesh* mesh : m_ConvexMeshes)
             delete mesh;
+        // The scenes' cloths went with the scenes; the meshes they were made from go now.
+        for (ClothMesh* mesh : m_ClothMeshes)
+            ReleaseBulletClothMesh(*mesh);
     }
     bool setParameter(int parameter, float value) override
     {
@@ -3765,7 +3742,8 @@ public:
     }
     Scene* createScene(const SceneDesc& desc) override
     {
-        BulletScene* scene = new BulletScene(m_Parameters);
+        KitMemoryScope memory(&m_Allocator);
+        BulletScene* scene = new BulletScene(m_Parameters, m_Allocator);
         scene->setGravity(desc.gravity);
         scene->setTiming(desc.maxTimestep, desc.maxIter, desc.timeStepMethod);
         m_Scenes.push_back(scene);
@@ -3776,6 +3754,7 @@ public:
         auto found = std::find(m_Scenes.begin(), m_Scenes.end(), &scene);
         if (found == m_Scenes.end())
             return;
+        KitMemoryScope memory(&m_Allocator);
         m_Scenes.erase(found);
         delete &scene;
     }
@@ -3784,17 +3763,20 @@ public:
         if (mesh.points == nullptr || mesh.triangles == nullptr || mesh.pointStrideBytes < 12 ||
             mesh.triangleStrideBytes < 12)
             return nullptr;
+        KitMemoryScope memory(&m_Allocator);
         CCDSkeleton* skeleton = new BulletSkeleton(mesh);
         m_Skeletons.push_back(skeleton);
         return skeleton;
     }
     void releaseCCDSkeleton(CCDSkeleton& skeleton) override
     {
+        KitMemoryScope memory(&m_Allocator);
         if (Disown(m_Skeletons, skeleton))
             delete &skeleton;
     }
     TriangleMesh* createTriangleMesh(const Stream& stream) override
     {
+        KitMemoryScope memory(&m_Allocator);
         CookedMeshData data;
         if (!ReadCookedMesh(stream, kCookedTriangleMesh, data))
             return nullptr;
@@ -3804,11 +3786,13 @@ public:
     // A mesh that shapes still use stays until the SDK goes, rather than leave them dangling.
     void releaseTriangleMesh(TriangleMesh& mesh) override
     {
+        KitMemoryScope memory(&m_Allocator);
         if (mesh.getReferenceCount() == 0 && Disown(m_TriangleMeshes, mesh))
             delete &mesh;
     }
     ConvexMesh* createConvexMesh(const Stream& stream) override
     {
+        KitMemoryScope memory(&m_Allocator);
         CookedMeshData data;
         if (!ReadCookedMesh(stream, kCookedConvexMesh, data))
             return nullptr;
@@ -3817,19 +3801,40 @@ public:
     }
     void releaseConvexMesh(ConvexMesh& mesh) override
     {
+        KitMemoryScope memory(&m_Allocator);
         if (mesh.getReferenceCount() == 0 && Disown(m_ConvexMeshes, mesh))
             delete &mesh;
     }
     uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
-    ClothMesh* createClothMesh(const Stream& stream) override { return CreateBulletClothMesh(stream); }
-    void releaseClothMesh(ClothMesh& mesh) override { ReleaseBulletClothMesh(mesh); }
+    ClothMesh* createClothMesh(const Stream& stream) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        ClothMesh* mesh = CreateBulletClothMesh(stream);
+        if (mesh != nullptr)
+            m_ClothMeshes.push_back(mesh);
+        return mesh;
+    }
+    void releaseClothMesh(ClothMesh& mesh) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        if (Disown(m_ClothMeshes, mesh))
+            ReleaseBulletClothMesh(mesh);
+    }
     uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
-    void release() override { delete this; }
+    void release() override
+    {
+        Allocator& allocator = m_Allocator;
+        {
+            KitMemoryScope memory(&allocator);
+            delete this;
+        }
+        RemoveSDKAllocator(allocator);
+    }
 
 private:
     // Takes `object` off the SDK's list; false when the SDK never made it, so it must not be deleted.
     template <class Owned, class Object>
-    static bool Disown(std::vector<Owned*>& owned, Object& object)
+    static bool Disown(KitArray<Owned*>& owned, Object& object)
     {
         auto found = std::find(owned.begin(), owned.end(), &object);
         if (found == owned.end())
@@ -3838,11 +3843,13 @@ private:
         return true;
     }
 
-    std::vector<BulletTriangleMesh*> m_TriangleMeshes;
-    std::vector<BulletConvexMesh*> m_ConvexMeshes;
+    Allocator& m_Allocator;
+    KitArray<BulletTriangleMesh*> m_TriangleMeshes;
+    KitArray<BulletConvexMesh*> m_ConvexMeshes;
+    KitArray<ClothMesh*> m_ClothMeshes;
     float m_Parameters[kParamCount];
-    std::vector<BulletScene*> m_Scenes;
-    std::vector<CCDSkeleton*> m_Skeletons;
+    KitArray<BulletScene*> m_Scenes;
+    KitArray<CCDSkeleton*> m_Skeletons;
 };
 
 class BulletKitGlobals final : public KitGlobals
@@ -3862,10 +3869,12 @@ PhysicsSDK* BulletCreatePhysicsSDK(uint32_t sdkVersion, Allocator* allocator, Ou
             outputStream->reportError(1, "Wrong version or no allocator", __FILE__, __LINE__);
         return nullptr;
     }
-    InstallAllocationHooks(allocator);
+    InstallKitMemoryHooks();
     if (errorCode != nullptr)
         *errorCode = 0;
-    return new BulletSDK();
+    AddSDKAllocator(*allocator);
+    KitMemoryScope memory(allocator);
+    return new BulletSDK(*allocator);
 }
 
 bool BulletInitCooking(Allocator*, OutputStream*)

@@ -3,11 +3,22 @@
 // ones. Attachments pin the nodes that lie inside the shape's bounds to the shape: they follow
 // it every step. Bullet cloth does not tear: no vertices are ever added, and the parent of every
 // vertex is itself.
+//
+// The cloth meets the scene's shapes through our own pass after each step, not through Bullet's
+// soft-rigid contacts: those build a distance-field cache whose cells come from the C library's
+// heap in the middle of a step, outside the kit's memory. Our pass keeps every free node at least
+// the cloth's thickness outside each solid shape the scene's filter pairs the cloth with, takes
+// away the node's speed into the shape and slows it along the surface by the cloth's friction.
+// Self collision is ours too (Bullet's builds a face tree through the C++ heap every step): nodes
+// closer than the self-collision thickness are pushed apart, unless they lay that close at rest.
 
 #include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +36,195 @@ btTransform PoseToBt(const Pose& pose)
     const auto& m = pose.m;
     return btTransform(btMatrix3x3(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]),
                        ToBtVector(pose.t));
+}
+
+// The point of triangle (a, b, c) nearest to p.
+btVector3 NearestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c)
+{
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0)
+        return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3)
+        return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6)
+        return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denominator = 1 / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+struct NearestTriangleSearch final : btTriangleCallback
+{
+    btVector3 point;
+    btScalar bestSquared;
+    btVector3 nearest;
+    bool found = false;
+    NearestTriangleSearch(const btVector3& p, btScalar reach) : point(p), bestSquared(reach * reach) {}
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        const btVector3 q = NearestOnTriangle(point, triangle[0], triangle[1], triangle[2]);
+        const btScalar squared = (point - q).length2();
+        if (squared < bestSquared)
+        {
+            bestSquared = squared;
+            nearest = q;
+            found = true;
+        }
+    }
+};
+
+// Where a point at x (world space) within `margin` of the shape, or inside it, goes so that it
+// lies `margin` outside, with the outward normal there. False when the point is clear of it.
+// `previous` is where the point was before the step: a point found deep inside a shape whose
+// inside we cannot measure goes back there.
+bool ClothSurfaceContact(const btCollisionShape& shape, const btTransform& placement, const btVector3& x,
+                         const btVector3& previous, btScalar margin, btVector3& out, btVector3& normal)
+{
+    const btVector3 p = placement.invXform(x);
+    btVector3 localOut, localNormal;
+    switch (shape.getShapeType())
+    {
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE:
+        {
+            btVector3 centre(0, 0, 0);
+            btScalar radius;
+            if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+            {
+                const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+                const int axis = capsule.getUpAxis();
+                centre[axis] = btClamped(p[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+                radius = capsule.getRadius();
+            }
+            else
+                radius = static_cast<const btSphereShape&>(shape).getRadius();
+            const btVector3 d = p - centre;
+            const btScalar length = d.length();
+            if (length >= radius + margin)
+                return false;
+            localNormal = length > SIMD_EPSILON ? d / length : btVector3(0, 1, 0);
+            localOut = centre + localNormal * (radius + margin);
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE:
+        {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+            const btVector3 d = p - q;
+            const btScalar length = d.length();
+            if (length > SIMD_EPSILON)
+            {
+                if (length >= margin)
+                    return false;
+                localNormal = d / length;
+                localOut = q + localNormal * margin;
+            }
+            else
+            {
+                // Inside: out through the nearest face.
+                int axis = 0;
+                btScalar least = SIMD_INFINITY;
+                for (int i = 0; i < 3; ++i)
+                    if (h[i] - btFabs(p[i]) < least)
+                    {
+                        least = h[i] - btFabs(p[i]);
+                        axis = i;
+                    }
+                localNormal.setZero();
+                localNormal[axis] = p[axis] < 0 ? btScalar(-1) : btScalar(1);
+                localOut = p;
+                localOut[axis] = localNormal[axis] * (h[axis] + margin);
+            }
+            break;
+        }
+        case STATIC_PLANE_PROXYTYPE:
+        {
+            const btStaticPlaneShape& plane = static_cast<const btStaticPlaneShape&>(shape);
+            const btScalar distance = plane.getPlaneNormal().dot(p) - plane.getPlaneConstant();
+            if (distance >= margin)
+                return false;
+            localNormal = plane.getPlaneNormal();
+            localOut = p + localNormal * (margin - distance);
+            break;
+        }
+        case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+        case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE:
+        case TERRAIN_SHAPE_PROXYTYPE:
+        {
+            // Two-sided: a node leaves a triangle on the side it is on.
+            NearestTriangleSearch search(p, margin);
+            const btVector3 reach(margin, margin, margin);
+            static_cast<const btConcaveShape&>(shape).processAllTriangles(&search, p - reach, p + reach);
+            if (!search.found)
+                return false;
+            const btVector3 d = p - search.nearest;
+            const btScalar length = d.length();
+            if (length <= SIMD_EPSILON)
+                return false;
+            localNormal = d / length;
+            localOut = search.nearest + localNormal * margin;
+            break;
+        }
+        case COMPOUND_SHAPE_PROXYTYPE:
+        {
+            const btCompoundShape& compound = static_cast<const btCompoundShape&>(shape);
+            btVector3 at = x;
+            bool touched = false;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            {
+                btVector3 moved, n;
+                if (ClothSurfaceContact(*compound.getChildShape(i), placement * compound.getChildTransform(i), at, previous,
+                                        margin, moved, n))
+                {
+                    at = moved;
+                    normal = n;
+                    touched = true;
+                }
+            }
+            out = at;
+            return touched;
+        }
+        default:
+        {
+            if (!shape.isConvex())
+                return false;
+            btGjkEpaSolver2::sResults result;
+            const btScalar distance =
+                btGjkEpaSolver2::SignedDistance(x, 0, static_cast<const btConvexShape*>(&shape), placement, result);
+            if (distance >= margin)
+                return false;
+            if (distance > SIMD_EPSILON)
+            {
+                normal = result.normal;
+                out = result.witnesses[0] + normal * margin;
+                return true;
+            }
+            btGjkEpaSolver2::sResults before;
+            const btScalar previousDistance =
+                btGjkEpaSolver2::SignedDistance(previous, 0, static_cast<const btConvexShape*>(&shape), placement, before);
+            if (!(previousDistance > SIMD_EPSILON) || previousDistance == SIMD_INFINITY)
+                return false;
+            normal = before.normal;
+            out = before.witnesses[0] + normal * margin;
+            return true;
+        }
+    }
+    out = placement * localOut;
+    normal = placement.getBasis() * localNormal;
+    return true;
 }
 
 class BulletClothMesh final : public ClothMesh
@@ -176,7 +376,13 @@ public:
     void AfterStep()
     {
         if (!Frozen())
+        {
+            if ((m_Desc.flags & kClothDisableCollision) == 0)
+                CollideWithShapes();
+            if ((m_Desc.flags & kClothSelfCollision) != 0)
+                SeparateOwnNodes();
             return;
+        }
         for (int i = 0; i < m_Body->m_nodes.size() && i < m_Held.size(); ++i)
         {
             m_Body->m_nodes[i].m_x = m_Held[i];
@@ -220,6 +426,94 @@ public:
     void ForgetShape(const Shape& shape) { detachFromShape(&shape); }
 
 private:
+    void SeparateOwnNodes()
+    {
+        const btScalar reach = btMax(btScalar(m_Desc.selfCollisionThickness), btScalar(1e-3));
+        const int count = m_Body->m_nodes.size();
+        if (m_Rest.size() != count)
+        {
+            m_Rest.resize(count);
+            for (int i = 0; i < count; ++i)
+                m_Rest[i] = m_Body->m_nodes[i].m_x;
+        }
+        // A sweep along x: only nodes within reach in x are compared.
+        m_Order.resize(count);
+        for (int i = 0; i < count; ++i)
+            m_Order[i] = i;
+        btSoftBody::Node* nodes = &m_Body->m_nodes[0];
+        std::sort(&m_Order[0], &m_Order[0] + count, [nodes](int a, int b) { return nodes[a].m_x.x() < nodes[b].m_x.x(); });
+        for (int a = 0; a < count; ++a)
+        {
+            btSoftBody::Node& first = nodes[m_Order[a]];
+            for (int b = a + 1; b < count; ++b)
+            {
+                btSoftBody::Node& second = nodes[m_Order[b]];
+                if (second.m_x.x() - first.m_x.x() >= reach)
+                    break;
+                const btScalar inverseMasses = first.m_im + second.m_im;
+                if (inverseMasses <= 0 || (m_Rest[m_Order[a]] - m_Rest[m_Order[b]]).length2() < reach * reach)
+                    continue;
+                const btVector3 d = second.m_x - first.m_x;
+                const btScalar length = d.length();
+                if (length >= reach || length <= SIMD_EPSILON)
+                    continue;
+                const btVector3 push = d * ((reach - length) / (length * inverseMasses));
+                first.m_x -= push * first.m_im;
+                second.m_x += push * second.m_im;
+                // Their speed towards each other goes, shared as their masses share it.
+                const btVector3 normal = d / length;
+                const btScalar closing = (second.m_v - first.m_v).dot(normal);
+                if (closing < 0)
+                {
+                    const btVector3 change = normal * (closing / inverseMasses);
+                    first.m_v += change * first.m_im;
+                    second.m_v -= change * second.m_im;
+                }
+            }
+        }
+    }
+    void CollideWithShapes()
+    {
+        const btScalar margin = btMax(btScalar(m_Desc.thickness), btScalar(1e-3));
+        const btScalar friction = btClamped(btScalar(m_Desc.friction), btScalar(0), btScalar(1));
+        btVector3 clothMin, clothMax;
+        m_Body->getAabb(clothMin, clothMax);
+        const btVector3 reach(margin, margin, margin);
+        clothMin -= reach;
+        clothMax += reach;
+        const btOverlapFilterCallback* filter = m_World.getPairCache()->getOverlapFilterCallback();
+        const btCollisionObjectArray& objects = m_World.getCollisionObjectArray();
+        for (int o = 0; o < objects.size(); ++o)
+        {
+            const btCollisionObject* object = objects[o];
+            if (object == m_Body || btSoftBody::upcast(object) != nullptr || !object->hasContactResponse() ||
+                object->getBroadphaseHandle() == nullptr || m_Body->getBroadphaseHandle() == nullptr)
+                continue;
+            if (filter != nullptr && !filter->needBroadphaseCollision(m_Body->getBroadphaseHandle(),
+                                                                      const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle())))
+                continue;
+            const btTransform& placement = object->getWorldTransform();
+            btVector3 objectMin, objectMax;
+            object->getCollisionShape()->getAabb(placement, objectMin, objectMax);
+            if (!TestAabbAgainstAabb2(clothMin, clothMax, objectMin, objectMax))
+                continue;
+            objectMin -= reach;
+            objectMax += reach;
+            for (int i = 0; i < m_Body->m_nodes.size(); ++i)
+            {
+                btSoftBody::Node& n = m_Body->m_nodes[i];
+                if (n.m_im <= 0 || !TestPointAgainstAabb2(objectMin, objectMax, n.m_x))
+                    continue;
+                btVector3 out, normal;
+                if (!ClothSurfaceContact(*object->getCollisionShape(), placement, n.m_x, n.m_q, margin, out, normal))
+                    continue;
+                n.m_x = out;
+                const btScalar into = n.m_v.dot(normal);
+                const btVector3 along = n.m_v - normal * into;
+                n.m_v = along * (1 - friction) + normal * btMax(into, btScalar(0));
+            }
+        }
+    }
     bool Frozen() const { return m_Sleeping || (m_Desc.flags & kClothStatic) != 0; }
     void ApplySettings()
     {
@@ -231,9 +525,8 @@ private:
         cfg.kDP = (m_Desc.flags & kClothDamping) ? btScalar(std::min(1.0f, m_Desc.dampingCoefficient)) : btScalar(0);
         cfg.kDF = btScalar(std::min(1.0f, std::max(0.0f, m_Desc.friction)));
         cfg.kPR = (m_Desc.flags & kClothPressure) ? btScalar(m_Desc.pressure) : btScalar(0);
-        cfg.collisions = (m_Desc.flags & kClothDisableCollision) ? 0 : int(btSoftBody::fCollision::SDF_RS);
-        if (m_Desc.flags & kClothSelfCollision)
-            cfg.collisions |= btSoftBody::fCollision::VF_SS;
+        // Shapes and the cloth itself are met by our own passes, never by Bullet's.
+        cfg.collisions = 0;
         if (m_Body->getCollisionShape() != nullptr && m_Desc.thickness > 0)
             m_Body->getCollisionShape()->setMargin(m_Desc.thickness);
     }
@@ -259,6 +552,8 @@ private:
     bool m_Sleeping = false;
     btAlignedObjectArray<Anchor> m_Anchors;
     btAlignedObjectArray<btVector3> m_Held;
+    btAlignedObjectArray<btVector3> m_Rest;
+    btAlignedObjectArray<int> m_Order;
 };
 }
 

@@ -163,8 +163,8 @@ public:
 // Cloth meshes cooked by CookClothMesh and their sound-data check, shared by the SDKs that read them.
 struct CookedClothMeshData
 {
-    std::vector<Vec3> vertices;
-    std::vector<uint16_t> triangles;
+    KitArray<Vec3> vertices;
+    KitArray<uint16_t> triangles;
     bool tearable = false;
 };
 // Our format: dword magic "VCKC", dword version, dword flags, dword vertex count, dword triangle

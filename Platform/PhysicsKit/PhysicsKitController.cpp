@@ -64,7 +64,7 @@ public:
 
 private:
     Allocator* m_Allocator;
-    std::vector<KitCapsuleController*> m_Controllers;
+    KitArray<KitCapsuleController*> m_Controllers;
 };
 
 class KitCapsuleController final : public CapsuleController
@@ -158,7 +158,7 @@ private:
     ExtendedVec3 m_Filtered;
     bool m_Collision = true;
     // The shapes already reported during the move in progress.
-    std::vector<Shape*> m_Touched;
+    KitArray<Shape*> m_Touched;
 };
 
 PassHit KitCapsuleController::SweepNearest(const D3& centre, const D3& motion, uint32_t activeGroups) const

@@ -9,7 +9,7 @@ void* MeshPhysicsCache::GetOrCook(Mesh& mesh, int cookType)
     void*& slot = Slot(cookType);
     if (slot == nullptr)
         if (IPhysics* physics = GetIPhysics())
-            slot = physics->CookAndCreateMesh(mesh, cookType, Matrix4x4f::identity, 0);
+            slot = physics->CreateCookedMesh(mesh, cookType == kCookConvexMesh, Matrix4x4f::identity, 0);
     return slot;
 }
 
@@ -29,17 +29,26 @@ void MeshPhysicsCache::MarkDirty()
         m_Dirty = true;
 }
 
+void MeshPhysicsCache::DropCooked(int cookType)
+{
+    if (m_Cooked[cookType] == nullptr)
+        return;
+    if (IPhysics* physics = GetIPhysics())
+        physics->DeleteMemoryStream(m_Cooked[cookType]);
+    m_Cooked[cookType] = nullptr;
+}
+
 void MeshPhysicsCache::Release()
 {
     IPhysics* physics = GetIPhysics();
     if (m_TriangleMesh && physics)
-        physics->ReleaseTriangleMesh(m_TriangleMesh);
+        physics->ReleaseKitTriangleMesh(m_TriangleMesh);
     if (m_ConvexMesh && physics)
-        physics->ReleaseConvexMesh(m_ConvexMesh);
+        physics->ReleaseKitConvexMesh(m_ConvexMesh);
     m_TriangleMesh = nullptr;
     m_ConvexMesh = nullptr;
-    m_Cooked[0].clear();
-    m_Cooked[1].clear();
+    DropCooked(kCookTriangleMesh);
+    DropCooked(kCookConvexMesh);
 }
 
 void MeshPhysicsCache::PrecookThreaded(Mesh& mesh)
@@ -48,10 +57,12 @@ void MeshPhysicsCache::PrecookThreaded(Mesh& mesh)
     if (!physics)
         return;
     const int flags = mesh.GetMeshUsageFlags();
-    if (flags & kPrecookTriangleMesh)
-        physics->CookMeshToData(mesh, kCookTriangleMesh, m_Cooked[kCookTriangleMesh]);
-    if (flags & kPrecookConvexMesh)
-        physics->CookMeshToData(mesh, kCookConvexMesh, m_Cooked[kCookConvexMesh]);
+    for (int cookType = 0; cookType < 2; ++cookType)
+        if (flags & (cookType == kCookTriangleMesh ? kPrecookTriangleMesh : kPrecookConvexMesh))
+        {
+            DropCooked(cookType);
+            m_Cooked[cookType] = physics->CookMeshToStream(mesh, cookType == kCookConvexMesh);
+        }
 }
 
 void MeshPhysicsCache::OnMeshAwake(int awakeMode)
@@ -63,12 +74,11 @@ void MeshPhysicsCache::OnMeshAwake(int awakeMode)
     IPhysics* physics = GetIPhysics();
     for (int cookType = 0; cookType < 2; ++cookType)
     {
-        std::vector<uint8_t>& cooked = m_Cooked[cookType];
-        if (cooked.empty())
+        if (m_Cooked[cookType] == nullptr)
             continue;
         void*& slot = Slot(cookType);
         if (physics && slot == nullptr)
-            slot = physics->CreateMeshFromCookedData(cookType, cooked.data(), cooked.size());
-        std::vector<uint8_t>().swap(cooked);
+            slot = physics->CreateKitMeshFromStream(cookType, *m_Cooked[cookType]);
+        DropCooked(cookType);
     }
 }

@@ -853,7 +853,7 @@ void SkinnedMeshRenderer::HandSkinToCloth(SkinnedMeshRenderer& renderer, const S
     if (physics == nullptr || renderer.m_AttachedCloth == nullptr || job.outVertices == nullptr)
         return;
     uint8_t* out = static_cast<uint8_t*>(job.outVertices);
-    physics->SetClothSkinnedInput(renderer.m_AttachedCloth, out, job.hasNormals ? out + job.normalOffset : nullptr,
+    physics->SetUpSkinnedClothBuffers(renderer.m_AttachedCloth, out, job.hasNormals ? out + job.normalOffset : nullptr,
                                   job.hasTangents ? out + job.tangentOffset : nullptr, job.outStride);
 }
 

@@ -1,24 +1,19 @@
 #include "Runtime/Physics/MeshCooking.h"
-#include "Runtime/Physics/PhysicsReports.h"
 
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/MeshUtility/TriangleStrips.h"
 #include "Runtime/Core/MeshUtility/VertexWelding.h"
-#include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/Rigidbody.h"
 
 using namespace PhysicsKit;
 
 namespace
 {
 const int kMirroredTransform = 4;
-const int kCookTriangle = 0;
-const int kCookConvex = 1;
 
 bool SubMeshIndicesError()
 {
@@ -26,59 +21,7 @@ bool SubMeshIndicesError()
     return false;
 }
 
-class MeshCookingInterface final : public IPhysics
-{
-public:
-    Vector3f GetGravity() override
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
-    }
 
-    Vector3f GetRigidbodyVelocity(Varav::Component& body) override
-    {
-        return body.IsDerivedFrom(Rigidbody::kClassID) ? static_cast<Rigidbody&>(body).GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
-    }
-
-    void* CookAndCreateMesh(Mesh& mesh, int cookType, const Matrix4x4f& scale, int flags) override
-    {
-        return CreateCookedMesh(mesh, cookType == kCookConvex, scale, flags);
-    }
-    bool CookMeshToData(Mesh& mesh, int cookType, std::vector<uint8_t>& cooked) override
-    {
-        MemoryStream* stream = CookMeshToStream(mesh, cookType == kCookConvex);
-        cooked.assign(stream->GetData(), stream->GetData() + stream->GetSize());
-        delete stream;
-        return !cooked.empty();
-    }
-    void* CreateMeshFromCookedData(int cookType, const uint8_t* data, size_t size) override
-    {
-        PhysicsSDK* sdk = GetPhysicsSDK();
-        if (sdk == nullptr || data == nullptr || size > 0xFFFFFFFFu)
-            return nullptr;
-        MemoryStream stream(const_cast<uint8_t*>(data), uint32_t(size));
-        if (cookType == kCookConvex)
-            return sdk->createConvexMesh(stream);
-        return sdk->createTriangleMesh(stream);
-    }
-    void ReleaseTriangleMesh(void* mesh) override
-    {
-        if (PhysicsSDK* sdk = GetPhysicsSDK())
-            sdk->releaseTriangleMesh(*static_cast<TriangleMesh*>(mesh));
-    }
-    void ReleaseConvexMesh(void* mesh) override
-    {
-        if (PhysicsSDK* sdk = GetPhysicsSDK())
-            sdk->releaseConvexMesh(*static_cast<ConvexMesh*>(mesh));
-    }
-    _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) override
-    {
-        CollisionConverter converter = GetCollisionConverter();
-        return converter != nullptr ? converter(record) : nullptr;
-    }
-};
-
-MeshCookingInterface gCookingInterface;
 }
 
 bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dynamic_array<uint16_t>& indices,
@@ -188,14 +131,3 @@ MemoryStream* CookMeshToStream(Mesh& mesh, bool convex)
     return stream;
 }
 
-void InstallMeshCookingInterface()
-{
-    if (GetIPhysics() == nullptr)
-        SetIPhysics(&gCookingInterface);
-}
-
-void UninstallMeshCookingInterface()
-{
-    if (GetIPhysics() == &gCookingInterface)
-        SetIPhysics(nullptr);
-}

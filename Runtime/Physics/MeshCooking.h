@@ -1,7 +1,8 @@
 #pragma once
 // Collision geometry from meshes: the positions and triangles the kit can use, cooked into the
 // kit's format (with a transform's scale baked in when asked) and read back as kit meshes. The
-// meshes' physics caches reach these through IPhysics. Main thread only.
+// meshes' physics caches reach these through IPhysics (PhysicsModule.cpp). Main thread only,
+// but for CookMeshToStream, which a loading thread may call.
 
 #include <cstdint>
 
@@ -27,8 +28,3 @@ bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int tra
 void* CreateCookedMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformType);
 // Unscaled; the caller owns the stream, which is returned even when cooking failed.
 MemoryStream* CookMeshToStream(Mesh& mesh, bool convex);
-
-// Puts the cooking entries behind IPhysics while the slot is empty (the physics module's full
-// interface takes the slot over); removed again by the uninstall when they are still there.
-void InstallMeshCookingInterface();
-void UninstallMeshCookingInterface();

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModuleInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ void InitializePhysics()
         CharacterController::CreateControllerManager();
     }
     InstallPhysicsRaycast();
-    InstallMeshCookingInterface();
+    InstallPhysicsModule();
     ModuleHookTable& hooks = GetModuleHookTable();
     hooks.slots[kPhysicsFixedUpdate] = &PhysicsManager::FixedUpdate;
     hooks.slots[kPhysicsInterpolate] = &PhysicsManager::Interpolate;
@@ -292,11 +293,11 @@ void CleanupPhysics()
     PhysicsSDK* sdk = gState.sdk;
     if (sdk == nullptr)
     {
-        UninstallMeshCookingInterface();
+        UninstallPhysicsModule();
         return;
     }
     ReleaseMeshPhysicsCaches();
-    UninstallMeshCookingInterface();
+    UninstallPhysicsModule();
     SaveAndReleaseKitMaterials();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveSceneReports();

@@ -6,11 +6,12 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
 #include "Runtime/Player/EngineInitialization.h"
 
-namespace
+namespace PhysicsModuleEntryDetail
 {
 // Collision messages reach scripts as managed Collisions once the classes exist.
 void RegisterPhysicsModuleClasses()
@@ -19,12 +20,14 @@ void RegisterPhysicsModuleClasses()
     InstallPhysicsScripting();
     SetColliderFitBoundsFunction(&CalculateRendererColliderFitBounds);
     SetMeshFilterMeshFunction(&GetMeshFilterMesh);
+    InstallPhysicsModuleServices();
 }
-} // namespace
+} // namespace PhysicsModuleEntryDetail
 
-void InitializePhysicsModule()
+void RegisterPhysicsModule()
 {
-    SetBuiltinEngineModule(kPhysicsEngineModule, EngineModule{&RegisterPhysicsModuleClasses, &RegisterPhysicsBindings});
+    SetBuiltinEngineModule(kPhysicsEngineModule,
+                           EngineModule{&PhysicsModuleEntryDetail::RegisterPhysicsModuleClasses, &RegisterPhysicsBindings});
     // The table's classes register at this point of the module list, once for all its modules.
     AddModuleClassRegistration(&RegisterModuleClasses);
 }

@@ -31,6 +31,8 @@ enum
     kTransformClassIDValue = 4,
     kMeshRendererClassID = 23,
     kMeshFilterClassID = 33,
+    kMeshColliderClassID = 64,
+    kBoxColliderClassID = 65,
     kBehaviourScriptClassID = 114,
     kAssetBundleClassID = 142,
     kDontSaveHideFlag = 4
@@ -51,6 +53,25 @@ constexpr uint32_t kRemapTransferFlags = 0x2002000;
 UnusedAssetScriptingHooks gHooks = {};
 UnusedAssetFastPath gMeshRendererPath = nullptr;
 UnusedAssetFastPath gMeshFilterPath = nullptr;
+UnusedAssetFastPath gMeshColliderPath = nullptr;
+UnusedAssetFastPath gBoxColliderPath = nullptr;
+
+UnusedAssetFastPath FastPathOf(int classID)
+{
+    switch (classID)
+    {
+        case kMeshRendererClassID:
+            return gMeshRendererPath;
+        case kMeshFilterClassID:
+            return gMeshFilterPath;
+        case kMeshColliderClassID:
+            return gMeshColliderPath;
+        case kBoxColliderClassID:
+            return gBoxColliderPath;
+        default:
+            return nullptr;
+    }
+}
 
 uint64_t Ticks()
 {
@@ -387,7 +408,9 @@ struct UnusedAssetCollector
             return;
         case kMeshRendererClassID:
         case kMeshFilterClassID:
-            if (UnusedAssetFastPath path = classID == kMeshRendererClassID ? gMeshRendererPath : gMeshFilterPath)
+        case kMeshColliderClassID:
+        case kBoxColliderClassID:
+            if (UnusedAssetFastPath path = FastPathOf(classID))
             {
                 path(object, &MarkFromFastPath, this);
                 return;
@@ -437,6 +460,10 @@ void SetUnusedAssetFastPath(int classID, UnusedAssetFastPath path)
         gMeshRendererPath = path;
     else if (classID == kMeshFilterClassID)
         gMeshFilterPath = path;
+    else if (classID == kMeshColliderClassID)
+        gMeshColliderPath = path;
+    else if (classID == kBoxColliderClassID)
+        gBoxColliderPath = path;
 }
 
 void SetUnusedAssetScriptingHooks(const UnusedAssetScriptingHooks& hooks)

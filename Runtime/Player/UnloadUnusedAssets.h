@@ -39,9 +39,10 @@ void SetUnusedAssetScriptingHooks(const UnusedAssetScriptingHooks& hooks);
 void ClearUnusedAssetScriptingHooks();
 const UnusedAssetScriptingHooks& GetUnusedAssetScriptingHooks();
 
-// The walks of the mesh renderer (class 23) and the mesh filter (class 33), which live above the
-// player: each reports every instance ID the object refers to, instead of a serialized walk of its
-// references. Other class IDs are ignored; null goes back to the serialized walk.
+// The walks of the mesh renderer (class 23), the mesh filter (class 33), the mesh collider (64)
+// and the box collider (65), which live above the player: each reports every instance ID the
+// object refers to, instead of a serialized walk of its references. Other class IDs are ignored;
+// null goes back to the serialized walk.
 typedef void (*UnusedAssetMarkFunction)(int32_t instanceID, void* collector);
 typedef void (*UnusedAssetFastPath)(Object& object, UnusedAssetMarkFunction mark, void* collector);
 void SetUnusedAssetFastPath(int classID, UnusedAssetFastPath path);

@@ -1,12 +1,17 @@
 #pragma once
-// How the core and the other modules reach the 3D physics module.
-// The module installs its implementation at start-up and null at shutdown; callers read the slot
-// and do nothing while it is empty.
+// How the core and the other modules reach the 3D physics module. The module installs its one
+// implementation when the physics starts and null when it stops; callers read the slot and do
+// nothing while it is empty. Operations come in this slot order.
+// Components are passed as components: an operation checks the class (rigid body 54, collider
+// 56 and derived, capsule collider 136, mesh collider 64) and does nothing for another.
+// Kit meshes and height fields are opaque handles; cooked data travels in the physics module's
+// memory streams, which only the module reads and deletes.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Matrix4x4f;
@@ -15,34 +20,66 @@ namespace Varav
 class Component;
 }
 class Mesh;
+class MemoryStream;
+class PhysicMaterial;
 struct CollisionRecord;
 struct _MonoObject;
+
+// A rigid body's motion state, in this order.
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
 
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
 
-    // Mesh cooking, cook type 0 a triangle mesh, 1 a convex mesh. A physics mesh is an opaque
-    // handle; null when cooking fails. The cooked data may be made on the loading thread and
-    // turned into a physics mesh on the main thread.
-    virtual void* CookAndCreateMesh(Mesh& mesh, int cookType, const Matrix4x4f& scale, int flags) { return nullptr; }
-    virtual bool CookMeshToData(Mesh& mesh, int cookType, std::vector<uint8_t>& cooked) { return false; }
-    virtual void* CreateMeshFromCookedData(int cookType, const uint8_t* data, size_t size) { return nullptr; }
-    virtual void ReleaseTriangleMesh(void* mesh) {}
-    virtual void ReleaseConvexMesh(void* mesh) {}
-    // A skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
-    virtual void SetClothSkinnedInput(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride) {}
-
-    // The managed Collision for a collision record as the side being delivered to sees it; null
-    // without the module's scripting side.
-    virtual _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) { return nullptr; }
-
-    // The physics manager's gravity (metres per second squared); zero without a manager.
-    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
-
-    // The linear velocity of a rigid body (a component of class 54 or derived from it).
+    // 0: position, rotation, velocity and angular velocity, in that order.
+    virtual void SetRigidbodyState(Varav::Component& body, const RigidbodyState& state) {}
+    // 1
+    virtual void GetRigidbodyState(Varav::Component& body, RigidbodyState& state) {}
+    // 2: metres per second.
     virtual Vector3f GetRigidbodyVelocity(Varav::Component& body) { return Vector3f(0.0f, 0.0f, 0.0f); }
+    // 3: the physics manager's gravity; zero without a manager.
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    // 4: kind 1 reads a convex mesh, any other kind a triangle mesh; null when the data is no such mesh.
+    virtual void* CreateKitMeshFromStream(int kind, MemoryStream& stream) { return nullptr; }
+    // 5 and 6
+    virtual void ReleaseKitTriangleMesh(void* mesh) {}
+    virtual void ReleaseKitConvexMesh(void* mesh) {}
+    // 7
+    virtual void SetCapsuleColliderHeight(Varav::Component& capsuleCollider, float height) {}
+    // 8: the managed Collision for a queued collision record as the side it is delivered to sees it.
+    virtual _MonoObject* ConvertCollisionToManaged(CollisionRecord& record) { return nullptr; }
+    // 9 and 10
+    virtual PPtr<PhysicMaterial> GetColliderSharedMaterial(Varav::Component& collider) { return PPtr<PhysicMaterial>(); }
+    virtual PPtr<Mesh> GetMeshColliderSharedMesh(Varav::Component& meshCollider) { return PPtr<Mesh>(); }
+    // 11: the mesh cooked with the scale baked in (transformType as the transform's scale matrix
+    // answers it) into the stream; false when it cannot be cooked.
+    virtual bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformType, MemoryStream& out)
+    {
+        return false;
+    }
+    // 12: cooked and read back as a kit mesh; null on failure.
+    virtual void* CreateCookedMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformType) { return nullptr; }
+    // 13: unscaled, into a new stream the caller hands back to DeleteMemoryStream; the stream
+    // comes back even when cooking failed (then empty). Safe on a loading thread.
+    virtual MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) { return nullptr; }
+    // 14: nothing for null.
+    virtual void DeleteMemoryStream(MemoryStream* stream) {}
+    // 15 and 16: the kit's height fields, for the terrain.
+    virtual void ReleaseKitHeightField(void* heightField) {}
+    virtual void* CreateKitHeightField(const void* heightFieldDesc) { return nullptr; }
+    // 17: a skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
+    virtual void SetUpSkinnedClothBuffers(void* skinnedCloth, const void* positions, const void* normals,
+                                          const void* tangents, int stride)
+    {
+    }
 };
 
 IPhysics* GetIPhysics();

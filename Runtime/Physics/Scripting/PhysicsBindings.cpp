@@ -11,4 +11,5 @@ void RegisterPhysicsBindings()
     RegisterColliderBindings();
     RegisterJointBindings();
     RegisterControllerAndWheelBindings();
+    RegisterClothBindings();
 }

@@ -7,29 +7,38 @@
 
 namespace
 {
-// Counts every call; physics meshes are small integers cast to handles.
+// Counts every call; physics meshes are small integers cast to handles, and the cooked data is a
+// stand-in the fake alone reads (cook type + 1), never a real stream.
 class CountingPhysics : public IPhysics
 {
 public:
-    void* CookAndCreateMesh(Mesh&, int cookType, const Matrix4x4f&, int) override
+    void* CreateCookedMesh(Mesh&, bool convex, const Matrix4x4f&, int) override
     {
-        ++cooks[cookType];
+        ++cooks[convex ? 1 : 0];
         return failCooks ? nullptr : reinterpret_cast<void*>(uintptr_t(++made));
     }
-    bool CookMeshToData(Mesh&, int cookType, std::vector<uint8_t>& cooked) override
+    MemoryStream* CookMeshToStream(Mesh&, bool convex) override
     {
-        ++precooks[cookType];
-        cooked.assign(8, uint8_t(cookType + 1));
-        return true;
+        ++precooks[convex ? 1 : 0];
+        return reinterpret_cast<MemoryStream*>(&cookedTag[convex ? 1 : 0]);
     }
-    void* CreateMeshFromCookedData(int cookType, const uint8_t* data, size_t size) override
+    void* CreateKitMeshFromStream(int kind, MemoryStream& stream) override
     {
+        const int cookType = kind == 1 ? 1 : 0;
         ++fromData[cookType];
-        return size == 8 && data[0] == cookType + 1 ? reinterpret_cast<void*>(uintptr_t(++made)) : nullptr;
+        return &stream == reinterpret_cast<MemoryStream*>(&cookedTag[cookType]) ? reinterpret_cast<void*>(uintptr_t(++made))
+                                                                                 : nullptr;
     }
-    void ReleaseTriangleMesh(void*) override { ++releasedTriangle; }
-    void ReleaseConvexMesh(void*) override { ++releasedConvex; }
+    void DeleteMemoryStream(MemoryStream* stream) override
+    {
+        if (stream != nullptr)
+            ++deletedStreams;
+    }
+    void ReleaseKitTriangleMesh(void*) override { ++releasedTriangle; }
+    void ReleaseKitConvexMesh(void*) override { ++releasedConvex; }
 
+    int cookedTag[2] = {};
+    int deletedStreams = 0;
     int cooks[2] = {}, precooks[2] = {}, fromData[2] = {};
     int made = 0, releasedTriangle = 0, releasedConvex = 0;
     bool failCooks = false;
@@ -75,6 +84,7 @@ TEST_F(PhysicsCacheTest, UsageFlagsPrecookOnLoadAndAwakeMakesThePhysicsMeshes)
         EXPECT_EQ(c.convex == 1, cache.HasCookedData(MeshPhysicsCache::kCookConvexMesh));
         mesh->AwakeAfterLoad(0x2);
         EXPECT_EQ(c.triangles + c.convex, physics.made);
+        EXPECT_EQ(c.triangles + c.convex, physics.deletedStreams) << "the cooked data goes once it is a physics mesh";
         EXPECT_FALSE(cache.HasCookedData(MeshPhysicsCache::kCookTriangleMesh));
         EXPECT_EQ(c.triangles == 1, cache.GetTriangleMeshIfCreated() != nullptr);
         EXPECT_EQ(c.convex == 1, cache.GetConvexMeshIfCreated() != nullptr);

@@ -107,7 +107,7 @@ public:
 class ClothPhysics : public IPhysics
 {
 public:
-    void SetClothSkinnedInput(void* cloth, const void* v, const void* n, const void*, int s) override
+    void SetUpSkinnedClothBuffers(void* cloth, const void* v, const void* n, const void*, int s) override
     {
         ++calls;
         lastCloth = cloth;

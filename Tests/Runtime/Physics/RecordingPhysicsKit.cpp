@@ -392,7 +392,11 @@ public:
         m_Body.linearVelocity = v;
     }
     Vec3 getLinearVelocity() const override { return m_Body.linearVelocity; }
-    void setAngularVelocity(const Vec3& v) override { m_Body.angularVelocity = v; }
+    void setAngularVelocity(const Vec3& v) override
+    {
+        Record(Text("setAngularVelocity %s", VecText(v).c_str()));
+        m_Body.angularVelocity = v;
+    }
     Vec3 getAngularVelocity() const override { return m_Body.angularVelocity; }
     void setMaxAngularVelocity(float v) override { m_Body.maxAngularVelocity = v; }
     float getMaxAngularVelocity() const override { return m_Body.maxAngularVelocity; }

@@ -1023,3 +1023,55 @@ TEST_F(ManagedApiDefaults, AvatarFormsPassTheirStructsByReferenceUnchanged)
         }
     }
 }
+
+// A cloth's force at a position leaves out the mode (0, a force); an attachment leaves out
+// tearing and two-way interaction (both false).
+TEST_F(ManagedApiDefaults, ClothForcesAndAttachmentsPassWhatTheyAreGivenAndTheirDefaultsForWhatIsLeftOut)
+{
+    MonoObject* cloth = NewEngineObject("InteractiveCloth");
+    MonoObject* collider = NewEngineObject("BoxCollider");
+    const uint64_t self = reinterpret_cast<uintptr_t>(cloth), target = reinterpret_cast<uintptr_t>(collider);
+    struct Vector3Arg
+    {
+        float x, y, z;
+    };
+    Vector3Arg force{1, 2, 3}, position{4, 5, 6};
+    float radius = 0.5f;
+    int impulse = 1;
+    MonoBoolean yes = 1;
+    const std::vector<uint64_t> atPosition{self, FloatBits(1), FloatBits(2), FloatBits(3), FloatBits(4), FloatBits(5), FloatBits(6),
+                                           FloatBits(0.5f)};
+    auto withMode = [&](uint64_t mode) {
+        std::vector<uint64_t> out = atPosition;
+        out.push_back(mode);
+        return out;
+    };
+    struct Case
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> passed;
+    };
+    const char* force3 = "VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition";
+    const char* attach = "VaravEngine.InteractiveCloth::AttachToCollider";
+    const Case cases[] = {
+        {"InteractiveCloth:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3,single)", {&force, &position, &radius}, force3,
+         withMode(0)},
+        {"InteractiveCloth:AddForceAtPosition(VaravEngine.Vector3,VaravEngine.Vector3,single,VaravEngine.ForceMode)",
+         {&force, &position, &radius, &impulse}, force3, withMode(1)},
+        {"InteractiveCloth:AttachToCollider(VaravEngine.Collider)", {collider}, attach, {self, target, 0, 0}},
+        {"InteractiveCloth:AttachToCollider(VaravEngine.Collider,bool)", {collider, &yes}, attach, {self, target, 1, 0}},
+        {"InteractiveCloth:AttachToCollider(VaravEngine.Collider,bool,bool)", {collider, &yes, &yes}, attach, {self, target, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method, cloth, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+    }
+}

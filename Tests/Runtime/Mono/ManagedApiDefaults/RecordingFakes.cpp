@@ -117,6 +117,8 @@ constexpr std::array kVoidOfObjectVector2RefInt = {"VaravEngine.Cursor::INTERNAL
 constexpr std::array kObjectOfObjectDescription = {"VaravEngine.AvatarBuilder::INTERNAL_CALL_BuildHumanAvatar"};
 constexpr std::array kQuaternionOfSelfIntTwoQuaternions = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYPostQ"};
 constexpr std::array kQuaternionOfSelfIntVector = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYRoll"};
+constexpr std::array kVoidOfClothForceAtPosition = {"VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition"};
+constexpr std::array kVoidOfClothAttachment = {"VaravEngine.InteractiveCloth::AttachToCollider"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -400,6 +402,19 @@ template <size_t I> void VoidOfBodyForceAtPosition(MonoObject* self, const Vecto
     Record(kVoidOfBodyForceAtPosition[I], arguments);
 }
 template <size_t I>
+void VoidOfClothForceAtPosition(MonoObject* self, const Vector3Value* force, const Vector3Value* position, float radius, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, force);
+    AppendVector(arguments, position);
+    arguments.insert(arguments.end(), {FloatBits(radius), Int(mode)});
+    Record(kVoidOfClothForceAtPosition[I], arguments);
+}
+template <size_t I> void VoidOfClothAttachment(MonoObject* self, MonoObject* collider, MonoBoolean tearable, MonoBoolean twoWay)
+{
+    Record(kVoidOfClothAttachment[I], {Address(self), Address(collider), uint64_t(tearable != 0), uint64_t(twoWay != 0)});
+}
+template <size_t I>
 void VoidOfBodyExplosion(MonoObject* self, float force, const Vector3Value* position, float radius, float upwards, int32_t mode)
 {
     std::vector<uint64_t> arguments{Address(self), FloatBits(force)};
@@ -555,4 +570,6 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kObjectOfObjectDescription, ObjectOfObjectDescription);
     REGISTER_SHAPE(kQuaternionOfSelfIntTwoQuaternions, QuaternionOfSelfIntTwoQuaternions);
     REGISTER_SHAPE(kQuaternionOfSelfIntVector, QuaternionOfSelfIntVector);
+    REGISTER_SHAPE(kVoidOfClothForceAtPosition, VoidOfClothForceAtPosition);
+    REGISTER_SHAPE(kVoidOfClothAttachment, VoidOfClothAttachment);
 }

@@ -623,4 +623,39 @@ TEST_F(PhysicsBindings, ATargetRotationGivenWhileInactiveIsLostAndTheEnumeration
     EXPECT_EQ("(0,0.707,0,0.707)", Call("JointCases", "CharacterTargetRotation"));
     EXPECT_EQ("Free Free Limited Slerp LinearMinimumDistance Velocity 4", Call("JointCases", "ConfigurableEnums"));
 }
+
+TEST_F(PhysicsBindings, ClothSettingsClampWithTheirMessagesAndThePlainOnesReadBackAsWritten)
+{
+    EXPECT_EQ("1 0 0 1 | 0.25 2 3 0.5 4 0.75 (1,2,3) (0,4,0) False True False", Call("ClothCases", "Settings"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("value must be greater than or equal to 0"));
+    EXPECT_EQ(2, ScriptingLogCapture::CountLogged("value must be smaller than or equal to 1"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("value must be greater than 0"));
+}
+
+TEST_F(PhysicsBindings, AClothWithoutAMeshSimulatesNothingAndIgnoresANullCollider)
+{
+    EXPECT_EQ("0 0 True ok False", Call("ClothCases", "WithoutSimulation"));
+}
+
+TEST_F(PhysicsBindings, TheSimulatedArraysHoldTheWeldedVerticesTwiceOverOnceTheClothMayTear)
+{
+    Mesh* square = ProduceObject<Mesh>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(square);
+    const Vector3f positions[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const std::vector<Vector3f> up(4, Vector3f(0, 1, 0));
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    square->SetVertices(positions, 4);
+    square->SetNormals(up.data(), 4);
+    square->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
+    void* args[] = {ManagedWrapperOf(square)};
+    EXPECT_EQ("4 4 True (1,0,1) | 8 8 False", Call("ClothCases", "Simulated", args, 1));
+}
+
+TEST_F(PhysicsBindings, EveryClothMemberOnADestroyedComponentRaisesWithAnEmptyMessage)
+{
+    std::string expected;
+    for (int i = 0; i < 8; ++i)
+        expected += std::string(i == 0 ? "" : " | ") + "System.NullReferenceException:";
+    EXPECT_EQ(expected, Call("ClothCases", "Destroyed"));
+}
 } // namespace

@@ -13,11 +13,18 @@
 
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestEngine.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
+#include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 
 namespace
 {
@@ -327,9 +334,51 @@ const char* const kExpected[] = {
     "VaravEngine.CharacterController::set_stepOffset",
     "VaravEngine.CharacterController::get_detectCollisions",
     "VaravEngine.CharacterController::set_detectCollisions",
+    "VaravEngine.Cloth::get_bendingStiffness",
+    "VaravEngine.Cloth::set_bendingStiffness",
+    "VaravEngine.Cloth::get_stretchingStiffness",
+    "VaravEngine.Cloth::set_stretchingStiffness",
+    "VaravEngine.Cloth::get_damping",
+    "VaravEngine.Cloth::set_damping",
+    "VaravEngine.Cloth::get_thickness",
+    "VaravEngine.Cloth::set_thickness",
+    "VaravEngine.Cloth::INTERNAL_get_externalAcceleration",
+    "VaravEngine.Cloth::INTERNAL_set_externalAcceleration",
+    "VaravEngine.Cloth::INTERNAL_get_randomAcceleration",
+    "VaravEngine.Cloth::INTERNAL_set_randomAcceleration",
+    "VaravEngine.Cloth::get_useGravity",
+    "VaravEngine.Cloth::set_useGravity",
+    "VaravEngine.Cloth::get_selfCollision",
+    "VaravEngine.Cloth::set_selfCollision",
+    "VaravEngine.Cloth::get_enabled",
+    "VaravEngine.Cloth::set_enabled",
+    "VaravEngine.Cloth::get_vertices",
+    "VaravEngine.Cloth::get_normals",
+    "VaravEngine.InteractiveCloth::get_mesh",
+    "VaravEngine.InteractiveCloth::set_mesh",
+    "VaravEngine.InteractiveCloth::get_friction",
+    "VaravEngine.InteractiveCloth::set_friction",
+    "VaravEngine.InteractiveCloth::get_density",
+    "VaravEngine.InteractiveCloth::set_density",
+    "VaravEngine.InteractiveCloth::get_pressure",
+    "VaravEngine.InteractiveCloth::set_pressure",
+    "VaravEngine.InteractiveCloth::get_collisionResponse",
+    "VaravEngine.InteractiveCloth::set_collisionResponse",
+    "VaravEngine.InteractiveCloth::get_tearFactor",
+    "VaravEngine.InteractiveCloth::set_tearFactor",
+    "VaravEngine.InteractiveCloth::get_attachmentTearFactor",
+    "VaravEngine.InteractiveCloth::set_attachmentTearFactor",
+    "VaravEngine.InteractiveCloth::get_attachmentResponse",
+    "VaravEngine.InteractiveCloth::set_attachmentResponse",
+    "VaravEngine.InteractiveCloth::get_isTeared",
+    "VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition",
+    "VaravEngine.InteractiveCloth::AttachToCollider",
+    "VaravEngine.InteractiveCloth::DetachFromCollider",
+    "VaravEngine.ClothRenderer::get_pauseWhenNotVisible",
+    "VaravEngine.ClothRenderer::set_pauseWhenNotVisible",
 };
 
-const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController"};
+const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController", "Cloth", "InteractiveCloth", "ClothRenderer"};
 
 TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 {
@@ -350,5 +399,30 @@ TEST(PhysicsBindingsRegistration, TheExternsOfTheClassesAreTheRegisteredCalls)
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(std::set<std::string>(std::begin(kExpected), std::end(kExpected)),
               DeclaredInternalCalls(image, std::vector<const char*>(std::begin(kClasses), std::end(kClasses))));
+}
+} // namespace
+
+namespace
+{
+TEST(PhysicsModuleRegistration, TheModulesSlotRegistersItsClassesOnceAndItsInternalCalls)
+{
+    TestLogCapture log;
+    Object::StaticInitialize();
+    RegisterPhysicsModule();
+    const EngineModule& module = GetBuiltinEngineModule(kPhysicsEngineModule);
+    ASSERT_NE(nullptr, module.registerClasses);
+    EXPECT_EQ(&RegisterPhysicsBindings, module.registerInternalCalls);
+    // The table may have been read before this case set the slot: the slot's own callback.
+    module.registerClasses();
+    Object::InitializeClasses();
+    for (const std::string& line : log.messages())
+        EXPECT_EQ(std::string::npos, line.find("is already registered")) << line;
+    for (int classID : {54, 55, 56, 57, 59, 64, 65, 75, 134, 135, 136, 138, 140, 143, 144, 145, 146, 153, 183, 160, 161, 154})
+        EXPECT_TRUE(IsClassIDPresent(classID)) << classID;
+    Object::StaticDestroy();
+    // The module's services stay behind the process's other cases.
+    SetUnusedAssetFastPath(64, nullptr);
+    SetUnusedAssetFastPath(65, nullptr);
+    ClearPrimitiveServices();
 }
 } // namespace
