@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
@@ -40,6 +41,7 @@ Physics2DTestScope::Physics2DTestScope()
     CircleCollider2D::RegisterClass();
     BoxCollider2D::RegisterClass();
     EdgeCollider2D::RegisterClass();
+    PolygonCollider2D::RegisterClass();
     PhysicsMaterial2D::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
