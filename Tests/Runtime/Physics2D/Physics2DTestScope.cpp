@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -42,6 +43,11 @@ Physics2DTestScope::Physics2DTestScope()
     BoxCollider2D::RegisterClass();
     EdgeCollider2D::RegisterClass();
     PolygonCollider2D::RegisterClass();
+    DistanceJoint2D::RegisterClass();
+    SpringJoint2D::RegisterClass();
+    HingeJoint2D::RegisterClass();
+    SliderJoint2D::RegisterClass();
+    WheelJoint2D::RegisterClass();
     PhysicsMaterial2D::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
