@@ -84,10 +84,12 @@ template void Joint2D::Transfer(BinaryWriteTransfer&);
 template void Joint2D::Transfer(ReferenceRemapTransfer&);
 template void Joint2D::Transfer(TypeTreeTransfer&);
 
+// Adding a component resets it after its first awake, which takes the joint down again; the awake
+// that follows the reset builds it anew.
 void Joint2D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    if (awakeMode == 0)
+    if (awakeMode == 0 || m_Joint == nullptr)
         ReCreateJoint();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DClassRegistration.h"

@@ -131,6 +131,21 @@ TEST(Joint2DBase, TheJointExistsOnlyWhileEnabledActiveAndBothBodiesAreThere)
     EXPECT_NE(nullptr, joint.GetBox2DJoint());
 }
 
+// Adding a component from a script resets it once more after its first awake, then awakes it again.
+TEST(Joint2DBase, AJointAddedTheWayScriptsAddComponentsEndsUpWithItsJoint)
+{
+    Physics2DTestScope scope;
+    Rigidbody2D& body = JointBody2D("Scripted");
+    HingeJoint2D& hinge = JointOn2D<HingeJoint2D>(body);
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    hinge.ResetToDefaults();
+    EXPECT_EQ(nullptr, hinge.GetBox2DJoint()) << "a reset takes the joint down";
+    hinge.ResetFromSurroundings();
+    hinge.AwakeAfterLoad(4);
+    EXPECT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_EQ(1, GetPhysics2DWorld()->GetJointCount());
+}
+
 TEST(Joint2DBase, ABodyDestroyingItsBox2DBodyTakesTheJointAndAMovedBodyRebuildsIt)
 {
     Physics2DTestScope scope;

@@ -1,0 +1,199 @@
+using System;
+using VaravEngine;
+
+namespace PhysicsScripts
+{
+    // The 2D body, collider, material and joint calls seen from a script; each case answers a text.
+    public static class Binding2DCases
+    {
+        static string F(float value)
+        {
+            return value.ToString("0.###", System.Globalization.CultureInfo.InvariantCulture);
+        }
+
+        static string P(Vector2 v)
+        {
+            return "(" + F(v.x) + "," + F(v.y) + ")";
+        }
+
+        static string P2(Vector3 v)
+        {
+            return "(" + F(v.x) + "," + F(v.y) + ")";
+        }
+
+        static string Points(Vector2[] points)
+        {
+            string text = points.Length + ":";
+            foreach (Vector2 p in points)
+                text += " " + P(p);
+            return text;
+        }
+
+        static string Raised(Action action)
+        {
+            try
+            {
+                action();
+                return "none";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().Name + " '" + e.Message + "'";
+            }
+        }
+
+        public static string PolygonPaths()
+        {
+            PolygonCollider2D polygon = new GameObject("Polygon").AddComponent<PolygonCollider2D>();
+            polygon.pathCount = 2;
+            string text = Raised(() => polygon.GetPath(3)) + " | " + Raised(() => polygon.GetPath(-1)) + " | " +
+                          Raised(() => polygon.SetPath(-2, new Vector2[0]));
+            polygon.pathCount = 1;
+            polygon.SetPath(2, new[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1) });
+            text += " | " + polygon.pathCount + " " + polygon.GetTotalPointCount();
+            polygon.pathCount = 0;
+            text += " | " + Points(polygon.points) + " " + polygon.shapeCount;
+            polygon.SetPath(0, new[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1) });
+            text += " | " + polygon.pathCount + " " + Points(polygon.GetPath(0)) + " " + polygon.shapeCount;
+            polygon.points = null;
+            polygon.SetPath(0, null);
+            text += " | " + polygon.GetTotalPointCount();
+            polygon.pathCount = 3;
+            text += " | " + polygon.pathCount + " " + polygon.GetTotalPointCount() + " " + polygon.GetPath(2).Length;
+            return text;
+        }
+
+        public static string Primitives()
+        {
+            PolygonCollider2D polygon = new GameObject("Primitive").AddComponent<PolygonCollider2D>();
+            polygon.points = new[] { new Vector2(0, 0), new Vector2(2, 0), new Vector2(2, 2), new Vector2(0, 2) };
+            polygon.CreatePrimitive(2);
+            string text = polygon.points.Length + "";
+            polygon.CreatePrimitive(3, new Vector2(1, 0));
+            polygon.CreatePrimitive(3, new Vector2(1, float.NaN));
+            text += " " + polygon.points.Length;
+            polygon.CreatePrimitive(3, new Vector2(1, 1));
+            text += " | " + Points(polygon.points) + " " + polygon.shapeCount;
+            polygon.CreatePrimitive(4, new Vector2(2, 1), new Vector2(1, 1));
+            text += " | " + Points(polygon.points);
+            return text;
+        }
+
+        public static string EdgesAndShapes()
+        {
+            GameObject holder = new GameObject("Shapes");
+            EdgeCollider2D edge = holder.AddComponent<EdgeCollider2D>();
+            edge.points = new[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(1, 1) };
+            string text = edge.pointCount + " " + edge.edgeCount;
+            edge.points = new[] { new Vector2(5, 5) };
+            edge.points = null;
+            text += " " + Points(edge.points);
+            Vector2[] copy = edge.points;
+            copy[0] = new Vector2(9, 9);
+            text += " " + P(edge.points[0]);
+            edge.Reset();
+            text += " | " + Points(edge.points) + " " + edge.shapeCount;
+
+            BoxCollider2D box = new GameObject("Box").AddComponent<BoxCollider2D>();
+            box.size = new Vector2(0, 5);
+            box.center = new Vector2(1, 0);
+            CircleCollider2D circle = new GameObject("Circle").AddComponent<CircleCollider2D>();
+            circle.radius = 0;
+            text += " | " + P(box.size) + " " + P(box.center) + " " + F(circle.radius * 10000) + " " + box.shapeCount;
+            box.size = new Vector2(2, 5);
+            text += " " + box.OverlapPoint(new Vector2(1, 2)) + " " + box.OverlapPoint(new Vector2(3, 0)) + " " +
+                    P2(box.bounds.Extents) + " " + (box.attachedRigidbody == null);
+            return text;
+        }
+
+        public static string BodiesAndMaterials()
+        {
+            GameObject holder = new GameObject("Body");
+            Rigidbody2D body = holder.AddComponent<Rigidbody2D>();
+            BoxCollider2D box = holder.AddComponent<BoxCollider2D>();
+            body.mass = 0;
+            body.drag = -1;
+            body.gravityScale = 2000000;
+            string text = F(body.mass * 10000) + " " + F(body.drag) + " " + F(body.gravityScale) + " " +
+                          ReferenceEquals(box.attachedRigidbody, body);
+            body.position = new Vector2(2, 3);
+            body.rotation = 90;
+            Vector2 local = body.GetPoint(new Vector2(2, 4));
+            text += " | " + P(local) + " " + P(body.GetRelativePoint(local)) + " " + P(body.GetRelativeVector(new Vector2(1, 0)));
+            body.isKinematic = true;
+            text += " " + body.isKinematic;
+            body.velocity = new Vector2(1, 0);
+            body.Sleep();
+            text += " | " + body.IsSleeping() + " " + body.IsAwake() + " " + P(body.velocity);
+            body.WakeUp();
+            text += " " + body.IsAwake();
+
+            PhysicsMaterial2D material = new PhysicsMaterial2D("Rubber");
+            text += " | " + material.name + " " + F(material.friction) + " " + F(material.bounciness);
+            material.friction = -1;
+            material.bounciness = 3;
+            box.sharedMaterial = material;
+            text += " " + F(material.friction) + " " + F(material.bounciness) + " " + ReferenceEquals(box.sharedMaterial, material);
+            box.sharedMaterial = null;
+            text += " " + (box.sharedMaterial == null);
+            VaravEngine.Object.DestroyImmediate(body);
+            text += " | " + Raised(() => { float m = body.mass; });
+            return text;
+        }
+
+        public static string Joints()
+        {
+            GameObject holder = new GameObject("Door");
+            holder.transform.localScale = new Vector3(2, 3, 1);
+            Rigidbody2D body = holder.AddComponent<Rigidbody2D>();
+            HingeJoint2D hinge = holder.AddComponent<HingeJoint2D>();
+            hinge.anchor = new Vector2(1, 1);
+            string text = P(hinge.anchor) + " " + hinge.useMotor + " " + F(hinge.motor.maximumMotorForce) + " " +
+                          F(hinge.limits.upperAngle);
+            JointMotor2D motor = new JointMotor2D();
+            motor.motorSpeed = -5000000;
+            motor.maximumMotorForce = -3;
+            hinge.motor = motor;
+            text += " | " + hinge.useMotor + " " + F(hinge.motor.motorSpeed) + " " + F(hinge.motor.maximumMotorForce);
+            JointAngleLimits2D limits = new JointAngleLimits2D();
+            limits.lowerAngle = 10;
+            limits.upperAngle = 10;
+            hinge.limits = limits;
+            text += " " + hinge.useLimits + " " + hinge.limitState + " " + P(hinge.GetReactionForce(0)) + " " +
+                    F(hinge.GetReactionTorque(0.00005f)) + " " + F(hinge.GetMotorTorque(0));
+
+            WheelJoint2D wheel = holder.AddComponent<WheelJoint2D>();
+            JointMotor2D fast = new JointMotor2D();
+            fast.motorSpeed = 2000000;
+            wheel.motor = fast;
+            JointSuspension2D suspension = wheel.suspension;
+            text += " | " + F(wheel.motor.motorSpeed) + " " + wheel.useMotor + " " + F(suspension.dampingRatio) + " " +
+                    F(suspension.frequency) + " " + F(suspension.angle) + " " + (wheel.connectedBody == null);
+            GameObject tyre = new GameObject("Tyre");
+            wheel.connectedBody = tyre.AddComponent<Rigidbody2D>();
+            text += " " + wheel.connectedBody.gameObject.name;
+
+            SliderJoint2D slider = holder.AddComponent<SliderJoint2D>();
+            slider.angle = 2000000;
+            JointTranslationLimits2D range = new JointTranslationLimits2D();
+            range.lowerTranslation = 2;
+            range.upperTranslation = -2;
+            slider.limits = range;
+            text += " | " + F(slider.angle) + " " + F(slider.limits.lowerTranslation) + " " + slider.useLimits;
+
+            SpringJoint2D spring = holder.AddComponent<SpringJoint2D>();
+            spring.distance = 0;
+            spring.dampingRatio = 1.5f;
+            spring.frequency = -1;
+            DistanceJoint2D distance = holder.AddComponent<DistanceJoint2D>();
+            distance.distance = 2000000;
+            distance.maxDistanceOnly = true;
+            distance.collideConnected = true;
+            text += " | " + F(spring.distance) + " " + F(spring.dampingRatio) + " " + F(spring.frequency) + " " +
+                    F(distance.distance) + " " + distance.maxDistanceOnly + " " + distance.collideConnected;
+            VaravEngine.Object.DestroyImmediate(hinge);
+            text += " | " + Raised(() => { Vector2 a = hinge.anchor; }) + " " + Raised(() => hinge.GetReactionForce(1));
+            return text;
+        }
+    }
+}
