@@ -785,4 +785,61 @@ TEST_F(ManagedApiDefaults, BodyForcesAndSweepsPassWhatTheyAreGivenAndTheirDefaul
             }
         }
 }
+// The 2D body's force families pass mode 0 where it is left out, and the polygon's short primitive
+// forms scale (1, 1) and offset (0, 0).
+TEST_F(ManagedApiDefaults, Body2DForcesAndPolygonPrimitivesPassTheirDefaults)
+{
+    MonoObject* body = NewEngineObject("Rigidbody2D");
+    MonoObject* polygon = NewEngineObject("PolygonCollider2D");
+    struct Vector2Arg
+    {
+        float x, y;
+    };
+    Vector2Arg force{1, 2}, position{4, 5}, scale{3, 0.5f};
+    float torque = 6;
+    int impulse = 1, sides = 3;
+    const uint64_t b = reinterpret_cast<uintptr_t>(body), p = reinterpret_cast<uintptr_t>(polygon);
+    const uint64_t f1 = FloatBits(1), f2 = FloatBits(2), one = FloatBits(1), zero = FloatBits(0);
+    struct Case
+    {
+        MonoObject* self;
+        std::string method;
+        std::vector<void*> args;
+        std::string call;
+        std::vector<uint64_t> passed;
+    };
+    std::vector<Case> cases;
+    for (const char* family : {"AddForce", "AddRelativeForce"})
+    {
+        const std::string name = std::string("Rigidbody2D:") + family;
+        const std::string call = std::string("VaravEngine.Rigidbody2D::INTERNAL_CALL_") + family;
+        cases.push_back({body, name + "(VaravEngine.Vector2)", {&force}, call, {b, f1, f2, 0}});
+        cases.push_back({body, name + "(VaravEngine.Vector2,VaravEngine.ForceMode2D)", {&force, &impulse}, call, {b, f1, f2, 1}});
+    }
+    const std::string atPosition = "VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition";
+    cases.push_back({body, "Rigidbody2D:AddForceAtPosition(VaravEngine.Vector2,VaravEngine.Vector2)", {&force, &position},
+                     atPosition, {b, f1, f2, FloatBits(4), FloatBits(5), 0}});
+    cases.push_back({body, "Rigidbody2D:AddForceAtPosition(VaravEngine.Vector2,VaravEngine.Vector2,VaravEngine.ForceMode2D)",
+                     {&force, &position, &impulse}, atPosition, {b, f1, f2, FloatBits(4), FloatBits(5), 1}});
+    cases.push_back({body, "Rigidbody2D:AddTorque(single)", {&torque}, "VaravEngine.Rigidbody2D::AddTorque", {b, FloatBits(6), 0}});
+    cases.push_back({body, "Rigidbody2D:AddTorque(single,VaravEngine.ForceMode2D)", {&torque, &impulse},
+                     "VaravEngine.Rigidbody2D::AddTorque", {b, FloatBits(6), 1}});
+    const std::string primitive = "VaravEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive";
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int)", {&sides}, primitive, {p, 3, one, one, zero, zero}});
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int,VaravEngine.Vector2)", {&sides, &scale}, primitive,
+                     {p, 3, FloatBits(3), FloatBits(0.5f), zero, zero}});
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int,VaravEngine.Vector2,VaravEngine.Vector2)",
+                     {&sides, &scale, &position}, primitive, {p, 3, FloatBits(3), FloatBits(0.5f), FloatBits(4), FloatBits(5)}});
+
+    for (const Case& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method.c_str(), c.self, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+    }
+}
 } // namespace

@@ -97,6 +97,11 @@ constexpr std::array kVoidOfBodyForceAtPosition = {"VaravEngine.Rigidbody::INTER
 constexpr std::array kVoidOfBodyExplosion = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce"};
 constexpr std::array kBoolOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTest"};
 constexpr std::array kArrayOfBodySweep = {"VaravEngine.Rigidbody::INTERNAL_CALL_SweepTestAll"};
+constexpr std::array kVoidOfBody2DVectorMode = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForce",
+                                                "VaravEngine.Rigidbody2D::INTERNAL_CALL_AddRelativeForce"};
+constexpr std::array kVoidOfBody2DForceAtPosition = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"};
+constexpr std::array kVoidOfBody2DFloatMode = {"VaravEngine.Rigidbody2D::AddTorque"};
+constexpr std::array kVoidOfPolygonPrimitive = {"VaravEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -375,6 +380,41 @@ template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3V
     return nullptr;
 }
 
+// The 2D body's and polygon's calls: the object as its address first, vectors as their two floats.
+struct Vector2Value
+{
+    float x, y;
+};
+void AppendVector2(std::vector<uint64_t>& into, const Vector2Value* v)
+{
+    into.insert(into.end(), {FloatBits(v->x), FloatBits(v->y)});
+}
+template <size_t I> void VoidOfBody2DVectorMode(MonoObject* self, const Vector2Value* force, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector2(arguments, force);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBody2DVectorMode[I], arguments);
+}
+template <size_t I> void VoidOfBody2DForceAtPosition(MonoObject* self, const Vector2Value* force, const Vector2Value* position, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector2(arguments, force);
+    AppendVector2(arguments, position);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBody2DForceAtPosition[I], arguments);
+}
+template <size_t I> void VoidOfBody2DFloatMode(MonoObject* self, float torque, int32_t mode)
+{
+    Record(kVoidOfBody2DFloatMode[I], {Address(self), FloatBits(torque), Int(mode)});
+}
+template <size_t I> void VoidOfPolygonPrimitive(MonoObject* self, int32_t sides, const Vector2Value* scale, const Vector2Value* offset)
+{
+    std::vector<uint64_t> arguments{Address(self), Int(sides)};
+    AppendVector2(arguments, scale);
+    AppendVector2(arguments, offset);
+    Record(kVoidOfPolygonPrimitive[I], arguments);
+}
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -440,4 +480,8 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfBodyExplosion, VoidOfBodyExplosion);
     REGISTER_SHAPE(kBoolOfBodySweep, BoolOfBodySweep);
     REGISTER_SHAPE(kArrayOfBodySweep, ArrayOfBodySweep);
+    REGISTER_SHAPE(kVoidOfBody2DVectorMode, VoidOfBody2DVectorMode);
+    REGISTER_SHAPE(kVoidOfBody2DForceAtPosition, VoidOfBody2DForceAtPosition);
+    REGISTER_SHAPE(kVoidOfBody2DFloatMode, VoidOfBody2DFloatMode);
+    REGISTER_SHAPE(kVoidOfPolygonPrimitive, VoidOfPolygonPrimitive);
 }

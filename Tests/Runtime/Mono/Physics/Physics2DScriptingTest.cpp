@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -272,6 +274,56 @@ TEST_F(Physics2DObjectBindings, BodiesClampConvertAndSleepAndMaterialsAreMadeByS
     EXPECT_TRUE(body.GetIsKinematic());
     setKinematic(wrapper, 0x10000);
     EXPECT_FALSE(body.GetIsKinematic());
+}
+
+TEST_F(Physics2DObjectBindings, HitsAreTrueOnlyWithALiveColliderAndSortDeadOnesLast)
+{
+    EXPECT_EQ("False True True | 5 True Hit0 True Hit1 0.5 (1,2) | False True Hit0 Hit1 Hit2 Hit4 - -", Call("Records"));
+}
+
+TEST_F(Physics2DObjectBindings, AMovedBodyLandsOnItsTargetInOneStepAndGetsItsVelocityBack)
+{
+    EXPECT_EQ("(3,0)", Call("BeginMove")) << "while the move is pending the velocity reads the one it restores";
+    GetPhysics2DManager()->StepFixed(0.02f);
+    EXPECT_EQ("(1,1) (3,0)", Call("AfterMove"));
+}
+
+// The records the engine writes into managed memory keep the native layout on this platform.
+TEST_F(Physics2DObjectBindings, TheManagedRecordsHaveTheNativeLayout)
+{
+    MonoImage* engine = GetMonoManager().GetEngineImage();
+    auto size = [&](const char* name) {
+        MonoClass* klass = mono_class_from_name(engine, "VaravEngine", name);
+        return klass != nullptr ? int(mono_class_value_size(klass, nullptr)) : -1;
+    };
+    auto offset = [&](const char* name, const char* field) {
+        MonoClass* klass = mono_class_from_name(engine, "VaravEngine", name);
+        MonoClassField* found = klass != nullptr ? mono_class_get_field_from_name(klass, field) : nullptr;
+        return found != nullptr ? int(mono_field_get_offset(found)) - int(sizeof(MonoObject)) : -1;
+    };
+    EXPECT_EQ(int(sizeof(RaycastHit2D)), size("RaycastHit2D"));
+    EXPECT_EQ(40, size("RaycastHit2D"));
+    EXPECT_EQ(int(offsetof(RaycastHit2D, collider)), offset("RaycastHit2D", "m_Collider"));
+    EXPECT_EQ(32, size("ContactPoint2D"));
+    EXPECT_EQ(16, offset("ContactPoint2D", "m_Collider"));
+    EXPECT_EQ(24, offset("ContactPoint2D", "m_OwnCollider"));
+    const struct
+    {
+        const char* name;
+        int bytes;
+        const char* last;
+        int lastOffset;
+    } records[] = {
+        {"JointMotor2D", 8, "m_MaximumMotorForce", 4},
+        {"JointAngleLimits2D", 8, "m_UpperAngle", 4},
+        {"JointTranslationLimits2D", 8, "m_UpperTranslation", 4},
+        {"JointSuspension2D", 12, "m_Angle", 8},
+    };
+    for (const auto& r : records)
+    {
+        EXPECT_EQ(r.bytes, size(r.name)) << r.name;
+        EXPECT_EQ(r.lastOffset, offset(r.name, r.last)) << r.name;
+    }
 }
 
 TEST_F(Physics2DObjectBindings, JointSettingsCrossAsRecordsAndADestroyedJointRaises)

@@ -195,5 +195,54 @@ namespace PhysicsScripts
             text += " | " + Raised(() => { Vector2 a = hinge.anchor; }) + " " + Raised(() => hinge.GetReactionForce(1));
             return text;
         }
+
+        // Hit records: truth, the body and transform through live objects, and the order of CompareTo.
+        public static string Records()
+        {
+            RaycastHit2D none = new RaycastHit2D();
+            string text = (none ? "True" : "False") + " " + (none.rigidbody == null) + " " + (none.transform == null);
+
+            GameObject[] boxes = new GameObject[5];
+            for (int i = 0; i < 5; ++i)
+            {
+                boxes[i] = new GameObject("Hit" + i);
+                boxes[i].transform.position = new Vector3(2 * i, 20, 0);
+                boxes[i].AddComponent<BoxCollider2D>();
+            }
+            Rigidbody2D body = boxes[1].AddComponent<Rigidbody2D>();
+            body.isKinematic = true;
+            RaycastHit2D[] hits = Physics2D.RaycastAll(new Vector2(-5, 20), new Vector2(1, 0), 100, -1,
+                                                       float.NegativeInfinity, float.PositiveInfinity);
+            text += " | " + hits.Length + " " + (hits[0].rigidbody == null) + " " + (hits[0].transform.gameObject.name) + " " +
+                    ReferenceEquals(hits[1].rigidbody, body) + " " + hits[1].transform.gameObject.name;
+            RaycastHit2D copy = hits[2];
+            copy.fraction = 0.5f;
+            copy.point = new Vector2(1, 2);
+            text += " " + F(copy.fraction) + " " + P(copy.point);
+
+            VaravEngine.Object.DestroyImmediate(boxes[3].GetComponent<BoxCollider2D>());
+            RaycastHit2D[] shuffled = { hits[4], hits[3], none, hits[0], hits[2], hits[1] };
+            System.Array.Sort(shuffled, (a, b) => a.CompareTo(b));
+            text += " | " + (hits[3] ? "True" : "False") + " " + (hits[3].transform == null);
+            foreach (RaycastHit2D hit in shuffled)
+                text += " " + (hit ? hit.collider.gameObject.name : "-");
+            return text;
+        }
+
+        static Rigidbody2D s_Moved;
+
+        public static string BeginMove()
+        {
+            GameObject holder = new GameObject("Mover");
+            s_Moved = holder.AddComponent<Rigidbody2D>();
+            s_Moved.velocity = new Vector2(3, 0);
+            s_Moved.MovePosition(new Vector2(1, 1));
+            return P(s_Moved.velocity);
+        }
+
+        public static string AfterMove()
+        {
+            return P(s_Moved.position) + " " + P(s_Moved.velocity);
+        }
     }
 }
