@@ -335,6 +335,43 @@ TEST_F(Physics2DObjectBindings, JointSettingsCrossAsRecordsAndADestroyedJointRai
 }
 
 
+// The managed query forms, filters and drag helper over the real world.
+class Physics2DManagedApi : public Physics2DObjectBindings
+{
+};
+
+// A miss is an all-zero record; with no distance given the fraction is the distance itself, with
+// one it is the share of it; a ray starting inside reports that collider first, facing back.
+TEST_F(Physics2DManagedApi, RaycastRecordsMissesFractionsAndStartsInside)
+{
+    EXPECT_EQ("null (0,0) (0,0) (0,0) 0 | "
+              "Wall (3,0) (3,0) (-1,0) 3 | "
+              "Wall (3,0) (3,0) (-1,0) 0.3 | "
+              "Wall (3.5,0.25) (3.5,0.25) (-1,0) 0 | "
+              "null (0,0) (0,0) (0,0) 0",
+              Call("QueriesOnTheScene"));
+}
+
+// A layer out of range logs and changes no pair; ignoring a collider against itself is no pair.
+TEST_F(Physics2DManagedApi, FiltersRefuseOutOfRangeLayersAndTheSameColliderTwice)
+{
+    EXPECT_EQ("False False False False True | False False True False", Call("Filters"));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Failed IgnoreLayerCollision : layer numbers must be between 0 and 31"));
+}
+
+// Each call first gives back the bodies the previous one switched; an already kinematic body is
+// left alone both ways, a child's body goes with its root's and an inactive child's stays.
+TEST_F(Physics2DManagedApi, DragSwitchesOnlyDynamicBodiesAndTheNextCallRestoresThem)
+{
+    EXPECT_EQ("KKKdd ddKKd ddKdd ddKdd", Call("Drag"));
+}
+
+// The managed forwarder hands back zeros for a joint that has no Box2D joint.
+TEST_F(Physics2DManagedApi, AJointOnAnInactiveObjectReportsZeroReactions)
+{
+    EXPECT_EQ("(0,0) 0 0", Call("InactiveJoint"));
+}
+
 const char* const kBodyColliderMaterialCalls2D[] = {
     "VaravEngine.Rigidbody2D::INTERNAL_get_position",
     "VaravEngine.Rigidbody2D::INTERNAL_set_position",

@@ -229,6 +229,95 @@ namespace PhysicsScripts
             return text;
         }
 
+        static string Hit(RaycastHit2D hit)
+        {
+            return (hit.collider == null ? "null" : hit.collider.gameObject.name) + " " + P(hit.centroid) + " " + P(hit.point) +
+                   " " + P(hit.normal) + " " + F(hit.fraction);
+        }
+
+        // A unit box centred at (3.5, 0): its left face is 3 units from the origin.
+        public static string QueriesOnTheScene()
+        {
+            string text = Hit(Physics2D.Raycast(new Vector2(0, 0), new Vector2(1, 0)));
+            GameObject wall = new GameObject("Wall");
+            wall.transform.position = new Vector3(3.5f, 0, 0);
+            wall.AddComponent<BoxCollider2D>();
+            text += " | " + Hit(Physics2D.Raycast(new Vector2(0, 0), new Vector2(1, 0)));
+            text += " | " + Hit(Physics2D.Raycast(new Vector2(0, 0), new Vector2(1, 0), 10));
+            text += " | " + Hit(Physics2D.Raycast(new Vector2(3.5f, 0.25f), new Vector2(1, 0)));
+            text += " | " + Hit(Physics2D.Linecast(new Vector2(0, 0), new Vector2(2, 0)));
+            return text;
+        }
+
+        public static string Filters()
+        {
+            string text = Physics2D.GetIgnoreLayerCollision(3, 0) + " ";
+            Physics2D.IgnoreLayerCollision(3, 32);
+            text += Physics2D.GetIgnoreLayerCollision(3, 32) + " " + Physics2D.GetIgnoreLayerCollision(3, 0) + " " +
+                    Physics2D.GetIgnoreLayerCollision(0, 3);
+            Physics2D.IgnoreLayerCollision(3, 4);
+            text += " " + Physics2D.GetIgnoreLayerCollision(4, 3);
+
+            BoxCollider2D a = new GameObject("A").AddComponent<BoxCollider2D>();
+            BoxCollider2D b = new GameObject("B").AddComponent<BoxCollider2D>();
+            Physics2D.IgnoreCollision(a, a);
+            text += " | " + Physics2D.GetIgnoreCollision(a, a) + " " + Physics2D.GetIgnoreCollision(a, b);
+            Physics2D.IgnoreCollision(a, b);
+            text += " " + Physics2D.GetIgnoreCollision(b, a);
+            Physics2D.IgnoreCollision(a, b, false);
+            text += " " + Physics2D.GetIgnoreCollision(a, b);
+            return text;
+        }
+
+        static string Kinematic(params Rigidbody2D[] bodies)
+        {
+            string text = "";
+            foreach (Rigidbody2D body in bodies)
+                text += body.isKinematic ? "K" : "d";
+            return text;
+        }
+
+        // Root A with a dynamic body and a child with one, B already kinematic, C dynamic; D's body
+        // sits on an inactive child.
+        public static string Drag()
+        {
+            GameObject a = new GameObject("A");
+            Rigidbody2D bodyA = a.AddComponent<Rigidbody2D>();
+            GameObject child = new GameObject("Child");
+            child.transform.parent = a.transform;
+            Rigidbody2D bodyChild = child.AddComponent<Rigidbody2D>();
+            GameObject b = new GameObject("B");
+            Rigidbody2D bodyB = b.AddComponent<Rigidbody2D>();
+            bodyB.isKinematic = true;
+            GameObject c = new GameObject("C");
+            Rigidbody2D bodyC = c.AddComponent<Rigidbody2D>();
+            GameObject d = new GameObject("D");
+            GameObject hidden = new GameObject("Hidden");
+            hidden.transform.parent = d.transform;
+            Rigidbody2D bodyHidden = hidden.AddComponent<Rigidbody2D>();
+            hidden.SetActive(false);
+
+            Physics2D.SetKinematicForDrag(true, new GameObject[] { a, b, d });
+            string text = Kinematic(bodyA, bodyChild, bodyB, bodyC, bodyHidden);
+            Physics2D.SetKinematicForDrag(true, new GameObject[] { c });
+            text += " " + Kinematic(bodyA, bodyChild, bodyB, bodyC, bodyHidden);
+            Physics2D.SetKinematicForDrag(false, new GameObject[] { a });
+            text += " " + Kinematic(bodyA, bodyChild, bodyB, bodyC, bodyHidden);
+            Physics2D.SetKinematicForDrag(true, new GameObject[] { a });
+            Physics2D.SetKinematicForDrag(false, null);
+            text += " " + Kinematic(bodyA, bodyChild, bodyB, bodyC, bodyHidden);
+            return text;
+        }
+
+        public static string InactiveJoint()
+        {
+            GameObject holder = new GameObject("Hinge");
+            holder.AddComponent<Rigidbody2D>();
+            HingeJoint2D hinge = holder.AddComponent<HingeJoint2D>();
+            holder.SetActive(false);
+            return P(hinge.GetReactionForce(0)) + " " + F(hinge.GetReactionTorque(0)) + " " + F(hinge.GetMotorTorque(0));
+        }
+
         static Rigidbody2D s_Moved;
 
         public static string BeginMove()
