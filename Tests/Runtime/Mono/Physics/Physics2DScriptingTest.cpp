@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
+#include <mono/metadata/profiler.h>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
@@ -34,8 +36,26 @@
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
 
+struct _MonoProfiler
+{
+    std::atomic<long> allocations;
+};
+
 namespace
 {
+// Every managed allocation of the process is counted; the runtime allows that only when asked
+// before it starts, so the profiler is made while the program loads.
+_MonoProfiler gProfiler;
+
+void CountAllocation(MonoProfiler* profiler, MonoObject*) { profiler->allocations.fetch_add(1); }
+
+const bool gAllocationsCounted = [] {
+    MonoProfilerHandle handle = mono_profiler_create(&gProfiler);
+    const bool enabled = mono_profiler_enable_allocations() != 0;
+    mono_profiler_set_gc_allocation_callback(handle, &CountAllocation);
+    return enabled;
+}();
+
 const bool gPhysics2DCallsAdded = [] {
     AddInternalCallRegistration(&RegisterPhysics2DBindings);
     return true;
@@ -370,6 +390,18 @@ TEST_F(Physics2DManagedApi, DragSwitchesOnlyDynamicBodiesAndTheNextCallRestoresT
 TEST_F(Physics2DManagedApi, AJointOnAnInactiveObjectReportsZeroReactions)
 {
     EXPECT_EQ("(0,0) 0 0", Call("InactiveJoint"));
+}
+
+// A reused results array is all a NonAlloc cast needs: a thousand of them allocate nothing.
+TEST_F(Physics2DManagedApi, AThousandNonAllocRaycastsIntoOneArrayAllocateNothing)
+{
+    ASSERT_TRUE(gAllocationsCounted);
+    ASSERT_EQ("4 Ray0", Call("PrepareRays"));
+    MonoClass* cases = m_World.Script("Binding2DCases");
+    const long before = gProfiler.allocations.load();
+    EXPECT_EQ(nullptr, CallStatic(cases, "CastRays", nullptr, 0));
+    EXPECT_EQ(0, gProfiler.allocations.load() - before);
+    EXPECT_EQ("4000 Ray0 Ray3", Call("RaysCast"));
 }
 
 const char* const kBodyColliderMaterialCalls2D[] = {

@@ -318,6 +318,35 @@ namespace PhysicsScripts
             return P(hinge.GetReactionForce(0)) + " " + F(hinge.GetReactionTorque(0)) + " " + F(hinge.GetMotorTorque(0));
         }
 
+        static RaycastHit2D[] s_Hits;
+        static int s_Total;
+
+        // Ten boxes along a ray; the first cast makes every collider's wrapper.
+        public static string PrepareRays()
+        {
+            for (int i = 0; i < 10; ++i)
+            {
+                GameObject box = new GameObject("Ray" + i);
+                box.transform.position = new Vector3(2 * i + 2, 0, 0);
+                box.AddComponent<BoxCollider2D>();
+            }
+            s_Hits = new RaycastHit2D[4];
+            return Physics2D.RaycastNonAlloc(new Vector2(0, 0), new Vector2(1, 0), s_Hits) + " " + s_Hits[0].collider.gameObject.name;
+        }
+
+        public static void CastRays()
+        {
+            int total = 0;
+            for (int i = 0; i < 1000; ++i)
+                total += Physics2D.RaycastNonAlloc(new Vector2(0, 0), new Vector2(1, 0), s_Hits);
+            s_Total = total;
+        }
+
+        public static string RaysCast()
+        {
+            return s_Total + " " + s_Hits[0].collider.gameObject.name + " " + s_Hits[3].collider.gameObject.name;
+        }
+
         static Rigidbody2D s_Moved;
 
         public static string BeginMove()
