@@ -2,6 +2,7 @@
 // resolves the object it is made on first (a null or destroyed one raises the null-reference
 // exception), except CreatePrimitive, whose argument checks come before it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
