@@ -141,14 +141,17 @@ protected:
 };
 
 // Each side sees the other side's body and collider, the normal pointing at itself and its own
-// velocity relative to the other, whichever side Box2D made A.
+// velocity relative to the other, whichever side Box2D made A; a partner without a body is reached
+// through its collider, and the objects' 2D shortcuts answer the typed components.
 TEST_F(Physics2DScriptingTest, EachSideReadsTheContactTurnedToItself)
 {
     CrateOnFloor();
     GetPhysics2DManager()->StepFixed(0.02f);
-    EXPECT_EQ("Crate: body null, collider Floor, object Floor, velocity (0,-3), 2 contacts, "
+    EXPECT_EQ("Crate: body null, collider Floor, object Floor, velocity (0,-3), 2 contacts, transform Floor, "
+              "shortcuts null/Floor/Crate/Crate True, "
               "Crate>Floor normal (0,1) on the floor, Crate>Floor normal (0,1) on the floor | "
-              "Floor: body Crate, collider Crate, object Crate, velocity (0,3), 2 contacts, "
+              "Floor: body Crate, collider Crate, object Crate, velocity (0,3), 2 contacts, transform Crate, "
+              "shortcuts Crate/Crate/null/Floor True, "
               "Floor>Crate normal (0,-1) on the floor, Floor>Crate normal (0,-1) on the floor",
               SortedTrace());
 }
@@ -298,7 +301,7 @@ TEST_F(Physics2DObjectBindings, BodiesClampConvertAndSleepAndMaterialsAreMadeByS
 
 TEST_F(Physics2DObjectBindings, HitsAreTrueOnlyWithALiveColliderAndSortDeadOnesLast)
 {
-    EXPECT_EQ("False True True | 5 True Hit0 True Hit1 0.5 (1,2) | False True Hit0 Hit1 Hit2 Hit4 - -", Call("Records"));
+    EXPECT_EQ("False True True | 6 True Hit0 True Hit1 0.5 (1,2) | False True Hit0 Hit1 Hit2 Hit4 Hit5 - -", Call("Records"));
 }
 
 TEST_F(Physics2DObjectBindings, AMovedBodyLandsOnItsTargetInOneStepAndGetsItsVelocityBack)

@@ -202,8 +202,8 @@ namespace PhysicsScripts
             RaycastHit2D none = new RaycastHit2D();
             string text = (none ? "True" : "False") + " " + (none.rigidbody == null) + " " + (none.transform == null);
 
-            GameObject[] boxes = new GameObject[5];
-            for (int i = 0; i < 5; ++i)
+            GameObject[] boxes = new GameObject[6];
+            for (int i = 0; i < 6; ++i)
             {
                 boxes[i] = new GameObject("Hit" + i);
                 boxes[i].transform.position = new Vector3(2 * i, 20, 0);
@@ -221,7 +221,7 @@ namespace PhysicsScripts
             text += " " + F(copy.fraction) + " " + P(copy.point);
 
             VaravEngine.Object.DestroyImmediate(boxes[3].GetComponent<BoxCollider2D>());
-            RaycastHit2D[] shuffled = { hits[4], hits[3], none, hits[0], hits[2], hits[1] };
+            RaycastHit2D[] shuffled = { hits[4], hits[3], none, hits[5], hits[0], hits[2], hits[1] };
             System.Array.Sort(shuffled, (a, b) => a.CompareTo(b));
             text += " | " + (hits[3] ? "True" : "False") + " " + (hits[3].transform == null);
             foreach (RaycastHit2D hit in shuffled)
