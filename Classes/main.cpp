@@ -51,6 +51,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Mesh/MeshModule.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -87,6 +88,9 @@ void InitializeModules()
     RegisterAnimationModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
+    // The mouse step falls back to the 2D ray and reads the hit's body, which the 2D module's calls
+    // answer.
+    RegisterMouseEventsStage();
     RegisterAudioModule();
     InitializeShadersModule();
     InitializeStreamingModule();

@@ -18,6 +18,21 @@ bool CanChange(const b2Body& body)
     return world != nullptr && !world->IsLocked();
 }
 
+b2Joint* CreateJoint(b2World& world, const b2JointDef& definition)
+{
+    if (world.IsLocked() || definition.bodyA == nullptr || definition.bodyB == nullptr)
+        return nullptr;
+    return world.CreateJoint(&definition);
+}
+
+bool DestroyJoint(b2World& world, b2Joint* joint)
+{
+    if (world.IsLocked() || joint == nullptr)
+        return false;
+    world.DestroyJoint(joint);
+    return true;
+}
+
 b2Body* CreateBody(b2World& world, const b2BodyDef& definition)
 {
     if (world.IsLocked() || !IsFinite(definition.position) || !std::isfinite(definition.angle) ||

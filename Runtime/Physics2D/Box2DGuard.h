@@ -7,6 +7,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
@@ -28,6 +29,9 @@ bool SetTransform(b2Body& body, const b2Vec2& position, float angle);
 bool SetMassData(b2Body& body, const b2MassData& mass);
 bool SetType(b2Body& body, b2BodyType type);
 bool SetEnabled(b2Body& body, bool enabled);
+// Refused while the world steps or without both bodies.
+b2Joint* CreateJoint(b2World& world, const b2JointDef& definition);
+bool DestroyJoint(b2World& world, b2Joint* joint);
 // The polygon only when IsValidPolygon2D accepts the points.
 bool SetPolygon(b2PolygonShape& shape, const Vector2f* points, int count);
 }

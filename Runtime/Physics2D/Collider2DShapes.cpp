@@ -51,6 +51,11 @@ void SetCollider2DFitBoundsFunction(Collider2DFitBoundsFunction function)
     gFitBounds2D = function;
 }
 
+bool CalculateCollider2DFitBounds(Varav::GameObject& gameObject, AABB& bounds)
+{
+    return FitBounds2D(&gameObject, bounds);
+}
+
 // Box.
 
 BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)

@@ -94,3 +94,5 @@ private:
 // module's entry installs the function, and without one nothing fits.
 typedef bool (*Collider2DFitBoundsFunction)(Varav::GameObject& gameObject, AABB& bounds);
 void SetCollider2DFitBoundsFunction(Collider2DFitBoundsFunction function);
+// Through the installed function; false without one.
+bool CalculateCollider2DFitBounds(Varav::GameObject& gameObject, AABB& bounds);

@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -103,6 +104,9 @@ void Physics2DState::Destroy()
     {
         // Deleting the world frees every body and fixture in it: the components that still point
         // at them forget them first, so that their own clean-up later touches nothing freed.
+        for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+            if (Joint2D* owner = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+                owner->ForgetJoint();
         for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
         {
             for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())

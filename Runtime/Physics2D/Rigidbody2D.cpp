@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -247,6 +248,9 @@ void Rigidbody2D::ReleaseBody(bool rebuildColliders)
         else
             collider->Cleanup(false);
     }
+    // Box2D would free the joints with the body behind their components' backs.
+    for (Joint2D* joint : AttachedJoints2D(*m_Body))
+        joint->DestroyJoint();
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr || !Box2DGuard::DestroyBody(*world, m_Body))
     {
@@ -402,6 +406,7 @@ void Rigidbody2D::ResetInvalidPose()
         m_Body->SetLinearVelocity(b2Vec2(0, 0));
         m_Body->SetAngularVelocity(0);
     }
+    RecreateAttachedJoints2D(*m_Body);
 }
 
 Vector2f Rigidbody2D::GetVelocity2D() const
@@ -674,7 +679,9 @@ void Rigidbody2D::TransformChanged(int changeMask)
             EndMoveRotation();
         }
     }
-    // Joints attached to the body are rebuilt here once 2D joints exist.
+    else if (!(changeMask & 0x8))
+        return;
+    RecreateAttachedJoints2D(*m_Body);
 }
 
 void Rigidbody2D::ApplyRootMotion(AnimatorRootMotionRecord& record)

@@ -3,4 +3,6 @@
 void RegisterPhysics2DBindings()
 {
     RegisterPhysics2DQueryBindings();
+    RegisterPhysics2DObjectBindings();
+    RegisterJoint2DBindings();
 }

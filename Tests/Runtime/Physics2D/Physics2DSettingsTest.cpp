@@ -226,8 +226,9 @@ TEST(Physics2DModule, ClassStartUpCreatesTheWorldAndCleanUpReleasesIt)
     RegisterPhysics2DClasses();
     Object::InitializeClasses();
     const std::pair<int, const char*> classes[] = {{19, "Physics2DSettings"}, {50, "Rigidbody2D"}, {53, "Collider2D"},
-                                                   {58, "CircleCollider2D"},  {61, "BoxCollider2D"},
-                                                   {62, "PhysicsMaterial2D"}, {68, "EdgeCollider2D"}};
+                                                   {58, "CircleCollider2D"},  {60, "PolygonCollider2D"},
+                                                   {61, "BoxCollider2D"},     {62, "PhysicsMaterial2D"},
+                                                   {68, "EdgeCollider2D"},    {69, "PolygonColliderBase2D"}};
     for (const auto& c : classes)
         EXPECT_EQ(c.second, Object::ClassIDToName(c.first));
     CreateMessageRegistry();
@@ -240,7 +241,7 @@ TEST(Physics2DModule, ClassStartUpCreatesTheWorldAndCleanUpReleasesIt)
     EXPECT_EQ(static_cast<IPhysics2D*>(GetPhysics2DManager()), GetIPhysics2D());
     EXPECT_NE(nullptr, GetModuleHookTable().slots[kPhysics2DFixedUpdate]);
     EXPECT_NE(nullptr, GetModuleHookTable().slots[kPhysics2DInterpolate]);
-    EXPECT_EQ((std::vector<int>{58, 61, 68}), GetPhysics2DManager()->GetColliderClassIDs());
+    EXPECT_EQ((std::vector<int>{58, 60, 61, 68}), GetPhysics2DManager()->GetColliderClassIDs());
     EXPECT_TRUE(GetMessageRegistry().HasMessageCallback(61, kOnTransformChanged.messageID));
     Object::CallClassCleanupCallbacks();
     EXPECT_EQ(nullptr, GetPhysics2DWorld());

@@ -9,6 +9,8 @@
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
@@ -40,6 +42,12 @@ Physics2DTestScope::Physics2DTestScope()
     CircleCollider2D::RegisterClass();
     BoxCollider2D::RegisterClass();
     EdgeCollider2D::RegisterClass();
+    PolygonCollider2D::RegisterClass();
+    DistanceJoint2D::RegisterClass();
+    SpringJoint2D::RegisterClass();
+    HingeJoint2D::RegisterClass();
+    SliderJoint2D::RegisterClass();
+    WheelJoint2D::RegisterClass();
     PhysicsMaterial2D::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();

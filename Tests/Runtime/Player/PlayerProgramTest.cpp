@@ -352,6 +352,27 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
     EXPECT_GT(difference, 30) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]) << "\n" << run.output;
 }
 
+// The player runs the mouse step: a tap over a cube reaches its script's OnMouseDown once, a tap
+// over empty space reaches nothing, and the step finds every call it needs (the 2D fallback reads
+// the hit's body).
+TEST_F(PlayerProgramTest, ATapOverAPrimitiveCubeSendsOneMouseDown)
+{
+    WriteScriptedData("MouseTapCube", true);
+    const std::string input = appData.Path() + "/taps.txt";
+    std::ofstream(input) << "tick 0\nwait cube ready\ntick 0.1\ntouch 0 began 320 240 1\ntick 0.2\ntouch 0 ended 320 240 1\n"
+                            "tick 0.3\ntouch 0 began 3 3 1\ntick 0.4\ntouch 0 ended 3 3 1\ntick 0.5\ntick 0.6\n";
+    const RunResult run = RunPlayer(Arguments("-frames 12 -nopacing -batchmode -input " + input));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_NE(run.output.find("cube ready 640x480"), std::string::npos) << run.output << run.errors;
+    size_t downs = 0;
+    for (size_t at = run.output.find("mouse down on the cube"); at != std::string::npos;
+         at = run.output.find("mouse down on the cube", at + 1))
+        ++downs;
+    EXPECT_EQ(1u, downs) << run.output;
+    EXPECT_EQ(run.output.find("MissingMethodException"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors.find("MissingMethodException"), std::string::npos) << run.errors;
+}
+
 // The GUI toolkit's assets are found by their resource names, in the types the toolkit asks for.
 TEST_F(PlayerProgramTest, EveryGuiAssetLoadsByItsResourceName)
 {

@@ -965,6 +965,209 @@ TEST_F(ManagedApiDefaults, CursorFormsHandTheHotspotOnByReference)
         EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
     }
 }
+// The 2D body's force families pass mode 0 where it is left out, and the polygon's short primitive
+// forms scale (1, 1) and offset (0, 0).
+TEST_F(ManagedApiDefaults, Body2DForcesAndPolygonPrimitivesPassTheirDefaults)
+{
+    MonoObject* body = NewEngineObject("Rigidbody2D");
+    MonoObject* polygon = NewEngineObject("PolygonCollider2D");
+    struct Vector2Arg
+    {
+        float x, y;
+    };
+    Vector2Arg force{1, 2}, position{4, 5}, scale{3, 0.5f};
+    float torque = 6;
+    int impulse = 1, sides = 3;
+    const uint64_t b = reinterpret_cast<uintptr_t>(body), p = reinterpret_cast<uintptr_t>(polygon);
+    const uint64_t f1 = FloatBits(1), f2 = FloatBits(2), one = FloatBits(1), zero = FloatBits(0);
+    struct Case
+    {
+        MonoObject* self;
+        std::string method;
+        std::vector<void*> args;
+        std::string call;
+        std::vector<uint64_t> passed;
+    };
+    std::vector<Case> cases;
+    for (const char* family : {"AddForce", "AddRelativeForce"})
+    {
+        const std::string name = std::string("Rigidbody2D:") + family;
+        const std::string call = std::string("VaravEngine.Rigidbody2D::INTERNAL_CALL_") + family;
+        cases.push_back({body, name + "(VaravEngine.Vector2)", {&force}, call, {b, f1, f2, 0}});
+        cases.push_back({body, name + "(VaravEngine.Vector2,VaravEngine.ForceMode2D)", {&force, &impulse}, call, {b, f1, f2, 1}});
+    }
+    const std::string atPosition = "VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition";
+    cases.push_back({body, "Rigidbody2D:AddForceAtPosition(VaravEngine.Vector2,VaravEngine.Vector2)", {&force, &position},
+                     atPosition, {b, f1, f2, FloatBits(4), FloatBits(5), 0}});
+    cases.push_back({body, "Rigidbody2D:AddForceAtPosition(VaravEngine.Vector2,VaravEngine.Vector2,VaravEngine.ForceMode2D)",
+                     {&force, &position, &impulse}, atPosition, {b, f1, f2, FloatBits(4), FloatBits(5), 1}});
+    cases.push_back({body, "Rigidbody2D:AddTorque(single)", {&torque}, "VaravEngine.Rigidbody2D::AddTorque", {b, FloatBits(6), 0}});
+    cases.push_back({body, "Rigidbody2D:AddTorque(single,VaravEngine.ForceMode2D)", {&torque, &impulse},
+                     "VaravEngine.Rigidbody2D::AddTorque", {b, FloatBits(6), 1}});
+    const std::string primitive = "VaravEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive";
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int)", {&sides}, primitive, {p, 3, one, one, zero, zero}});
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int,VaravEngine.Vector2)", {&sides, &scale}, primitive,
+                     {p, 3, FloatBits(3), FloatBits(0.5f), zero, zero}});
+    cases.push_back({polygon, "PolygonCollider2D:CreatePrimitive(int,VaravEngine.Vector2,VaravEngine.Vector2)",
+                     {&sides, &scale, &position}, primitive, {p, 3, FloatBits(3), FloatBits(0.5f), FloatBits(4), FloatBits(5)}});
+
+    for (const Case& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method.c_str(), c.self, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+    }
+}
+// Every 2D query overload, each family in its single, All and NonAlloc forms: what is given goes
+// on in order, what is left out goes on as distance +inf, mask -5, minDepth -inf and maxDepth +inf
+// (the ray intersection has distance and mask only). A single hit comes back as the call wrote it,
+// a NonAlloc count as the call answered it; each family has one overload per optional argument.
+TEST_F(ManagedApiDefaults, Physics2DQueriesPassWhatTheyAreGivenAndTheirDefaultsForWhatIsLeftOut)
+{
+    struct Vector2Arg
+    {
+        float x, y;
+    };
+    Vector2Arg first{1, 2}, second{3, 4}, size{5, 6};
+    float radius = 0.5f, angle = 30, distance = 10.5f, minDepth = -2, maxDepth = 4;
+    int mask = 0x30;
+    float ray[6] = {1, 2, 3, 0, 0, 1};
+    MonoArray* hits = mono_array_new(gDomain, EngineClass("RaycastHit2D"), 3);
+    MonoArray* colliders = mono_array_new(gDomain, EngineClass("Collider2D"), 3);
+    const uint64_t infinity = 0x7F800000, minusInfinity = 0xFF800000, defaultMask = 0xFFFFFFFB;
+
+    struct Arg
+    {
+        const char* type;
+        void* value;
+        std::vector<uint64_t> bits;
+    };
+    const Arg vFirst{"VaravEngine.Vector2", &first, {FloatBits(1), FloatBits(2)}};
+    const Arg vSecond{"VaravEngine.Vector2", &second, {FloatBits(3), FloatBits(4)}};
+    const Arg vSize{"VaravEngine.Vector2", &size, {FloatBits(5), FloatBits(6)}};
+    const Arg fRadius{"single", &radius, {FloatBits(0.5f)}};
+    const Arg fAngle{"single", &angle, {FloatBits(30)}};
+    const Arg aRay{"VaravEngine.Ray", ray, {FloatBits(1), FloatBits(2), FloatBits(3), FloatBits(0), FloatBits(0), FloatBits(1)}};
+    struct Optional
+    {
+        Arg given;
+        uint64_t left;
+    };
+    const Optional oDistance{{"single", &distance, {FloatBits(10.5f)}}, infinity};
+    const Optional oMask{{"int", &mask, {0x30}}, defaultMask};
+    const Optional oMin{{"single", &minDepth, {FloatBits(-2)}}, minusInfinity};
+    const Optional oMax{{"single", &maxDepth, {FloatBits(4)}}, infinity};
+    const std::vector<Optional> cast{oDistance, oMask, oMin, oMax}, window{oMask, oMin, oMax}, ray2{oDistance, oMask};
+    const struct
+    {
+        const char* family;
+        std::vector<Arg> required;
+        std::vector<Optional> optional;
+        bool hitsRecords; // the single form fills a hit (not a collider)
+    } families[] = {
+        {"Linecast", {vFirst, vSecond}, window, true},
+        {"Raycast", {vFirst, vSecond}, cast, true},
+        {"CircleCast", {vFirst, fRadius, vSecond}, cast, true},
+        {"BoxCast", {vFirst, vSize, fAngle, vSecond}, cast, true},
+        {"GetRayIntersection", {aRay}, ray2, true},
+        {"OverlapPoint", {vFirst}, window, false},
+        {"OverlapCircle", {vFirst, fRadius}, window, false},
+        {"OverlapArea", {vFirst, vSecond}, window, false},
+    };
+    MonoClass* physics2D = EngineClass("Physics2D");
+    auto overloads = [&](const std::string& name) {
+        int count = 0;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(physics2D, &iterator))
+            count += name == mono_method_get_name(method) ? 1 : 0;
+        return count;
+    };
+    Scripted().integer = 7;
+    size_t invoked = 0;
+    for (const auto& f : families)
+        for (const char* form : {"", "All", "NonAlloc"})
+        {
+            const std::string method = std::string(f.family) + form;
+            const bool single = *form == 0, nonAlloc = std::string(form) == "NonAlloc";
+            const std::string call = std::string("VaravEngine.Physics2D::INTERNAL_CALL_") +
+                                     (single && f.hitsRecords ? "Internal_" : "") + method;
+            EXPECT_EQ(int(f.optional.size()) + 1, overloads(method)) << method;
+            for (size_t given = 0; given <= f.optional.size(); ++given)
+            {
+                std::string description = "Physics2D:" + method + "(";
+                std::vector<void*> args;
+                std::vector<uint64_t> passed;
+                auto add = [&](const Arg& a) {
+                    description += (args.empty() ? "" : ",") + std::string(a.type);
+                    args.push_back(a.value);
+                    passed.insert(passed.end(), a.bits.begin(), a.bits.end());
+                };
+                for (const Arg& a : f.required)
+                    add(a);
+                if (nonAlloc)
+                {
+                    MonoArray* results = f.hitsRecords ? hits : colliders;
+                    add({f.hitsRecords ? "VaravEngine.RaycastHit2D[]" : "VaravEngine.Collider2D[]", results,
+                         {reinterpret_cast<uintptr_t>(results)}});
+                }
+                for (size_t i = 0; i < f.optional.size(); ++i)
+                    if (i < given)
+                        add(f.optional[i].given);
+                    else
+                        passed.push_back(f.optional[i].left);
+                description += ")";
+
+                RecordedCalls().clear();
+                MonoObject* result = nullptr;
+                ASSERT_EQ(Invoke(description.c_str(), nullptr, args.data(), &result), "") << description;
+                ++invoked;
+                ASSERT_EQ(RecordedCalls().size(), 1u) << description;
+                EXPECT_EQ(RecordedCalls()[0].name, call) << description;
+                EXPECT_EQ(RecordedCalls()[0].arguments, passed) << description;
+                if (nonAlloc)
+                {
+                    ASSERT_NE(result, nullptr) << description;
+                    EXPECT_EQ(7, *static_cast<int32_t*>(mono_object_unbox(result))) << description;
+                }
+                else if (single && f.hitsRecords)
+                {
+                    ASSERT_NE(result, nullptr) << description;
+                    const float* hit = static_cast<const float*>(mono_object_unbox(result));
+                    EXPECT_EQ((std::vector<float>{0, 0, 0, 0, 0, 1, 0.25f}), std::vector<float>(hit, hit + 7)) << description;
+                }
+            }
+        }
+    EXPECT_EQ(102u, invoked);
+
+    // The filters' two-argument forms ignore.
+    MonoObject* a = NewEngineObject("BoxCollider2D");
+    MonoObject* b = NewEngineObject("CircleCollider2D");
+    int layer1 = 3, layer2 = 4;
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> passed;
+    } filters[] = {
+        {"Physics2D:IgnoreCollision(VaravEngine.Collider2D,VaravEngine.Collider2D)", {a, b}, "VaravEngine.Physics2D::IgnoreCollision",
+         {reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b), 1}},
+        {"Physics2D:IgnoreLayerCollision(int,int)", {&layer1, &layer2}, "VaravEngine.Physics2D::IgnoreLayerCollision", {3, 4, 1}},
+    };
+    for (const auto& c : filters)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        ASSERT_EQ(Invoke(c.method, nullptr, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
+    }
+}
 } // namespace
 
 // The avatar's struct-valued forms hand their values on by reference, unchanged: the description

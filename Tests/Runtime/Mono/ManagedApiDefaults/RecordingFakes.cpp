@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <mono/metadata/loader.h>
@@ -88,8 +89,8 @@ constexpr std::array kArrayOfCapsuleSweep = {"VaravEngine.Physics::INTERNAL_CALL
 constexpr std::array kArrayOfSphere = {"VaravEngine.Physics::INTERNAL_CALL_OverlapSphere"};
 constexpr std::array kBoolOfSphere = {"VaravEngine.Physics::INTERNAL_CALL_CheckSphere"};
 constexpr std::array kBoolOfCapsule = {"VaravEngine.Physics::INTERNAL_CALL_CheckCapsule"};
-constexpr std::array kVoidOfObjectsBool = {"VaravEngine.Physics::IgnoreCollision"};
-constexpr std::array kVoidOfIntIntBool = {"VaravEngine.Physics::IgnoreLayerCollision"};
+constexpr std::array kVoidOfObjectsBool = {"VaravEngine.Physics::IgnoreCollision", "VaravEngine.Physics2D::IgnoreCollision"};
+constexpr std::array kVoidOfIntIntBool = {"VaravEngine.Physics::IgnoreLayerCollision", "VaravEngine.Physics2D::IgnoreLayerCollision"};
 constexpr std::array kVoidOfBodyVectorMode = {"VaravEngine.Rigidbody::INTERNAL_CALL_AddForce", "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce",
                                               "VaravEngine.Rigidbody::INTERNAL_CALL_AddTorque",
                                               "VaravEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque"};
@@ -119,6 +120,11 @@ constexpr std::array kQuaternionOfSelfIntTwoQuaternions = {"VaravEngine.Avatar::
 constexpr std::array kQuaternionOfSelfIntVector = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYRoll"};
 constexpr std::array kVoidOfClothForceAtPosition = {"VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition"};
 constexpr std::array kVoidOfClothAttachment = {"VaravEngine.InteractiveCloth::AttachToCollider"};
+constexpr std::array kVoidOfBody2DVectorMode = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForce",
+                                                "VaravEngine.Rigidbody2D::INTERNAL_CALL_AddRelativeForce"};
+constexpr std::array kVoidOfBody2DForceAtPosition = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"};
+constexpr std::array kVoidOfBody2DFloatMode = {"VaravEngine.Rigidbody2D::AddTorque"};
+constexpr std::array kVoidOfPolygonPrimitive = {"VaravEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -489,6 +495,132 @@ template <size_t I> void VoidOfObjectVector2RefInt(MonoObject* texture, const fl
     Record(kVoidOfObjectVector2RefInt[I], {Address(texture), FloatBits(hotspot[0]), FloatBits(hotspot[1]), Int(mode)});
 }
 
+// The 2D body's and polygon's calls: the object as its address first, vectors as their two floats.
+struct Vector2Value
+{
+    float x, y;
+};
+void AppendVector2(std::vector<uint64_t>& into, const Vector2Value* v)
+{
+    into.insert(into.end(), {FloatBits(v->x), FloatBits(v->y)});
+}
+template <size_t I> void VoidOfBody2DVectorMode(MonoObject* self, const Vector2Value* force, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector2(arguments, force);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBody2DVectorMode[I], arguments);
+}
+template <size_t I> void VoidOfBody2DForceAtPosition(MonoObject* self, const Vector2Value* force, const Vector2Value* position, int32_t mode)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector2(arguments, force);
+    AppendVector2(arguments, position);
+    arguments.push_back(Int(mode));
+    Record(kVoidOfBody2DForceAtPosition[I], arguments);
+}
+template <size_t I> void VoidOfBody2DFloatMode(MonoObject* self, float torque, int32_t mode)
+{
+    Record(kVoidOfBody2DFloatMode[I], {Address(self), FloatBits(torque), Int(mode)});
+}
+template <size_t I> void VoidOfPolygonPrimitive(MonoObject* self, int32_t sides, const Vector2Value* scale, const Vector2Value* offset)
+{
+    std::vector<uint64_t> arguments{Address(self), Int(sides)};
+    AppendVector2(arguments, scale);
+    AppendVector2(arguments, offset);
+    Record(kVoidOfPolygonPrimitive[I], arguments);
+}
+// The 2D queries: one fake per call. Vectors are kept as their two floats, a ray as its six, an
+// array as its address. A single-hit call writes a marked record (fraction 0.25, normal (0, 1)) for
+// the caller to hand back; a NonAlloc call answers the scripted integer.
+struct RayValue
+{
+    float origin[3], direction[3];
+};
+struct Hit2DValue
+{
+    float centroid[2], point[2], normal[2], fraction;
+    void* collider;
+};
+void Append2D(std::vector<uint64_t>& into, const Vector2Value* v) { AppendVector2(into, v); }
+void Append2D(std::vector<uint64_t>& into, const RayValue* ray)
+{
+    for (float f : ray->origin)
+        into.push_back(FloatBits(f));
+    for (float f : ray->direction)
+        into.push_back(FloatBits(f));
+}
+void Append2D(std::vector<uint64_t>& into, float value) { into.push_back(FloatBits(value)); }
+void Append2D(std::vector<uint64_t>& into, int32_t value) { into.push_back(Int(value)); }
+void Append2D(std::vector<uint64_t>& into, MonoArray* array) { into.push_back(reinterpret_cast<uintptr_t>(array)); }
+template <class... Arguments> void Record2D(const char* name, Arguments... arguments)
+{
+    std::vector<uint64_t> recorded;
+    (Append2D(recorded, arguments), ...);
+    Record(name, recorded);
+}
+void MarkHit(Hit2DValue* hit)
+{
+    *hit = Hit2DValue{};
+    hit->normal[1] = 1.0f;
+    hit->fraction = 0.25f;
+}
+using V2 = const Vector2Value*;
+using R = const RayValue*;
+using A = MonoArray*;
+#define QUERY_2D(call, returned, parameters, ...)                                                                    \
+    mono_add_internal_call("VaravEngine.Physics2D::" call, reinterpret_cast<const void*>(+[] parameters -> returned { \
+        Record2D("VaravEngine.Physics2D::" call, __VA_ARGS__);                                                       \
+        return Answer2D<returned>();                                                                                 \
+    }))
+#define HIT_QUERY_2D(call, parameters, ...)                                                                          \
+    mono_add_internal_call("VaravEngine.Physics2D::" call, reinterpret_cast<const void*>(+[] parameters {            \
+        Record2D("VaravEngine.Physics2D::" call, __VA_ARGS__);                                                       \
+        MarkHit(hit);                                                                                                \
+    }))
+template <class T> T Answer2D()
+{
+    if constexpr (std::is_same_v<T, int32_t>)
+        return Scripted().integer;
+    else
+        return nullptr;
+}
+void RegisterQueries2D()
+{
+    HIT_QUERY_2D("INTERNAL_CALL_Internal_Linecast", (V2 s, V2 e, int32_t m, float lo, float hi, Hit2DValue* hit), s, e, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_LinecastAll", MonoArray*, (V2 s, V2 e, int32_t m, float lo, float hi), s, e, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_LinecastNonAlloc", int32_t, (V2 s, V2 e, A r, int32_t m, float lo, float hi), s, e, r, m, lo, hi);
+    HIT_QUERY_2D("INTERNAL_CALL_Internal_Raycast", (V2 o, V2 d, float l, int32_t m, float lo, float hi, Hit2DValue* hit), o, d, l,
+                 m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_RaycastAll", MonoArray*, (V2 o, V2 d, float l, int32_t m, float lo, float hi), o, d, l, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_RaycastNonAlloc", int32_t, (V2 o, V2 d, A r, float l, int32_t m, float lo, float hi), o, d, r, l, m,
+             lo, hi);
+    HIT_QUERY_2D("INTERNAL_CALL_Internal_CircleCast", (V2 o, float c, V2 d, float l, int32_t m, float lo, float hi, Hit2DValue* hit),
+                 o, c, d, l, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_CircleCastAll", MonoArray*, (V2 o, float c, V2 d, float l, int32_t m, float lo, float hi), o, c, d, l,
+             m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_CircleCastNonAlloc", int32_t, (V2 o, float c, V2 d, A r, float l, int32_t m, float lo, float hi), o, c,
+             d, r, l, m, lo, hi);
+    HIT_QUERY_2D("INTERNAL_CALL_Internal_BoxCast",
+                 (V2 o, V2 z, float a, V2 d, float l, int32_t m, float lo, float hi, Hit2DValue* hit), o, z, a, d, l, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_BoxCastAll", MonoArray*, (V2 o, V2 z, float a, V2 d, float l, int32_t m, float lo, float hi), o, z, a,
+             d, l, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_BoxCastNonAlloc", int32_t, (V2 o, V2 z, float a, V2 d, A r, float l, int32_t m, float lo, float hi),
+             o, z, a, d, r, l, m, lo, hi);
+    HIT_QUERY_2D("INTERNAL_CALL_Internal_GetRayIntersection", (R ray, float l, int32_t m, Hit2DValue* hit), ray, l, m);
+    QUERY_2D("INTERNAL_CALL_GetRayIntersectionAll", MonoArray*, (R ray, float l, int32_t m), ray, l, m);
+    QUERY_2D("INTERNAL_CALL_GetRayIntersectionNonAlloc", int32_t, (R ray, A r, float l, int32_t m), ray, r, l, m);
+    QUERY_2D("INTERNAL_CALL_OverlapPoint", MonoObject*, (V2 p, int32_t m, float lo, float hi), p, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapPointAll", MonoArray*, (V2 p, int32_t m, float lo, float hi), p, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapPointNonAlloc", int32_t, (V2 p, A r, int32_t m, float lo, float hi), p, r, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapCircle", MonoObject*, (V2 p, float c, int32_t m, float lo, float hi), p, c, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapCircleAll", MonoArray*, (V2 p, float c, int32_t m, float lo, float hi), p, c, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapCircleNonAlloc", int32_t, (V2 p, float c, A r, int32_t m, float lo, float hi), p, c, r, m, lo,
+             hi);
+    QUERY_2D("INTERNAL_CALL_OverlapArea", MonoObject*, (V2 a, V2 b, int32_t m, float lo, float hi), a, b, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapAreaAll", MonoArray*, (V2 a, V2 b, int32_t m, float lo, float hi), a, b, m, lo, hi);
+    QUERY_2D("INTERNAL_CALL_OverlapAreaNonAlloc", int32_t, (V2 a, V2 b, A r, int32_t m, float lo, float hi), a, b, r, m, lo, hi);
+}
 // The fake of each name of a shape's table, registered under that name.
 #define REGISTER_SHAPE(table, fake)                                                                                   \
     [&]<size_t... I>(std::index_sequence<I...>) {                                                                     \
@@ -572,4 +704,9 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kQuaternionOfSelfIntVector, QuaternionOfSelfIntVector);
     REGISTER_SHAPE(kVoidOfClothForceAtPosition, VoidOfClothForceAtPosition);
     REGISTER_SHAPE(kVoidOfClothAttachment, VoidOfClothAttachment);
+    REGISTER_SHAPE(kVoidOfBody2DVectorMode, VoidOfBody2DVectorMode);
+    REGISTER_SHAPE(kVoidOfBody2DForceAtPosition, VoidOfBody2DForceAtPosition);
+    REGISTER_SHAPE(kVoidOfBody2DFloatMode, VoidOfBody2DFloatMode);
+    REGISTER_SHAPE(kVoidOfPolygonPrimitive, VoidOfPolygonPrimitive);
+    RegisterQueries2D();
 }

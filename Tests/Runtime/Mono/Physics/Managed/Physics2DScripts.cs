@@ -15,11 +15,23 @@ namespace PhysicsScripts
             }
             string text = gameObject.name + ": body " + Name(collision.rigidbody) + ", collider " + Name(collision.collider) +
                           ", object " + collision.gameObject.name + ", velocity " + Text(collision.relativeVelocity) + ", " +
-                          collision.contacts.Length + " contacts";
+                          collision.contacts.Length + " contacts, transform " + collision.transform.gameObject.name +
+                          ", shortcuts " + Shortcuts(collision);
             foreach (ContactPoint2D contact in collision.contacts)
                 text += ", " + Name(contact.ownCollider) + ">" + Name(contact.collider) + " normal " + Text(contact.normal) +
                         (contact.point.y > 0.45f && contact.point.y < 0.55f ? " on the floor" : " off the floor");
             Trace.Add(text);
+        }
+
+        // The typed shortcuts of the partner's object and of this component.
+        string Shortcuts(Collision2D collision)
+        {
+            Rigidbody2D partnerBody = collision.gameObject.rigidbody2D;
+            Collider2D partnerCollider = collision.gameObject.collider2D;
+            Rigidbody2D ownBody = rigidbody2D;
+            Collider2D ownCollider = collider2D;
+            return Name(partnerBody) + "/" + Name(partnerCollider) + "/" + Name(ownBody) + "/" + Name(ownCollider) + " " +
+                   ReferenceEquals(partnerCollider, collision.collider);
         }
 
         static string Name(Component component)

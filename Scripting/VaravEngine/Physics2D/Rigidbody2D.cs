@@ -1,0 +1,314 @@
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VaravEngine
+{
+    // A game object as a moving body of the 2D world; everything lives in the engine's body.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class Rigidbody2D : Component
+    {
+        public Vector2 position
+        {
+            get
+            {
+                Vector2 value = new Vector2();
+                INTERNAL_get_position(out value);
+                return value;
+            }
+            set { INTERNAL_set_position(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_position(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_position(ref Vector2 value);
+
+        public extern float rotation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public void MovePosition(Vector2 position)
+        {
+            INTERNAL_CALL_MovePosition(this, ref position);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_MovePosition(Rigidbody2D self, ref Vector2 position);
+
+        public void MoveRotation(float angle)
+        {
+            INTERNAL_CALL_MoveRotation(this, angle);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_MoveRotation(Rigidbody2D self, float angle);
+
+        public Vector2 velocity
+        {
+            get
+            {
+                Vector2 value = new Vector2();
+                INTERNAL_get_velocity(out value);
+                return value;
+            }
+            set { INTERNAL_set_velocity(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_velocity(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_velocity(ref Vector2 value);
+
+        public extern float angularVelocity
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float mass
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Vector2 centerOfMass
+        {
+            get
+            {
+                Vector2 value = new Vector2();
+                INTERNAL_get_centerOfMass(out value);
+                return value;
+            }
+            set { INTERNAL_set_centerOfMass(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_centerOfMass(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_centerOfMass(ref Vector2 value);
+
+        public Vector2 worldCenterOfMass
+        {
+            get
+            {
+                Vector2 value = new Vector2();
+                INTERNAL_get_worldCenterOfMass(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_worldCenterOfMass(out Vector2 value);
+
+        public extern float inertia
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float drag
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float angularDrag
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float gravityScale
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool isKinematic
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool fixedAngle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsSleeping();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsAwake();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Sleep();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void WakeUp();
+
+        public extern bool simulated
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern RigidbodyInterpolation2D interpolation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern RigidbodySleepMode2D sleepMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern CollisionDetectionMode2D collisionDetectionMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public void AddForce(Vector2 force)
+        {
+            INTERNAL_CALL_AddForce(this, ref force, ForceMode2D.Force);
+        }
+
+        public void AddForce(Vector2 force, ForceMode2D mode)
+        {
+            INTERNAL_CALL_AddForce(this, ref force, mode);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_AddForce(Rigidbody2D self, ref Vector2 force, ForceMode2D mode);
+
+        public void AddRelativeForce(Vector2 relativeForce)
+        {
+            INTERNAL_CALL_AddRelativeForce(this, ref relativeForce, ForceMode2D.Force);
+        }
+
+        public void AddRelativeForce(Vector2 relativeForce, ForceMode2D mode)
+        {
+            INTERNAL_CALL_AddRelativeForce(this, ref relativeForce, mode);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_AddRelativeForce(Rigidbody2D self, ref Vector2 relativeForce, ForceMode2D mode);
+
+        public void AddForceAtPosition(Vector2 force, Vector2 position)
+        {
+            INTERNAL_CALL_AddForceAtPosition(this, ref force, ref position, ForceMode2D.Force);
+        }
+
+        public void AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode)
+        {
+            INTERNAL_CALL_AddForceAtPosition(this, ref force, ref position, mode);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_AddForceAtPosition(Rigidbody2D self, ref Vector2 force, ref Vector2 position, ForceMode2D mode);
+
+        public void AddTorque(float torque)
+        {
+            AddTorque(torque, ForceMode2D.Force);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void AddTorque(float torque, ForceMode2D mode);
+
+        public Vector2 GetPoint(Vector2 point)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetPoint(this, point, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetPoint(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPoint(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPoint(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+
+        public Vector2 GetRelativePoint(Vector2 relativePoint)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint(this, relativePoint, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+
+        public Vector2 GetVector(Vector2 vector)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetVector(this, vector, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetVector(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetVector(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetVector(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+
+        public Vector2 GetRelativeVector(Vector2 relativeVector)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector(this, relativeVector, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+
+        public Vector2 GetPointVelocity(Vector2 point)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity(this, point, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+
+        public Vector2 GetRelativePointVelocity(Vector2 relativePoint)
+        {
+            Vector2 result;
+            Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity(this, relativePoint, out result);
+            return result;
+        }
+
+        static void Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity(Rigidbody2D rigidbody, Vector2 value, out Vector2 result)
+        {
+            INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity(rigidbody, ref value, out result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity(Rigidbody2D rigidbody, ref Vector2 value, out Vector2 result);
+    }
+}
