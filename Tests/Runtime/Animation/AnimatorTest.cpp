@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
@@ -389,5 +390,31 @@ TEST_F(AnimatorTest, CullingByRenderersFollowsTheirVisibilityAndTheirDestruction
     animator.SetCullingMode(Animator::kCullAlwaysAnimate);
     EXPECT_TRUE(animator.GetCulledRenderers().empty());
     EXPECT_TRUE(animator.IsVisible());
+}
+} // namespace animator_component_test
+
+namespace animator_component_test
+{
+void RecordEvent(void* userData, Object*, int eventCode) { static_cast<std::vector<int>*>(userData)->push_back(eventCode); }
+
+TEST_F(AnimatorTest, DeactivationTellsTheListenersFreesTheRuntimeAndDelistsAndTheAwakeRebuildsIt)
+{
+    Animator& animator = Rig();
+    animator.SetRuntimeAnimatorController(&Controller(set));
+    ASSERT_TRUE(animator.HasRuntime());
+    std::vector<int> events;
+    AddEvent(animator, &RecordEvent, &events);
+    animator.GetGameObject().SetActive(false);
+    EXPECT_EQ(events, (std::vector<int>{Animator::kRuntimeReleasedEvent}));
+    EXPECT_EQ(animator.GetRuntime().m_AvatarMemory, nullptr);
+    EXPECT_EQ(animator.GetRuntime().m_AvatarConstant, nullptr);
+    EXPECT_FALSE(animator.IsInManagerList());
+
+    animator.GetGameObject().SetActive(true);
+    EXPECT_TRUE(animator.IsInManagerList());
+    // Reactivation awakes the component, which rebuilds and lists it again, once.
+    EXPECT_TRUE(animator.HasRuntime());
+    EXPECT_EQ(GetAnimatorManager()->GetAnimators(), (AnimatorManager::AnimatorList{&animator}));
+    RemoveEvent(animator, &RecordEvent, &events);
 }
 } // namespace animator_component_test
