@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Rezizuv/Controller.h"
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
+#include "Runtime/Animation/Rezizuv/StateMachine.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Camera/Renderer.h"
@@ -187,6 +188,26 @@ const rezizuv::AvatarConstant* Animator::GetBoundAvatarConstant()
     if (m_Runtime.m_AvatarMemory == nullptr)
         CreateRuntime();
     return m_Runtime.m_AvatarConstant;
+}
+
+bool Animator::PrepareForEvaluation()
+{
+    if (!HasRuntime())
+        CreateRuntime();
+    return HasRuntime();
+}
+
+void Animator::PrepareDeltaTime(float deltaTime)
+{
+    if (m_Runtime.m_AvatarInput == nullptr)
+        return;
+    m_Runtime.m_AvatarInput->m_DeltaTime = deltaTime * m_Speed;
+    // Playback replays the time its last seek left over, once.
+    if (m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0.0f))
+    {
+        m_Runtime.m_AvatarInput->m_DeltaTime = m_PlaybackDeltaTime;
+        m_PlaybackDeltaTime = 0.0f;
+    }
 }
 
 void Animator::SetCullingMode(int mode)

@@ -119,6 +119,10 @@ public:
     // Both memories exist: what every operation that needs the runtime tests.
     bool HasRuntime() const;
     const rezizuv::AvatarConstant* GetBoundAvatarConstant();
+    // Rebuilds a released runtime; whether the animator can be evaluated now.
+    bool PrepareForEvaluation();
+    // This evaluation's delta time into the runtime's input, scaled by the speed.
+    void PrepareDeltaTime(float deltaTime);
 
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode);

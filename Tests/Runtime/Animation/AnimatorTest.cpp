@@ -418,3 +418,25 @@ TEST_F(AnimatorTest, DeactivationTellsTheListenersFreesTheRuntimeAndDelistsAndTh
     RemoveEvent(animator, &RecordEvent, &events);
 }
 } // namespace animator_component_test
+
+namespace animator_component_test
+{
+TEST_F(AnimatorTest, PreparationRebuildsAReleasedRuntimeAndScalesTheDeltaBySpeed)
+{
+    Animator& animator = Rig();
+    EXPECT_FALSE(animator.PrepareForEvaluation()) << "no controller";
+    animator.SetRuntimeAnimatorController(&Controller(set));
+    animator.ReleaseRuntime();
+    ASSERT_TRUE(animator.PrepareForEvaluation());
+    const struct
+    {
+        float speed, delta, expected;
+    } cases[] = {{1.0f, 0.02f, 0.02f}, {2.0f, 0.02f, 0.04f}, {-0.5f, 0.02f, -0.01f}, {0.0f, 0.02f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        animator.SetSpeed(c.speed);
+        animator.PrepareDeltaTime(c.delta);
+        EXPECT_FLOAT_EQ(animator.GetRuntime().m_AvatarInput->m_DeltaTime, c.expected) << c.speed;
+    }
+}
+} // namespace animator_component_test
