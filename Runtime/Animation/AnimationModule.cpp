@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ClipSampling.h"
@@ -22,7 +23,8 @@ void RegisterAnimationModuleClasses()
                            nullptr);
     RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClass, &AnimatorController::InitializeClass,
                            nullptr, nullptr);
-    // The animator (95) takes its place here, before the avatar.
+    RegisterClassCallbacks(Animator::kClassID, &Animator::RegisterClass, &Animator::InitializeClass, nullptr,
+                           &Animator::CleanupClass);
     RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AnimatorOverrideController::kClassID, &AnimatorOverrideController::RegisterClass,
