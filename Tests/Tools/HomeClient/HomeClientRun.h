@@ -100,7 +100,9 @@ inline bool ParseRecord(const std::string& line, Recorded& out)
 class SimulatorProcess
 {
 public:
-    bool Start(const std::string& program, const std::vector<std::string>& arguments)
+    // `copyPath`, when given, gets every line as it comes, so a run stopped by its time limit
+    // still leaves the simulator's record beside the player's log.
+    bool Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& copyPath = "")
     {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
@@ -121,7 +123,10 @@ public:
         close(in[0]);
         close(out[1]);
         input = in[1];
-        reader = std::thread([this, fd = out[0]] {
+        reader = std::thread([this, fd = out[0], copyPath] {
+            std::ofstream copy;
+            if (!copyPath.empty())
+                copy.open(copyPath, std::ios::binary);
             std::string pending;
             char buffer[4096];
             for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
@@ -131,6 +136,8 @@ public:
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     lines.push_back(pending.substr(0, nl));
+                    if (copy.is_open())
+                        copy << lines.back() << std::endl;
                 }
             }
             close(fd);
@@ -433,7 +440,7 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     std::vector<std::string> arguments = {"--port", "0", "--max-seconds", kSimulatorSeconds, "--exit-with-stdin", "--user", std::string(kDemoUser),
                                           "--password", std::string(kDemoPassword), "--camera-port", "0"};
     arguments.insert(arguments.end(), options.simulatorArguments.begin(), options.simulatorArguments.end());
-    if (!simulator.Start(build + "/varav-home-server", arguments))
+    if (!simulator.Start(build + "/varav-home-server", arguments, result->root + "/simulator.log"))
         return result;
     const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
     if (port.empty())

@@ -398,8 +398,10 @@ protected:
         std::string command = "push 3 " + std::to_string(kDemoPositionId) + " 12 {\"" + std::string(link::PlanKeyX) + "\":3,\"" +
                               std::string(link::PlanKeyY) + "\":1}";
         // The camera's first picture comes over HTTP in wall-clock time while the game clock
-        // steps by frames: the run ends a second after the client has shown it.
-        run = RunClient(command, 3 * kHomeClientRunFrames, "Camera picture: first picture");
+        // steps by frames: the run holds near its usual end until the client has shown it, and
+        // ends a second later. Frames played past the hold only cost time: a run three times as
+        // long overran its entry's time limit on a loaded machine.
+        run = RunClient(command, kHomeClientRunFrames, "Camera picture: first picture");
     }
 };
 

@@ -38,6 +38,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/PbufferGfxDevice.h"
@@ -138,6 +139,10 @@ RenderingBindingsWorld::RenderingBindingsWorld(const char* scriptsNamespace)
 
 RenderingBindingsWorld::~RenderingBindingsWorld()
 {
+    // The world registers the font class without its class callbacks, so the engine's clean-up
+    // would not empty the text layout cache, whose meshes it then destroys: a later world's text
+    // would find a freed mesh in it.
+    ClearTextLayoutCache();
     SetManagerAtIndex(kScriptMapper, nullptr);
     ClearLastSetPass();
     GetBuiltinResourceTable().Cleanup();

@@ -91,6 +91,10 @@ public:
             SetGfxDeviceGLES30(static_cast<GfxDeviceGLES30*>(m_Device));
         else
             InitRenderTargetsGLES2(*m_Device);
+        // The two devices share the context, so the other one's life left its own program,
+        // textures and attributes bound (its end unbinds the program): what this device's caches
+        // believe bound is no longer so, and a draw it believes set up would use none of it.
+        m_Device->InvalidateState();
         ResetState();
         return true;
     }

@@ -323,9 +323,26 @@ namespace VaravTests
             return (IntPtr)typeof(Display).GetField("m_DisplayHandle", BindingFlags.NonPublic | BindingFlags.Instance).GetValue(display);
         }
 
-        // The only case of the program that rebuilds the list, so the placeholder is still there.
+        // The only case of the program that rebuilds the list, so the placeholder is still there;
+        // the list it found is put back at its end, so a repeated run finds it again.
         [Test]
         public void RebuildsReplaceTheListAndAnEmptyOneIsRefused()
+        {
+            Display[] found = Display.displays;
+            FieldInfo mainField = typeof(Display).GetField("s_MainDisplay", BindingFlags.NonPublic | BindingFlags.Static);
+            object foundMain = mainField.GetValue(null);
+            try
+            {
+                RebuildAndRefuse();
+            }
+            finally
+            {
+                Display.displays = found;
+                mainField.SetValue(null, foundMain);
+            }
+        }
+
+        static void RebuildAndRefuse()
         {
             Assert.AreEqual(1, Display.displays.Length);
             Display placeholder = Display.main;
