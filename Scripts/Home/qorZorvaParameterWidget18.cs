@@ -31,6 +31,8 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
     qorIGui3dVideoStreamController video;
     string streamUrl;
     string streamMode;
+    // A value that came while the carrier was off screen: the view starts when it comes on.
+    bool startWhenOnScreen;
 
     public qorZorvaParameterWidget18()
     {
@@ -102,8 +104,8 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
             }
             video.SetUrl(streamUrl);
             video.SetMode(streamMode);
-            Renderer drawn = carrier != null ? carrier.GetItem().GetGameObject().renderer : null;
-            if (drawn != null && drawn.isVisible)
+            startWhenOnScreen = !CarrierOnScreen();
+            if (!startWhenOnScreen)
                 video.Play();
         }
         catch (System.Exception e)
@@ -111,6 +113,23 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
             // The message names the fault and its place, never the value's text.
             qorUtility.Log(ReadLogPrefix + e.GetType().Name + ": " + e.Message);
         }
+    }
+
+    // The server sends the camera's value once, often before the area's first frame has drawn the
+    // carrier; without this the view would wait for the next value, which may never come.
+    void Update()
+    {
+        if (startWhenOnScreen && CarrierOnScreen())
+        {
+            startWhenOnScreen = false;
+            video.Play();
+        }
+    }
+
+    bool CarrierOnScreen()
+    {
+        Renderer drawn = carrier != null ? carrier.GetItem().GetGameObject().renderer : null;
+        return drawn != null && drawn.isVisible;
     }
 
     // Nothing outside the value's own text is read: no document type, no external resource.

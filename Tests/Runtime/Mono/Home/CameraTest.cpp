@@ -151,14 +151,17 @@ TEST_F(Camera, StartsTheViewOnlyOnScreenAndKeepsWhatAValueLacks)
     Turns(5);
     EXPECT_EQ(0u, camera->RequestCount());
 
-    // On screen a value with the mode alone starts the view with the address kept.
+    // Coming on screen starts the view with what the value left, without another value.
     N("MoveCarrier", "-0.2 0.1");
     Turns(2);
     ASSERT_EQ("True", N("CarrierVisible"));
-    Value("<mode>mjpeg</mode>");
-    EXPECT_EQ(stream + " | mjpeg | False | " + stream + " | Waiting for the camera | False", Playing());
-    ASSERT_TRUE(FirstPicture());
+    ASSERT_TRUE(FirstPicture()) << N("ViewState");
     EXPECT_EQ(1u, camera->RequestCount());
+
+    // On screen a value with the mode alone starts the view afresh with the address kept.
+    Value("<mode>mjpeg</mode>");
+    EXPECT_EQ(stream + " | mjpeg", N("Stored"));
+    EXPECT_TRUE(TurnsUntil([&] { return camera->RequestCount() == 2u; })) << camera->RequestCount();
 
     // An empty address element keeps the address; each value starts the view afresh.
     for (const char* empty : {"<url></url>", "<url/>", "<url><mode>x</mode></url>"})
