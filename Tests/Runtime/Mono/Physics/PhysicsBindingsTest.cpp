@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
@@ -668,7 +669,14 @@ TEST_F(PhysicsBindings, ASkinnedClothsCoefficientsCrossAsBlocksAndOnlyAtTheRight
     square->SetVertices(positions, 4);
     square->SetNormals(up.data(), 4);
     square->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
-    void* args[] = {ManagedWrapperOf(square)};
+    Varav::GameObject& item = NewGameObjectWithTransform("Skinned");
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(
+        Object::CreateByClassID(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->ResetToDefaults();
+    item.AddComponentAndAwake(renderer);
+    renderer->SetSharedMesh(square);
+    item.Activate();
+    void* args[] = {ManagedWrapperOf(&item)};
     EXPECT_EQ("4 0.05/0/0.5/0 0.25/0/0.5/1 4 0.25/0/0.5/1 | 0.5 1 -3 7 | False True | 0 0",
               Call("ClothCases", "Skinned", args, 1));
     EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Number of coefficients must match number of vertices!"));

@@ -385,7 +385,7 @@ const char* const kExpected[] = {
     "VaravEngine.ClothRenderer::set_pauseWhenNotVisible",
 };
 
-const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController", "Cloth", "InteractiveCloth", "ClothRenderer"};
+const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController", "Cloth", "InteractiveCloth", "SkinnedCloth", "ClothRenderer"};
 
 TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 {

@@ -109,13 +109,10 @@ namespace PhysicsScripts
             return F(c.maxDistance) + "/" + F(c.maxDistanceBias) + "/" + F(c.collisionSphereRadius) + "/" + F(c.collisionSphereDistance);
         }
 
-        // A skinned cloth over a renderer of the square: one coefficient per vertex, written back
+        // A skinned cloth beside a skinned renderer of a four-vertex square: one coefficient per vertex, written back
         // only at the right length; the scales stored as given; fading a disabled cloth in enables it.
-        public static string Skinned(Mesh square)
+        public static string Skinned(GameObject item)
         {
-            GameObject item = new GameObject("Skinned");
-            SkinnedMeshRenderer renderer = item.AddComponent<SkinnedMeshRenderer>();
-            renderer.sharedMesh = square;
             SkinnedCloth cloth = item.AddComponent<SkinnedCloth>();
             ClothSkinningCoefficient[] coefficients = cloth.coefficients;
             string text = coefficients.Length + " " + C(coefficients[0]);
