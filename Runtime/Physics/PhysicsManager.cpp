@@ -225,6 +225,39 @@ std::vector<Scene*>& GetClothSceneSlots()
     return gState.clothScenes;
 }
 
+Scene* GetLeastLoadedClothScene()
+{
+    PhysicsSDK* sdk = gState.sdk;
+    if (sdk == nullptr)
+        return nullptr;
+    Scene* best = nullptr;
+    uint64_t bestLoad = 0;
+    for (Scene*& slot : gState.clothScenes)
+    {
+        if (slot == nullptr)
+        {
+            slot = sdk->createScene(SceneDesc());
+            if (slot == nullptr)
+                continue;
+            slot->setGravity(Vec3(0, -9.81f, 0));
+            slot->setTiming(1.0f, 8, 1);
+        }
+        const uint32_t clothCount = slot->getNbCloths();
+        if (clothCount == 0)
+            return slot;
+        ClothActor** cloths = slot->getCloths();
+        uint64_t load = 0;
+        for (uint32_t i = 0; i < clothCount; ++i)
+            load += cloths[i]->getNbParticles();
+        if (best == nullptr || load < bestLoad)
+        {
+            best = slot;
+            bestLoad = load;
+        }
+    }
+    return best;
+}
+
 void CreatePhysicsScenes()
 {
     PhysicsSDK* sdk = gState.sdk;

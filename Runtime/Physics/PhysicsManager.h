@@ -102,6 +102,10 @@ PhysicsKit::PhysicsSDK* GetPhysicsSDK();
 PhysicsKit::Scene* GetPhysicsScene();
 PhysicsKit::Scene* GetInactiveActorScene();
 std::vector<PhysicsKit::Scene*>& GetClothSceneSlots();
+// The cloth scene a new skinned cloth goes to: the first slot whose scene holds no cloth (made on
+// the way when the slot is empty), else the one whose cloths hold the fewest particles, the first
+// on a tie. Null without the kit or without slots.
+PhysicsKit::Scene* GetLeastLoadedClothScene();
 void CreatePhysicsScenes();
 
 class PhysicsManager : public GlobalGameManager

@@ -1,16 +1,27 @@
-// The internal calls of VaravEngine.Cloth, VaravEngine.InteractiveCloth and VaravEngine.ClothRenderer.
+// The internal calls of VaravEngine.Cloth, VaravEngine.InteractiveCloth, VaravEngine.SkinnedCloth and
+// VaravEngine.ClothRenderer.
 // Each resolves the component it is made on (a null, destroyed or other-class one raises before
 // anything else) and hands its value to one component operation, whose clamps, messages and kit
 // updates apply. The simulated arrays are copied whole, as many elements as they hold.
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/InteractiveCloth.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 
@@ -26,6 +37,45 @@ MonoArray* SimulationArray(const dynamic_array<Vector3f>& values)
 {
     return NewManagedValueArray(kManagedVector3, values.empty() ? nullptr : values.data(), values.size(), sizeof(Vector3f));
 }
+
+MonoClass* SkinningCoefficientClass()
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    return image != nullptr ? mono_class_from_name(image, "VaravEngine", "ClothSkinningCoefficient") : nullptr;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION MonoArray* SkinnedCloth_get_coefficients(MonoObject* self)
+{
+    const std::vector<ClothConstrainCoefficients>& values = ClothSelf<SkinnedCloth>(self).GetCoefficients();
+    MonoClass* klass = SkinningCoefficientClass();
+    if (klass == nullptr)
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, values.size());
+    if (!values.empty())
+        std::memcpy(ManagedArrayElementAddress(array, 0, int(sizeof(ClothConstrainCoefficients))), values.data(),
+                    values.size() * sizeof(ClothConstrainCoefficients));
+    return array;
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_set_coefficients(MonoObject* self, MonoArray* value)
+{
+    SkinnedCloth& cloth = ClothSelf<SkinnedCloth>(self);
+    const size_t count = ManagedArrayLengthOrZero(value);
+    if (count != cloth.GetCoefficients().size())
+    {
+        ErrorString("Number of coefficients must match number of vertices!");
+        return;
+    }
+    cloth.SetCoefficients(static_cast<const ClothConstrainCoefficients*>(ManagedArrayFirstElement(value, sizeof(ClothConstrainCoefficients))),
+                          count);
+}
+
+VARAV_RAISES_MANAGED_EXCEPTION float SkinnedCloth_get_worldVelocityScale(MonoObject* self) { return ClothSelf<SkinnedCloth>(self).GetWorldVelocityScale(); }
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_set_worldVelocityScale(MonoObject* self, float value) { ClothSelf<SkinnedCloth>(self).SetWorldVelocityScale(value); }
+VARAV_RAISES_MANAGED_EXCEPTION float SkinnedCloth_get_worldAccelerationScale(MonoObject* self) { return ClothSelf<SkinnedCloth>(self).GetWorldAccelerationScale(); }
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_set_worldAccelerationScale(MonoObject* self, float value) { ClothSelf<SkinnedCloth>(self).SetWorldAccelerationScale(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_SetEnabledFading(MonoObject* self, uint32_t enabled, float interpolationTime) { ClothSelf<SkinnedCloth>(self).SetEnabledFading(BoolFromManaged(enabled), interpolationTime); }
 
 VARAV_RAISES_MANAGED_EXCEPTION float Cloth_get_bendingStiffness(MonoObject* self) { return ClothSelf<::Cloth>(self).GetBendingStiffness(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_bendingStiffness(MonoObject* self, float value) { ClothSelf<::Cloth>(self).SetBendingStiffness(value); }
@@ -127,6 +177,13 @@ void RegisterClothBindings()
         &RegisterInternalCall<"VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition", &InteractiveCloth_INTERNAL_CALL_AddForceAtPosition>,
         &RegisterInternalCall<"VaravEngine.InteractiveCloth::AttachToCollider", &InteractiveCloth_AttachToCollider>,
         &RegisterInternalCall<"VaravEngine.InteractiveCloth::DetachFromCollider", &InteractiveCloth_DetachFromCollider>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::get_coefficients", &SkinnedCloth_get_coefficients>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::set_coefficients", &SkinnedCloth_set_coefficients>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::get_worldVelocityScale", &SkinnedCloth_get_worldVelocityScale>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::set_worldVelocityScale", &SkinnedCloth_set_worldVelocityScale>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::get_worldAccelerationScale", &SkinnedCloth_get_worldAccelerationScale>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::set_worldAccelerationScale", &SkinnedCloth_set_worldAccelerationScale>,
+        &RegisterInternalCall<"VaravEngine.SkinnedCloth::SetEnabledFading", &SkinnedCloth_SetEnabledFading>,
         &RegisterInternalCall<"VaravEngine.ClothRenderer::get_pauseWhenNotVisible", &ClothRenderer_get_pauseWhenNotVisible>,
         &RegisterInternalCall<"VaravEngine.ClothRenderer::set_pauseWhenNotVisible", &ClothRenderer_set_pauseWhenNotVisible>,
     };

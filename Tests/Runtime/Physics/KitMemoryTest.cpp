@@ -15,6 +15,8 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Tests/Runtime/Physics/PhysicsTestScope.h"
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*)) __attribute__((weak));
@@ -342,4 +344,37 @@ TEST(KitMemory, SelfCollisionKeepsALayerOfTheClothOffAnother)
         EXPECT_NEAR(c.upperCentre, cloth.Centre(1).y, 0.03f) << c.flags;
         sdk->release();
     }
+}
+
+// A new skinned cloth goes to the first cloth scene that holds no cloth, made on the way; once
+// every slot holds cloths, to the scene of fewest particles, the first of equal ones.
+TEST(ClothScenes, ANewClothGoesToAnEmptySceneElseToTheLeastLoadedFirstOnATie)
+{
+    PhysicsTestScope scope(TestKit::Bullet);
+    std::vector<PhysicsKit::Scene*>& slots = GetClothSceneSlots();
+    ASSERT_GE(slots.size(), 1u);
+    // Two slots are enough to compare loads; the others were never filled.
+    slots.resize(2);
+    PhysicsKit::PhysicsSDK& sdk = *GetPhysicsSDK();
+    PhysicsKit::Scene* first = GetLeastLoadedClothScene();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, slots[0]);
+    EXPECT_EQ(nullptr, slots[1]);
+    EXPECT_FLOAT_EQ(-9.81f, first->getGravity().y);
+    EXPECT_EQ(first, GetLeastLoadedClothScene());
+
+    ClothFixture big(sdk, *first, 0, 0.05f, ClothFixture::kFlags, 2);
+    ASSERT_NE(nullptr, big.cloth);
+    PhysicsKit::Scene* second = GetLeastLoadedClothScene();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(second, slots[1]);
+    EXPECT_NE(first, second);
+
+    ClothFixture small(sdk, *second, 0, 0.05f);
+    ASSERT_NE(nullptr, small.cloth);
+    EXPECT_EQ(second, GetLeastLoadedClothScene());
+    // Equal loads: the first scene wins.
+    ClothFixture other(sdk, *second, 2, 0.05f);
+    ASSERT_NE(nullptr, other.cloth);
+    EXPECT_EQ(first, GetLeastLoadedClothScene());
 }

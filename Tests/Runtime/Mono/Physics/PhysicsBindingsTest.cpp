@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
@@ -657,5 +658,35 @@ TEST_F(PhysicsBindings, EveryClothMemberOnADestroyedComponentRaisesWithAnEmptyMe
     for (int i = 0; i < 8; ++i)
         expected += std::string(i == 0 ? "" : " | ") + "System.NullReferenceException:";
     EXPECT_EQ(expected, Call("ClothCases", "Destroyed"));
+}
+TEST_F(PhysicsBindings, ASkinnedClothsCoefficientsCrossAsBlocksAndOnlyAtTheRightLength)
+{
+    Mesh* square = ProduceObject<Mesh>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(square);
+    const Vector3f positions[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const std::vector<Vector3f> up(4, Vector3f(0, 1, 0));
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    square->SetVertices(positions, 4);
+    square->SetNormals(up.data(), 4);
+    square->SetTriangles(indices, 6, 0, kPrimitiveTriangles, 0);
+    Varav::GameObject& item = NewGameObjectWithTransform("Skinned");
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(
+        Object::CreateByClassID(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->ResetToDefaults();
+    item.AddComponentAndAwake(renderer);
+    renderer->SetSharedMesh(square);
+    item.Activate();
+    void* args[] = {ManagedWrapperOf(&item)};
+    EXPECT_EQ("4 0.05/0/0.5/0 0.25/0/0.5/1 4 0.25/0/0.5/1 | 0.5 1 -3 7 | False True | 0 0",
+              Call("ClothCases", "Skinned", args, 1));
+    EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Number of coefficients must match number of vertices!"));
+}
+
+TEST_F(PhysicsBindings, TheSkinnedClothsMembersOnADestroyedComponentRaise)
+{
+    std::string expected;
+    for (int i = 0; i < 5; ++i)
+        expected += std::string(i == 0 ? "" : " | ") + "System.NullReferenceException:";
+    EXPECT_EQ(expected, Call("ClothCases", "SkinnedDestroyed"));
 }
 } // namespace

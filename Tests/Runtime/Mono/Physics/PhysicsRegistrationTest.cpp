@@ -374,11 +374,18 @@ const char* const kExpected[] = {
     "VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition",
     "VaravEngine.InteractiveCloth::AttachToCollider",
     "VaravEngine.InteractiveCloth::DetachFromCollider",
+    "VaravEngine.SkinnedCloth::get_coefficients",
+    "VaravEngine.SkinnedCloth::set_coefficients",
+    "VaravEngine.SkinnedCloth::get_worldVelocityScale",
+    "VaravEngine.SkinnedCloth::set_worldVelocityScale",
+    "VaravEngine.SkinnedCloth::get_worldAccelerationScale",
+    "VaravEngine.SkinnedCloth::set_worldAccelerationScale",
+    "VaravEngine.SkinnedCloth::SetEnabledFading",
     "VaravEngine.ClothRenderer::get_pauseWhenNotVisible",
     "VaravEngine.ClothRenderer::set_pauseWhenNotVisible",
 };
 
-const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController", "Cloth", "InteractiveCloth", "ClothRenderer"};
+const char* const kClasses[] = {"Physics", "ConstantForce", "RaycastCollider", "RaycastHit", "PhysicMaterial", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "MeshCollider", "CapsuleCollider", "TerrainCollider", "Joint", "HingeJoint", "SpringJoint", "FixedJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "CharacterController", "Cloth", "InteractiveCloth", "SkinnedCloth", "ClothRenderer"};
 
 TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 {
@@ -417,7 +424,7 @@ TEST(PhysicsModuleRegistration, TheModulesSlotRegistersItsClassesOnceAndItsInter
     Object::InitializeClasses();
     for (const std::string& line : log.messages())
         EXPECT_EQ(std::string::npos, line.find("is already registered")) << line;
-    for (int classID : {54, 55, 56, 57, 59, 64, 65, 75, 134, 135, 136, 138, 140, 143, 144, 145, 146, 153, 183, 160, 161, 154})
+    for (int classID : {54, 55, 56, 57, 59, 64, 65, 75, 134, 135, 136, 138, 140, 143, 144, 145, 146, 153, 183, 160, 161, 163, 154})
         EXPECT_TRUE(IsClassIDPresent(classID)) << classID;
     Object::StaticDestroy();
     // The module's services stay behind the process's other cases.

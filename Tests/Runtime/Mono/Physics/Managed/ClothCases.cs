@@ -104,5 +104,52 @@ namespace PhysicsScripts
                 text += (text.Length == 0 ? "" : " | ") + Outcome(action);
             return text;
         }
+            static string C(ClothSkinningCoefficient c)
+        {
+            return F(c.maxDistance) + "/" + F(c.maxDistanceBias) + "/" + F(c.collisionSphereRadius) + "/" + F(c.collisionSphereDistance);
+        }
+
+        // A skinned cloth beside a skinned renderer of a four-vertex square: one coefficient per vertex, written back
+        // only at the right length; the scales stored as given; fading a disabled cloth in enables it.
+        public static string Skinned(GameObject item)
+        {
+            SkinnedCloth cloth = item.AddComponent<SkinnedCloth>();
+            ClothSkinningCoefficient[] coefficients = cloth.coefficients;
+            string text = coefficients.Length + " " + C(coefficients[0]);
+            coefficients[2].maxDistance = 0.25f;
+            coefficients[2].collisionSphereDistance = 1;
+            cloth.coefficients = coefficients;
+            text += " " + C(cloth.coefficients[2]);
+            cloth.coefficients = new ClothSkinningCoefficient[3];
+            text += " " + cloth.coefficients.Length + " " + C(cloth.coefficients[2]);
+            text += " | " + F(cloth.worldVelocityScale) + " " + F(cloth.worldAccelerationScale);
+            cloth.worldVelocityScale = -3;
+            cloth.worldAccelerationScale = 7;
+            text += " " + F(cloth.worldVelocityScale) + " " + F(cloth.worldAccelerationScale);
+            cloth.enabled = false;
+            text += " | " + cloth.enabled;
+            cloth.SetEnabledFading(true);
+            text += " " + cloth.enabled;
+            SkinnedCloth plain = new GameObject("Plain").AddComponent<SkinnedCloth>();
+            return text + " | " + plain.coefficients.Length + " " + plain.vertices.Length;
+        }
+
+        // The skinned cloth's own members on a destroyed one raise too.
+        public static string SkinnedDestroyed()
+        {
+            SkinnedCloth cloth = new GameObject("Gone").AddComponent<SkinnedCloth>();
+            VaravEngine.Object.DestroyImmediate(cloth);
+            Action[] actions = {
+                () => { ClothSkinningCoefficient[] value = cloth.coefficients; },
+                () => { cloth.coefficients = new ClothSkinningCoefficient[0]; },
+                () => { cloth.worldVelocityScale = 1; },
+                () => { float value = cloth.worldAccelerationScale; },
+                () => { cloth.SetEnabledFading(false, 1); },
+            };
+            string text = "";
+            foreach (Action action in actions)
+                text += (text.Length == 0 ? "" : " | ") + Outcome(action);
+            return text;
+        }
     }
 }
