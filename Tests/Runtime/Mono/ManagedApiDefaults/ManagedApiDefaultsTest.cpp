@@ -1277,4 +1277,13 @@ TEST_F(ManagedApiDefaults, ClothForcesAndAttachmentsPassWhatTheyAreGivenAndTheir
         EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
         EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
     }
+
+    // A skinned cloth's fade without a time takes half a second.
+    MonoObject* skinned = NewEngineObject("SkinnedCloth");
+    RecordedCalls().clear();
+    void* fadeArgs[] = {&yes};
+    ASSERT_EQ(Invoke("SkinnedCloth:SetEnabledFading(bool)", skinned, fadeArgs), "");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.SkinnedCloth::SetEnabledFading");
+    EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{reinterpret_cast<uintptr_t>(skinned), 1, 0x3F000000}));
 }

@@ -120,6 +120,7 @@ constexpr std::array kQuaternionOfSelfIntTwoQuaternions = {"VaravEngine.Avatar::
 constexpr std::array kQuaternionOfSelfIntVector = {"VaravEngine.Avatar::INTERNAL_CALL_GetZYRoll"};
 constexpr std::array kVoidOfClothForceAtPosition = {"VaravEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition"};
 constexpr std::array kVoidOfClothAttachment = {"VaravEngine.InteractiveCloth::AttachToCollider"};
+constexpr std::array kVoidOfSelfBoolFloat = {"VaravEngine.SkinnedCloth::SetEnabledFading"};
 constexpr std::array kVoidOfBody2DVectorMode = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForce",
                                                 "VaravEngine.Rigidbody2D::INTERNAL_CALL_AddRelativeForce"};
 constexpr std::array kVoidOfBody2DForceAtPosition = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"};
@@ -416,6 +417,10 @@ void VoidOfClothForceAtPosition(MonoObject* self, const Vector3Value* force, con
     arguments.insert(arguments.end(), {FloatBits(radius), Int(mode)});
     Record(kVoidOfClothForceAtPosition[I], arguments);
 }
+template <size_t I> void VoidOfSelfBoolFloat(MonoObject* self, MonoBoolean flag, float value)
+{
+    Record(kVoidOfSelfBoolFloat[I], {Address(self), uint64_t(flag != 0), FloatBits(value)});
+}
 template <size_t I> void VoidOfClothAttachment(MonoObject* self, MonoObject* collider, MonoBoolean tearable, MonoBoolean twoWay)
 {
     Record(kVoidOfClothAttachment[I], {Address(self), Address(collider), uint64_t(tearable != 0), uint64_t(twoWay != 0)});
@@ -704,6 +709,7 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kQuaternionOfSelfIntVector, QuaternionOfSelfIntVector);
     REGISTER_SHAPE(kVoidOfClothForceAtPosition, VoidOfClothForceAtPosition);
     REGISTER_SHAPE(kVoidOfClothAttachment, VoidOfClothAttachment);
+    REGISTER_SHAPE(kVoidOfSelfBoolFloat, VoidOfSelfBoolFloat);
     REGISTER_SHAPE(kVoidOfBody2DVectorMode, VoidOfBody2DVectorMode);
     REGISTER_SHAPE(kVoidOfBody2DForceAtPosition, VoidOfBody2DForceAtPosition);
     REGISTER_SHAPE(kVoidOfBody2DFloatMode, VoidOfBody2DFloatMode);

@@ -104,7 +104,8 @@ namespace PhysicsScripts
                 text += (text.Length == 0 ? "" : " | ") + Outcome(action);
             return text;
         }
-            static string C(ClothSkinningCoefficient c)
+
+        static string C(ClothSkinningCoefficient c)
         {
             return F(c.maxDistance) + "/" + F(c.maxDistanceBias) + "/" + F(c.collisionSphereRadius) + "/" + F(c.collisionSphereDistance);
         }
