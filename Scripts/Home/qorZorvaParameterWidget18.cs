@@ -80,6 +80,9 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
     void OnEnable()
     {
         Refresh();
+        // The view starts itself as it comes back with the widget; a second start would drop the
+        // connection it has just opened.
+        startWhenOnScreen = false;
     }
 
     void OnCarrierSizeChanged(qorIGui3dItem item, Vector3 newSize, Vector3 previousSize)

@@ -197,6 +197,26 @@ TEST_F(Camera, StartsTheViewOnlyOnScreenAndKeepsWhatAValueLacks)
     EXPECT_NE(std::string::npos, world.Logs().find("refused stream address")) << world.Logs();
 }
 
+// A value that comes while the widget is switched off is played once, by the view as it comes
+// back: the widget's own start when the carrier shows would drop that first connection.
+TEST_F(Camera, AValueTakenWhileSwitchedOffIsPlayedOnceWhenTheWidgetComesBack)
+{
+    Make("18 -1", {"0 1 0 0"});
+    const std::string stream = Origin(*camera) + "/cam?frames=1000&interval=50";
+    N("MoveCarrier", "-0.2 0.1");
+    N("SetWidgetActive", "False");
+    Turns(2);
+    Value("<url>" + Origin(*camera) + "/cam?frames=1000&amp;interval=50</url><mode>mjpeg</mode>");
+    EXPECT_EQ(stream + " | mjpeg", N("Stored"));
+    Turns(5);
+    EXPECT_EQ(0u, camera->RequestCount());
+
+    N("SetWidgetActive", "True");
+    ASSERT_TRUE(FirstPicture()) << N("ViewState");
+    Turns(10);
+    EXPECT_EQ(1u, camera->RequestCount());
+}
+
 TEST_F(Camera, ProgressShowsAPercentageAndTheFirstPictureFadesThePlaceholderOut)
 {
     Make("18 -1", {"0 1 0 0"});

@@ -195,6 +195,13 @@ namespace InteractionCases
             return Scene.Text(View.GetItem().GetSize());
         }
 
+        // "True" or "False": the widget, and the view in front of the carrier with it, switched on or off.
+        public static string SetWidgetActive(string active)
+        {
+            Camera18.gameObject.SetActive(active == "True");
+            return null;
+        }
+
         public static string CarrierVisible()
         {
             return PopupCases.CarrierButton.GetItem().GetGameObject().renderer.isVisible.ToString();
