@@ -28,6 +28,7 @@
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Animation/Support/BlendShapeMesh.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace generic_binding_test
@@ -361,28 +362,7 @@ TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegis
     SpriteRenderer::CleanupClass();
     SpriteRenderer::InitializeClass();
 
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
-    mesh->SetVertices(vertices, 3);
-    BlendShapeData& data = mesh->GetBlendShapeData();
-    for (const char* name : {"Blink", "Smile"})
-    {
-        BlendShapeVertex v;
-        v.vertex = Vector3f(0, 0, 1);
-        v.index = 0;
-        data.vertices.push_back(v);
-        MeshBlendShape frame;
-        frame.firstVertex = uint32_t(data.shapes.size());
-        frame.vertexCount = 1;
-        data.shapes.push_back(frame);
-        MeshBlendShapeChannel channel;
-        channel.name.Assign(name, kMemString);
-        channel.nameHash = Hash(name);
-        channel.frameIndex = int32_t(data.channels.size());
-        channel.frameCount = 1;
-        data.channels.push_back(channel);
-        data.fullWeights.push_back(100.0f);
-    }
+    Mesh* mesh = animation_test_support::NewMeshWithBlendShapes({"Blink", "Smile"});
     Varav::GameObject* face = NewGameObjectWithComponents("Face", "Transform", "SkinnedMeshRenderer", nullptr);
     face->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
     auto& skinned = *static_cast<SkinnedMeshRenderer*>(face->FindComponentExact(SkinnedMeshRenderer::kClassID));
