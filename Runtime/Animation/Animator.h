@@ -17,6 +17,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+class AnimationClip;
 class Avatar;
 class Renderer;
 class RuntimeAnimatorController;
@@ -167,7 +168,31 @@ public:
                                        AnimatorRuntime& runtime);
     static void FreeRuntime(rezizuv::memory::Allocator& allocator, AnimatorRuntime& runtime);
 
+    // ---- Frame evaluation (AnimatorEvaluation.cpp) ----
+    // Evaluates a list of animators for one frame: the first phase runs the state machines, fires
+    // events and moves the roots; the second retargets, solves IK and writes the hierarchy.
+    static void EvaluateAnimators(Animator* const* animators, size_t count, float deltaTime, bool firstPhase,
+                                  bool secondPhase, float unscaledDeltaTime);
+    void Update(float deltaTime);
+    // Poses the hierarchy with one clip at one time; false for clips without animator data.
+    bool SampleClip(AnimationClip& clip, float time);
+    Vector3f GetRootPosition() const;
+    Quaternionf GetRootRotation() const;
+
+    // ---- Script operations: parameters, layers, states, IK, target matching (AnimatorQueries.cpp) ----
+    void TargetMatchingStep();
+
+    // ---- Recording and playback (AnimatorRecording.cpp) ----
+    void RecordFrame(float deltaTime);
+    void SeekPlayback(float time);
+
 private:
+    // ---- Frame evaluation: private members ----
+
+    // ---- Script operations: private members ----
+
+    // ---- Recording and playback: private members ----
+
     static void OnRendererEvent(void* userData, Object* renderer, int eventCode);
     void RendererVisibilityChanged(Renderer& renderer, int eventCode);
     void CollectRenderers(Transform& transform);

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/Animator.h"
+
+void Animator::TargetMatchingStep() {}
