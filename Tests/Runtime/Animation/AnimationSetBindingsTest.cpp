@@ -233,7 +233,7 @@ TEST_F(AnimationSetBindingsTest, ATransformChannelIsConstantOnlyWhenEveryClipHol
             EXPECT_EQ(Entry(*set, 0, 0).m_CurveCount, 7u) << c.name << ": the constant animated elsewhere is evaluated";
         }
         // Each clip finds the position where its own curves hold it.
-        EXPECT_EQ(Map(Entry(*set, 0, 0).m_PositionMap, 1), (std::vector<int16_t>{c.first.animatesPosition ? 0 : 4})) << c.name;
+        EXPECT_EQ(Map(Entry(*set, 0, 0).m_PositionMap, 1), (std::vector<int16_t>{int16_t(c.first.animatesPosition ? 0 : 4)})) << c.name;
         Destroy(set);
     }
 }

@@ -312,6 +312,34 @@ TEST_F(OverrideControllerTest, EffectiveAndOverrideListsKeepTheOriginalsLengthAn
         EXPECT_EQ(over.GetClipByName(l.name, l.effective).Deref(), l.expected) << l.name << " " << l.effective;
 }
 
+// Scripts index the original and override lists together, so a destroyed original keeps its slot
+// (resolving to nothing, which the binding hands out as null) instead of closing the gap.
+TEST_F(OverrideControllerTest, ADestroyedOriginalKeepsItsSlotInEveryList)
+{
+    AnimationClip& walk = Clip("walk");
+    AnimationClip& run = Clip("run");
+    AnimationClip& idle = Clip("idle");
+    AnimationClip& sneak = Clip("sneak");
+    AnimatorController& controller = LoadedController({&walk, &run, &idle});
+    AnimatorOverrideController& over = Override(&controller);
+    over.SetClip(&idle, &sneak);
+    DeleteObject(&run);
+
+    AnimationClipVector originals, effective, overrides;
+    over.GetOriginalClips(originals);
+    over.GetAnimationClips(effective);
+    over.GetOverrideClips(overrides);
+    for (const AnimationClipVector* list : {&originals, &effective, &overrides})
+    {
+        ASSERT_EQ(list->size(), 3u);
+        EXPECT_EQ((*list)[1].Deref(), nullptr);
+    }
+    EXPECT_EQ(originals[0].Deref(), &walk);
+    EXPECT_EQ(originals[2].Deref(), &idle);
+    EXPECT_EQ(effective[2].Deref(), &sneak);
+    EXPECT_EQ(overrides[2].Deref(), &sneak);
+}
+
 TEST_F(OverrideControllerTest, AnOriginalWithoutAPairHasNoClipByNameEvenAsEffectiveClip)
 {
     AnimationClip& walk = Clip("walk");
