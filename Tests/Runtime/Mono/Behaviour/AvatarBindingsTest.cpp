@@ -81,6 +81,18 @@ TEST_F(AvatarBindingsTest, HumanBuildsFromScriptsAndTheirProblemsAreLoggedWithAn
               1);
     EXPECT_EQ(world.CountLogged("AvatarBuilder 'Model': Hips bone parent 'Armature' must be included in the HumanDescription Skeleton"), 1);
     EXPECT_EQ(world.CountLogged("AvatarBuilder 'Model': Required human bone 'Hips' not found"), 2);
+
+    // The human's scale is the height of its centre of mass in the description's pose, where its
+    // root sits: near the hips (1.0) of this body, well between its knees (0.5) and chest (1.3);
+    // never the constant's default of 1, which a build that skipped the human set-up leaves.
+    Avatar* reference = StaticAvatar(world, "Reference");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_TRUE(reference->IsHuman());
+    const rezizuv::Human& human = *reference->GetAsset()->m_Human.Get();
+    EXPECT_GT(human.m_Scale, 0.8f);
+    EXPECT_LT(human.m_Scale, 1.2f);
+    EXPECT_NE(human.m_Scale, 1.0f);
+    EXPECT_FLOAT_EQ(human.m_RootX.t.y(), human.m_Scale);
 }
 
 TEST_F(AvatarBindingsTest, TheLimitFlagOfOneKeepsTheDefaultRangeAndAnyOtherValueAppliesTheDescriptions)

@@ -13,6 +13,7 @@ namespace BehaviourScripts
         const BindingFlags kAny = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static;
 
         // Avatars the native side inspects after a case.
+        public static Avatar Reference;
         public static Avatar LimitDefault;
         public static Avatar LimitZero;
         public static Avatar LimitTwo;
@@ -144,6 +145,7 @@ namespace BehaviourScripts
             List<string> lines = new List<string>();
             Humanoid plain = new Humanoid(false);
             Avatar built = AvatarBuilder.BuildHumanAvatar(plain.model, plain.Description(null, null));
+            Reference = built;
             lines.Add("reference: " + Avatar(built));
             lines.Add("spine axis length > 0: " + ((float)built.GetAxisLength(7) > 0.0f));
             lines.Add("missing bone axis length: " + Outcome(() => built.GetAxisLength(60)));
