@@ -1,6 +1,6 @@
 // GameObject.SampleAnimation from a real script: the animation module's implementation of the
 // engine's animation slot binds the clip's curves below the game object and writes them once.
-#include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/RezizuvAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ protected:
     }
 
     BehaviourWorld world{&RegisterScriptingAndAnimationClassesForSampling};
-    AnimationModuleInterface module;
+    RezizuvAnimation module;
     AnimationClip* clip = nullptr;
     Varav::GameObject* root = nullptr;
     Varav::GameObject* arm = nullptr;
