@@ -14,18 +14,6 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Player/EngineInitialization.h"
 
-void InitializeAnimatorClassWithModule()
-{
-    Animator::InitializeClass();
-    CreateRezizuvAnimation();
-}
-
-void CleanupAnimatorClassWithModule()
-{
-    DestroyRezizuvAnimation();
-    Animator::CleanupClass();
-}
-
 void RegisterAnimationModuleClasses()
 {
     RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass, nullptr,

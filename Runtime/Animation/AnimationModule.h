@@ -5,7 +5,3 @@
 void RegisterAnimationModule();
 // The class records of the module's classes.
 void RegisterAnimationModuleClasses();
-// The animator's class start-up and clean-up as the module registers them: the class's own, and
-// the module object behind the engine's animation slot, made after it and released before it.
-void InitializeAnimatorClassWithModule();
-void CleanupAnimatorClassWithModule();

@@ -169,3 +169,15 @@ void DestroyRezizuvAnimation()
         animation->Release();
     SetIAnimation(nullptr);
 }
+
+void InitializeAnimatorClassWithModule()
+{
+    Animator::InitializeClass();
+    CreateRezizuvAnimation();
+}
+
+void CleanupAnimatorClassWithModule()
+{
+    DestroyRezizuvAnimation();
+    Animator::CleanupClass();
+}

@@ -43,3 +43,8 @@ int32_t AnimatorSkinningJob(void* animatorSkinJob);
 // whatever the slot holds and empties it.
 void CreateRezizuvAnimation();
 void DestroyRezizuvAnimation();
+
+// The animator's class start-up and clean-up as the module registers them: the class's own, and
+// the module object made after it and released before it.
+void InitializeAnimatorClassWithModule();
+void CleanupAnimatorClassWithModule();
