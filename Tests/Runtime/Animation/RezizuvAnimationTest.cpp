@@ -331,6 +331,15 @@ TEST_F(RezizuvAnimationTest, BonesMapToSkeletonNodesAndTheFirstMissingOneEndsThe
             EXPECT_TRUE(Errors().empty()) << c.name;
     }
 
+    // A released runtime is built again for the mapping.
+    Animator& released = Rig(&avatar);
+    released.ReleaseRuntime();
+    const uint32_t spine = 0xA1;
+    uint16_t spineEntry = kUntouched;
+    EXPECT_TRUE(Module().BindSkeletonBones(released, &spine, 1, &spineEntry));
+    EXPECT_EQ(spineEntry, 1);
+    EXPECT_TRUE(released.GetRuntime().m_AvatarMemory != nullptr);
+
     // An animator without avatar has no skeleton to map to.
     Animator& bare = Rig(nullptr);
     uint16_t entry = kUntouched;
@@ -410,6 +419,18 @@ TEST_F(RezizuvAnimationTest, BoneMatricesComeFromTheEvaluatedPoseElseFromTheDefa
     ExpectMatrixNear(PlainTRS(evaluated[2]), out[0], 1e-5f, "evaluated head");
     ExpectMatrixNear(PlainTRS(evaluated[0]), out[1], 1e-5f, "evaluated hips");
     ExpectMatrixNear(PlainTRS(evaluated[1]), out[2], 1e-5f, "evaluated spine");
+
+    // An inactive animator builds no runtime; the avatar asset's own constant serves.
+    Animator& asleep = Rig(&NewAvatar("Sleeper"));
+    Varav::GameObject& asleepObject = *asleep.GetGameObjectPtr();
+    asleepObject.Deactivate(0);
+    asleep.ReleaseRuntime();
+    asleepObject.GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    ASSERT_TRUE(Module().GetSkeletonBoneWorldMatrices(asleep, mapping, 1, out));
+    EXPECT_EQ(asleep.GetRuntime().m_AvatarMemory, nullptr);
+    const Plain4x4 asleepRoot = PlainTRS(0.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    ExpectMatrixNear(PlainProduct(PlainProduct(asleepRoot, PlainTRS(kDefaultPose[1])), PlainTRS(kDefaultPose[2])), out[0], 1e-5f,
+                     "inactive head");
 
     // Neither a pose nor an avatar: nothing is written.
     Animator& bare = Rig(nullptr);
