@@ -149,10 +149,8 @@ bool RezizuvAnimation::BindSkeletonBones(Object& animator, const uint32_t* boneN
         if (node != -1)
             continue;
         Avatar* avatar = self->GetAvatar();
-        const std::string message = FormatString(
-            "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in "
-            "optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.",
-            avatar != nullptr ? avatar->GetName() : "");
+        const std::string message = FormatString("The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.",
+                                                 avatar != nullptr ? avatar->GetName() : "");
         ErrorStringObject(message.c_str(), avatar != nullptr ? avatar->GetInstanceID() : 0);
         return false;
     }
