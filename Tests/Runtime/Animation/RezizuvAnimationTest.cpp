@@ -20,6 +20,8 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Rezizuv/AvatarConstant.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Controller.h"
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/StateMachine.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -482,62 +484,90 @@ TEST_F(RezizuvAnimationTest, TheSkinningJobOverSixtyBonesOnTheSchedulerMatchesAP
 
 TEST_F(RezizuvAnimationTest, ASkinnedMeshUnderAnOptimizedAnimatorFollowsItsSkeletonFrameAfterFrame)
 {
-    Animator& animator = Rig(&NewAvatar("Walker"));
-    // Bone 0 is the head, bone 1 the spine; the bind poses undo the default global pose of each.
-    Matrix4x4f headBind, spineBind;
-    headBind.SetTranslate(Vector3f(1.0f, -1.5f, 0.0f));
-    spineBind.SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
-    Mesh* mesh = NewSkinnedTriangle({0xA2, 0xA1}, {headBind, spineBind});
-    Varav::GameObject& skin = NewNode("Skin", animator.GetGameObjectPtr()->GetTransformPtr(), "SkinnedMeshRenderer");
-    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(skin.FindComponentExact(SkinnedMeshRenderer::kClassID));
-    renderer.SetSharedMesh(mesh);
-    renderer.SetQuality(2);
-    skin.Activate();
-    renderer.OnBecameVisible();
-    // A cloth keeps the pass's output on the CPU, where the test reads it.
-    int cloth = 0;
-    renderer.SetAttachedCloth(&cloth);
-
-    const Vector3f vertices[] = {Vector3f(0.1f, 0.0f, 0.0f), Vector3f(0.0f, 0.2f, 0.0f), Vector3f(0.0f, 0.0f, 0.3f)};
-    for (int frame = 0; frame < 3; ++frame)
+    // The generic rig of the other cases and the reference humanoid, each made into an avatar.
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    AvatarConstant* human =
+        CreateAvatarConstant(humanoid.skeleton, humanoid.referencePose, humanoid.referencePose, humanoid.human, nullptr, -1, xform(), constants);
+    Avatar& humanAvatar = *ProduceObject<Avatar>(kMemAnimation, kCreateObjectDefault);
+    Object::AssignNewInstanceID(&humanAvatar);
+    humanAvatar.SetName("Humanoid");
+    humanAvatar.SetAsset(human, Avatar::NameTable());
+    struct Case
     {
-        const float f = float(frame);
-        const float a = 0.4f * f;
-        const std::vector<xform> global = {
-            xform(float4(0.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 0.0f, 0.0f, 1.0f), float4(1.0f, 1.0f, 1.0f, 1.0f)),
-            xform(float4(0.0f, 1.0f + 0.1f * f, 0.0f, 0.0f), float4(0.0f, std::sin(a), 0.0f, std::cos(a)), float4(1.0f, 1.0f, 1.0f, 1.0f)),
-            xform(float4(0.2f * f, 1.5f, 0.0f, 0.0f), float4(std::sin(a), 0.0f, 0.0f, std::cos(a)), float4(1.0f + f, 1.0f, 1.0f, 1.0f)),
-        };
-        WriteEvaluatedPose(animator, global);
-        const Plain4x4 bones[] = {PlainProduct(PlainTRS(global[2]), PlainOf(headBind)), PlainProduct(PlainTRS(global[1]), PlainOf(spineBind))};
-        const Vector3f expected[] = {
-            PlainApply(bones[0], vertices[0]),
-            PlainApply(bones[1], vertices[1]),
-            0.5f * PlainApply(bones[0], vertices[2]) + 0.5f * PlainApply(bones[1], vertices[2]),
-        };
-        const std::string what = "frame " + std::to_string(frame);
+        const char* name;
+        Avatar* avatar;
+        // The skeleton nodes the mesh's two bones are, and the nodes of the skeleton.
+        int32_t head, spine;
+        uint32_t nodes;
+        uint32_t headID, spineID;
+    };
+    const Case cases[] = {
+        {"generic", &NewAvatar("Walker"), 2, 1, 3, 0xA2, 0xA1},
+        {"humanoid", &humanAvatar, humanoid.Node(HumanBone::kHead), humanoid.Node(HumanBone::kSpine), humanoid.skeleton->m_Count,
+         humanoid.skeleton->m_ID[humanoid.Node(HumanBone::kHead)], humanoid.skeleton->m_ID[humanoid.Node(HumanBone::kSpine)]},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = Rig(c.avatar);
+        // Bone 0 is the head, bone 1 the spine, with bind poses of their own.
+        Matrix4x4f headBind, spineBind;
+        headBind.SetTranslate(Vector3f(1.0f, -1.5f, 0.0f));
+        spineBind.SetTRS(Vector3f(0.0f, -1.0f, 0.0f), Quaternionf(0.0f, 0.0f, std::sin(0.2f), std::cos(0.2f)), Vector3f(1.0f, 1.0f, 1.0f));
+        Mesh* mesh = NewSkinnedTriangle({c.headID, c.spineID}, {headBind, spineBind});
+        Varav::GameObject& skin = NewNode("Skin", animator.GetGameObjectPtr()->GetTransformPtr(), "SkinnedMeshRenderer");
+        SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(skin.FindComponentExact(SkinnedMeshRenderer::kClassID));
+        renderer.SetSharedMesh(mesh);
+        renderer.SetQuality(2);
+        skin.Activate();
+        renderer.OnBecameVisible();
+        // A cloth keeps the pass's output on the CPU, where the test reads it.
+        int cloth = 0;
+        renderer.SetAttachedCloth(&cloth);
 
-        // Baked on the main thread from the bone matrices.
-        Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        renderer.BakeMesh(*baked);
-        ASSERT_EQ(baked->GetVertexCount(), 3) << what;
-        for (int v = 0; v < 3; ++v)
-            ExpectNear(expected[v], baked->GetVertexData().GetVertexBegin()[v], 1e-5f, what + " baked vertex " + std::to_string(v));
-        DeleteObject(baked);
+        const Vector3f vertices[] = {Vector3f(0.1f, 0.0f, 0.0f), Vector3f(0.0f, 0.2f, 0.0f), Vector3f(0.0f, 0.0f, 0.3f)};
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const float f = float(frame);
+            const float a = 0.4f * f;
+            std::vector<xform> global(c.nodes);
+            global[size_t(c.spine)] =
+                xform(float4(0.0f, 1.0f + 0.1f * f, 0.0f, 0.0f), float4(0.0f, std::sin(a), 0.0f, std::cos(a)), float4(1.0f, 1.0f, 1.0f, 1.0f));
+            global[size_t(c.head)] =
+                xform(float4(0.2f * f, 1.5f, 0.0f, 0.0f), float4(std::sin(a), 0.0f, 0.0f, std::cos(a)), float4(1.0f + f, 1.0f, 1.0f, 1.0f));
+            WriteEvaluatedPose(animator, global);
+            const Plain4x4 bones[] = {PlainProduct(PlainTRS(global[size_t(c.head)]), PlainOf(headBind)),
+                                      PlainProduct(PlainTRS(global[size_t(c.spine)]), PlainOf(spineBind))};
+            const Vector3f expected[] = {
+                PlainApply(bones[0], vertices[0]),
+                PlainApply(bones[1], vertices[1]),
+                0.5f * PlainApply(bones[0], vertices[2]) + 0.5f * PlainApply(bones[1], vertices[2]),
+            };
+            const std::string what = std::string(c.name) + ", frame " + std::to_string(frame);
 
-        // Skinned in the frame's pass by the module's job.
-        SkinnedMeshRenderer::UpdateAllSkinning(0, nullptr);
-        const float* out = reinterpret_cast<const float*>(renderer.GetCPUSkinBuffer().data());
-        ASSERT_NE(out, nullptr) << what;
-        const size_t stride = renderer.GetCPUSkinBuffer().size() / 3 / sizeof(float);
-        for (int v = 0; v < 3; ++v)
-            ExpectNear(expected[v], Vector3f(out[v * stride], out[v * stride + 1], out[v * stride + 2]), 1e-5f,
-                       what + " pass vertex " + std::to_string(v));
+            // Baked on the main thread from the bone matrices.
+            Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            renderer.BakeMesh(*baked);
+            ASSERT_EQ(baked->GetVertexCount(), 3) << what;
+            for (int v = 0; v < 3; ++v)
+                ExpectNear(expected[v], baked->GetVertexData().GetVertexBegin()[v], 1e-5f, what + " baked vertex " + std::to_string(v));
+            DeleteObject(baked);
+
+            // Skinned in the frame's pass by the module's job.
+            SkinnedMeshRenderer::UpdateAllSkinning(0, nullptr);
+            const float* out = reinterpret_cast<const float*>(renderer.GetCPUSkinBuffer().data());
+            ASSERT_NE(out, nullptr) << what;
+            const size_t stride = renderer.GetCPUSkinBuffer().size() / 3 / sizeof(float);
+            for (int v = 0; v < 3; ++v)
+                ExpectNear(expected[v], Vector3f(out[v * stride], out[v * stride + 1], out[v * stride + 2]), 1e-5f,
+                           what + " pass vertex " + std::to_string(v));
+        }
+        EXPECT_EQ(renderer.GetSkeletonMapping().size(), 2u) << c.name;
+        EXPECT_TRUE(Errors().empty()) << c.name;
+        renderer.SetAttachedCloth(nullptr);
+        // Out of the next case's skinning pass.
+        skin.Deactivate(0);
+        DeleteObject(mesh);
     }
-    EXPECT_EQ(renderer.GetSkeletonMapping().size(), 2u);
-    EXPECT_TRUE(Errors().empty());
-    renderer.SetAttachedCloth(nullptr);
-    DeleteObject(mesh);
 }
 
 // Clip sampling: the game object "Root" with a child "Arm", and a clip whose curves the cases add.
