@@ -4,7 +4,8 @@
 // conversions over a 100-node chain against the same chain in glm and Eigen, and the streamed clip
 // sample of 200 curves against a scalar loop and Eigen arrays, and root motion (the blend of eight
 // motion records against Eigen, a muscle clip's evaluation against the plain motion delta), and a
-// clip's curve values moved into the animated values against an indexed gather over std::vector.
+// clip's curve values moved into the animated values against an indexed gather over std::vector,
+// and the animator skinning job over 60 bones against the same products written with Eigen.
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Clip.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/Rezizuv/ValueArray.h"
+#include "Runtime/Animation/RezizuvAnimation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1168,5 +1170,79 @@ void BM_PlainCurveGather(benchmark::State& state)
 }
 BENCHMARK(BM_PlainCurveGather);
 } // namespace clip_values_bench
+
+namespace animator_skinning_bench
+{
+const int kSkinBones = 60;
+
+// A pose of 60 nodes with unnormalised rotations, a mapping that walks it backwards, bind poses and
+// a base matrix: what one skinned mesh under an optimized animator hands the job each frame.
+struct SkinningInput
+{
+    std::vector<xform> nodes;
+    SkeletonPose pose;
+    std::vector<uint16_t> mapping;
+    std::vector<Matrix4x4f> bindPoses;
+    std::vector<Matrix4x4f> output;
+    Matrix4x4f base;
+
+    SkinningInput() : nodes(kSkinBones), mapping(kSkinBones), bindPoses(kSkinBones), output(kSkinBones)
+    {
+        for (int i = 0; i < kSkinBones; ++i)
+        {
+            const float f = float(i);
+            nodes[size_t(i)] = xform(float4(0.1f * f, -0.2f * f, 0.05f * f, 0.0f),
+                                     float4(0.1f + 0.01f * f, -0.3f, 0.2f * std::sin(f), 1.0f + 0.5f * f),
+                                     float4(1.0f + 0.01f * f, 0.9f, 1.1f, 1.0f));
+            mapping[size_t(i)] = uint16_t(kSkinBones - 1 - i);
+            bindPoses[size_t(i)].SetTRS(Vector3f(-0.1f * f, 0.3f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        }
+        pose.m_Count = kSkinBones;
+        pose.m_X.Set(nodes.data());
+        base.SetTRS(Vector3f(-2.0f, 1.0f, 0.5f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    }
+};
+
+void BM_AnimatorSkinningJob(benchmark::State& state)
+{
+    SkinningInput in;
+    AnimatorSkinJob job{&in.pose, in.mapping.data(), in.base, kSkinBones, in.bindPoses.data(), in.output.data()};
+    for (auto _ : state)
+    {
+        AnimatorSkinningJob(&job);
+        benchmark::DoNotOptimize(in.output.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSkinBones);
+}
+BENCHMARK(BM_AnimatorSkinningJob);
+
+#if VARAV_HAVE_EIGEN
+// The loop a caller would write: an affine transform from translation, normalised quaternion and
+// scale, then base * (bone * bind pose) with Matrix4f products.
+void BM_EigenSkinningProducts(benchmark::State& state)
+{
+    SkinningInput in;
+    Eigen::Matrix4f base = Eigen::Map<const Eigen::Matrix4f>(in.base.m_Data);
+    std::vector<Eigen::Matrix4f, Eigen::aligned_allocator<Eigen::Matrix4f>> binds(kSkinBones), out(kSkinBones);
+    for (int i = 0; i < kSkinBones; ++i)
+        binds[size_t(i)] = Eigen::Map<const Eigen::Matrix4f>(in.bindPoses[size_t(i)].m_Data);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSkinBones; ++i)
+        {
+            const xform& x = in.nodes[in.mapping[size_t(i)]];
+            const Eigen::Quaternionf q = Eigen::Quaternionf(x.q.w(), x.q.x(), x.q.y(), x.q.z()).normalized();
+            Eigen::Affine3f bone = Eigen::Translation3f(x.t.x(), x.t.y(), x.t.z()) * q * Eigen::Scaling(x.s.x(), x.s.y(), x.s.z());
+            out[size_t(i)] = base * (bone.matrix() * binds[size_t(i)]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSkinBones);
+}
+BENCHMARK(BM_EigenSkinningProducts);
+#endif
+} // namespace animator_skinning_bench
 
 BENCHMARK_MAIN();

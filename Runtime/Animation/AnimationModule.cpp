@@ -5,10 +5,10 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/RezizuvAnimation.h"
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Modules/EngineModules.h"
@@ -23,8 +23,8 @@ void RegisterAnimationModuleClasses()
                            nullptr);
     RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClass, &AnimatorController::InitializeClass,
                            nullptr, nullptr);
-    RegisterClassCallbacks(Animator::kClassID, &Animator::RegisterClass, &Animator::InitializeClass, nullptr,
-                           &Animator::CleanupClass);
+    RegisterClassCallbacks(Animator::kClassID, &Animator::RegisterClass, &InitializeAnimatorClassWithModule, nullptr,
+                           &CleanupAnimatorClassWithModule);
     RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(AnimatorOverrideController::kClassID, &AnimatorOverrideController::RegisterClass,
@@ -38,5 +38,4 @@ void RegisterAnimationModule()
     AddModuleClassRegistration(&RegisterModuleClasses);
     RegisterLegacyCurveBinderStartup();
     RegisterGenericBindingCacheStartup();
-    RegisterAnimationModuleInterfaceStartup();
 }

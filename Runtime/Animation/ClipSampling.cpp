@@ -2,10 +2,10 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/MonoScript.h"
 
@@ -16,23 +16,6 @@ enum
     kSampledTransformClass = 4
 };
 const float kMinimumQuaternionLength = 1e-5f;
-
-AnimationModuleInterface* gInterface = nullptr;
-
-void InstallInterface()
-{
-    if (gInterface == nullptr)
-        gInterface = new AnimationModuleInterface();
-    SetIAnimation(gInterface);
-}
-
-void RemoveInterface()
-{
-    if (GetIAnimation() == gInterface)
-        SetIAnimation(nullptr);
-    delete gInterface;
-    gInterface = nullptr;
-}
 
 template <class Value>
 void WriteTransformValue(LegacyCurveBinder& binder, Transform& root, const char* path, const char* attribute,
@@ -53,6 +36,11 @@ void SampleAnimation(Varav::GameObject& gameObject, AnimationClip& clip, float t
     Transform* root = gameObject.GetTransformPtr();
     if (binder == nullptr || root == nullptr)
         return;
+    // An animator poses from an animator clip itself; legacy clips and clips without muscle data
+    // fall through to the curves.
+    if (Varav::Component* component = gameObject.FindComponentDerived(Animator::GetClassIDStatic()))
+        if (static_cast<Animator*>(component)->SampleClip(clip, time))
+            return;
 
     for (QuaternionCurve& curve : clip.GetRotationCurves())
     {
@@ -80,17 +68,4 @@ void SampleAnimation(Varav::GameObject& gameObject, AnimationClip& clip, float t
         if (binder->SetFloatValue(bound, curve.curve.EvaluateClamped(t)))
             binder->NotifyFieldChanged(bound);
     }
-}
-
-void AnimationModuleInterface::SampleAnimation(Varav::GameObject& gameObject, Object& clip, float time)
-{
-    if (!clip.IsDerivedFrom(AnimationClip::GetClassIDStatic()))
-        return;
-    AnimationClip& animationClip = static_cast<AnimationClip&>(clip);
-    ::SampleAnimation(gameObject, animationClip, time, animationClip.GetWrapMode());
-}
-
-void RegisterAnimationModuleInterfaceStartup()
-{
-    RegisterStartupCallbacks(&InstallInterface, &RemoveInterface, 0);
 }

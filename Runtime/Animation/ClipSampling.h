@@ -1,22 +1,15 @@
 #pragma once
 // Posing a hierarchy as a clip describes it at one time, without a component playing the clip:
-// every curve is bound afresh below the game object and written once. The animation module's
-// implementation of the engine's animation slot offers it to the core (GameObject.SampleAnimation).
-
-#include "Runtime/Core/Modules/IAnimation.h"
+// an animator on the game object poses it from an animator clip; otherwise every curve is bound
+// afresh below the game object and written once. The animation module's implementation of the
+// engine's animation slot (RezizuvAnimation) offers it to the core (GameObject.SampleAnimation).
 
 class AnimationClip;
-
-// The time is wrapped by the wrap mode into the clip's range. Curves of fewer than two keys and
-// curves whose target is missing are skipped.
-void SampleAnimation(Varav::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);
-
-// Wraps by the clip's own wrap mode. Skeleton and skinning operations keep the empty defaults.
-class AnimationModuleInterface : public IAnimation
+namespace Varav
 {
-public:
-    void SampleAnimation(Varav::GameObject& gameObject, Object& clip, float time) override;
-};
+class GameObject;
+}
 
-// Installs the module's implementation into the slot at start-up and clears it at shutdown.
-void RegisterAnimationModuleInterfaceStartup();
+// The time is wrapped by the wrap mode into the clip's range; the animator is given the time as it
+// comes. Curves of fewer than two keys and curves whose target is missing are skipped.
+void SampleAnimation(Varav::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);

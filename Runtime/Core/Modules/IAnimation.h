@@ -41,6 +41,10 @@ public:
     virtual SkinMatricesJobFunction GetSkinMatricesJobFunction() { return nullptr; }
     // The skeleton node of each bone, by bone name hash; false when the skeleton lacks one.
     virtual bool BindSkeletonBones(Object& animator, const uint32_t* boneNameHashes, int count, uint16_t* mapping) { return false; }
+    // Kept free so that implementations built against this layout stay compatible; does nothing.
+    virtual void ReservedOperation() {}
+    // Ends the implementation's life; the slot's owner clears the slot afterwards.
+    virtual void Release() {}
 };
 
 IAnimation* GetIAnimation();

@@ -14,7 +14,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/RezizuvAnimation.h"
 #include "Runtime/Animation/LegacyCurveBinder.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -90,7 +90,7 @@ protected:
     std::vector<std::string> Case(const char* method) { return Lines(CallStaticText(world.Script("AnimationBindingCases"), method)); }
 
     BehaviourWorld world{&RegisterScriptingAndAnimationClassesForBindings};
-    AnimationModuleInterface module;
+    RezizuvAnimation module;
 };
 
 TEST_F(AnimationBindingsTest, EveryDeclaredCallOfTheAnimationClassesIsRegistered)

@@ -1,6 +1,6 @@
 // GameObject.SampleAnimation from a real script: the animation module's implementation of the
 // engine's animation slot binds the clip's curves below the game object and writes them once.
-#include "Runtime/Animation/ClipSampling.h"
+#include "Runtime/Animation/RezizuvAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ protected:
     }
 
     BehaviourWorld world{&RegisterScriptingAndAnimationClassesForSampling};
-    AnimationModuleInterface module;
+    RezizuvAnimation module;
     AnimationClip* clip = nullptr;
     Varav::GameObject* root = nullptr;
     Varav::GameObject* arm = nullptr;
@@ -169,6 +169,7 @@ TEST_F(ClipSamplingTest, PosesTheBoundTransformsAsTheClipIsAtTheWrappedTime)
         // Looped back onto 0.5.
         {1.5f, Vector3f(1, 2, 0), Quaternionf(0, 0, h, h)},
         {2.0f, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)},
+        {2.5f, Vector3f(1, 2, 0), Quaternionf(0, 0, h, h)},
     };
     for (const Case& c : cases)
     {
@@ -180,6 +181,20 @@ TEST_F(ClipSamplingTest, PosesTheBoundTransformsAsTheClipIsAtTheWrappedTime)
         ExpectNear(Vector3f(1, 1, 1), root->GetTransformPtr()->GetLocalScale(), what);
     }
     EXPECT_TRUE(world.logs().empty());
+}
+
+TEST_F(ClipSamplingTest, WithoutTheAnimationModuleTheCallOnlyWarns)
+{
+    Vector3Curve slide;
+    slide.path = "Arm";
+    slide.curve = VectorCurve({{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(2, 4, 0)}});
+    clip->GetPositionCurves().push_back(slide);
+    clip->NotifyModified(false);
+    SetIAnimation(nullptr);
+    arm->GetTransformPtr()->SetLocalPosition(Vector3f(9, 9, 9));
+    PoseAt(0.5f);
+    EXPECT_EQ(1, world.CountLogged("SampleAnimation: animation is not available in this player."));
+    ExpectNear(Vector3f(9, 9, 9), arm->GetTransformPtr()->GetLocalPosition(), "untouched");
 }
 
 TEST_F(ClipSamplingTest, ARotationOfLengthZeroWritesTheIdentity)
