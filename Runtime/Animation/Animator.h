@@ -304,8 +304,9 @@ private:
     // flattened into one block (the runtime's own pointer then names the old memory).
     rezizuv::ControllerMemory* EvaluatedControllerMemory() const;
     bool IsPlayingBack() const { return m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0.0f); }
-    // Lets the tests put the animator into playback without a recording.
-    friend struct AnimatorPlaybackProbe;
+    // Lets the tests set what a recorder or an evaluation would leave behind (the playback mode,
+    // the last target, an optimized hierarchy) without running them.
+    friend struct AnimatorTestProbe;
 
     // ---- Recording and playback: private members ----
 
