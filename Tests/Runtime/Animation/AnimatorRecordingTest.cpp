@@ -462,6 +462,146 @@ TEST_F(AnimatorRecordingTest, ASnapshotCopiedElsewhereIsTheMemoryThereAndEvaluat
     EXPECT_EQ(Machine(copy).m_CurrentStateIndex, 1u) << "the copy took the transition";
 }
 
+// Every float of the records a humanoid's blending state links, in field order.
+void PutXform(std::vector<float>& out, const xform& x)
+{
+    for (const float4* v : {&x.t, &x.q, &x.s})
+        for (int lane = 0; lane < 4; ++lane)
+            out.push_back((*v)[lane]);
+}
+
+void PutHand(std::vector<float>& out, const HandPose& hand)
+{
+    PutXform(out, hand.m_GrabX);
+    out.insert(out.end(), hand.m_DoFArray, hand.m_DoFArray + HandPose::kMuscleCount);
+    out.insert(out.end(), {hand.m_Override, hand.m_CloseOpen, hand.m_InOut, hand.m_Grab});
+}
+
+std::vector<float> Floats(const HumanPose& pose)
+{
+    std::vector<float> out;
+    PutXform(out, pose.m_RootX);
+    for (int lane = 0; lane < 4; ++lane)
+        out.insert(out.end(), {pose.m_LookAtPosition[lane], pose.m_LookAtWeight[lane]});
+    for (const HumanGoal& goal : pose.m_GoalArray)
+    {
+        PutXform(out, goal.m_X);
+        out.insert(out.end(), {goal.m_WeightT, goal.m_WeightR});
+    }
+    PutHand(out, pose.m_LeftHandPose);
+    PutHand(out, pose.m_RightHandPose);
+    out.insert(out.end(), pose.m_DoFArray, pose.m_DoFArray + HumanTables::kMuscleCount);
+    return out;
+}
+
+std::vector<float> Floats(const MotionOutput& motion)
+{
+    std::vector<float> out;
+    for (const xform* x : {&motion.m_DX, &motion.m_MotionX, &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_PrevRootX,
+                           &motion.m_PrevLeftFootX, &motion.m_PrevRightFootX, &motion.m_TargetX})
+        PutXform(out, *x);
+    out.push_back(motion.m_GravityWeight);
+    return out;
+}
+
+// Distinct values everywhere, so a field written at another's place shows.
+void FillHand(HandPose& hand, float seed)
+{
+    hand.m_GrabX.t = float4(seed, seed + 0.5f, seed + 0.25f, 0.0f);
+    for (int i = 0; i < HandPose::kMuscleCount; ++i)
+        hand.m_DoFArray[i] = seed + 0.01f * float(i);
+    hand.m_Override = seed + 1.0f;
+    hand.m_CloseOpen = seed + 2.0f;
+    hand.m_InOut = seed + 3.0f;
+    hand.m_Grab = seed + 4.0f;
+}
+
+void Fill(HumanPose& pose)
+{
+    pose.m_RootX = xform(float4(1.0f, 2.0f, 3.0f, 0.0f), float4(0.0f, 0.6f, 0.0f, 0.8f), float4(2.0f, 2.0f, 2.0f, 1.0f));
+    pose.m_LookAtPosition = float4(5.0f, 6.0f, 7.0f, 0.0f);
+    pose.m_LookAtWeight = float4(0.1f, 0.2f, 0.3f, 0.4f);
+    for (int g = 0; g < HumanTables::kGoalCount; ++g)
+    {
+        pose.m_GoalArray[g].m_X.t = float4(10.0f + float(g), 0.0f, 0.0f, 0.0f);
+        pose.m_GoalArray[g].m_WeightT = 0.125f * float(g + 1);
+        pose.m_GoalArray[g].m_WeightR = 0.0625f * float(g + 1);
+    }
+    FillHand(pose.m_LeftHandPose, 20.0f);
+    FillHand(pose.m_RightHandPose, 40.0f);
+    for (int i = 0; i < HumanTables::kMuscleCount; ++i)
+        pose.m_DoFArray[i] = -0.02f * float(i);
+}
+
+void Fill(MotionOutput& motion)
+{
+    xform* transforms[] = {&motion.m_DX, &motion.m_MotionX, &motion.m_MotionStartX, &motion.m_MotionStopX,
+                           &motion.m_PrevRootX, &motion.m_PrevLeftFootX, &motion.m_PrevRightFootX, &motion.m_TargetX};
+    for (int i = 0; i < 8; ++i)
+        transforms[i]->t = float4(float(i), float(i) * 2.0f, 0.5f, 0.0f);
+    motion.m_GravityWeight = 0.375f;
+}
+
+AvatarConstant* HumanoidConstant(memory::Allocator& allocator)
+{
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(allocator);
+    return CreateAvatarConstant(humanoid.skeleton, humanoid.referencePose, humanoid.referencePose, humanoid.human, nullptr,
+                                -1, xform(), allocator);
+}
+
+TEST_F(AnimatorRecordingTest, AHumanoidsSnapshotCarriesTheMotionPoseAndValuesAnInterruptedTransitionBlendsFrom)
+{
+    AvatarConstant* avatar = HumanoidConstant(constants);
+    ASSERT_TRUE(AvatarIsHuman(*avatar));
+    const uint32_t codes[] = {kPositionType, kFloatType, kQuaternionType};
+    ValueArrayConstant* animated = CreateValueArrayConstant(codes, 3, constants);
+    memory::RezizuvAllocator heap(kMemAnimation);
+    ControllerMemory* controller = CreateControllerMemory(*constant, *avatar, *animated, heap);
+    AvatarMemory* memory = CreateAvatarMemory(heap);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(memory, nullptr);
+    memory->m_ControllerMemory.Set(controller);
+    BlendingState& blending = controller->m_InteruptedTransitionsBlendingStateArray[0];
+    ASSERT_FALSE(blending.m_MotionBlending.IsNull());
+    ASSERT_FALSE(blending.m_HumanPoseBlending.IsNull());
+    Fill(*blending.m_HumanPoseBlending.Get());
+    Fill(*blending.m_MotionBlending.Get());
+    blending.m_BlendFactor = 0.5f;
+    blending.m_DynamicValuesBlending->m_PositionValues[0] = float4(8.0f, 9.0f, 10.0f, 0.0f);
+    blending.m_DynamicValuesBlending->m_FloatValues[0] = 11.0f;
+    blending.m_DynamicValuesBlendingMask->m_FloatValues[0] = 1;
+    blending.m_DynamicValuesBlendingMask->m_QuaternionValues[0] = 1;
+
+    dynamic_array<uint8_t> bytes(kMemDynamicArray);
+    RelocatableBlobWriter writer(bytes, 0, RelocatableBlobWriter::kNativeBuildTarget);
+    Animator::WriteMemorySnapshot(writer, *memory);
+    std::vector<float4> storage(bytes.size() / 16 + 4);
+    uint8_t* at = reinterpret_cast<uint8_t*>(storage.data()) + 16;
+    std::memcpy(at, bytes.data(), bytes.size());
+    const BlendingState& copied = Controller(*reinterpret_cast<AvatarMemory*>(at)).m_InteruptedTransitionsBlendingStateArray[0];
+
+    ASSERT_TRUE(Inside(copied.m_HumanPoseBlending.Get(), at, bytes.size()));
+    ASSERT_TRUE(Inside(copied.m_MotionBlending.Get(), at, bytes.size()));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copied.m_HumanPoseBlending.Get()) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copied.m_MotionBlending.Get()) % 16, 0u);
+    EXPECT_EQ(Floats(*copied.m_HumanPoseBlending.Get()), Floats(*blending.m_HumanPoseBlending.Get()));
+    EXPECT_EQ(Floats(*copied.m_MotionBlending.Get()), Floats(*blending.m_MotionBlending.Get()));
+    EXPECT_EQ(copied.m_BlendFactor, 0.5f);
+    const ValueArray& values = *copied.m_DynamicValuesBlending.Get();
+    ASSERT_EQ(values.m_PositionCount, 1u);
+    EXPECT_EQ(values.m_PositionValues[0].y(), 9.0f);
+    EXPECT_EQ(values.m_FloatValues[0], 11.0f);
+    EXPECT_EQ(values.m_QuaternionValues[0].w(), 1.0f);
+    const ValueArrayMask& mask = *copied.m_DynamicValuesBlendingMask.Get();
+    EXPECT_EQ(mask.m_PositionValues[0], 0u);
+    EXPECT_EQ(mask.m_FloatValues[0], 1u);
+    EXPECT_EQ(mask.m_QuaternionValues[0], 1u);
+
+    DestroyControllerMemory(controller, heap);
+    FreeIfNotNull(memory, heap);
+    DestroyAvatarConstant(avatar, constants);
+}
+
 TEST_F(AnimatorRecordingTest, FlatteningKeepsTheValuesOnceAndTheBlocksControllerMemoryIsTheLiveOne)
 {
     Animator& animator = Rig();
