@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/Blobification/RelocatableBlobWriter.h"
 
 AvatarPlayback::AvatarPlayback(MemoryLabel label)
-    : m_FrameCount(-1), m_StartIndex(-1), m_StopIndex(-1), m_CursorIndex(-1), m_Allocator(label)
+    : m_FrameCount(-1), m_StartIndex(-1), m_StopIndex(-1), m_CursorIndex(-1), m_Allocator(label), m_Scratch(kMemDynamicArray)
 {
 }
 
@@ -55,7 +54,8 @@ void AvatarPlayback::AddFrame(float deltaTime, SnapshotWriter write, void* sourc
     }
     const float time = m_StartIndex == -1 ? 0.0f : m_Frames[size_t(m_CursorIndex)].m_Time + deltaTime;
 
-    dynamic_array<uint8_t> bytes(kMemDynamicArray);
+    dynamic_array<uint8_t>& bytes = m_Scratch;
+    bytes.clear();
     RelocatableBlobWriter writer(bytes, 0, RelocatableBlobWriter::kNativeBuildTarget);
     write(writer, source);
     uint8_t* data = bytes.size() != 0 ? static_cast<uint8_t*>(m_Allocator.Allocate(bytes.size(), 16)) : nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Rezizuv/RezizuvAllocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabels.h"
 
 class RelocatableBlobWriter;
@@ -63,4 +64,8 @@ private:
     int32_t m_StopIndex;
     int32_t m_CursorIndex;
     rezizuv::memory::RezizuvAllocator m_Allocator;
+    // The snapshot is written here first. The writer grows its array by exactly each block it
+    // adds, so a fresh array would be copied again for every record of the memory; this one keeps
+    // the capacity of the largest snapshot so far.
+    dynamic_array<uint8_t> m_Scratch;
 };
