@@ -306,16 +306,32 @@ protected:
         StateConstant* bState = b.State(NameID("B"), {}, {b.Tree({b.Leaf(1)})});
         StateMachineConstant* machine = b.Machine({a, bState}, {}, 0, 1);
         constant = b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {{go, kBoolType, 0.0f}, {level, kFloatType, 0.25f}});
-        set = memory::Construct<AnimationSetBindings>(constants, 8);
-        set->clipSet = CreateControllerClipSet(*constant, constants);
+        set = Bindings(*constant);
+    }
+
+    // One animated position, on the child "Hand".
+    AnimationSetBindings* Bindings(const ControllerConstant& controller)
+    {
+        AnimationSetBindings* bindings = memory::Construct<AnimationSetBindings>(constants, 8);
+        bindings->clipSet = CreateControllerClipSet(controller, constants);
         const uint32_t codes[] = {kPositionType};
         ValueArrayConstant* values = CreateValueArrayConstant(codes, 1, constants);
         values->m_ValueArray[0].m_ID = PathHash("Hand");
-        set->clipSet->m_AnimationSetValues = values;
-        set->transformBindingsCount = 1;
-        set->transformBindingsNonConstantCount = 1;
-        set->transformBindings = memory::ConstructArray<TransformBinding>(constants, 1, 8);
-        set->transformBindings[0] = TransformBinding{PathHash("Hand"), 1};
+        bindings->clipSet->m_AnimationSetValues = values;
+        bindings->transformBindingsCount = 1;
+        bindings->transformBindingsNonConstantCount = 1;
+        bindings->transformBindings = memory::ConstructArray<TransformBinding>(constants, 1, 8);
+        bindings->transformBindings[0] = TransformBinding{PathHash("Hand"), 1};
+        return bindings;
+    }
+
+    RecordedController& NewController(const ControllerConstant* controllerConstant, AnimationSetBindings* bindings)
+    {
+        RecordedController* controller = ProduceObject<RecordedController>(kMemAnimation, kCreateObjectDefault);
+        Object::AssignNewInstanceID(controller);
+        controller->constant = controllerConstant;
+        controller->bindings = bindings;
+        return *controller;
     }
     ~AnimatorRecordingTest() override { Animator::CleanupClass(); }
 
@@ -326,13 +342,7 @@ protected:
         hand->GetTransformPtr()->SetParent(body->GetTransformPtr(), kLinksOnly);
         Animator& animator = *static_cast<Animator*>(body->FindComponentDerived(Animator::kClassID));
         if (withController)
-        {
-            RecordedController* controller = ProduceObject<RecordedController>(kMemAnimation, kCreateObjectDefault);
-            Object::AssignNewInstanceID(controller);
-            controller->constant = constant;
-            controller->bindings = set;
-            animator.SetRuntimeAnimatorController(controller);
-        }
+            animator.SetRuntimeAnimatorController(&NewController(constant, set));
         return animator;
     }
 
@@ -821,5 +831,44 @@ TEST_F(AnimatorRecordingTest, ANegativeSpeedRecordsNothingAndStepsBackThroughThe
     animator.SetSpeed(1.0f);
     animator.RecordFrame(0.25f);
     EXPECT_EQ(animator.GetRecorderStopTime(), 0.25f);
+}
+
+TEST_F(AnimatorRecordingTest, FramesRecordedForAnotherControllerAreNotPlayedIntoTheNewMemory)
+{
+    Animator& animator = Rig();
+    ASSERT_TRUE(animator.StartRecording(0));
+    for (int i = 0; i < 3; ++i)
+    {
+        animator.GetRuntime().m_AvatarMemory->m_AvatarX.t = float4(float(i), 0.0f, 0.0f, 0.0f);
+        animator.RecordFrame(0.5f);
+    }
+    animator.StopRecording();
+
+    // Rebuilt from the same controller, the frames still fit.
+    animator.ReleaseRuntime();
+    ASSERT_TRUE(animator.PrepareForEvaluation());
+    animator.StartPlayback();
+    animator.SetPlaybackTime(0.5f);
+    EXPECT_EQ(animator.GetPlaybackTime(), 0.5f);
+    EXPECT_EQ(animator.GetRuntime().m_AvatarMemory->m_AvatarX.t.x(), 1.0f);
+
+    // A controller of three states and a second layer: the recorded frames have the old shape.
+    StateConstant* states[] = {b.State(NameID("X"), {}, {b.Tree({b.Leaf(0)})}), b.State(NameID("Y"), {}, {b.Tree({b.Leaf(1)})}),
+                               b.State(NameID("Z"), {}, {b.Tree({b.Leaf(2)})})};
+    StateMachineConstant* machine = b.Machine({states[0], states[1], states[2]}, {}, 0, 1);
+    ControllerConstant* other = b.Controller({b.Layer(0, 0, NameID("Base")), b.Layer(0, 0, NameID("Top"))}, {machine},
+                                             {{go, kBoolType, 0.0f}});
+    animator.SetRuntimeAnimatorController(&NewController(other, Bindings(*other)));
+    ASSERT_TRUE(animator.HasRuntime());
+    AvatarMemory* live = animator.GetRuntime().m_AvatarMemory;
+    live->m_AvatarX.t = float4(7.0f, 0.0f, 0.0f, 0.0f);
+    animator.SetPlaybackTime(1.0f);
+    EXPECT_EQ(animator.GetPlaybackTime(), 0.0f);
+    animator.PrepareDeltaTime(0.5f);
+    EXPECT_EQ(animator.GetRuntime().m_AvatarInput->m_DeltaTime, 0.0f);
+    EXPECT_EQ(animator.GetRuntime().m_AvatarMemory, live);
+    EXPECT_EQ(live->m_AvatarX.t.x(), 7.0f);
+    EXPECT_EQ(Controller(*live).m_LayerCount, 2u);
+    EXPECT_EQ(Machine(*live).m_StateMemoryCount, 3u);
 }
 } // namespace animator_recording_test
