@@ -83,7 +83,8 @@ public:
     virtual void ResumeSimulation();
     // Makes the kit cloth (after a Cleanup); no kit cloth when it cannot.
     virtual void Create() = 0;
-    void Cleanup();
+    // Releases the kit cloth; a subclass also lets go of what it attached itself to.
+    virtual void Cleanup();
 
     // One pause request more (true) or less; the kit cloth is paused while any stands.
     void AdjustPauseCount(bool pause);
