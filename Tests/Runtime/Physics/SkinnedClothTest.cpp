@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
@@ -468,6 +470,92 @@ TEST_F(SkinnedClothTest, BeforeAnyFrameTimeTheClothsTakeAStepOfNoLength)
     StepSkinnedClothsAt(scope.Manager(), 0);
     EXPECT_EQ(std::vector<std::string>{"setGravity 0 -0 0"}, RecordingPhysicsKit::CallsStartingWith("setGravity"));
     EXPECT_EQ(1u, RecordingPhysicsKit::CallsStartingWith("simulate 0").size());
+}
+
+// With a time manager: frames of 0.02 s.
+class SkinnedClothTimedTest : public SkinnedClothTest
+{
+protected:
+    SkinnedClothTimedTest()
+    {
+        time = NewPhysicsObject<TimeManager>();
+        SetManagerAtIndex(kTimeManager, time);
+    }
+    ~SkinnedClothTimedTest() override { SetManagerAtIndex(kTimeManager, nullptr); }
+
+    std::vector<std::string> CoefficientsOverFrames(int frames)
+    {
+        std::vector<std::string> sent;
+        for (int i = 0; i < frames; ++i)
+        {
+            RecordingPhysicsKit::Calls().clear();
+            GetLateBehaviourManager().RunPass();
+            for (const std::string& call : RecordingPhysicsKit::CallsStartingWith("cloth.setConstrainCoefficients stride=16 "))
+                sent.push_back(call.substr(std::strlen("cloth.setConstrainCoefficients stride=16 ")));
+        }
+        return sent;
+    }
+
+    TimeManager* time = nullptr;
+};
+
+TEST_F(SkinnedClothTimedTest, EnablingRaisesTheMaxDistancesFromZeroOverATenthOfASecond)
+{
+    ASSERT_FLOAT_EQ(0.02f, time->GetDeltaTime());
+    SkinnedCloth& cloth = MakeSkinned();
+    const ClothConstrainCoefficients values[] = {{0.1f, 0, 0.5f, 0}, {0.2f, 0, 0.5f, 0}, {0, 0, 0.5f, 0}, {0.4f, 0, 0.5f, 0}};
+    cloth.SetCoefficients(values, 4);
+    cloth.SetEnabled(false);
+    cloth.SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"0.02/0 0.04/0 0/0 0.08/0", "0.04/0 0.08/0 0/0 0.16/0", "0.06/0 0.12/0 0/0 0.24/0",
+                                        "0.08/0 0.16/0 0/0 0.32/0", "0.1/0 0.2/0 0/0 0.4/0", "0.1/0 0.2/0 0/0 0.4/0"}),
+              CoefficientsOverFrames(6));
+}
+
+TEST_F(SkinnedClothTimedTest, FadingOutOverTwoSecondsScalesTheMaxDistancesToZeroAndThenSwitchesTheClothOff)
+{
+    SkinnedCloth& cloth = MakeSkinned();
+    cloth.SetEnabledFading(true, 0);
+    GetLateBehaviourManager().RunPass();
+    cloth.SetEnabledFading(false, 2);
+    std::vector<float> firstMaxDistance;
+    int frames = 0;
+    while (cloth.GetEnabled() && frames < 120)
+    {
+        ++frames;
+        const std::vector<std::string> sent = CoefficientsOverFrames(1);
+        ASSERT_EQ(1u, sent.size()) << frames;
+        firstMaxDistance.push_back(std::stof(sent[0]));
+    }
+    // 2 s of 0.02 s frames, give or take the rounding of a hundred steps.
+    EXPECT_NEAR(100, frames, 1);
+    EXPECT_FLOAT_EQ(0.0495f, firstMaxDistance[0]);
+    EXPECT_NEAR(0.025f, firstMaxDistance[49], 1e-5f);
+    EXPECT_EQ(0.0f, firstMaxDistance.back());
+    EXPECT_FALSE(cloth.GetEnabled());
+}
+
+TEST_F(SkinnedClothTimedTest, ARootBoneAtConstantVelocityDragsTheClothWithoutAnAccelerationTerm)
+{
+    SkinnedMeshRenderer* renderer = nullptr;
+    SkinnedCloth& cloth = MakeSkinned(&renderer);
+    Transform& root = renderer->GetRootBoneTransform();
+    std::vector<std::string> sent;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        // 1 m/s along x.
+        root.SetPosition(Vector3f(0.02f * float(frame), 0, 0));
+        RecordingPhysicsKit::Calls().clear();
+        GetLateBehaviourManager().RunPass();
+        for (const std::string& call : RecordingPhysicsKit::CallsStartingWith("cloth.setExternalAcceleration"))
+            sent.push_back(call);
+    }
+    ASSERT_EQ(3u, sent.size());
+    // The first frame starts the motion: -(0 - -1) / 0.02 on top of the drag -1 x 1 x 0.5.
+    EXPECT_EQ(0u, sent[0].find("cloth.setExternalAcceleration -50.5"));
+    EXPECT_EQ(0u, sent[1].find("cloth.setExternalAcceleration -0.5"));
+    EXPECT_EQ(0u, sent[2].find("cloth.setExternalAcceleration -0.5"));
+    EXPECT_FLOAT_EQ(-1.0f, cloth.GetVelocityTerm().x);
 }
 
 // The Bullet kit's cloth held by its coefficients: every vertex ends within maxDistance of its
