@@ -20,6 +20,7 @@
 #include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/ModuleHookTable.h"
 
 using namespace PhysicsKit;
@@ -133,6 +134,24 @@ void ReleaseMeshPhysicsCaches()
     Object::FindAllDerivedObjectPointers(Mesh::kClassID, &meshes, false);
     for (Object* mesh : meshes)
         static_cast<Mesh*>(mesh)->GetPhysicsCache().Release();
+}
+
+// A cloth scene takes its kit cloths with it: the skinned cloths simulated in one let go of them
+// first. Answers those that had one, sorted by instance ID.
+std::vector<SkinnedCloth*> ReleaseSkinnedClothKitCloths()
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(SkinnedCloth::kClassID, &objects, true);
+    std::vector<SkinnedCloth*> released;
+    for (Object* object : objects)
+    {
+        SkinnedCloth& cloth = *static_cast<SkinnedCloth*>(object);
+        if (cloth.GetKitCloth() == nullptr)
+            continue;
+        cloth.Cleanup();
+        released.push_back(&cloth);
+    }
+    return released;
 }
 
 void ReleaseClothScenes()
@@ -340,6 +359,7 @@ void CleanupPhysics()
     if (gState.inactiveScene != nullptr)
         sdk->releaseScene(*gState.inactiveScene);
     gState.scene = gState.inactiveScene = nullptr;
+    ReleaseSkinnedClothKitCloths();
     ReleaseClothScenes();
     KitGlobals* globals = GetKitGlobals();
     sdk->release();
@@ -640,12 +660,16 @@ void PhysicsManager::RecreateSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr)
         manager->RemoveSceneReports();
+    const std::vector<SkinnedCloth*> skinnedCloths = ReleaseSkinnedClothKitCloths();
     ReleaseClothScenes();
     sdk->releaseScene(*scene);
     gState.scene = nullptr;
     CreatePhysicsScenes();
     if (manager != nullptr)
         manager->InstallSceneReports();
+    // Built again in the new cloth scenes; they are handed their renderers' buffers anew.
+    for (SkinnedCloth* cloth : skinnedCloths)
+        cloth->Create();
     for (auto& entry : saved)
     {
         PhysicMaterial& material = *entry.first;

@@ -463,6 +463,25 @@ TEST_F(SkinnedClothTest, NewClothsSpreadOverTheClothScenesAndAnEmptiedSceneIsRel
     EXPECT_NE(nullptr, first.GetKitCloth());
 }
 
+TEST_F(SkinnedClothTest, AFreshMainSceneAfterAnUnloadBuildsTheSkinnedClothAgainInANewClothScene)
+{
+    SkinnedMeshRenderer* renderer = nullptr;
+    SkinnedCloth& cloth = MakeSkinned(&renderer);
+    RecordingPhysicsKit::Calls().clear();
+    // The main scene holds nothing: it is made anew, and the cloth scenes with it.
+    PhysicsManager::RecreateSceneIfEmpty();
+    const std::vector<std::string>& calls = RecordingPhysicsKit::Calls();
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "releaseCloth"));
+    EXPECT_EQ(1u, RecordingPhysicsKit::CallsStartingWith("createCloth mesh").size());
+    ASSERT_NE(nullptr, cloth.GetKitCloth());
+    EXPECT_NE(nullptr, SceneOf(cloth));
+    EXPECT_EQ(&cloth, renderer->GetAttachedCloth());
+    SkinnedOutput output({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}});
+    output.HandTo(*renderer);
+    StepSkinnedCloths(scope.Manager());
+    EXPECT_EQ(Vector3f(1, 0, 1), output.vertices[2].position);
+}
+
 TEST_F(SkinnedClothTest, BeforeAnyFrameTimeTheClothsTakeAStepOfNoLength)
 {
     MakeSkinned();
