@@ -244,6 +244,11 @@ std::vector<Scene*>& GetClothSceneSlots()
     return gState.clothScenes;
 }
 
+int ClothSceneSlotCount(int processorCount)
+{
+    return processorCount < 2 ? 1 : std::min(4 * processorCount, 32);
+}
+
 Scene* GetLeastLoadedClothScene()
 {
     PhysicsSDK* sdk = gState.sdk;
@@ -293,8 +298,7 @@ void CreatePhysicsScenes()
     // The kit simulates exactly the time it is handed.
     scene->setTiming(1.0f, 8, 1);
 
-    const int cores = GetProcessorCount();
-    gState.clothScenes.assign(cores < 2 ? 1 : std::min(4 * cores, 32), nullptr);
+    gState.clothScenes.assign(size_t(ClothSceneSlotCount(GetProcessorCount())), nullptr);
 
     // Actor groups 0, 1, 2: no reports, touch start and end, and ongoing touch as well.
     const uint32_t groupFlags[3] = {0, 6, 14};

@@ -102,6 +102,9 @@ PhysicsKit::PhysicsSDK* GetPhysicsSDK();
 PhysicsKit::Scene* GetPhysicsScene();
 PhysicsKit::Scene* GetInactiveActorScene();
 std::vector<PhysicsKit::Scene*>& GetClothSceneSlots();
+// How many cloth scenes a device with that many processor cores steps side by side: 1 below two
+// cores, else four a core up to 32.
+int ClothSceneSlotCount(int processorCount);
 // The cloth scene a new skinned cloth goes to: the first slot whose scene holds no cloth (made on
 // the way when the slot is empty), else the one whose cloths hold the fewest particles, the first
 // on a tie. Null without the kit or without slots.

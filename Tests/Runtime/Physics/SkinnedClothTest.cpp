@@ -95,6 +95,13 @@ TEST(SkinnedClothInertiaTerms, AFrameTimeOfZeroGivesFiniteTerms)
     }
 }
 
+TEST(ClothSceneSlotCount, OneBelowTwoCoresElseFourACoreUpTo32)
+{
+    const int cases[][2] = {{0, 1}, {1, 1}, {2, 8}, {4, 16}, {7, 28}, {8, 32}, {64, 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], ClothSceneSlotCount(c[0])) << c[0] << " cores";
+}
+
 void RegisterSkinnedClothClasses()
 {
     Renderer::RegisterClass();
