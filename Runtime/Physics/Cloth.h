@@ -3,7 +3,7 @@
 // it, the buffers through which the kit hands the simulated mesh back, and when the kit cloth is
 // woken, paused, created and released. A subclass decides how the kit cloth is made (Create); the
 // base releases it (Cleanup). Main thread only; the kit writes the receive buffers while the
-// cloth's scene fetches its results.
+// cloth's scene fetches its results (a skinned cloth's scene does so on a job worker).
 
 #include <cstdint>
 
