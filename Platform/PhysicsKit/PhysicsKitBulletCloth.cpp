@@ -4,6 +4,10 @@
 // it every step. Bullet cloth does not tear: no vertices are ever added, and the parent of every
 // vertex is itself.
 //
+// Constrained cloth (a skinned one) is ours as well: after each step every vertex that has
+// coefficients and a constrained position is pulled back into its sphere around that position,
+// before the shapes and the cloth itself are met.
+//
 // The cloth meets the scene's shapes through our own pass after each step, not through Bullet's
 // soft-rigid contacts: those build a distance-field cache whose cells come from the C library's
 // heap in the middle of a step, outside the kit's memory. Our pass keeps every free node at least
@@ -347,6 +351,40 @@ public:
     }
     ClothMesh* getClothMesh() const override { return m_Desc.clothMesh; }
     uint32_t getNbParticles() const override { return uint32_t(m_Body->m_nodes.size()); }
+    void setConstrainCoefficients(const void* coefficients, uint32_t byteStride) override
+    {
+        if (coefficients == nullptr || byteStride < sizeof(ClothConstrainCoefficient))
+            return;
+        const int count = m_Body->m_nodes.size();
+        m_Coefficients.resize(count);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(&m_Coefficients[i], static_cast<const uint8_t*>(coefficients) + size_t(i) * byteStride,
+                        sizeof(ClothConstrainCoefficient));
+    }
+    void setConstrainPositions(const void* positions, uint32_t byteStride) override
+    {
+        ReadVectors(positions, byteStride, m_ConstrainPositions);
+    }
+    void setConstrainNormals(const void* normals, uint32_t byteStride) override
+    {
+        ReadVectors(normals, byteStride, m_ConstrainNormals);
+    }
+    void setPositions(const void* positions, uint32_t byteStride) override
+    {
+        btAlignedObjectArray<btVector3> read;
+        ReadVectors(positions, byteStride, read);
+        for (int i = 0; i < read.size(); ++i)
+        {
+            btSoftBody::Node& n = m_Body->m_nodes[i];
+            n.m_x = n.m_q = read[i];
+            n.m_v.setZero();
+            n.m_f.setZero();
+        }
+        // A cloth held still keeps the new place, not the one it was frozen at.
+        if (m_Held.size() == read.size())
+            for (int i = 0; i < read.size(); ++i)
+                m_Held[i] = read[i];
+    }
 
     void BeforeStep(float dt)
     {
@@ -377,6 +415,7 @@ public:
     {
         if (!Frozen())
         {
+            HoldToConstraints();
             if ((m_Desc.flags & kClothDisableCollision) == 0)
                 CollideWithShapes();
             if ((m_Desc.flags & kClothSelfCollision) != 0)
@@ -426,6 +465,59 @@ public:
     void ForgetShape(const Shape& shape) { detachFromShape(&shape); }
 
 private:
+    // Finite values only: a vertex given NaN or infinity keeps what it had.
+    void ReadVectors(const void* source, uint32_t byteStride, btAlignedObjectArray<btVector3>& out) const
+    {
+        if (source == nullptr || byteStride < 12)
+            return;
+        const int count = m_Body->m_nodes.size();
+        const bool fresh = out.size() != count;
+        out.resize(count);
+        for (int i = 0; i < count; ++i)
+        {
+            float v[3];
+            std::memcpy(v, static_cast<const uint8_t*>(source) + size_t(i) * byteStride, 12);
+            if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))
+                out[i] = btVector3(v[0], v[1], v[2]);
+            else if (fresh)
+                out[i] = m_Body->m_nodes[i].m_x;
+        }
+    }
+    // Every held vertex back inside its sphere: the constrained position moved by the bias along
+    // the constrained normal, of radius maxDistance; its speed out of the sphere goes.
+    void HoldToConstraints()
+    {
+        const int count = m_Body->m_nodes.size();
+        if (m_Coefficients.size() != count || m_ConstrainPositions.size() != count)
+            return;
+        const bool normals = m_ConstrainNormals.size() == count;
+        for (int i = 0; i < count; ++i)
+        {
+            const ClothConstrainCoefficient& c = m_Coefficients[i];
+            if (!std::isfinite(c.maxDistance) || !std::isfinite(c.maxDistanceBias))
+                continue;
+            btSoftBody::Node& n = m_Body->m_nodes[i];
+            btVector3 centre = m_ConstrainPositions[i];
+            if (normals && c.maxDistanceBias != 0)
+                centre += m_ConstrainNormals[i] * btScalar(c.maxDistanceBias);
+            const btScalar radius = btMax(btScalar(c.maxDistance), btScalar(0));
+            const btVector3 d = n.m_x - centre;
+            const btScalar length = d.length();
+            if (length <= radius)
+                continue;
+            if (radius <= 0 || length <= SIMD_EPSILON)
+            {
+                n.m_x = centre;
+                n.m_v.setZero();
+                continue;
+            }
+            const btVector3 outward = d / length;
+            n.m_x = centre + outward * radius;
+            const btScalar away = n.m_v.dot(outward);
+            if (away > 0)
+                n.m_v -= outward * away;
+        }
+    }
     void SeparateOwnNodes()
     {
         const btScalar reach = btMax(btScalar(m_Desc.selfCollisionThickness), btScalar(1e-3));
@@ -554,6 +646,9 @@ private:
     btAlignedObjectArray<btVector3> m_Held;
     btAlignedObjectArray<btVector3> m_Rest;
     btAlignedObjectArray<int> m_Order;
+    btAlignedObjectArray<ClothConstrainCoefficient> m_Coefficients;
+    btAlignedObjectArray<btVector3> m_ConstrainPositions;
+    btAlignedObjectArray<btVector3> m_ConstrainNormals;
 };
 }
 

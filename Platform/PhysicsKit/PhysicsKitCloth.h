@@ -76,6 +76,18 @@ struct MeshData
     uint32_t flags = 0;
 };
 
+// How far a cloth vertex may stray from its constrained position (ClothActor::setConstrainPositions):
+// after every step it lies within maxDistance of the point maxDistanceBias along its constrained
+// normal from that position. A maxDistance of 0 pins it there. The collision-sphere pair is kept
+// for the caller's layout; the kit does not use it.
+struct ClothConstrainCoefficient
+{
+    float maxDistance = 0;
+    float maxDistanceBias = 0;
+    float collisionSphereRadius = 0;
+    float collisionSphereDistance = 0;
+};
+
 class ClothMesh
 {
 public:
@@ -156,6 +168,14 @@ public:
     virtual void addDirectedForceAtPos(const Vec3& position, const Vec3& force, float radius, int mode) = 0;
     virtual ClothMesh* getClothMesh() const = 0;
     virtual uint32_t getNbParticles() const = 0;
+    // Arrays of getNbParticles() elements at the given stride, read at once (the caller keeps
+    // nothing alive). A vertex is held only once it has both coefficients and a constrained
+    // position; until normals are given the bias acts along no direction.
+    virtual void setConstrainCoefficients(const void* /*coefficients*/, uint32_t /*byteStride*/) {}
+    virtual void setConstrainPositions(const void* /*positions*/, uint32_t /*byteStride*/) {}
+    virtual void setConstrainNormals(const void* /*normals*/, uint32_t /*byteStride*/) {}
+    // Moves every vertex to the given position and stops it there.
+    virtual void setPositions(const void* /*positions*/, uint32_t /*byteStride*/) {}
 
     void* userData = nullptr;
 };

@@ -3,7 +3,7 @@
 // it, the buffers through which the kit hands the simulated mesh back, and when the kit cloth is
 // woken, paused, created and released. A subclass decides how the kit cloth is made (Create); the
 // base releases it (Cleanup). Main thread only; the kit writes the receive buffers while the
-// cloth's scene fetches its results.
+// cloth's scene fetches its results (a skinned cloth's scene does so on a job worker).
 
 #include <cstdint>
 
@@ -83,7 +83,8 @@ public:
     virtual void ResumeSimulation();
     // Makes the kit cloth (after a Cleanup); no kit cloth when it cannot.
     virtual void Create() = 0;
-    void Cleanup();
+    // Releases the kit cloth; a subclass also lets go of what it attached itself to.
+    virtual void Cleanup();
 
     // One pause request more (true) or less; the kit cloth is paused while any stands.
     void AdjustPauseCount(bool pause);

@@ -20,6 +20,7 @@
 #include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/ModuleHookTable.h"
 
 using namespace PhysicsKit;
@@ -135,6 +136,24 @@ void ReleaseMeshPhysicsCaches()
         static_cast<Mesh*>(mesh)->GetPhysicsCache().Release();
 }
 
+// A cloth scene takes its kit cloths with it: the skinned cloths simulated in one let go of them
+// first. Answers those that had one, sorted by instance ID.
+std::vector<SkinnedCloth*> ReleaseSkinnedClothKitCloths()
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(SkinnedCloth::kClassID, &objects, true);
+    std::vector<SkinnedCloth*> released;
+    for (Object* object : objects)
+    {
+        SkinnedCloth& cloth = *static_cast<SkinnedCloth*>(object);
+        if (cloth.GetKitCloth() == nullptr)
+            continue;
+        cloth.Cleanup();
+        released.push_back(&cloth);
+    }
+    return released;
+}
+
 void ReleaseClothScenes()
 {
     for (Scene*& slot : gState.clothScenes)
@@ -225,6 +244,11 @@ std::vector<Scene*>& GetClothSceneSlots()
     return gState.clothScenes;
 }
 
+int ClothSceneSlotCount(int processorCount)
+{
+    return processorCount < 2 ? 1 : std::min(4 * processorCount, 32);
+}
+
 Scene* GetLeastLoadedClothScene()
 {
     PhysicsSDK* sdk = gState.sdk;
@@ -274,8 +298,7 @@ void CreatePhysicsScenes()
     // The kit simulates exactly the time it is handed.
     scene->setTiming(1.0f, 8, 1);
 
-    const int cores = GetProcessorCount();
-    gState.clothScenes.assign(cores < 2 ? 1 : std::min(4 * cores, 32), nullptr);
+    gState.clothScenes.assign(size_t(ClothSceneSlotCount(GetProcessorCount())), nullptr);
 
     // Actor groups 0, 1, 2: no reports, touch start and end, and ongoing touch as well.
     const uint32_t groupFlags[3] = {0, 6, 14};
@@ -340,6 +363,7 @@ void CleanupPhysics()
     if (gState.inactiveScene != nullptr)
         sdk->releaseScene(*gState.inactiveScene);
     gState.scene = gState.inactiveScene = nullptr;
+    ReleaseSkinnedClothKitCloths();
     ReleaseClothScenes();
     KitGlobals* globals = GetKitGlobals();
     sdk->release();
@@ -640,12 +664,16 @@ void PhysicsManager::RecreateSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr)
         manager->RemoveSceneReports();
+    const std::vector<SkinnedCloth*> skinnedCloths = ReleaseSkinnedClothKitCloths();
     ReleaseClothScenes();
     sdk->releaseScene(*scene);
     gState.scene = nullptr;
     CreatePhysicsScenes();
     if (manager != nullptr)
         manager->InstallSceneReports();
+    // Built again in the new cloth scenes; they are handed their renderers' buffers anew.
+    for (SkinnedCloth* cloth : skinnedCloths)
+        cloth->Create();
     for (auto& entry : saved)
     {
         PhysicMaterial& material = *entry.first;

@@ -102,6 +102,9 @@ PhysicsKit::PhysicsSDK* GetPhysicsSDK();
 PhysicsKit::Scene* GetPhysicsScene();
 PhysicsKit::Scene* GetInactiveActorScene();
 std::vector<PhysicsKit::Scene*>& GetClothSceneSlots();
+// How many cloth scenes a device with that many processor cores steps side by side: 1 below two
+// cores, else four a core up to 32.
+int ClothSceneSlotCount(int processorCount);
 // The cloth scene a new skinned cloth goes to: the first slot whose scene holds no cloth (made on
 // the way when the slot is empty), else the one whose cloths hold the fewest particles, the first
 // on a tie. Null without the kit or without slots.
@@ -194,12 +197,21 @@ public:
     static void FixedUpdate();
     static void Interpolate();
     static void SimulatePaused();
+    // The skinned-cloth step of a rendered frame: BeginSkinnedClothStep then EndSkinnedClothStep.
     static void UpdateSkinnedCloth();
     static void ResetInterpolatedTransforms();
     // FixedUpdate with a step of the given length.
     void StepFixed(float fixedDeltaTime);
     // Interpolate for the given clock: the frame's time and the last fixed step's time.
     void InterpolateAt(double time, double fixedTime, float fixedDeltaTime);
+
+    // Skins the cloths' renderers and starts one job per cloth scene on the job workers (inline
+    // without a scheduler); a slot whose scene holds no cloth is released instead. The cloths are
+    // stepped by the smoothed frame time.
+    void BeginSkinnedClothStep(float deltaTime, float fixedDeltaTime);
+    // Waits for the jobs and hands the cloths' results to their renderers.
+    void EndSkinnedClothStep();
+    float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
 
     // After a level unload: a fresh main scene when the old one is empty.
     static void RecreateSceneIfEmpty();
@@ -227,6 +239,19 @@ private:
     PhysicsListNode m_RigidbodyOrder[kRigidbodyOrderDepths];
     PhysicsListNode m_InterpolationList;
     PhysicsReportQueues m_Reports;
+
+    // One cloth scene's step: its jobs read only this record, their own scene and its cloths.
+    struct ClothSceneJob
+    {
+        PhysicsKit::Scene* scene;
+        float frameTime;
+        float factor;
+        Vector3f gravity;
+    };
+    static int32_t SimulateClothSceneJob(void* job);
+    std::vector<ClothSceneJob> m_ClothJobs;
+    int m_ClothJobGroup = -1;
+    std::vector<class SkinnedMeshRenderer*> m_ClothSkinnedRenderers;
 
     void WriteBackBodies();
 };

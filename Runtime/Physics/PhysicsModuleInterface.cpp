@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/Primitives.h"
 
@@ -106,8 +107,15 @@ public:
     // The kit has no height fields yet: nothing is made, nothing to release.
     void ReleaseKitHeightField(void*) override {}
     void* CreateKitHeightField(const void*) override { return nullptr; }
-    // Skinned cloth is not built yet: its renderer's buffers have nowhere to go.
-    void SetUpSkinnedClothBuffers(void*, const void*, const void*, const void*, int) override {}
+    // The renderer hands over its own CPU skin buffer, which the cloth's read-back writes into.
+    void SetUpSkinnedClothBuffers(void* cloth, const void* positions, const void* normals, const void* tangents,
+                                  int stride) override
+    {
+        if (cloth == nullptr)
+            return;
+        static_cast<SkinnedCloth*>(cloth)->SetUpSkinnedBuffers(const_cast<void*>(positions), const_cast<void*>(normals),
+                                                               const_cast<void*>(tangents), stride);
+    }
 };
 
 PhysicsModule* gInstalled = nullptr;

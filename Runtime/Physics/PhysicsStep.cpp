@@ -1,17 +1,23 @@
 // The part of the physics manager that the player loop drives: one kit step per fixed step, the
 // write-back of simulated poses into the transforms parent first, the rendered poses of
 // interpolated bodies between fixed steps, and the zero-length step while time stands still.
-// After every step the queued reports are sent.
+// After every step the queued reports are sent. Once per rendered frame the skinned cloths are
+// stepped in their own scenes, one job per scene on the job workers.
 
 #include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/KitVectors.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -215,5 +221,87 @@ void PhysicsManager::SimulatePaused()
     manager->ProcessReports();
 }
 
-// The skinned-cloth scenes come with the cloth components.
-void PhysicsManager::UpdateSkinnedCloth() {}
+void PhysicsManager::UpdateSkinnedCloth()
+{
+    PhysicsManager* manager = GetPhysicsSDK() != nullptr ? GetPhysicsManagerPtr() : nullptr;
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager == nullptr || time == nullptr)
+        return;
+    manager->BeginSkinnedClothStep(time->GetDeltaTime(), time->GetFixedDeltaTime());
+    manager->EndSkinnedClothStep();
+}
+
+void PhysicsManager::BeginSkinnedClothStep(float deltaTime, float fixedDeltaTime)
+{
+    m_SmoothedFrameTime = m_SmoothedFrameTime == 0 ? deltaTime : deltaTime * 0.01f + m_SmoothedFrameTime * 0.99f;
+    m_ClothJobs.clear();
+    m_ClothJobGroup = -1;
+    std::vector<Scene*>& slots = GetClothSceneSlots();
+    PhysicsSDK* sdk = GetPhysicsSDK();
+    if (slots.empty() || sdk == nullptr)
+        return;
+    // The cloths' renderers skin into their CPU buffers and hand them to their cloths.
+    if (GetGfxDeviceUnchecked() != nullptr)
+        SkinnedMeshRenderer::UpdateAllSkinning(0, &m_ClothSkinnedRenderers);
+
+    // The jobs hold pointers into this array: it must not grow while they run.
+    m_ClothJobs.reserve(slots.size());
+    JobScheduler* scheduler = GetJobScheduler();
+    m_ClothJobGroup = scheduler != nullptr ? scheduler->BeginGroup(int(slots.size())) : -1;
+    // Until a frame took any time there is nothing to scale by: the cloths then take a step of
+    // length 0 rather than infinite gravity.
+    const float factor = m_SmoothedFrameTime > 0 ? fixedDeltaTime / m_SmoothedFrameTime : 0.0f;
+    for (Scene*& slot : slots)
+    {
+        if (slot == nullptr)
+            continue;
+        if (slot->getNbCloths() == 0)
+        {
+            sdk->releaseScene(*slot);
+            slot = nullptr;
+            continue;
+        }
+        m_ClothJobs.push_back(ClothSceneJob{slot, m_SmoothedFrameTime, factor, m_Gravity});
+        if (m_ClothJobGroup >= 0)
+            scheduler->SubmitJob(m_ClothJobGroup, &PhysicsManager::SimulateClothSceneJob, &m_ClothJobs.back(), nullptr);
+        else
+            SimulateClothSceneJob(&m_ClothJobs.back());
+    }
+}
+
+int32_t PhysicsManager::SimulateClothSceneJob(void* data)
+{
+    const ClothSceneJob& job = *static_cast<const ClothSceneJob*>(data);
+    Scene& scene = *job.scene;
+    const float f = job.factor;
+    scene.setGravity(Vec3(job.gravity.x * f, job.gravity.y * f, job.gravity.z * f));
+    const uint32_t count = scene.getNbCloths();
+    ClothActor** cloths = scene.getCloths();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Vec3 a = cloths[i]->getExternalAcceleration();
+        cloths[i]->setExternalAcceleration(Vec3(a.x * f, a.y * f, a.z * f));
+    }
+    scene.simulate(job.frameTime > 0 ? job.frameTime : 0.0f);
+    scene.flushStream();
+    scene.fetchResults(1, true);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Cloth* cloth = static_cast<Cloth*>(cloths[i]->userData);
+        if (cloth != nullptr && cloth->IsDerivedFrom(SkinnedCloth::kClassID))
+            static_cast<SkinnedCloth*>(cloth)->ReadBackSkinnedBuffers();
+    }
+    return 0;
+}
+
+void PhysicsManager::EndSkinnedClothStep()
+{
+    if (m_ClothJobGroup >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(m_ClothJobGroup);
+    m_ClothJobGroup = -1;
+    m_ClothJobs.clear();
+    if (!m_ClothSkinnedRenderers.empty())
+        SkinnedMeshRenderer::UploadClothResults(m_ClothSkinnedRenderers);
+    m_ClothSkinnedRenderers.clear();
+}

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(SkinnedCloth)
@@ -73,8 +75,10 @@ SkinnedClothInertia ComputeSkinnedClothInertia(const Vector3f& previousPosition,
 SkinnedCloth::SkinnedCloth(MemoryLabel label, ObjectCreationMode mode)
     : Cloth(label, mode), m_WorldVelocityScale(0.5f), m_WorldAccelerationScale(1), m_Fade(0), m_FadeTarget(1),
       m_FadeTime(SkinnedClothDetail::kSkinnedClothFadeInTime), m_TeleportPending(true),
-      m_PreviousRootPosition(0, 0, 0), m_VelocityTerm(0, 0, 0)
+      m_PreviousRootPosition(0, 0, 0), m_VelocityTerm(0, 0, 0), m_SkinnedPositions(nullptr), m_SkinnedNormals(nullptr),
+      m_SkinnedTangents(nullptr), m_SkinnedStride(0)
 {
+    m_InverseRootRotation.SetIdentity();
     m_LateUpdateNode.prev = m_LateUpdateNode.next = nullptr;
     m_LateUpdateNode.owner = this;
 }
@@ -133,24 +137,123 @@ void SkinnedCloth::Create()
 {
     Cleanup();
     SkinnedMeshRenderer* renderer = FindRenderer();
-    if (renderer != nullptr)
-        renderer->SetAttachedCloth(nullptr);
     if (renderer == nullptr || renderer->GetMesh() == nullptr)
         return;
     m_PreviousRootPosition = RootBonePosition();
     m_VelocityTerm = Vector3f(0, 0, 0);
     renderer->SetAttachedCloth(this);
     m_Mesh = PPtr<Mesh>(renderer->GetMesh());
-    if (!SetUpMeshData(false, true, 1))
-        return;
-    // The kit cloth of a skinned cloth lives in a cloth scene of its own, which the kit does not
-    // offer yet: the component keeps its buffers and coefficients without one.
-    ApplyCoefficients();
+    if (SetUpMeshData(false, true, 1))
+    {
+        PhysicsKit::ClothDesc desc;
+        SetUpClothDesc(desc, false);
+        desc.flags |= PhysicsKit::kClothDisableCollision;
+        if (GetPhysicsManagerPtr() != nullptr)
+        {
+            m_KitScene = GetLeastLoadedClothScene();
+            if (m_KitScene != nullptr)
+                m_KitCloth = m_KitScene->createCloth(desc);
+        }
+        // Without a scene the cooked mesh would have no one to release it either.
+        if (m_KitCloth == nullptr && desc.clothMesh != nullptr && GetPhysicsSDK() != nullptr)
+            GetPhysicsSDK()->releaseClothMesh(*desc.clothMesh);
+        ApplyCoefficients();
+    }
+    m_SkinnedPositions = m_SkinnedNormals = m_SkinnedTangents = nullptr;
+    m_SkinnedStride = 0;
+}
+
+void SkinnedCloth::Cleanup()
+{
+    Cloth::Cleanup();
+    m_SkinnedPositions = m_SkinnedNormals = m_SkinnedTangents = nullptr;
+    m_SkinnedStride = 0;
+    if (SkinnedMeshRenderer* renderer = FindRenderer())
+        renderer->SetAttachedCloth(nullptr);
 }
 
 void SkinnedCloth::ApplyCoefficients()
 {
     m_Coefficients.resize(m_Buffers.simVertexCount);
+    if (m_KitCloth == nullptr || m_Coefficients.empty())
+        return;
+    if (m_Fade == 1.0f)
+    {
+        m_KitCloth->setConstrainCoefficients(m_Coefficients.data(), sizeof(ClothConstrainCoefficients));
+        return;
+    }
+    const std::vector<ClothConstrainCoefficients> faded = FadedClothCoefficients(m_Coefficients, m_Fade);
+    m_KitCloth->setConstrainCoefficients(faded.data(), sizeof(ClothConstrainCoefficients));
+}
+
+void SkinnedCloth::SetUpSkinnedBuffers(void* positions, void* normals, void* tangents, int stride)
+{
+    SkinnedMeshRenderer* renderer = FindRenderer();
+    Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr || PPtr<Mesh>(mesh) != m_Mesh || m_Buffers.remap.size() != mesh->GetVertexCount())
+        Create();
+    if (m_KitCloth == nullptr || positions == nullptr || stride < int(sizeof(Vector3f)))
+        return;
+    QuaternionToMatrix(Conjugate(renderer->GetRootBoneTransform().GetRotation()), m_InverseRootRotation);
+
+    ClothMeshBuffers& b = m_Buffers;
+    const size_t count = b.remap.size();
+    const uint8_t* in = static_cast<const uint8_t*>(positions);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(&b.simPositions[b.remap[i]], in + i * size_t(stride), sizeof(Vector3f));
+    const bool withNormals = normals != nullptr && !b.simNormals.empty();
+    if (withNormals)
+    {
+        const uint8_t* n = static_cast<const uint8_t*>(normals);
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(&b.simNormals[b.remap[i]], n + i * size_t(stride), sizeof(Vector3f));
+    }
+    if (m_TeleportPending)
+    {
+        m_TeleportPending = false;
+        m_KitCloth->setPositions(b.simPositions.data(), sizeof(Vector3f));
+    }
+    m_KitCloth->setConstrainPositions(b.simPositions.data(), sizeof(Vector3f));
+    if (withNormals)
+        m_KitCloth->setConstrainNormals(b.simNormals.data(), sizeof(Vector3f));
+
+    m_SkinnedPositions = static_cast<uint8_t*>(positions);
+    m_SkinnedNormals = static_cast<uint8_t*>(normals);
+    m_SkinnedTangents = static_cast<uint8_t*>(tangents);
+    m_SkinnedStride = stride;
+}
+
+void SkinnedCloth::ReadBackSkinnedBuffers()
+{
+    if (m_SkinnedPositions == nullptr)
+        return;
+    ClothMeshBuffers& b = m_Buffers;
+    const Matrix3x3f& m = m_InverseRootRotation;
+    const size_t simulated = std::min<size_t>(b.simVertexCount, b.simPositions.size());
+    for (size_t i = 0; i < simulated; ++i)
+        b.simPositions[i] = m.MultiplyVector3(b.simPositions[i]);
+    for (size_t i = 0; i < simulated && i < b.simNormals.size(); ++i)
+        b.simNormals[i] = m.MultiplyVector3(b.simNormals[i]);
+
+    const size_t count = b.remap.size();
+    const size_t stride = size_t(m_SkinnedStride);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(m_SkinnedPositions + i * stride, &b.simPositions[b.remap[i]], sizeof(Vector3f));
+    if (m_SkinnedNormals != nullptr && !b.simNormals.empty())
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(m_SkinnedNormals + i * stride, &b.simNormals[b.remap[i]], sizeof(Vector3f));
+    if (m_SkinnedTangents != nullptr)
+        for (size_t i = 0; i < count; ++i)
+        {
+            Vector3f t;
+            std::memcpy(&t, m_SkinnedTangents + i * stride, sizeof t);
+            t = m.MultiplyVector3(t);
+            std::memcpy(m_SkinnedTangents + i * stride, &t, sizeof t);
+        }
+    // The buffers are the renderer's of this frame: a renderer that goes, or skins into a new
+    // buffer, must not be written through an old pointer at the next step.
+    m_SkinnedPositions = m_SkinnedNormals = m_SkinnedTangents = nullptr;
+    m_SkinnedStride = 0;
 }
 
 void SkinnedCloth::SetCoefficients(const ClothConstrainCoefficients* values, size_t count)
@@ -169,6 +272,8 @@ void SkinnedCloth::SetEnabled(bool enabled)
     {
         if (renderer != nullptr)
             renderer->SetAttachedCloth(nullptr);
+        m_SkinnedPositions = m_SkinnedNormals = m_SkinnedTangents = nullptr;
+        m_SkinnedStride = 0;
         return;
     }
     m_Fade = 0;

@@ -1,10 +1,13 @@
 #pragma once
 // A cloth driven by a skinned mesh renderer's output: each simulated vertex is held near its
 // skinned position by its coefficients, and the character's root-bone motion reaches the cloth as
-// inertia. Switching it on or off fades the allowed distances in or out. Main thread only.
+// inertia. Switching it on or off fades the allowed distances in or out. The kit cloth lives in
+// one of the physics manager's cloth scenes. Main thread only, except ReadBackSkinnedBuffers,
+// which the job stepping the cloth's scene runs on a worker.
 
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Physics/Cloth.h"
 
@@ -55,6 +58,16 @@ public:
     void AddToManagers() override;
     void RemoveFromManagers() override;
     void Create() override;
+    void Cleanup() override;
+
+    // The renderer's skinned output of this frame: its vertices become the targets of the
+    // simulated vertices (normals and tangents may be null). The kit cloth is rebuilt first when
+    // the renderer's mesh changed. The buffers stay the renderer's; the read-back writes into them.
+    void SetUpSkinnedBuffers(void* positions, void* normals, void* tangents, int stride);
+    // After the cloth's scene was stepped: the simulated vertices into the buffers of this
+    // frame's hand-over, turned back into the root bone's orientation. A cloth handed nothing
+    // since its last read-back writes nothing.
+    void ReadBackSkinnedBuffers();
 
     // Resizes the coefficients to the simulated vertex count and sends them, faded, to the kit cloth.
     void ApplyCoefficients();
@@ -73,6 +86,7 @@ public:
     float GetFadeTime() const { return m_FadeTime; }
     bool IsTeleportPending() const { return m_TeleportPending; }
     const Vector3f& GetVelocityTerm() const { return m_VelocityTerm; }
+    const void* GetHandedPositions() const { return m_SkinnedPositions; }
 
 private:
     class SkinnedMeshRenderer* FindRenderer();
@@ -88,4 +102,9 @@ private:
     Vector3f m_PreviousRootPosition;
     Vector3f m_VelocityTerm;
     BehaviourListNode m_LateUpdateNode;
+    uint8_t* m_SkinnedPositions;
+    uint8_t* m_SkinnedNormals;
+    uint8_t* m_SkinnedTangents;
+    int m_SkinnedStride;
+    Matrix3x3f m_InverseRootRotation;
 };

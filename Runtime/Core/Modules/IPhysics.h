@@ -76,6 +76,7 @@ public:
     virtual void ReleaseKitHeightField(void* heightField) {}
     virtual void* CreateKitHeightField(const void* heightFieldDesc) { return nullptr; }
     // 17: a skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
+    // The buffers stay the renderer's: the cloth step writes the simulated vertices back into them.
     virtual void SetUpSkinnedClothBuffers(void* skinnedCloth, const void* positions, const void* normals,
                                           const void* tangents, int stride)
     {

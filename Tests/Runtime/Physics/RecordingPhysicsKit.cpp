@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace RecordingPhysicsKit
@@ -35,8 +36,12 @@ std::string Text(const char* format, ...)
     return buffer;
 }
 
+// Cloth scenes are stepped on the job workers.
+std::mutex gRecordMutex;
+
 void Record(const std::string& call)
 {
+    std::lock_guard<std::mutex> lock(gRecordMutex);
     Calls().push_back(call);
 }
 
@@ -657,6 +662,42 @@ public:
     }
     ClothMesh* getClothMesh() const override { return m_Desc.clothMesh; }
     uint32_t getNbParticles() const override { return uint32_t(m_Positions.size()); }
+    // The coefficients as "maxDistance/bias" per vertex; positions and normals by their first.
+    void setConstrainCoefficients(const void* values, uint32_t stride) override
+    {
+        std::string text = Text("cloth.setConstrainCoefficients stride=%u", stride);
+        for (size_t i = 0; i < m_Positions.size(); ++i)
+        {
+            ClothConstrainCoefficient c;
+            std::memcpy(&c, static_cast<const uint8_t*>(values) + i * stride, sizeof c);
+            text += Text(" %g/%g", c.maxDistance, c.maxDistanceBias);
+        }
+        Record(text);
+    }
+    void setConstrainPositions(const void* values, uint32_t stride) override
+    {
+        Record(Text("cloth.setConstrainPositions stride=%u %s", stride, FirstVector(values, stride).c_str()));
+    }
+    void setConstrainNormals(const void* values, uint32_t stride) override
+    {
+        Record(Text("cloth.setConstrainNormals stride=%u %s", stride, FirstVector(values, stride).c_str()));
+    }
+    // The fake simulates nothing: the vertices stay where they are put.
+    void setPositions(const void* values, uint32_t stride) override
+    {
+        Record(Text("cloth.setPositions stride=%u %s", stride, FirstVector(values, stride).c_str()));
+        for (size_t i = 0; i < m_Positions.size(); ++i)
+            std::memcpy(&m_Positions[i], static_cast<const uint8_t*>(values) + i * stride, 12);
+    }
+    std::string FirstVector(const void* values, uint32_t stride) const
+    {
+        (void)stride;
+        if (m_Positions.empty())
+            return "-";
+        float v[3];
+        std::memcpy(v, values, sizeof v);
+        return Text("%g,%g,%g", v[0], v[1], v[2]);
+    }
 
     void Tear(const std::vector<uint16_t>& parents, const std::vector<uint16_t>& newIndices)
     {
