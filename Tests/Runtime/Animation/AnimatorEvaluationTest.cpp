@@ -21,6 +21,7 @@
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Controller.h"
+#include "Runtime/Animation/Rezizuv/HumanPose.h"
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/Rezizuv/StateMachine.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -220,6 +221,7 @@ protected:
         {
             layers.push_back(b.Layer(0, 0, NameID(("L" + std::to_string(l)).c_str())));
             layers.back()->m_IKPass = l < ikPass.size() ? ikPass[l] : true;
+            InitFullHumanPoseMask(layers.back()->m_BodyMask);
         }
         ControllerConstant* constant = ControllerOf(layers, machine);
         ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
@@ -609,11 +611,19 @@ TEST_F(AnimatorHumanoidTest, TheBuiltinMoveCarriesTheObjectUnlessAReceiverTakesT
             if (c.receiverHandles)
                 record.handled = 1;
         };
-        animator.Update(0.5f);
-        ASSERT_EQ(received.size(), 1u) << c.name;
-        const Vector3f delta = received[0].deltaPosition;
-        EXPECT_GT(delta.x, 0.1f) << c.name << ": the motion curves moved the root along +x";
-        ExpectNear(Body(animator).GetPosition(), c.receiverHandles ? Vector3f(0, 0, 0) : delta, c.name);
+        animator.Update(0.25f);
+        animator.Update(0.25f);
+        ASSERT_EQ(received.size(), 2u) << c.name;
+        // A quarter second of motion a frame, in the avatar's scale.
+        const float step = 0.25f * avatar.GetAsset()->m_Human.Get()->m_Scale;
+        for (const AnimatorRootMotionRecord& record : received)
+        {
+            ExpectNear(record.deltaPosition, Vector3f(step, 0, 0), c.name);
+            EXPECT_NEAR(record.targetRotation.w, 1.0f, 1e-5f) << c.name;
+        }
+        const Vector3f expected = c.receiverHandles ? Vector3f(0, 0, 0) : Vector3f(2.0f * step, 0, 0);
+        ExpectNear(Body(animator).GetPosition(), expected, c.name);
+        ExpectNear(animator.GetRootPosition(), expected, std::string(c.name) + ": the avatar stays with the object");
     }
 }
 } // namespace animator_evaluation_test
