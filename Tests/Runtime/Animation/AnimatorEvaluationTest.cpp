@@ -28,8 +28,12 @@
 #include "Runtime/Core/BaseClasses/AnimatorRootMotionRecord.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Misc/DelayedCallManager.h"
+#include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
@@ -38,10 +42,12 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/ModuleHookTable.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Player/ManualClock.h"
 
 // What an animated object's scripts would see: a float field for curves, and the animator's
@@ -711,6 +717,14 @@ TEST_F(AnimatorManagerLoopTest, TheFourWordsRunTheirListAndPhaseWhenTimeMoves)
     CallModuleHook(kAnimatorUpdateSecondPass);
     EXPECT_NEAR(HandTime(normalHand), 0.1f, 1e-4f);
     EXPECT_NEAR(HandTime(unscaledHand), 0.2f, 1e-4f);
+    // No delta: the physics list is left alone.
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    const float physicsBefore = HandTime(physicsHand);
+    CallModuleHook(kAnimatorFixedUpdateFirstPass);
+    CallModuleHook(kAnimatorFixedUpdateSecondPass);
+    EXPECT_EQ(HandTime(physicsHand), physicsBefore);
+    EXPECT_EQ(physics.GetRuntime().m_AvatarWorkspace->m_ControllerWorkspace->m_PlayedClips[0].m_Time, physicsBefore)
+        << "the states did not move either";
 
     // Culled, the states go on but nothing is written; seen again in play mode, the pose is
     // written at once.
@@ -722,5 +736,143 @@ TEST_F(AnimatorManagerLoopTest, TheFourWordsRunTheirListAndPhaseWhenTimeMoves)
     EXPECT_NEAR(HandTime(normalHand), 0.1f, 1e-4f);
     normal.SetVisible(true);
     EXPECT_NEAR(HandTime(normalHand), 0.2f, 1e-4f) << "written on becoming visible";
+}
+} // namespace animator_evaluation_test
+
+namespace animator_evaluation_test
+{
+// Which animator word the player loop called, in order.
+std::vector<int>& HookTrace()
+{
+    static std::vector<int> trace;
+    return trace;
+}
+
+ModuleHook& OriginalHook(int slot)
+{
+    static ModuleHook originals[4] = {};
+    return originals[slot];
+}
+
+template <int Slot>
+void TracedHook()
+{
+    HookTrace().push_back(Slot);
+    OriginalHook(Slot)();
+}
+
+// Whole player-loop frames over the behaviour managers and a time manager on a manual clock, the
+// animator's words traced.
+class AnimatorPlayerLoopTest : public testing::Test
+{
+protected:
+    AnimatorPlayerLoopTest() : scope(kScopeMeshes), wasInPlayMode(IsInPlayMode())
+    {
+        SetIsInPlayMode(true);
+        GetModuleHookTable() = ModuleHookTable{};
+        AnimationClip::RegisterClassWithFieldRenames();
+        Animator::RegisterClass();
+        ClipController::RegisterClass();
+        TimeManager::RegisterClass();
+        DelayedCallManager::RegisterClass();
+        Object::InitializeClasses();
+        Animator::InitializeClass();
+        GetMessageRegistry().Initialize();
+        ModuleHookTable& hooks = GetModuleHookTable();
+        for (int slot = 0; slot < 4; ++slot)
+            OriginalHook(slot) = hooks.slots[slot];
+        hooks.slots[0] = &TracedHook<0>;
+        hooks.slots[1] = &TracedHook<1>;
+        hooks.slots[2] = &TracedHook<2>;
+        hooks.slots[3] = &TracedHook<3>;
+        CreateBehaviourManagers();
+        time = ProduceObject<TimeManager>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(time);
+        SetManagerAtIndex(kTimeManager, time);
+        time->ResetTime();
+        InstallManagerTableAccessors();
+        calls = ProduceObject<DelayedCallManager>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(calls);
+        SetManagerAtIndex(kDelayedCallManagerSlot, calls);
+        savedServices = GetEngineServices();
+        EngineServices services = savedServices;
+        services.getCurrentTime = [] { return GetTimeManagerPtr()->GetCurTime(); };
+        services.getFrameCount = [] { return int32_t(GetTimeManagerPtr()->GetFrameCount()); };
+        SetEngineServices(services);
+        // Past the skipped and the nominal first frames.
+        PlayerLoop();
+        PlayerLoop();
+        HookTrace().clear();
+    }
+    ~AnimatorPlayerLoopTest() override
+    {
+        SetEngineServices(savedServices);
+        SetManagerAtIndex(kDelayedCallManagerSlot, nullptr);
+        DeleteObject(calls);
+        SetManagerTableAccessors(ManagerTableAccessors{nullptr, nullptr});
+        SetManagerAtIndex(kTimeManager, nullptr);
+        DeleteObject(time);
+        DestroyBehaviourManagers();
+        Animator::CleanupClass();
+        GetModuleHookTable() = ModuleHookTable{};
+        SetIsInPlayMode(wasInPlayMode);
+        HookTrace().clear();
+    }
+
+    // An animator playing one second of its child "Hand" moving from x 0 to 1; answers the hand.
+    Transform& Animated(const char* name, int updateMode)
+    {
+        AnimatorClipLayout layout;
+        layout.denseCurves = 3;
+        layout.sampleRate = 1.0f;
+        layout.stopTime = 1.0f;
+        layout.denseSamples = {0, 0, 0, 1, 0, 0};
+        layout.bindings = {Binding(Crc("Hand"), kPositionChannel, kTransformClass)};
+        AnimationClip& clip = NewAnimatorClip(layout);
+        clip.SetAnimationType(AnimationClip::kGeneric);
+        StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
+        ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
+        Object::AssignNewInstanceID(controller);
+        controller->clips.push_back(PPtr<AnimationClip>(&clip));
+        controller->constant = b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {});
+        controller->bindings = CreateAnimationSetBindings(controller->constant, controller->clips.data(), 1, constants);
+
+        Varav::GameObject* body = NewGameObjectWithComponents(name, "Transform", "Animator", nullptr);
+        Varav::GameObject* handObject = NewGameObjectWithComponents("Hand", "Transform", nullptr);
+        handObject->GetTransformPtr()->SetParent(body->GetTransformPtr(), kLinksOnly);
+        Animator& animator = *static_cast<Animator*>(body->FindComponentDerived(Animator::kClassID));
+        animator.SetUpdateMode(updateMode);
+        animator.SetRuntimeAnimatorController(controller);
+        return *handObject->GetTransformPtr();
+    }
+
+    void Frame(double seconds)
+    {
+        clock.Advance(seconds);
+        PlayerLoop();
+    }
+
+    CacheFirst cache;
+    ManualClock clock;
+    CameraTestScope scope;
+    bool wasInPlayMode;
+    memory::ChainedAllocator constants{1 << 16};
+    ControllerBuilder b{constants};
+    TimeManager* time = nullptr;
+    DelayedCallManager* calls = nullptr;
+    EngineServices savedServices = {};
+};
+
+TEST_F(AnimatorPlayerLoopTest, EachFixedStepRunsTheFirstThenTheSecondPhaseAndTheFrameOnceAfter)
+{
+    Transform& normal = Animated("Normal", Animator::kUpdateNormal);
+    Transform& physics = Animated("Physics", Animator::kUpdatePhysics);
+    const float step = time->GetFixedDeltaTime();
+    Frame(2.0 * step);
+    EXPECT_EQ(HookTrace(), (std::vector<int>{kAnimatorFixedUpdateFirstPass, kAnimatorFixedUpdateSecondPass,
+                                             kAnimatorFixedUpdateFirstPass, kAnimatorFixedUpdateSecondPass,
+                                             kAnimatorUpdateFirstPass, kAnimatorUpdateSecondPass}));
+    EXPECT_NEAR(physics.GetLocalPosition().x, 2.0f * step, 1e-4f);
+    EXPECT_NEAR(normal.GetLocalPosition().x, 2.0f * step, 1e-4f);
 }
 } // namespace animator_evaluation_test
