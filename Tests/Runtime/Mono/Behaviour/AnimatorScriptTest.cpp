@@ -12,6 +12,8 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Rezizuv/Controller.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -78,7 +80,7 @@ protected:
 
     // One second of the child "Hand" moving from x 0 to 1 and the root from x 0 to 4, with an
     // event calling "NoArgument" at 0.25 s.
-    ScriptedClipController& Controller()
+    ScriptedClipController& Controller(uint32_t layers)
     {
         AnimatorClipLayout layout;
         layout.denseCurves = 6;
@@ -95,14 +97,30 @@ protected:
         StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
         ScriptedClipController* controller = ProduceObject<ScriptedClipController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
-        controller->clips.push_back(PPtr<AnimationClip>(&clip));
-        controller->constant = b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {});
-        controller->bindings = CreateAnimationSetBindings(controller->constant, controller->clips.data(), 1, constants);
+        for (uint32_t l = 0; l < layers; ++l)
+            controller->clips.push_back(PPtr<AnimationClip>(&clip));
+        controller->constant = layers == 1 ? b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {})
+                                           : b.Controller({b.Layer(0, 0, NameID("Base")), b.Layer(0, 0, NameID("Upper"))}, {machine}, {});
+        controller->bindings = CreateAnimationSetBindings(controller->constant, controller->clips.data(),
+                                                          uint32_t(controller->clips.size()), constants);
         return *controller;
     }
 
-    // An active "Walker" with the animator, the scripts and a child "Hand", its first frame run.
-    Animator& Walker(std::initializer_list<const char*> scripts)
+    // The tests' reference humanoid as an avatar asset.
+    Avatar& HumanAvatar()
+    {
+        ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+        rezizuv::AvatarConstant* constant = rezizuv::CreateAvatarConstant(
+            humanoid.skeleton, humanoid.referencePose, humanoid.referencePose, humanoid.human, nullptr, -1, rezizuv::xform(),
+            constants);
+        Avatar* avatar = ProduceObject<Avatar>(kMemAnimation, kCreateObjectDefault);
+        Object::AssignNewInstanceID(avatar);
+        avatar->SetAsset(constant, {});
+        return *avatar;
+    }
+
+    // An active "Walker" with the animator, the scripts and a child "Hand".
+    Animator& Walker(std::initializer_list<const char*> scripts, Avatar* avatar = nullptr, uint32_t layers = 1)
     {
         Varav::GameObject* walker = world.NewGameObject("Walker");
         std::string error;
@@ -115,7 +133,8 @@ protected:
         hand = handObject->GetTransformPtr();
         handObject->Activate();
         walker->Activate();
-        animator->SetRuntimeAnimatorController(&Controller());
+        animator->SetAvatar(avatar);
+        animator->SetRuntimeAnimatorController(&Controller(layers));
         world.TakeTrace();
         return *animator;
     }
@@ -163,5 +182,20 @@ TEST_F(AnimatorScriptTest, AScriptsOnAnimatorMoveTakesThePlaceOfTheRootCurves)
     }
     // The children are still the curves'.
     EXPECT_GT(hand->GetLocalPosition().x, 0.1f);
+}
+
+TEST_F(AnimatorScriptTest, AHumanoidsScriptGetsOnAnimatorIKForEachIKLayerEveryFrame)
+{
+    Animator& humanoid = Walker({"IKListener"}, &HumanAvatar(), 2);
+    ASSERT_TRUE(humanoid.HasRuntime());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        world.Frame(0.1);
+        EXPECT_EQ(world.TakeTrace(), "IK:0 IK:1") << frame;
+    }
+    // Without an avatar there is no human and no IK pass.
+    Walker({"IKListener"}, nullptr, 2);
+    world.Frame(0.1);
+    EXPECT_EQ(world.TakeTrace(), "IK:0 IK:1") << "only the humanoid's";
 }
 } // namespace animator_script_test
