@@ -14,6 +14,8 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Rezizuv/Controller.h"
+#include "Runtime/Animation/Rezizuv/HumanPose.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -25,7 +27,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
+#include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 
 // A controller holding its clips and the bindings made of them, as a loaded one does.
 class ScriptedClipController : public RuntimeAnimatorController
@@ -80,7 +84,9 @@ protected:
 
     // One second of the child "Hand" moving from x 0 to 1 and the root from x 0 to 4, with an
     // event calling "NoArgument" at 0.25 s.
-    ScriptedClipController& Controller(uint32_t layers)
+    ScriptedClipController& Controller(uint32_t layers) { return ControllerOf(GenericClip(), layers); }
+
+    AnimationClip& GenericClip()
     {
         AnimatorClipLayout layout;
         layout.denseCurves = 6;
@@ -94,13 +100,39 @@ protected:
         event.functionName = "NoArgument";
         event.time = 0.25f;
         clip.AddEvent(event);
+        return clip;
+    }
+
+    // A second of walking along +x by the motion curves while the spine bends forward.
+    AnimationClip& HumanClip()
+    {
+        AnimatorClipLayout layout;
+        layout.denseCurves = 4;
+        layout.sampleRate = 1.0f;
+        layout.stopTime = 1.0f;
+        layout.denseSamples = {0, 0, 0, 0, 1, 0, 0, 1};
+        for (uint32_t slot = 0; slot < 4; ++slot)
+            layout.bindings.push_back(Binding(0, slot, Animator::kClassID, kAnimatorMuscleCurveType));
+        layout.muscleSlots = {{rezizuv::kMotionTxSlot, 0},
+                              {rezizuv::kMotionTxSlot + 1, 1},
+                              {rezizuv::kMotionTxSlot + 2, 2},
+                              {rezizuv::kFirstBodyMuscleSlot, 3}};
+        AnimationClip& clip = NewAnimatorClip(layout);
+        clip.SetAnimationType(AnimationClip::kHumanoid);
+        return clip;
+    }
+
+    ScriptedClipController& ControllerOf(AnimationClip& clip, uint32_t layers)
+    {
         StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
         ScriptedClipController* controller = ProduceObject<ScriptedClipController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
         for (uint32_t l = 0; l < layers; ++l)
             controller->clips.push_back(PPtr<AnimationClip>(&clip));
-        controller->constant = layers == 1 ? b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {})
-                                           : b.Controller({b.Layer(0, 0, NameID("Base")), b.Layer(0, 0, NameID("Upper"))}, {machine}, {});
+        LayerConstant* base = b.Layer(0, 0, NameID("Base"));
+        LayerConstant* upper = b.Layer(0, 0, NameID("Upper"));
+        rezizuv::InitFullHumanPoseMask(base->m_BodyMask);
+        controller->constant = layers == 1 ? b.Controller({base}, {machine}, {}) : b.Controller({base, upper}, {machine}, {});
         controller->bindings = CreateAnimationSetBindings(controller->constant, controller->clips.data(),
                                                           uint32_t(controller->clips.size()), constants);
         return *controller;
@@ -197,5 +229,62 @@ TEST_F(AnimatorScriptTest, AHumanoidsScriptGetsOnAnimatorIKForEachIKLayerEveryFr
     Walker({"IKListener"}, nullptr, 2);
     world.Frame(0.1);
     EXPECT_EQ(world.TakeTrace(), "IK:0 IK:1") << "only the humanoid's";
+}
+
+// What a script's static field holds, as the engine object of the class.
+template <class T>
+T* StaticObject(BehaviourWorld& world, const char* className, const char* field, int classID)
+{
+    MonoClass* klass = world.Script(className);
+    MonoObject* value = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass), mono_class_get_field_from_name(klass, field), &value);
+    return static_cast<T*>(GetEngineObjectOfManagedObject(value, classID));
+}
+
+TEST_F(AnimatorScriptTest, TheReferenceHumanoidBuiltByScriptsWalksByItsMuscleClip)
+{
+    ASSERT_EQ(CallStaticText(world.Script("AvatarBindingCases"), "BuildReference"), "valid True human True");
+    Avatar* avatar = StaticObject<Avatar>(world, "AvatarBindingCases", "Reference", Avatar::GetClassIDStatic());
+    Varav::GameObject* model =
+        StaticObject<Varav::GameObject>(world, "AvatarBindingCases", "ReferenceModel", Varav::GameObject::GetClassIDStatic());
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(model, nullptr);
+    Transform* spine = nullptr;
+    std::vector<Transform*> pending = {model->GetTransformPtr()};
+    while (!pending.empty() && spine == nullptr)
+    {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (std::strcmp(t->GetGameObject().GetName(), "J_Spine") == 0)
+            spine = t;
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            pending.push_back(t->GetChildPtr(i));
+    }
+    ASSERT_NE(spine, nullptr);
+    const Quaternionf rest = spine->GetLocalRotation();
+
+    std::string error;
+    Animator* animator = static_cast<Animator*>(AddComponentByName(*model, "Animator", error));
+    ASSERT_NE(animator, nullptr) << error;
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(&ControllerOf(HumanClip(), 1));
+    ASSERT_TRUE(animator->HasRuntime());
+    ASSERT_TRUE(animator->IsInManagerList());
+    EXPECT_EQ(animator->GetAvatarRoot(), model->GetTransformPtr());
+
+    float walked = 0.0f;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        world.Frame(0.1);
+        const float x = model->GetTransformPtr()->GetPosition().x;
+        EXPECT_GT(x, walked) << "frame " << frame << ": the motion curves carry the model forward";
+        walked = x;
+    }
+    // The motion curve's x is the state's time; the human's scale carries it into the scene.
+    const float scale = avatar->GetAsset()->m_Human.Get()->m_Scale;
+    const float played = animator->GetRuntime().m_AvatarWorkspace->m_ControllerWorkspace->m_PlayedClips[0].m_Time;
+    EXPECT_NEAR(walked, played * scale, 1e-3f);
+    const Quaternionf bent = spine->GetLocalRotation();
+    EXPECT_LT(std::fabs(Dot(rest, bent)), 0.99999f) << "the spine muscle turned the spine";
 }
 } // namespace animator_script_test
