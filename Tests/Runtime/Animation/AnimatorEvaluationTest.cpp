@@ -558,6 +558,23 @@ protected:
     }
 };
 
+TEST_F(AnimatorHumanoidTest, TheSkeletonPoseOutputIsOfferedOnlyOnceAWriteMadeIt)
+{
+    Animator& animator = Rig();
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr) << "no runtime";
+    animator.SetAvatar(&HumanAvatar());
+    animator.SetRuntimeAnimatorController(&Controller({&WalkingClip()}));
+    animator.Update(0.1f);
+    // A full hierarchy is written transform by transform: no pose is made for others to read.
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr);
+    AnimatorRuntime& runtime = animator.GetRuntime();
+    runtime.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), runtime.m_AvatarOutput->m_SkeletonPoseOutput);
+    ASSERT_NE(animator.GetSkeletonPoseOutput(), nullptr) << "a humanoid has a pose output";
+    animator.ReleaseRuntime();
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr);
+}
+
 TEST_F(AnimatorHumanoidTest, OnAnimatorIKGoesOncePerIKLayerInLayerOrderToEveryHuman)
 {
     AnimationClip& clip = WalkingClip();
