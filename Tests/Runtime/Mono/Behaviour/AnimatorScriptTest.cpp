@@ -25,6 +25,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Runtime/Animation/AnimationTestScope.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -285,6 +286,13 @@ TEST_F(AnimatorScriptTest, TheReferenceHumanoidBuiltByScriptsWalksByItsMuscleCli
     const float played = animator->GetRuntime().m_AvatarWorkspace->m_ControllerWorkspace->m_PlayedClips[0].m_Time;
     EXPECT_NEAR(walked, played * scale, 1e-3f);
     const Quaternionf bent = spine->GetLocalRotation();
-    EXPECT_LT(std::fabs(Dot(rest, bent)), 0.99999f) << "the spine muscle turned the spine";
+    EXPECT_LT(std::fabs(Dot(rest, bent)), 0.9999f) << "the spine muscle turned the spine";
+
+    // A clip without muscle data samples nothing but puts the body back in its default pose.
+    AnimationClip& empty = NewClip();
+    empty.SetAnimationType(AnimationClip::kHumanoid);
+    ASSERT_EQ(empty.GetMuscleClip(), nullptr);
+    EXPECT_FALSE(animator->SampleClip(empty, 0.5f));
+    EXPECT_GT(std::fabs(Dot(rest, spine->GetLocalRotation())), 0.99999f) << "the spine stands straight again";
 }
 } // namespace animator_script_test
