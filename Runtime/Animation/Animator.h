@@ -40,6 +40,7 @@ struct AvatarWorkspace;
 struct ControllerConstant;
 struct ControllerMemory;
 struct ControllerClipMemory;
+struct SkeletonPose;
 } // namespace rezizuv
 
 // One animator's evaluation data. Every pointer belongs to the allocator that built the record,
@@ -124,6 +125,8 @@ public:
     // Both memories exist: what every operation that needs the runtime tests.
     bool HasRuntime() const;
     const rezizuv::AvatarConstant* GetBoundAvatarConstant();
+    // The evaluated global pose of an optimized hierarchy's skeleton; null until a write made one.
+    const rezizuv::SkeletonPose* GetSkeletonPoseOutput() const;
     // Rebuilds a released runtime; whether the animator can be evaluated now.
     bool PrepareForEvaluation();
     // This evaluation's delta time into the runtime's input, scaled by the speed.
@@ -323,6 +326,19 @@ public:
 
 private:
     // ---- Frame evaluation: private members ----
+    // The per-animator steps that run on the workers; user data is the animator.
+    static int32_t EvaluateStateAndMotionJob(void* animator);
+    static int32_t IKPreparationJob(void* animator);
+    static int32_t IKJob(void* animator);
+    static int32_t WriteJob(void* animator);
+    // The main-thread steps between the job groups.
+    void FireAnimationEvents();
+    void ApplyOnAnimatorMove();
+    void ApplyBuiltinRootMotion();
+    void SendOnAnimatorIK(int layerIndex);
+    // The final write of the second phase, after every job of the frame.
+    void WriteToScene(float deltaTime);
+    float ChooseDeltaTime(float deltaTime, float unscaledDeltaTime) const;
 
     // ---- Script operations: private members ----
     // The controller memory evaluation reads: through the avatar memory, which a recorder may have

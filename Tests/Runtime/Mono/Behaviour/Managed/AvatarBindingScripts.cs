@@ -140,6 +140,18 @@ namespace BehaviourScripts
             return avatar == null ? "null" : "valid " + avatar.isValid + " human " + avatar.isHuman;
         }
 
+        // The reference humanoid's model and the avatar built from it, for an animator to play.
+        public static GameObject ReferenceModel;
+        public static Avatar Reference;
+
+        public static string BuildReference()
+        {
+            Humanoid plain = new Humanoid(false);
+            ReferenceModel = plain.model;
+            Reference = AvatarBuilder.BuildHumanAvatar(plain.model, plain.Description(null, null));
+            return Avatar(Reference);
+        }
+
         public static string HumanBuilds()
         {
             List<string> lines = new List<string>();
