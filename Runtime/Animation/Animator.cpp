@@ -211,9 +211,13 @@ void Animator::PrepareDeltaTime(float deltaTime)
 {
     if (m_Runtime.m_AvatarInput == nullptr)
         return;
-    m_Runtime.m_AvatarInput->m_DeltaTime = deltaTime * m_Speed;
+    // A recording played at a negative speed runs backwards through its own frames.
+    if (m_RecorderMode == 2 && m_Speed < 0.0f)
+        SeekPlayback(GetRecorderCursorTime() + deltaTime * m_Speed);
+    else
+        m_Runtime.m_AvatarInput->m_DeltaTime = deltaTime * m_Speed;
     // Playback replays the time its last seek left over, once.
-    if (m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0.0f))
+    if (IsPlayingBack())
     {
         m_Runtime.m_AvatarInput->m_DeltaTime = m_PlaybackDeltaTime;
         m_PlaybackDeltaTime = 0.0f;

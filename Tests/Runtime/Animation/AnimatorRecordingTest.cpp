@@ -815,12 +815,15 @@ TEST_F(AnimatorRecordingTest, ANegativeSpeedRecordsNothingAndStepsBackThroughThe
     }
     EXPECT_EQ(animator.GetRecorderStopTime(), 1.0f);
     animator.SetSpeed(-1.0f);
-    // Each frame seeks from the cursor frame by dt times the speed, as the evaluation's delta
-    // preparation does, and records nothing.
+    // Each frame's delta preparation seeks from the cursor frame by dt times the speed instead of
+    // evaluating forwards, and nothing is recorded.
     const float expected[] = {0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
     for (float frame : expected)
     {
-        animator.SeekPlayback(animator.GetRecorderCursorTime() + 0.25f * animator.GetSpeed());
+        const float target = animator.GetRecorderCursorTime() - 0.25f;
+        animator.PrepareDeltaTime(0.25f);
+        // What the seek's frame leaves over is the evaluation's delta: none but before the first.
+        EXPECT_EQ(animator.GetRuntime().m_AvatarInput->m_DeltaTime, target - frame);
         animator.RecordFrame(0.25f);
         EXPECT_EQ(animator.GetRecorderCursorTime(), frame);
         EXPECT_EQ(Values(*animator.GetRuntime().m_AvatarMemory).m_FloatValues[0], frame * 4.0f);
