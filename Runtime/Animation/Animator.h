@@ -6,8 +6,10 @@
 // the AnimatorManager's lists while it is enabled, active and has a controller. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/RezizuvAllocator.h"
@@ -180,6 +182,114 @@ public:
     Quaternionf GetRootRotation() const;
 
     // ---- Script operations: parameters, layers, states, IK, target matching (AnimatorQueries.cpp) ----
+    // What a parameter operation answers. Setters test in the order playing back, no runtime, no
+    // such parameter, driven by a curve, wrong type; getters skip the first and the fourth. A getter
+    // that does not answer done gives 0 (false). Nothing is logged.
+    enum ParameterStatus
+    {
+        kParameterDone = 0,
+        kParameterWrongType = 1,
+        kParameterNotFound = 2,
+        kParameterNoRuntime = 3,
+        kParameterControlledByCurve = 4,
+        kParameterPlayingBack = 5
+    };
+    // Parameters by id (the hash of their name).
+    int GetFloat(int id, float& value) const;
+    int SetFloat(int id, float value);
+    // Bools and triggers alike.
+    int GetBool(int id, bool& value) const;
+    int SetBool(int id, bool value);
+    int SetTrigger(int id);
+    int ResetTrigger(int id);
+    int GetInteger(int id, int& value) const;
+    int SetInteger(int id, int value);
+    // Moves the float toward the value by deltaTime / (dampTime + deltaTime) of the way.
+    int SetFloatDamp(int id, float value, float dampTime, float deltaTime);
+    // kParameterControlledByCurve or kParameterDone for a parameter that exists.
+    int IsParameterControlledByCurve(int id) const;
+
+    // Layers. An index outside the controller's layers is logged; a layer without state machine
+    // is silently not valid.
+    bool ValidateLayerIndex(int layer) const;
+    int GetLayerCount() const;
+    std::string GetLayerName(int layer) const;
+    // 1 for an invalid layer 0, 0 for any other invalid layer.
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+    bool IsInTransition(int layer) const;
+    // The current state, or the next one while the layer is in transition.
+    bool GetAnimatorStateInfo(int layer, bool current, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const;
+    // The clips the current (or next) state played at the last evaluation, with their weights.
+    bool GetAnimationClipState(int layer, bool current, std::vector<AnimationInfo>& clips) const;
+    // A request that the layer's state machine honours at its next evaluation. Layer -1 picks the
+    // first layer that has the state; a normalized time of minus infinity leaves a layer that is
+    // already in the state alone and starts any other at 0.
+    void GotoState(int layer, int stateID, float normalizedTime, float transitionDuration, float transitionTime);
+
+    // The avatar's root and the human body, as the last evaluation left them.
+    void SetRootPosition(const Vector3f& position);
+    void SetRootRotation(const Quaternionf& rotation);
+    Vector3f GetBodyPosition() const;
+    void SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation() const;
+    void SetBodyRotation(const Quaternionf& rotation);
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
+    float GetGravityWeight() const;
+    float GetPivotWeight() const;
+    Vector3f GetPivotPosition() const { return m_PivotPosition; }
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float active);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool stabilize);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool affect);
+    bool IsHuman() const;
+    bool HasRootMotion() const;
+    float GetHumanScale() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    Vector3f GetTargetPosition() const { return m_TargetPosition; }
+    // For a hand or foot target, with that goal's turn from its bone.
+    Quaternionf GetTargetRotation() const;
+    // Whether the transform is bound to a node of the avatar's skeleton.
+    bool IsBoneTransform(const Transform* transform) const;
+    // The transform of a human bone (HumanTrait numbering), null when there is none.
+    Transform* GetBoneTransform(int humanBone) const;
+
+    // IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand) and the look-at, meant to be
+    // set from "OnAnimatorIK". Rotations are the bones' rotations; the goals' own turn is kept out
+    // of what scripts see.
+    Vector3f GetIKPosition(int goal) const;
+    void SetIKPosition(int goal, const Vector3f& position);
+    Quaternionf GetIKRotation(int goal) const;
+    void SetIKRotation(int goal, const Quaternionf& rotation);
+    float GetIKPositionWeight(int goal) const;
+    void SetIKPositionWeight(int goal, float weight);
+    float GetIKRotationWeight(int goal) const;
+    void SetIKRotationWeight(int goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtClampWeight(float weight);
+    void SetLookAtBodyWeight(float weight);
+    void SetLookAtHeadWeight(float weight);
+    void SetLookAtEyesWeight(float weight);
+    // Body, head and eyes each scaled by the overall weight; the clamp as given.
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+
+    // Target matching (targets 0 root, 1 body, 2 left foot, 3 right foot, 4 left hand, 5 right
+    // hand): between two normalized times of layer 0's current state the root motion is bent so
+    // that the target reaches the position and rotation.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target, const MatchTargetWeightMask& mask,
+                     float startNormalizedTime, float targetNormalizedTime);
+    // Complete: the target snaps at the next evaluation; else the match just ends.
+    void InterruptMatchTarget(bool complete);
+    bool IsMatchingTarget() const { return m_MatchStartTime >= 0.0f; }
+    // Which target the evaluation predicts, and for when.
+    void SetTarget(int target, float targetNormalizedTime);
+    // Inside the state-and-motion step, after the layers and before the root deltas; runs on a
+    // worker and logs nothing.
     void TargetMatchingStep();
 
     // ---- Recording and playback (AnimatorRecording.cpp) ----
@@ -190,6 +300,13 @@ private:
     // ---- Frame evaluation: private members ----
 
     // ---- Script operations: private members ----
+    // The controller memory evaluation reads: through the avatar memory, which a recorder may have
+    // flattened into one block (the runtime's own pointer then names the old memory).
+    rezizuv::ControllerMemory* EvaluatedControllerMemory() const;
+    bool IsPlayingBack() const { return m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0.0f); }
+    // Lets the tests set what a recorder or an evaluation would leave behind (the playback mode,
+    // the last target, an optimized hierarchy) without running them.
+    friend struct AnimatorTestProbe;
 
     // ---- Recording and playback: private members ----
 

@@ -2,7 +2,8 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The current or next state of an animator layer; the engine writes the fields in this order.
+    // The state an animator layer is in (or is going to), as the animator fills it in, field by
+    // field in this order.
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimatorStateInfo
     {

@@ -2,7 +2,8 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The transition an animator layer is in; the engine writes the fields in this order.
+    // The transition an animator layer runs, as the animator fills it in, field by field in this
+    // order.
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimatorTransitionInfo
     {
