@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
 using System.Reflection;
 using VaravEngine;
 
@@ -13,7 +14,7 @@ namespace BehaviourScripts
 
         // Set by the native side before a case that plays a controller.
         public static Animator Rig;
-        public static Animator Other;
+        public static Transform Hips;
 
         static string Outcome(Func<object> call)
         {
@@ -141,6 +142,151 @@ namespace BehaviourScripts
             VaravEngine.Object.DestroyImmediate(destroyed);
             Animator foreign = Forged<Animator>(new GameObject("Plain").transform);
             return Receivers("destroyed", destroyed) + "\n" + Receivers("foreign", foreign);
+        }
+
+        static string N(float value) { return AnimationBindingCases.Number(value); }
+
+        static string V(Vector3 v)
+        {
+            return "(" + v.x.ToString("0.0", CultureInfo.InvariantCulture) + ", " + v.y.ToString("0.0", CultureInfo.InvariantCulture) +
+                   ", " + v.z.ToString("0.0", CultureInfo.InvariantCulture) + ")";
+        }
+
+        static string Q(Quaternion q)
+        {
+            return "(" + q.x.ToString("0.0", CultureInfo.InvariantCulture) + ", " + q.y.ToString("0.0", CultureInfo.InvariantCulture) +
+                   ", " + q.z.ToString("0.0", CultureInfo.InvariantCulture) + ", " + q.w.ToString("0.0", CultureInfo.InvariantCulture) + ")";
+        }
+
+        static bool SameRotation(Quaternion a, Quaternion b)
+        {
+            return Math.Abs(Math.Abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) - 1.0f) < 1e-4f;
+        }
+
+        public static string Parameters()
+        {
+            Animator a = Rig;
+            int speed = Animator.StringToHash("Speed");
+            int steps = Animator.StringToHash("Steps");
+            int go = Animator.StringToHash("Go");
+            List<string> lines = new List<string>();
+            lines.Add("defaults: " + N(a.GetFloat("Speed")) + " " + a.GetInteger(steps) + " " + a.GetBool("Grounded") + " " + a.GetBool(go));
+            a.SetFloat("Speed", 2.0f);
+            a.SetInteger("Steps", 7);
+            a.SetBool(Animator.StringToHash("Grounded"), false);
+            a.SetTrigger("Go");
+            lines.Add("set: " + N(a.GetFloat(speed)) + " " + a.GetInteger("Steps") + " " + a.GetBool("Grounded") + " " + a.GetBool("Go"));
+            a.SetFloat(steps, 1.0f);
+            lines.Add("float into an int: " + a.GetInteger("Steps"));
+            a.ResetTrigger(go);
+            lines.Add("reset: " + a.GetBool("Go"));
+            lines.Add("no such name: " + Done(() => { a.SetFloat("Nothing", 3.0f); a.SetBool("Nothing", true); a.SetInteger("Nothing", 4); }) +
+                      " " + N(a.GetFloat("Nothing")) + " " + a.GetBool("Nothing") + " " + a.GetInteger("Nothing"));
+            lines.Add("null name: " + Done(() => a.SetFloat((string)null, 1.0f)) + " " + N(a.GetFloat((string)null)));
+            a.SetFloat("Speed", 4.0f, 1.0f, 1.0f);
+            lines.Add("damped half way: " + N(a.GetFloat("Speed")));
+            a.SetFloat(speed, 5.0f, 0.0f, 1.0f);
+            lines.Add("damp time 0: " + N(a.GetFloat("Speed")));
+            lines.Add("controlled by curve: " + a.IsParameterControlledByCurve("Speed") + " " + a.IsParameterControlledByCurve("Nothing"));
+            a.SetBool("Grounded", true);
+            lines.Add("bool back: " + a.GetBool("Grounded"));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string Layers()
+        {
+            Animator a = Rig;
+            List<string> lines = new List<string>();
+            lines.Add("layers: " + a.layerCount + " " + a.GetLayerName(0) + " " + a.GetLayerName(1) + " [" + a.GetLayerName(5) + "]");
+            string weights = N(a.GetLayerWeight(0)) + " " + N(a.GetLayerWeight(1));
+            a.SetLayerWeight(1, 0.75f);
+            lines.Add("weights: " + weights + " " + N(a.GetLayerWeight(1)) + " " + N(a.GetLayerWeight(7)));
+            AnimatorStateInfo current = a.GetCurrentAnimatorStateInfo(0);
+            lines.Add("current: Idle " + current.IsName("Idle") + " Walk " + current.IsName("Walk") + " loop " + current.loop + " tag " +
+                      current.tagHash);
+            AnimatorStateInfo next = a.GetNextAnimatorStateInfo(0);
+            lines.Add("next: " + next.nameHash + " " + N(next.normalizedTime) + " " + N(next.length) + " " + next.tagHash + " " + next.loop);
+            AnimatorTransitionInfo transition = a.GetAnimatorTransitionInfo(0);
+            lines.Add("transition: " + transition.nameHash + " " + transition.userNameHash + " " + N(transition.normalizedTime));
+            lines.Add("in transition: " + a.IsInTransition(0) + " " + a.IsInTransition(1));
+            lines.Add("current clips: " + a.GetCurrentAnimationClipState(0).Length);
+            lines.Add("next clips: " + a.GetNextAnimationClipState(0).Length);
+            lines.Add("Play of no state: " + Done(() => a.Play(Animator.StringToHash("Nowhere"), -1, 0.0f)));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string Humanoid()
+        {
+            Animator a = Rig;
+            List<string> lines = new List<string>();
+            lines.Add("human: " + a.isHuman + " root motion " + a.hasRootMotion + " scale > 0 " + (a.humanScale > 0.0f));
+            a.bodyPosition = new Vector3(0.5f, 1.0f, 0.2f);
+            lines.Add("body: " + V(a.bodyPosition));
+            Quaternion turned = new Quaternion(0.0f, 0.6f, 0.0f, 0.8f);
+            a.bodyRotation = turned;
+            lines.Add("body rotation: " + SameRotation(a.bodyRotation, turned));
+            a.SetIKPosition(AvatarIKGoal.LeftHand, new Vector3(0.3f, 1.2f, 0.4f));
+            a.SetIKPositionWeight(AvatarIKGoal.LeftHand, 0.6f);
+            a.SetIKRotationWeight(AvatarIKGoal.LeftHand, 0.7f);
+            lines.Add("left hand goal: " + V(a.GetIKPosition(AvatarIKGoal.LeftHand)) + " weights " + N(a.GetIKPositionWeight(AvatarIKGoal.LeftHand)) +
+                      " " + N(a.GetIKRotationWeight(AvatarIKGoal.LeftHand)));
+            Quaternion tilted = new Quaternion(0.6f, 0.0f, 0.0f, 0.8f);
+            a.SetIKRotation(AvatarIKGoal.RightFoot, tilted);
+            lines.Add("right foot rotation: " + SameRotation(a.GetIKRotation(AvatarIKGoal.RightFoot), tilted));
+            AvatarIKGoal none = (AvatarIKGoal)4;
+            a.SetIKPositionWeight(none, 1.0f);
+            lines.Add("goal 4: " + V(a.GetIKPosition(none)) + " " + Q(a.GetIKRotation(none)) + " " + N(a.GetIKPositionWeight(none)));
+            lines.Add("look at: " + Done(() => { a.SetLookAtPosition(new Vector3(0.0f, 1.6f, 2.0f)); a.SetLookAtWeight(1.0f, 0.2f, 0.8f, 0.5f, 0.5f); }));
+            Transform jaw = a.GetBoneTransform(HumanBodyBones.Jaw);
+            lines.Add("bones: hips " + (a.GetBoneTransform(HumanBodyBones.Hips) == Hips) + " jaw " + (jaw == null ? "null" : jaw.name));
+            lines.Add("is bone: " + a.IsBoneTransform(Hips) + " " + a.IsBoneTransform(null) + " " + a.IsBoneTransform(new GameObject("Loose").transform));
+            a.feetPivotActive = 0.5f;
+            a.stabilizeFeet = true;
+            a.layersAffectMassCenter = true;
+            lines.Add("feet: pivot " + N(a.feetPivotActive) + " stabilize " + a.stabilizeFeet + " mass centre " + a.layersAffectMassCenter);
+            MatchTargetWeightMask mask = new MatchTargetWeightMask(new Vector3(1.0f, 1.0f, 1.0f), 0.0f);
+            a.MatchTarget(new Vector3(0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), AvatarTarget.Root, mask, 0.0f, 0.5f);
+            bool matching = a.isMatchingTarget;
+            a.InterruptMatchTarget(false);
+            lines.Add("match: " + matching + " then " + a.isMatchingTarget);
+            a.MatchTarget(new Vector3(0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), (AvatarTarget)9, mask, 0.0f, 0.5f);
+            lines.Add("match of target 9: " + a.isMatchingTarget);
+            lines.Add("SetTarget 9: " + Done(() => a.SetTarget((AvatarTarget)9, 0.5f)));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        static string EveryGroup(string what, Animator animator)
+        {
+            List<string> lines = new List<string>();
+            Func<string, Func<object>, string> line = (name, call) => what + " " + name + ": " + Outcome(call);
+            MatchTargetWeightMask mask = new MatchTargetWeightMask(new Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+            lines.Add(line("SetFloatString", () => { animator.SetFloat("Speed", 1.0f); return "done"; }));
+            lines.Add(line("GetBoolID", () => animator.GetBool(1)));
+            lines.Add(line("SetTriggerString", () => { animator.SetTrigger("Go"); return "done"; }));
+            lines.Add(line("GetLayerName", () => animator.GetLayerName(0)));
+            lines.Add(line("GetCurrentAnimatorStateInfo", () => animator.GetCurrentAnimatorStateInfo(0)));
+            lines.Add(line("GetCurrentAnimationClipState", () => animator.GetCurrentAnimationClipState(0)));
+            lines.Add(line("Play", () => { animator.Play(0, 0, 0.0f); return "done"; }));
+            lines.Add(line("INTERNAL_CALL_SetIKPosition", () => { animator.SetIKPosition(AvatarIKGoal.LeftHand, new Vector3()); return "done"; }));
+            lines.Add(line("GetIKRotation", () => animator.GetIKRotation(AvatarIKGoal.LeftHand)));
+            lines.Add(line("INTERNAL_CALL_MatchTarget", () => {
+                animator.MatchTarget(new Vector3(), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), AvatarTarget.Root, mask, 0.0f, 1.0f);
+                return "done";
+            }));
+            lines.Add(line("get_isMatchingTarget", () => animator.isMatchingTarget));
+            lines.Add(line("INTERNAL_set_rootPosition", () => { animator.rootPosition = new Vector3(); return "done"; }));
+            lines.Add(line("INTERNAL_get_bodyRotation", () => animator.bodyRotation));
+            lines.Add(line("IsBoneTransform(null)", () => animator.IsBoneTransform(null)));
+            lines.Add(line("GetBoneTransform", () => animator.GetBoneTransform(HumanBodyBones.Hips)));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string DeadReceiversOfEveryGroup()
+        {
+            Animator destroyed = NewAnimator("Gone");
+            VaravEngine.Object.DestroyImmediate(destroyed);
+            Animator foreign = Forged<Animator>(new GameObject("Plain").transform);
+            return EveryGroup("destroyed", destroyed) + "\n" + EveryGroup("foreign", foreign);
         }
     }
 }
