@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorInfo.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Animation/Rezizuv/Maths.h"
 #include "Runtime/Animation/Rezizuv/RezizuvAllocator.h"
@@ -21,6 +22,7 @@
 
 class AnimationClip;
 class Avatar;
+class RelocatableBlobWriter;
 class Renderer;
 class RuntimeAnimatorController;
 class Transform;
@@ -293,8 +295,31 @@ public:
     void TargetMatchingStep();
 
     // ---- Recording and playback (AnimatorRecording.cpp) ----
+    // Recording stores a snapshot of the runtime memory per evaluated frame; playback copies the
+    // frame at a time back in as the live memory. Both need the memory as one relocatable block.
+    // Modes: 0 off, 1 playing back, 2 recording.
     void RecordFrame(float deltaTime);
     void SeekPlayback(float time);
+    // The memory and everything reachable from it, laid out for this player, so that the block
+    // is used in place.
+    static void WriteMemorySnapshot(RelocatableBlobWriter& writer, rezizuv::AvatarMemory& memory);
+    // Makes a piecewise memory one block; nothing for a block already or without memory.
+    void FlattenMemory();
+    // False without runtime memory; a count of 0 or less records without bound.
+    bool StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    // -1 outside playback.
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    // The recorder's oldest and newest frame times, -1 without frames.
+    float GetRecorderStartTime() const;
+    float GetRecorderStopTime() const;
+    // The time of the frame the recorder last wrote or sought: where a backward step starts.
+    float GetRecorderCursorTime() const;
+    int GetRecorderMode() const { return m_RecorderMode; }
+    const AvatarPlayback& GetRecorder() const { return m_Recorder; }
 
 private:
     // ---- Frame evaluation: private members ----
@@ -309,6 +334,8 @@ private:
     friend struct AnimatorTestProbe;
 
     // ---- Recording and playback: private members ----
+    static void WriteSnapshotOf(RelocatableBlobWriter& writer, void* memory);
+    AvatarPlayback m_Recorder{kMemAnimation};
 
     static void OnRendererEvent(void* userData, Object* renderer, int eventCode);
     void RendererVisibilityChanged(Renderer& renderer, int eventCode);

@@ -21,6 +21,18 @@ struct BlendTreeMemory
 {
     uint32_t m_NodeCount = 0;
     OffsetPtr<float> m_NodeDurationArray;
+
+    enum { kBlobAlignment = 4 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        return writer.IsNativeTarget() ? uint32_t(sizeof(BlendTreeMemory)) : 4 + writer.GetOffsetPtrSize();
+    }
+    // Snapshots only (the blob writer).
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferMemoryArray(transfer, m_NodeCount, m_NodeDurationArray, "m_NodeDurationArray");
+    }
 };
 
 // The parameters the tree reads; set by the caller before each evaluation.

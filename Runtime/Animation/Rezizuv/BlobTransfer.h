@@ -268,4 +268,14 @@ void TransferBlobArraySharingCount(TransferFunction& transfer, uint32_t count, u
         TransferBlobArray(transfer, storedCount, data, name, alignment);
     }
 }
+
+// A run-time record's array for the snapshot writer: the count, then the link to count elements,
+// written null when the elements could not be had, so a record short of memory is still copied.
+template <class T>
+void TransferMemoryArray(RelocatableBlobWriter& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
+{
+    transfer.Transfer(count);
+    uint32_t stored = 0;
+    TransferBlobArraySharingCount(transfer, count, stored, data, name, 0);
+}
 } // namespace rezizuv

@@ -77,6 +77,9 @@ struct HumanGoal
     float m_WeightR = 0.0f;
 
     static const char* GetTypeString() { return "HumanGoal"; }
+    // Snapshot layout: no links, so the same on every target.
+    enum { kBlobAlignment = 16 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter&) { return uint32_t(sizeof(HumanGoal)); }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -97,6 +100,8 @@ struct HandPose
     float m_Grab = 0.0f;
 
     static const char* GetTypeString() { return "HandPose"; }
+    enum { kBlobAlignment = 16 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter&) { return uint32_t(sizeof(HandPose)); }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -120,6 +125,8 @@ struct HumanPose
     float m_DoFArray[HumanTables::kMuscleCount] = {};
 
     static const char* GetTypeString() { return "HumanPose"; }
+    enum { kBlobAlignment = 16 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter&) { return uint32_t(sizeof(HumanPose)); }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

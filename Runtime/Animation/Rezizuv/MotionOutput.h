@@ -22,6 +22,24 @@ struct MotionOutput
     xform m_PrevRightFootX;
     xform m_TargetX;
     float m_GravityWeight = 0.0f;
+
+    // Snapshot layout: no links, so the same on every target.
+    enum { kBlobAlignment = 16 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter&) { return uint32_t(sizeof(MotionOutput)); }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_DX, "m_DX");
+        transfer.Transfer(m_MotionX, "m_MotionX");
+        transfer.Transfer(m_MotionStartX, "m_MotionStartX");
+        transfer.Transfer(m_MotionStopX, "m_MotionStopX");
+        transfer.Transfer(m_PrevRootX, "m_PrevRootX");
+        transfer.Transfer(m_PrevLeftFootX, "m_PrevLeftFootX");
+        transfer.Transfer(m_PrevRightFootX, "m_PrevRightFootX");
+        transfer.Transfer(m_TargetX, "m_TargetX");
+        transfer.Transfer(m_GravityWeight, "m_GravityWeight");
+    }
 };
 
 // Every transform the identity, gravity weight 0.

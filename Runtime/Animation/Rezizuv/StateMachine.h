@@ -34,6 +34,20 @@ struct StateMemory
     OffsetPtr<OffsetPtr<BlendTreeMemory>> m_BlendTreeMemoryArray;
     float m_PreviousTime = 0.0f;
     float m_Duration = 0.0f;
+
+    enum { kBlobAlignment = 4 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        return writer.IsNativeTarget() ? uint32_t(sizeof(StateMemory)) : 12 + writer.GetOffsetPtrSize();
+    }
+    // Snapshots only (the blob writer); so are the other run-time records' below.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferMemoryArray(transfer, m_BlendTreeCount, m_BlendTreeMemoryArray, "m_BlendTreeMemoryArray");
+        transfer.Transfer(m_PreviousTime, "m_PreviousTime");
+        transfer.Transfer(m_Duration, "m_Duration");
+    }
 };
 
 struct StateMachineMemory
@@ -51,6 +65,28 @@ struct StateMachineMemory
     bool m_InInterruptedTransition = false;
     bool m_InTransition = false;
     bool m_ActiveGotoState = false;
+
+    enum { kBlobAlignment = 4 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        // Three bools padded to a word.
+        return writer.IsNativeTarget() ? uint32_t(sizeof(StateMachineMemory)) : 36 + 2 * writer.GetOffsetPtrSize();
+    }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferMemoryArray(transfer, m_MotionSetCount, m_MotionSetAutoWeightArray, "m_MotionSetAutoWeightArray");
+        TransferMemoryArray(transfer, m_StateMemoryCount, m_StateMemoryArray, "m_StateMemoryArray");
+        transfer.Transfer(m_CurrentStateIndex, "m_CurrentStateIndex");
+        transfer.Transfer(m_NextStateIndex, "m_NextStateIndex");
+        transfer.Transfer(m_TransitionId, "m_TransitionId");
+        transfer.Transfer(m_TransitionTime, "m_TransitionTime");
+        transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Transfer(m_InInterruptedTransition, "m_InInterruptedTransition");
+        transfer.Transfer(m_InTransition, "m_InTransition");
+        transfer.Transfer(m_ActiveGotoState, "m_ActiveGotoState");
+    }
 };
 
 // A request to go to a state: by name (m_StateID not 0), or, with m_StateID 0, the time jump a
@@ -195,6 +231,21 @@ struct BlendingState
     OffsetPtr<MotionOutput> m_MotionBlending;
     OffsetPtr<HumanPose> m_HumanPoseBlending;
     float m_BlendFactor = 0.0f;
+
+    enum { kBlobAlignment = 4 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        return writer.IsNativeTarget() ? uint32_t(sizeof(BlendingState)) : 4 + 4 * writer.GetOffsetPtrSize();
+    }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_DynamicValuesBlending, "m_DynamicValuesBlending");
+        transfer.Transfer(m_DynamicValuesBlendingMask, "m_DynamicValuesBlendingMask");
+        transfer.Transfer(m_MotionBlending, "m_MotionBlending");
+        transfer.Transfer(m_HumanPoseBlending, "m_HumanPoseBlending");
+        transfer.Transfer(m_BlendFactor, "m_BlendFactor");
+    }
 };
 
 struct ControllerMemory
@@ -206,6 +257,23 @@ struct ControllerMemory
     OffsetPtr<BlendingState> m_InteruptedTransitionsBlendingStateArray;
     OffsetPtr<float> m_LayerWeights;
     OffsetPtr<ValueArray> m_Values;
+
+    enum { kBlobAlignment = 4 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        return writer.IsNativeTarget() ? uint32_t(sizeof(ControllerMemory)) : 8 + 4 * writer.GetOffsetPtrSize();
+    }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferMemoryArray(transfer, m_StateMachineCount, m_StateMachineMemory, "m_StateMachineMemory");
+        TransferMemoryArray(transfer, m_LayerCount, m_InteruptedTransitionsBlendingStateArray,
+                            "m_InteruptedTransitionsBlendingStateArray");
+        // Counted by the layer count too, which comes once.
+        uint32_t stored = 0;
+        TransferBlobArraySharingCount(transfer, m_LayerCount, stored, m_LayerWeights, "m_LayerWeights", 4);
+        transfer.Transfer(m_Values, "m_Values");
+    }
 };
 
 // One evaluated clip of the layer being evaluated (or the snapshot of an interrupted transition)
@@ -282,6 +350,27 @@ struct AvatarMemory
     float m_PivotWeight = 0.5f;
     bool m_FirstEval = true;
     bool m_SkeletonPoseOutputReady = false;
+
+    // The root of an animator's snapshot: everything reachable from here is what carries one
+    // frame into the next.
+    enum { kBlobAlignment = 16 };
+    static uint32_t GetBlobSize(const RelocatableBlobWriter& writer)
+    {
+        // The link is padded to the first transform on every target.
+        return writer.IsNativeTarget() ? uint32_t(sizeof(AvatarMemory)) : 192;
+    }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ControllerMemory, "m_ControllerMemory");
+        transfer.Transfer(m_AvatarX, "m_AvatarX");
+        transfer.Transfer(m_LeftFootX, "m_LeftFootX");
+        transfer.Transfer(m_RightFootX, "m_RightFootX");
+        transfer.Transfer(m_Pivot, "m_Pivot");
+        transfer.Transfer(m_PivotWeight, "m_PivotWeight");
+        transfer.Transfer(m_FirstEval, "m_FirstEval");
+        transfer.Transfer(m_SkeletonPoseOutputReady, "m_SkeletonPoseOutputReady");
+    }
 };
 
 struct AvatarOutput
