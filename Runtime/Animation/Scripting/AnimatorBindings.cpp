@@ -418,7 +418,16 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_IsParameterControlledByCurve
 // Nothing is controlled from outside the animator: neither it nor the transform is looked at.
 MonoBoolean Animator_IsControlled(MonoObject*, MonoObject*) { return 0; }
 
-// ---- Recording ----
+// ---- Recording and playback ----
+
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_StartPlayback(MonoObject* self) { Self(self).StartPlayback(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_StopPlayback(MonoObject* self) { Self(self).StopPlayback(); }
+VARAV_RAISES_MANAGED_EXCEPTION float Animator_get_playbackTime(MonoObject* self) { return Self(self).GetPlaybackTime(); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_playbackTime(MonoObject* self, float time) { Self(self).SetPlaybackTime(time); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_StartRecording(MonoObject* self, int frameCount) { Self(self).StartRecording(frameCount); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_StopRecording(MonoObject* self) { Self(self).StopRecording(); }
+VARAV_RAISES_MANAGED_EXCEPTION float Animator_get_recorderStartTime(MonoObject* self) { return Self(self).GetRecorderStartTime(); }
+VARAV_RAISES_MANAGED_EXCEPTION float Animator_get_recorderStopTime(MonoObject* self) { return Self(self).GetRecorderStopTime(); }
 
 // The recorded range is the recorder's: the value is dropped and the receiver not looked at.
 void Animator_set_recorderStartTime(MonoObject*, float) {}
@@ -527,8 +536,17 @@ void RegisterAnimatorBindings()
         {"VaravEngine.Animator::IsParameterControlledByCurveID", CallAddress(&Animator_IsParameterControlledByCurveID)},
         {"VaravEngine.Animator::StringToHash", CallAddress(&Animator_StringToHash)},
         {"VaravEngine.Animator::IsControlled", CallAddress(&Animator_IsControlled)},
+        {"VaravEngine.Animator::StartPlayback", CallAddress(&Animator_StartPlayback)},
+        {"VaravEngine.Animator::StopPlayback", CallAddress(&Animator_StopPlayback)},
+        {"VaravEngine.Animator::get_playbackTime", CallAddress(&Animator_get_playbackTime)},
+        {"VaravEngine.Animator::set_playbackTime", CallAddress(&Animator_set_playbackTime)},
+        {"VaravEngine.Animator::StartRecording", CallAddress(&Animator_StartRecording)},
+        {"VaravEngine.Animator::StopRecording", CallAddress(&Animator_StopRecording)},
+        {"VaravEngine.Animator::get_recorderStartTime", CallAddress(&Animator_get_recorderStartTime)},
+        {"VaravEngine.Animator::get_recorderStopTime", CallAddress(&Animator_get_recorderStopTime)},
         {"VaravEngine.Animator::set_recorderStartTime", CallAddress(&Animator_set_recorderStartTime)},
         {"VaravEngine.Animator::set_recorderStopTime", CallAddress(&Animator_set_recorderStopTime)},
     };
+    static_assert(sizeof(kCalls) / sizeof(kCalls[0]) == 108, "VaravEngine.Animator has 108 internal calls");
     RegisterInternalCalls(kCalls);
 }

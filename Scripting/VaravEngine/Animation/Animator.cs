@@ -143,18 +143,5 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsControlled(Transform transform);
-
-        // The recorded range is the recorder's own; setting it changes nothing.
-        public extern float recorderStartTime
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
-
-        public extern float recorderStopTime
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
     }
 }
