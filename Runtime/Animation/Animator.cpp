@@ -20,9 +20,11 @@
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
@@ -375,7 +377,10 @@ void Animator::ReleaseRuntime()
 
 void Animator::ReleaseSampleRuntime()
 {
-    // The sampling runtime lives in its arena, which goes back whole.
+    // The sampling runtime lives in its arena, which goes back whole; its bindings must first
+    // take their destroy callbacks off the objects they bound, which outlive the arena.
+    DestroyAnimatorGenericBindingConstant(m_SampleRuntime.m_GenericBindings, m_SampleAllocator);
+    DestroyAvatarBindingConstant(m_SampleRuntime.m_AvatarBindings, m_SampleAllocator);
     m_SampleRuntime = AnimatorRuntime();
     m_SampleAllocator.Reset();
 }
@@ -464,6 +469,19 @@ void Animator::RendererVisibilityChanged(Renderer& renderer, int eventCode)
 
 void Animator::SetVisible(bool visible)
 {
-    // Evaluating at once when an animator becomes visible comes with the frame evaluation.
+    const bool becoming = visible && !m_Visible;
     m_Visible = visible;
+    if (!becoming || !IsInPlayMode())
+        return;
+    // An animator that comes into view shows this frame's pose now rather than last seen one.
+    TimeManager* time = GetTimeManagerPtr();
+    const float deltaTime = time != nullptr ? time->GetFrameRecord().m_DeltaTime : 0.0f;
+    if (!IsInManagerList() || deltaTime == 0.0f || !PrepareForEvaluation())
+        return;
+    rezizuv::AvatarMemory& memory = *m_Runtime.m_AvatarMemory;
+    const bool wasFirstEvaluation = memory.m_FirstEval;
+    memory.m_FirstEval = true;
+    memory.m_SkeletonPoseOutputReady = false;
+    Animator* self = this;
+    EvaluateAnimators(&self, 1, deltaTime, wasFirstEvaluation, true, deltaTime);
 }

@@ -323,6 +323,19 @@ public:
 
 private:
     // ---- Frame evaluation: private members ----
+    // The per-animator steps that run on the workers; user data is the animator.
+    static int32_t EvaluateStateAndMotionJob(void* animator);
+    static int32_t IKPreparationJob(void* animator);
+    static int32_t IKJob(void* animator);
+    static int32_t WriteJob(void* animator);
+    // The main-thread steps between the job groups.
+    void FireAnimationEvents();
+    void ApplyOnAnimatorMove();
+    void ApplyBuiltinRootMotion();
+    void SendOnAnimatorIK(int layerIndex);
+    // The final write of the second phase, after every job of the frame.
+    void WriteToScene(float deltaTime);
+    float ChooseDeltaTime(float deltaTime, float unscaledDeltaTime) const;
 
     // ---- Script operations: private members ----
     // The controller memory evaluation reads: through the avatar memory, which a recorder may have

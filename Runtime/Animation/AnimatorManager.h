@@ -18,6 +18,16 @@ public:
     void AddAnimator(Animator& animator);
     void RemoveAnimator(Animator& animator);
 
+    // The player loop's four steps: the two evaluation phases of each list. A list is evaluated
+    // only in a frame whose time moves (or, with time stopped by a zero scale, whose real time
+    // does, so unscaled animators go on).
+    virtual void FixedUpdateStateAndMotion();
+    virtual void FixedUpdateRetargetIKWrite();
+    virtual void UpdateStateAndMotion();
+    virtual void UpdateRetargetIKWrite();
+
+    virtual ~AnimatorManager() = default;
+
     const AnimatorList& GetAnimators() const { return m_Animators; }
     const AnimatorList& GetFixedAnimators() const { return m_FixedAnimators; }
 
@@ -28,5 +38,6 @@ private:
 
 // Null before creation and after destruction.
 AnimatorManager* GetAnimatorManager();
+// Also fills the animator's four words of the module hook table.
 void CreateAnimatorManager();
 void DestroyAnimatorManager();

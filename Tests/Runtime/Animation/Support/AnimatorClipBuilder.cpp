@@ -57,6 +57,25 @@ AnimationClip& NewAnimatorClip(const AnimatorClipLayout& layout)
         data->m_ConstantClip.data.Set(constants);
         data->m_ConstantClip.dataSize = uint32_t(layout.constants.size());
     }
+    if (!layout.denseSamples.empty() && layout.denseCurves != 0)
+    {
+        const uint32_t count = uint32_t(layout.denseSamples.size());
+        float* samples = rezizuv::memory::ConstructArray<float>(clip.GetMuscleAllocator(), count, 4);
+        std::memcpy(samples, layout.denseSamples.data(), count * sizeof(float));
+        data->m_DenseClip.m_SampleArray.Set(samples);
+        data->m_DenseClip.m_SampleArraySize = count;
+        data->m_DenseClip.m_FrameCount = int32_t(count / layout.denseCurves);
+        data->m_DenseClip.m_SampleRate = layout.sampleRate;
+        data->m_DenseClip.m_BeginTime = 0.0f;
+    }
+    if (layout.stopTime > 0.0f)
+    {
+        muscle->m_StartTime = 0.0f;
+        muscle->m_StopTime = layout.stopTime;
+    }
+    muscle->m_LoopTime = layout.loop;
+    for (const auto& slot : layout.muscleSlots)
+        muscle->m_IndexArray[slot.first] = slot.second;
     AnimationClipBindingConstant& bindings = clip.GetBindingConstant();
     for (const GenericBinding& binding : layout.bindings)
         bindings.genericBindings.push_back(binding);

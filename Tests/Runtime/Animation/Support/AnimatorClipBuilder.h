@@ -4,6 +4,7 @@
 // allocator, as a read puts them there. Needs a live AnimationTestScope.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -18,6 +19,15 @@ struct AnimatorClipLayout
     uint32_t denseCurves = 0;
     // The constant curves after the sampled ones.
     std::vector<float> constants;
+    // Dense frames that are sampled, frame-major (denseCurves values a frame), sampleRate frames a
+    // second from time 0; empty leaves the dense curves as counts only.
+    std::vector<float> denseSamples;
+    float sampleRate = 0.0f;
+    // The clip's span from 0; 0 keeps what the read gave. Looped clips wrap at the stop time.
+    float stopTime = 0.0f;
+    bool loop = false;
+    // Clip-wide curve index of each muscle slot given: {slot, curve}.
+    std::vector<std::pair<int32_t, int32_t>> muscleSlots;
     std::vector<GenericBinding> bindings;
     // Instance ids of the object-reference mapping.
     std::vector<int32_t> referenceMapping;
