@@ -124,7 +124,7 @@ void Animator::EvaluateAnimators(Animator* const* animators, size_t count, float
                 layerCount = controller->m_LayerCount;
             workspace->m_WriteFlag = true;
             workspace->m_IKPass = false;
-            if (IsHuman(animator.m_Runtime.m_AvatarConstant))
+            if (animator_evaluation_detail::IsHuman(animator.m_Runtime.m_AvatarConstant))
             {
                 human.push_back(&animator);
                 workspace->m_IKPass = true;
@@ -282,7 +282,7 @@ void Animator::ApplyOnAnimatorMove()
     Varav::GameObject* gameObject = GetGameObjectPtr();
     if (transform == nullptr || gameObject == nullptr || !HasRuntime())
         return;
-    const bool rootMotion = HasRootMotion(m_Runtime.m_AvatarConstant);
+    const bool rootMotion = animator_evaluation_detail::HasRootMotion(m_Runtime.m_AvatarConstant);
     const bool curvesMoveRoot = !m_ApplyRootMotion || !rootMotion;
     const AnimatorGenericBindingConstant* generic = m_Runtime.m_GenericBindings;
     const rezizuv::ValueArray* values =
@@ -395,7 +395,7 @@ int32_t Animator::WriteJob(void* data)
     rezizuv::AvatarOutput* output = runtime.m_AvatarOutput;
     if (avatar == nullptr || output == nullptr || runtime.m_AvatarMemory == nullptr)
         return 0;
-    const bool human = IsHuman(avatar);
+    const bool human = animator_evaluation_detail::IsHuman(avatar);
     if (animator.m_HasTransformHierarchy)
     {
         if (human && runtime.m_AvatarBindings != nullptr && output->m_SkeletonPoseOutput != nullptr)
