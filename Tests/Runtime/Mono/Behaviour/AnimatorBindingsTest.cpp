@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Animation/Rezizuv/Controller.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Events/EventManager.h"
@@ -160,6 +162,42 @@ AnimationClip* NewNamedClip(const char* name)
     return &clip;
 }
 
+// A clip with animator data and no curves, lasting that long: what sets a state's length. Made
+// the way a bundle read makes it, since only a read gives a clip its muscle clip.
+AnimationClip* NewTimedClip(const char* name, float seconds)
+{
+    // Where a curveless clip named "x" stores its muscle clip's size.
+    const size_t kStoredMuscleClipSize = 72;
+    AnimationClip& source = NewScriptlessObject<AnimationClip>();
+    source.AwakeAfterLoad(4);
+    source.SetName("x");
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        source.SerializeWrite(transfer);
+        transfer.GetCachedWriter().EndWrite();
+    }
+    const uint32_t size = AnimationClip::kMuscleBlockSize;
+    std::memcpy(&bytes[kStoredMuscleClipSize], &size, 4);
+    AnimationClip& clip = NewScriptlessObject<AnimationClip>();
+    clip.AwakeAfterLoad(4);
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+    clip.SerializeRead(transfer);
+    transfer.GetCachedReader().EndRead();
+    clip.SetName(name);
+    if (ClipMuscleConstant* muscle = clip.GetMuscleClip())
+    {
+        muscle->m_StartTime = 0.0f;
+        muscle->m_StopTime = seconds;
+        muscle->m_LoopTime = true;
+    }
+    return &clip;
+}
+
 Varav::GameObject& NewNode(const char* name, Transform* parent = nullptr, const char* component = nullptr)
 {
     Varav::GameObject* object = NewGameObjectWithComponents(name, "Transform", component, nullptr);
@@ -186,6 +224,19 @@ protected:
         using namespace animator_bindings_test;
         loaded = std::make_unique<LoadedController>(
             std::vector<AnimationClip*>{NewNamedClip("idle"), NewNamedClip("walk"), NewNamedClip("wave")});
+        Animator& animator = NewAnimatorObject("Rig");
+        animator.SetRuntimeAnimatorController(loaded->controller);
+        EXPECT_TRUE(animator.HasRuntime());
+        world.SetStatic("AnimatorBindingCases", "Rig", ManagedWrapperOf(&animator));
+        return animator;
+    }
+
+    // The same rig over clips of 1.5 s (idle), 2 s (walk) and 1 s (wave), for cases that run frames.
+    Animator& TimedRig()
+    {
+        using namespace animator_bindings_test;
+        loaded = std::make_unique<LoadedController>(
+            std::vector<AnimationClip*>{NewTimedClip("idle", 1.5f), NewTimedClip("walk", 2.0f), NewTimedClip("wave", 1.0f)});
         Animator& animator = NewAnimatorObject("Rig");
         animator.SetRuntimeAnimatorController(loaded->controller);
         EXPECT_TRUE(animator.HasRuntime());
@@ -413,4 +464,54 @@ TEST_F(AnimatorBindingsTest, TheRecordsLieWhereTheRuntimePutsTheirFields)
             EXPECT_EQ(size_t(mono_field_get_offset(managed)) - sizeof(MonoObject), field.offset) << record.record << "." << field.name;
         }
     }
+}
+
+TEST_F(AnimatorBindingsTest, OverFramesTriggersStartTransitionsAndPlayAndCrossFadeReachTheirStates)
+{
+    TimedRig();
+    world.Frame(0.1);
+    EXPECT_EQ(Case("FirstFrame"), (std::vector<std::string>{
+                                      "current: Idle True length 1.5 time > 0 True",
+                                      "clips: 1 idle 1",
+                                      "in transition before the trigger: False",
+                                  }));
+    world.Frame(0.05);
+    EXPECT_EQ(Case("AfterTheTrigger"), (std::vector<std::string>{
+                                           "in transition: True",
+                                           "next: Walk True length 2 tag moving True",
+                                           "transition: Idle -> Walk True start walking True",
+                                           "next clips: 1 walk",
+                                       }));
+    // The transition lasts a quarter of Idle's 1.5 s; frames are at most a third of a second.
+    world.Frame(0.3);
+    world.Frame(0.3);
+    EXPECT_EQ(Case("PlayWave"), (std::vector<std::string>{"current: Walk True in transition False"}));
+    world.Frame(0.02);
+    EXPECT_EQ(Case("AfterPlay"), (std::vector<std::string>{"layer 0: Idle True time 0.5 in transition False", "layer 1: Wave True"}));
+    world.Frame(0.05);
+    EXPECT_EQ(Case("AfterCrossFade"), (std::vector<std::string>{"in transition: True next Walk True"}));
+}
+
+TEST_F(AnimatorBindingsTest, AClipDestroyedSinceTheFrameListsAsInstanceZeroWithItsWeight)
+{
+    TimedRig();
+    world.Frame(0.1);
+    EXPECT_EQ(Case("DestroyListedClip"), (std::vector<std::string>{"before: idle 1"}));
+    world.Frame(0.1);
+    EXPECT_EQ(Case("ClipsAfterTheDestroy"), (std::vector<std::string>{"after: 0 1 clip null"}));
+}
+
+TEST_F(AnimatorBindingsTest, RecordingAndPlaybackThroughTheirCalls)
+{
+    TimedRig();
+    EXPECT_EQ(Case("StartRecording"), (std::vector<std::string>{"outside playback: -1 range -1 -1"}));
+    world.Frame(0.1);
+    world.Frame(0.1);
+    world.Frame(0.1);
+    EXPECT_EQ(Case("PlayBack"), (std::vector<std::string>{
+                                    "recorded: True",
+                                    "playing back: True",
+                                    "set in range: True",
+                                    "stopped: -1",
+                                }));
 }

@@ -288,5 +288,109 @@ namespace BehaviourScripts
             Animator foreign = Forged<Animator>(new GameObject("Plain").transform);
             return EveryGroup("destroyed", destroyed) + "\n" + EveryGroup("foreign", foreign);
         }
+
+        static string ClipName(AnimationInfo info)
+        {
+            return info.clip == null ? "null" : info.clip.name;
+        }
+
+        public static string FirstFrame()
+        {
+            Animator a = Rig;
+            List<string> lines = new List<string>();
+            AnimatorStateInfo current = a.GetCurrentAnimatorStateInfo(0);
+            lines.Add("current: Idle " + current.IsName("Idle") + " length " + N(current.length) + " time > 0 " + (current.normalizedTime > 0.0f));
+            AnimationInfo[] clips = a.GetCurrentAnimationClipState(0);
+            lines.Add("clips: " + clips.Length + (clips.Length > 0 ? " " + ClipName(clips[0]) + " " + N(clips[0].weight) : ""));
+            lines.Add("in transition before the trigger: " + a.IsInTransition(0));
+            a.SetTrigger("Go");
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string AfterTheTrigger()
+        {
+            Animator a = Rig;
+            List<string> lines = new List<string>();
+            lines.Add("in transition: " + a.IsInTransition(0));
+            AnimatorStateInfo next = a.GetNextAnimatorStateInfo(0);
+            lines.Add("next: Walk " + next.IsName("Walk") + " length " + N(next.length) + " tag moving " + next.IsTag("moving"));
+            AnimatorTransitionInfo transition = a.GetAnimatorTransitionInfo(0);
+            lines.Add("transition: Idle -> Walk " + transition.IsName("Idle -> Walk") + " start walking " + transition.IsUserName("start walking"));
+            AnimationInfo[] clips = a.GetNextAnimationClipState(0);
+            lines.Add("next clips: " + clips.Length + (clips.Length > 0 ? " " + ClipName(clips[0]) : ""));
+            return string.Join("\n", lines.ToArray());
+        }
+
+        public static string PlayWave()
+        {
+            Animator a = Rig;
+            string line = "current: Walk " + a.GetCurrentAnimatorStateInfo(0).IsName("Walk") + " in transition " + a.IsInTransition(0);
+            a.Play(Animator.StringToHash("Idle"), 0, 0.5f);
+            a.Play(Animator.StringToHash("Wave"), 1, 0.0f);
+            return line;
+        }
+
+        public static string AfterPlay()
+        {
+            Animator a = Rig;
+            AnimatorStateInfo base0 = a.GetCurrentAnimatorStateInfo(0);
+            string time = base0.normalizedTime >= 0.5f && base0.normalizedTime < 0.6f ? "0.5" : N(base0.normalizedTime);
+            string line = "layer 0: Idle " + base0.IsName("Idle") + " time " + time + " in transition " + a.IsInTransition(0) + "\n" +
+                          "layer 1: Wave " + a.GetCurrentAnimatorStateInfo(1).IsName("Wave");
+            a.CrossFade(Animator.StringToHash("Walk"), 0.5f, 0, 0.0f);
+            return line;
+        }
+
+        public static string AfterCrossFade()
+        {
+            Animator a = Rig;
+            return "in transition: " + a.IsInTransition(0) + " next Walk " + a.GetNextAnimatorStateInfo(0).IsName("Walk");
+        }
+
+        public static string DestroyListedClip()
+        {
+            AnimationInfo[] before = Rig.GetCurrentAnimationClipState(0);
+            if (before.Length != 1)
+                return "before: " + before.Length + " clips";
+            string line = "before: " + ClipName(before[0]) + " " + N(before[0].weight);
+            VaravEngine.Object.DestroyImmediate(before[0].clip);
+            return line;
+        }
+
+        // The controller still lists the clip it lost: the evaluation plays its slot, and scripts
+        // see no clip there.
+        public static string ClipsAfterTheDestroy()
+        {
+            AnimationInfo[] after = Rig.GetCurrentAnimationClipState(0);
+            if (after.Length != 1)
+                return "after: " + after.Length + " clips";
+            int id = (int)typeof(AnimationInfo).GetField("m_ClipInstanceID", kAny).GetValue(after[0]);
+            return "after: " + id + " " + N(after[0].weight) + " clip " + ClipName(after[0]);
+        }
+
+        public static string StartRecording()
+        {
+            Animator a = Rig;
+            string line = "outside playback: " + N(a.playbackTime) + " range " + N(a.recorderStartTime) + " " + N(a.recorderStopTime);
+            a.StartRecording(10);
+            return line;
+        }
+
+        public static string PlayBack()
+        {
+            Animator a = Rig;
+            List<string> lines = new List<string>();
+            a.StopRecording();
+            float start = a.recorderStartTime;
+            float stop = a.recorderStopTime;
+            lines.Add("recorded: " + (start >= 0.0f && stop > start));
+            a.StartPlayback();
+            lines.Add("playing back: " + (a.playbackTime >= 0.0f));
+            a.playbackTime = (start + stop) * 0.5f;
+            lines.Add("set in range: " + (a.playbackTime >= start && a.playbackTime <= stop));
+            a.StopPlayback();
+            lines.Add("stopped: " + N(a.playbackTime));
+            return string.Join("\n", lines.ToArray());
+        }
     }
 }
