@@ -110,12 +110,12 @@ struct AnimatorServices
     bool ownsEvents = false;
 };
 
-// Layer 0 "Base" plays "Idle" (looping, clip 0) and goes to "Walk" (clip 1, tagged "moving") in
+// Both layers have an IK pass. Layer 0 "Base" plays "Idle" (looping, clip 0) and goes to "Walk" (clip 1, tagged "moving") in
 // a quarter second when the trigger "Go" is set; layer 1 "Upper" (weight 0.25) plays "Wave"
 // (clip 2). Parameters "Speed" 0.5, "Steps" 3, "Grounded" true and the trigger "Go".
 struct LoadedController
 {
-    explicit LoadedController(std::vector<AnimationClip*> clipObjects) : clips(std::move(clipObjects))
+    explicit LoadedController(std::vector<PPtr<AnimationClip>> clipReferences) : clips(std::move(clipReferences))
     {
         ControllerBuilder b(blobs);
         TransitionConstant* go = b.Transition(1, {b.Condition(kConditionIf, NameID("Go"))}, 0.25f, 0.0f, NameID("Idle -> Walk"));
@@ -138,8 +138,7 @@ struct LoadedController
         stored.body.m_Controller = constant;
         stored.body.m_ControllerSize = 4096;
         stored.body.m_TOS = {{NameID("Base"), "Base"}, {NameID("Upper"), "Upper"}, {NameID("Idle"), "Idle"}, {NameID("Walk"), "Walk"}};
-        for (AnimationClip* clip : clips)
-            stored.body.m_AnimationClips.push_back(clip);
+        stored.body.m_AnimationClips = clips;
         const std::vector<uint8_t> bytes = WriteStream(stored);
         controller = &NewScriptlessObject<AnimatorController>();
         MemoryCacheReader provider(bytes);
@@ -151,7 +150,7 @@ struct LoadedController
     }
 
     memory::ChainedAllocator blobs{1 << 16};
-    std::vector<AnimationClip*> clips;
+    std::vector<PPtr<AnimationClip>> clips;
     AnimatorController* controller = nullptr;
 };
 
@@ -223,7 +222,7 @@ protected:
     {
         using namespace animator_bindings_test;
         loaded = std::make_unique<LoadedController>(
-            std::vector<AnimationClip*>{NewNamedClip("idle"), NewNamedClip("walk"), NewNamedClip("wave")});
+            std::vector<PPtr<AnimationClip>>{NewNamedClip("idle"), NewNamedClip("walk"), NewNamedClip("wave")});
         Animator& animator = NewAnimatorObject("Rig");
         animator.SetRuntimeAnimatorController(loaded->controller);
         EXPECT_TRUE(animator.HasRuntime());
@@ -232,11 +231,16 @@ protected:
     }
 
     // The same rig over clips of 1.5 s (idle), 2 s (walk) and 1 s (wave), for cases that run frames.
-    Animator& TimedRig()
+    // Without the idle clip, the controller lists an idle clip destroyed before it was loaded.
+    Animator& TimedRig(bool withIdleClip = true)
     {
         using namespace animator_bindings_test;
+        AnimationClip* idle = NewTimedClip("idle", 1.5f);
+        const PPtr<AnimationClip> idleReference(idle);
+        if (!withIdleClip)
+            DeleteObject(idle);
         loaded = std::make_unique<LoadedController>(
-            std::vector<AnimationClip*>{NewTimedClip("idle", 1.5f), NewTimedClip("walk", 2.0f), NewTimedClip("wave", 1.0f)});
+            std::vector<PPtr<AnimationClip>>{idleReference, NewTimedClip("walk", 2.0f), NewTimedClip("wave", 1.0f)});
         Animator& animator = NewAnimatorObject("Rig");
         animator.SetRuntimeAnimatorController(loaded->controller);
         EXPECT_TRUE(animator.HasRuntime());
@@ -492,13 +496,15 @@ TEST_F(AnimatorBindingsTest, OverFramesTriggersStartTransitionsAndPlayAndCrossFa
     EXPECT_EQ(Case("AfterCrossFade"), (std::vector<std::string>{"in transition: True next Walk True"}));
 }
 
-TEST_F(AnimatorBindingsTest, AClipDestroyedSinceTheFrameListsAsInstanceZeroWithItsWeight)
+// The controller lists a clip that no longer exists: its slot plays, with no clip behind it. (A
+// clip destroyed while the animator runs releases the animator's runtime instead, and the
+// rebuild at the next frame reads the controller's bindings, which still hold the destroyed
+// clip's data.)
+TEST_F(AnimatorBindingsTest, AListedClipThatIsGoneReadsAsInstanceZeroWithItsWeight)
 {
-    TimedRig();
+    TimedRig(false);
     world.Frame(0.1);
-    EXPECT_EQ(Case("DestroyListedClip"), (std::vector<std::string>{"before: idle 1"}));
-    world.Frame(0.1);
-    EXPECT_EQ(Case("ClipsAfterTheDestroy"), (std::vector<std::string>{"after: 0 1 clip null"}));
+    EXPECT_EQ(Case("ClipsOfAGoneClip"), (std::vector<std::string>{"current: 1 clip, id 0 weight 1 clip null", "name: Idle True"}));
 }
 
 TEST_F(AnimatorBindingsTest, RecordingAndPlaybackThroughTheirCalls)
@@ -514,4 +520,28 @@ TEST_F(AnimatorBindingsTest, RecordingAndPlaybackThroughTheirCalls)
                                     "set in range: True",
                                     "stopped: -1",
                                 }));
+}
+
+TEST_F(AnimatorBindingsTest, AHumanoidsHandReachesTheGoalSetInOnAnimatorIK)
+{
+    TimedRig();
+    world.SetStatic("AnimatorBindingCases", "Controller", ManagedWrapperOf(loaded->controller));
+    ASSERT_EQ(Case("HumanoidForIK"), std::vector<std::string>{"human: True hand found True"});
+    world.Frame(0.1);
+    world.Frame(0.1);
+    EXPECT_EQ(Case("HandAtGoal"), (std::vector<std::string>{"OnAnimatorIK calls: True layers 0 1", "hand at goal: True"}));
+}
+
+TEST_F(AnimatorBindingsTest, AMatchCarriesTheRootOntoItsTargetUntilRootMotionIsOff)
+{
+    TimedRig();
+    world.SetStatic("AnimatorBindingCases", "Controller", ManagedWrapperOf(loaded->controller));
+    ASSERT_EQ(Case("HumanoidForMatch"), std::vector<std::string>{"matching: True"});
+    // Half of Idle's 1.5 s, and a little more.
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.1);
+    EXPECT_EQ(Case("AfterMatch"), (std::vector<std::string>{"root at match: True matching False", "applyRootMotion: False"}));
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.1);
+    EXPECT_EQ(Case("AfterSecondMatch"), std::vector<std::string>{"root still: True"});
 }

@@ -15,6 +15,10 @@ namespace BehaviourScripts
         // Set by the native side before a case that plays a controller.
         public static Animator Rig;
         public static Transform Hips;
+        public static RuntimeAnimatorController Controller;
+        static GameObject s_Model;
+        static Transform s_LeftHand;
+        static Vector3 s_Before;
 
         static string Outcome(Func<object> call)
         {
@@ -347,25 +351,14 @@ namespace BehaviourScripts
             return "in transition: " + a.IsInTransition(0) + " next Walk " + a.GetNextAnimatorStateInfo(0).IsName("Walk");
         }
 
-        public static string DestroyListedClip()
+        public static string ClipsOfAGoneClip()
         {
-            AnimationInfo[] before = Rig.GetCurrentAnimationClipState(0);
-            if (before.Length != 1)
-                return "before: " + before.Length + " clips";
-            string line = "before: " + ClipName(before[0]) + " " + N(before[0].weight);
-            VaravEngine.Object.DestroyImmediate(before[0].clip);
-            return line;
-        }
-
-        // The controller still lists the clip it lost: the evaluation plays its slot, and scripts
-        // see no clip there.
-        public static string ClipsAfterTheDestroy()
-        {
-            AnimationInfo[] after = Rig.GetCurrentAnimationClipState(0);
-            if (after.Length != 1)
-                return "after: " + after.Length + " clips";
-            int id = (int)typeof(AnimationInfo).GetField("m_ClipInstanceID", kAny).GetValue(after[0]);
-            return "after: " + id + " " + N(after[0].weight) + " clip " + ClipName(after[0]);
+            AnimationInfo[] clips = Rig.GetCurrentAnimationClipState(0);
+            string name = "\nname: Idle " + Rig.GetCurrentAnimatorStateInfo(0).IsName("Idle");
+            if (clips.Length != 1)
+                return "current: " + clips.Length + " clips" + name;
+            int id = (int)typeof(AnimationInfo).GetField("m_ClipInstanceID", kAny).GetValue(clips[0]);
+            return "current: 1 clip, id " + id + " weight " + N(clips[0].weight) + " clip " + ClipName(clips[0]) + name;
         }
 
         public static string StartRecording()
@@ -391,6 +384,104 @@ namespace BehaviourScripts
             a.StopPlayback();
             lines.Add("stopped: " + N(a.playbackTime));
             return string.Join("\n", lines.ToArray());
+        }
+
+        // The avatar cases' standing humanoid, built into an avatar, with an animator playing the
+        // controller the native side handed over.
+        static Animator NewHumanoid(string name)
+        {
+            Type type = typeof(AvatarBindingCases).GetNestedType("Humanoid", kAny);
+            object body = Activator.CreateInstance(type, new object[] { false, name });
+            GameObject model = (GameObject)type.GetField("model", kAny).GetValue(body);
+            HumanDescription description = (HumanDescription)type.GetMethod("Description", kAny).Invoke(body, new object[] { null, null });
+            Avatar avatar = AvatarBuilder.BuildHumanAvatar(model, description);
+            Animator animator = (Animator)model.AddComponent(typeof(Animator));
+            animator.avatar = avatar;
+            animator.runtimeAnimatorController = Controller;
+            s_Model = model;
+            return animator;
+        }
+
+        static Transform Find(Transform root, string name)
+        {
+            if (root.name == name)
+                return root;
+            for (int i = 0; i < root.childCount; ++i)
+            {
+                Transform found = Find(root.GetChild(i), name);
+                if (found != null)
+                    return found;
+            }
+            return null;
+        }
+
+        static bool Near(Vector3 a, Vector3 b, float tolerance)
+        {
+            return Math.Abs(a.x - b.x) < tolerance && Math.Abs(a.y - b.y) < tolerance && Math.Abs(a.z - b.z) < tolerance;
+        }
+
+        public static string HumanoidForIK()
+        {
+            Animator animator = NewHumanoid("Reacher");
+            s_Model.AddComponent(typeof(AnimatorIKReach));
+            s_LeftHand = Find(s_Model.transform, "J_LeftHand");
+            AnimatorIKReach.UpperArm = Find(s_Model.transform, "J_LeftUpperArm");
+            return "human: " + animator.isHuman + " hand found " + (s_LeftHand != null);
+        }
+
+        public static string HandAtGoal()
+        {
+            bool at = Near(s_LeftHand.position, AnimatorIKReach.Goal, 0.02f);
+            return "OnAnimatorIK calls: " + (AnimatorIKReach.Calls > 0) + " layers " + string.Join(" ", AnimatorIKReach.Layers.ConvertAll(l => l.ToString()).ToArray()) + "\nhand at goal: " + at +
+                   (at ? "" : " " + V(s_LeftHand.position));
+        }
+
+        public static string HumanoidForMatch()
+        {
+            Animator animator = NewHumanoid("Jumper");
+            MatchTargetWeightMask mask = new MatchTargetWeightMask(new Vector3(1.0f, 1.0f, 1.0f), 0.0f);
+            animator.MatchTarget(new Vector3(0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), AvatarTarget.Root, mask, 0.0f, 0.5f);
+            Rig = animator;
+            return "matching: " + animator.isMatchingTarget;
+        }
+
+        public static string AfterMatch()
+        {
+            Vector3 position = s_Model.transform.position;
+            string line = "root at match: " + Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) + (Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) ? "" : " " + V(position)) +
+                          " matching " + Rig.isMatchingTarget;
+            Rig.applyRootMotion = false;
+            s_Before = position;
+            MatchTargetWeightMask mask = new MatchTargetWeightMask(new Vector3(1.0f, 1.0f, 1.0f), 0.0f);
+            Rig.MatchTarget(new Vector3(0.0f, 0.0f, 3.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), AvatarTarget.Root, mask, 0.0f, 0.9f);
+            return line + "\napplyRootMotion: " + Rig.applyRootMotion;
+        }
+
+        public static string AfterSecondMatch()
+        {
+            return "root still: " + Near(s_Model.transform.position, s_Before, 1e-4f);
+        }
+    }
+
+    // Reaches with the left hand for a point within the arm's length of its upper arm, wherever
+    // the evaluated pose put that, in every IK pass of its animator.
+    public class AnimatorIKReach : MonoBehaviour
+    {
+        public static Transform UpperArm;
+        public static Vector3 Goal;
+        public static int Calls;
+        public static List<int> Layers = new List<int>();
+
+        void OnAnimatorIK(int layerIndex)
+        {
+            ++Calls;
+            if (!Layers.Contains(layerIndex))
+                Layers.Add(layerIndex);
+            Vector3 shoulder = UpperArm.position;
+            Goal = new Vector3(shoulder.x - 0.15f, shoulder.y - 0.25f, shoulder.z + 0.15f);
+            Animator animator = (Animator)GetComponent(typeof(Animator));
+            animator.SetIKPositionWeight(AvatarIKGoal.LeftHand, 1.0f);
+            animator.SetIKPosition(AvatarIKGoal.LeftHand, Goal);
         }
     }
 }
