@@ -545,3 +545,55 @@ TEST_F(AnimatorBindingsTest, AMatchCarriesTheRootOntoItsTargetUntilRootMotionIsO
         world.Frame(0.1);
     EXPECT_EQ(Case("AfterSecondMatch"), std::vector<std::string>{"root still: True"});
 }
+
+// A managed bool arrives in a 32-bit slot of which only the low 16 bits are defined: the setters
+// read those alone, whatever lies above them. Called through the addresses the runtime registered.
+TEST_F(AnimatorBindingsTest, BoolArgumentsAreTheLow16BitsOfTheirSlot)
+{
+    Animator& animator = PlayingRig();
+    MonoObject* self = ManagedWrapperOf(&animator);
+    MonoClass* klass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", "Animator");
+    ASSERT_NE(klass, nullptr);
+    auto address = [&](const char* name, int parameters) {
+        MonoMethod* method = mono_class_get_method_from_name(klass, name, parameters);
+        return method != nullptr ? mono_lookup_internal_call(method) : nullptr;
+    };
+    typedef void (*SetFlag)(MonoObject*, uint32_t);
+    typedef void (*SetBoolParameter)(MonoObject*, int, uint32_t);
+    const struct
+    {
+        const char* setter;
+        bool (Animator::*get)() const;
+    } setters[] = {
+        {"set_applyRootMotion", &Animator::GetApplyRootMotion},
+        {"set_logWarnings", &Animator::GetLogWarnings},
+        {"set_fireEvents", &Animator::GetFireEvents},
+        {"set_stabilizeFeet", &Animator::GetStabilizeFeet},
+        {"set_layersAffectMassCenter", &Animator::GetLayersAffectMassCenter},
+    };
+    const struct
+    {
+        uint32_t slot;
+        bool value;
+    } slots[] = {{0x00000001u, true}, {0x00010000u, false}, {0x00000100u, true}, {0xFFFF0000u, false}, {0x8000FFFFu, true}};
+    SetBoolParameter setBool = reinterpret_cast<SetBoolParameter>(address("SetBoolID", 2));
+    ASSERT_NE(setBool, nullptr);
+    const int grounded = int(animation_test_support::NameID("Grounded"));
+    for (const auto& slot : slots)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << slot.slot);
+        for (const auto& setter : setters)
+        {
+            SetFlag set = reinterpret_cast<SetFlag>(address(setter.setter, 1));
+            ASSERT_NE(set, nullptr) << setter.setter;
+            set(self, slot.value ? 0u : 1u);
+            set(self, slot.slot);
+            EXPECT_EQ((animator.*setter.get)(), slot.value) << setter.setter;
+        }
+        setBool(self, grounded, slot.value ? 0u : 1u);
+        setBool(self, grounded, slot.slot);
+        bool value = !slot.value;
+        EXPECT_EQ(animator.GetBool(grounded, value), Animator::kParameterDone);
+        EXPECT_EQ(value, slot.value) << "SetBoolID";
+    }
+}
