@@ -331,10 +331,10 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
     WriteScriptedData("PrimitiveCubeShot", true);
     const RunResult run = RunPlayer(Arguments("-frames 5 -nopacing -batchmode"));
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
-    // The rendering, avatar and animator classes the class table names are all in the engine assembly the
-    // player starts with.
+    // The rendering, avatar and animator classes the class table names are all in the engine
+    // assembly the player starts with.
     for (const char* type : {"Camera", "RenderTexture", "Resolution", "BoneWeight", "HumanBone", "SkeletonBone",
-                             "AnimatorStateInfo", "AnimatorTransitionInfo"})
+                             "AnimatorStateInfo", "AnimatorTransitionInfo", "AnimationInfo"})
     {
         const std::string missing = std::string("Unable to find type [VaravEngine.dll]VaravEngine.") + type;
         EXPECT_EQ(run.output.find(missing), std::string::npos) << run.output;
