@@ -192,6 +192,14 @@ const rezizuv::AvatarConstant* Animator::GetBoundAvatarConstant()
     return m_Runtime.m_AvatarConstant;
 }
 
+const rezizuv::SkeletonPose* Animator::GetSkeletonPoseOutput() const
+{
+    if (m_Runtime.m_AvatarConstant == nullptr || m_Runtime.m_AvatarMemory == nullptr || m_Runtime.m_AvatarOutput == nullptr ||
+        !m_Runtime.m_AvatarMemory->m_SkeletonPoseOutputReady)
+        return nullptr;
+    return m_Runtime.m_AvatarOutput->m_SkeletonPoseOutput;
+}
+
 bool Animator::PrepareForEvaluation()
 {
     if (!HasRuntime())

@@ -40,6 +40,7 @@ struct AvatarWorkspace;
 struct ControllerConstant;
 struct ControllerMemory;
 struct ControllerClipMemory;
+struct SkeletonPose;
 } // namespace rezizuv
 
 // One animator's evaluation data. Every pointer belongs to the allocator that built the record,
@@ -124,6 +125,8 @@ public:
     // Both memories exist: what every operation that needs the runtime tests.
     bool HasRuntime() const;
     const rezizuv::AvatarConstant* GetBoundAvatarConstant();
+    // The evaluated global pose of an optimized hierarchy's skeleton; null until a write made one.
+    const rezizuv::SkeletonPose* GetSkeletonPoseOutput() const;
     // Rebuilds a released runtime; whether the animator can be evaluated now.
     bool PrepareForEvaluation();
     // This evaluation's delta time into the runtime's input, scaled by the speed.

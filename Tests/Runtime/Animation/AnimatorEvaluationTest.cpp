@@ -41,6 +41,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -48,6 +49,7 @@
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tests/Runtime/Player/ManualClock.h"
 
 // What an animated object's scripts would see: a float field for curves, and the animator's
@@ -558,6 +560,23 @@ protected:
     }
 };
 
+TEST_F(AnimatorHumanoidTest, TheSkeletonPoseOutputIsOfferedOnlyOnceAWriteMadeIt)
+{
+    Animator& animator = Rig();
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr) << "no runtime";
+    animator.SetAvatar(&HumanAvatar());
+    animator.SetRuntimeAnimatorController(&Controller({&WalkingClip()}));
+    animator.Update(0.1f);
+    // A full hierarchy is written transform by transform: no pose is made for others to read.
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr);
+    AnimatorRuntime& runtime = animator.GetRuntime();
+    runtime.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), runtime.m_AvatarOutput->m_SkeletonPoseOutput);
+    ASSERT_NE(animator.GetSkeletonPoseOutput(), nullptr) << "a humanoid has a pose output";
+    animator.ReleaseRuntime();
+    EXPECT_EQ(animator.GetSkeletonPoseOutput(), nullptr);
+}
+
 TEST_F(AnimatorHumanoidTest, OnAnimatorIKGoesOncePerIKLayerInLayerOrderToEveryHuman)
 {
     AnimationClip& clip = WalkingClip();
@@ -874,5 +893,103 @@ TEST_F(AnimatorPlayerLoopTest, EachFixedStepRunsTheFirstThenTheSecondPhaseAndThe
                                              kAnimatorUpdateFirstPass, kAnimatorUpdateSecondPass}));
     EXPECT_NEAR(physics.GetLocalPosition().x, 2.0f * step, 1e-4f);
     EXPECT_NEAR(normal.GetLocalPosition().x, 2.0f * step, 1e-4f);
+}
+} // namespace animator_evaluation_test
+
+namespace animator_evaluation_test
+{
+void RegisterAnimatorClassesBesidePhysics()
+{
+    AnimationClip::RegisterClassWithFieldRenames();
+    Avatar::RegisterClass();
+    Animator::RegisterClass();
+    ClipController::RegisterClass();
+}
+
+void InitializeAnimatorBesidePhysics() { Animator::InitializeClass(); }
+
+// The reference humanoid walking on a root that carries a rigid body, over Bullet.
+class AnimatorRigidbodyTest : public testing::Test
+{
+protected:
+    ~AnimatorRigidbodyTest() override { Animator::CleanupClass(); }
+
+    struct Registration
+    {
+        Registration()
+        {
+            PhysicsTestScope::SetExtraRegistration(&RegisterAnimatorClassesBesidePhysics, &InitializeAnimatorBesidePhysics);
+        }
+        ~Registration() { PhysicsTestScope::SetExtraRegistration(nullptr, nullptr); }
+    };
+
+    CacheFirst cache;
+    Registration registration;
+    PhysicsTestScope scope;
+    memory::ChainedAllocator constants{1 << 16};
+    ControllerBuilder b{constants};
+};
+
+TEST_F(AnimatorRigidbodyTest, AKinematicBodyOnTheRootTakesTheDeltaAndTheAnimatorLeavesTheTransform)
+{
+    // One second of motion along +x in the motion slots.
+    AnimatorClipLayout layout;
+    layout.denseCurves = 3;
+    layout.sampleRate = 1.0f;
+    layout.stopTime = 1.0f;
+    layout.denseSamples = {0, 0, 0, 1, 0, 0};
+    for (uint32_t slot = 0; slot < 3; ++slot)
+        layout.bindings.push_back(Binding(0, slot, Animator::kClassID, kAnimatorMuscleCurveType));
+    layout.muscleSlots = {{kMotionTxSlot, 0}, {kMotionTxSlot + 1, 1}, {kMotionTxSlot + 2, 2}};
+    AnimationClip& clip = NewAnimatorClip(layout);
+    clip.SetAnimationType(AnimationClip::kHumanoid);
+    StateMachineConstant* machine = b.Machine({b.State(NameID("Walk"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
+    LayerConstant* layer = b.Layer(0, 0, NameID("Base"));
+    InitFullHumanPoseMask(layer->m_BodyMask);
+    ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
+    Object::AssignNewInstanceID(controller);
+    controller->clips.push_back(PPtr<AnimationClip>(&clip));
+    controller->constant = b.Controller({layer}, {machine}, {});
+    controller->bindings = CreateAnimationSetBindings(controller->constant, controller->clips.data(), 1, constants);
+
+    ReferenceHumanoid humanoid = BuildReferenceHumanoid(constants);
+    AvatarConstant* constant = CreateAvatarConstant(humanoid.skeleton, humanoid.referencePose, humanoid.referencePose,
+                                                    humanoid.human, nullptr, -1, xform(), constants);
+    Avatar* avatar = ProduceObject<Avatar>(kMemAnimation, kCreateObjectDefault);
+    Object::AssignNewInstanceID(avatar);
+    avatar->SetAsset(constant, {});
+
+    const struct
+    {
+        const char* name;
+        bool kinematic;
+    } cases[] = {{"kinematic", true}, {"without body", false}};
+    for (const auto& c : cases)
+    {
+        Varav::GameObject& walker = MakePhysicsGameObject(c.name);
+        Rigidbody* body = nullptr;
+        if (c.kinematic)
+        {
+            body = &AddPhysicsComponent<Rigidbody>(walker);
+            body->SetIsKinematic(true);
+        }
+        std::string error;
+        Animator* animator = static_cast<Animator*>(AddComponentByName(walker, "Animator", error));
+        ASSERT_NE(animator, nullptr) << error;
+        animator->SetAvatar(avatar);
+        animator->SetRuntimeAnimatorController(controller);
+        ASSERT_TRUE(animator->HasRuntime()) << c.name;
+        animator->Update(0.25f);
+        const float step = 0.25f * constant->m_Human.Get()->m_Scale;
+        if (c.kinematic)
+        {
+            ExpectNear(TransformOf(walker).GetPosition(), Vector3f(0, 0, 0), "the animator left the transform to the body");
+            ExpectNear(body->GetPosition(), Vector3f(step, 0, 0), "the body took the delta");
+        }
+        else
+        {
+            ExpectNear(TransformOf(walker).GetPosition(), Vector3f(step, 0, 0), c.name);
+        }
+    }
 }
 } // namespace animator_evaluation_test

@@ -140,6 +140,17 @@ namespace BehaviourScripts
             return avatar == null ? "null" : "valid " + avatar.isValid + " human " + avatar.isHuman;
         }
 
+        // The reference humanoid's model, and in Reference the avatar built from it, for an animator to play.
+        public static GameObject ReferenceModel;
+
+        public static string BuildReference()
+        {
+            Humanoid plain = new Humanoid(false);
+            ReferenceModel = plain.model;
+            Reference = AvatarBuilder.BuildHumanAvatar(plain.model, plain.Description(null, null));
+            return Avatar(Reference);
+        }
+
         public static string HumanBuilds()
         {
             List<string> lines = new List<string>();
