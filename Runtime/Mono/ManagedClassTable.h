@@ -48,6 +48,9 @@ enum ManagedClassTableIndex
     kManagedImageEffectTransformsToLDR = 95,
     kManagedDoSendMouseEvents = 97,
     kManagedSetProjectFolder = 98,
+    kManagedAnimatorStateInfo = 105,
+    kManagedAnimatorTransitionInfo = 106,
+    kManagedAnimationInfo = 107,
     kManagedSingleArray = 108,
     kManagedClassTableSize = 128
 };

@@ -35,4 +35,5 @@ void RegisterAnimationBindings()
     RegisterAnimationComponentBindings();
     RegisterAnimationStateBindings();
     RegisterAvatarBindings();
+    RegisterAnimatorBindings();
 }

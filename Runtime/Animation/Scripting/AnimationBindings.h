@@ -2,7 +2,7 @@
 // The internal calls of the managed legacy animation classes. RegisterAnimationBindings registers
 // every one of them, each under its full name, in a fixed order: AnimationEvent, AnimationClip,
 // AnimationCurve (its Init and Cleanup stay with the core's wrapper calls, since script fields hold
-// curves without this module), Animation, AnimationState, then the avatar side. The animation module's entry in the
+// curves without this module), Animation, AnimationState, then the avatar side and the animator. The animation module's entry in the
 // engine's module table hands it to the runtime's start (RegisterAnimationModule).
 
 void RegisterAnimationBindings();
@@ -15,3 +15,5 @@ void RegisterAnimationComponentBindings();
 void RegisterAnimationStateBindings();
 // The avatar side: AvatarBuilder, Avatar, HumanTrait, AnimatorOverrideController, AnimationInfo.
 void RegisterAvatarBindings();
+// VaravEngine.Animator.
+void RegisterAnimatorBindings();

@@ -100,7 +100,8 @@ TEST_F(AnimationBindingsTest, EveryDeclaredCallOfTheAnimationClassesIsRegistered
     EXPECT_EQ(unique.size(), registered.size()) << "a name registered twice";
     std::set<std::string> declared = DeclaredInternalCalls(
         GetMonoManager().GetEngineImage(), {"AnimationEvent", "AnimationClip", "AnimationCurve", "Animation", "AnimationState", "AvatarBuilder",
-                                            "Avatar", "HumanTrait", "AnimatorOverrideController", "AnimationInfo"});
+                                            "Avatar", "HumanTrait", "AnimatorOverrideController", "AnimationInfo",
+                                            "Animator"});
     // The core keeps these two: script fields hold curves without the animation module.
     EXPECT_EQ(declared.erase("VaravEngine.AnimationCurve::Init"), 1u);
     EXPECT_EQ(declared.erase("VaravEngine.AnimationCurve::Cleanup"), 1u);

@@ -140,9 +140,8 @@ namespace BehaviourScripts
             return avatar == null ? "null" : "valid " + avatar.isValid + " human " + avatar.isHuman;
         }
 
-        // The reference humanoid's model and the avatar built from it, for an animator to play.
+        // The reference humanoid's model, and in Reference the avatar built from it, for an animator to play.
         public static GameObject ReferenceModel;
-        public static Avatar Reference;
 
         public static string BuildReference()
         {
