@@ -17,7 +17,7 @@ DestroyAnimationSetBindingsFunction g_DestroyBindings = nullptr;
 
 void HandleControllerClipModified(Object* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->SendMessageToUsers(kOnDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->OnClipModified();
 }
 } // namespace controller_detail
 
@@ -73,7 +73,7 @@ void RuntimeAnimatorController::RebuildClipDependencies()
 
 AnimatorController::AnimatorController(MemoryLabel label, ObjectCreationMode mode)
     : RuntimeAnimatorController(label, mode), m_Allocator(kBlockSize), m_Controller(nullptr), m_ControllerSize(0),
-      m_AnimationSetBindings(nullptr)
+      m_AnimationSetBindings(nullptr), m_RebuiltBindingsAllocator(kBlockSize), m_BindingsRebuilt(false), m_BindingsStale(false)
 {
 }
 
@@ -82,8 +82,9 @@ AnimatorController::~AnimatorController()
     // Users still read the blob while they let go of what they built from it.
     SendMessageToUsers(kOnDidModifyAnimatorController);
     m_TOS.clear();
-    DestroyControllerBindings(m_AnimationSetBindings, m_Allocator);
+    DestroyControllerBindings(m_AnimationSetBindings, m_BindingsRebuilt ? m_RebuiltBindingsAllocator : m_Allocator);
     m_AnimationSetBindings = nullptr;
+    m_RebuiltBindingsAllocator.Reset();
     m_Controller = nullptr;
     m_Allocator.Reset();
     AnimationClipVector().swap(m_AnimationClips);
@@ -103,6 +104,32 @@ void AnimatorController::AwakeAfterLoad(int awakeMode)
     AnimationClipVector clips;
     GetAnimationClips(clips);
     m_AnimationSetBindings = CreateControllerBindings(m_Controller, clips, m_Allocator);
+}
+
+void AnimatorController::OnClipModified()
+{
+    SendMessageToUsers(kOnDidModifyAnimatorController);
+    if (m_AnimationSetBindings == nullptr)
+        return;
+    DestroyControllerBindings(m_AnimationSetBindings, m_BindingsRebuilt ? m_RebuiltBindingsAllocator : m_Allocator);
+    m_AnimationSetBindings = nullptr;
+    m_RebuiltBindingsAllocator.Reset();
+    m_BindingsStale = true;
+}
+
+AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_BindingsStale && m_Controller != nullptr)
+    {
+        m_BindingsStale = false;
+        // A clip that went away resolves to nothing now: its slot plays nothing.
+        RebuildClipDependencies();
+        AnimationClipVector clips;
+        GetAnimationClips(clips);
+        m_AnimationSetBindings = CreateControllerBindings(m_Controller, clips, m_RebuiltBindingsAllocator);
+        m_BindingsRebuilt = true;
+    }
+    return m_AnimationSetBindings;
 }
 
 std::string AnimatorController::StringFromID(uint32_t id)

@@ -100,8 +100,11 @@ public:
     void Transfer(TransferFunction& transfer);
 
     const rezizuv::ControllerConstant* GetControllerConstant() override { return m_Controller; }
-    // The bindings built on load; never builds.
-    AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
+    // The bindings built on load; after a clip changed, built again on the first request.
+    AnimationSetBindings* GetAnimationSetBindings() override;
+    // A clip of the controller changed or is going away: the users let go of what they built, then
+    // the bindings, which point into the clips' data, are dropped until they are asked for again.
+    void OnClipModified();
     void GetAnimationClips(AnimationClipVector& clips) override { clips = m_AnimationClips; }
     std::string StringFromID(uint32_t id) override;
     void GetDependencyClips(AnimationClipVector& clips) override { clips = m_AnimationClips; }
@@ -116,5 +119,10 @@ private:
     rezizuv::ControllerConstant* m_Controller;
     uint32_t m_ControllerSize;
     AnimationSetBindings* m_AnimationSetBindings;
+    // Bindings built again after a clip change live apart, so that every change frees the last
+    // ones instead of growing the controller's arena.
+    rezizuv::memory::ChainedAllocator m_RebuiltBindingsAllocator;
+    bool m_BindingsRebuilt;
+    bool m_BindingsStale;
     NameTable m_TOS;
 };

@@ -223,7 +223,24 @@ TEST_F(AnimatorControllerTest, AChangedClipTellsEveryUserOnceLastLinkedFirst)
     EXPECT_EQ(AnimationTestScope::AssetMessages()[0].receiver, &second);
     EXPECT_EQ(AnimationTestScope::AssetMessages()[1].receiver, &first);
     EXPECT_EQ(MessagesTo(&first), kOneChange);
-    EXPECT_EQ(g_Calls.builds, 1) << "the controller keeps its bindings; its users rebuild theirs";
+    // The bindings point into the clips' data: they go after the users let go of theirs, and the
+    // next request builds them from the clips as they are then, away from the controller's arena.
+    EXPECT_EQ(g_Calls.frees, 1);
+    EXPECT_EQ(g_Calls.builds, 1) << "nothing is built until asked";
+    const size_t blocks = controller.GetAllocator().GetBlockCapacities().size();
+    EXPECT_NE(controller.GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(g_Calls.builds, 2);
+    EXPECT_EQ(g_Calls.lastClips, AnimationClipVector{&walk});
+    EXPECT_EQ(controller.GetAnimationSetBindings(), controller.GetAnimationSetBindings());
+    EXPECT_EQ(g_Calls.builds, 2) << "built once per change";
+    for (int i = 0; i < 3; ++i)
+    {
+        walk.NotifyUsers();
+        controller.GetAnimationSetBindings();
+    }
+    EXPECT_EQ(g_Calls.builds, 5);
+    EXPECT_EQ(g_Calls.frees, 4);
+    EXPECT_EQ(controller.GetAllocator().GetBlockCapacities().size(), blocks) << "changes do not grow the controller's arena";
 }
 
 TEST_F(AnimatorControllerTest, DestructionTellsTheUsersWhileTheBlobStillExistsAndLeavesNoEntryInTheClips)

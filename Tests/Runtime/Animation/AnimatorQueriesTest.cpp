@@ -23,6 +23,7 @@
 #include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/StateMachine.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
@@ -620,6 +621,33 @@ TEST_F(AnimatorQueriesTest, PlayAndCrossFadeRequestsAreHonouredByTheNextStateMac
     EXPECT_TRUE(animator.IsInTransition(1));
     ASSERT_TRUE(animator.GetAnimatorStateInfo(1, false, info));
     EXPECT_EQ(uint32_t(info.m_NameID), NameID("Clap"));
+}
+
+// The controller's bindings point into its clips' data: a clip destroyed while it plays must not
+// be read by the next frame's rebuild of the animator's runtime.
+TEST_F(AnimatorQueriesTest, AClipDestroyedWhileItPlaysIsLeftOutOfTheNextFrame)
+{
+    // The fixture's class start came after the scope's and dropped the controller's handler:
+    // registered and numbered again, a clip's change reaches the controller as in the player.
+    AnimatorController::InitializeClass();
+    GetMessageRegistry().Initialize();
+    Animator& animator = Playing();
+    animator.Update(0.1f);
+    ASSERT_TRUE(animator.HasRuntime());
+    const AnimationSetBindings* before = controller->GetAnimationSetBindings();
+    ASSERT_NE(before, nullptr);
+    DeleteObject(clips[0]);
+    clips[0] = nullptr;
+    // What the animator does on the controller's change message: the next frame builds its
+    // runtime again, from bindings that no longer point into the destroyed clip.
+    animator.ReleaseRuntime();
+    animator.Update(0.1f);
+    EXPECT_TRUE(animator.HasRuntime());
+    const AnimationSetBindings* after = controller->GetAnimationSetBindings();
+    EXPECT_NE(after, nullptr);
+    EXPECT_NE(after, before) << "built again, without the destroyed clip";
+    AnimatorStateInfo info;
+    EXPECT_TRUE(animator.GetAnimatorStateInfo(0, true, info));
 }
 
 // ---- Root, body, IK ----
