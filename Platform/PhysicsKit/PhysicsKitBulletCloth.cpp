@@ -21,6 +21,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>

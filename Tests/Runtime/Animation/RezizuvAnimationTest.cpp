@@ -39,6 +39,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
+#include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 
 namespace rezizuv_animation_test
@@ -691,5 +692,59 @@ TEST_F(RezizuvClipSamplingTest, ALegacyClipIsSampledThroughItsCurvesBesideAnAnim
     EXPECT_FALSE(animator->SampleClip(*clip, 0.5f));
     Module().SampleAnimation(rig, *clip, 0.5f);
     ExpectNear(slide.curve.EvaluateClamped(0.5f), hand.GetTransformPtr()->GetLocalPosition(), 1e-5f, "legacy beside animator");
+}
+TEST_F(RezizuvClipSamplingTest, AnAnimatorClipWithMuscleDataLeavesTheCurvesAloneAndOneWithoutFallsThroughToThem)
+{
+    // "Rig" with the animator: the muscle data moves "Arm"; the clip's own curves move "Arm" the
+    // other way and "Leg", which nothing else reaches.
+    Varav::GameObject& rig = *NewGameObjectWithComponents("Rig", "Transform", "Animator", nullptr);
+    Transform& armTransform = *NewNode("Arm", rig.GetTransformPtr()).GetTransformPtr();
+    Transform& legTransform = *NewNode("Leg", rig.GetTransformPtr()).GetTransformPtr();
+    rig.Activate();
+    Animator* animator = static_cast<Animator*>(rig.FindComponentDerived(Animator::kClassID));
+    ASSERT_NE(animator, nullptr);
+    Vector3Curve armCurve;
+    armCurve.path = "Arm";
+    armCurve.curve = VectorKeys({{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(-8, 0, 0)}});
+    Vector3Curve legCurve;
+    legCurve.path = "Leg";
+    legCurve.curve = VectorKeys({{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(6, 0, 2)}});
+
+    const Vector3f untouched(9, 9, 9);
+    const float time = 0.25f;
+    struct Case
+    {
+        const char* name;
+        bool muscleData;
+        Vector3f arm, leg;
+    };
+    const Case cases[] = {
+        // One second of the arm from (0, 0, 0) to (2, 4, 0), its position's three curves.
+        {"muscle data", true, Vector3f(0.5f, 1.0f, 0.0f), untouched},
+        {"no muscle data", false, armCurve.curve.EvaluateClamped(time), legCurve.curve.EvaluateClamped(time)},
+    };
+    for (const Case& c : cases)
+    {
+        AnimatorClipLayout layout;
+        layout.denseCurves = 3;
+        layout.sampleRate = 1.0f;
+        layout.stopTime = 1.0f;
+        layout.denseSamples = {0.0f, 0.0f, 0.0f, 2.0f, 4.0f, 0.0f};
+        layout.bindings = {Binding(NameID("Arm"), 1, Transform::GetClassIDStatic())};
+        AnimationClip& sampled = c.muscleData ? NewAnimatorClip(layout) : *clip;
+        sampled.SetAnimationType(AnimationClip::kGeneric);
+        ASSERT_TRUE(sampled.IsAnimatorClip()) << c.name;
+        ASSERT_EQ(sampled.GetMuscleClip() != nullptr, c.muscleData) << c.name;
+        sampled.GetPositionCurves().push_back(armCurve);
+        sampled.GetPositionCurves().push_back(legCurve);
+        sampled.NotifyModified(false);
+
+        armTransform.SetLocalPosition(untouched);
+        legTransform.SetLocalPosition(untouched);
+        Module().SampleAnimation(rig, sampled, time);
+        ExpectNear(c.arm, armTransform.GetLocalPosition(), 1e-4f, std::string(c.name) + ", arm");
+        ExpectNear(c.leg, legTransform.GetLocalPosition(), 1e-4f, std::string(c.name) + ", leg");
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 } // namespace rezizuv_animation_test
