@@ -414,7 +414,8 @@ TEST_F(AnimatorBindingsTest, EveryGroupRaisesForADestroyedOrForeignReceiver)
         for (const char* call : {"SetFloatString", "GetBoolID", "SetTriggerString", "GetLayerName", "GetCurrentAnimatorStateInfo",
                                  "GetCurrentAnimationClipState", "Play", "INTERNAL_CALL_SetIKPosition", "GetIKRotation",
                                  "INTERNAL_CALL_MatchTarget", "get_isMatchingTarget", "INTERNAL_set_rootPosition",
-                                 "INTERNAL_get_bodyRotation", "IsBoneTransform(null)", "GetBoneTransform"})
+                                 "INTERNAL_get_bodyRotation", "IsBoneTransform(null)", "GetBoneTransform", "StartRecording",
+                                 "get_playbackTime", "get_recorderStopTime"})
             expected.push_back(std::string(what) + " " + call + ": NullReferenceException:");
     EXPECT_EQ(Case("DeadReceiversOfEveryGroup"), expected);
 }

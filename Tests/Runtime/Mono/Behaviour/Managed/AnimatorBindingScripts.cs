@@ -282,6 +282,9 @@ namespace BehaviourScripts
             lines.Add(line("INTERNAL_get_bodyRotation", () => animator.bodyRotation));
             lines.Add(line("IsBoneTransform(null)", () => animator.IsBoneTransform(null)));
             lines.Add(line("GetBoneTransform", () => animator.GetBoneTransform(HumanBodyBones.Hips)));
+            lines.Add(line("StartRecording", () => { animator.StartRecording(10); return "done"; }));
+            lines.Add(line("get_playbackTime", () => animator.playbackTime));
+            lines.Add(line("get_recorderStopTime", () => animator.recorderStopTime));
             return string.Join("\n", lines.ToArray());
         }
 
