@@ -291,6 +291,7 @@ TEST_F(AnimatorApiTest, InvalidLayersNullBonesRecordingWithoutRuntimeAndSetTarge
                                           "weights: layer 0 1 layer 3 0 layer -1 0",
                                           "IsBoneTransform(null): False",
                                           "after StartRecording(10): start -1 stop -1 playback -1",
+                                          "StartPlayback then: playback 0",
                                       }));
     EXPECT_EQ(world.CountLogged("Invalid Layer Index"), 0);
     EXPECT_EQ(Case("InvalidLayers"), (std::vector<std::string>{"weights: layer 2 0 layer -1 0 layer 7 after set 0 name []"}));
@@ -300,7 +301,7 @@ TEST_F(AnimatorApiTest, InvalidLayersNullBonesRecordingWithoutRuntimeAndSetTarge
                                          "bones: head True hips True left hand True jaw null",
                                          "IsBoneTransform: head True null False loose False",
                                          "goal 4: (0, 0, 0) weight 0",
-                                         "matching True, SetTarget refused: matching True",
+                                         "matching True, SetTarget refused: matching True target rotation kept True",
                                      }));
     EXPECT_EQ(world.CountLogged("Calling Animator::SetTarget while already Matching Target does not have any effect"), 1);
     EXPECT_EQ(world.CountLogged("Invalid Goal Index"), 2);

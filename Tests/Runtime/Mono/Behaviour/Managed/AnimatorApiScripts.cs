@@ -198,6 +198,10 @@ namespace BehaviourScripts
             bare.StartRecording(10);
             lines.Add("after StartRecording(10): start " + N(bare.recorderStartTime) + " stop " + N(bare.recorderStopTime) + " playback " +
                       N(bare.playbackTime));
+            // Playback is refused only while recording.
+            bare.StartPlayback();
+            lines.Add("StartPlayback then: playback " + N(bare.playbackTime));
+            bare.StopPlayback();
             return Join(lines);
         }
 
@@ -262,8 +266,12 @@ namespace BehaviourScripts
             MatchTargetWeightMask mask = new MatchTargetWeightMask(new Vector3(1.0f, 1.0f, 1.0f), 0.0f);
             a.MatchTarget(new Vector3(0.0f, 0.0f, 1.0f), new Quaternion(0.0f, 0.0f, 0.0f, 1.0f), AvatarTarget.Root, mask, 0.0f, 0.5f);
             bool matching = a.isMatchingTarget;
+            // A hand target would report its rotation turned by the hand's goal offset.
+            Quaternion before = a.targetRotation;
             a.SetTarget(AvatarTarget.LeftHand, 0.3f);
-            lines.Add("matching " + matching + ", SetTarget refused: matching " + a.isMatchingTarget);
+            Quaternion after = a.targetRotation;
+            bool same = before.x == after.x && before.y == after.y && before.z == after.z && before.w == after.w;
+            lines.Add("matching " + matching + ", SetTarget refused: matching " + a.isMatchingTarget + " target rotation kept " + same);
             return Join(lines);
         }
 
