@@ -289,9 +289,10 @@ TEST_F(AnimatorApiTest, InvalidLayersNullBonesRecordingWithoutRuntimeAndSetTarge
     world.Frame(0.1);
     EXPECT_EQ(Case("WithoutRuntime"), (std::vector<std::string>{
                                           "weights: layer 0 1 layer 3 0 layer -1 0",
-                                          "IsBoneTransform(null): False",
-                                          "after StartRecording(10): start -1 stop -1 playback -1",
-                                          "StartPlayback then: playback 0",
+                                          "IsBoneTransform(null): False False",
+                                          "inactive, after StartRecording(10): start -1 stop -1 playback -1",
+                                          "then StartPlayback: playback 0",
+                                          "without controller, recording: StartPlayback gives -1",
                                       }));
     EXPECT_EQ(world.CountLogged("Invalid Layer Index"), 0);
     EXPECT_EQ(Case("InvalidLayers"), (std::vector<std::string>{"weights: layer 2 0 layer -1 0 layer 7 after set 0 name []"}));

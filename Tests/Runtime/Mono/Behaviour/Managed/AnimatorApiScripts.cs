@@ -188,20 +188,29 @@ namespace BehaviourScripts
             }
         }
 
+        // An active animator without a controller still has the memory of its default avatar; one on
+        // an inactive game object has none.
         public static string WithoutRuntime()
         {
             Animator bare = (Animator)new GameObject("Bare").AddComponent(typeof(Animator));
+            GameObject asleep = new GameObject("Asleep");
+            asleep.SetActive(false);
+            Animator inactive = (Animator)asleep.AddComponent(typeof(Animator));
             List<string> lines = new List<string>();
             lines.Add("weights: layer 0 " + N(bare.GetLayerWeight(0)) + " layer 3 " + N(bare.GetLayerWeight(3)) + " layer -1 " +
                       N(bare.GetLayerWeight(-1)));
-            lines.Add("IsBoneTransform(null): " + bare.IsBoneTransform(null));
-            bare.StartRecording(10);
-            lines.Add("after StartRecording(10): start " + N(bare.recorderStartTime) + " stop " + N(bare.recorderStopTime) + " playback " +
-                      N(bare.playbackTime));
+            lines.Add("IsBoneTransform(null): " + bare.IsBoneTransform(null) + " " + inactive.IsBoneTransform(null));
+            inactive.StartRecording(10);
+            lines.Add("inactive, after StartRecording(10): start " + N(inactive.recorderStartTime) + " stop " + N(inactive.recorderStopTime) +
+                      " playback " + N(inactive.playbackTime));
             // Playback is refused only while recording.
+            inactive.StartPlayback();
+            lines.Add("then StartPlayback: playback " + N(inactive.playbackTime));
+            bare.StartRecording(10);
             bare.StartPlayback();
-            lines.Add("StartPlayback then: playback " + N(bare.playbackTime));
-            bare.StopPlayback();
+            lines.Add("without controller, recording: StartPlayback gives " + N(bare.playbackTime));
+            bare.StopRecording();
+            inactive.StopPlayback();
             return Join(lines);
         }
 
