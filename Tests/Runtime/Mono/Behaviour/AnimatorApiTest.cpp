@@ -312,6 +312,15 @@ TEST_F(AnimatorApiTest, InvalidLayersNullBonesRecordingWithoutRuntimeAndSetTarge
     EXPECT_EQ(Case("AfterHumanoidMatch"), std::vector<std::string>{"root at the match's own target: True matching False"});
 }
 
+// The goal and its weights a script sets in OnAnimatorIK are the ones that frame's IK pass solves.
+TEST_F(AnimatorApiTest, GoalWeightsSetInOnAnimatorIKPlaceTheHandInThatFrame)
+{
+    Mover();
+    ASSERT_EQ(Case("ReachingHumanoid"), std::vector<std::string>{"human True hand True"});
+    world.Frame(0.1);
+    EXPECT_EQ(Case("Reached"), std::vector<std::string>{"frames with OnAnimatorIK 1, hand at the goal True"});
+}
+
 TEST_F(AnimatorApiTest, OverrideControllersPairTheOriginalsAndPlayTheirOverrides)
 {
     Mover();

@@ -291,6 +291,24 @@ namespace BehaviourScripts
             return "root at the match's own target: " + at + (at ? "" : " " + V(position)) + " matching " + s_Humanoid.isMatchingTarget;
         }
 
+        static Transform s_RightHand;
+
+        public static string ReachingHumanoid()
+        {
+            Animator a = NewHumanoid("Reacher");
+            s_Model.AddComponent(typeof(AnimatorApiReach));
+            s_RightHand = Find(s_Model.transform, "J_RightHand");
+            AnimatorApiReach.Shoulder = Find(s_Model.transform, "J_RightUpperArm");
+            AnimatorApiReach.Frames = 0;
+            return "human " + a.isHuman + " hand " + (s_RightHand != null);
+        }
+
+        public static string Reached()
+        {
+            bool at = Near(s_RightHand.position, AnimatorApiReach.Goal, 0.02f);
+            return "frames with OnAnimatorIK " + AnimatorApiReach.Frames + ", hand at the goal " + at + (at ? "" : " " + V(s_RightHand.position));
+        }
+
         static string Name(AnimationClip clip)
         {
             return clip == null ? "null" : clip.name;
@@ -345,6 +363,28 @@ namespace BehaviourScripts
         {
             AnimationInfo[] clips = Mover.GetCurrentAnimationClipState(0);
             return "current clip: " + (clips.Length == 1 ? Name(clips[0].clip) : clips.Length + " clips");
+        }
+    }
+
+    // Reaches with the right hand for a point within the arm's length of the shoulder, wherever the
+    // evaluated pose put the shoulder; sets both goal weights in OnAnimatorIK.
+    public class AnimatorApiReach : MonoBehaviour
+    {
+        public static Transform Shoulder;
+        public static Vector3 Goal;
+        public static int Frames;
+
+        void OnAnimatorIK(int layerIndex)
+        {
+            if (layerIndex != 0)
+                return;
+            ++Frames;
+            Vector3 shoulder = Shoulder.position;
+            Goal = new Vector3(shoulder.x + 0.2f, shoulder.y - 0.2f, shoulder.z + 0.2f);
+            Animator animator = (Animator)GetComponent(typeof(Animator));
+            animator.SetIKPosition(AvatarIKGoal.RightHand, Goal);
+            animator.SetIKPositionWeight(AvatarIKGoal.RightHand, 1.0f);
+            animator.SetIKRotationWeight(AvatarIKGoal.RightHand, 1.0f);
         }
     }
 }
