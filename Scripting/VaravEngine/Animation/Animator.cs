@@ -29,6 +29,13 @@ namespace VaravEngine
             set;
         }
 
+        // The fixed-rate update is the one that steps with physics.
+        public bool animatePhysics
+        {
+            get { return updateMode == AnimatorUpdateMode.AnimatePhysics; }
+            set { updateMode = value ? AnimatorUpdateMode.AnimatePhysics : AnimatorUpdateMode.Normal; }
+        }
+
         public extern AnimatorCullingMode cullingMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -49,5 +49,26 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+
+        // Left out: the head turns fully, the eyes not at all, and the turn is clamped half way.
+        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight)
+        {
+            SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, 0.5f);
+        }
+
+        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight)
+        {
+            SetLookAtWeight(weight, bodyWeight, headWeight, 0.0f, 0.5f);
+        }
+
+        public void SetLookAtWeight(float weight, float bodyWeight)
+        {
+            SetLookAtWeight(weight, bodyWeight, 1.0f, 0.0f, 0.5f);
+        }
+
+        public void SetLookAtWeight(float weight)
+        {
+            SetLookAtWeight(weight, 0.0f, 1.0f, 0.0f, 0.5f);
+        }
     }
 }

@@ -106,6 +106,44 @@ namespace VaravEngine
             return IsParameterControlledByCurveID(id);
         }
 
+        // Controllers hold no vector or rotation parameters: these read the neutral value and set
+        // nothing, whatever parameters exist.
+        public Vector3 GetVector(string name)
+        {
+            return Vector3.Zero;
+        }
+
+        public Vector3 GetVector(int id)
+        {
+            return Vector3.Zero;
+        }
+
+        public void SetVector(string name, Vector3 value)
+        {
+        }
+
+        public void SetVector(int id, Vector3 value)
+        {
+        }
+
+        public Quaternion GetQuaternion(string name)
+        {
+            return Quaternion.Identity;
+        }
+
+        public Quaternion GetQuaternion(int id)
+        {
+            return Quaternion.Identity;
+        }
+
+        public void SetQuaternion(string name, Quaternion value)
+        {
+        }
+
+        public void SetQuaternion(int id, Quaternion value)
+        {
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetFloatString(string name, float value);
 

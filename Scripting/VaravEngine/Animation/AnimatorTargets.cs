@@ -17,8 +17,20 @@ namespace VaravEngine
                                                  AvatarTarget targetBodyPart, ref MatchTargetWeightMask weightMask,
                                                  float startNormalizedTime, float targetNormalizedTime);
 
+        // Matched by the end of the state's first pass.
+        public void MatchTarget(Vector3 matchPosition, Quaternion matchRotation, AvatarTarget targetBodyPart, MatchTargetWeightMask weightMask,
+                                float startNormalizedTime)
+        {
+            INTERNAL_CALL_MatchTarget(this, ref matchPosition, ref matchRotation, targetBodyPart, ref weightMask, startNormalizedTime, 1.0f);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void InterruptMatchTarget(bool completeMatch);
+
+        public void InterruptMatchTarget()
+        {
+            InterruptMatchTarget(true);
+        }
 
         public extern bool isMatchingTarget
         {

@@ -6,5 +6,8 @@ namespace VaravEngine
     [StructLayout(LayoutKind.Sequential)]
     public class RuntimeAnimatorController : Object
     {
+        public RuntimeAnimatorController()
+        {
+        }
     }
 }

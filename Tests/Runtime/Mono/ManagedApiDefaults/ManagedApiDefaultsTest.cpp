@@ -1287,3 +1287,345 @@ TEST_F(ManagedApiDefaults, ClothForcesAndAttachmentsPassWhatTheyAreGivenAndTheir
     EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.SkinnedCloth::SetEnabledFading");
     EXPECT_EQ(RecordedCalls()[0].arguments, (std::vector<uint64_t>{reinterpret_cast<uintptr_t>(skinned), 1, 0x3F000000}));
 }
+
+// The animator's short forms: a name goes through the name hash and its answer is what is
+// passed; left-out arguments are layer -1, normalized time -infinity (0xFF800000), the look-at's
+// head 1, eyes 0 and clamp 0.5, a match's target time 1, and a complete interrupt.
+TEST_F(ManagedApiDefaults, AnimatorShortFormsFillInTheirDefaults)
+{
+    MonoObject* animator = NewEngineObject("Animator");
+    MonoString* run = mono_string_new(gDomain, "Run");
+    const int32_t kHashOfRun = 0x1234567;
+    const uint64_t kMinusInfinity = 0xFF800000u;
+    const uint64_t kMinusOne = 0xFFFFFFFFu;
+    int32_t hash = 77;
+    int32_t layer = 2;
+    float time = 0.25f;
+    float fade = 0.2f;
+    float w[] = {1.0f, 0.3f, 0.6f, 0.9f, 0.7f};
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+    } cases[] = {
+        {"Animator:SetLookAtWeight(single)", {&w[0]}, "SetLookAtWeight", {0x3F800000, 0, 0x3F800000, 0, 0x3F000000}},
+        {"Animator:SetLookAtWeight(single,single)", {&w[0], &w[1]}, "SetLookAtWeight", {0x3F800000, FloatBits(0.3f), 0x3F800000, 0, 0x3F000000}},
+        {"Animator:SetLookAtWeight(single,single,single)", {&w[0], &w[1], &w[2]}, "SetLookAtWeight",
+         {0x3F800000, FloatBits(0.3f), FloatBits(0.6f), 0, 0x3F000000}},
+        {"Animator:SetLookAtWeight(single,single,single,single)", {&w[0], &w[1], &w[2], &w[3]}, "SetLookAtWeight",
+         {0x3F800000, FloatBits(0.3f), FloatBits(0.6f), FloatBits(0.9f), 0x3F000000}},
+        {"Animator:SetLookAtWeight(single,single,single,single,single)", {&w[0], &w[1], &w[2], &w[3], &w[4]}, "SetLookAtWeight",
+         {0x3F800000, FloatBits(0.3f), FloatBits(0.6f), FloatBits(0.9f), FloatBits(0.7f)}},
+        {"Animator:Play(int)", {&hash}, "Play", {77, kMinusOne, kMinusInfinity}},
+        {"Animator:Play(int,int)", {&hash, &layer}, "Play", {77, 2, kMinusInfinity}},
+        {"Animator:Play(int,int,single)", {&hash, &layer, &time}, "Play", {77, 2, FloatBits(0.25f)}},
+        {"Animator:Play(string)", {run}, "Play", {kHashOfRun, kMinusOne, kMinusInfinity}},
+        {"Animator:Play(string,int)", {run, &layer}, "Play", {kHashOfRun, 2, kMinusInfinity}},
+        {"Animator:Play(string,int,single)", {run, &layer, &time}, "Play", {kHashOfRun, 2, FloatBits(0.25f)}},
+        {"Animator:ForceStateNormalizedTime(single)", {&time}, "Play", {0, 0, FloatBits(0.25f)}},
+        {"Animator:CrossFade(int,single)", {&hash, &fade}, "CrossFade", {77, FloatBits(0.2f), kMinusOne, kMinusInfinity}},
+        {"Animator:CrossFade(int,single,int)", {&hash, &fade, &layer}, "CrossFade", {77, FloatBits(0.2f), 2, kMinusInfinity}},
+        {"Animator:CrossFade(int,single,int,single)", {&hash, &fade, &layer, &time}, "CrossFade",
+         {77, FloatBits(0.2f), 2, FloatBits(0.25f)}},
+        {"Animator:CrossFade(string,single)", {run, &fade}, "CrossFade", {kHashOfRun, FloatBits(0.2f), kMinusOne, kMinusInfinity}},
+        {"Animator:CrossFade(string,single,int)", {run, &fade, &layer}, "CrossFade", {kHashOfRun, FloatBits(0.2f), 2, kMinusInfinity}},
+        {"Animator:CrossFade(string,single,int,single)", {run, &fade, &layer, &time}, "CrossFade",
+         {kHashOfRun, FloatBits(0.2f), 2, FloatBits(0.25f)}},
+        {"Animator:InterruptMatchTarget()", {}, "InterruptMatchTarget", {1}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().integer = kHashOfRun;
+        std::vector<void*> args = c.args;
+        ASSERT_EQ(Invoke(c.method, animator, args.data()), "") << c.method;
+        const bool named = std::strstr(c.method, "string") != nullptr;
+        ASSERT_EQ(RecordedCalls().size(), named ? 2u : 1u) << c.method;
+        if (named)
+        {
+            EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Animator::StringToHash") << c.method;
+            EXPECT_EQ(RecordedCalls()[0].text, "Run") << c.method;
+        }
+        EXPECT_EQ(RecordedCalls().back().name, std::string("VaravEngine.Animator::") + c.call) << c.method;
+        EXPECT_EQ(RecordedCalls().back().arguments, c.arguments) << c.method;
+    }
+}
+
+// Both match forms hand the position, rotation and mask over by reference, unchanged.
+TEST_F(ManagedApiDefaults, AnimatorMatchTargetTakesTargetTimeOneWhereLeftOut)
+{
+    MonoObject* animator = NewEngineObject("Animator");
+    float position[] = {1.0f, 2.0f, 3.0f};
+    float rotation[] = {0.0f, 0.6f, 0.0f, 0.8f};
+    float mask[] = {1.0f, 0.5f, 0.25f, 0.75f};
+    int32_t target = 4;
+    float start = 0.2f;
+    float end = 0.6f;
+    const auto passed = [&](float targetTime) {
+        std::vector<uint64_t> arguments = {reinterpret_cast<uintptr_t>(animator)};
+        for (float v : position)
+            arguments.push_back(FloatBits(v));
+        for (float v : rotation)
+            arguments.push_back(FloatBits(v));
+        arguments.push_back(4);
+        for (float v : mask)
+            arguments.push_back(FloatBits(v));
+        arguments.push_back(FloatBits(0.2f));
+        arguments.push_back(FloatBits(targetTime));
+        return arguments;
+    };
+    const char* kTypes = "VaravEngine.Vector3,VaravEngine.Quaternion,VaravEngine.AvatarTarget,VaravEngine.MatchTargetWeightMask,single";
+    const std::string shortForm = std::string("Animator:MatchTarget(") + kTypes + ")";
+    const std::string longForm = std::string("Animator:MatchTarget(") + kTypes + ",single)";
+    const struct
+    {
+        std::string method;
+        std::vector<void*> args;
+        float targetTime;
+    } cases[] = {
+        {shortForm, {position, rotation, &target, mask, &start}, 1.0f},
+        {longForm, {position, rotation, &target, mask, &start, &end}, 0.6f},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        ASSERT_EQ(Invoke(c.method.c_str(), animator, args.data()), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Animator::INTERNAL_CALL_MatchTarget");
+        EXPECT_EQ(RecordedCalls()[0].arguments, passed(c.targetTime)) << c.method;
+    }
+}
+
+// Each parameter form reaches the call of its own family and key kind: names as text, hashes as
+// the int, and the getters answer what the call answered.
+TEST_F(ManagedApiDefaults, AnimatorParameterFormsReachTheirStringOrIdCall)
+{
+    MonoObject* animator = NewEngineObject("Animator");
+    MonoString* speed = mono_string_new(gDomain, "Speed");
+    int32_t id = -5;
+    float value = 0.75f;
+    float damp = 0.1f;
+    float dt = 0.05f;
+    MonoBoolean yes = 1;
+    int32_t count = 9;
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments; // the name forms: after the name
+    } cases[] = {
+        {"Animator:SetFloat(string,single)", {speed, &value}, "SetFloatString", {FloatBits(0.75f)}},
+        {"Animator:SetFloat(int,single)", {&id, &value}, "SetFloatID", {0xFFFFFFFBu, FloatBits(0.75f)}},
+        {"Animator:SetFloat(string,single,single,single)", {speed, &value, &damp, &dt}, "SetFloatStringDamp",
+         {FloatBits(0.75f), FloatBits(0.1f), FloatBits(0.05f)}},
+        {"Animator:SetFloat(int,single,single,single)", {&id, &value, &damp, &dt}, "SetFloatIDDamp",
+         {0xFFFFFFFBu, FloatBits(0.75f), FloatBits(0.1f), FloatBits(0.05f)}},
+        {"Animator:GetFloat(string)", {speed}, "GetFloatString", {}},
+        {"Animator:GetFloat(int)", {&id}, "GetFloatID", {0xFFFFFFFBu}},
+        {"Animator:SetBool(string,bool)", {speed, &yes}, "SetBoolString", {1}},
+        {"Animator:SetBool(int,bool)", {&id, &yes}, "SetBoolID", {0xFFFFFFFBu, 1}},
+        {"Animator:GetBool(string)", {speed}, "GetBoolString", {}},
+        {"Animator:GetBool(int)", {&id}, "GetBoolID", {0xFFFFFFFBu}},
+        {"Animator:SetInteger(string,int)", {speed, &count}, "SetIntegerString", {9}},
+        {"Animator:SetInteger(int,int)", {&id, &count}, "SetIntegerID", {0xFFFFFFFBu, 9}},
+        {"Animator:GetInteger(string)", {speed}, "GetIntegerString", {}},
+        {"Animator:GetInteger(int)", {&id}, "GetIntegerID", {0xFFFFFFFBu}},
+        {"Animator:SetTrigger(string)", {speed}, "SetTriggerString", {}},
+        {"Animator:SetTrigger(int)", {&id}, "SetTriggerID", {0xFFFFFFFBu}},
+        {"Animator:ResetTrigger(string)", {speed}, "ResetTriggerString", {}},
+        {"Animator:ResetTrigger(int)", {&id}, "ResetTriggerID", {0xFFFFFFFBu}},
+        {"Animator:IsParameterControlledByCurve(string)", {speed}, "IsParameterControlledByCurveString", {}},
+        {"Animator:IsParameterControlledByCurve(int)", {&id}, "IsParameterControlledByCurveID", {0xFFFFFFFBu}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        Scripted().single = 2.5f;
+        Scripted().integer = 42;
+        Scripted().boolean = true;
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method, animator, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, std::string("VaravEngine.Animator::") + c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        const bool named = std::strstr(c.method, "(string") != nullptr;
+        EXPECT_EQ(RecordedCalls()[0].text, named ? "Speed" : "") << c.method;
+        if (std::strstr(c.method, ":GetFloat") != nullptr)
+            EXPECT_EQ(*static_cast<float*>(mono_object_unbox(result)), 2.5f) << c.method;
+        else if (std::strstr(c.method, ":GetInteger") != nullptr)
+            EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 42) << c.method;
+        else if (std::strstr(c.method, ":GetBool") != nullptr || std::strstr(c.method, ":IsParameter") != nullptr)
+            EXPECT_NE(*static_cast<MonoBoolean*>(mono_object_unbox(result)), 0) << c.method;
+    }
+}
+
+// Vector and rotation parameters never reach the engine: the getters answer the neutral value
+// whatever the calls would, and the setters do nothing. animatePhysics is updateMode 1 alone.
+TEST_F(ManagedApiDefaults, AnimatorVectorParametersAndAnimatePhysicsStayManaged)
+{
+    MonoObject* animator = NewEngineObject("Animator");
+    MonoString* x = mono_string_new(gDomain, "x");
+    int32_t id = 3;
+    float vector[] = {1.0f, 2.0f, 3.0f};
+    float rotation[] = {0.0f, 0.0f, 0.6f, 0.8f};
+    Scripted().single = 9.0f;
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        std::vector<float> answer; // empty for the setters
+    } cases[] = {
+        {"Animator:GetVector(string)", {x}, {0, 0, 0}},
+        {"Animator:GetVector(int)", {&id}, {0, 0, 0}},
+        {"Animator:GetQuaternion(string)", {x}, {0, 0, 0, 1}},
+        {"Animator:GetQuaternion(int)", {&id}, {0, 0, 0, 1}},
+        {"Animator:SetVector(string,VaravEngine.Vector3)", {x, vector}, {}},
+        {"Animator:SetVector(int,VaravEngine.Vector3)", {&id, vector}, {}},
+        {"Animator:SetQuaternion(string,VaravEngine.Quaternion)", {x, rotation}, {}},
+        {"Animator:SetQuaternion(int,VaravEngine.Quaternion)", {&id, rotation}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method, animator, args.data(), &result), "") << c.method;
+        EXPECT_TRUE(RecordedCalls().empty()) << c.method;
+        if (c.answer.empty())
+            continue;
+        ASSERT_NE(result, nullptr) << c.method;
+        const float* fields = static_cast<const float*>(mono_object_unbox(result));
+        EXPECT_EQ(std::vector<float>(fields, fields + c.answer.size()), c.answer) << c.method;
+    }
+
+    for (int32_t mode : {0, 1, 2})
+    {
+        RecordedCalls().clear();
+        Scripted().integer = mode;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke("Animator:get_animatePhysics()", animator, nullptr, &result), "");
+        EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, mode == 1) << mode;
+        ASSERT_EQ(RecordedCalls().size(), 1u);
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Animator::get_updateMode");
+    }
+    for (MonoBoolean on : {MonoBoolean(1), MonoBoolean(0)})
+    {
+        RecordedCalls().clear();
+        void* args[] = {&on};
+        ASSERT_EQ(Invoke("Animator:set_animatePhysics(bool)", animator, args), "");
+        ASSERT_EQ(RecordedCalls().size(), 1u);
+        EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.Animator::set_updateMode");
+        EXPECT_EQ(RecordedCalls()[0].arguments, std::vector<uint64_t>{on != 0 ? 1u : 0u});
+    }
+}
+
+// The override controller's indexers read the effective clip and write the override; its clip
+// pairs read each original's own override and write pair after pair in array order.
+TEST_F(ManagedApiDefaults, OverrideControllerIndexersAndClipPairsForwardInOrder)
+{
+    RecordedCalls().clear();
+    MonoObject* controller = NewEngineObject("AnimatorOverrideController");
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    EXPECT_EQ(RecordedCalls()[0].name, "VaravEngine.AnimatorOverrideController::Internal_CreateAnimationSet");
+    EXPECT_EQ(RecordedCalls()[0].arguments, std::vector<uint64_t>{reinterpret_cast<uintptr_t>(controller)});
+
+    MonoClass* clipClass = EngineClass("AnimationClip");
+    MonoObject* originals[] = {mono_object_new(gDomain, clipClass), mono_object_new(gDomain, clipClass), mono_object_new(gDomain, clipClass)};
+    MonoObject* replacement = mono_object_new(gDomain, clipClass);
+    const auto address = [](const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); };
+    const char* kPrefix = "VaravEngine.AnimatorOverrideController::";
+    MonoString* walk = mono_string_new(gDomain, "Walk");
+    const struct
+    {
+        const char* method;
+        std::vector<void*> args;
+        const char* call;
+        std::vector<uint64_t> arguments;
+        const char* text;
+    } indexers[] = {
+        {"AnimatorOverrideController:get_Item(string)", {walk}, "Internal_GetClipByName", {1}, "Walk"},
+        {"AnimatorOverrideController:set_Item(string,VaravEngine.AnimationClip)", {walk, replacement}, "Internal_SetClipByName",
+         {address(replacement)}, "Walk"},
+        {"AnimatorOverrideController:get_Item(VaravEngine.AnimationClip)", {originals[1]}, "Internal_GetClip", {address(originals[1]), 1}, ""},
+        {"AnimatorOverrideController:set_Item(VaravEngine.AnimationClip,VaravEngine.AnimationClip)", {originals[1], replacement},
+         "Internal_SetClip", {address(originals[1]), address(replacement)}, ""},
+    };
+    FakeClipAnswer() = replacement;
+    for (const auto& c : indexers)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        MonoObject* result = nullptr;
+        ASSERT_EQ(Invoke(c.method, controller, args.data(), &result), "") << c.method;
+        ASSERT_EQ(RecordedCalls().size(), 1u) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].name, std::string(kPrefix) + c.call) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
+        EXPECT_EQ(RecordedCalls()[0].text, c.text) << c.method;
+        if (std::strstr(c.method, "get_") != nullptr)
+            EXPECT_EQ(result, replacement) << c.method;
+    }
+
+    // Reading: one pair per original, each override asked for without falling back to the original.
+    MonoArray* listed = mono_array_new(gDomain, clipClass, 3);
+    for (uintptr_t i = 0; i < 3; ++i)
+        mono_array_setref(listed, i, originals[i]);
+    FakeOriginalClips() = listed;
+    FakeClipAnswer() = nullptr;
+    RecordedCalls().clear();
+    MonoObject* pairs = nullptr;
+    ASSERT_EQ(Invoke("AnimatorOverrideController:get_clips()", controller, nullptr, &pairs), "");
+    ASSERT_NE(pairs, nullptr);
+    MonoArray* pairArray = reinterpret_cast<MonoArray*>(pairs);
+    ASSERT_EQ(mono_array_length(pairArray), 3u);
+    MonoClass* pairClass = EngineClass("AnimationClipPair");
+    MonoClassField* originalField = mono_class_get_field_from_name(pairClass, "originalClip");
+    MonoClassField* overrideField = mono_class_get_field_from_name(pairClass, "overrideClip");
+    ASSERT_NE(originalField, nullptr);
+    ASSERT_NE(overrideField, nullptr);
+    std::vector<std::string> expected = {std::string(kPrefix) + "GetOriginalClips"};
+    for (uintptr_t i = 0; i < 3; ++i)
+    {
+        MonoObject* pair = mono_array_get(pairArray, MonoObject*, i);
+        ASSERT_NE(pair, nullptr) << i;
+        MonoObject* original = nullptr;
+        MonoObject* overriding = reinterpret_cast<MonoObject*>(1);
+        mono_field_get_value(pair, originalField, &original);
+        mono_field_get_value(pair, overrideField, &overriding);
+        EXPECT_EQ(original, originals[i]) << i;
+        EXPECT_EQ(overriding, nullptr) << i;
+        expected.push_back(std::string(kPrefix) + "Internal_GetClip");
+    }
+    std::vector<std::string> names;
+    for (const RecordedCall& call : RecordedCalls())
+        names.push_back(call.name);
+    EXPECT_EQ(names, expected);
+    for (uintptr_t i = 0; i < 3; ++i)
+        EXPECT_EQ(RecordedCalls()[1 + i].arguments, (std::vector<uint64_t>{address(originals[i]), 0})) << i;
+
+    // Writing: the pairs as given, the same original twice included, one call each in order.
+    MonoObject* overrides[] = {replacement, nullptr, originals[0]};
+    MonoObject* pairOriginals[] = {originals[2], originals[0], originals[2]};
+    MonoArray* written = mono_array_new(gDomain, pairClass, 3);
+    for (uintptr_t i = 0; i < 3; ++i)
+    {
+        MonoObject* pair = mono_object_new(gDomain, pairClass);
+        mono_field_set_value(pair, originalField, pairOriginals[i]);
+        mono_field_set_value(pair, overrideField, overrides[i]);
+        mono_array_setref(written, i, pair);
+    }
+    RecordedCalls().clear();
+    void* setArgs[] = {written};
+    ASSERT_EQ(Invoke("AnimatorOverrideController:set_clips(VaravEngine.AnimationClipPair[])", controller, setArgs), "");
+    ASSERT_EQ(RecordedCalls().size(), 3u);
+    for (uintptr_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(RecordedCalls()[i].name, std::string(kPrefix) + "Internal_SetClip") << i;
+        EXPECT_EQ(RecordedCalls()[i].arguments, (std::vector<uint64_t>{address(pairOriginals[i]), address(overrides[i])})) << i;
+    }
+    FakeOriginalClips() = nullptr;
+}

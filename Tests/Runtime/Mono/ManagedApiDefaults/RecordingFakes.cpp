@@ -715,4 +715,5 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfBody2DFloatMode, VoidOfBody2DFloatMode);
     REGISTER_SHAPE(kVoidOfPolygonPrimitive, VoidOfPolygonPrimitive);
     RegisterQueries2D();
+    RegisterAnimatorRecordingFakes();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <mono/metadata/object.h>
+
 struct RecordedCall
 {
     std::string name;
@@ -30,6 +32,13 @@ struct ScriptedResults
 ScriptedResults& Scripted();
 
 void RegisterRecordingFakes();
+
+// The animator's and the override controller's calls, registered by RegisterRecordingFakes.
+void RegisterAnimatorRecordingFakes();
+// What the override controller's fakes answer: the originals' array, and the clip of every
+// lookup (null unless set).
+MonoArray*& FakeOriginalClips();
+MonoObject*& FakeClipAnswer();
 
 inline uint64_t FloatBits(float value)
 {
