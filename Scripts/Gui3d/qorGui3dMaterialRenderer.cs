@@ -48,6 +48,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     }
 
     static readonly Dictionary<SharedKey, Material> sharedMaterials = new Dictionary<SharedKey, Material>(new SharedKeyComparer());
+    static Material sharedBasis;
 
     public qorGui3dMaterialRenderer()
     {
@@ -213,11 +214,18 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     /// </summary>
     public static Material SharedMaterial(Texture texture, Color tint)
     {
+        // Materials made from another default material (the toolkit set up again) are no longer ours.
+        Material basis = qorGui3dFactory.DefaultMaterial;
+        if (!ReferenceEquals(basis, sharedBasis))
+        {
+            sharedMaterials.Clear();
+            sharedBasis = basis;
+        }
         SharedKey key = new SharedKey();
         key.Texture = texture != null ? texture.GetInstanceID() : 0;
         key.Tint = tint;
         Material material;
-        if (sharedMaterials.TryGetValue(key, out material) && material != null)
+        if (sharedMaterials.TryGetValue(key, out material) && material != null && material.GetTexture(TextureProperty) == texture)
             return material;
         List<SharedKey> gone = null;
         foreach (KeyValuePair<SharedKey, Material> entry in sharedMaterials)
