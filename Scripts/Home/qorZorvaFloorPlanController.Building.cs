@@ -133,6 +133,7 @@ public partial class qorZorvaFloorPlanController
             if (mode == 3)
                 item.GetMaterialRenderer().SetHidden(true);
             qorIGui3dTextRenderer text = button.GetTextRenderer();
+            text.ShareMaterial();
             text.SetAnchor(TextAnchor.LowerCenter);
             text.SetTextHeight(qorGui3dFactory.TextSize);
             HangTextBelow(text);

@@ -44,6 +44,15 @@ public static class qorZorvaParameterStaleLook
                     drawn.sharedMaterial = qorGui3dMaterialRenderer.SharedMaterial(common.GetTexture(TextureProperty), NoTint);
                 continue;
             }
+            if (qorGui3dTextRenderer.IsSharedMaterial(common))
+            {
+                Color colour = common.GetColor(ColorProperty);
+                if (stale && colour == Color.White)
+                    drawn.sharedMaterial = qorGui3dTextRenderer.SharedMaterial(TextShade);
+                else if (!stale && colour == TextShade)
+                    drawn.sharedMaterial = qorGui3dTextRenderer.SharedMaterial(Color.White);
+                continue;
+            }
             Material material = drawn.material;
             if (material == null)
                 continue;
