@@ -412,7 +412,10 @@ public partial class qorZorvaFloorPlanController
         MeshRenderer drawn = text != null ? text.GetTransform().GetComponent<MeshRenderer>() : null;
         if (drawn == null || !drawn.enabled)
             return false;
+        // An empty text has no extent (and its bounds would stand at the origin).
         Bounds b = drawn.bounds;
+        if (b.Size.x <= 0f && b.Size.y <= 0f)
+            return false;
         float margin = b.Size.y;
         min = b.MinCorner - new Vector3(margin, margin, 0f);
         max = b.MaxCorner + new Vector3(margin, margin, 0f);

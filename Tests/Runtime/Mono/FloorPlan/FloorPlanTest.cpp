@@ -3,6 +3,7 @@
 // links, and a seeded run of damaged descriptions that must each end in a ready plan or a logged
 // failure.
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -750,6 +751,30 @@ TEST_F(FloorPlanPixels, ElementsOfDifferentColoursDrawInOneBatchEachInItsColour)
     ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "red element");
     ExpectColour(At(-0.4f, -0.3f), 0, 255, 0, "green element");
     ExpectColour(At(0.0f, 0.1f), 255, 0, 255, "picture above them");
+    EXPECT_EQ("", Logs());
+}
+
+// A name drawn under a later element stays under it: the text element's text reaches into the
+// green element placed over it, so that element's surface must still come after the text, and
+// every pixel inside its box is green.
+TEST_F(FloorPlanPixels, ANameUnderALaterElementStaysUnderIt)
+{
+    const std::string note = Replaced(Element("Note", "9", 100, 100), "\"red\":255,\"green\":0", "\"red\":255,\"green\":255");
+    const std::string fan = Replaced(Element("Fan", "8", 100, 100), "\"red\":255,\"green\":0", "\"red\":0,\"green\":255");
+    const std::string area = Replaced(PictureArea(), Element("Lamp", "8", 100, 100), Element("Lamp", "8", 20, 100) + "," + note + "," + fan);
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("G", area), Definition("8", "state display") + "," + Definition("9", "text"), 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    ExpectColour(At(-0.4f, -0.3f), 255, 0, 0, "red element");
+    int other = 0;
+    for (float x = 0.18f; x <= 0.4f; x += 0.01f)
+        for (float y = -0.4f; y <= -0.18f; y += 0.01f)
+        {
+            const std::array<int, 4> p = At(x, y);
+            other += std::abs(p[0]) > 8 || std::abs(p[1] - 255) > 8 || std::abs(p[2]) > 8;
+        }
+    EXPECT_EQ(0, other) << "pixels of the text over the green element";
     EXPECT_EQ("", Logs());
 }
 
