@@ -3,8 +3,8 @@
 # download, plan) in the given build's player, a value pushed every 16 ms, run for WARMUP + FRAMES
 # frames with -stagetimes; the main thread's CPU time of the last FRAMES frames (plan open, every
 # element on screen) by stage, the frames a second present to present and the whole process's CPU
-# a frame (the rasteriser's threads included), once with the demo plan and once with each element
-# COPIES times.
+# a frame (the rasteriser's threads included), the device's draws and batches a frame and the share
+# of objects drawn in batches, once with the demo plan and once with each element COPIES times.
 #
 #   Bench/frame-cost.sh <build folder> [cpus]      e.g. Bench/frame-cost.sh build/release 6,7
 #
@@ -55,5 +55,13 @@ if "start" in column and len(rows) > 1:
     line("interval", gaps)
     # The whole process's CPU, the rasteriser's threads included; the last frame's runs to the exit.
     line("process", [r[column["process"]] for r in rows[:-1]])
+if "draws" in column:
+    # Draw calls of the device a frame; a batch is one of them and stands for the objects it drew.
+    line("draws", [r[column["draws"]] for r in rows])
+    line("batches", [r[column["batches"]] for r in rows])
+    line("batched", [r[column["batched"]] for r in rows])
+    objects = sum(r[column["draws"]] - r[column["batches"]] + r[column["batched"]] for r in rows)
+    batched = sum(r[column["batched"]] for r in rows)
+    print(f"  objects drawn a frame {objects / len(rows):.1f}, of them in batches {100.0 * batched / max(objects, 1):.1f} %")
 EOF
 done

@@ -43,6 +43,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/CoreModule.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceModule.h"
 #include "Platform/GLES/GLDispatch.h"
 #include "Runtime/Graphics/GraphicsModule.h"
@@ -278,6 +279,17 @@ void RefreshTimedGL()
 // The end of the program's code, where its read-only constants begin.
 extern "C" char etext;
 
+// The device's draw counts of the frame so far, for the frame times; none before the device exists.
+static void ReadDrawCounts(uint64_t& draws, uint64_t& batches, uint64_t& batchedObjects)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    const GfxDeviceStats::DrawStats& stats = GetGfxDevice().GetFrameStats().GetDrawStats();
+    draws = uint64_t(uint32_t(stats.drawCalls));
+    batches = uint64_t(uint32_t(stats.batches));
+    batchedObjects = uint64_t(uint32_t(stats.batchedObjects));
+}
+
 int main(int argc, char** argv)
 {
     if (const int status = CheckCommandLine(argc, argv))
@@ -304,6 +316,7 @@ int main(int argc, char** argv)
     {
         EnableFrameStageTimes(GetCommandLineValue("stagetimes").c_str());
         gFrameStageFrameHook = &RefreshTimedGL;
+        gFrameStageDrawCounts = &ReadDrawCounts;
     }
     ShellApplicationMain(argc, argv, "VaravAppController");
     if (FrameStageTimesEnabled())

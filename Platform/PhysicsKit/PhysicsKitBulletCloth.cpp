@@ -19,6 +19,7 @@
 #include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <btBulletCollisionCommon.h>

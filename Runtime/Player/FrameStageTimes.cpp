@@ -18,7 +18,13 @@ struct FrameRecord
     uint64_t processCpu;
     uint32_t switches;
     uint32_t glCalls;
+    uint32_t draws;
+    uint32_t batches;
+    uint32_t batchedObjects;
 };
+
+// The device's counts of the frame under way, as noted before they were cleared.
+uint64_t gFrameDraws = 0, gFrameBatches = 0, gFrameBatchedObjects = 0;
 
 uint64_t gFrameWallStart = 0;
 uint64_t gLastProcessCpu = 0;
@@ -39,6 +45,7 @@ void EnableFrameStageTimes(const char* path)
     gFrames.clear();
     gFrames.reserve(4096);
     gLastProcessCpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    gFrameDraws = gFrameBatches = gFrameBatchedObjects = 0;
     gFirstFrameStart = Nanoseconds(CLOCK_MONOTONIC);
 }
 
@@ -61,6 +68,14 @@ void BeginFrameStageTimes()
         gFrame[i] = gGLTime[i] = 0;
     gSwitches = 0;
     gGLCalls = 0;
+}
+
+void NoteFrameStageDrawCounts()
+{
+    using namespace frame_stage_times;
+    if (!gEnabled || !pthread_equal(pthread_self(), gThread) || gFrameStageDrawCounts == nullptr)
+        return;
+    gFrameStageDrawCounts(gFrameDraws, gFrameBatches, gFrameBatchedObjects);
 }
 
 void EndFrameStageTimes()
@@ -92,6 +107,10 @@ void EndFrameStageTimes()
     record.processCpu = 0;
     record.switches = gSwitches;
     record.glCalls = gGLCalls;
+    record.draws = uint32_t(gFrameDraws);
+    record.batches = uint32_t(gFrameBatches);
+    record.batchedObjects = uint32_t(gFrameBatchedObjects);
+    gFrameDraws = gFrameBatches = gFrameBatchedObjects = 0;
     gFrames.push_back(record);
 }
 
@@ -108,7 +127,7 @@ void WriteFrameStageTimes()
             std::fputs("frame", out);
             for (const char* name : kStageNames)
                 std::fprintf(out, " %s", name);
-            std::fputs(" total offcpu switches glcalls start process\n", out);
+            std::fputs(" total offcpu switches glcalls start process draws batches batched\n", out);
             for (size_t f = 0; f < gFrames.size(); ++f)
             {
                 std::fprintf(out, "%zu", f);
@@ -118,8 +137,9 @@ void WriteFrameStageTimes()
                     std::fprintf(out, " %.4f", double(t) / 1e6);
                     total += t;
                 }
-                std::fprintf(out, " %.4f %.4f %u %u %.4f %.4f\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6, gFrames[f].switches,
-                             gFrames[f].glCalls, double(gFrames[f].start) / 1e6, double(gFrames[f].processCpu) / 1e6);
+                std::fprintf(out, " %.4f %.4f %u %u %.4f %.4f %u %u %u\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6,
+                             gFrames[f].switches, gFrames[f].glCalls, double(gFrames[f].start) / 1e6, double(gFrames[f].processCpu) / 1e6,
+                             gFrames[f].draws, gFrames[f].batches, gFrames[f].batchedObjects);
             }
             std::fclose(out);
         }

@@ -137,9 +137,15 @@ void EnableFrameStageTimes(const char* path);
 void BeginFrameStageTimes();
 void EndFrameStageTimes();
 // Writes one line per frame (milliseconds of each stage, the frame's total, the main thread's
-// milliseconds off the processor, its stage switches and GL calls) and prints the means over the
+// milliseconds off the processor, its stage switches and GL calls, its start, the process's CPU,
+// and the device's draws, batches and batched objects) and prints the means over the
 // frames, with the cost of one reading of each clock, to stdout. Nothing when timing is off.
 void WriteFrameStageTimes();
 // Called at the start of every timed frame; the player's GL layer sets it to swap its timing
 // table in once the GL functions are loaded.
 inline void (*gFrameStageFrameHook)() = nullptr;
+// Reads the device's draw calls, batches and objects drawn in batches of the frame so far; the
+// player sets it. Without it the frames record none.
+inline void (*gFrameStageDrawCounts)(uint64_t& draws, uint64_t& batches, uint64_t& batchedObjects) = nullptr;
+// Called by the frame once it has drawn, before the device's counts are cleared for the next one.
+void NoteFrameStageDrawCounts();

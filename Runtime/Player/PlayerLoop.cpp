@@ -222,6 +222,8 @@ void PlayerLoop()
     GetMemoryManager().FrameMaintenance(false);
     Run(gStages.deliverGameCenterResults);
 
+    // The device's counts are the frame's until the stage below clears them.
+    NoteFrameStageDrawCounts();
     Run(gStages.resetFrameStats);
     EndFrameStageTimes();
     gInsideLoop = false;

@@ -1,9 +1,18 @@
+using System.Collections.Generic;
 using VaravEngine;
 
 /// <summary>
 /// Draws an item's surface. Size and corner settings are only stored; the quad follows them at the
 /// next <see cref="Rebuild"/> (the item rebuilds whenever its size changes).
 /// </summary>
+/// <remarks>
+/// A surface normally draws with a material of its own. One that <see cref="ShareMaterial"/> was
+/// called on keeps its colour in the mesh's vertex colours and its texture placement in the mesh's
+/// uv, and draws with a material it shares with every such surface of the same texture and tint, so
+/// that the renderer can draw many of them in one batch. The shader multiplies the vertex colour
+/// with the material's (white) colour and places the uv by the material's (neutral) placement, so
+/// either way the surface shows the same pixels.
+/// </remarks>
 public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
 {
     // The toolkit's shaders name their tint and texture so; the level bar and the text material share them.
@@ -17,6 +26,29 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     int corners = 15;
     int cornerSegments;
     float cornerRadius;
+
+    // Set by ShareMaterial: the look that lives in the mesh, and the uv before the placement.
+    bool shared;
+    Color sharedColor = Color.White;
+    Vector2 sharedScale = new Vector2(1f, 1f);
+    Vector2 sharedOffset;
+    Vector2[] placedFrom;
+
+    // The materials shared surfaces draw with, one per texture and tint.
+    struct SharedKey
+    {
+        public int Texture;
+        public Color Tint;
+    }
+
+    class SharedKeyComparer : IEqualityComparer<SharedKey>
+    {
+        public bool Equals(SharedKey a, SharedKey b) { return a.Texture == b.Texture && a.Tint.Equals(b.Tint); }
+        public int GetHashCode(SharedKey k) { return k.Texture * 31 + k.Tint.GetHashCode(); }
+    }
+
+    static readonly Dictionary<SharedKey, Material> sharedMaterials = new Dictionary<SharedKey, Material>(new SharedKeyComparer());
+    static Material sharedBasis;
 
     public qorGui3dMaterialRenderer()
     {
@@ -48,25 +80,206 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
 
     public bool IsHidden() { return !meshRenderer.enabled; }
     public void SetHidden(bool hidden) { meshRenderer.enabled = !hidden; }
-    public Color GetColor() { return meshRenderer.material.GetMainColor(); }
-    public void SetColor(Color color) { meshRenderer.material.SetMainColor(color); }
-    public Color GetTintColor() { return meshRenderer.material.GetColor(TintColorProperty); }
-    public void SetTintColor(Color color) { meshRenderer.material.SetColor(TintColorProperty, color); }
-    public Texture2D GetTexture() { return meshRenderer.material.GetTexture(TextureProperty) as Texture2D; }
-    public void SetTexture(Texture2D texture) { meshRenderer.material.SetTexture(TextureProperty, texture); }
+
+    // A shared surface reads its texture and tint from the material it draws with, so that whoever
+    // swaps that material (the out-of-date look) is not undone by the surface's next change.
+    Material Drawn() { return shared ? meshRenderer.sharedMaterial : meshRenderer.material; }
+
+    public Color GetColor() { return shared ? sharedColor : meshRenderer.material.GetMainColor(); }
+
+    public void SetColor(Color color)
+    {
+        if (!shared)
+        {
+            meshRenderer.material.SetMainColor(color);
+            return;
+        }
+        // A widget refreshes its look with every value; a mesh write costs an upload.
+        if (sharedColor.Equals(color))
+            return;
+        sharedColor = color;
+        PaintColours();
+    }
+
+    public Color GetTintColor() { return Drawn().GetColor(TintColorProperty); }
+
+    public void SetTintColor(Color color)
+    {
+        if (shared)
+            meshRenderer.sharedMaterial = SharedMaterial(Drawn().GetTexture(TextureProperty), color);
+        else
+            meshRenderer.material.SetColor(TintColorProperty, color);
+    }
+
+    public Texture2D GetTexture() { return Drawn().GetTexture(TextureProperty) as Texture2D; }
+    public void SetTexture(Texture2D texture) { PutTexture(texture); }
 
     // The live camera picture shares the texture slot; a still picture is not one.
-    public WebCamTexture GetWebCamTexture() { return meshRenderer.material.GetTexture(TextureProperty) as WebCamTexture; }
+    public WebCamTexture GetWebCamTexture() { return Drawn().GetTexture(TextureProperty) as WebCamTexture; }
 
-    public void SetWebCamTexture(WebCamTexture texture) { meshRenderer.material.SetTexture(TextureProperty, texture); }
+    public void SetWebCamTexture(WebCamTexture texture) { PutTexture(texture); }
+
+    void PutTexture(Texture texture)
+    {
+        if (shared)
+            meshRenderer.sharedMaterial = SharedMaterial(texture, Drawn().GetColor(TintColorProperty));
+        else
+            meshRenderer.material.SetTexture(TextureProperty, texture);
+    }
+
     public Vector2[] GetUv() { return meshFilter.mesh.uv; }
-    public void SetUv(Vector2[] uv) { meshFilter.mesh.uv = uv; }
+
+    public void SetUv(Vector2[] uv)
+    {
+        if (!shared)
+        {
+            meshFilter.mesh.uv = uv;
+            return;
+        }
+        placedFrom = uv;
+        PlaceUv();
+    }
+
     public Vector2[] GetUv2() { return meshFilter.mesh.uv2; }
     public void SetUv2(Vector2[] uv) { meshFilter.mesh.uv2 = uv; }
-    public Vector2 GetTextureScale() { return meshRenderer.material.GetTextureScale(TextureProperty); }
-    public void SetTextureScale(Vector2 scale) { meshRenderer.material.SetTextureScale(TextureProperty, scale); }
-    public Vector2 GetTextureOffset() { return meshRenderer.material.GetTextureOffset(TextureProperty); }
-    public void SetTextureOffset(Vector2 offset) { meshRenderer.material.SetTextureOffset(TextureProperty, offset); }
+    public Vector2 GetTextureScale() { return shared ? sharedScale : meshRenderer.material.GetTextureScale(TextureProperty); }
+
+    public void SetTextureScale(Vector2 scale)
+    {
+        if (!shared)
+        {
+            meshRenderer.material.SetTextureScale(TextureProperty, scale);
+            return;
+        }
+        if (sharedScale.Equals(scale))
+            return;
+        sharedScale = scale;
+        PlaceUv();
+    }
+
+    public Vector2 GetTextureOffset() { return shared ? sharedOffset : meshRenderer.material.GetTextureOffset(TextureProperty); }
+
+    public void SetTextureOffset(Vector2 offset)
+    {
+        if (!shared)
+        {
+            meshRenderer.material.SetTextureOffset(TextureProperty, offset);
+            return;
+        }
+        if (sharedOffset.Equals(offset))
+            return;
+        sharedOffset = offset;
+        PlaceUv();
+    }
+
+    /// <summary>
+    /// From now on the surface keeps its colour and texture placement in its mesh and draws with the
+    /// material shared by the surfaces of its texture and tint (see the class remarks). What the
+    /// surface showed so far is kept. Without the toolkit's default material there is nothing to
+    /// share, and the surface goes on as before.
+    /// </summary>
+    public void ShareMaterial()
+    {
+        if (shared || qorGui3dFactory.DefaultMaterial == null)
+            return;
+        Material own = meshRenderer.material;
+        sharedColor = own.GetMainColor();
+        sharedScale = own.GetTextureScale(TextureProperty);
+        sharedOffset = own.GetTextureOffset(TextureProperty);
+        Texture texture = own.GetTexture(TextureProperty);
+        Color tint = own.GetColor(TintColorProperty);
+        shared = true;
+        placedFrom = meshFilter.mesh.uv;
+        meshRenderer.sharedMaterial = SharedMaterial(texture, tint);
+        PaintShared();
+    }
+
+    public bool IsMaterialShared() { return shared; }
+
+    /// <summary>Whether the material is one that shared surfaces draw with.</summary>
+    public static bool IsSharedMaterial(Material material)
+    {
+        if (material == null)
+            return false;
+        foreach (Material m in sharedMaterials.Values)
+            if (m == material)
+                return true;
+        return false;
+    }
+
+    /// <summary>
+    /// The material shared surfaces of the texture and tint draw with: the toolkit's default one
+    /// with a white colour and the texture unplaced, made on first use. Entries whose material or
+    /// texture is gone are dropped when a new one is made.
+    /// </summary>
+    public static Material SharedMaterial(Texture texture, Color tint)
+    {
+        // Materials made from another default material (the toolkit set up again) are no longer ours.
+        Material basis = qorGui3dFactory.DefaultMaterial;
+        if (!ReferenceEquals(basis, sharedBasis))
+        {
+            sharedMaterials.Clear();
+            sharedBasis = basis;
+        }
+        SharedKey key = new SharedKey();
+        key.Texture = texture != null ? texture.GetInstanceID() : 0;
+        key.Tint = tint;
+        Material material;
+        if (sharedMaterials.TryGetValue(key, out material) && material != null && material.GetTexture(TextureProperty) == texture)
+            return material;
+        List<SharedKey> gone = null;
+        foreach (KeyValuePair<SharedKey, Material> entry in sharedMaterials)
+            if (entry.Value == null || (entry.Key.Texture != 0 && entry.Value.GetTexture(TextureProperty) == null))
+            {
+                if (gone == null)
+                    gone = new List<SharedKey>();
+                gone.Add(entry.Key);
+            }
+        if (gone != null)
+            foreach (SharedKey k in gone)
+                sharedMaterials.Remove(k);
+        material = new Material(qorGui3dFactory.DefaultMaterial);
+        material.SetMainColor(Color.White);
+        material.SetTexture(TextureProperty, texture);
+        material.SetTextureScale(TextureProperty, new Vector2(1f, 1f));
+        material.SetTextureOffset(TextureProperty, new Vector2(0f, 0f));
+        material.SetColor(TintColorProperty, tint);
+        sharedMaterials[key] = material;
+        return material;
+    }
+
+    // The colour into every vertex and the placement into the uv, as the shader would have applied
+    // them from a material of the surface's own.
+    void PaintShared()
+    {
+        PaintColours();
+        PlaceUv();
+    }
+
+    void PaintColours()
+    {
+        Mesh mesh = meshFilter.mesh;
+        int count = mesh.vertexCount;
+        if (empty || count == 0)
+            return;
+        Color[] colours = new Color[count];
+        for (int i = 0; i < count; i++)
+            colours[i] = sharedColor;
+        mesh.colors = colours;
+    }
+
+    void PlaceUv()
+    {
+        Mesh mesh = meshFilter.mesh;
+        int count = mesh.vertexCount;
+        if (empty || count == 0 || placedFrom == null || placedFrom.Length != count)
+            return;
+        Vector2[] uv = new Vector2[count];
+        for (int i = 0; i < count; i++)
+            uv[i] = new Vector2(placedFrom[i].x * sharedScale.x + sharedOffset.x, placedFrom[i].y * sharedScale.y + sharedOffset.y);
+        mesh.uv = uv;
+    }
+
     public int GetCorners() { return corners; }
     public void SetCorners(int corners) { this.corners = corners; }
     public int GetCornerSegments() { return cornerSegments; }
@@ -88,5 +301,10 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
             meshFilter.mesh = qorMeshBuilder.BuildRoundedQuad(size.x, size.y, cornerRadius, cornerSegments, corners, meshFilter.mesh);
         else
             meshFilter.mesh = qorMeshBuilder.BuildQuad(size.x, size.y, meshFilter.mesh);
+        if (shared)
+        {
+            placedFrom = meshFilter.mesh.uv;
+            PaintShared();
+        }
     }
 }

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using qor.Varav;
 using VaravEngine;
 
@@ -10,6 +11,13 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
 {
     const string ObjectName = "Label";
     const string ClipLeftName = "_ClipLeft";
+    const string ColorName = "_Color";
+
+    // Set by ShareMaterial; the materials shared unclipped texts draw with, one per colour, made
+    // from the toolkit's text material (made again when that is set up again).
+    bool shared;
+    static readonly Dictionary<Color, Material> sharedMaterials = new Dictionary<Color, Material>();
+    static Material sharedBasis;
     const string ClipRightName = "_ClipRight";
     const string ClipTopName = "_ClipTop";
     const string ClipBottomName = "_ClipBottom";
@@ -39,6 +47,45 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
 
     public qorGui3dTextRenderer()
     {
+    }
+
+    /// <summary>
+    /// From now on the text, while unclipped, draws with a material it shares with every such text
+    /// of the same material colour (its own colour is in its vertices already).
+    /// </summary>
+    public void ShareMaterial() { shared = true; }
+
+    /// <summary>Whether the material is one that shared texts draw with.</summary>
+    public static bool IsSharedMaterial(Material material)
+    {
+        if (material == null)
+            return false;
+        foreach (Material m in sharedMaterials.Values)
+            if (m == material)
+                return true;
+        return false;
+    }
+
+    /// <summary>The material shared unclipped texts of the colour draw with, made on first use.</summary>
+    public static Material SharedMaterial(Color colour)
+    {
+        Material basis = qorGui3dFactory.TextMaterial;
+        if (!ReferenceEquals(basis, sharedBasis))
+        {
+            sharedMaterials.Clear();
+            sharedBasis = basis;
+        }
+        Material material;
+        if (sharedMaterials.TryGetValue(colour, out material) && material != null)
+            return material;
+        material = new Material(basis);
+        material.SetColor(ColorName, colour);
+        material.SetFloat(ClipLeftName, float.MinValue);
+        material.SetFloat(ClipRightName, float.MaxValue);
+        material.SetFloat(ClipTopName, float.MaxValue);
+        material.SetFloat(ClipBottomName, float.MinValue);
+        sharedMaterials[colour] = material;
+        return material;
     }
 
     public void Init()
@@ -178,6 +225,14 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         // and y down from -py. The bottom stays at -h, not at the box's own bottom -h - py: a text
         // offset below its item (the names under the levels and tabs, a state label's text) hangs
         // out of the box and must still be drawn.
+        if (unclipped && shared)
+        {
+            // The clip values of an unclipped text are the same for every one, so such texts can
+            // draw with one material and go into the renderer's batches together.
+            Material drawn = meshRenderer.sharedMaterial;
+            meshRenderer.sharedMaterial = SharedMaterial(drawn != null ? drawn.GetColor(ColorName) : Color.White);
+            return;
+        }
         Material material = meshRenderer.material;
         if (unclipped)
         {

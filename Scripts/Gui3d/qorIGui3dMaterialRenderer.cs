@@ -37,4 +37,6 @@ public interface qorIGui3dMaterialRenderer
     void SetCornerRadius(float radius);
     Mesh GetMesh();
     void Rebuild();
+    /// <summary>Colour and texture placement into the mesh, drawn with a material many such surfaces share.</summary>
+    void ShareMaterial();
 }

@@ -44,4 +44,6 @@ public interface qorIGui3dTextRenderer
     Vector3 MeasureText(string text);
     void ResetLimits();
     void Apply();
+    /// <summary>While unclipped, drawn with a material such texts share, so that they batch.</summary>
+    void ShareMaterial();
 }

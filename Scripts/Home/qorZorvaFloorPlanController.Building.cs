@@ -126,10 +126,14 @@ public partial class qorZorvaFloorPlanController
             button = widget.GetController();
             qorIGui3dItem item = button.GetItem();
             item.GetGameObject().name = name;
+            // The plan's elements differ mostly in colour and in their part of one image: sharing
+            // one material lets the renderer draw them together instead of one draw each.
+            item.GetMaterialRenderer().ShareMaterial();
             item.GetMaterialRenderer().SetColor(color);
             if (mode == 3)
                 item.GetMaterialRenderer().SetHidden(true);
             qorIGui3dTextRenderer text = button.GetTextRenderer();
+            text.ShareMaterial();
             text.SetAnchor(TextAnchor.LowerCenter);
             text.SetTextHeight(qorGui3dFactory.TextSize);
             HangTextBelow(text);

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using qor.Zorva;
 using VaravEngine;
 
@@ -28,6 +29,8 @@ public partial class qorZorvaFloorPlanController
     // list), farther than its elements (1 and more in front of the page).
     const float BarDepth = -0.5f;
     const int TopLeft = 5;
+    // The depth in front of an element that the names of its run take (elements stand 1 apart).
+    const float NameSpan = 0.5f;
 
     /// <summary>
     /// The texture stored under the name: decoded once from the configuration database and kept in
@@ -316,5 +319,130 @@ public partial class qorZorvaFloorPlanController
                                  contentSize.y * size.y / planSize.y * scale * factorY, 0f));
         elementTransform.localPosition = new Vector3(contentSize.x * position.x / planSize.x, -contentSize.y * position.y / planSize.y, depth);
         item.GetGestureState().SetDragCancelsClick(true);
+    }
+
+    /// <summary>
+    /// Orders the drawing of an area's elements so that their surfaces can be drawn together. Each
+    /// element stands at a depth of its own, and its name at the same depth would come between its
+    /// surface and the next element's. Elements are taken in runs: within a run the elements keep
+    /// their order and depths and come first, then their names in the same order, within the half
+    /// depth in front of the run's last element. A run ends before an element that a name of the run
+    /// overlaps, since drawing that name later would put it over the element instead of under it.
+    /// So every pixel is drawn as before; the elements keep their depths, so touches find them as
+    /// before. The names take no touches.
+    /// </summary>
+    public void OrderElementDrawing(List<qorIGui3dButtonController> elements)
+    {
+        // A page not yet shown has no extents to compare: it is ordered when it first shows.
+        if (elements.Count > 0 && !elements[0].GetItem().GetGameObject().activeInHierarchy)
+        {
+            unorderedPages.Add(elements);
+            return;
+        }
+        // A name that would come nearer than the camera's near plane would be cut off; a run ends
+        // before an element that close.
+        Camera camera = qorGui3dFactory.GuiCamera != null ? qorGui3dFactory.GuiCamera.GetCamera() : null;
+        float nearest = camera != null ? camera.transform.position.z + camera.nearClipPlane + NameSpan : float.MinValue;
+        int first = 0;
+        while (first < elements.Count)
+        {
+            int end = first + 1;
+            while (end < elements.Count && elements[end].GetItem().GetTransform().position.z > nearest &&
+                   !NameOverlaps(elements, first, end))
+                end++;
+            int count = end - first;
+            if (count > 1)
+            {
+                // The names go in order into the half depth in front of the run's last element,
+                // behind the next run's first.
+                float last = elements[end - 1].GetItem().GetTransform().localPosition.z;
+                for (int p = 0; p < count; p++)
+                {
+                    qorIGui3dButtonController button = elements[first + p];
+                    qorIGui3dTextRenderer text = button.GetTextRenderer();
+                    if (text == null)
+                        continue;
+                    float depth = last - NameSpan * (p + 1) / count;
+                    Vector3 offset = text.GetOffset();
+                    text.SetOffset(new Vector3(offset.x, offset.y, depth - button.GetItem().GetTransform().localPosition.z));
+                    text.Apply();
+                }
+            }
+            first = end;
+        }
+    }
+
+    // The pages whose elements wait to be ordered until they show.
+    readonly List<List<qorIGui3dButtonController>> unorderedPages = new List<List<qorIGui3dButtonController>>();
+
+    void OrderShownPages()
+    {
+        for (int i = unorderedPages.Count - 1; i >= 0; i--)
+        {
+            List<qorIGui3dButtonController> elements = unorderedPages[i];
+            if (!elements[0].GetItem().GetGameObject().activeInHierarchy)
+                continue;
+            unorderedPages.RemoveAt(i);
+            OrderElementDrawing(elements);
+        }
+    }
+
+    // Whether a name of the elements first to candidate - 1 overlaps anything the candidate draws.
+    static bool NameOverlaps(List<qorIGui3dButtonController> elements, int first, int candidate)
+    {
+        Vector3 min, max;
+        if (!DrawnExtent(elements[candidate], out min, out max))
+            return false;
+        for (int k = first; k < candidate; k++)
+        {
+            Vector3 textMin, textMax;
+            if (NameExtent(elements[k], out textMin, out textMax) &&
+                textMin.x <= max.x && min.x <= textMax.x && textMin.y <= max.y && min.y <= textMax.y)
+                return true;
+        }
+        return false;
+    }
+
+    // A name's rectangle on the screen plane, widened by its height on every side: a value shown
+    // later may make it longer.
+    static bool NameExtent(qorIGui3dButtonController button, out Vector3 min, out Vector3 max)
+    {
+        min = max = Vector3.Zero;
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        MeshRenderer drawn = text != null ? text.GetTransform().GetComponent<MeshRenderer>() : null;
+        if (drawn == null || !drawn.enabled)
+            return false;
+        // An empty text has no extent (and its bounds would stand at the origin).
+        Bounds b = drawn.bounds;
+        if (b.Size.x <= 0f && b.Size.y <= 0f)
+            return false;
+        float margin = b.Size.y;
+        min = b.MinCorner - new Vector3(margin, margin, 0f);
+        max = b.MaxCorner + new Vector3(margin, margin, 0f);
+        return true;
+    }
+
+    // Everything an element draws but its name: its box and every other shown renderer below it.
+    static bool DrawnExtent(qorIGui3dButtonController button, out Vector3 min, out Vector3 max)
+    {
+        qorIGui3dItem item = button.GetItem();
+        Vector3 at = item.GetTransform().position;
+        Vector3 size = item.GetSize();
+        min = new Vector3(at.x, at.y - size.y, 0f);
+        max = new Vector3(at.x + size.x, at.y, 0f);
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        GameObject name = text != null ? text.GetTransform().gameObject : null;
+        // Hidden pop-ups open in front of the whole plan, away from this order.
+        foreach (Renderer drawn in item.GetGameObject().GetComponentsDownwards<Renderer>(false))
+        {
+            if (!drawn.enabled || (name != null && drawn.gameObject == name))
+                continue;
+            Bounds b = drawn.bounds;
+            if (b.Size.x <= 0f && b.Size.y <= 0f)
+                continue;
+            min = new Vector3(System.Math.Min(min.x, b.MinCorner.x), System.Math.Min(min.y, b.MinCorner.y), 0f);
+            max = new Vector3(System.Math.Max(max.x, b.MaxCorner.x), System.Math.Max(max.y, b.MaxCorner.y), 0f);
+        }
+        return true;
     }
 }

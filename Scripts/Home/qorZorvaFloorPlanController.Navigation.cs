@@ -155,6 +155,7 @@ public partial class qorZorvaFloorPlanController
         currentTabs = tabs;
         tabs.GetItem().GetGameObject().SetActive(true);
         LayoutTabs(tabs);
+        OrderShownPages();
     }
 
     /// <summary>The tab list's first handler: the old page slides out and the new one in, towards the lower tab's side.</summary>
@@ -184,6 +185,7 @@ public partial class qorZorvaFloorPlanController
         {
             PlaceAtRightEdge(shown);
             shown.GetGameObject().SetActive(true);
+            OrderShownPages();
             Vector3 to = shown.GetTransform().position;
             float x = toLowerTab ? left - shown.GetSize().x : right;
             Slide(shown, new Vector3(x, to.y, to.z), to, null);
@@ -276,6 +278,7 @@ public partial class qorZorvaFloorPlanController
         tabsByLevel.Clear();
         imageByFrame.Clear();
         pageOfTab.Clear();
+        unorderedPages.Clear();
         tabsOfList.Clear();
         planButtonRow = null;
     }

@@ -250,6 +250,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         qorIGui3dItem frame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);
 
         float depth = -1f;
+        List<qorIGui3dButtonController> placed = new List<qorIGui3dButtonController>();
         foreach (JSONNode element in qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements))
         {
             string elementName = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyName);
@@ -275,8 +276,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             if (button == null)
                 continue;
             controller.PlaceElement(frame, button, at, size, scale, factorX, factorY, depth);
+            placed.Add(button);
             depth -= 1f;
         }
+        controller.OrderElementDrawing(placed);
     }
 
     void Finish()

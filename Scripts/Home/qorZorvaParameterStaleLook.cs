@@ -22,6 +22,7 @@ public static class qorZorvaParameterStaleLook
     // The toolkit's surface shader mixes in its tint; its text shaders only multiply by a colour.
     const string TintProperty = "_TintColor";
     const string ColorProperty = "_Color";
+    const string TextureProperty = "_MainTex";
     static readonly Color NoTint = new Color(0f, 0f, 0f, 0f);
 
     /// <summary>Marks the element and everything drawn below it (hidden pop-ups too) as out of date, or clears the mark.</summary>
@@ -31,6 +32,27 @@ public static class qorZorvaParameterStaleLook
             return;
         foreach (Renderer drawn in element.GetComponentsDownwards<Renderer>(true))
         {
+            // A surface drawn with a material other surfaces share takes the shared one of the
+            // other tint; its own copy would grey it alone but never batch again.
+            Material common = drawn.sharedMaterial;
+            if (qorGui3dMaterialRenderer.IsSharedMaterial(common))
+            {
+                Color was = common.GetColor(TintProperty);
+                if (stale && was.a <= 0f)
+                    drawn.sharedMaterial = qorGui3dMaterialRenderer.SharedMaterial(common.GetTexture(TextureProperty), SurfaceTint);
+                else if (!stale && was == SurfaceTint)
+                    drawn.sharedMaterial = qorGui3dMaterialRenderer.SharedMaterial(common.GetTexture(TextureProperty), NoTint);
+                continue;
+            }
+            if (qorGui3dTextRenderer.IsSharedMaterial(common))
+            {
+                Color colour = common.GetColor(ColorProperty);
+                if (stale && colour == Color.White)
+                    drawn.sharedMaterial = qorGui3dTextRenderer.SharedMaterial(TextShade);
+                else if (!stale && colour == TextShade)
+                    drawn.sharedMaterial = qorGui3dTextRenderer.SharedMaterial(Color.White);
+                continue;
+            }
             Material material = drawn.material;
             if (material == null)
                 continue;

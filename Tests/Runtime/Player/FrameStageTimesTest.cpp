@@ -55,6 +55,12 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     // One frame of nested scopes, read back from the written record.
     const auto measureFrame = [] {
         const std::string path = "/tmp/varav-stage-times-" + std::to_string(getpid()) + ".txt";
+        // The device's counts of the frame, noted once it has drawn.
+        gFrameStageDrawCounts = [](uint64_t& draws, uint64_t& batches, uint64_t& batched) {
+            draws = 7;
+            batches = 3;
+            batched = 5;
+        };
         EnableFrameStageTimes(path.c_str());
         BeginFrameStageTimes();
         {
@@ -81,9 +87,11 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
             Spin(1);
         }
         Spin(1);
+        NoteFrameStageDrawCounts();
         EndFrameStageTimes();
         WriteFrameStageTimes();
         frame_stage_times::gEnabled = false;
+        gFrameStageDrawCounts = nullptr;
 
         auto rows = ReadRows(path);
         std::remove(path.c_str());
@@ -96,11 +104,11 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     for (int attempt = 1; attempt < 3 && rows.size() == 2 && rows[1].size() > 2 && std::stod(rows[1][2]) >= 3.3; ++attempt)
         rows = measureFrame();
     ASSERT_EQ(2u, rows.size());
-    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls", "start", "process"};
+    const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls", "start", "process", "draws", "batches", "batched"};
     EXPECT_EQ(header, rows[0]);
     ASSERT_EQ(header.size(), rows[1].size());
     std::vector<double> ms;
-    for (size_t i = 1; i + 4 < rows[1].size(); ++i)
+    for (size_t i = 1; i + 7 < rows[1].size(); ++i)
         ms.push_back(std::stod(rows[1][i]));
     const double other = ms[0], scripts = ms[1], culling = ms[2], batching = ms[3], device = ms[4], rendering = ms[5], total = ms[6],
                  offCpu = ms[7];
@@ -115,11 +123,13 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
     EXPECT_EQ(0.0, rendering);
     EXPECT_NEAR(other + scripts + device, total, 0.001);
     // Into scripts, into device, back to scripts, back to other, and the frame's end.
-    EXPECT_EQ("5", rows[1][rows[1].size() - 4]);
-    EXPECT_EQ("1", rows[1][rows[1].size() - 3]) << "the GL call inside the scripts' scope";
+    EXPECT_EQ("5", rows[1][rows[1].size() - 7]);
+    EXPECT_EQ("1", rows[1][rows[1].size() - 6]) << "the GL call inside the scripts' scope";
     EXPECT_GE(offCpu, 0.0);
     // The process's CPU holds every thread's: the frame's own and the other thread's 2 ms.
-    const double start = std::stod(rows[1][rows[1].size() - 2]), process = std::stod(rows[1].back());
+    const double start = std::stod(rows[1][rows[1].size() - 5]), process = std::stod(rows[1][rows[1].size() - 4]);
     EXPECT_GE(start, 0.0);
     EXPECT_GE(process, total + 1.9);
+    EXPECT_EQ((std::vector<std::string>{"7", "3", "5"}), std::vector<std::string>(rows[1].end() - 3, rows[1].end()))
+        << "the frame's own draws, batches and batched objects";
 }

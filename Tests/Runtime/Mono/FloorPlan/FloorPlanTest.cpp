@@ -3,6 +3,7 @@
 // links, and a seeded run of damaged descriptions that must each end in a ready plan or a logged
 // failure.
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "Platform/Shell/SystemServices.h"
 #include "Plugins/iOS/BeaconPlugin.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
@@ -720,6 +723,59 @@ TEST_F(FloorPlanPixels, ADragThatStartsOnAnElementPansThePicture)
     ExpectColour(At(0.3f, 0.4f), 255, 0, 255, "picture moved up");
     ExpectColour(At(0.7f, -0.45f), 0, 0, 0, "frame where the picture's corner was");
     ExpectColour(At(0.3f, -0.3f), element[0], element[1], element[2], "element");
+}
+
+// Elements that differ only in their colour draw with one material, their colours in their
+// vertices: the renderer draws the two in one batch, and each still shows its own colour.
+TEST_F(FloorPlanPixels, ElementsOfDifferentColoursDrawInOneBatchEachInItsColour)
+{
+    const std::string fan = Replaced(Element("Fan", "8", 20, 100), "\"red\":255,\"green\":0", "\"red\":0,\"green\":255");
+    const std::string area = Replaced(PictureArea(), Element("Lamp", "8", 100, 100), Element("Lamp", "8", 100, 100) + "," + fan);
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", area), Definition("8", "state display"), 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    // The player clears the device's counts at every frame's end: one frame's are read just
+    // before, counted from the frame's start.
+    static GfxDeviceStats::DrawStats drawn;
+    GetGfxDevice().ResetFrameStats();
+    PlayerLoopStages& stages = GetPlayerLoopStages();
+    void (*const reset)() = stages.resetFrameStats;
+    stages.resetFrameStats = [] {
+        drawn = GetGfxDevice().GetFrameStats().GetDrawStats();
+        ResetGfxDeviceFrameStatsStage();
+    };
+    Frames(1);
+    stages.resetFrameStats = reset;
+    EXPECT_EQ(1, drawn.batches);
+    EXPECT_EQ(2, drawn.batchedObjects);
+    ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "red element");
+    ExpectColour(At(-0.4f, -0.3f), 0, 255, 0, "green element");
+    ExpectColour(At(0.0f, 0.1f), 255, 0, 255, "picture above them");
+    EXPECT_EQ("", Logs());
+}
+
+// A name drawn under a later element stays under it: the text element's text reaches into the
+// green element placed over it, so that element's surface must still come after the text, and
+// every pixel inside its box is green.
+TEST_F(FloorPlanPixels, ANameUnderALaterElementStaysUnderIt)
+{
+    const std::string note = Replaced(Element("Note", "9", 100, 100), "\"red\":255,\"green\":0", "\"red\":255,\"green\":255");
+    const std::string fan = Replaced(Element("Fan", "8", 100, 100), "\"red\":255,\"green\":0", "\"red\":0,\"green\":255");
+    const std::string area = Replaced(PictureArea(), Element("Lamp", "8", 100, 100), Element("Lamp", "8", 20, 100) + "," + note + "," + fan);
+    EXPECT_EQ("7 layout ready cell False 0 0",
+              Load(Document(Level("G", area), Definition("8", "state display") + "," + Definition("9", "text"), 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    ExpectColour(At(-0.4f, -0.3f), 255, 0, 0, "red element");
+    int other = 0;
+    for (float x = 0.18f; x <= 0.4f; x += 0.01f)
+        for (float y = -0.4f; y <= -0.18f; y += 0.01f)
+        {
+            const std::array<int, 4> p = At(x, y);
+            other += std::abs(p[0]) > 8 || std::abs(p[1] - 255) > 8 || std::abs(p[2]) > 8;
+        }
+    EXPECT_EQ(0, other) << "pixels of the text over the green element";
+    EXPECT_EQ("", Logs());
 }
 
 // Damaged descriptions from a seed: every variant ends, within L + 6 calls, in a ready plan or a
