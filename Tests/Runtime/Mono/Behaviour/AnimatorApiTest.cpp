@@ -26,6 +26,7 @@
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
+#include "Tests/Runtime/Mono/Behaviour/AnimatorScriptSupport.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -34,83 +35,12 @@ namespace animator_api_test
 {
 using namespace rezizuv;
 using namespace animation_test_support;
+using namespace animator_script_support;
 
 void RegisterApiClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-int Crc(const std::string& bytes)
-{
-    return int(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()))));
-}
-
-struct NamedController
-{
-    std::string name;
-    StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
-
-template <class T>
-T& NewBareObject()
-{
-    T* object = ProduceObject<T>(kMemAnimation, kCreateObjectDefault);
-    Object::AssignNewInstanceID(object);
-    return *object;
-}
-
-// A clip with animator data and no curves, lasting that long, read back the way a bundle read
-// gives a clip its muscle clip.
-AnimationClip* NewLastingClip(const char* name, float seconds)
-{
-    // Where a curveless clip named "x" stores its muscle clip's size.
-    const size_t kStoredMuscleClipSize = 72;
-    AnimationClip& source = NewBareObject<AnimationClip>();
-    source.AwakeAfterLoad(4);
-    source.SetName("x");
-    std::vector<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        source.SerializeWrite(transfer);
-        transfer.GetCachedWriter().EndWrite();
-    }
-    const uint32_t size = AnimationClip::kMuscleBlockSize;
-    std::memcpy(&bytes[kStoredMuscleClipSize], &size, 4);
-    AnimationClip& clip = NewBareObject<AnimationClip>();
-    clip.AwakeAfterLoad(4);
-    MemoryCacheReader provider(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
-    clip.SerializeRead(transfer);
-    transfer.GetCachedReader().EndRead();
-    clip.SetName(name);
-    if (ClipMuscleConstant* muscle = clip.GetMuscleClip())
-    {
-        muscle->m_StartTime = 0.0f;
-        muscle->m_StopTime = seconds;
-        muscle->m_LoopTime = true;
-    }
-    return &clip;
 }
 
 // Layer 0 "Base" plays "Idle" (1.5 s) and goes to "Walk" (2 s) in a quarter second on the
@@ -120,7 +50,7 @@ struct MovesController
 {
     MovesController()
     {
-        clips = {NewLastingClip("idle", 1.5f), NewLastingClip("walk", 2.0f), NewLastingClip("wave", 1.0f), NewLastingClip("run", 1.0f)};
+        clips = {NewTimedClip("idle", 1.5f), NewTimedClip("walk", 2.0f), NewTimedClip("wave", 1.0f), NewTimedClip("run", 1.0f)};
         ControllerBuilder b(blobs);
         TransitionConstant* go = b.Transition(1, {b.Condition(kConditionIf, NameID("Go"))}, 0.25f, 0.0f, NameID("Idle -> Walk"));
         StateConstant* idle = b.State(NameID("Idle"), {go}, {b.Tree({b.Leaf(0)})});
@@ -133,7 +63,7 @@ struct MovesController
         StateMachineConstant* upper = b.Machine({wave, run}, {}, 0, 1);
         ControllerConstant* constant = b.Controller({b.Layer(0, 0, NameID("Base")), b.Layer(1, 0, NameID("Upper"), 0.25f)}, {base, upper},
                                                     {{NameID("Speed"), kFloatType, 0.0f}, {NameID("Go"), kTriggerType, 0.0f}});
-        NamedController stored;
+        StoredNamedController stored;
         stored.name = "Moves";
         stored.body.m_Allocator = &blobs;
         stored.body.m_Controller = constant;
@@ -143,7 +73,7 @@ struct MovesController
         for (AnimationClip* clip : clips)
             stored.body.m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
         const std::vector<uint8_t> bytes = WriteStream(stored);
-        controller = &NewBareObject<AnimatorController>();
+        controller = &NewScriptlessObject<AnimatorController>();
         MemoryCacheReader provider(bytes);
         BinaryReadTransfer transfer(0);
         transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
@@ -192,13 +122,13 @@ protected:
         EXPECT_TRUE(animator.HasRuntime());
         world.SetStatic("AnimatorApiCases", "Mover", ManagedWrapperOf(&animator));
         world.SetStatic("AnimatorApiCases", "Controller", ManagedWrapperOf(moves->controller));
-        world.SetStatic("AnimatorApiCases", "Sprint", ManagedWrapperOf(animator_api_test::NewLastingClip("sprint", 1.0f)));
+        world.SetStatic("AnimatorApiCases", "Sprint", ManagedWrapperOf(animator_api_test::NewTimedClip("sprint", 1.0f)));
         return animator;
     }
 
     std::vector<std::string> Case(const char* method)
     {
-        return animator_api_test::Lines(CallStaticText(world.Script("AnimatorApiCases"), method));
+        return animator_api_test::ScriptCaseLines(CallStaticText(world.Script("AnimatorApiCases"), method));
     }
 
     animator_api_test::PlayerServices services;
@@ -213,15 +143,15 @@ TEST_F(AnimatorApiTest, RecordsNameTheirStatesByTheHashOfTheText)
     EXPECT_EQ(Case("Hashes"), (std::vector<std::string>{"empty 0 null 0 abc 891568578", "default record: True True loop False",
                                                         "mask: (1, 1, 1) 0 then (0, 0.5, 1) 0.25"}));
 
-    const int name = animator_api_test::Crc("Idle");
-    const int path = animator_api_test::Crc("Base Layer.Idle");
+    const int name = animator_api_test::ZlibHash("Idle");
+    const int path = animator_api_test::ZlibHash("Base Layer.Idle");
     world.SetStatic("AnimatorApiCases", "NameHash", world.BoxInt(name));
     world.SetStatic("AnimatorApiCases", "PathHash", world.BoxInt(path));
     const std::vector<std::string> texts = {"Idle", "idle", "Base Layer.Idle", "base layer.idle", "Walk", "", "Idle "};
     std::vector<std::string> expected;
     for (const std::string& text : texts)
     {
-        const int hash = animator_api_test::Crc(text);
+        const int hash = animator_api_test::ZlibHash(text);
         expected.push_back(text + ": state " + (hash == name || hash == path ? "True" : "False") + " tag " + (hash == path ? "True" : "False") +
                            " transition " + (hash == name ? "True" : "False") + " user " + (hash == path ? "True" : "False"));
     }

@@ -33,6 +33,7 @@
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Tests/Runtime/Mono/Behaviour/AnimatorScriptSupport.h"
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/InternalCallNames.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -46,49 +47,13 @@ void RegisterClassesForAnimatorBindings()
     RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
-
-std::vector<std::string> AnimatorCaseLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-int ZlibHash(const std::string& bytes)
-{
-    return int(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()))));
-}
 } // namespace
 
 namespace animator_bindings_test
 {
 using namespace rezizuv;
 using namespace animation_test_support;
-
-// A controller object's stored fields: its name, then the controller's own.
-struct StoredNamedController
-{
-    std::string name;
-    StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
-
-template <class T>
-T& NewScriptlessObject()
-{
-    T* object = ProduceObject<T>(kMemAnimation, kCreateObjectDefault);
-    Object::AssignNewInstanceID(object);
-    return *object;
-}
+using namespace animator_script_support;
 
 // What a player has before any animator binds: the event lists the bindings watch transforms
 // through, and the cache that binds controllers' clips.
@@ -158,42 +123,6 @@ AnimationClip* NewNamedClip(const char* name)
 {
     AnimationClip& clip = NewScriptlessObject<AnimationClip>();
     clip.SetName(name);
-    return &clip;
-}
-
-// A clip with animator data and no curves, lasting that long: what sets a state's length. Made
-// the way a bundle read makes it, since only a read gives a clip its muscle clip.
-AnimationClip* NewTimedClip(const char* name, float seconds)
-{
-    // Where a curveless clip named "x" stores its muscle clip's size.
-    const size_t kStoredMuscleClipSize = 72;
-    AnimationClip& source = NewScriptlessObject<AnimationClip>();
-    source.AwakeAfterLoad(4);
-    source.SetName("x");
-    std::vector<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        source.SerializeWrite(transfer);
-        transfer.GetCachedWriter().EndWrite();
-    }
-    const uint32_t size = AnimationClip::kMuscleBlockSize;
-    std::memcpy(&bytes[kStoredMuscleClipSize], &size, 4);
-    AnimationClip& clip = NewScriptlessObject<AnimationClip>();
-    clip.AwakeAfterLoad(4);
-    MemoryCacheReader provider(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
-    clip.SerializeRead(transfer);
-    transfer.GetCachedReader().EndRead();
-    clip.SetName(name);
-    if (ClipMuscleConstant* muscle = clip.GetMuscleClip())
-    {
-        muscle->m_StartTime = 0.0f;
-        muscle->m_StopTime = seconds;
-        muscle->m_LoopTime = true;
-    }
     return &clip;
 }
 
@@ -270,7 +199,7 @@ protected:
 
     std::vector<std::string> Case(const char* method)
     {
-        return AnimatorCaseLines(CallStaticText(world.Script("AnimatorBindingCases"), method));
+        return animator_script_support::ScriptCaseLines(CallStaticText(world.Script("AnimatorBindingCases"), method));
     }
 
     animator_bindings_test::AnimatorServices services;
@@ -296,12 +225,12 @@ TEST_F(AnimatorBindingsTest, TheNameHashIsTheCrcOfTheUtf8BytesAndZeroForNothing)
     const std::vector<std::string> expected = {
         "empty: 0",
         "null: 0",
-        "Idle: " + std::to_string(ZlibHash("Idle")),
-        "Base Layer.Run: " + std::to_string(ZlibHash("Base Layer.Run")),
-        "Saut\xc3\xa9: " + std::to_string(ZlibHash("Saut\xc3\xa9")),
-        "\xce\xa9-Walk: " + std::to_string(ZlibHash("\xce\xa9-Walk")),
+        "Idle: " + std::to_string(animator_script_support::ZlibHash("Idle")),
+        "Base Layer.Run: " + std::to_string(animator_script_support::ZlibHash("Base Layer.Run")),
+        "Saut\xc3\xa9: " + std::to_string(animator_script_support::ZlibHash("Saut\xc3\xa9")),
+        "\xce\xa9-Walk: " + std::to_string(animator_script_support::ZlibHash("\xce\xa9-Walk")),
         // Longer than the piece the ASCII form hashes at a time.
-        "long: " + std::to_string(ZlibHash(std::string(1000, 'a'))),
+        "long: " + std::to_string(animator_script_support::ZlibHash(std::string(1000, 'a'))),
     };
     EXPECT_EQ(Case("Hashes"), expected);
 }
