@@ -31,30 +31,6 @@
 #include <string>
 #include <vector>
 
-// A controller holding its clips and the bindings made of them.
-class BenchController : public RuntimeAnimatorController
-{
-    DECLARE_OBJECT_CLASS(BenchController, RuntimeAnimatorController, 227)
-public:
-    BenchController(MemoryLabel label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
-
-    const rezizuv::ControllerConstant* constant = nullptr;
-    AnimationSetBindings* bindings = nullptr;
-    AnimationClipVector clips;
-    const rezizuv::ControllerConstant* GetControllerConstant() override { return constant; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return bindings; }
-    void GetAnimationClips(AnimationClipVector& out) override { out = clips; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
-};
-
-IMPLEMENT_OBJECT_CLASS(BenchController)
-IMPLEMENT_OBJECT_SERIALIZE(BenchController)
-
 namespace
 {
 using namespace rezizuv;
@@ -77,7 +53,7 @@ struct World
         CreateEventManager();
         scope = new AnimationTestScope();
         Animator::RegisterClass();
-        BenchController::RegisterClass();
+        ClipSetController::RegisterClass();
         Object::InitializeClasses();
         Animator::InitializeClass();
         GetMessageRegistry().Initialize();
@@ -126,7 +102,7 @@ struct World
         return clip;
     }
 
-    BenchController& Controller(AnimationClip& clip, bool fullBody)
+    ClipSetController& Controller(AnimationClip& clip, bool fullBody)
     {
         ControllerBuilder b(constants);
         StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
@@ -134,7 +110,7 @@ struct World
         if (fullBody)
             InitFullHumanPoseMask(layer->m_BodyMask);
         ControllerConstant* constant = b.Controller({layer}, {machine}, {});
-        BenchController* controller = ProduceObject<BenchController>(kMemAnimation, kCreateObjectDefault);
+        ClipSetController* controller = ProduceObject<ClipSetController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
         controller->clips.push_back(PPtr<AnimationClip>(&clip));
         controller->constant = constant;
@@ -171,8 +147,8 @@ struct World
 
     memory::ChainedAllocator constants{1 << 16};
     AnimationTestScope* scope = nullptr;
-    BenchController* generic = nullptr;
-    BenchController* humanController = nullptr;
+    ClipSetController* generic = nullptr;
+    ClipSetController* humanController = nullptr;
     Avatar* human = nullptr;
     std::vector<Animator*> genericPool, humanPool, list;
 };

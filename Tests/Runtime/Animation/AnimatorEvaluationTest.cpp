@@ -80,31 +80,6 @@ public:
 IMPLEMENT_OBJECT_CLASS(AnimatorListener)
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorListener)
 
-// A controller with its clips and the bindings the set builder made of them, as a loaded
-// controller holds them after its awake.
-class ClipController : public RuntimeAnimatorController
-{
-    DECLARE_OBJECT_CLASS(ClipController, RuntimeAnimatorController, 227)
-public:
-    ClipController(MemoryLabel label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
-
-    const rezizuv::ControllerConstant* constant = nullptr;
-    AnimationSetBindings* bindings = nullptr;
-    AnimationClipVector clips;
-    const rezizuv::ControllerConstant* GetControllerConstant() override { return constant; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return bindings; }
-    void GetAnimationClips(AnimationClipVector& out) override { out = clips; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
-};
-
-IMPLEMENT_OBJECT_CLASS(ClipController)
-IMPLEMENT_OBJECT_SERIALIZE(ClipController)
-
 namespace animator_evaluation_test
 {
 using namespace rezizuv;
@@ -173,7 +148,7 @@ protected:
     {
         Animator::RegisterClass();
         AnimatorListener::RegisterClass();
-        ClipController::RegisterClass();
+        ClipSetController::RegisterClass();
         Object::InitializeClasses();
         Animator::InitializeClass();
         RegisterMessageCallback(AnimatorListener::kClassID, kOnAnimatorMove, &OnMove, 0);
@@ -212,7 +187,7 @@ protected:
 
     // The layers each play machine 0; its states play the clips in order, state i leaving for
     // state i + 1 at its end.
-    ClipController& Controller(const std::vector<AnimationClip*>& clips, uint32_t layerCount = 1,
+    ClipSetController& Controller(const std::vector<AnimationClip*>& clips, uint32_t layerCount = 1,
                                const std::vector<bool>& ikPass = {})
     {
         std::vector<StateConstant*> states;
@@ -232,7 +207,7 @@ protected:
             InitFullHumanPoseMask(layers.back()->m_BodyMask);
         }
         ControllerConstant* constant = ControllerOf(layers, machine);
-        ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
+        ClipSetController* controller = ProduceObject<ClipSetController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
         for (uint32_t l = 0; l < layerCount; ++l)
             for (AnimationClip* clip : clips)
@@ -695,7 +670,7 @@ protected:
 TEST_F(AnimatorManagerLoopTest, TheFourWordsRunTheirListAndPhaseWhenTimeMoves)
 {
     AnimationClip& clip = Clip({Vector3f(0, 0, 0), Vector3f(1, 0, 0)});
-    ClipController& controller = Controller({&clip});
+    ClipSetController& controller = Controller({&clip});
     Animator& normal = Rig("Normal");
     normal.SetRuntimeAnimatorController(&controller);
     Transform* normalHand = hand;
@@ -791,7 +766,7 @@ protected:
         GetModuleHookTable() = ModuleHookTable{};
         AnimationClip::RegisterClassWithFieldRenames();
         Animator::RegisterClass();
-        ClipController::RegisterClass();
+        ClipSetController::RegisterClass();
         TimeManager::RegisterClass();
         DelayedCallManager::RegisterClass();
         Object::InitializeClasses();
@@ -850,7 +825,7 @@ protected:
         AnimationClip& clip = NewAnimatorClip(layout);
         clip.SetAnimationType(AnimationClip::kGeneric);
         StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
-        ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
+        ClipSetController* controller = ProduceObject<ClipSetController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
         controller->clips.push_back(PPtr<AnimationClip>(&clip));
         controller->constant = b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine}, {});
@@ -903,7 +878,7 @@ void RegisterAnimatorClassesBesidePhysics()
     AnimationClip::RegisterClassWithFieldRenames();
     Avatar::RegisterClass();
     Animator::RegisterClass();
-    ClipController::RegisterClass();
+    ClipSetController::RegisterClass();
 }
 
 void InitializeAnimatorBesidePhysics() { Animator::InitializeClass(); }
@@ -946,7 +921,7 @@ TEST_F(AnimatorRigidbodyTest, AKinematicBodyOnTheRootTakesTheDeltaAndTheAnimator
     StateMachineConstant* machine = b.Machine({b.State(NameID("Walk"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
     LayerConstant* layer = b.Layer(0, 0, NameID("Base"));
     InitFullHumanPoseMask(layer->m_BodyMask);
-    ClipController* controller = ProduceObject<ClipController>(kMemAnimation, kCreateObjectDefault);
+    ClipSetController* controller = ProduceObject<ClipSetController>(kMemAnimation, kCreateObjectDefault);
     Object::AssignNewInstanceID(controller);
     controller->clips.push_back(PPtr<AnimationClip>(&clip));
     controller->constant = b.Controller({layer}, {machine}, {});

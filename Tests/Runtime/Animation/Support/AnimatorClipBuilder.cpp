@@ -7,7 +7,11 @@
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
+
+IMPLEMENT_OBJECT_CLASS(ClipSetController)
+IMPLEMENT_OBJECT_SERIALIZE(ClipSetController)
 
 namespace animation_test_support
 {

@@ -9,6 +9,29 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+
+// A controller holding its clips and the bindings the set builder made of them, as a loaded
+// controller holds them after its awake (register it before use).
+class ClipSetController : public RuntimeAnimatorController
+{
+    DECLARE_OBJECT_CLASS(ClipSetController, RuntimeAnimatorController, 227)
+public:
+    ClipSetController(MemoryLabel label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
+
+    const rezizuv::ControllerConstant* constant = nullptr;
+    AnimationSetBindings* bindings = nullptr;
+    AnimationClipVector clips;
+    const rezizuv::ControllerConstant* GetControllerConstant() override { return constant; }
+    AnimationSetBindings* GetAnimationSetBindings() override { return bindings; }
+    void GetAnimationClips(AnimationClipVector& out) override { out = clips; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
+};
 
 namespace animation_test_support
 {

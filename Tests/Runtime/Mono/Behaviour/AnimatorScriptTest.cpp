@@ -32,30 +32,6 @@
 #include "Tests/Runtime/Mono/Behaviour/BehaviourTestSupport.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 
-// A controller holding its clips and the bindings made of them, as a loaded one does.
-class ScriptedClipController : public RuntimeAnimatorController
-{
-    DECLARE_OBJECT_CLASS(ScriptedClipController, RuntimeAnimatorController, 227)
-public:
-    ScriptedClipController(MemoryLabel label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
-
-    const rezizuv::ControllerConstant* constant = nullptr;
-    AnimationSetBindings* bindings = nullptr;
-    AnimationClipVector clips;
-    const rezizuv::ControllerConstant* GetControllerConstant() override { return constant; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return bindings; }
-    void GetAnimationClips(AnimationClipVector& out) override { out = clips; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
-};
-
-IMPLEMENT_OBJECT_CLASS(ScriptedClipController)
-IMPLEMENT_OBJECT_SERIALIZE(ScriptedClipController)
-
 namespace animator_script_test
 {
 using namespace animation_test_support;
@@ -64,7 +40,7 @@ void RegisterScriptingAnimationAndControllerClasses()
 {
     RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
-    ScriptedClipController::RegisterClass();
+    ClipSetController::RegisterClass();
 }
 
 uint32_t Crc(const char* text)
@@ -85,7 +61,7 @@ protected:
 
     // One second of the child "Hand" moving from x 0 to 1 and the root from x 0 to 4, with an
     // event calling "NoArgument" at 0.25 s.
-    ScriptedClipController& Controller(uint32_t layers) { return ControllerOf(GenericClip(), layers); }
+    ClipSetController& Controller(uint32_t layers) { return ControllerOf(GenericClip(), layers); }
 
     AnimationClip& GenericClip()
     {
@@ -123,10 +99,10 @@ protected:
         return clip;
     }
 
-    ScriptedClipController& ControllerOf(AnimationClip& clip, uint32_t layers)
+    ClipSetController& ControllerOf(AnimationClip& clip, uint32_t layers)
     {
         StateMachineConstant* machine = b.Machine({b.State(NameID("Play"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
-        ScriptedClipController* controller = ProduceObject<ScriptedClipController>(kMemAnimation, kCreateObjectDefault);
+        ClipSetController* controller = ProduceObject<ClipSetController>(kMemAnimation, kCreateObjectDefault);
         Object::AssignNewInstanceID(controller);
         for (uint32_t l = 0; l < layers; ++l)
             controller->clips.push_back(PPtr<AnimationClip>(&clip));
