@@ -62,26 +62,12 @@ void CallStatic(const char* name, int argument)
         std::abort();
 }
 
-struct StoredNamedController
-{
-    std::string name;
-    StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
-
 // One layer playing one state, with the float "Speed" among four parameters.
 AnimatorController* LoadController(memory::ChainedAllocator& blobs)
 {
     ControllerBuilder b(blobs);
     StateMachineConstant* machine = b.Machine({b.State(NameID("Idle"), {}, {b.Tree({b.Leaf(0)})})}, {}, 0, 1);
-    StoredNamedController stored;
+    StoredAnimatorController stored;
     stored.name = "Moves";
     stored.body.m_Allocator = &blobs;
     stored.body.m_Controller = b.Controller({b.Layer(0, 0, NameID("Base"))}, {machine},

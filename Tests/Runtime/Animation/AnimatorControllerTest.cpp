@@ -57,21 +57,6 @@ void RecordingDestroy(AnimationSetBindings* bindings, rezizuv::memory::Allocator
     allocator.Deallocate(bindings);
 }
 
-// A controller object's stored fields: its name, then the controller's own.
-struct StoredAnimatorController
-{
-    std::string name;
-    StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
-
 template <class T>
 bool ReadObject(T& object, const Bytes& bytes)
 {

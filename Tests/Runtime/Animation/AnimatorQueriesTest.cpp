@@ -54,21 +54,6 @@ using namespace animation_test_support;
 
 const float kMinusInfinity = -std::numeric_limits<float>::infinity();
 
-// A controller object's stored fields: its name, then the controller's own.
-struct StoredAnimatorController
-{
-    std::string name;
-    StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
-
 bool ReadController(AnimatorController& controller, const std::vector<uint8_t>& bytes)
 {
     MemoryCacheReader provider(bytes);

@@ -48,6 +48,21 @@ struct StoredController
     }
 };
 
+// A controller object's stored fields: its name, then the controller's own.
+struct StoredAnimatorController
+{
+    std::string name;
+    StoredController body;
+
+    static const char* GetTypeString() { return "AnimatorController"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        body.Transfer(transfer);
+    }
+};
+
 class ControllerBuilder
 {
 public:

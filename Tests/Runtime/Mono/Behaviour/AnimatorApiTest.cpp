@@ -63,7 +63,7 @@ struct MovesController
         StateMachineConstant* upper = b.Machine({wave, run}, {}, 0, 1);
         ControllerConstant* constant = b.Controller({b.Layer(0, 0, NameID("Base")), b.Layer(1, 0, NameID("Upper"), 0.25f)}, {base, upper},
                                                     {{NameID("Speed"), kFloatType, 0.0f}, {NameID("Go"), kTriggerType, 0.0f}});
-        StoredNamedController stored;
+        StoredAnimatorController stored;
         stored.name = "Moves";
         stored.body.m_Allocator = &blobs;
         stored.body.m_Controller = constant;

@@ -97,7 +97,7 @@ struct LoadedController
                                                      {NameID("Steps"), kIntType, 3.0f},
                                                      {NameID("Grounded"), kBoolType, 1.0f},
                                                      {NameID("Go"), kTriggerType, 0.0f}});
-        StoredNamedController stored;
+        StoredAnimatorController stored;
         stored.name = "Moves";
         stored.body.m_Allocator = &blobs;
         stored.body.m_Controller = constant;

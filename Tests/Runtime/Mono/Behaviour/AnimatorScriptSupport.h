@@ -1,6 +1,6 @@
 #pragma once
 // What the animator's script cases share: lines of a case's text, the zlib CRC-32 the name hashes
-// are checked against, a loaded controller's stored form, and clips with animator data.
+// are checked against, and clips with animator data.
 
 #include <zlib.h>
 
@@ -29,21 +29,6 @@ inline int ZlibHash(const std::string& bytes)
 {
     return int(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()))));
 }
-
-// A controller object's stored fields: its name, then the controller's own.
-struct StoredNamedController
-{
-    std::string name;
-    animation_test_support::StoredController body;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        body.Transfer(transfer);
-    }
-};
 
 template <class T>
 T& NewScriptlessObject()
