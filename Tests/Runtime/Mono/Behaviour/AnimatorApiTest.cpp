@@ -87,24 +87,6 @@ struct MovesController
     AnimatorController* controller = nullptr;
 };
 
-// The event lists that bindings watch transforms through, and the cache that binds clips.
-struct PlayerServices
-{
-    PlayerServices()
-    {
-        ownsEvents = GetEventManagerPtr() == nullptr;
-        if (ownsEvents)
-            CreateEventManager();
-        CreateGenericBindingCache();
-    }
-    ~PlayerServices()
-    {
-        DestroyGenericBindingCache();
-        if (ownsEvents)
-            DestroyEventManager();
-    }
-    bool ownsEvents = false;
-};
 } // namespace animator_api_test
 
 class AnimatorApiTest : public ::testing::Test
@@ -131,7 +113,7 @@ protected:
         return animator_api_test::ScriptCaseLines(CallStaticText(world.Script("AnimatorApiCases"), method));
     }
 
-    animator_api_test::PlayerServices services;
+    animator_script_support::AnimatorServices services;
     BehaviourWorld world{&animator_api_test::RegisterApiClasses};
     std::unique_ptr<animator_api_test::MovesController> moves;
 };

@@ -55,26 +55,6 @@ using namespace rezizuv;
 using namespace animation_test_support;
 using namespace animator_script_support;
 
-// What a player has before any animator binds: the event lists the bindings watch transforms
-// through, and the cache that binds controllers' clips.
-struct AnimatorServices
-{
-    AnimatorServices()
-    {
-        ownsEvents = GetEventManagerPtr() == nullptr;
-        if (ownsEvents)
-            CreateEventManager();
-        CreateGenericBindingCache();
-    }
-    ~AnimatorServices()
-    {
-        DestroyGenericBindingCache();
-        if (ownsEvents)
-            DestroyEventManager();
-    }
-    bool ownsEvents = false;
-};
-
 // Both layers have an IK pass. Layer 0 "Base" plays "Idle" (looping, clip 0) and goes to "Walk" (clip 1, tagged "moving") in
 // a quarter second when the trigger "Go" is set; layer 1 "Upper" (weight 0.25) plays "Wave"
 // (clip 2). Parameters "Speed" 0.5, "Steps" 3, "Grounded" true and the trigger "Go".
@@ -202,7 +182,7 @@ protected:
         return animator_script_support::ScriptCaseLines(CallStaticText(world.Script("AnimatorBindingCases"), method));
     }
 
-    animator_bindings_test::AnimatorServices services;
+    animator_script_support::AnimatorServices services;
     BehaviourWorld world{&RegisterClassesForAnimatorBindings};
     std::unique_ptr<animator_bindings_test::LoadedController> loaded;
     Transform* hips = nullptr;

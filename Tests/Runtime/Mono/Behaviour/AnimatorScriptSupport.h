@@ -1,6 +1,6 @@
 #pragma once
 // What the animator's script cases share: lines of a case's text, the zlib CRC-32 the name hashes
-// are checked against, and clips with animator data.
+// are checked against, the services animators bind through, and clips with animator data.
 
 #include <zlib.h>
 
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Events/EventManager.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 
 namespace animator_script_support
@@ -37,6 +39,26 @@ T& NewScriptlessObject()
     Object::AssignNewInstanceID(object);
     return *object;
 }
+
+// What a player has before any animator binds: the event lists the bindings watch transforms
+// through, and the cache that binds controllers' clips.
+struct AnimatorServices
+{
+    AnimatorServices()
+    {
+        ownsEvents = GetEventManagerPtr() == nullptr;
+        if (ownsEvents)
+            CreateEventManager();
+        CreateGenericBindingCache();
+    }
+    ~AnimatorServices()
+    {
+        DestroyGenericBindingCache();
+        if (ownsEvents)
+            DestroyEventManager();
+    }
+    bool ownsEvents = false;
+};
 
 // A clip with animator data and no curves, lasting that long: what sets a state's length. Made
 // the way a bundle read makes it, since only a read gives a clip its muscle clip.
