@@ -222,24 +222,6 @@ namespace BehaviourScripts
             return weights + " layer 7 after set " + N(a.GetLayerWeight(7)) + " name [" + a.GetLayerName(7) + "]";
         }
 
-        static Transform Find(Transform root, string name)
-        {
-            if (root.name == name)
-                return root;
-            for (int i = 0; i < root.childCount; ++i)
-            {
-                Transform found = Find(root.GetChild(i), name);
-                if (found != null)
-                    return found;
-            }
-            return null;
-        }
-
-        static bool Near(Vector3 a, Vector3 b, float tolerance)
-        {
-            return Math.Abs(a.x - b.x) < tolerance && Math.Abs(a.y - b.y) < tolerance && Math.Abs(a.z - b.z) < tolerance;
-        }
-
         // The avatar cases' standing humanoid built into an avatar, playing the controller.
         static Animator NewHumanoid(string name)
         {
@@ -265,9 +247,9 @@ namespace BehaviourScripts
             Transform jaw = a.GetBoneTransform(HumanBodyBones.Jaw);
             Transform head = a.GetBoneTransform(HumanBodyBones.Head);
             List<string> lines = new List<string>();
-            lines.Add("bones: head " + (head != null && head == Find(root, "J_Head")) + " hips " +
-                      (a.GetBoneTransform(HumanBodyBones.Hips) == Find(root, "J_Hips")) + " left hand " +
-                      (a.GetBoneTransform(HumanBodyBones.LeftHand) == Find(root, "J_LeftHand")) + " jaw " + (jaw == null ? "null" : jaw.name));
+            lines.Add("bones: head " + (head != null && head == HierarchyCaseHelpers.Find(root, "J_Head")) + " hips " +
+                      (a.GetBoneTransform(HumanBodyBones.Hips) == HierarchyCaseHelpers.Find(root, "J_Hips")) + " left hand " +
+                      (a.GetBoneTransform(HumanBodyBones.LeftHand) == HierarchyCaseHelpers.Find(root, "J_LeftHand")) + " jaw " + (jaw == null ? "null" : jaw.name));
             lines.Add("IsBoneTransform: head " + a.IsBoneTransform(head) + " null " + a.IsBoneTransform(null) + " loose " +
                       a.IsBoneTransform(new GameObject("Loose").transform));
             AvatarIKGoal none = (AvatarIKGoal)4;
@@ -287,7 +269,7 @@ namespace BehaviourScripts
         public static string AfterHumanoidMatch()
         {
             Vector3 position = s_Model.transform.position;
-            bool at = Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f);
+            bool at = HierarchyCaseHelpers.Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f);
             return "root at the match's own target: " + at + (at ? "" : " " + V(position)) + " matching " + s_Humanoid.isMatchingTarget;
         }
 
@@ -297,15 +279,15 @@ namespace BehaviourScripts
         {
             Animator a = NewHumanoid("Reacher");
             s_Model.AddComponent(typeof(AnimatorApiReach));
-            s_RightHand = Find(s_Model.transform, "J_RightHand");
-            AnimatorApiReach.Shoulder = Find(s_Model.transform, "J_RightUpperArm");
+            s_RightHand = HierarchyCaseHelpers.Find(s_Model.transform, "J_RightHand");
+            AnimatorApiReach.Shoulder = HierarchyCaseHelpers.Find(s_Model.transform, "J_RightUpperArm");
             AnimatorApiReach.Frames = 0;
             return "human " + a.isHuman + " hand " + (s_RightHand != null);
         }
 
         public static string Reached()
         {
-            bool at = Near(s_RightHand.position, AnimatorApiReach.Goal, 0.02f);
+            bool at = HierarchyCaseHelpers.Near(s_RightHand.position, AnimatorApiReach.Goal, 0.02f);
             return "frames with OnAnimatorIK " + AnimatorApiReach.Frames + ", hand at the goal " + at + (at ? "" : " " + V(s_RightHand.position));
         }
 

@@ -405,36 +405,18 @@ namespace BehaviourScripts
             return animator;
         }
 
-        static Transform Find(Transform root, string name)
-        {
-            if (root.name == name)
-                return root;
-            for (int i = 0; i < root.childCount; ++i)
-            {
-                Transform found = Find(root.GetChild(i), name);
-                if (found != null)
-                    return found;
-            }
-            return null;
-        }
-
-        static bool Near(Vector3 a, Vector3 b, float tolerance)
-        {
-            return Math.Abs(a.x - b.x) < tolerance && Math.Abs(a.y - b.y) < tolerance && Math.Abs(a.z - b.z) < tolerance;
-        }
-
         public static string HumanoidForIK()
         {
             Animator animator = NewHumanoid("Reacher");
             s_Model.AddComponent(typeof(AnimatorIKReach));
-            s_LeftHand = Find(s_Model.transform, "J_LeftHand");
-            AnimatorIKReach.UpperArm = Find(s_Model.transform, "J_LeftUpperArm");
+            s_LeftHand = HierarchyCaseHelpers.Find(s_Model.transform, "J_LeftHand");
+            AnimatorIKReach.UpperArm = HierarchyCaseHelpers.Find(s_Model.transform, "J_LeftUpperArm");
             return "human: " + animator.isHuman + " hand found " + (s_LeftHand != null);
         }
 
         public static string HandAtGoal()
         {
-            bool at = Near(s_LeftHand.position, AnimatorIKReach.Goal, 0.02f);
+            bool at = HierarchyCaseHelpers.Near(s_LeftHand.position, AnimatorIKReach.Goal, 0.02f);
             return "OnAnimatorIK calls: " + (AnimatorIKReach.Calls > 0) + " layers " + string.Join(" ", AnimatorIKReach.Layers.ConvertAll(l => l.ToString()).ToArray()) + "\nhand at goal: " + at +
                    (at ? "" : " " + V(s_LeftHand.position));
         }
@@ -451,7 +433,7 @@ namespace BehaviourScripts
         public static string AfterMatch()
         {
             Vector3 position = s_Model.transform.position;
-            string line = "root at match: " + Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) + (Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) ? "" : " " + V(position)) +
+            string line = "root at match: " + HierarchyCaseHelpers.Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) + (HierarchyCaseHelpers.Near(position, new Vector3(0.0f, 0.0f, 1.0f), 0.02f) ? "" : " " + V(position)) +
                           " matching " + Rig.isMatchingTarget;
             Rig.applyRootMotion = false;
             s_Before = position;
@@ -462,7 +444,7 @@ namespace BehaviourScripts
 
         public static string AfterSecondMatch()
         {
-            return "root still: " + Near(s_Model.transform.position, s_Before, 1e-4f);
+            return "root still: " + HierarchyCaseHelpers.Near(s_Model.transform.position, s_Before, 1e-4f);
         }
     }
 
