@@ -62,6 +62,8 @@ pixman_format_code_t PixmanFormat(TextureFormat format)
     {
         case kTexFormatRGB565: return PIXMAN_r5g6b5;
         case kTexFormatARGB4444: return PIXMAN_a4r4g4b4;
+        case kTexFormatARGB32: return PIXMAN_b8g8r8a8;  // A, R, G, B bytes
+        case kTexFormatRGBA32: return PIXMAN_a8b8g8r8;  // R, G, B, A bytes
         default: return PIXMAN_a8r8g8b8;  // BGRA32 bytes
     }
 }
@@ -102,6 +104,8 @@ AVPixelFormat SwscaleFormat(TextureFormat format)
     {
         case kTexFormatRGB565: return AV_PIX_FMT_RGB565LE;
         case kTexFormatARGB4444: return AV_PIX_FMT_RGB444LE;
+        case kTexFormatARGB32: return AV_PIX_FMT_ARGB;
+        case kTexFormatRGBA32: return AV_PIX_FMT_RGBA;
         default: return AV_PIX_FMT_BGRA;
     }
 }
@@ -140,7 +144,9 @@ const Pair kConversions[] = {{"565_to_8888", kTexFormatRGB565, kTexFormatBGRA32}
                              {"8888_to_565", kTexFormatBGRA32, kTexFormatRGB565},
                              {"4444_to_8888", kTexFormatARGB4444, kTexFormatBGRA32},
                              {"8888_to_4444", kTexFormatBGRA32, kTexFormatARGB4444},
-                             {"565_to_4444", kTexFormatRGB565, kTexFormatARGB4444}};
+                             {"565_to_4444", kTexFormatRGB565, kTexFormatARGB4444},
+                             // A loaded picture's pixels on their way to GL.
+                             {"argb_to_rgba", kTexFormatARGB32, kTexFormatRGBA32}};
 const Pair kFiltered[] = {{"565", kTexFormatRGB565, kTexFormatRGB565},
                           {"8888", kTexFormatBGRA32, kTexFormatBGRA32},
                           {"4444", kTexFormatARGB4444, kTexFormatARGB4444}};

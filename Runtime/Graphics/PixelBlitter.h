@@ -109,6 +109,8 @@ struct PixelBlitter
     PixelBlitterChannel greyInputs[3];
     bool greyDestination = false;
     uint32_t orConstant = 0;
+    // Bits a word is rotated right when the channels of two 8888 layouts differ only in order.
+    uint32_t rotateRight = 0;
     PixelLayout dstLayout;
     PixelLayout srcLayout;
     int mode = 0;

@@ -214,6 +214,50 @@ TEST(PixelBlitter, DedicatedRoutinesMatchTheShiftRule)
         }
 }
 
+// Same-size conversions read both rows in step; the scaled conversions step through the source
+// and are the reference: every pair of layouts must give the same pixels either way.
+TEST(PixelBlitter, InStepConversionsMatchTheSteppedOnes)
+{
+    const PixelLayout layouts[] = {GetPixelLayoutForTextureFormat(kTexFormatRGBA32),
+                                   GetPixelLayoutForTextureFormat(kTexFormatARGB32),
+                                   Undedicated(GetPixelLayoutForTextureFormat(kTexFormatBGRA32)),
+                                   GetPixelLayoutForTextureFormat(kTexFormatRGB24),
+                                   Undedicated(GetPixelLayoutForTextureFormat(kTexFormatBGR24)),
+                                   Undedicated(GetPixelLayoutForTextureFormat(kTexFormatRGB565)),
+                                   GetPixelLayoutForTextureFormat(kTexFormatRGBA4444),
+                                   GetPixelLayoutForTextureFormat(kTexFormatAlpha8)};
+    const int count = 997;
+    for (const PixelLayout& from : layouts)
+        for (const PixelLayout& to : layouts)
+        {
+            if (PixelLayoutsEqual(from, to))
+                continue;
+            TestSurface src(count, 1, from);
+            for (size_t i = 0; i < src.bytes.size(); ++i)
+                src.bytes[i] = uint8_t(i * 2654435761u >> 11);
+            PixelBlitter inStep, stepped;
+            SetupPixelBlitter(inStep, to, from, 2);
+            SetupPixelBlitter(stepped, to, from, 3);
+            ASSERT_NE(nullptr, inStep.routine);
+            ASSERT_NE(nullptr, stepped.routine);
+            // From an odd pixel too, so that neither row starts aligned.
+            for (int offset = 0; offset < 2; ++offset)
+            {
+                TestSurface a(count, 1, to, 0x5A), b(count, 1, to, 0x5A);
+                BlitRowJob job{};
+                job.count = count - offset;
+                job.src = job.srcNext = src.Pixel(offset, 0);
+                job.xStep = 65536;
+                job.dst = a.Pixel(0, 0);
+                inStep.routine(inStep, job);
+                job.dst = b.Pixel(0, 0);
+                stepped.routine(stepped, job);
+                ASSERT_EQ(b.bytes, a.bytes) << std::hex << from.redMask << "/" << from.alphaMask << " to "
+                                            << to.redMask << "/" << to.alphaMask << std::dec << " from pixel " << offset;
+            }
+        }
+}
+
 TEST(PixelBlitter, ConversionInPlace)
 {
     // A row converted onto itself, 4 bytes per pixel down to 3, as into a separate buffer.
