@@ -182,12 +182,7 @@ namespace qor.Zorva
         /// </summary>
         public static Guarded Open(string path, int valueLimit)
         {
-            var builder = new SqliteConnectionStringBuilder();
-            builder.DataSource = path;
-            builder.Version = 3;
-            builder.FailIfMissing = true;
-            builder.ReadOnly = true;
-            var connection = new SqliteConnection(builder.ConnectionString);
+            var connection = new SqliteConnection(qorSqliteConnectionString.For(path, true));
             Guarded guarded = null;
             try
             {

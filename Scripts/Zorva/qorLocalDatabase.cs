@@ -12,7 +12,6 @@ public static class qorLocalDatabase
 {
     public const string FileName = "varav-local.db";
 
-    const string ConnectionFormat = "Data Source={0};Version=3";
     const string SaveFileStatement = "INSERT INTO stored_file (name, digest) VALUES (@name, @digest)";
     // Older versions added a row per install: each name keeps its newest row, the one read as its record.
     const string CollapseFilesStatement =
@@ -79,10 +78,7 @@ public static class qorLocalDatabase
 
     internal static SqliteConnection Open(string path)
     {
-        var builder = new SqliteConnectionStringBuilder();
-        builder.DataSource = path;
-        builder.Version = 3;
-        var connection = new SqliteConnection(builder.ConnectionString);
+        var connection = new SqliteConnection(qor.Zorva.qorSqliteConnectionString.For(path, false));
         connection.Open();
         return connection;
     }
