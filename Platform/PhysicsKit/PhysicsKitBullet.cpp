@@ -860,11 +860,25 @@ float Combine(int mode, float a, float b)
     }
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, built (and every
+// page of them written) when a scene is made: about 4.5 MB a scene, and the player keeps two even
+// when nothing collides. Pairs beyond the pools are allocated one by one from the same kit
+// allocator, so smaller pools change where a pair's memory lies, never what the step does.
+const int kScenePoolEntries = 256;
+
+btDefaultCollisionConstructionInfo ScenePools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kScenePoolEntries;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kScenePoolEntries;
+    return info;
+}
+
 class BulletScene final : public Scene, public btOverlapFilterCallback, public KitAllocated
 {
 public:
     BulletScene(const float* parameters, Allocator& allocator)
-        : m_Allocator(allocator), m_Parameters(parameters), m_Dispatcher(&m_Configuration),
+        : m_Allocator(allocator), m_Parameters(parameters), m_Configuration(ScenePools()), m_Dispatcher(&m_Configuration),
           m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
     {
         for (auto& row : m_GroupCollision)

@@ -170,6 +170,31 @@ bool UploadLevel(GLenum target, int level, int format, bool sRGB, int width, int
         gl.TexImage2D(target, level, format == 14 ? GL_RGBA : glFormat, width, height, 0, glFormat, row.glType, data);
     return true;
 }
+// Converted pixels go to GL a band of rows at a time, so the scratch of a 1024 x 768 picture is
+// 256 KB instead of the 3 MB copy of the whole level, which used to stand beside the texture's
+// own pixels and the driver's copy at once. GL receives the same texels either way.
+constexpr size_t kConvertBandBytes = 256 * 1024;
+
+bool UploadConvertedLevel(Scratch& scratch, GLenum target, int level, int sourceFormat, int format, bool sRGB, int width, int height,
+                          const uint8_t* source)
+{
+    const size_t targetRowBytes = static_cast<size_t>(TextureFormatRowBytes(width, format));
+    const int bandRows = static_cast<int>(std::max<size_t>(1, kConvertBandBytes / std::max<size_t>(targetRowBytes, 1)));
+    if (bandRows >= height)
+        return UploadLevel(target, level, format, sRGB, width, height, ConvertLevel(scratch, sourceFormat, format, width, height, source));
+    if (!UploadLevel(target, level, format, sRGB, width, height, nullptr))
+        return false;
+    const TextureFormatGLES2& row = GetTextureFormatGLES2(format);
+    const size_t sourceRowBytes = static_cast<size_t>(TextureFormatRowBytes(width, sourceFormat));
+    GLDispatch& gl = *g_GL;
+    for (int y = 0; y < height; y += bandRows)
+    {
+        const int rows = std::min(bandRows, height - y);
+        const uint8_t* band = ConvertLevel(scratch, sourceFormat, format, width, rows, source + y * sourceRowBytes);
+        gl.TexSubImage2D(target, level, 0, y, width, rows, sRGB ? row.glSRGBFormat : row.glFormat, row.glType, band);
+    }
+    return true;
+}
 } // namespace
 
 const TextureFormatGLES2& GetTextureFormatGLES2(int format)
@@ -259,9 +284,12 @@ void UploadTexture2DGLES2(GfxDeviceGLES20& device, int textureID, int dimension,
                 const uint8_t* pixels = level;
                 if (decompress)
                     pixels = DecodeLevel(scratch, decodeScratch, format, w, h, level, reported);
-                else if (convert && level)
-                    pixels = ConvertLevel(scratch, format, uploadFormat, w, h, level);
-                if (pixels && !UploadLevel(GL_TEXTURE_2D, i - base - tooLarge, uploadFormat, sRGB, w, h, pixels))
+                if (convert && level)
+                {
+                    if (!UploadConvertedLevel(scratch, GL_TEXTURE_2D, i - base - tooLarge, format, uploadFormat, sRGB, w, h, level))
+                        return;
+                }
+                else if (pixels && !UploadLevel(GL_TEXTURE_2D, i - base - tooLarge, uploadFormat, sRGB, w, h, pixels))
                     return;
                 ++uploaded;
             }

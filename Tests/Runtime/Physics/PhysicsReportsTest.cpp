@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -432,4 +433,27 @@ TEST_F(BulletReportTest, ThePausedStepReportsOncePerCallAndMovesNothing)
               ReceivedMessages());
     EXPECT_FLOAT_EQ(0, body.GetPosition().y);
 }
+}
+
+TEST_F(BulletReportTest, MoreTouchingPairsThanTheScenesContactPoolsHoldAllRestOnTheGround)
+{
+    // The scene's pools hold 256 manifolds and pair algorithms; 400 balls on one ground need 400
+    // of each, so the rest come from the kit allocator one by one and must work the same way.
+    GameObject& ground = MakePhysicsGameObject("Ground");
+    AddBox(ground).SetSize(Vector3f(40, 1, 40));
+    TransformOf(ground).SetPosition(Vector3f(0, -0.5f, 0));
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 400; ++i)
+    {
+        GameObject& ball = MakePhysicsGameObject("Ball");
+        TransformOf(ball).SetPosition(Vector3f(float(i % 20) * 1.5f - 15, 0.6f, float(i / 20) * 1.5f - 15));
+        AddPhysicsComponent<SphereCollider>(ball);
+        AddPhysicsComponent<Rigidbody>(ball);
+        balls.push_back(&ball);
+    }
+    Steps(40);
+    int resting = 0;
+    for (GameObject* ball : balls)
+        resting += std::fabs(TransformOf(*ball).GetPosition().y - 0.5f) < 0.05f;
+    EXPECT_EQ(400, resting);
 }

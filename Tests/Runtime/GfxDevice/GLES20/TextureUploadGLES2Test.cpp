@@ -122,6 +122,57 @@ TEST_F(GLES2Upload, BGRAGoesUpAsRGBAInternalWithBGRAData)
     m_Device->DeleteTextureGL(textureID);
 }
 
+TEST_F(GLES2Upload, AConvertedLevelGoesUpInBandsThatTogetherHoldEveryRow)
+{
+    // ARGB32 goes up as RGBA32. 512 texels a row are 2 KB, so a 256 KB band holds 128 rows and
+    // the 200 rows take a full band and a short one; each row has its own colour, so a band put
+    // at the wrong rows or converted from the wrong source rows shows.
+    const int width = 512, height = 200;
+    std::vector<uint8_t> argb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            argb.insert(argb.end(), {255, static_cast<uint8_t>(y), static_cast<uint8_t>(255 - y), 7});
+    const int textureID = m_Device->AllocateTextureID();
+    GLRecorder recorder;
+    m_Device->UploadTexture2D(textureID, kTexDim2D, argb.data(), static_cast<int>(argb.size()), width, height, 5, 1, 0, 0, 0, 0);
+    ASSERT_EQ(recorder.Count("TexImage2D"), 1) << recorder.Summary();
+    const std::vector<GLCall> bands = recorder.Named("TexSubImage2D");
+    ASSERT_EQ(bands.size(), 2u) << recorder.Summary();
+    EXPECT_EQ(bands[0].args[3], 0);
+    EXPECT_EQ(bands[0].args[5], 128);
+    EXPECT_EQ(bands[1].args[3], 128);
+    EXPECT_EQ(bands[1].args[5], 72);
+
+    m_Device->BeginFrame();
+    m_Device->SetTextureParams(textureID, kTexDim2D, 0, 1, 1, false, 0);
+    DrawQuad(-1, -1, 1, 1, kWhite, true);
+    for (int row : {0, 127, 128, 199})
+    {
+        // The centre of texel row `row` along the display's height.
+        const std::array<int, 4> pixel = DisplayPixel(m_Width / 2, m_Height * (2 * row + 1) / (2 * height));
+        EXPECT_EQ(pixel, (std::array<int, 4>{row, 255 - row, 7, 255})) << "row " << row;
+    }
+    m_Device->EndFrame();
+    m_Device->DeleteTextureGL(textureID);
+}
+
+TEST_F(GLES2Upload, AConvertedLevelWithinOneBandGoesUpInOneCall)
+{
+    const uint8_t argb[8] = {255, 10, 20, 30, 255, 40, 50, 60};
+    const int textureID = m_Device->AllocateTextureID();
+    GLRecorder recorder;
+    m_Device->UploadTexture2D(textureID, kTexDim2D, argb, 8, 2, 1, 5, 1, 0, 0, 0, 0);
+    EXPECT_EQ(recorder.Count("TexImage2D"), 1) << recorder.Summary();
+    EXPECT_EQ(recorder.Count("TexSubImage2D"), 0) << recorder.Summary();
+    m_Device->BeginFrame();
+    m_Device->SetTextureParams(textureID, kTexDim2D, 0, 1, 1, false, 0);
+    DrawQuad(-1, -1, 1, 1, kWhite, true);
+    EXPECT_EQ(DisplayPixel(m_Width / 4, m_Height / 2), (std::array<int, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(DisplayPixel(m_Width * 3 / 4, m_Height / 2), (std::array<int, 4>{40, 50, 60, 255}));
+    m_Device->EndFrame();
+    m_Device->DeleteTextureGL(textureID);
+}
+
 TEST(GLES2UploadSizes, CompressedLevelSizes)
 {
     EXPECT_EQ(CompressedLevelSizeGLES2(32, 4, 4), 32);
