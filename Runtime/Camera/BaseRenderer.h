@@ -52,6 +52,9 @@ public:
     // The material's instance ID; 0 for an empty slot.
     virtual int32_t GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int index) const { return index; }
+    // A subset without a triangle (an empty mesh, a text with no characters) draws nothing in any
+    // pass, so no queue entry is made for it and its material's pass is never set up.
+    virtual bool HasNothingToDraw(int subsetIndex) const { return false; }
     virtual int GetStaticBatchKey() const { return 0; }
     virtual void* GetRendererData() const { return nullptr; }
     // The small integer id of the mesh drawn (0 for none), which sorting groups draws by.

@@ -97,6 +97,8 @@ void CameraRenderLoop::BuildQueues(CullResults& results)
         const int count = renderer.GetMaterialCount();
         for (int slot = 0; slot < count; ++slot)
         {
+            if (renderer.HasNothingToDraw(renderer.GetSubsetIndex(slot)))
+                continue;
             int32_t material = renderer.GetMaterial(slot);
             if (material == 0 && gLoopHooks.getHiddenInternalMaterial != nullptr)
                 material = gLoopHooks.getHiddenInternalMaterial();

@@ -363,6 +363,13 @@ void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels
         DrawSubMesh(*vbo, channels, *mesh, subsetIndex);
 }
 
+bool MeshRenderer::HasNothingToDraw(int subsetIndex) const
+{
+    // The scaled copy that may draw in the cached mesh's place keeps its submeshes.
+    return m_CachedMesh == nullptr || m_CachedMesh->GetSubMeshCount() == 0 ||
+           GetSubMeshClamped(*m_CachedMesh, subsetIndex).indexCount == 0;
+}
+
 void MeshRenderer::RenderBatch(const BatchItem* items, int count, const VertexChannelBindings& channels)
 {
     GfxDevice& device = GetGfxDevice();

@@ -33,6 +33,7 @@ public:
     void SetSubsetIndex(int materialIndex, int subsetIndex) override;
 
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    bool HasNothingToDraw(int subsetIndex) const override;
     int GetStaticBatchKey() const override;
     int GetMeshID() const override;
 

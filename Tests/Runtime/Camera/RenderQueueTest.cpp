@@ -10,6 +10,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
@@ -82,6 +85,64 @@ TEST_F(RenderQueueTest, EntriesSplitAtQueue2500AndEmptySlotsTakeTheInternalMater
     // The camera looks down +z from the origin: the centre is 5 in front.
     EXPECT_FLOAT_EQ(5.0f, loop.queues[0][0].distanceAlongView);
     EXPECT_FLOAT_EQ(-25.0f, loop.queues[0][0].distance) << "perspective sorts by squared distance";
+}
+
+// A subset without triangles (a text with no characters, an emptied mesh) draws nothing in any
+// pass: it makes no entry, so its material's pass is never set up for it.
+TEST(RenderQueueMeshes, SubsetsWithoutTrianglesMakeNoEntries)
+{
+    CameraTestScope scope(kScopeMeshes);
+    CameraRenderLoopHooks saved = GetCameraRenderLoopHooks();
+    GetCameraRenderLoopHooks().getRenderQueue = &QueueOf;
+    Camera& camera = MakeCamera("cam", false);
+
+    // Two submeshes: the box's triangles, then an empty one.
+    Mesh* box = NewBox(Vector3f(1, 1, 1));
+    std::vector<uint32_t> triangles(36);
+    for (int i = 0; i < 36; ++i)
+        triangles[size_t(i)] = uint32_t(i % 24);
+    box->SetSubMeshCount(2);
+    ASSERT_TRUE(box->SetTriangles(triangles.data(), 36, 0, kPrimitiveTriangles, 0));
+    ASSERT_TRUE(box->SetTriangles(triangles.data(), 0, 1, kPrimitiveTriangles, 0));
+    Mesh* emptied = NewBox(Vector3f(1, 1, 1));
+    ASSERT_TRUE(emptied->SetTriangles(triangles.data(), 0, 0, kPrimitiveTriangles, 0));
+
+    struct Case
+    {
+        const char* name;
+        Mesh* mesh;
+        std::vector<int32_t> materials;
+        std::vector<int> expectedSubsets;
+    } cases[] = {
+        {"the box's subset stays, the empty one goes", box, {2000, 2001}, {0}},
+        {"an emptied mesh makes none", emptied, {2000}, {}},
+        {"without a mesh none", nullptr, {2000}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Varav::GameObject* object = NewGameObjectWithComponents(c.name, "MeshFilter", "MeshRenderer", nullptr);
+        if (c.mesh != nullptr)
+            static_cast<MeshFilter*>(object->FindComponentExact(MeshFilter::kClassID))->SetMesh(c.mesh);
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID));
+        renderer.ResizeMaterialList(int(c.materials.size()));
+        for (size_t i = 0; i < c.materials.size(); ++i)
+            renderer.SetMaterial(c.materials[i], int(i));
+        CullResults results;
+        VisibleNode& node = results.nodes.push_back_uninitialized();
+        new (&node) VisibleNode();
+        node.renderer = &renderer;
+        node.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1));
+        node.invScale = 1.0f;
+        CameraRenderLoop& loop = camera.GetRenderLoop();
+        loop.PrepareFrame(false, false);
+        loop.BuildQueues(results);
+        std::vector<int> subsets;
+        for (const RenderQueueEntry& entry : loop.queues[kQueueIndexOpaque])
+            subsets.push_back(entry.subsetIndex);
+        EXPECT_EQ(c.expectedSubsets, subsets) << c.name;
+        EXPECT_TRUE(loop.queues[kQueueIndexTransparent].empty()) << c.name;
+    }
+    GetCameraRenderLoopHooks() = saved;
 }
 
 TEST_F(RenderQueueTest, TheSortModeChoosesViewDepthOrSquaredDistance)
