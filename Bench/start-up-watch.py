@@ -47,7 +47,11 @@ for line in sys.stdin:
     if plan_ready is None and "Home: plan ready" in line:
         plan_ready = time.clock_gettime(time.CLOCK_BOOTTIME)
 rows = [l.split() for l in open(times_path)]
-first_frame = float(rows[1][rows[0].index("start")]) / 1000.0
+start = rows[0].index("start")
+first_frame = float(rows[1][start]) / 1000.0
+# The first frame is on screen when the second begins: its scripts' start-up (the runtime compiling
+# what they call first) is inside it.
+first_shown = float(rows[2][start]) / 1000.0 if len(rows) > 2 else float("nan")
 ready = plan_ready - state["start"] if plan_ready is not None and state["start"] is not None else float("nan")
-print("first frame %.3f s after main; plan ready %.3f s after the process started (10 ms ticks); peak resident %.1f MB"
-      % (first_frame, ready, state["hwm"] / 1024.0))
+print("first frame %.3f s after main, shown at %.3f s; plan ready %.3f s after the process started (10 ms ticks); "
+      "peak resident %.1f MB" % (first_frame, first_shown, ready, state["hwm"] / 1024.0))
