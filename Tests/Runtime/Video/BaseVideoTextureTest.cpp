@@ -159,9 +159,17 @@ TEST_F(VideoTextureGLES2, SizesFollowTheDevicesFreeSizeCapability)
         EXPECT_FLOAT_EQ(c.uvY, texture->GetUVScaleY());
         EXPECT_TRUE(texture->DidUpdateThisFrame());
         EXPECT_EQ(c.textureWidth * c.textureHeight * 4, texture->GetRuntimeMemorySize());
-        // One full image at initialisation and no frame yet; the registry knows the texture.
+        // One full image at initialisation and no frame yet; the registry knows the texture. A large
+        // image converted for GL goes up as its level and then bands of rows covering it once.
         EXPECT_EQ(1, gl.Count("TexImage2D")) << gl.Summary();
-        EXPECT_EQ(0, gl.Count("TexSubImage2D")) << gl.Summary();
+        int bandRows = 0;
+        for (const GLCall& band : gl.Named("TexSubImage2D"))
+        {
+            EXPECT_EQ(bandRows, band.args[3]) << gl.Summary();
+            EXPECT_EQ(c.textureWidth, band.args[4]) << gl.Summary();
+            bandRows += band.args[5];
+        }
+        EXPECT_TRUE(bandRows == 0 || bandRows == c.textureHeight) << gl.Summary();
         EXPECT_EQ(texture, Texture::FindTextureWithID(texture->GetTextureID()));
         // The buffer starts as the fill value; a direct upload shows it in GL as it is.
         ASSERT_NE(nullptr, texture->GetImageBuffer());
