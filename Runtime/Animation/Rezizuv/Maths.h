@@ -105,15 +105,12 @@ inline float4 cross(float4 a, float4 b)
     return float4(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1)));
 }
 
-// The square-root reciprocal estimate refined by exactly two Newton steps, e = e (3 - d e e) / 2.
+// 1 / sqrt(d), correctly rounded. The processor's estimate (rsqrtps) differs between makers and
+// generations, and two Newton steps from it still leave the last bit to the processor: a unit
+// quaternion came out 0.99999994 long on one machine and 1 on another.
 inline float4 rsqrt(float4 d)
 {
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 three = _mm_set1_ps(3.0f);
-    __m128 e = _mm_rsqrt_ps(d.v);
-    e = _mm_mul_ps(_mm_mul_ps(e, _mm_sub_ps(three, _mm_mul_ps(d.v, _mm_mul_ps(e, e)))), half);
-    e = _mm_mul_ps(_mm_mul_ps(e, _mm_sub_ps(three, _mm_mul_ps(d.v, _mm_mul_ps(e, e)))), half);
-    return float4(e);
+    return float4(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(d.v)));
 }
 
 // The reciprocal estimate, clamped to the finite range before each of its two Newton steps
