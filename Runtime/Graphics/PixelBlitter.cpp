@@ -228,7 +228,7 @@ void ConvertGeneralRow(const PixelBlitter& b, const BlitRowJob& job)
 
 // A same-size conversion reads both rows in step. The channel rules are copied out first: a
 // store through the byte pointer could alias them as far as the compiler knows, which would keep
-// it from vectorising the loop (a 1024 x 768 picture's upload went from about 4 ms to under 1 ms).
+// it from vectorising the loop (1024 x 1024 pixels between two 8888 layouts: 11.5 ms to 2.2 ms).
 template <int SB, int DB>
 void ConvertGeneralRowInStep(const PixelBlitter& b, const BlitRowJob& job)
 {
