@@ -25,6 +25,7 @@ public class qorBootstrap : MonoBehaviour
 
     public void Begin()
     {
+        qor.Zorva.qorFrameworkWarmup.Start();
         // A host that set its own seams (a test) keeps them.
         if (!qorUtility.HasLogSink)
             qorUtility.LogSink = Debug.Log;

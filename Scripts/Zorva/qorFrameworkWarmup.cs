@@ -1,0 +1,74 @@
+using System;
+using System.Net.Sockets;
+using System.Security.Cryptography;
+using System.Threading;
+
+namespace qor.Zorva
+{
+    /// <summary>
+    /// Brings up, on a worker thread, the parts of the framework that the client's first frame uses
+    /// after its database: the socket layer, whose first use reads the framework's configuration file
+    /// and its XML (more than 100 ms on the main thread), the local time zone, the password's MAC and
+    /// cipher, and the digest of downloaded files. Each is compiled and set up once per process, so the main thread then finds
+    /// it ready instead of building it inside the frame; one it reaches first, it waits for or builds
+    /// itself, as without the worker. Nothing here touches the engine or the client's own state.
+    /// </summary>
+    public static class qorFrameworkWarmup
+    {
+        static int started;
+
+        /// <summary>Starts the worker once; later calls do nothing.</summary>
+        public static void Start()
+        {
+            if (Interlocked.Exchange(ref started, 1) != 0)
+                return;
+            var worker = new Thread(Run);
+            worker.IsBackground = true;
+            worker.Name = "Framework warm-up";
+            worker.Start();
+        }
+
+        static void Run()
+        {
+            // Each part that fails is met again, and reported, where the client uses it.
+            try
+            {
+                bool unused = Socket.OSSupportsIPv6;
+            }
+            catch (Exception)
+            {
+            }
+            try
+            {
+                TimeZoneInfo unused = TimeZoneInfo.Local;
+            }
+            catch (Exception)
+            {
+            }
+            try
+            {
+                byte[] key = new byte[32];
+                byte[] block = new byte[16];
+                using (var mac = new HMACSHA256(key))
+                    mac.ComputeHash(block);
+                using (MD5 digest = new MD5CryptoServiceProvider())
+                    digest.ComputeHash(block);
+                using (Aes aes = new AesCryptoServiceProvider())
+                {
+                    aes.Key = key;
+                    aes.IV = block;
+                    aes.Mode = CipherMode.CBC;
+                    aes.Padding = PaddingMode.PKCS7;
+                    byte[] cipher;
+                    using (ICryptoTransform encryptor = aes.CreateEncryptor())
+                        cipher = encryptor.TransformFinalBlock(block, 0, block.Length);
+                    using (ICryptoTransform decryptor = aes.CreateDecryptor())
+                        decryptor.TransformFinalBlock(cipher, 0, cipher.Length);
+                }
+            }
+            catch (Exception)
+            {
+            }
+        }
+    }
+}
