@@ -103,11 +103,18 @@ public static class qorFileUtility
         }
     }
 
+    // The provider MD5.Create() answers, made directly: found by name, it first has the framework
+    // parse its configuration file, about 60 ms in the frame that finishes a download.
+    static MD5 NewDigest()
+    {
+        return new MD5CryptoServiceProvider();
+    }
+
     public static string TextDigest(string text)
     {
         try
         {
-            using (MD5 md5 = MD5.Create())
+            using (MD5 md5 = NewDigest())
                 return DigestText(md5.ComputeHash(qorAppContext.Encoding.GetBytes(text)));
         }
         catch (Exception e)
@@ -121,7 +128,7 @@ public static class qorFileUtility
     {
         try
         {
-            using (MD5 md5 = MD5.Create())
+            using (MD5 md5 = NewDigest())
             using (var file = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.Read))
                 return DigestText(md5.ComputeHash(file));
         }
@@ -142,7 +149,7 @@ public static class qorFileUtility
         {
             byte[] plain = qorAppContext.Encoding.GetBytes(text);
             byte[] key;
-            using (MD5 md5 = MD5.Create())
+            using (MD5 md5 = NewDigest())
                 key = md5.ComputeHash(plain);
             byte mask = FoldKey(key, 0);
             var output = new byte[KeyLength + plain.Length];

@@ -182,7 +182,8 @@ public static class qorPasswordProtector
         if (!File.Exists(path))
         {
             byte[] fresh = new byte[KeyLength];
-            using (var random = RandomNumberGenerator.Create())
+            // Made directly for the reason given in Unprotect.
+            using (var random = new RNGCryptoServiceProvider())
                 random.GetBytes(fresh);
             if (TryCreateKeyFile(path, fresh))
                 return fresh;
