@@ -9,12 +9,14 @@ public static class qorImageUtility
     /// <summary>
     /// A texture of the PNG or JPEG picture in the bytes. The placeholder is never uploaded: no
     /// device here takes its compressed format, so only the decoded picture goes to the device.
+    /// The texture keeps no pixels of its own once uploaded: nothing reads a plan picture back,
+    /// and a copy of every picture beside the device's was a fifth of the client's memory.
     /// </summary>
     public static Texture2D TextureFromBytes(byte[] bytes)
     {
         Texture2D texture = new Texture2D(2, 2, PlaceholderFormat, false);
         texture.LoadImage(bytes);
-        texture.Apply(false, false);
+        texture.Apply(false, true);
         return texture;
     }
 

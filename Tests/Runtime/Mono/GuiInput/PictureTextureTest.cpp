@@ -1,6 +1,7 @@
 // A floor-plan picture's texture made from PNG bytes by the scripts: the decoded picture's size in
 // a format the device takes, drawn on the pbuffer without a GL error; the compressed placeholder
-// it starts from never reaches the device, which would decompress it.
+// it starts from never reaches the device, which would decompress it; and the texture keeps no copy
+// of the pixels beside the device's.
 #include <cstdarg>
 #include <cstdio>
 
@@ -44,9 +45,9 @@ protected:
 };
 
 // The GUI camera shows x and y -1..1 on the 32 pixels; the panel covers all of it.
-TEST_F(PictureTexture, A4By2RedPngBecomesA4By2TextureThatDrawsRed)
+TEST_F(PictureTexture, A4By2RedPngBecomesA4By2TextureThatDrawsRedAndKeepsNoPixels)
 {
-    EXPECT_EQ("4 x 2 ARGB32 (1,0,0,1)", Case("PictureTextureCases", "Decode"));
+    EXPECT_EQ("4 x 2 ARGB32 not readable", Case("PictureTextureCases", "Decode"));
     EXPECT_EQ(GLenum(GL_NO_ERROR), g_GLDispatchTable.GetError());
     EXPECT_EQ(std::string::npos, g_Console.find("decompressing")) << g_Console;
     Case("PictureTextureCases", "Show", "-1 1 2 2");

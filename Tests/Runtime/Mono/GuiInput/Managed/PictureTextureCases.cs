@@ -14,11 +14,21 @@ namespace InteractionCases
 
         static Texture2D texture;
 
-        // The texture's size and format, and its pixel at (1, 1).
+        // The texture's size and format, and whether a script can still read its pixels: a texture
+        // that kept none once they were on the device refuses.
         public static string Decode()
         {
             texture = qorImageUtility.TextureFromBytes(RedPng);
-            return texture.width + " x " + texture.height + " " + texture.format + " " + GuiScene.C(texture.GetPixel(1, 1));
+            string pixel;
+            try
+            {
+                pixel = GuiScene.C(texture.GetPixel(1, 1));
+            }
+            catch (VaravException e)
+            {
+                pixel = e.Message.Contains("is not readable") ? "not readable" : e.Message;
+            }
+            return texture.width + " x " + texture.height + " " + texture.format + " " + pixel;
         }
 
         // "x y w h": a white panel with the texture.
