@@ -161,6 +161,8 @@ VaravAppController::~VaravAppController()
 bool VaravAppController::DidFinishLaunching(const ShellDictionary& launchOptions)
 {
     Say("-> applicationDidFinishLaunching()");
+    // The graphics start comes after the runtime's; the driver loads meanwhile.
+    EAGLOpenDisplayAhead();
     if (HasCommandLineArgument("frames"))
     {
         const long frames = StringToInt(GetCommandLineValue("frames"));

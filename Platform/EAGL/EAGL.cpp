@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "Platform/EAGL/HostWindow.h"
 #include "Platform/GLES/GLDispatch.h"
@@ -35,18 +36,50 @@ struct EAGLFrameFences
 };
 EAGLFrameFences gFrameFences;
 
+// The driver's display, initialised: loading the driver and its code generator takes about 50 ms,
+// done by a worker when the shell asked for it ahead of time.
+EGLDisplay InitializeDisplay()
+{
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (getPlatformDisplay == nullptr || extensions == nullptr || std::strstr(extensions, "EGL_MESA_platform_surfaceless") == nullptr)
+        return EGL_NO_DISPLAY;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return EGL_NO_DISPLAY;
+    return display;
+}
+
+// The worker of EAGLOpenDisplayAhead; joined by the first use of the display, or at exit when
+// nothing used it.
+struct DisplayOpener
+{
+    std::thread worker;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    ~DisplayOpener()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+};
+DisplayOpener gOpener;
+
 bool OpenDisplay()
 {
     if (gDisplayTried)
         return gDisplay != EGL_NO_DISPLAY;
     gDisplayTried = true;
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (getPlatformDisplay == nullptr || extensions == nullptr || std::strstr(extensions, "EGL_MESA_platform_surfaceless") == nullptr)
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (gOpener.worker.joinable())
+    {
+        gOpener.worker.join();
+        display = gOpener.display;
+    }
+    else
+        display = InitializeDisplay();
+    if (display == EGL_NO_DISPLAY)
         return false;
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-        return false;
+    // The bound API belongs to the calling thread, so it is bound here, not by the worker.
     if (!eglBindAPI(EGL_OPENGL_ES_API))
     {
         eglTerminate(display);
@@ -101,6 +134,13 @@ uint32_t EAGLLayer::LastFramePixel(int x, int y) const
 bool EAGLIsAvailable()
 {
     return OpenDisplay();
+}
+
+void EAGLOpenDisplayAhead()
+{
+    if (gDisplayTried || gOpener.worker.joinable())
+        return;
+    gOpener.worker = std::thread([] { gOpener.display = InitializeDisplay(); });
 }
 
 void EAGLSetFrameReadback(bool on)

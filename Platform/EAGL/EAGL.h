@@ -114,6 +114,11 @@ private:
 // Whether the driver's surfaceless platform is there at all (contexts can be made).
 bool EAGLIsAvailable();
 
+// Starts initialising the driver's display on a worker thread and returns at once, so that a
+// launch can do its other work meanwhile; the first context, or EAGLIsAvailable, waits for it.
+// Called from the thread that later makes the contexts; nothing once the display is open.
+void EAGLOpenDisplayAhead();
+
 // Whether every present reads its frame back into the layer's lastFrame, also without a window
 // (a test's way of looking at what was shown). Off by default.
 void EAGLSetFrameReadback(bool on);

@@ -7,7 +7,9 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -697,5 +699,32 @@ TEST_F(ShellFrames, OnAnAPI3ContextTheES3DeviceDrawsWhatTheDisplayShows)
     EXPECT_EQ(display->surface.layer->presentedFrames, 2);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 24}})
         EXPECT_EQ(display->surface.layer->LastFramePixel(x, y), Rgba(0, 0, 255)) << x << "," << y;
+}
+
+// The launch's display opened ahead on a worker, in fresh processes (the "threadsafe" style runs
+// each body anew, where nothing has opened the display yet): a context made afterwards draws on it,
+// and a process that ends before anything used it ends cleanly, its worker joined.
+TEST(DisplayOpenedAhead, ServesTheFirstContextAndLetsAnUnusedOneEndCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EAGLOpenDisplayAhead();
+            EAGLOpenDisplayAhead();
+            std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+            const bool drawn = context != nullptr && EAGLContext::SetCurrentContext(context.get()) &&
+                               glGetString(GL_RENDERER) != nullptr && EAGLIsAvailable();
+            EAGLOpenDisplayAhead();
+            EAGLContext::SetCurrentContext(nullptr);
+            context.reset();
+            std::exit(drawn ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            EAGLOpenDisplayAhead();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 }
