@@ -1,4 +1,6 @@
 using System;
+using System.Globalization;
+using System.Net;
 using System.Net.Sockets;
 using System.Security.Cryptography;
 using System.Threading;
@@ -6,12 +8,13 @@ using System.Threading;
 namespace qor.Zorva
 {
     /// <summary>
-    /// Brings up, on a worker thread, the parts of the framework that the client's first frame uses
-    /// after its database: the socket layer, whose first use reads the framework's configuration file
-    /// and its XML (more than 100 ms on the main thread), the local time zone, the password's MAC and
-    /// cipher, and the digest of downloaded files. Each is compiled and set up once per process, so the main thread then finds
-    /// it ready instead of building it inside the frame; one it reaches first, it waits for or builds
-    /// itself, as without the worker. Nothing here touches the engine or the client's own state.
+    /// Brings up, on a worker thread, the parts of the framework that the client's first frames use:
+    /// the collation tables, the socket layer, whose first use reads the framework's configuration
+    /// file and its XML (more than 100 ms on the main thread), the host name look-up, the local time
+    /// zone, the password's MAC and cipher, and the digest of downloaded files. Each is compiled and
+    /// set up once per process, so the main thread then finds it ready instead of building it inside
+    /// the frame; one it reaches first, it waits for or builds itself, as without the worker. Nothing
+    /// here touches the engine or the client's own state.
     /// </summary>
     public static class qorFrameworkWarmup
     {
@@ -30,10 +33,28 @@ namespace qor.Zorva
 
         static void Run()
         {
-            // Each part that fails is met again, and reported, where the client uses it.
+            // Each part that fails is met again, and reported, where the client uses it. The
+            // collation tables first: the database's provider compares its keywords by culture as
+            // soon as the main thread opens the database.
+            try
+            {
+                CultureInfo.InvariantCulture.CompareInfo.Compare("a", "B", CompareOptions.IgnoreCase);
+            }
+            catch (Exception)
+            {
+            }
             try
             {
                 bool unused = Socket.OSSupportsIPv6;
+            }
+            catch (Exception)
+            {
+            }
+            // A connect by host name resolves it through the task and thread pool machinery; an
+            // address literal is answered without a look-up.
+            try
+            {
+                Dns.EndGetHostAddresses(Dns.BeginGetHostAddresses("127.0.0.1", null, null));
             }
             catch (Exception)
             {
