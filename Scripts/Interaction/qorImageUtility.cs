@@ -9,8 +9,8 @@ public static class qorImageUtility
     /// <summary>
     /// A texture of the PNG or JPEG picture in the bytes. The placeholder is never uploaded: no
     /// device here takes its compressed format, so only the decoded picture goes to the device.
-    /// The texture keeps no pixels of its own once uploaded: nothing reads a plan picture back,
-    /// and a copy of every picture beside the device's was a fifth of the client's memory.
+    /// The texture keeps no pixels of its own once uploaded: nothing reads a plan picture back, and
+    /// a copy of every picture beside the device's was 15 MB of the demo client's peak.
     /// </summary>
     public static Texture2D TextureFromBytes(byte[] bytes)
     {
