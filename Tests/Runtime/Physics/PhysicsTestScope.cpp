@@ -96,6 +96,9 @@ PhysicsTestScope::PhysicsTestScope(TestKit kit, bool createManager)
     InitializePhysics();
     if (createManager)
     {
+        // The asset sweep keeps the managers it finds through the table's accessors; without them
+        // it would free this manager under the scope.
+        InstallManagerTableAccessors();
         m_Manager = NewPhysicsObject<PhysicsManager>();
         SetManagerAtIndex(kPhysicsManager, m_Manager);
         m_Manager->AwakeAfterLoad(0);
