@@ -296,6 +296,8 @@ void SetPlayerPausedFromShell(bool paused)
 
 void ShutdownPlayerFromShell()
 {
+    // A termination during the launch can come before any context waited for the display.
+    EAGLFinishDisplayAhead();
     ShutdownPlayer();
     ClearCameraPlayerLoopStages();
     ShutdownPlayerStatics();

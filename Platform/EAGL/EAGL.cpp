@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -50,12 +51,13 @@ EGLDisplay InitializeDisplay()
     return display;
 }
 
-// The worker of EAGLOpenDisplayAhead; joined by the first use of the display, or at exit when
-// nothing used it.
+// The worker of EAGLOpenDisplayAhead; joined by the first use of the display, by a shutdown, or at
+// exit when nothing used it.
 struct DisplayOpener
 {
     std::thread worker;
     EGLDisplay display = EGL_NO_DISPLAY;
+    bool started = false;
     ~DisplayOpener()
     {
         if (worker.joinable())
@@ -64,15 +66,20 @@ struct DisplayOpener
 };
 DisplayOpener gOpener;
 
+void FinishOpenerAtExit()
+{
+    EAGLFinishDisplayAhead();
+}
+
 bool OpenDisplay()
 {
     if (gDisplayTried)
         return gDisplay != EGL_NO_DISPLAY;
     gDisplayTried = true;
     EGLDisplay display = EGL_NO_DISPLAY;
-    if (gOpener.worker.joinable())
+    if (gOpener.started)
     {
-        gOpener.worker.join();
+        EAGLFinishDisplayAhead();
         display = gOpener.display;
     }
     else
@@ -138,9 +145,20 @@ bool EAGLIsAvailable()
 
 void EAGLOpenDisplayAhead()
 {
-    if (gDisplayTried || gOpener.worker.joinable())
+    if (gDisplayTried || gOpener.started)
         return;
+    gOpener.started = true;
     gOpener.worker = std::thread([] { gOpener.display = InitializeDisplay(); });
+    // The driver allocates through the process's allocators, and a launch that quits early tears
+    // them down in an exit handler registered before this one; handlers run last-in first-out, so
+    // this join comes first.
+    std::atexit(&FinishOpenerAtExit);
+}
+
+void EAGLFinishDisplayAhead()
+{
+    if (gOpener.worker.joinable())
+        gOpener.worker.join();
 }
 
 void EAGLSetFrameReadback(bool on)

@@ -119,6 +119,10 @@ bool EAGLIsAvailable();
 // Called from the thread that later makes the contexts; nothing once the display is open.
 void EAGLOpenDisplayAhead();
 
+// Waits for the worker EAGLOpenDisplayAhead started, if it still runs; the display it opened is
+// kept for the first context. A shutdown calls it before the process's memory goes.
+void EAGLFinishDisplayAhead();
+
 // Whether every present reads its frame back into the layer's lastFrame, also without a window
 // (a test's way of looking at what was shown). Off by default.
 void EAGLSetFrameReadback(bool on);
