@@ -33,62 +33,48 @@ namespace qor.Zorva
 
         static void Run()
         {
-            // Each part that fails is met again, and reported, where the client uses it. The
-            // collation tables first: the database's provider compares its keywords by culture as
-            // soon as the main thread opens the database.
-            try
-            {
-                CultureInfo.InvariantCulture.CompareInfo.Compare("a", "B", CompareOptions.IgnoreCase);
-            }
-            catch (Exception)
-            {
-            }
-            try
-            {
-                bool unused = Socket.OSSupportsIPv6;
-            }
-            catch (Exception)
-            {
-            }
+            // The collation tables first: the database's provider compares its keywords by culture
+            // as soon as the main thread opens the database.
+            Warm(() => CultureInfo.InvariantCulture.CompareInfo.Compare("a", "B", CompareOptions.IgnoreCase));
+            Warm(() => { bool unused = Socket.OSSupportsIPv6; });
             // A connect by host name resolves it through the task and thread pool machinery; an
             // address literal is answered without a look-up.
+            Warm(() => Dns.EndGetHostAddresses(Dns.BeginGetHostAddresses("127.0.0.1", null, null)));
+            Warm(() => { TimeZoneInfo unused = TimeZoneInfo.Local; });
+            Warm(WarmCryptography);
+        }
+
+        // A part that fails is met again, and reported, where the client uses it.
+        static void Warm(Action part)
+        {
             try
             {
-                Dns.EndGetHostAddresses(Dns.BeginGetHostAddresses("127.0.0.1", null, null));
+                part();
             }
             catch (Exception)
             {
             }
-            try
+        }
+
+        static void WarmCryptography()
+        {
+            byte[] key = new byte[32];
+            byte[] block = new byte[16];
+            using (var mac = new HMACSHA256(key))
+                mac.ComputeHash(block);
+            using (MD5 digest = new MD5CryptoServiceProvider())
+                digest.ComputeHash(block);
+            using (Aes aes = new AesCryptoServiceProvider())
             {
-                TimeZoneInfo unused = TimeZoneInfo.Local;
-            }
-            catch (Exception)
-            {
-            }
-            try
-            {
-                byte[] key = new byte[32];
-                byte[] block = new byte[16];
-                using (var mac = new HMACSHA256(key))
-                    mac.ComputeHash(block);
-                using (MD5 digest = new MD5CryptoServiceProvider())
-                    digest.ComputeHash(block);
-                using (Aes aes = new AesCryptoServiceProvider())
-                {
-                    aes.Key = key;
-                    aes.IV = block;
-                    aes.Mode = CipherMode.CBC;
-                    aes.Padding = PaddingMode.PKCS7;
-                    byte[] cipher;
-                    using (ICryptoTransform encryptor = aes.CreateEncryptor())
-                        cipher = encryptor.TransformFinalBlock(block, 0, block.Length);
-                    using (ICryptoTransform decryptor = aes.CreateDecryptor())
-                        decryptor.TransformFinalBlock(cipher, 0, cipher.Length);
-                }
-            }
-            catch (Exception)
-            {
+                aes.Key = key;
+                aes.IV = block;
+                aes.Mode = CipherMode.CBC;
+                aes.Padding = PaddingMode.PKCS7;
+                byte[] cipher;
+                using (ICryptoTransform encryptor = aes.CreateEncryptor())
+                    cipher = encryptor.TransformFinalBlock(block, 0, block.Length);
+                using (ICryptoTransform decryptor = aes.CreateDecryptor())
+                    decryptor.TransformFinalBlock(cipher, 0, cipher.Length);
             }
         }
     }
