@@ -77,6 +77,7 @@ unsigned char gLatched[kLatchedEventCount] = {};
 // Failures go to stderr, after whatever the start printed on stdout so far.
 [[noreturn]] void FailStart(const char* what)
 {
+    EAGLFinishDisplayAhead();
     std::fflush(stdout);
     std::fprintf(stderr, "   %s\n", what);
     std::exit(1);
@@ -85,6 +86,7 @@ unsigned char gLatched[kLatchedEventCount] = {};
 // A file of the data folder that stops the start: one line naming it.
 [[noreturn]] void FailStartOnFile(const std::string& line)
 {
+    EAGLFinishDisplayAhead();
     std::fflush(stdout);
     std::fprintf(stderr, "varav-player: %s\n", line.c_str());
     std::exit(1);

@@ -151,7 +151,9 @@ void EAGLOpenDisplayAhead()
     gOpener.worker = std::thread([] { gOpener.display = InitializeDisplay(); });
     // The driver allocates through the process's allocators, and a launch that quits early tears
     // them down in an exit handler registered before this one; handlers run last-in first-out, so
-    // this join comes first.
+    // this join comes first. The libraries the worker loads register exit handlers of their own,
+    // which would run before this one while the worker may still be inside them: a process that
+    // ends on purpose calls EAGLFinishDisplayAhead before it exits.
     std::atexit(&FinishOpenerAtExit);
 }
 

@@ -120,7 +120,8 @@ bool EAGLIsAvailable();
 void EAGLOpenDisplayAhead();
 
 // Waits for the worker EAGLOpenDisplayAhead started, if it still runs; the display it opened is
-// kept for the first context. A shutdown calls it before the process's memory goes.
+// kept for the first context. A shutdown, and any exit, calls it first: the driver's libraries
+// tear their state down in exit handlers while the worker may still be setting it up.
 void EAGLFinishDisplayAhead();
 
 // Whether every present reads its frame back into the layer's lastFrame, also without a window
