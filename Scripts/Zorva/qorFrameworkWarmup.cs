@@ -1,9 +1,11 @@
 using System;
 using System.Globalization;
+using System.IO;
 using System.Net;
 using System.Net.Sockets;
 using System.Security.Cryptography;
 using System.Threading;
+using System.Xml;
 
 namespace qor.Zorva
 {
@@ -11,7 +13,8 @@ namespace qor.Zorva
     /// Brings up, on a worker thread, the parts of the framework that the client's first frames use:
     /// the collation tables, the socket layer, whose first use reads the framework's configuration
     /// file and its XML (more than 100 ms on the main thread), the host name look-up, the local time
-    /// zone, the password's MAC and cipher, and the digest of downloaded files. Each is compiled and
+    /// zone, the password's MAC and cipher, the digest of downloaded files, and the document reader
+    /// of the camera's value. Each is compiled and
     /// set up once per process, so the main thread then finds it ready instead of building it inside
     /// the frame; one it reaches first, it waits for or builds itself, as without the worker. Nothing
     /// here touches the engine or the client's own state.
@@ -42,6 +45,9 @@ namespace qor.Zorva
             Warm(() => Dns.EndGetHostAddresses(Dns.BeginGetHostAddresses("127.0.0.1", null, null)));
             Warm(() => { TimeZoneInfo unused = TimeZoneInfo.Local; });
             Warm(WarmCryptography);
+            // The camera widget reads its value as a document, once, right after the plan shows:
+            // the first document costs some 150 compiles, which would make that one frame late.
+            Warm(() => ReadSampleDocument());
         }
 
         // A part that fails is met again, and reported, where the client uses it.
@@ -54,6 +60,27 @@ namespace qor.Zorva
             catch (Exception)
             {
             }
+        }
+
+        // Returns what it read, so that nothing of the walk is left out.
+        static int ReadSampleDocument()
+        {
+            var settings = new XmlReaderSettings();
+            settings.DtdProcessing = DtdProcessing.Prohibit;
+            settings.XmlResolver = null;
+            var document = new XmlDocument();
+            document.XmlResolver = null;
+            // Character references too: an address in the value has its ampersands escaped.
+            using (XmlReader reader = XmlReader.Create(new StringReader("<v><u>a&amp;b&#38;c</u><m>d</m></v>"), settings))
+                document.Load(reader);
+            int read = 0;
+            foreach (XmlNode node in document.DocumentElement.ChildNodes)
+            {
+                XmlNode content = node.FirstChild;
+                if (content != null && content.Value != null)
+                    read += content.Value.Length + node.Name.Length;
+            }
+            return read;
         }
 
         static void WarmCryptography()
