@@ -13,8 +13,13 @@ std::mutex gServiceMutex;
 
 void OnCompletionThread(std::function<void()> work)
 {
+    std::function<void()> hold = GetGameKitService().beforeCompletion;
     std::lock_guard<std::mutex> lock(gThreadsMutex);
-    gThreads.emplace_back(std::move(work));
+    gThreads.emplace_back([hold = std::move(hold), work = std::move(work)] {
+        if (hold)
+            hold();
+        work();
+    });
 }
 }
 

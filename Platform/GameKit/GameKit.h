@@ -104,6 +104,9 @@ struct GameKitService
     int achievementLoads = 0;
     std::vector<std::pair<std::string, long long>> reportedScores;
     int achievementResets = 0;
+    // Runs on each completion's worker before the completion does; a test holds the workers there
+    // to look at what a request in flight shows.
+    std::function<void()> beforeCompletion;
 };
 GameKitService& GetGameKitService();
 // Back to no service; waits for completions still running first.

@@ -4,6 +4,8 @@
 // their images, leaderboards and the service's screens.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/Varav/GameCenter.h"
@@ -434,8 +436,13 @@ TEST_F(GameCenterTest, TwoBoardsForOneObjectReadTheFirstOnesLoading)
     GKLeaderboardData laps;
     laps.title = "Laps";
     GetGameKitService().leaderboards = {{"laps", laps}};
+    // The loads stay in flight until the board's state has been read.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    GetGameKitService().beforeCompletion = [released] { released.wait(); };
     ConsoleCapture console;
     EXPECT_EQ("True", CallStaticText(m_World.Script("SocialCalls"), "LoadingOfTwoBoards"));
+    release.set_value();
     Settle();
     m_World.Frame();
     m_World.Frame();
