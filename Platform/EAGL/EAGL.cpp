@@ -66,11 +66,6 @@ struct DisplayOpener
 };
 DisplayOpener gOpener;
 
-void FinishOpenerAtExit()
-{
-    EAGLFinishDisplayAhead();
-}
-
 bool OpenDisplay()
 {
     if (gDisplayTried)
@@ -154,7 +149,7 @@ void EAGLOpenDisplayAhead()
     // this join comes first. The libraries the worker loads register exit handlers of their own,
     // which would run before this one while the worker may still be inside them: a process that
     // ends on purpose calls EAGLFinishDisplayAhead before it exits.
-    std::atexit(&FinishOpenerAtExit);
+    std::atexit(&EAGLFinishDisplayAhead);
 }
 
 void EAGLFinishDisplayAhead()

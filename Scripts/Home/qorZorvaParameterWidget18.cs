@@ -1,5 +1,4 @@
 using System.Collections;
-using System.IO;
 using System.Xml;
 using qor.Zorva;
 using VaravEngine;
@@ -94,7 +93,7 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
     {
         try
         {
-            XmlDocument document = Parse(OpeningText + frame.GetValueString() + ClosingText);
+            XmlDocument document = qor.Zorva.qorValueDocument.Parse(OpeningText + frame.GetValueString() + ClosingText);
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
                 XmlNode content = node.FirstChild;
@@ -133,19 +132,6 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
     {
         Renderer drawn = carrier != null ? carrier.GetItem().GetGameObject().renderer : null;
         return drawn != null && drawn.isVisible;
-    }
-
-    // Nothing outside the value's own text is read: no document type, no external resource.
-    static XmlDocument Parse(string text)
-    {
-        XmlReaderSettings settings = new XmlReaderSettings();
-        settings.DtdProcessing = DtdProcessing.Prohibit;
-        settings.XmlResolver = null;
-        XmlDocument document = new XmlDocument();
-        document.XmlResolver = null;
-        using (XmlReader reader = XmlReader.Create(new StringReader(text), settings))
-            document.Load(reader);
-        return document;
     }
 
     void TakeUrl(string address)

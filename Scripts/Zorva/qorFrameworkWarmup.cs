@@ -1,6 +1,5 @@
 using System;
 using System.Globalization;
-using System.IO;
 using System.Net;
 using System.Net.Sockets;
 using System.Security.Cryptography;
@@ -14,10 +13,10 @@ namespace qor.Zorva
     /// the collation tables, the socket layer, whose first use reads the framework's configuration
     /// file and its XML (more than 100 ms on the main thread), the host name look-up, the local time
     /// zone, the password's MAC and cipher, the digest of downloaded files, and the document reader
-    /// of the camera's value. Each is compiled and
-    /// set up once per process, so the main thread then finds it ready instead of building it inside
-    /// the frame; one it reaches first, it waits for or builds itself, as without the worker. Nothing
-    /// here touches the engine or the client's own state.
+    /// of the camera's value. Each is compiled and set up once per process, so the main thread then
+    /// finds it ready instead of building it inside the frame; one it reaches first, it waits for or
+    /// builds itself, as without the worker. Nothing here touches the engine or the client's own
+    /// state.
     /// </summary>
     public static class qorFrameworkWarmup
     {
@@ -62,17 +61,11 @@ namespace qor.Zorva
             }
         }
 
-        // Returns what it read, so that nothing of the walk is left out.
+        // Returns what it read, so that nothing of the walk is left out. Character references too:
+        // an address in the value has its ampersands escaped.
         static int ReadSampleDocument()
         {
-            var settings = new XmlReaderSettings();
-            settings.DtdProcessing = DtdProcessing.Prohibit;
-            settings.XmlResolver = null;
-            var document = new XmlDocument();
-            document.XmlResolver = null;
-            // Character references too: an address in the value has its ampersands escaped.
-            using (XmlReader reader = XmlReader.Create(new StringReader("<v><u>a&amp;b&#38;c</u><m>d</m></v>"), settings))
-                document.Load(reader);
+            XmlDocument document = qorValueDocument.Parse("<v><u>a&amp;b&#38;c</u><m>d</m></v>");
             int read = 0;
             foreach (XmlNode node in document.DocumentElement.ChildNodes)
             {
