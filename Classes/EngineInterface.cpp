@@ -36,6 +36,8 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
+#include "Runtime/Core/Startup/ApplicationFolders.h"
+#include "Runtime/Mono/CompileAhead.h"
 #include "Runtime/Mono/Liveness/UnusedAssetManagedTracing.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -127,6 +129,10 @@ void FailStartOnMissingAssembly()
 bool StartManagedRuntime()
 {
     gRuntimeStartTried = true;
+    // Only an absolute folder: a relative one would put the record wherever the process runs.
+    const std::string cache = GetTemporaryCachePath();
+    if (!cache.empty() && cache[0] == '/')
+        StartCompileRecord(JoinPath(cache, "VaravCompileRecord"));
     gRuntimeStarted = InitializeMonoRuntime({gManagedFolder}, gManagedFolder);
     return gRuntimeStarted;
 }
@@ -266,6 +272,12 @@ void InitPlayerGraphics()
     GetBuiltinResourceTable().Initialize();
     InitTouchSlots();
     StartMotionSensors();
+}
+
+void StartCompilesAheadFromShell()
+{
+    if (MonoManager* manager = GetMonoManagerIfExists())
+        StartCompileAhead(manager->GetEngineImage());
 }
 
 void LoadFirstLevelFromShell()

@@ -11,6 +11,9 @@ class GfxDevice;
 void InitPlayerNoGraphics(const std::string& bundlePath);
 void InitPlayerGraphics();
 void LoadFirstLevelFromShell();
+// Once the first frame is shown: the rest of the start-up's methods are compiled ahead of the main
+// thread from the record an earlier run left.
+void StartCompilesAheadFromShell();
 void ProcessPlatformInput();
 void SetPlayerPausedFromShell(bool paused);
 // Does not end the process.

@@ -274,6 +274,10 @@ void VaravAppController::showGameUI()
     RunEngineFrame();
     gFirstFrameInProgress = false;
     repaint();
+    // The first frame compiles its own methods, the worker only those of the frames after it: in
+    // the first frame the two would contend for the runtime's metadata, and the frame is the one
+    // waited for most.
+    StartCompilesAheadFromShell();
     SetViewAnimationsEnabled(true);
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/CompileAhead.h"
 #include "Runtime/Mono/Liveness/ManagedHeapLiveness.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -492,6 +493,7 @@ void RegisterAllInternalCalls()
     if (gLeadingInternalCallRegistration != nullptr)
         gLeadingInternalCallRegistration();
     RegisterTextAssetBindings();
+    RegisterCompileAheadBindings();
     RegisterAllCoreBindings();
     RegisterModuleInternalCalls();
     for (int i = 0; i < gInternalCallRegistrationCount; ++i)
@@ -551,6 +553,8 @@ void CleanupMonoRuntime()
 {
     if (gRootDomain == nullptr)
         return;
+    StopCompileAhead();
+    FinishCompileRecord();
     UninstallScriptingObjectHooks();
     EndMonoRuntime();
     gRootDomain = nullptr;
