@@ -43,9 +43,11 @@ protected:
 
     // One whole run; `push` goes to the simulator once the state display's value has been answered.
     // With `holdFor`, the run's last second waits until the client has logged it.
-    static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames, const std::string& holdFor = "")
+    static RunResults* RunClient(const std::string& push, int frames = kHomeClientRunFrames, const std::string& holdFor = "",
+                                 std::function<void(const std::string& root)> prepare = nullptr)
     {
         RunOptions options;
+        options.prepare = std::move(prepare);
         options.captureFramerate = kScriptedTapFramerate;
         options.input = HomeClientRunInputScript(frames);
         options.frames = frames;
@@ -57,13 +59,46 @@ protected:
         options.push = push;
         return RunHomeClient(options);
     }
-    static void TearDownTestSuite() { RemoveRun(run); }
+    static void TearDownTestSuite()
+    {
+        KeepFirstStart(run);
+        RemoveRun(run);
+    }
+    // What a later start is compared with: the first plain run's cache folder, its picture and the
+    // values its plan asked for.
+    static void KeepFirstStart(const RunResults* start)
+    {
+        if (start == nullptr || !firstCaches.empty())
+            return;
+        char pattern[] = "/tmp/varav-home-client-caches-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        std::error_code error;
+        fs::copy(start->root + "/app/Caches", pattern, fs::copy_options::recursive, error);
+        firstCaches = pattern;
+        firstPicture = start->picture;
+        firstQueries = Queries(*start);
+    }
+    static std::vector<unsigned> Queries(const RunResults& r)
+    {
+        std::vector<unsigned> ids;
+        for (const Recorded& entry : r.record)
+            if (entry.incoming && entry.kind == kQuery && entry.type == kUInt32 && entry.id >= 3000 && entry.id < 4000)
+                ids.push_back(entry.id);
+        return ids;
+    }
     static size_t Count(const std::string& text, const std::string& part) { return CountOf(text, part); }
     static size_t FindIncoming(unsigned id, int type, size_t from = 0) { return FindIncomingIn(*run, id, type, from); }
 
     static RunResults* run;
+    static std::string firstCaches;
+    static Picture firstPicture;
+    static std::vector<unsigned> firstQueries;
 };
 RunResults* HomeClientRun::run = nullptr;
+std::string HomeClientRun::firstCaches;
+Picture HomeClientRun::firstPicture;
+std::vector<unsigned> HomeClientRun::firstQueries;
 
 TEST_F(HomeClientRun, TheClientLogsInWithTheStoredProfileAndDownloadsTheConfiguration)
 {
@@ -403,6 +438,7 @@ protected:
         // long overran its entry's time limit on a loaded machine.
         run = RunClient(command, kHomeClientRunFrames, "Camera picture: first picture");
     }
+    static void TearDownTestSuite() { RemoveRun(run); }
 };
 
 TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
@@ -425,5 +461,61 @@ TEST_F(HomeClientCellRun, APushedCellCommandBringsTheNamedAreaOnScreen)
     const Spot at = ElementCentre(camera, p.height);
     for (int channel : p.At(at.x, at.y))
         EXPECT_NEAR(kDemoSnapshotGrey, channel, 6);
+}
+
+// A resident's later start: the player finds the cache folder the first start left (the shader
+// binaries, the record of the start's compiles), so a worker compiles the start's methods ahead of
+// the main thread, static constructors included. The plan comes up, asks for its values as on the
+// first start, and the last frame shows the same kitchen.
+class HomeClientLaterStart : public HomeClientRun
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (firstCaches.empty())
+        {
+            RunResults* first = RunClient("push 2 3005 3 1");
+            KeepFirstStart(first);
+            RemoveRun(first);
+        }
+        run = RunClient("push 2 3005 3 1", kHomeClientRunFrames, "", [](const std::string& root) {
+            std::error_code error;
+            fs::copy(firstCaches, root + "/app/Caches", fs::copy_options::recursive, error);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(run);
+        std::error_code error;
+        fs::remove_all(firstCaches, error);
+        firstCaches.clear();
+    }
+};
+
+TEST_F(HomeClientLaterStart, CompilesTheFirstStartsMethodsAheadAndShowsTheSamePlan)
+{
+    std::ifstream record(firstCaches + "/VaravCompileRecord");
+    std::string header;
+    ASSERT_TRUE(std::getline(record, header)) << "the first start left no record of its compiles";
+    EXPECT_EQ("varav compile record 1", header);
+    const size_t methods = size_t(std::distance(std::istreambuf_iterator<char>(record), std::istreambuf_iterator<char>()));
+    EXPECT_GT(methods, 1000u) << "bytes of method lines";
+
+    EXPECT_EQ(0, run->playerStatus) << run->playerOutput;
+    EXPECT_EQ(1u, Count(run->playerOutput, "Home: plan ready")) << run->playerOutput;
+    EXPECT_EQ(firstQueries, Queries(*run));
+    ASSERT_TRUE(run->pictureRead);
+    ASSERT_EQ(firstPicture.width, run->picture.width);
+    ASSERT_EQ(firstPicture.height, run->picture.height);
+    // Every pixel but the online label's 24 x 24 corner at the lower right, whose look differs
+    // from run to run of the same player.
+    const Picture& p = run->picture;
+    size_t differ = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (x < p.width - 24 || y < p.height - 24)
+                for (int c = 0; c < 3; ++c)
+                    differ += std::abs(firstPicture.At(x, y)[size_t(c)] - p.At(x, y)[size_t(c)]) > 1;
+    EXPECT_EQ(0u, differ) << "channel values more than 1/255 apart";
 }
 } // namespace home_client_run
