@@ -6,7 +6,9 @@
 #
 #   Bench/start-up.sh <build folder> [cpus]      e.g. Bench/start-up.sh build/release 6,7
 #
-# RUNS (default 5) may be set in the environment.
+# RUNS (default 5) may be set in the environment. The runs share one cache folder, as a resident's
+# starts do: a first run, reported as such, fills it (shader binaries, the start-up compile record),
+# and the RUNS runs after it find it filled.
 set -euo pipefail
 build=${1:?build folder}
 cpus=${2:-}
@@ -17,8 +19,9 @@ trap 'rm -rf "$out"' EXIT
 pin=()
 [[ -n $cpus ]] && pin=(taskset -c "$cpus")
 
-for ((r = 1; r <= runs; r++)); do
-  VARAV_FRAMES=300 VARAV_PLAYER_ARGS="-stagetimes $out/times-$r.txt" "${pin[@]}" "$here/Tools/run-client.sh" "$build" 2>&1 |
+for ((r = 0; r <= runs; r++)); do
+  [[ $r == 0 ]] && printf 'with the cache folder empty: '
+  VARAV_CACHES="$out/caches" VARAV_FRAMES=300 VARAV_PLAYER_ARGS="-stagetimes $out/times-$r.txt" "${pin[@]}" "$here/Tools/run-client.sh" "$build" 2>&1 |
     python3 "$here/Bench/start-up-watch.py" "$(realpath "$build")/varav-player" "$out/times-$r.txt"
 done
 

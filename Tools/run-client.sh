@@ -11,8 +11,10 @@
 #
 # VARAV_FRAMES frames are run (default 300, five seconds at 60 frames a second: login, download and
 # plan); VARAV_SCREENSHOT names a PNG file that receives the last frame; VARAV_PLAYER_ARGS holds
-# further player switches (e.g. "-stagetimes times.txt"). Without a display the
-# player draws offscreen. Everything the run made is removed at the end.
+# further player switches (e.g. "-stagetimes times.txt"); VARAV_CACHES names a folder kept as the
+# player's cache folder from run to run (its shader binaries and start-up compile record), as a
+# resident's is on every start after the first. Without a display the player draws offscreen.
+# Everything else the run made is removed at the end.
 set -euo pipefail
 build=${1:?build folder}
 shift || true
@@ -35,6 +37,10 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varav-run.XXXXXX")
 mkdir -p "$work/root/Documents" "$work/config"
+if [[ -n ${VARAV_CACHES:-} ]]; then
+  mkdir -p "$VARAV_CACHES"
+  ln -s "$(realpath -- "$VARAV_CACHES")" "$work/root/Caches"
+fi
 export XDG_CONFIG_HOME="$work/config"
 
 coproc SIM { exec "$server" --port 0 --max-seconds 600 --quiet --exit-with-stdin --user "$demo_user" \
