@@ -47,8 +47,15 @@ namespace VaravEngine
 
         static void Work(string record)
         {
-            YieldToOtherThreads();
-            Run(record);
+            // An exception that left a worker would end the process; nothing here is worth that.
+            try
+            {
+                YieldToOtherThreads();
+                Run(record);
+            }
+            catch (Exception)
+            {
+            }
         }
 
         // Returns how many methods it compiled.
