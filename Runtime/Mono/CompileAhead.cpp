@@ -17,6 +17,7 @@
 
 #include <mono/metadata/profiler.h>
 
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
@@ -53,13 +54,11 @@ MonoMethod* gStopMethod = nullptr;
 
 std::string ReadEarlier(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string header;
-    if (!in || !std::getline(in, header) || header != kRecordHeader)
+    std::string text;
+    const std::string header = std::string(kRecordHeader) + '\n';
+    if (!ReadFileToString(text, path) || text.compare(0, header.size(), header) != 0)
         return std::string();
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    return rest.str();
+    return text.substr(header.size());
 }
 
 std::string RecordLine(MonoImage* image, uint32_t token)
@@ -88,7 +87,8 @@ void WriteLocked(CompileRecord& record)
     record.seen.clear();
     record.earlierLines.clear();
     // Two players sharing the cache folder each write a file of their own and rename it into place,
-    // so a reader always sees one whole record.
+    // so a reader always sees one whole record. Written without the engine's file calls, which log
+    // a failure: this runs inside a compile, where the log's managed listeners must not be called.
     const std::string partial = record.path + "." + std::to_string(getpid());
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
