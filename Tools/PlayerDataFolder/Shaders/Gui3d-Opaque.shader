@@ -1,7 +1,7 @@
 // The 3D toolkit's surfaces that hide what lies behind them (a picture without transparent
-// pixels at full colour): the same colours as "Gui3d/Unlit", drawn before the see-through
-// surfaces with blending off and their depth written, so that a panel behind one is not shaded
-// where it is covered. Unlit, both faces.
+// pixels at full colour): the same colours as "Gui3d/Unlit", computed the same way, drawn before
+// the see-through surfaces with blending off and their depth written, so that a panel behind one
+// is not shaded where it is covered. Unlit, both faces.
 Shader "Gui3d/Opaque" {
 Properties {
 	_MainTex ("Texture", 2D) = "white" {}
@@ -22,26 +22,28 @@ attribute vec4 _glesColor;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _TintColor;
 varying lowp vec4 v_color;
+varying lowp vec4 v_tint;
 varying mediump vec2 v_uv;
 void main ()
 {
 	gl_Position = glstate_matrix_mvp * _glesVertex;
-	v_color = _glesColor;
+	lowp vec4 c = _glesColor * _Color;
+	v_color = vec4 (c.rgb * (1.0 - _TintColor.a), c.a);
+	v_tint = vec4 (_TintColor.rgb * _TintColor.a, 0.0);
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _TintColor;
 varying lowp vec4 v_color;
+varying lowp vec4 v_tint;
 varying mediump vec2 v_uv;
 void main ()
 {
-	lowp vec4 c = v_color * _Color * texture2D (_MainTex, v_uv);
-	c.rgb = mix (c.rgb, _TintColor.rgb, _TintColor.a);
-	gl_FragColor = c;
+	gl_FragColor = texture2D (_MainTex, v_uv) * v_color + v_tint;
 }
 #endif
 "
@@ -54,27 +56,29 @@ in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _TintColor;
 out lowp vec4 v_color;
+out lowp vec4 v_tint;
 out mediump vec2 v_uv;
 void main ()
 {
 	gl_Position = glstate_matrix_mvp * _glesVertex;
-	v_color = _glesColor;
+	lowp vec4 c = _glesColor * _Color;
+	v_color = vec4 (c.rgb * (1.0 - _TintColor.a), c.a);
+	v_tint = vec4 (_TintColor.rgb * _TintColor.a, 0.0);
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
 }
 #endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _TintColor;
 in lowp vec4 v_color;
+in lowp vec4 v_tint;
 in mediump vec2 v_uv;
 out mediump vec4 _glesFragColor;
 void main ()
 {
-	lowp vec4 c = v_color * _Color * texture (_MainTex, v_uv);
-	c.rgb = mix (c.rgb, _TintColor.rgb, _TintColor.a);
-	_glesFragColor = c;
+	_glesFragColor = texture (_MainTex, v_uv) * v_color + v_tint;
 }
 #endif
 "
