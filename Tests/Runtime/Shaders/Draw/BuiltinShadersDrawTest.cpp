@@ -74,6 +74,19 @@ const DrawCase kCases[] = {
          m.SetColor(MakePropertyName("_TintColor"), ColorRGBAf(1.0f, 0.0f, 0.0f, 0.5f));
      },
      {144, 64, 24}},
+    // The colour multiplies before the tint mixes in: (32, 64, 48) a quarter of the way to blue.
+    {"Gui3d-Unlit.shader",
+     [](Varav::Material& m, GfxDevice&) {
+         m.SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
+         m.SetColor(MakePropertyName("_TintColor"), ColorRGBAf(0.0f, 0.0f, 1.0f, 0.25f));
+     },
+     {24, 48, 100}},
+    {"Gui3d-Opaque.shader",
+     [](Varav::Material& m, GfxDevice&) {
+         m.SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
+         m.SetColor(MakePropertyName("_TintColor"), ColorRGBAf(0.0f, 0.0f, 1.0f, 0.25f));
+     },
+     {24, 48, 100}},
     // Lit with no lights: the scene ambient times the ambient colour, doubled by the combiner, so
     // an ambient of one half leaves the texture times the colour.
     {"Diffuse.shader",
