@@ -5,7 +5,8 @@
 // the depth test. The panel alone and the picture alone are the floor. One iteration is a frame
 // on a 1024 x 768 display framebuffer with a depth buffer: a clear, the draws, a one-pixel read
 // that waits for the rasteriser; the time is the whole process's CPU, the rasteriser's threads
-// included.
+// included. The panel alone is also drawn with the toolkit's earlier program, which multiplied the
+// colour and mixed the tint in at every pixel, against the one that folds both per vertex.
 
 #include <benchmark/benchmark.h>
 
@@ -23,18 +24,53 @@ namespace
 const int kWidth = 1024;
 const int kHeight = 768;
 
-// The toolkit's surface program: vertex colour times colour times texture, the tint mixed in.
+// The toolkit's surface program: vertex colour times colour times texture, the tint mixed in, with
+// the colour and the tint folded into a factor and an addend per vertex.
 const char* const kVertex = "attribute vec4 position; attribute vec4 colour; attribute vec2 uv;"
-                            "varying lowp vec4 v_colour; varying mediump vec2 v_uv;"
-                            "void main() { gl_Position = position; v_colour = colour; v_uv = uv; }";
-const char* const kFragment = "uniform sampler2D tex; uniform lowp vec4 tint; varying lowp vec4 v_colour; varying mediump vec2 v_uv;"
-                              "void main() { lowp vec4 c = v_colour * texture2D(tex, v_uv); c.rgb = mix(c.rgb, tint.rgb, tint.a);"
-                              " gl_FragColor = c; }";
+                            "uniform lowp vec4 tone; uniform lowp vec4 tint;"
+                            "varying lowp vec4 v_colour; varying lowp vec4 v_tint; varying mediump vec2 v_uv;"
+                            "void main() { gl_Position = position; lowp vec4 c = colour * tone;"
+                            " v_colour = vec4(c.rgb * (1.0 - tint.a), c.a); v_tint = vec4(tint.rgb * tint.a, 0.0); v_uv = uv; }";
+const char* const kFragment = "uniform sampler2D tex; varying lowp vec4 v_colour; varying lowp vec4 v_tint; varying mediump vec2 v_uv;"
+                              "void main() { gl_FragColor = texture2D(tex, v_uv) * v_colour + v_tint; }";
+// The same colours worked out at every pixel.
+const char* const kPerPixelVertex = "attribute vec4 position; attribute vec4 colour; attribute vec2 uv;"
+                                    "varying lowp vec4 v_colour; varying mediump vec2 v_uv;"
+                                    "void main() { gl_Position = position; v_colour = colour; v_uv = uv; }";
+const char* const kPerPixelFragment =
+    "uniform sampler2D tex; uniform lowp vec4 tone; uniform lowp vec4 tint; varying lowp vec4 v_colour; varying mediump vec2 v_uv;"
+    "void main() { lowp vec4 c = v_colour * tone * texture2D(tex, v_uv); c.rgb = mix(c.rgb, tint.rgb, tint.a); gl_FragColor = c; }";
+
+GLuint MakeProgram(const char* vertex, const char* fragment)
+{
+    GLuint program = glCreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
+    {
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "colour");
+    glBindAttribLocation(program, 2, "uv");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+        return 0;
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "tex"), 0);
+    glUniform4f(glGetUniformLocation(program, "tone"), 1, 1, 1, 1);
+    glUniform4f(glGetUniformLocation(program, "tint"), 0, 0, 0, 0);
+    return program;
+}
 
 struct Display
 {
     bool ok = false;
     GLuint program = 0;
+    GLuint perPixelProgram = 0;
     GLuint picture = 0;
 
     Display()
@@ -71,25 +107,10 @@ struct Display
             return;
         glViewport(0, 0, kWidth, kHeight);
 
-        program = glCreateProgram();
-        for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, kVertex}, std::pair{GL_FRAGMENT_SHADER, kFragment}})
-        {
-            GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-        }
-        glBindAttribLocation(program, 0, "position");
-        glBindAttribLocation(program, 1, "colour");
-        glBindAttribLocation(program, 2, "uv");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        perPixelProgram = MakeProgram(kPerPixelVertex, kPerPixelFragment);
+        program = MakeProgram(kVertex, kFragment);
+        if (program == 0 || perPixelProgram == 0)
             return;
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "tex"), 0);
-        glUniform4f(glGetUniformLocation(program, "tint"), 0, 0, 0, 0);
 
         // A plan-sized opaque picture, minified onto the screen and sampled bilinearly.
         const int w = 1024, h = 768;
@@ -149,6 +170,7 @@ void Picture() { DrawQuad(-0.8f, -0.9f, 0.9f, 0.8f, 0.5f); }
 enum Order
 {
     kPanelAlone,
+    kPanelAlonePerPixelColours,
     kPictureAlone,
     kBlendedBackToFront,
     kOpaquePictureFirst,
@@ -162,6 +184,7 @@ void BM_CoveredPanel(benchmark::State& state, Order order)
         state.SkipWithError("no offscreen OpenGL ES 2.0 context");
         return;
     }
+    glUseProgram(order == kPanelAlonePerPixelColours ? display.perPixelProgram : display.program);
     uint8_t pixel[4];
     for (auto _ : state)
     {
@@ -169,7 +192,8 @@ void BM_CoveredPanel(benchmark::State& state, Order order)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         switch (order)
         {
-        case kPanelAlone: SeeThrough(); Panel(); break;
+        case kPanelAlone:
+        case kPanelAlonePerPixelColours: SeeThrough(); Panel(); break;
         case kPictureAlone: SeeThrough(); Picture(); break;
         case kBlendedBackToFront: SeeThrough(); Panel(); Picture(); break;
         case kOpaquePictureFirst:
@@ -189,6 +213,7 @@ void BM_CoveredPanel(benchmark::State& state, Order order)
 #define VARAV_COVERED_PANEL(name, order) \
     BENCHMARK_CAPTURE(BM_CoveredPanel, name, order)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)
 VARAV_COVERED_PANEL(panel_alone, kPanelAlone);
+VARAV_COVERED_PANEL(panel_alone_per_pixel_colours, kPanelAlonePerPixelColours);
 VARAV_COVERED_PANEL(picture_alone, kPictureAlone);
 VARAV_COVERED_PANEL(blended_back_to_front, kBlendedBackToFront);
 VARAV_COVERED_PANEL(opaque_picture_first, kOpaquePictureFirst);
