@@ -50,6 +50,23 @@ endfunction()
 # programs that take longer than VARAV_TEST_TIMEOUT / 3 seconds name their own TIMEOUT.
 set(VARAV_TEST_TIMEOUT 60)
 
+# What the test programs' own code (cases, fixtures, their support libraries and the shared
+# precompiled header) is compiled with beyond the build's settings. The engine, the kits and the
+# tools the tests start keep every check; these trade checks of the test code itself for compile
+# time, which the test batches spend mostly in code generation.
+# - Sanitizer build: UBSan's null, alignment and vptr checks on every member access and call of an
+#   assertion-heavy case body make up about 40 % of a batch's compile time. A null dereference in a
+#   case still stops it (ASan), and the engine code it calls is checked in full.
+# - ThreadSanitizer build: the cases at -O0 rather than -O2, half the compile time; every access
+#   they make stays instrumented, and the engine they drive keeps its optimised code.
+set(VARAV_TEST_CODE_OPTIONS "")
+if(VARAV_SANITIZE)
+  list(APPEND VARAV_TEST_CODE_OPTIONS -fno-sanitize=null,alignment,vptr)
+endif()
+if(VARAV_TSAN)
+  list(APPEND VARAV_TEST_CODE_OPTIONS -O0)
+endif()
+
 # Every test batch first parses GoogleTest's headers and the standard headers they bring, some
 # 90,000 lines and a few seconds of compiler time each: a quarter of the sanitizer build's work.
 # One precompiled header, made once and read by every test program, saves nearly all of that.
@@ -75,7 +92,7 @@ function(varav_test_precompiled_header_target out)
     # Made as the programs are compiled (position-independent executable code, not the -fPIC of
     # libraries), which the compiler requires before it uses the header.
     set_target_properties(${pch} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
-    target_compile_options(${pch} PRIVATE -fPIE)
+    target_compile_options(${pch} PRIVATE -fPIE ${VARAV_TEST_CODE_OPTIONS})
   endif()
   set(${out} ${pch} PARENT_SCOPE)
 endfunction()
@@ -121,6 +138,7 @@ function(varav_test name)
     endforeach()
   endforeach()
   add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${VARAV_TEST_CODE_OPTIONS})
   if(VARAV_TEST_PCH)
     varav_test_precompiled_header_target(pch)
     target_precompile_headers(${name} REUSE_FROM ${pch})
@@ -154,6 +172,7 @@ endfunction()
 function(varav_test_support name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${VARAV_TEST_CODE_OPTIONS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${A_DEPS} GTest::gtest Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VARAV_TEST_SUPPORT_LIBRARIES ${name})
