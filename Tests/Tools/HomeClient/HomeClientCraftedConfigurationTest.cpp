@@ -153,7 +153,10 @@ TEST_F(HomeClientCraftedConfigurationRun, EveryFrameIsDrawnTheInstalledFileIsSet
     EXPECT_GE(Requests(*run, kFileRequestId), 1u) << "downloaded again";
     EXPECT_NE(std::string::npos, run->playerOutput.find("configuration refused: holds a view: " + kPlan));
     EXPECT_FALSE(fs::exists(Installed(run->root))) << "nothing refused is installed";
-    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
+    // The refused download's file is deleted. A refusal is tried again later, so on a slow machine
+    // the run may end while that retry is still receiving: its file is then the one left.
+    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty() || Requests(*run, kFileRequestId) >= 2)
+        << "a temporary file is left and no second download was asked for";
 
     EXPECT_EQ("configuration refused: holds a view: " + kPlan, LastStatusLabel(*run)) << run->playerOutput;
     // The label is on the last frame, over the white of the connection panel.
