@@ -56,12 +56,14 @@ set(VARAV_TEST_TIMEOUT 60)
 # time, which the test batches spend mostly in code generation.
 # - Sanitizer build: UBSan's null, alignment and vptr checks on every member access and call of an
 #   assertion-heavy case body make up about 40 % of a batch's compile time. A null dereference in a
-#   case still stops it (ASan), and the engine code it calls is checked in full.
+#   case still stops it (ASan), and the engine code it calls is checked in full. ASan's poisoning of
+#   each local when its scope ends costs another fifth: a case that hands the engine a reference to
+#   one of its own temporaries is not caught, everything the engine's own code does still is.
 # - ThreadSanitizer build: the cases at -O0 rather than -O2, half the compile time; every access
 #   they make stays instrumented, and the engine they drive keeps its optimised code.
 set(VARAV_TEST_CODE_OPTIONS "")
 if(VARAV_SANITIZE)
-  list(APPEND VARAV_TEST_CODE_OPTIONS -fno-sanitize=null,alignment,vptr)
+  list(APPEND VARAV_TEST_CODE_OPTIONS -fno-sanitize=null,alignment,vptr -fno-sanitize-address-use-after-scope)
 endif()
 if(VARAV_TSAN)
   list(APPEND VARAV_TEST_CODE_OPTIONS -O0)
