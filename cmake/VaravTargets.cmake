@@ -51,9 +51,10 @@ endfunction()
 set(VARAV_TEST_TIMEOUT 60)
 
 # What the test programs' own code (cases, fixtures, their support libraries and the shared
-# precompiled header) is compiled with beyond the build's settings. The engine, the kits and the
-# tools the tests start keep every check; these trade checks of the test code itself for compile
-# time, which the test batches spend mostly in code generation.
+# precompiled header, and the three shell and tool files two programs compile in themselves) is
+# compiled with beyond the build's settings. The engine's libraries, the kits and the tools the
+# tests start keep every check; these trade checks of the test code itself for compile time, which
+# the test batches spend mostly in code generation.
 # - Sanitizer build: UBSan's null, alignment and vptr checks on every member access and call of an
 #   assertion-heavy case body make up about 40 % of a batch's compile time. A null dereference in a
 #   case still stops it (ASan), and the engine code it calls is checked in full. ASan's poisoning of
