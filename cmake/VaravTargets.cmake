@@ -51,7 +51,7 @@ endfunction()
 set(VARAV_TEST_TIMEOUT 60)
 
 # What the test programs' own code (cases, fixtures, their support libraries and the shared
-# precompiled header, and the three shell and tool files two programs compile in themselves) is
+# precompiled header, and the four shell, kit and tool files two programs compile in themselves) is
 # compiled with beyond the build's settings. The engine's libraries, the kits and the tools the
 # tests start keep every check; these trade checks of the test code itself for compile time, which
 # the test batches spend mostly in code generation.
