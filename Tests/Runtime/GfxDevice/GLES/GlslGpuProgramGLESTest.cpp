@@ -227,6 +227,9 @@ class GlslProgram : public GLES2DeviceFixture
 protected:
     std::unique_ptr<GlslGpuProgramGLES> Make(const char* text)
     {
+        // These cases read the compiled shader objects, which a program loaded from a stored
+        // binary has none of; the binary cache is on whenever Mesa's own shader cache is.
+        g_GraphicsCaps.supportsProgramBinary = false;
         CreateGpuProgramOutput output;
         auto program = std::make_unique<GlslGpuProgramGLES>(text, output);
         EXPECT_TRUE(output.errors.IsEmpty());
