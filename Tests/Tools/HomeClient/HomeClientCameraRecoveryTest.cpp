@@ -95,7 +95,9 @@ TEST_F(HomeClientCameraRecovery, TheWidgetDropsTheOversizePartAndTheStallAndShow
     ASSERT_NE(std::string::npos, oversize) << all;
     ASSERT_NE(std::string::npos, stall) << all;
     ASSERT_NE(std::string::npos, good) << all;
-    EXPECT_LT(IndexOf(camera, "closed 1"), stall) << all;
+    // Each connection logs from a thread of its own, so a loaded machine can put "closed 1" after
+    // connection 2's first lines; a leaked connection would only close when the player exits.
+    EXPECT_LT(IndexOf(camera, "closed 1"), good) << all;
     const size_t stalled = IndexOf(camera, "sent 2 frames=0 stalled");
     EXPECT_NE(std::string::npos, stalled) << all;
     EXPECT_LT(stalled, good) << all;
