@@ -22,10 +22,14 @@ function(varav_fuzz_target name)
       target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
     endforeach()
   elseif(BUILD_TESTING)
-    add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/Tests/Fuzz/FuzzReplayMain.cpp)
-    # The replay entry declares the target's initialize hook weak; in one batch after a target
-    # that defines the hook, GCC fails on merging the weak declaration into the definition.
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/Tests/Fuzz/FuzzReplayMain.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # The replay entry, compiled once for every target. It declares the target's initialize hook
+    # weak, so it stays a file of its own: in one batch after a target that defines the hook, GCC
+    # fails on merging the weak declaration into the definition.
+    if(NOT TARGET VaravFuzzReplay)
+      add_library(VaravFuzzReplay OBJECT ${PROJECT_SOURCE_DIR}/Tests/Fuzz/FuzzReplayMain.cpp)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE VaravFuzzReplay)
     if(NOT A_TIMEOUT)
       set(A_TIMEOUT ${VARAV_TEST_TIMEOUT})
     endif()
