@@ -1,6 +1,34 @@
 # Target helpers. Sources are found by globbing so that adding a file never needs a CMake edit;
 # CONFIGURE_DEPENDS makes the build notice new and removed files.
 
+# The engine's libraries spend a tenth to a fifth of each batch's compile time parsing the standard
+# headers. One precompiled header of them, made once per build and read by every library, saves
+# most of that. Only system headers go in it, so what a file includes of ours stays as it wrote it.
+# The compiler checks that a batch is compiled with the header's settings; where it is not, it warns
+# (-Winvalid-pch) and reads the headers as usual. _REENTRANT, which the embedded runtime's libraries
+# get from its package flags and the header must agree with, is defined for all of them; with glibc
+# it changes nothing.
+option(VARAV_ENGINE_PCH "Engine libraries share one precompiled header of the standard library" ON)
+
+function(varav_engine_precompiled_header target)
+  if(NOT VARAV_ENGINE_PCH)
+    return()
+  endif()
+  set(pch VaravEnginePrecompiledHeader)
+  if(NOT TARGET ${pch})
+    set(src ${PROJECT_BINARY_DIR}/generated/VaravEnginePrecompiledHeader.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Made only to build the engine libraries' shared precompiled header.\n")
+    add_library(${pch} OBJECT ${src})
+    target_precompile_headers(${pch} PRIVATE <algorithm> <array> <atomic> <chrono> <cmath> <cstdint>
+      <cstdio> <cstdlib> <cstring> <deque> <functional> <limits> <list> <map> <memory> <mutex>
+      <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+    target_compile_definitions(${pch} PUBLIC _REENTRANT)
+    set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+endfunction()
+
 # varav_library(<name> DIRS <dir>... [DEPS <target>...] [PUBLIC_INCLUDE <dir>])
 # A static library from every .cpp/.c under the given folders (relative to the current folder).
 function(varav_library name)
@@ -15,6 +43,7 @@ function(varav_library name)
     list(APPEND srcs ${s})
   endforeach()
   add_library(${name} STATIC ${srcs})
+  varav_engine_precompiled_header(${name})
   # Includes are written from the tree's root: #include "Runtime/Core/Logging/LogAssert.h".
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
@@ -42,6 +71,7 @@ function(varav_module module)
   list(REMOVE_ITEM module_srcs ${scripting_srcs})
   set_property(TARGET Varav${module} PROPERTY SOURCES ${module_srcs})
   add_library(Varav${module}Scripting STATIC ${scripting_srcs})
+  varav_engine_precompiled_header(Varav${module}Scripting)
   target_include_directories(Varav${module}Scripting PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(Varav${module}Scripting PUBLIC ${A_SCRIPTING_DEPS} Varav${module} VaravMono VaravMonoRuntime Threads::Threads)
 endfunction()
