@@ -29,9 +29,8 @@ build: configure
 
 test:
 	@$(MAKE) --no-print-directory build PRESET=ci
-	@ctest --preset ci -j $(JOBS)
-	@$(MAKE) --no-print-directory build PRESET=tsan
-	@Tools/run-tsan-tests.sh $(JOBS)
+	@$(MAKE) --no-print-directory configure PRESET=tsan
+	@Tools/run-tests.sh $(JOBS)
 
 # Only what the run starts: the player with its data folder, the simulator and the console client.
 RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The test pass of `make test` after the sanitizer build: its tests under ctest, then the
+# ThreadSanitizer programs (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the
+# sanitizer tests run, at the lowest priority: those tests leave about a tenth of the processors
+# idle (waiting on sockets, processes and retry timers), which the build takes up without taking
+# time from them. Its output goes to build/tsan-build.log and is shown when it fails.
+#
+#   run-tests.sh [jobs]
+set -uo pipefail
+jobs=${1:-2}
+cd "$(dirname "$0")/.."
+
+log=build/tsan-build.log
+mkdir -p build
+# A process group of its own, so that stopping it stops ninja and the compilers too.
+setsid nice -n 19 cmake --build --preset tsan -j "$jobs" >"$log" 2>&1 &
+build=$!
+stop_build() {
+  kill -- -"$build" 2>/dev/null
+  wait "$build" 2>/dev/null
+}
+trap 'stop_build; exit 130' INT TERM
+
+ctest --preset ci -j "$jobs"
+status=$?
+if ((status != 0)); then
+  stop_build
+  exit "$status"
+fi
+
+echo "Waiting for the ThreadSanitizer build (output in $log)"
+wait "$build"
+built=$?
+trap - INT TERM
+if ((built != 0)); then
+  cat "$log"
+  echo "run-tests: the ThreadSanitizer build failed" >&2
+  exit "$built"
+fi
+tail -n 1 "$log"
+exec Tools/run-tsan-tests.sh "$jobs"
