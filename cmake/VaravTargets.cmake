@@ -11,7 +11,8 @@
 option(VARAV_ENGINE_PCH "Engine libraries share one precompiled header of the standard library" ON)
 
 function(varav_engine_precompiled_header target)
-  if(NOT VARAV_ENGINE_PCH)
+  # The libFuzzer build compiles some libraries with coverage options the header would not match.
+  if(NOT VARAV_ENGINE_PCH OR VARAV_FUZZ)
     return()
   endif()
   set(pch VaravEnginePrecompiledHeader)
