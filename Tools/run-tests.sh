@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 
 log=build/tsan-build.log
 mkdir -p build
-# A process group of its own, so that stopping it stops ninja and the compilers too.
-setsid nice -n 19 cmake --build --preset tsan -j "$jobs" >"$log" 2>&1 &
+# A session of its own, so that stopping its process group stops ninja and the compilers too. The
+# scheduler shares the processors between sessions before it looks at nice values, so the new
+# session's own share is lowered too.
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' build \
+  cmake --build --preset tsan -j "$jobs" >"$log" 2>&1 &
 build=$!
 stop_build() {
   kill -- -"$build" 2>/dev/null
