@@ -492,6 +492,12 @@ void Texture2D::UploadTexture(bool fullUpload)
     uint32_t mode = (fullUpload || !m_Uploaded) ? 1u : 0u;
     if (m_InitFlags & kInitUploadFlag2)
         mode += 2;
+    // New pixels for the storage of a GL texture that a frame still being drawn samples make the
+    // driver wait for that frame first (llvmpipe finishes its rasteriser's scene), so a camera's
+    // every picture would stall the main thread. The upload replaces every level, so a fresh GL
+    // texture takes the pixels at once and the old one goes when that frame is done with it.
+    if (m_Uploaded)
+        device.DeleteTextureGL(m_TextureID);
     device.UploadTexture2D(m_TextureID, m_TextureDimension, deviceData, deviceFaceBytes, deviceWidth, deviceHeight, deviceFormat, mipCount,
                            mode, skipped, m_UsageMode, colorSpace);
     RegisterUploadedID(m_TextureID);
@@ -505,6 +511,8 @@ void Texture2D::UploadTexture(bool fullUpload)
         uint32_t unscaledMode = (fullUpload || !m_UnscaledUploaded) ? 1u : 0u;
         if (m_InitFlags & kInitUploadFlag2)
             unscaledMode += 2;
+        if (m_UnscaledUploaded)
+            device.DeleteTextureGL(m_UnscaledTextureID);
         device.UploadTexture2D(m_UnscaledTextureID, m_TextureDimension, unscaledData, unscaledFaceBytes, unscaledWidth, unscaledHeight,
                                m_TextureFormat, mipCount, unscaledMode, skipped, m_UsageMode, colorSpace);
         m_UnscaledUploaded = true;

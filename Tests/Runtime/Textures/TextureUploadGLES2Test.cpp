@@ -11,6 +11,7 @@
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -198,6 +199,46 @@ TEST_F(TextureGLES2, ReadPixelsClipsANegativeOriginAndFlips)
     EXPECT_EQ(kUntouched, texel(1, 1));
     EXPECT_EQ(kGreen, texel(0, 4)) << "flipped";
     EXPECT_EQ(kBlue, texel(0, 7));
+}
+
+// A camera gives its texture new pixels every few frames while the frame before still samples
+// the old ones. The update must not wait until that frame is drawn, and that frame must still show
+// the old pixels: here a frame of hundreds of blended screen-sized layers takes far longer to
+// finish after the update than the update took.
+TEST_F(TextureGLES2, NewPixelsDoNotWaitForTheFrameThatSamplesTheOldOnes)
+{
+    Texture2D* texture = NewTexture(4, 4, kTexFormatRGBA32, false);
+    auto fill = [&](const ColorRGBAf& colour) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texture->SetPixel(0, x, y, colour);
+    };
+    fill(ColorRGBAf(1, 0, 0, 1));
+    texture->UploadTexture(false);
+
+    m_Device->BeginFrame();
+    m_Device->SetTextureParams(texture->GetTextureID(), 2, 0, 1, 1, false, 0);
+    DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
+    GfxBlendState additive;
+    additive.dstBlend = kBlendOne;
+    m_Device->ApplyBlendState(m_Device->MakeBlendState(additive), 0.0f);
+    for (int layer = 0; layer < 400; ++layer)
+        DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
+    m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
+    m_Device->EndFrame();
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point before = Clock::now();
+    fill(ColorRGBAf(0, 0, 1, 1));
+    texture->UploadTexture(false);
+    const Clock::time_point updated = Clock::now();
+    glFinish();
+    const Clock::time_point drawn = Clock::now();
+    EXPECT_LT(updated - before, drawn - updated) << "the update waited for the frame that samples the old pixels";
+    EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), Texel(1, 1, 4, 4)) << "the frame drawn before the update";
+
+    Show(texture->GetTextureID(), false);
+    EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), Texel(1, 1, 4, 4));
 }
 
 // A device that finds itself in a new rendering context uploads every texture again: the old
