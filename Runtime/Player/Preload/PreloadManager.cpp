@@ -1,6 +1,7 @@
 #include "Runtime/Player/Preload/PreloadManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -98,6 +99,7 @@ int PreloadOperationQueue::RunLoadingThread()
         {
             m_IntegratingOperation.store(operation, std::memory_order_seq_cst);
             m_PerformMutex.Unlock();
+            NoteLoadingProgress();
             m_IntegrationSemaphore->WaitForSignal();
             m_PerformMutex.Lock();
         }
@@ -108,6 +110,7 @@ int PreloadOperationQueue::RunLoadingThread()
         m_Finished.push_back(operation);
         m_CurrentOperation = nullptr;
         m_QueueMutex.Unlock();
+        NoteLoadingProgress();
     }
 
     if (attached && gPreloadServices.detachCurrentThread != nullptr)
@@ -203,12 +206,37 @@ void PreloadOperationQueue::WaitForAll()
         // A callback run by Stop may wait here; no thread will start to take the queued work.
         if (m_Stopping && !m_Thread.IsRunning())
             break;
+        // Taken before the step: progress made while it runs ends the idle wait at once.
+        const uint64_t seen = LoadingProgress();
         UpdatePreloadingStep(true);
         PersistentManager* persistent = GetPersistentManagerPtr();
+        // The idle wait ends as soon as the loading thread hands work back, not a whole idle
+        // period later: the first level is loaded this way inside the first frame.
         if (IsBusy() && (persistent == nullptr || !persistent->HasObjectsToIntegrate()))
-            Thread::Sleep(kWaitForAllIdleSleepSeconds);
+            WaitForLoadingProgress(seen, kWaitForAllIdleSleepSeconds);
     }
     DispatchFinished();
+}
+
+uint64_t PreloadOperationQueue::LoadingProgress()
+{
+    std::lock_guard<std::mutex> lock(m_ProgressMutex);
+    return m_ProgressCount;
+}
+
+void PreloadOperationQueue::NoteLoadingProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_ProgressCount;
+    }
+    m_ProgressChanged.notify_all();
+}
+
+void PreloadOperationQueue::WaitForLoadingProgress(uint64_t seen, double seconds)
+{
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_ProgressChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_ProgressCount != seen; });
 }
 
 bool PreloadOperationQueue::IsBusy()

@@ -9,8 +9,10 @@
 // queue releases it after the operation's callbacks have run (or after cancelling them in Stop).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,11 @@ private:
     int RunLoadingThread();
     void DispatchFinished();
     bool AnyMustCompleteNextFrame();
+    // The loading thread counts each point where the main thread has work again (a main-thread
+    // part waiting, an operation finished); a waiter sleeps until the count moves or the time is up.
+    uint64_t LoadingProgress();
+    void NoteLoadingProgress();
+    void WaitForLoadingProgress(uint64_t seen, double seconds);
 
     Thread m_Thread;
     std::unique_ptr<Semaphore> m_IntegrationSemaphore;
@@ -187,6 +194,9 @@ private:
     std::atomic<int> m_LoadingPriority;
     // While Stop runs no step may start a new loading thread.
     bool m_Stopping;
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_ProgressChanged;
+    uint64_t m_ProgressCount = 0;
 };
 
 PreloadOperationQueue& GetPreloadOperationQueue();

@@ -55,6 +55,7 @@ public:
         m_Performing = true;
         while (m_Gate != nullptr && !m_Gate->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(m_Work);
         m_Journal.Add(m_Name + " performed");
         if (m_MainThreadPart)
             SetProgress(0.9f);
@@ -93,6 +94,8 @@ public:
     std::atomic<bool> m_Allow{true};
     std::atomic<bool>* m_Gate = nullptr;
     std::atomic<bool> m_Performing{false};
+    // How long the loading thread's part takes.
+    std::chrono::milliseconds m_Work{0};
 };
 
 // Operations made here are released at the end; the queue is stopped before them.
@@ -265,6 +268,29 @@ TEST_F(PreloadManagerTest, UpdateWithoutMustCompleteWorkTakesOneStep)
     gate = true;
     queue->WaitForAll();
     EXPECT_TRUE(slow.IsDone());
+}
+
+// The wait for the loading thread ends when it hands work back, not an idle period of 20 ms later:
+// the first level is loaded inside the first frame. The shortest of several waits is taken, so a
+// busy machine's late wake-ups do not decide.
+TEST_F(PreloadManagerTest, WaitForAllReturnsWhenTheLoadingThreadIsDone)
+{
+    for (const bool mainThreadPart : {false, true})
+    {
+        SCOPED_TRACE(mainThreadPart ? "with a main-thread part" : "thread only");
+        auto shortest = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 8; ++i)
+        {
+            TestOperation& operation = Make("work" + std::to_string(i), 0, mainThreadPart);
+            operation.m_Work = std::chrono::milliseconds(3);
+            const auto start = std::chrono::steady_clock::now();
+            queue->AddToQueue(&operation);
+            queue->WaitForAll();
+            shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
+            ASSERT_TRUE(operation.IsDone());
+        }
+        EXPECT_LT(shortest, std::chrono::milliseconds(15));
+    }
 }
 
 TEST_F(PreloadManagerTest, StopForcesTheWaitingOperationAndCancelsTheQueuedOnes)
