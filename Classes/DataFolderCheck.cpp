@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -46,11 +45,15 @@ std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
         return path + ": missing";
     if (!std::filesystem::is_regular_file(status))
         return path + ": not a file";
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return path + ": cannot read";
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad())
+    // One read of the whole size: the check runs before every start, over some megabytes.
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0))
+        return path + ": cannot read";
+    bytes.resize(size_t(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
         return path + ": cannot read";
     return std::string();
 }
