@@ -11,6 +11,7 @@
 #include "Classes/ScriptedInput.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/Varav/DisplayManager.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/HostKit/Screen.h"
 #include "Platform/Shell/DeviceInfo.h"
@@ -80,6 +81,7 @@ unsigned char gLatched[kLatchedEventCount] = {};
 [[noreturn]] void FailStart(const char* what)
 {
     EAGLFinishDisplayAhead();
+    AudioKit::FinishOutputDeviceAhead();
     std::fflush(stdout);
     std::fprintf(stderr, "   %s\n", what);
     std::exit(1);
@@ -89,6 +91,7 @@ unsigned char gLatched[kLatchedEventCount] = {};
 [[noreturn]] void FailStartOnFile(const std::string& line)
 {
     EAGLFinishDisplayAhead();
+    AudioKit::FinishOutputDeviceAhead();
     std::fflush(stdout);
     std::fprintf(stderr, "varav-player: %s\n", line.c_str());
     std::exit(1);
@@ -134,6 +137,11 @@ bool StartManagedRuntime()
     if (!cache.empty() && cache[0] == '/')
         StartCompileRecord(JoinPath(cache, "VaravCompileRecord"));
     gRuntimeStarted = InitializeMonoRuntime({gManagedFolder}, gManagedFolder);
+    // The audio device opens on a worker from here until the audio manager's start needs it. Not
+    // sooner: the worker's libraries would load while the graphics driver's do (the shell opens
+    // the display ahead at launch), and a library's load holds the dynamic loader's lock, which
+    // the runtime's start needs for each thread it makes; by now the driver's load is over.
+    AudioKit::OpenOutputDeviceAhead();
     return gRuntimeStarted;
 }
 
@@ -310,8 +318,10 @@ void SetPlayerPausedFromShell(bool paused)
 
 void ShutdownPlayerFromShell()
 {
-    // A termination during the launch can come before any context waited for the display.
+    // A termination during the launch can come before any context waited for the display, or any
+    // output took the audio device.
     EAGLFinishDisplayAhead();
+    AudioKit::FinishOutputDeviceAhead();
     ShutdownPlayer();
     ClearCameraPlayerLoopStages();
     ShutdownPlayerStatics();

@@ -569,6 +569,15 @@ Result Memory_Initialize(void* pool, int poolLength, MemoryAllocCallback alloc, 
 Result Debug_SetLevel(int level);
 int Debug_GetLevel();
 
+// Opens the machine's default output device on a worker while the process starts: finding the
+// sound server and its backend takes tens of milliseconds that the start need not wait for. The
+// first device output takes that device, or its failure, in place of opening one. Asked for once a
+// process; a device never taken is closed at exit.
+void OpenOutputDeviceAhead();
+// Waits for that worker if it still runs. The libraries it loads register exit handlers that
+// would run while it may still be inside them, so a process that ends on purpose calls this first.
+void FinishOutputDeviceAhead();
+
 // Lets the tests put a stand-in behind the entry points above; null entries go back to the mixer.
 struct KitEntryPoints
 {

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "Platform/AudioKit/AudioKitMemory.h"
 
@@ -65,6 +68,60 @@ void UseContext(ALCcontext* context)
 {
     alcSetThreadContext(context);
 }
+
+// The worker of OpenOutputDeviceAhead and what it opened, until a device output takes it.
+struct DeviceOpener
+{
+    std::mutex lock;
+    std::thread worker;
+    ALCdevice* device = nullptr;
+    bool asked = false;
+    bool waiting = false;
+};
+DeviceOpener gOpener;
+
+void JoinOpener()
+{
+    if (gOpener.worker.joinable())
+        gOpener.worker.join();
+}
+
+// True when a device was opened ahead and not yet taken; device is then its result, null when
+// the open failed.
+bool TakeDeviceOpenedAhead(ALCdevice*& device)
+{
+    std::lock_guard<std::mutex> guard(gOpener.lock);
+    if (!gOpener.waiting)
+        return false;
+    JoinOpener();
+    gOpener.waiting = false;
+    device = gOpener.device;
+    gOpener.device = nullptr;
+    return true;
+}
+
+void CloseDeviceOpenedAhead()
+{
+    ALCdevice* device = nullptr;
+    if (TakeDeviceOpenedAhead(device) && device != nullptr)
+        alcCloseDevice(device);
+}
+}
+
+void OpenOutputDeviceAhead()
+{
+    std::lock_guard<std::mutex> guard(gOpener.lock);
+    if (gOpener.asked)
+        return;
+    gOpener.asked = gOpener.waiting = true;
+    gOpener.worker = std::thread([] { gOpener.device = alcOpenDevice(nullptr); });
+    std::atexit(&CloseDeviceOpenedAhead);
+}
+
+void FinishOutputDeviceAhead()
+{
+    std::lock_guard<std::mutex> guard(gOpener.lock);
+    JoinOpener();
 }
 
 int DeviceOutput::CountDevices()
@@ -101,7 +158,7 @@ DeviceOutput* DeviceOutput::Open(bool loopback, int rate, int channels, unsigned
     {
         state->device = alcLoopbackOpenDeviceSOFT(nullptr);
     }
-    else
+    else if (!TakeDeviceOpenedAhead(state->device))
         state->device = alcOpenDevice(nullptr);
     if (state->device == nullptr)
     {

@@ -182,3 +182,26 @@ TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)
     EXPECT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, Tone(), 1, kRate), false, &channel));
     EXPECT_EQ(kOK, system->close());
 }
+
+// The device opened ahead while the process starts belongs to the first device output alone: a
+// loopback output leaves it, a later device output opens its own, and each closes only its own
+// (a device closed twice is a use after free).
+TEST(AudioKitDevice, TheDeviceOpenedAheadGoesToTheFirstDeviceOutputOnly)
+{
+    OpenOutputDeviceAhead();
+    Result result = kOK;
+    DeviceOutput* outputs[3] = {};
+    const bool loopback[3] = {true, false, false};
+    for (int i = 0; i < 3; ++i)
+    {
+        outputs[i] = DeviceOutput::Open(loopback[i], kRate, 2, kBlock, 4, &result);
+        ASSERT_NE(nullptr, outputs[i]) << "output " << i << ": " << ErrorText(result);
+    }
+    EXPECT_NE(outputs[0]->GetHandle(), outputs[1]->GetHandle());
+    EXPECT_NE(outputs[1]->GetHandle(), outputs[2]->GetHandle());
+    for (DeviceOutput* output : outputs)
+    {
+        output->~DeviceOutput();
+        KitFree(output, kMemoryNormal);
+    }
+}
