@@ -305,9 +305,12 @@ void SetFontGlyphRenderHook(FontGlyphRenderHook hook);
 typedef void (*FontTextureRebuildCallback)(Font& font);
 void SetFontTextureRebuildCallback(FontTextureRebuildCallback callback);
 
-// Whether glyphs go straight to the device as sub-rectangle uploads (the default) or into the
-// texture's image in memory, uploaded after each request.
+// Whether glyphs go straight to the device as sub-rectangle uploads or into the texture's image in
+// memory, uploaded whole after each request that added some. The device in use chooses
+// (GraphicsCaps::updatesFontTexturesOnCpu) unless a test forces one way; following the device
+// again undoes that.
 void SetFontSubRectangleUploads(bool enabled);
+void FollowDeviceForFontSubRectangleUploads();
 bool GetFontSubRectangleUploads();
 
 // Regenerates every live text mesh; installed by the text mesh once its class exists.

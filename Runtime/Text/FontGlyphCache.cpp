@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -30,7 +31,8 @@ namespace
 {
 FontGlyphRenderHook gGlyphHook = nullptr;
 FontTextureRebuildCallback gRebuildCallback = nullptr;
-bool gSubRectangleUploads = true;
+// Unset, the device in use chooses.
+std::optional<bool> gForcedSubRectangleUploads;
 int gRebuildDepth = 0;
 
 const char* const kTooLargeError = "Failed to generate dynamic font texture, because all the needed characters do not fit onto a single "
@@ -67,12 +69,17 @@ void SetFontTextureRebuildCallback(FontTextureRebuildCallback callback)
 
 void SetFontSubRectangleUploads(bool enabled)
 {
-    gSubRectangleUploads = enabled;
+    gForcedSubRectangleUploads = enabled;
+}
+
+void FollowDeviceForFontSubRectangleUploads()
+{
+    gForcedSubRectangleUploads.reset();
 }
 
 bool GetFontSubRectangleUploads()
 {
-    return gSubRectangleUploads;
+    return gForcedSubRectangleUploads.value_or(!g_GraphicsCaps.updatesFontTexturesOnCpu);
 }
 
 void Font::ResetPacking()
@@ -215,7 +222,7 @@ void Font::UploadGlyph(Texture2D& texture, const uint8_t* pixels, int x, int y, 
 {
     if (width <= 0 || height <= 0)
         return;
-    if (gSubRectangleUploads)
+    if (GetFontSubRectangleUploads())
     {
         const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? texture.GetStoredColorSpace() : 0;
         GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), pixels, width * height, 0, x, y, width, height, kTexFormatAlpha8,
@@ -295,7 +302,8 @@ bool Font::RebuildDynamicTexture()
     Texture2D* texture = ResolveTexture2D(GetTexture());
     if (texture == nullptr)
         return false;
-    if (gSubRectangleUploads)
+    const bool subRectangles = GetFontSubRectangleUploads();
+    if (subRectangles)
         texture->SetIsUnreloadable(true);
     else
         texture->SetIsReadable(true);
@@ -308,7 +316,7 @@ bool Font::RebuildDynamicTexture()
     {
         std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc, 16>> zeros(size_t(m_TexWidth) * size_t(m_TexHeight), 0);
         UploadGlyph(*texture, zeros.data(), 0, 0, m_TexWidth, m_TexHeight);
-        if (!gSubRectangleUploads)
+        if (!subRectangles)
             texture->UpdateImageDataDontTouchMipmaps();
     }
     ResetPacking();
@@ -390,7 +398,7 @@ bool Font::CacheFontForText(const uint16_t* text, int length, int size, int styl
             return false;
     }
 
-    if (!gSubRectangleUploads && added)
+    if (added && !GetFontSubRectangleUploads())
         if (Texture2D* texture = ResolveTexture2D(GetTexture()))
             texture->UpdateImageDataDontTouchMipmaps();
 

@@ -206,6 +206,11 @@ void DetectGLESRendererAndVendor(GraphicsCaps& caps)
     // Every device takes the PowerVR paths (mediump, the alpha-test skip, client arrays).
     caps.isPowerVR = true;
     caps.clearsSurfacesAfterDiscard = true;
+    // llvmpipe makes a write into a texture that the frame still being rasterised samples wait
+    // for that frame, so a glyph going into the font atlas on its own would stall the main thread
+    // several milliseconds. Uploaded whole, the atlas takes a fresh GL texture instead and the
+    // frame keeps the old one.
+    caps.updatesFontTexturesOnCpu = FindInRendererName(caps, "llvmpipe") >= 0;
 
     const GLESEntryPoints& entry = *g_GLES;
     caps.supportsDebugMarkers =

@@ -99,7 +99,7 @@ void TextFixture::TearDown()
     SetFontTextureRebuildCallback(nullptr);
     SetRegenerateAllTextMeshesHook(nullptr);
     SetRichTextFormatParser(nullptr);
-    SetFontSubRectangleUploads(true);
+    FollowDeviceForFontSubRectangleUploads();
     SetOSFontFolders({});
     for (size_t i = m_Objects.size(); i-- > 0;)
         DeleteObject(m_Objects[i]);

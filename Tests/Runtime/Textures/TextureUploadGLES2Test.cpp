@@ -1,4 +1,5 @@
-// Textures uploaded to the OpenGL ES 2.0 device on llvmpipe, sampled back through the display.
+// Textures uploaded to the OpenGL ES 2.0 device on llvmpipe, sampled back through the display; a
+// dynamic font's atlas among them.
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
@@ -6,6 +7,8 @@
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextFormatChange.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +33,7 @@ protected:
             return;
         Object::StaticInitialize();
         Texture2D::RegisterClass();
+        Font::RegisterClass();
         Object::InitializeClasses();
         Texture::ResetGlobalState();
     }
@@ -47,12 +52,22 @@ protected:
         EXPECT_TRUE(texture->InitTexture(width, height, format, mipMaps ? Texture2D::kInitMipMaps : 0, 1, 0));
         return texture;
     }
-    // Draws the device texture over the whole display with point sampling.
-    void Show(int textureID, bool mipMaps, int filter = 0)
+    // Draws the device texture over the whole display with point sampling. Extra layers of it
+    // added on top make the frame slow to rasterise; colours already full stay as they are.
+    void Show(int textureID, bool mipMaps, int filter = 0, int extraLayers = 0)
     {
         m_Device->BeginFrame();
         m_Device->SetTextureParams(textureID, 2, filter, 1, 1, mipMaps, 0);
         DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
+        if (extraLayers > 0)
+        {
+            GfxBlendState additive;
+            additive.dstBlend = kBlendOne;
+            m_Device->ApplyBlendState(m_Device->MakeBlendState(additive), 0.0f);
+            for (int layer = 0; layer < extraLayers; ++layer)
+                DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
+            m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
+        }
         m_Device->EndFrame();
     }
     // The display pixel at the centre of texel (x, y) of a w x h texture drawn over the display.
@@ -215,17 +230,7 @@ TEST_F(TextureGLES2, NewPixelsDoNotWaitForTheFrameThatSamplesTheOldOnes)
     };
     fill(ColorRGBAf(1, 0, 0, 1));
     texture->UploadTexture(false);
-
-    m_Device->BeginFrame();
-    m_Device->SetTextureParams(texture->GetTextureID(), 2, 0, 1, 1, false, 0);
-    DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
-    GfxBlendState additive;
-    additive.dstBlend = kBlendOne;
-    m_Device->ApplyBlendState(m_Device->MakeBlendState(additive), 0.0f);
-    for (int layer = 0; layer < 400; ++layer)
-        DrawQuad(-1, -1, 1, 1, kTextureUploadGLES2White, true);
-    m_Device->ApplyBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0f);
-    m_Device->EndFrame();
+    Show(texture->GetTextureID(), false, 0, 400);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point before = Clock::now();
@@ -239,6 +244,95 @@ TEST_F(TextureGLES2, NewPixelsDoNotWaitForTheFrameThatSamplesTheOldOnes)
 
     Show(texture->GetTextureID(), false);
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), Texel(1, 1, 4, 4));
+}
+
+namespace
+{
+const int kFontAtlasGlyphSize = 16;
+
+// Every glyph a solid square, so that its middle samples full coverage.
+bool SolidFontAtlasGlyph(Font&, int, int, int, FontGlyphBitmap& glyph)
+{
+    static const std::vector<uint8_t> pixels(size_t(kFontAtlasGlyphSize) * kFontAtlasGlyphSize, 255);
+    glyph.pixels = pixels.data();
+    glyph.width = glyph.rows = glyph.pitch = kFontAtlasGlyphSize;
+    glyph.vert = Rectf(0, 0, float(kFontAtlasGlyphSize), -float(kFontAtlasGlyphSize));
+    glyph.advance = float(kFontAtlasGlyphSize);
+    return true;
+}
+
+// A dynamic font of those glyphs, packed into an atlas the way the device in use wants them.
+class FontAtlasGLES2 : public TextureGLES2
+{
+protected:
+    void SetUp() override
+    {
+        TextureGLES2::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetFontGlyphRenderHook(&SolidFontAtlasGlyph);
+        Texture2D* atlas = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(atlas);
+        m_Font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Font->ResetToDefaults();
+        m_Font->m_ConvertCase = Font::kDynamicFont;
+        m_Font->m_FontSize = kFontAtlasGlyphSize;
+        m_Font->m_LineSpacing = m_Font->m_Ascent = float(kFontAtlasGlyphSize);
+        m_Font->SetTexture(atlas);
+        m_Font->SetFontNames({"Atlas Sans"});
+    }
+    void TearDown() override
+    {
+        if (m_Font != nullptr)
+            DeleteObject(m_Font);
+        SetFontGlyphRenderHook(nullptr);
+        TextureGLES2::TearDown();
+    }
+    bool Request(const std::u16string& text)
+    {
+        return m_Font->CacheFontForText(reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0, 0, {});
+    }
+    // The display's alpha, where the atlas drawn whole puts the middle of the glyph: an Alpha8
+    // texture samples as black with its coverage in alpha.
+    int Coverage(int code)
+    {
+        for (const CharacterInfo& info : m_Font->m_CharacterRects)
+            if (info.index == code - m_Font->m_AsciiStartOffset && info.size == 0)
+            {
+                const float u = info.uv.x + info.uv.width * 0.5f, v = info.uv.y + info.uv.height * 0.5f;
+                return DisplayPixel(int(u * float(m_Width)), int(v * float(m_Height)))[3];
+            }
+        ADD_FAILURE() << "no glyph for " << code;
+        return -1;
+    }
+
+    Font* m_Font = nullptr;
+};
+} // namespace
+
+// Texts ask for glyphs they have not drawn before (a label appears, a value changes) while the
+// frame before, which samples the same atlas, is still being rasterised. Adding the glyphs must
+// not wait for that frame, which must still show the old atlas; the next frame shows them.
+TEST_F(FontAtlasGLES2, NewGlyphsDoNotWaitForTheFrameThatSamplesTheAtlas)
+{
+    ASSERT_TRUE(Request(u"A"));
+    Show(m_Font->GetTexture()->GetTextureID(), false, 0, 400);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point before = Clock::now();
+    ASSERT_TRUE(Request(u"AB"));
+    const Clock::time_point added = Clock::now();
+    glFinish();
+    const Clock::time_point drawn = Clock::now();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    EXPECT_LT(added - before, drawn - added) << "adding the glyphs waited for the frame that samples the atlas: " << ms(added - before)
+                                             << " ms, then " << ms(drawn - added) << " ms to finish the frame";
+    EXPECT_EQ(255, Coverage('A'));
+    EXPECT_EQ(0, Coverage('B')) << "the frame drawn before the glyph was added";
+
+    Show(m_Font->GetTexture()->GetTextureID(), false);
+    EXPECT_EQ(255, Coverage('A'));
+    EXPECT_EQ(255, Coverage('B'));
 }
 
 // A device that finds itself in a new rendering context uploads every texture again: the old

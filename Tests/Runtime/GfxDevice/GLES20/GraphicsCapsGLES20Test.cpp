@@ -82,6 +82,7 @@ TEST_F(GraphicsCapsGLES2, OnTheES32ContextOfAnES2Request)
     EXPECT_FALSE(caps.supportsDebugMarkers);
     EXPECT_FALSE(caps.supportsAlphaTestQCOM);
     EXPECT_FALSE(caps.supportsShadowSamplers);
+    EXPECT_TRUE(caps.updatesFontTexturesOnCpu) << "llvmpipe's glyph uploads would wait for the frame in flight";
     // The probes: 16-bit colour completes; half float completes, full float does not in ES 2 terms.
     EXPECT_TRUE(caps.supportsRenderTextureFormat[0]);
     EXPECT_TRUE(caps.supportsRenderTextureFormat[4]);
