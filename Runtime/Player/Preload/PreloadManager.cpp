@@ -211,7 +211,7 @@ void PreloadOperationQueue::WaitForAll()
         UpdatePreloadingStep(true);
         PersistentManager* persistent = GetPersistentManagerPtr();
         // The idle wait ends as soon as the loading thread hands work back, not a whole idle
-        // period later: the first level is loaded this way inside the first frame.
+        // period later: the first level is loaded this way before the first frame.
         if (IsBusy() && (persistent == nullptr || !persistent->HasObjectsToIntegrate()))
             WaitForLoadingProgress(seen, kWaitForAllIdleSleepSeconds);
     }
