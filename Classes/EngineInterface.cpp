@@ -77,24 +77,32 @@ enum LatchedEvent
 };
 unsigned char gLatched[kLatchedEventCount] = {};
 
-// Failures go to stderr, after whatever the start printed on stdout so far.
-[[noreturn]] void FailStart(const char* what)
+// The workers that open the display and the audio device ahead of their first use; a process
+// that ends on purpose waits for them before the exit handlers of their libraries run.
+void FinishStartWorkers()
 {
     EAGLFinishDisplayAhead();
     AudioKit::FinishOutputDeviceAhead();
+}
+
+// Failures go to stderr, after whatever the start printed on stdout so far.
+[[noreturn]] void StopStart(const std::string& line)
+{
+    FinishStartWorkers();
     std::fflush(stdout);
-    std::fprintf(stderr, "   %s\n", what);
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(1);
+}
+
+[[noreturn]] void FailStart(const char* what)
+{
+    StopStart(std::string("   ") + what);
 }
 
 // A file of the data folder that stops the start: one line naming it.
 [[noreturn]] void FailStartOnFile(const std::string& line)
 {
-    EAGLFinishDisplayAhead();
-    AudioKit::FinishOutputDeviceAhead();
-    std::fflush(stdout);
-    std::fprintf(stderr, "varav-player: %s\n", line.c_str());
-    std::exit(1);
+    StopStart("varav-player: " + line);
 }
 
 // A start that read a damaged file of the data folder stops instead of running on broken data.
@@ -320,8 +328,7 @@ void ShutdownPlayerFromShell()
 {
     // A termination during the launch can come before any context waited for the display, or any
     // output took the audio device.
-    EAGLFinishDisplayAhead();
-    AudioKit::FinishOutputDeviceAhead();
+    FinishStartWorkers();
     ShutdownPlayer();
     ClearCameraPlayerLoopStages();
     ShutdownPlayerStatics();

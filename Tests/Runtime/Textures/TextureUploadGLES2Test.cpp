@@ -70,6 +70,22 @@ protected:
         }
         m_Device->EndFrame();
     }
+    // Runs the update while the frame drawn last may still be rasterised, and requires it to take
+    // less time than that frame then needs to finish: an update that waited for the frame takes
+    // all of it, and the frame nothing after.
+    template <class Update>
+    void ExpectNoWaitForTheFrameInFlight(Update update, const char* what)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point before = Clock::now();
+        update();
+        const Clock::time_point updated = Clock::now();
+        glFinish();
+        const Clock::time_point drawn = Clock::now();
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        EXPECT_LT(updated - before, drawn - updated) << what << " waited for the frame in flight: " << ms(updated - before)
+                                                     << " ms, then " << ms(drawn - updated) << " ms to finish the frame";
+    }
     // The display pixel at the centre of texel (x, y) of a w x h texture drawn over the display.
     std::array<int, 4> Texel(int x, int y, int w, int h) { return DisplayPixel(m_Width * (2 * x + 1) / (2 * w), m_Height * (2 * y + 1) / (2 * h)); }
 
@@ -232,14 +248,12 @@ TEST_F(TextureGLES2, NewPixelsDoNotWaitForTheFrameThatSamplesTheOldOnes)
     texture->UploadTexture(false);
     Show(texture->GetTextureID(), false, 0, 400);
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point before = Clock::now();
-    fill(ColorRGBAf(0, 0, 1, 1));
-    texture->UploadTexture(false);
-    const Clock::time_point updated = Clock::now();
-    glFinish();
-    const Clock::time_point drawn = Clock::now();
-    EXPECT_LT(updated - before, drawn - updated) << "the update waited for the frame that samples the old pixels";
+    ExpectNoWaitForTheFrameInFlight(
+        [&] {
+            fill(ColorRGBAf(0, 0, 1, 1));
+            texture->UploadTexture(false);
+        },
+        "the update");
     EXPECT_EQ((std::array<int, 4>{255, 0, 0, 255}), Texel(1, 1, 4, 4)) << "the frame drawn before the update";
 
     Show(texture->GetTextureID(), false);
@@ -318,15 +332,9 @@ TEST_F(FontAtlasGLES2, NewGlyphsDoNotWaitForTheFrameThatSamplesTheAtlas)
     ASSERT_TRUE(Request(u"A"));
     Show(m_Font->GetTexture()->GetTextureID(), false, 0, 400);
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point before = Clock::now();
-    ASSERT_TRUE(Request(u"AB"));
-    const Clock::time_point added = Clock::now();
-    glFinish();
-    const Clock::time_point drawn = Clock::now();
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    EXPECT_LT(added - before, drawn - added) << "adding the glyphs waited for the frame that samples the atlas: " << ms(added - before)
-                                             << " ms, then " << ms(drawn - added) << " ms to finish the frame";
+    bool requested = false;
+    ExpectNoWaitForTheFrameInFlight([&] { requested = Request(u"AB"); }, "adding the glyphs");
+    ASSERT_TRUE(requested);
     EXPECT_EQ(255, Coverage('A'));
     EXPECT_EQ(0, Coverage('B')) << "the frame drawn before the glyph was added";
 
