@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
@@ -993,23 +994,24 @@ uint32_t MonoBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr || !IsMessageRegistryCreated())
         return 0;
-    const MessageRegistry& registry = GetMessageRegistry();
-    auto has = [&](const char* name) {
-        const int index = registry.GetMessageIndex(name);
-        return index >= 0 && GetMethod(kFirstMessageMethod + index) != nullptr;
+    // The registry numbers the engine's messages when it is made; going by their identifiers
+    // spares a look-up by name of every message for every component each time a component is
+    // added, which the plan's build does a few thousand times.
+    auto has = [&](const MessageIdentifier& message) {
+        return message.messageID >= 0 && GetMethod(kFirstMessageMethod + message.messageID) != nullptr;
     };
     uint32_t mask = 0;
-    if (has("OnCollisionStay"))
+    if (has(kOnCollisionStay))
         mask |= Varav::kSupportsCollisionStay;
-    if (has("OnCollisionEnter") || has("OnCollisionExit"))
+    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
         mask |= Varav::kSupportsCollisionEnterExit;
-    if (has("OnWillRenderObject"))
+    if (has(kOnWillRenderObject))
         mask |= Varav::kSupportsOnWillRenderObject;
-    if (has("OnAnimatorMove"))
+    if (has(kOnAnimatorMove))
         mask |= Varav::kSupportsOnAnimatorMove;
-    if (has("OnAnimatorIK"))
+    if (has(kOnAnimatorIK))
         mask |= Varav::kSupportsOnAnimatorIK;
-    if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
+    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
         mask |= Varav::kSupportsCollision2D;
     return mask;
 }
