@@ -283,13 +283,19 @@ private:
         curl_multi_cleanup(m_Multi);
     }
 
+    // A wake-up is a system call, and a frame may start and end many transfers (every snapshot
+    // camera asks again as soon as its picture is in). Commands that find others still queued
+    // ride on the wake-up those had: the worker takes every queued command once it wakes.
     void Command(const std::shared_ptr<Transfer>& transfer, bool add)
     {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(m_Lock);
+            wake = m_Commands.empty();
             m_Commands.push_back({transfer, add});
         }
-        curl_multi_wakeup(m_Multi);
+        if (wake)
+            curl_multi_wakeup(m_Multi);
     }
 
     void Discard(Transfer& transfer)
@@ -974,7 +980,9 @@ VaravURLRequest* VaravWWWConnectionDelegate::newRequestForHTTPMethod(const std::
 void VaravWWWConnectionDelegate::initWithURL(const std::string& url, iPhoneWWW* udata)
 {
     _retryCount = 0;
-    _url = ParseURL(url).hasUser ? extractUserPassFromUrl(url) : url;
+    // Only an address with an '@' can carry a user: most never do, and the parse would cost every
+    // camera request.
+    _url = url.find('@') != std::string::npos && ParseURL(url).hasUser ? extractUserPassFromUrl(url) : url;
     _udata = udata;
 }
 
