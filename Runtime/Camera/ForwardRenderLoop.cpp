@@ -112,7 +112,153 @@ struct ForwardRenderLoop
                                   const ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera);
     void RenderSortedPasses(const ActiveLight* mainShadowLight, RenderTexture* externalShadowTexture, ShadowCullData* cullData,
                             bool disableDynamicBatching, bool sRGBWrite, bool clearCamera);
+    // What the pass must share with its neighbour to be batched with it; shadowCull only when
+    // shadows are drawn this pass.
+    ForwardObjectState StateOf(const ForwardPassItem& item, ShadowCullData* shadowCull) const;
+    void GatherDisjointTransparentPasses();
 };
+
+ForwardObjectState ForwardRenderLoop::StateOf(const ForwardPassItem& item, ShadowCullData* shadowCull) const
+{
+    const RenderQueueEntry& entry = queue[uint32_t(item.entryIndex)];
+    const ForwardObjectData& data = objectData[uint32_t(item.entryIndex)];
+    const VisibleNode& node = *entry.visibleNode;
+    BaseRenderer& renderer = *node.renderer;
+    ForwardObjectState state;
+    state.rendererType = renderer.GetRendererType();
+    state.transformType = node.transformType;
+    state.inverseScale = data.inverseScale;
+    state.lodFade = data.lodFade;
+    state.material = PPtr<Varav::Material>(entry.material).Deref();
+    state.shader = static_cast<const Shader*>(entry.shader);
+    state.subShaderIndex = data.subShaderIndex;
+    state.passType = item.PassType();
+    state.passIndex = item.PassIndex();
+    state.lightBlock = &Block(data);
+    state.receivesShadows = shadowCull != nullptr && renderer.GetReceiveShadows() && IsInShadowRange(*shadowCull, node.worldAABB);
+    state.lightmapIndex = entry.lightmapIndex;
+    state.lightmapTilingOffset = renderer.GetStaticBatchKey() != 0 ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+    state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+    return state;
+}
+
+namespace
+{
+// An object's bounds on the screen, in clip space divided through; the whole screen when a corner
+// lies behind the eye or the bounds are not finite.
+struct ScreenRect
+{
+    float minX, minY, maxX, maxY;
+    bool Overlaps(const ScreenRect& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+};
+
+ScreenRect ProjectBounds(const AABB& box, const Matrix4x4f& worldToClip, float marginX, float marginY)
+{
+    constexpr float kHuge = 1e30f;
+    const ScreenRect everything = {-kHuge, -kHuge, kHuge, kHuge};
+    ScreenRect rect = {kHuge, kHuge, -kHuge, -kHuge};
+    const Vector3f min = box.GetMin();
+    const Vector3f max = box.GetMax();
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const float x = (corner & 1) ? max.x : min.x;
+        const float y = (corner & 2) ? max.y : min.y;
+        const float z = (corner & 4) ? max.z : min.z;
+        const float cx = worldToClip.Get(0, 0) * x + worldToClip.Get(0, 1) * y + worldToClip.Get(0, 2) * z + worldToClip.Get(0, 3);
+        const float cy = worldToClip.Get(1, 0) * x + worldToClip.Get(1, 1) * y + worldToClip.Get(1, 2) * z + worldToClip.Get(1, 3);
+        const float cw = worldToClip.Get(3, 0) * x + worldToClip.Get(3, 1) * y + worldToClip.Get(3, 2) * z + worldToClip.Get(3, 3);
+        if (!(cw > 1e-6f))
+            return everything;
+        const float sx = cx / cw;
+        const float sy = cy / cw;
+        if (!std::isfinite(sx) || !std::isfinite(sy))
+            return everything;
+        rect.minX = std::min(rect.minX, sx);
+        rect.maxX = std::max(rect.maxX, sx);
+        rect.minY = std::min(rect.minY, sy);
+        rect.maxY = std::max(rect.maxY, sy);
+    }
+    rect.minX -= marginX;
+    rect.maxX += marginX;
+    rect.minY -= marginY;
+    rect.maxY += marginY;
+    return rect;
+}
+
+// How far back a pass looks for one of equal state; the frame's cost stays linear in its passes.
+constexpr size_t kGatherWindow = 64;
+}
+
+// Transparent passes go back to front, so passes of one state (a plan's element surfaces, their
+// names) come interleaved and every one is drawn alone. A pass moves back to the last pass of its
+// state when no pass drawn in between reaches any pixel it covers: where nothing overlaps, the
+// order of drawing changes no pixel, and the batcher gets the passes side by side. Passes never
+// cross a queue (its callbacks run between) nor a pass that reads the screen; passes that are never
+// batched (additive lights, objects of several passes, static batches) stay where they are.
+void ForwardRenderLoop::GatherDisjointTransparentPasses()
+{
+    const size_t count = passes.size();
+    if (count < 3)
+        return;
+    Camera& camera = *renderLoop.camera;
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    // Two pixels around the bounds keep rounding at their edges on the safe side.
+    const float marginX = renderLoop.targetRect.width > 0.0f ? 4.0f / renderLoop.targetRect.width : 0.0f;
+    const float marginY = renderLoop.targetRect.height > 0.0f ? 4.0f / renderLoop.targetRect.height : 0.0f;
+
+    struct Slot
+    {
+        ForwardPassItem item;
+        ForwardObjectState state;
+        ScreenRect rect;
+        int16_t queueIndex;
+        bool movable;
+        bool barrier;
+    };
+    dynamic_array<Slot> gathered(kMemTempAlloc);
+    gathered.reserve(count);
+    for (const ForwardPassItem& item : passes)
+    {
+        const RenderQueueEntry& entry = queue[uint32_t(item.entryIndex)];
+        const VisibleNode& node = *entry.visibleNode;
+        const ForwardObjectData& data = objectData[uint32_t(item.entryIndex)];
+        Slot slot;
+        slot.item = item;
+        slot.state = StateOf(item, nullptr);
+        slot.rect = ProjectBounds(node.worldAABB, worldToClip, marginX, marginY);
+        slot.queueIndex = entry.queueIndex;
+        const ShaderLang::Shader* compiled = slot.state.shader != nullptr ? slot.state.shader->GetShaderLabShader() : nullptr;
+        slot.barrier = false;
+        if (compiled != nullptr && data.subShaderIndex >= 0 && data.subShaderIndex < compiled->GetSubShaderCount())
+            for (const ShaderLang::Pass* pass : compiled->GetSubShader(data.subShaderIndex).passes)
+                slot.barrier = slot.barrier || pass->GetKind() == ShaderLang::kPassGrab;
+        slot.movable = !slot.barrier && item.PassType() != ShaderLang::kLightModeForwardAdd && (item.passWord & kForwardPassMany) == 0 &&
+                       node.renderer->GetStaticBatchKey() == 0;
+
+        size_t at = gathered.size();
+        if (slot.movable)
+        {
+            const size_t stop = gathered.size() > kGatherWindow ? gathered.size() - kGatherWindow : 0;
+            for (size_t j = gathered.size(); j-- > stop;)
+            {
+                const Slot& before = gathered[j];
+                if (before.barrier || before.queueIndex != slot.queueIndex)
+                    break;
+                if (before.movable && ForwardObjectState::Equals(before.state, slot.state))
+                {
+                    at = j + 1;
+                    break;
+                }
+                if (before.rect.Overlaps(slot.rect))
+                    break;
+            }
+        }
+        gathered.push_back(slot);
+        std::rotate(gathered.begin() + at, gathered.end() - 1, gathered.end());
+    }
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = gathered[i].item;
+}
 
 void ForwardRenderLoop::RenderLightShadowMap(ShadowedLight& shadowed, ShadowCullData& cullData, bool softShadows, bool dual, bool clearCamera)
 {
@@ -362,21 +508,7 @@ void ForwardRenderLoop::RenderSortedPasses(const ActiveLight* mainShadowLight, R
         const ForwardLightsBlock& block = Block(data);
         const bool staticBatched = renderer.GetStaticBatchKey() != 0;
 
-        ForwardObjectState state;
-        state.rendererType = renderer.GetRendererType();
-        state.transformType = node.transformType;
-        state.inverseScale = data.inverseScale;
-        state.lodFade = data.lodFade;
-        state.material = material;
-        state.shader = shader;
-        state.subShaderIndex = data.subShaderIndex;
-        state.passType = item.PassType();
-        state.passIndex = item.PassIndex();
-        state.lightBlock = &block;
-        state.receivesShadows = shadowWork && renderer.GetReceiveShadows() && cullData != nullptr && IsInShadowRange(*cullData, node.worldAABB);
-        state.lightmapIndex = entry.lightmapIndex;
-        state.lightmapTilingOffset = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        const ForwardObjectState state = StateOf(item, shadowWork ? cullData : nullptr);
 
         bool setup;
         if (state.passType == ShaderLang::kLightModeForwardAdd || !hasPrevious || !ForwardObjectState::Equals(state, previous))
@@ -730,7 +862,11 @@ void DoForwardRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
     if (opaque)
         std::sort(loop.passes.begin(), loop.passes.end(), ForwardOpaqueLess{queue.data()});
     else
+    {
         std::sort(loop.passes.begin(), loop.passes.end(), ForwardTransparentLess{queue.data()});
+        if (!disableDynamicBatching)
+            loop.GatherDisjointTransparentPasses();
+    }
 
     // Linear colour is written as sRGB into the screen and into sRGB targets only: a linear-data
     // target keeps the values as they are.

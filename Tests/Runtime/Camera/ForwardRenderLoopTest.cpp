@@ -161,6 +161,47 @@ TEST_F(ForwardRenderLoopTest, TransparentObjectsDrawFarToNearAndOpaqueOnesNearTo
     EXPECT_EQ((std::vector<std::string>{"opaqueNear/direct", "opaqueFar/direct", "glassFar/direct", "glassNear/direct"}), Draws());
 }
 
+TEST_F(ForwardRenderLoopTest, TransparentObjectsOfOneMaterialGoTogetherOnlyWhereNothingBetweenCoversThemOnScreen)
+{
+    // Far to near, materials a and b alternating; the camera at the origin looks down +z.
+    const struct
+    {
+        const char* what;
+        std::vector<Vector3f> positions;
+        std::vector<std::string> draws;
+    } cases[] = {
+        {"side by side on the screen",
+         {Vector3f(-4.5f, 0, 12), Vector3f(-1.5f, 0, 11), Vector3f(1.5f, 0, 10), Vector3f(4.5f, 0, 9)},
+         {"a1+a2", "b1+b2"}},
+        {"one behind the other",
+         {Vector3f(0, 0, 12), Vector3f(0, 0, 11), Vector3f(0, 0, 10), Vector3f(0, 0, 9)},
+         {"a1/direct", "b1/direct", "a2/direct", "b2/direct"}},
+        // Apart in the world, but b1 hides part of a1 and a2 of b1 on the screen.
+        {"apart in the world, on one line of sight", {Vector3f(4, 0, 20), Vector3f(2, 0, 10), Vector3f(1, 0, 5)}, {"a1/direct", "b1/direct", "a2/direct"}},
+        // b2 passes a2, which it does not cover; a2 cannot pass b1.
+        {"the later pass moves, the covered one stays",
+         {Vector3f(0, 0, 12), Vector3f(0, 0, 11), Vector3f(0, 0, 10), Vector3f(-4.5f, 0, 9)},
+         {"a1/direct", "b1+b2", "a2/direct"}},
+    };
+    Varav::Material* glassA = NewMaterial(kUnlit);
+    Varav::Material* glassB = NewMaterial(kUnlit);
+    glassA->SetCustomRenderQueue(3000);
+    glassB->SetCustomRenderQueue(3000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Results.nodes.clear();
+        Draws().clear();
+        for (size_t i = 0; i < c.positions.size(); ++i)
+        {
+            const std::string name = std::string(i % 2 == 0 ? "a" : "b") + std::to_string(i / 2 + 1);
+            Add(name.c_str(), i % 2 == 0 ? glassA : glassB, c.positions[i]);
+        }
+        Render();
+        EXPECT_EQ(c.draws, Draws());
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, SortKeysComeBeforeDistanceForOpaqueAndAfterItForTransparent)
 {
     // Two materials, sorted by instance ID; the nearer object uses the later one.
