@@ -1781,10 +1781,13 @@ bool BulletScene::TriggerTouches(const ShapeCore& trigger, const ShapeCore& othe
 void BulletScene::GatherTriggers()
 {
     m_PendingTriggers.clear();
+    // A trigger meets only what a body carries, its own or the other's: without a body in the
+    // scene the triggers of static actors (a GUI's touch boxes) have nothing to look for.
+    const bool anyBody = std::any_of(m_Actors.begin(), m_Actors.end(), [](const Actor* actor) { return actor->isDynamic(); });
     for (Actor* actor : m_Actors)
         for (const ShapeCore* trigger : static_cast<BulletActor*>(actor)->Cores())
         {
-            if ((trigger->flags & kShapeTriggerEnable) == 0 || trigger->shape == nullptr)
+            if (!anyBody || (trigger->flags & kShapeTriggerEnable) == 0 || trigger->shape == nullptr)
                 continue;
             btVector3 min, max;
             trigger->shape->getAabb(trigger->object.getWorldTransform(), min, max);
