@@ -271,7 +271,7 @@ TEST_F(PreloadManagerTest, UpdateWithoutMustCompleteWorkTakesOneStep)
 }
 
 // The wait for the loading thread ends when it hands work back, not an idle period of 20 ms later:
-// the first level is loaded so before the first frame. The shortest of several waits is taken, so a
+// the first level is loaded this way before the first frame. The shortest of several waits is taken, so a
 // busy machine's late wake-ups do not decide.
 TEST_F(PreloadManagerTest, WaitForAllReturnsWhenTheLoadingThreadIsDone)
 {
