@@ -227,11 +227,10 @@ void ForwardRenderLoop::GatherDisjointTransparentPasses()
         slot.state = StateOf(item, nullptr);
         slot.rect = ProjectBounds(node.worldAABB, worldToClip, marginX, marginY);
         slot.queueIndex = entry.queueIndex;
-        const ShaderLang::Shader* compiled = slot.state.shader != nullptr ? slot.state.shader->GetShaderLabShader() : nullptr;
-        slot.barrier = false;
-        if (compiled != nullptr && data.subShaderIndex >= 0 && data.subShaderIndex < compiled->GetSubShaderCount())
-            for (const ShaderLang::Pass* pass : compiled->GetSubShader(data.subShaderIndex).passes)
-                slot.barrier = slot.barrier || pass->GetKind() == ShaderLang::kPassGrab;
+        // Only entries with a compiled shader and a valid subshader were given passes.
+        const auto& subPasses = slot.state.shader->GetShaderLabShader()->GetSubShader(data.subShaderIndex).passes;
+        slot.barrier = std::any_of(subPasses.begin(), subPasses.end(),
+                                   [](const ShaderLang::Pass* pass) { return pass->GetKind() == ShaderLang::kPassGrab; });
         slot.movable = !slot.barrier && item.PassType() != ShaderLang::kLightModeForwardAdd && (item.passWord & kForwardPassMany) == 0 &&
                        node.renderer->GetStaticBatchKey() == 0;
 
