@@ -853,7 +853,7 @@ void DoForwardRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueue
                 continue;
             ForwardPassItem& pass = loop.passes.push_back_uninitialized();
             pass.entryIndex = int32_t(i);
-            pass.passWord = uint32_t(p & 0xFF) | uint32_t(type & 0xFF) << 8 | (first ? kForwardPassFirst : 0u) | (drawn >= 2 ? kForwardPassMany : 0u);
+            pass.passWord = uint32_t(p & 0xFF) | uint32_t(type & 0xFF) << 8 | (first ? uint32_t(kForwardPassFirst) : 0u) | (drawn >= 2 ? uint32_t(kForwardPassMany) : 0u);
             first = false;
         }
     }
