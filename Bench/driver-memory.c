@@ -81,13 +81,13 @@ static void PrintMemory(void)
     {
         unsigned long from, to;
         long value;
-        if (sscanf(line, "%lx-%lx", &from, &to) == 2 && strchr(line, ' ') != NULL && line[strcspn(line, " ")] == ' ' && strchr(line, '-') < strchr(line, ' '))
+        if (sscanf(line, "%lx-%lx ", &from, &to) == 2)
         {
             char* path = strrchr(line, ' ');
             path = path ? path + 1 : line;
             path[strcspn(path, "\n")] = 0;
             const char* base = strrchr(path, '/');
-            snprintf(current, sizeof current, "%s", *path ? (base ? base + 1 : path) : "[anonymous]");
+            snprintf(current, sizeof current, "%.95s", *path ? (base ? base + 1 : path) : "[anonymous]");
         }
         else if (sscanf(line, "Rss: %ld kB", &value) == 1)
         {
