@@ -9,29 +9,35 @@ std::string NormalizeWWWURL(const std::string& url)
 
 namespace
 {
-bool IsSchemeChar(char c, bool first)
+bool IsSchemeChar(char c)
 {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
 }
 
-// Where the host part starts once the slashes and a second scheme of a malformed URL are passed:
-// "//alice:pw@host/b" normalises to "http:////alice:pw@host/b" and "http:/alice:pw@host/b" to
-// "http://http:/alice:pw@host/b". The authority that follows the scheme is empty or "http:" there,
-// yet the user information further on is what a lenient client sends as credentials.
-size_t SkipToHost(const std::string& text, size_t at, size_t end)
+bool IsBlank(char c)
 {
-    for (;;)
-    {
-        while (at < end && (text[at] == '/' || text[at] == '\\'))
-            ++at;
-        size_t i = at;
-        while (i < end && IsSchemeChar(text[i], i == at))
-            ++i;
-        if (i == at || i + 1 >= end || text[i] != ':' || (text[i + 1] != '/' && text[i + 1] != '\\'))
-            return at;
-        at = i + 1;
-    }
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A piece between slashes that a lenient client passes over on its way to the host: nothing but
+// blanks, or a scheme however it is written ("http:", "http::", "ftp:  ").
+bool IsPassedOver(const std::string& text, size_t begin, size_t end)
+{
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    if (begin == end)
+        return true;
+    size_t i = begin;
+    while (i < end && IsSchemeChar(text[i]))
+        ++i;
+    if (i == end || text[i] != ':')
+        return false;
+    while (i < end && text[i] == ':')
+        ++i;
+    return i == end;
 }
 } // namespace
 
@@ -41,14 +47,25 @@ std::string URLForLog(const std::string& url)
     size_t cut = result.find_first_of("?#");
     if (cut != std::string::npos)
         result.erase(cut);
-    size_t scheme = result.find("://");
-    // Without a scheme left (the query held the only "://") the text starts with the authority.
-    size_t authorityStart = SkipToHost(result, scheme == std::string::npos ? 0 : scheme + 3, result.size());
-    size_t authorityEnd = result.find('/', authorityStart);
-    if (authorityEnd == std::string::npos)
-        authorityEnd = result.size();
-    size_t at = result.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-    if (at != std::string::npos && at >= authorityStart && at < authorityEnd)
-        result.erase(authorityStart, at + 1 - authorityStart);
+    // The host is the first piece between slashes that is neither blank nor a scheme, wherever the
+    // scheme, extra slashes or a second scheme put it; the user information is whatever that piece
+    // holds up to its last '@'. Looking only after the first "://" would miss "http::/u:p@host",
+    // "  //u:p@host" or "u:p@host/x://y", which a lenient client still sends as credentials.
+    size_t begin = 0;
+    while (begin <= result.size())
+    {
+        size_t end = result.find_first_of("/\\", begin);
+        if (end == std::string::npos)
+            end = result.size();
+        size_t at = result.rfind('@', end == 0 ? 0 : end - 1);
+        if (at != std::string::npos && at >= begin && at < end)
+        {
+            result.erase(begin, at + 1 - begin);
+            break;
+        }
+        if (!IsPassedOver(result, begin, end))
+            break;
+        begin = end + 1;
+    }
     return result;
 }

@@ -34,6 +34,16 @@ TEST(URLForLogTest, UserInformationAndQueryAreDropped)
         {"http://http://alice:s3cret@cdn.example/b", "http://http://cdn.example/b"},
         // A port after the host is no second scheme.
         {"http://alice:s3cret@cdn.example:8080/b", "http://cdn.example:8080/b"},
+        // However the scheme is written: blanks between slashes, a doubled colon, leading blanks,
+        // and a "://" further on that is no scheme at all.
+        {"http:/ /alice:s3cret@cdn.example/b", "http://http:/ /cdn.example/b"},
+        {"  //alice:s3cret@cdn.example/b", "http://  //cdn.example/b"},
+        {"http::/alice:s3cret@cdn.example", "http://http::/cdn.example"},
+        {"http:\t/alice:s3cret@cdn.example/b", "http://http:\t/cdn.example/b"},
+        {"HTTP://ALICE:S3CRET@CDN.EXAMPLE/b", "HTTP://CDN.EXAMPLE/b"},
+        {"alice:s3cret@cdn.example/x://y", "cdn.example/x://y"},
+        {"http:// alice:s3cret@cdn.example/b", "http://cdn.example/b"},
+        {"http://[::1]:8080/a@b", "http://[::1]:8080/a@b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.logged, URLForLog(c.url)) << c.url;
