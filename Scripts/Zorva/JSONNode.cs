@@ -34,6 +34,17 @@ namespace qor
         /// </summary>
         public const int MaxDepth = 256;
 
+        /// <summary>
+        /// How many nodes (containers and values) parsed text may hold. The plan text's byte bound
+        /// alone lets a crafted configuration hold millions of empty lists, which cost far more in
+        /// the managed heap than their characters in the file (and every later collection walks
+        /// them); the largest real installations hold a few thousand.
+        /// </summary>
+        public const int MaxNodes = 200000;
+
+        public static readonly string NodeCountError = "JSON: the text holds more than " +
+            MaxNodes.ToString(CultureInfo.InvariantCulture) + " values";
+
         // Numbers in JSON text use a decimal point whatever the device's language.
         internal static readonly CultureInfo NumberFormat = CultureInfo.InvariantCulture;
         internal const string TrueText = "true";

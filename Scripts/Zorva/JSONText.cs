@@ -7,5 +7,11 @@ namespace qor
         {
             return JSONNode.Parse(text);
         }
+
+        /// <summary>Null when the text would be parsed; else why not, without building it.</summary>
+        public static string Measure(string text)
+        {
+            return JSONTextReader.Measure(text);
+        }
     }
 }

@@ -6,8 +6,8 @@ namespace qor
     /// <summary>
     /// The single-pass scanner behind JSON parsing. It keeps every scalar as text and accepts much
     /// that is not JSON; it fails only on a stray closing bracket, open quotes, a cut-off escape, a
-    /// member outside any container, nesting deeper than the model allows, and a text that ends
-    /// with a container still open.
+    /// member outside any container, nesting deeper than the model allows, more nodes than the model
+    /// allows, and a text that ends with a container still open.
     /// </summary>
     static class JSONTextReader
     {
@@ -21,6 +21,7 @@ namespace qor
             bool quoted = false;
             var texts = new TextCache();
             JSONNode current = null;
+            int nodes = 0;
 
             for (int i = 0; i < text.Length; i++)
             {
@@ -37,6 +38,7 @@ namespace qor
                         }
                         if (stack.Count >= JSONNode.MaxDepth)
                             throw new JSONException(JSONNode.DepthError);
+                        CountNode(ref nodes);
                         JSONNode opened = c == '{' ? (JSONNode)new JSONObjectNode() : new JSONListNode();
                         stack.Add(opened);
                         if (!ReferenceEquals(current, null))
@@ -63,7 +65,10 @@ namespace qor
                             throw new JSONException(JSONNode.ClosingBracketError);
                         stack.RemoveAt(stack.Count - 1);
                         if (token.Length > 0)
+                        {
+                            CountNode(ref nodes);
                             AddToken(current, name.Trim(), token, texts);
+                        }
                         name = string.Empty;
                         token.Length = 0;
                         if (stack.Count > 0)
@@ -88,7 +93,10 @@ namespace qor
                             break;
                         }
                         if (token.Length > 0)
+                        {
+                            CountNode(ref nodes);
                             AddToken(current, name, token, texts);
+                        }
                         name = string.Empty;
                         token.Length = 0;
                         break;
@@ -125,6 +133,104 @@ namespace qor
             if (stack.Count > 0)
                 throw new JSONException(JSONNode.OpenContainerError);
             return current;
+        }
+
+        /// <summary>
+        /// Whether the text would be read, found without building its tree: the shape errors of
+        /// <see cref="Read"/> that can be told by counting (nesting, node count, brackets, quotes,
+        /// escapes). Null when none, else the error's text. A check before a configuration is
+        /// installed uses it, so a text that the reader would refuse never replaces a good one.
+        /// </summary>
+        public static string Measure(string text)
+        {
+            if (text == null)
+                return null;
+            int depth = 0;
+            int nodes = 0;
+            bool quoted = false;
+            bool token = false;
+            for (int i = 0; i < text.Length; i++)
+            {
+                char c = text[i];
+                if (quoted)
+                {
+                    if (c == '"')
+                        quoted = false;
+                    else if (c == '\\')
+                    {
+                        if (i + 1 >= text.Length)
+                            return JSONNode.EscapeError;
+                        if (text[i + 1] == 'u')
+                        {
+                            if (i + 5 >= text.Length)
+                                return JSONNode.EscapeError;
+                            for (int k = i + 2; k < i + 6; k++)
+                                if (HexDigit(text[k]) < 0)
+                                    return JSONNode.EscapeError;
+                            i += 5;
+                        }
+                        else
+                            i++;
+                        token = true;
+                    }
+                    else if (c != '\r' && c != '\n')
+                        token = true;
+                    continue;
+                }
+                switch (c)
+                {
+                    case '{':
+                    case '[':
+                        if (depth >= JSONNode.MaxDepth)
+                            return JSONNode.DepthError;
+                        if (++nodes > JSONNode.MaxNodes)
+                            return JSONNode.NodeCountError;
+                        depth++;
+                        token = false;
+                        break;
+                    case '}':
+                    case ']':
+                    case ',':
+                        if (c != ',')
+                        {
+                            if (depth == 0)
+                                return JSONNode.ClosingBracketError;
+                            depth--;
+                        }
+                        if (token && ++nodes > JSONNode.MaxNodes)
+                            return JSONNode.NodeCountError;
+                        token = false;
+                        break;
+                    case ':':
+                        token = false;
+                        break;
+                    case '"':
+                        quoted = true;
+                        break;
+                    case '\\':
+                        i++;
+                        break;
+                    case '\r':
+                    case '\n':
+                    case ' ':
+                    case '\t':
+                        break;
+                    default:
+                        token = true;
+                        break;
+                }
+            }
+            if (quoted)
+                return JSONNode.QuotationError;
+            if (depth > 0)
+                return JSONNode.OpenContainerError;
+            return null;
+        }
+
+        static void CountNode(ref int nodes)
+        {
+            if (++nodes > JSONNode.MaxNodes)
+                throw new JSONException(JSONNode.NodeCountError);
         }
 
         // Keys and short values repeat all through a plan ("name", "x", "1"); handing out one string

@@ -9,7 +9,7 @@ namespace qor.Zorva
     /// Whether a configuration file can be trusted before anything installs or opens it: an SQLite
     /// database by its header, holding the configuration's tables and nothing that runs a query of
     /// its own, whole by the database's own quick check, and holding a plan description of a size
-    /// the client takes. The check opens the file read-only, guarded, and changes nothing.
+    /// and a node count the client takes. The check opens the file read-only, guarded, and changes nothing.
     /// </summary>
     public static class qorConfigurationCheck
     {
@@ -28,6 +28,10 @@ namespace qor.Zorva
             " AS BLOB))), 0) FROM " + ServerLinkConstants.ConfigurationPlanTable +
             " WHERE typeof(" + ServerLinkConstants.ConfigurationPlanColumn + ") = 'text' AND length(" +
             ServerLinkConstants.ConfigurationPlanColumn + ") > 0";
+        // The row the reader takes: the last one.
+        const string PlanTextStatement = "SELECT " + ServerLinkConstants.ConfigurationPlanColumn + " FROM " +
+            ServerLinkConstants.ConfigurationPlanTable + " ORDER BY rowid DESC LIMIT 1";
+        public const string PlanShapePrefix = "the plan description cannot be read: ";
         const string PlanTooLongFormat = "the plan description is longer than {0} bytes";
         const string TimeFormat = "yyyyMMdd'T'HHmmss";
 
@@ -79,6 +83,17 @@ namespace qor.Zorva
                         if (Convert.ToInt64(rows.GetValue(1), CultureInfo.InvariantCulture) > qorConfigurationDatabase.MaxPlanTextBytes)
                         {
                             reason = string.Format(CultureInfo.InvariantCulture, PlanTooLongFormat, qorConfigurationDatabase.MaxPlanTextBytes);
+                            return false;
+                        }
+                    }
+                    // The text the client will read, measured without building it: one under the
+                    // byte bound can still hold millions of nodes.
+                    using (SqliteCommand plan = db.Command(PlanTextStatement))
+                    {
+                        string shape = JSONText.Measure(plan.ExecuteScalar() as string);
+                        if (shape != null)
+                        {
+                            reason = PlanShapePrefix + shape;
                             return false;
                         }
                     }

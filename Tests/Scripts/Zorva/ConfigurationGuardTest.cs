@@ -176,6 +176,44 @@ namespace VaravTests.Zorva
         }
 
         [Test]
+        public void PlanTextIsBoundedInNodesAndNesting()
+        {
+            // Each text is made by the database itself.
+            var cases = new[]
+            {
+                new { Name = "at the node bound", Text = EmptyLists(qor.JSONNode.MaxNodes - 2), Reason = (string)null },
+                new { Name = "one node more", Text = EmptyLists(qor.JSONNode.MaxNodes - 1),
+                      Reason = "the plan description cannot be read: JSON: the text holds more than 200000 values" },
+                new { Name = "5.59 million empty lists", Text = EmptyLists(5590000),
+                      Reason = "the plan description cannot be read: JSON: the text holds more than 200000 values" },
+                new { Name = "nested too deep", Text = "printf('%.*c', 257, '[') || printf('%.*c', 257, ']')",
+                      Reason = "the plan description cannot be read: JSON: containers are nested too deep" },
+                new { Name = "cut off", Text = "'{\"plans\":['",
+                      Reason = "the plan description cannot be read: JSON: the text ends inside an open container" },
+            };
+            foreach (var c in cases)
+            {
+                string path = Path.Combine(folder, "nodes.config.db");
+                Build(path, PlanTable(), "INSERT INTO " + Plan + " VALUES (" + c.Text + ")");
+                var watch = Stopwatch.StartNew();
+                string reason;
+                bool sound = qorConfigurationCheck.Check(path, out reason);
+                Assert.AreEqual(c.Reason == null, sound, c.Name + ": " + reason);
+                if (c.Reason != null)
+                    Assert.AreEqual(c.Reason, reason, c.Name);
+                Assert.Less(watch.Elapsed.TotalSeconds, 10.0, c.Name + ": never hangs");
+                SqliteConnection.ClearAllPools();
+                File.Delete(path);
+            }
+        }
+
+        // SQL for the text {"x":[[],[],...]} with n empty lists.
+        static string EmptyLists(int n)
+        {
+            return "'{\"x\":[' || substr(replace(printf('%.*c', " + n + ", 'x'), 'x', ',[]'), 2) || ']}'";
+        }
+
+        [Test]
         public void GuardedConnectionStopsLongValuesAndLongQueriesAndStaysUsable()
         {
             string path = Path.Combine(folder, "sound.config.db");

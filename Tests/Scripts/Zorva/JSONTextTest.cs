@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using System.Text;
@@ -99,6 +100,94 @@ namespace VaravTests.Zorva
         {
             var e = Assert.Throws<JSONException>(() => JSONNode.Parse(text));
             Assert.AreEqual(message, e.Message);
+        }
+
+        // Texts of n nodes in the shapes a crafted plan uses: empty lists in one member, distinct
+        // members of one object, zeros in one list. Each shape's root counts as one node.
+        static string Crafted(string shape, int nodes)
+        {
+            var text = new StringBuilder();
+            switch (shape)
+            {
+                case "lists":
+                    text.Append("{\"x\":[");
+                    for (int i = 0; i < nodes - 2; i++)
+                        text.Append(i == 0 ? "[]" : ",[]");
+                    text.Append("]}");
+                    break;
+                case "members":
+                    text.Append('{');
+                    for (int i = 0; i < nodes - 1; i++)
+                        text.Append(i == 0 ? "" : ",").Append("\"m").Append(i).Append("\":0");
+                    text.Append('}');
+                    break;
+                default:
+                    text.Append('[');
+                    for (int i = 0; i < nodes - 1; i++)
+                        text.Append(i == 0 ? "0" : ",0");
+                    text.Append(']');
+                    break;
+            }
+            return text.ToString();
+        }
+
+        [Test]
+        public void NodesUpToTheBoundAreReadAndOneMoreIsRefusedAsItIsRead()
+        {
+            foreach (string shape in new[] { "lists", "members", "zeros" })
+            {
+                foreach (int nodes in new[] { JSONNode.MaxNodes, JSONNode.MaxNodes + 1 })
+                {
+                    string text = Crafted(shape, nodes);
+                    string label = shape + " " + nodes;
+                    if (nodes <= JSONNode.MaxNodes)
+                    {
+                        Assert.IsNull(JSONText.Measure(text), label);
+                        JSONNode root = JSONText.Parse(text);
+                        int count = shape == "lists" ? root["x"].Count + 2 : root.Count + 1;
+                        Assert.AreEqual(nodes, count, label);
+                        continue;
+                    }
+                    Assert.AreEqual(JSONNode.NodeCountError, JSONText.Measure(text), label);
+                    var e = Assert.Throws<JSONException>(() => JSONText.Parse(text), label);
+                    Assert.AreEqual("JSON: the text holds more than 200000 values", e.Message, label);
+                }
+            }
+            // The issue's own crafted plan: 5.59 million empty lists in one member, refused long
+            // before its end.
+            var watch = System.Diagnostics.Stopwatch.StartNew();
+            string huge = "{\"x\":[" + new StringBuilder().Insert(0, "[],", 5590000).Append("[]]}");
+            Assert.AreEqual(JSONNode.NodeCountError, JSONText.Measure(huge));
+            Assert.Throws<JSONException>(() => JSONText.Parse(huge));
+            Assert.Less(watch.Elapsed.TotalSeconds, 20.0, "never hangs");
+        }
+
+        [Test]
+        public void MeasuringAgreesWithReading()
+        {
+            var texts = new List<string>
+            {
+                "{\"a\":1,\"b\":[true,\"x y\"],\"c\":{}}", "[\"\", \"\n\", \"\\u0041\"]", "{\"a\":\"[{,:}]\"}",
+                "a \\[ b", new string('[', JSONNode.MaxDepth) + new string(']', JSONNode.MaxDepth), "",
+            };
+            foreach (object[] error in ParseErrors)
+                texts.Add((string)error[0]);
+            foreach (string text in texts)
+            {
+                string read = null;
+                try
+                {
+                    JSONText.Parse(text);
+                }
+                catch (JSONException e)
+                {
+                    read = e.Message;
+                }
+                // A member outside any container is the one error that needs the tree.
+                if (read == JSONNode.NoContainerError)
+                    read = null;
+                Assert.AreEqual(read, JSONText.Measure(text), text);
+            }
         }
 
         [Test]
