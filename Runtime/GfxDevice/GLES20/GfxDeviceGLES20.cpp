@@ -721,11 +721,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
     if (!m_BypassCache && unit < m_ActiveUnitCount && u.glName == name && (name != 0 || u.dimension == dimension))
         return;
     GLDispatch& gl = *g_GL;
-    if (m_ActiveTextureUnit != unit || m_BypassCache)
-    {
-        gl.ActiveTexture(GL_TEXTURE0 + unit);
-        m_ActiveTextureUnit = unit;
-    }
+    SetActiveTextureUnit(unit);
     if (const GLenum target = TextureTarget(dimension))
         gl.BindTexture(target, name);
     if (m_ActiveUnitCount < unit + 1)
@@ -739,6 +735,20 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
     m_NormalTexGenUnits = u.usesNormalTexGen ? (m_NormalTexGenUnits | bit) : (m_NormalTexGenUnits & ~bit);
 }
 
+void GfxDeviceGLES20::SetActiveTextureUnit(int unit)
+{
+    if (m_ActiveTextureUnit == unit && !m_BypassCache)
+        return;
+    g_GL->ActiveTexture(GL_TEXTURE0 + unit);
+    m_ActiveTextureUnit = unit;
+}
+
+void GfxDeviceGLES20::BindTextureForChange(int textureID, int dimension)
+{
+    SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
+    SetActiveTextureUnit(0);
+}
+
 void GfxDeviceGLES20::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap, int)
 {
     TextureIDToNameMap& map = GetTextureIDToNameMap();
@@ -749,7 +759,7 @@ void GfxDeviceGLES20::SetTextureParams(int textureID, int dimension, int filter,
         gl.GenTextures(1, &name);
         map.Insert(textureID, static_cast<int32_t>(name));
     }
-    SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
+    BindTextureForChange(textureID, dimension);
     const GLenum target = TextureTarget(dimension);
     if (!target)
         return;

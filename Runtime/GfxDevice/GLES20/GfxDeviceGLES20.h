@@ -109,6 +109,11 @@ public:
     void FreeTextureCombiners(TextureCombinersHandle& combiners) override;
     void ApplyTextureCombiners(TextureCombinersHandle combiners, const TextureStageValues* values) override;
     void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension, float mipBias) override;
+    // Binds the texture on unit 0 and makes unit 0 the active one, for the calls that change the
+    // bound texture (uploads, parameters, storage): those act on the active unit's binding, which a
+    // draw may have left on another unit while unit 0 already holds the texture.
+    void BindTextureForChange(int textureID, int dimension);
+    void SetActiveTextureUnit(int unit);
     void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap, int colorSpace) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
     void SetTextureName(int, const char*) override {}

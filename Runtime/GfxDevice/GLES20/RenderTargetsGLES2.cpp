@@ -417,7 +417,7 @@ RenderSurfaceHandle MakeRenderColorSurfaceGLES2(int textureID, int width, int he
     const ColorFormatGL f = ColorFormat(format, surface->flags);
     GfxDeviceGLES20& device = *TargetsStateOf().device;
     if (textureID)
-        device.SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
+        device.BindTextureForChange(textureID, dimension);
     if (textureID && dimension == kTexDimCUBE)
     {
         for (int face = 0; face < 6; ++face)
@@ -463,7 +463,7 @@ RenderSurfaceHandle MakeRenderDepthSurfaceGLES2(int textureID, int width, int he
     {
         EnsureTextureName(textureID);
         surface->dimensionOrStencil = f.stencil ? 1 : 0;
-        TargetsStateOf().device->SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, 0.0f);
+        TargetsStateOf().device->BindTextureForChange(textureID, kTexDim2D);
         gl.TexImage2D(GL_TEXTURE_2D, 0, f.format, width, height, 0, f.format, f.type, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -611,7 +611,7 @@ void BindPendingRenderTargetGLES2()
     RenderSurfaceGLES2* previous = s.bound.color[0];
     if (previous && previous != color && (previous->flags & 0x82) == 0x82 && previous->textureID)
     {
-        s.device->SetTexture(kShaderFragment, 0, 0, previous->textureID, previous->dimensionOrStencil, 0.0f);
+        s.device->BindTextureForChange(previous->textureID, previous->dimensionOrStencil);
         gl.GenerateMipmap(previous->dimensionOrStencil == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     }
     s.bound = s.current;
@@ -742,7 +742,7 @@ void GrabIntoRenderTextureGLES2(RenderSurfaceHandle colorHandle, int x, int y, i
         return;
     }
     TemporaryResolve resolve;
-    s.device->SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D, 0.0f);
+    s.device->BindTextureForChange(destination->textureID, kTexDim2D);
     g_GL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     g_GL->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }

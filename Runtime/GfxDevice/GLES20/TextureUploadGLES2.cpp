@@ -258,7 +258,7 @@ void UploadTexture2DGLES2(GfxDeviceGLES20& device, int textureID, int dimension,
         gl.GenTextures(1, &name);
         map.Insert(textureID, static_cast<int32_t>(name));
     }
-    device.SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, 0.0f);
+    device.BindTextureForChange(textureID, kTexDim2D);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mipCount <= 0)
         return;
@@ -315,8 +315,7 @@ void UploadTextureSubData2DGLES2(GfxDeviceGLES20& device, int textureID, const u
     bool decompress = false;
     const int uploadFormat = ChooseUploadFormatGLES2(format, decompress);
     GLDispatch& gl = *g_GL;
-    device.SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, 0.0f);
-    gl.ActiveTexture(GL_TEXTURE0);
+    device.BindTextureForChange(textureID, kTexDim2D);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     Scratch scratch;
     const uint8_t* pixels = data;
@@ -346,7 +345,7 @@ void UploadTextureCubeGLES2(GfxDeviceGLES20& device, int textureID, const uint8_
         gl.GenTextures(1, &name);
         map.Insert(textureID, static_cast<int32_t>(name));
     }
-    device.SetTexture(kShaderFragment, 0, 0, textureID, kTexDimCUBE, 0.0f);
+    device.BindTextureForChange(textureID, kTexDimCUBE);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool sRGB = colorSpace == 1 || colorSpace == 2;
     Scratch scratch, decodeScratch;

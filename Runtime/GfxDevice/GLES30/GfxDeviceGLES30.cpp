@@ -213,14 +213,6 @@ void GfxDeviceGLES30::UseProgram(unsigned int program)
     m_ProgramInUse = static_cast<int>(program);
 }
 
-void GfxDeviceGLES30::SetActiveTextureUnit(int unit)
-{
-    if (m_ActiveTextureUnit == unit && !m_BypassCache)
-        return;
-    g_GL->ActiveTexture(GL_TEXTURE0 + unit);
-    m_ActiveTextureUnit = unit;
-}
-
 unsigned int GfxDeviceGLES30::EnsureTextureName(int textureID)
 {
     TextureIDToNameMap& map = GetTextureIDToNameMap();
@@ -767,7 +759,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
     GLDispatch& gl = *g_GL;
     if (!depth && color->kind == kSurfaceTexture2D && !m_CurrentFramebuffer)
     {
-        SetTexture(kShaderFragment, 0, 0, color->textureID, kTexDim2D, 0.0f);
+        BindTextureForChange(color->textureID, kTexDim2D);
         gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
         return;
     }

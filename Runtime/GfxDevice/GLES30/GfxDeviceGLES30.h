@@ -70,7 +70,6 @@ public:
 
     // For the vertex buffers and skinning.
     void UseProgram(unsigned int program);
-    void SetActiveTextureUnit(int unit);
     unsigned int EnsureTextureName(int textureID);
     // A GL name bound on the unit behind the texture-ID map's back (0: nothing known).
     void NoteTextureUnitBound(int unit, unsigned int name);

@@ -28,7 +28,7 @@ void MakeTextureStorage(int textureID, int dimension, int width, int height, GLe
 {
     EnsureTextureNameGLES3(textureID);
     if (GfxDeviceGLES30* device = GetGfxDeviceGLES30())
-        device->SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
+        device->BindTextureForChange(textureID, dimension);
     GLenum format = 0, type = 0;
     GetTransferFormatGLES3(internalFormat, format, type);
     GLDispatch& gl = *g_GL;

@@ -248,7 +248,7 @@ void Track(int textureID, int bytes)
 void Prepare(GfxDeviceGLES30& device, int textureID, int dimension)
 {
     EnsureTextureNameGLES3(textureID);
-    device.SetTexture(kShaderFragment, 0, 0, textureID, dimension, 0.0f);
+    device.BindTextureForChange(textureID, dimension);
     g_GL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 } // namespace

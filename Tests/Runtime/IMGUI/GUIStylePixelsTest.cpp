@@ -418,12 +418,14 @@ protected:
         GetPersistentManager().RemapPath("library/varav default resources", std::string(VARAV_DATA_DIR) + "/varav default resources");
         Object* font = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
         ASSERT_NE(nullptr, font);
-        GUIStyle::SetDefaultFont(static_cast<Font*>(font));
+        m_Font = static_cast<Font*>(font);
+        GUIStyle::SetDefaultFont(m_Font);
         m_Style.m_States[kGUIStyleNormal].m_TextColor = ColorRGBAf(1, 1, 1, 1);
     }
     void TearDown() override
     {
         ClearTextLayoutCache();
+        FollowDeviceForFontSubRectangleUploads();
         GUIStylePixels::TearDown();
         ClearBaseDirectory();
     }
@@ -443,26 +445,38 @@ protected:
         return maxX < 0 ? Rectf() : Rectf(float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1));
     }
     GUIStyle m_Style;
+    Font* m_Font = nullptr;
 };
 
+// Both ways of putting glyphs into the atlas: straight into the GL texture, where a draw has left
+// another texture unit active, and into the image uploaded whole.
 TEST_F(GUIStyleTextPixels, LongerTextDrawsWiderOnOneLineAndABiggerSizeTaller)
 {
-    GUIContent shortText, longText;
-    shortText.text = UTF16String::FromUTF8("Hx");
-    longText.text = UTF16String::FromUTF8("HxHxHx");
-    m_Style.Draw(Rectf(10, 10, 200, 30), shortText, false, false, false, false);
-    m_Style.Draw(Rectf(10, 50, 200, 30), longText, false, false, false, false);
-    GUIStyle big = m_Style;
-    big.m_FontSize = 26;
-    big.Draw(Rectf(10, 90, 200, 40), shortText, false, false, false, false);
-    Capture();
-    const Rectf a = LitBox(0, 45), b = LitBox(45, 85), c = LitBox(85, 140);
-    ASSERT_GT(a.width, 0.0f);
-    EXPECT_GT(b.width, 2.0f * a.width);
-    EXPECT_EQ(a.height, b.height) << "one line each";
-    EXPECT_GT(c.height, a.height);
-    EXPECT_GT(c.width, a.width);
-    EXPECT_GE(a.x, 10.0f);
+    for (const bool subRectangles : {true, false})
+    {
+        SCOPED_TRACE(subRectangles ? "glyphs as sub-rectangles" : "glyphs in the image uploaded whole");
+        SetFontSubRectangleUploads(subRectangles);
+        ClearTextLayoutCache();
+        ASSERT_TRUE(m_Font->RebuildDynamicTexture()) << "an empty atlas for each way";
+        GUIContent shortText, longText;
+        shortText.text = UTF16String::FromUTF8("Hx");
+        longText.text = UTF16String::FromUTF8("HxHxHx");
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        m_Style.Draw(Rectf(10, 10, 200, 30), shortText, false, false, false, false);
+        m_Style.Draw(Rectf(10, 50, 200, 30), longText, false, false, false, false);
+        GUIStyle big = m_Style;
+        big.m_FontSize = 26;
+        big.Draw(Rectf(10, 90, 200, 40), shortText, false, false, false, false);
+        Capture();
+        const Rectf a = LitBox(0, 45), b = LitBox(45, 85), c = LitBox(85, 140);
+        ASSERT_GT(a.width, 0.0f);
+        EXPECT_GT(b.width, 2.0f * a.width);
+        EXPECT_EQ(a.height, b.height) << "one line each";
+        EXPECT_GT(c.height, a.height);
+        EXPECT_GT(c.width, a.width);
+        EXPECT_GE(a.x, 10.0f);
+    }
 }
 
 // The game skin's backgrounds as the build's data folder holds them: real textures that draw as
