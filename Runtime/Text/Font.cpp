@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -22,8 +23,11 @@ namespace
 {
 const char* const kOverrideError = "Font size and style overrides are only supported for dynamic fonts.";
 
-Font* gBuiltinFont = nullptr;
-bool gBuiltinFontLookedUp = false;
+// By instance ID: the font resource may be unloaded and loaded again from its file, at another
+// address, between two texts.
+PPtr<Font> gBuiltinFont;
+// The table had no such font; asked again only after a test forgets its stand-in.
+bool gBuiltinFontMissing = false;
 void (*gRegenerateAllTextMeshes)() = nullptr;
 RichTextFormatParser gRichTextParser = nullptr;
 
@@ -68,8 +72,6 @@ Font::~Font()
     if (m_OwnsTexture)
         if (Texture* texture = GetTexture())
             DeleteObject(texture);
-    if (gBuiltinFont == this)
-        gBuiltinFont = nullptr;
 }
 
 void Font::ResetToDefaults()
@@ -312,20 +314,24 @@ void Font::SetFontNames(const std::vector<std::string>& names)
 
 Font* GetBuiltinFont()
 {
-    if (gBuiltinFont == nullptr && !gBuiltinFontLookedUp)
+    if (Font* font = gBuiltinFont.Deref())
+        return font;
+    if (gBuiltinFontMissing)
+        return nullptr;
+    Object* resource = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
+    if (resource == nullptr || !resource->IsDerivedFrom(Font::kClassID))
     {
-        gBuiltinFontLookedUp = true;
-        Object* resource = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
-        if (resource != nullptr && resource->IsDerivedFrom(Font::kClassID))
-            gBuiltinFont = static_cast<Font*>(resource);
+        gBuiltinFontMissing = true;
+        return nullptr;
     }
-    return gBuiltinFont;
+    gBuiltinFont = PPtr<Font>(static_cast<Font*>(resource));
+    return static_cast<Font*>(resource);
 }
 
 void SetBuiltinFontForTests(Font* font)
 {
-    gBuiltinFont = font;
-    gBuiltinFontLookedUp = font != nullptr;
+    gBuiltinFont = PPtr<Font>(font);
+    gBuiltinFontMissing = false;
 }
 
 void SetRegenerateAllTextMeshesHook(void (*hook)())

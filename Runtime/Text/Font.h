@@ -290,7 +290,8 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
 }
 
-// The built-in "Arial.ttf" font resource, looked up once and remembered; null without one.
+// The built-in "Arial.ttf" font resource, looked up once and remembered by instance ID, so that
+// it is found again after an unload (loaded back from its file); null without one.
 Font* GetBuiltinFont();
 // Tests and tools stand a font in for the built-in one (null forgets it).
 void SetBuiltinFontForTests(Font* font);

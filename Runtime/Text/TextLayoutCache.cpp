@@ -59,14 +59,22 @@ TextMeshGenerator::TextMeshGenerator(const std::u16string& text, Font* font, int
                                      float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize, int fontStyle)
     : m_Text(text), m_FontID(font != nullptr ? font->GetInstanceID() : 0), m_Anchor(anchor), m_Alignment(alignment), m_WrapWidth(wrapWidth),
       m_TabSize(tabSize), m_LineSpacing(lineSpacing), m_RichText(richText), m_PixelCorrect(pixelCorrect), m_Color(color),
-      m_FontSize(fontSize), m_FontStyle(fontStyle), m_LastUsedFrame(GetGlobalFrameCounter()), m_Mesh(nullptr), m_LineCount(0)
+      m_FontSize(fontSize), m_FontStyle(fontStyle), m_LastUsedFrame(GetGlobalFrameCounter()), m_MeshID(0), m_LineCount(0)
 {
 }
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
-        DeleteObject(m_Mesh);
+    if (Mesh* mesh = GetMesh())
+        DeleteObject(mesh);
+}
+
+Mesh* TextMeshGenerator::GetMesh() const
+{
+    if (m_MeshID == 0)
+        return nullptr;
+    Object* object = Object::FindLoadedObject(m_MeshID);
+    return object != nullptr && object->IsDerivedFrom(Mesh::kClassID) ? static_cast<Mesh*>(object) : nullptr;
 }
 
 Font* TextMeshGenerator::GetFont() const
@@ -99,15 +107,17 @@ void TextMeshGenerator::Generate()
     m_Extents = formatter.GetExtents();
     m_LineCount = int(formatter.GetLineStarts().size());
 
-    if (m_Mesh == nullptr)
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->ResetToDefaults();
-        m_Mesh->AwakeAfterLoad(4);
-        m_Mesh->SetHideFlags(13);
+        mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->ResetToDefaults();
+        mesh->AwakeAfterLoad(4);
+        mesh->SetHideFlags(13);
+        m_MeshID = mesh->GetInstanceID();
     }
     else
-        m_Mesh->Clear(true);
+        mesh->Clear(true);
 
     const int vertexCount = int(m_Vertices.size());
     std::vector<Vector3f> positions(static_cast<size_t>(vertexCount));
@@ -119,23 +129,23 @@ void TextMeshGenerator::Generate()
         colors[v] = m_Vertices[v].color;
         uvs[v] = m_Vertices[v].uv;
     }
-    m_Mesh->SetVertices(positions.data(), vertexCount);
-    m_Mesh->SetColors32(colors.data(), vertexCount);
-    m_Mesh->SetUV(0, uvs.data(), vertexCount);
-    m_Mesh->SetSubMeshCount(formatter.GetMaterialCount());
+    mesh->SetVertices(positions.data(), vertexCount);
+    mesh->SetColors32(colors.data(), vertexCount);
+    mesh->SetUV(0, uvs.data(), vertexCount);
+    mesh->SetSubMeshCount(formatter.GetMaterialCount());
     m_Indices.clear();
     for (int material = 0; material < formatter.GetMaterialCount(); ++material)
     {
         const std::vector<uint16_t>& indices = formatter.GetIndices(material);
         m_Indices.insert(m_Indices.end(), indices.begin(), indices.end());
         if (!indices.empty())
-            m_Mesh->SetTriangles(indices.data(), int(indices.size()), material, kPrimitiveTriangles, Mesh::k16BitIndices);
+            mesh->SetTriangles(indices.data(), int(indices.size()), material, kPrimitiveTriangles, Mesh::k16BitIndices);
     }
     MinMaxAABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     bounds.Encapsulate(Vector3f(m_Extents.x + m_Extents.width, m_Extents.y + m_Extents.height, 0));
     bounds.Encapsulate(Vector3f(m_Extents.x, m_Extents.y, 0));
-    m_Mesh->SetBounds(AABB(bounds.GetCenter(), bounds.GetExtent()));
-    m_Mesh->SetChannelsDirty(m_Mesh->GetAvailableChannels(), true);
+    mesh->SetBounds(AABB(bounds.GetCenter(), bounds.GetExtent()));
+    mesh->SetChannelsDirty(mesh->GetAvailableChannels(), true);
     m_CursorPositions = formatter.GetCursorPositions();
 }
 
@@ -266,6 +276,15 @@ TextMeshGenerator& GetCachedTextLayout(const std::u16string& text, Font* font, i
             entry->m_PixelCorrect != pixelCorrect || !SameColor(entry->m_Color, color))
             continue;
         entry->m_LastUsedFrame = GetGlobalFrameCounter();
+        // A world that deleted every object took the mesh along; the layout is written again,
+        // outside the list for the same reason as a new entry below.
+        if (entry->GetMesh() == nullptr)
+        {
+            std::vector<TextMeshGenerator*>& entries = Entries();
+            entries.erase(std::find(entries.begin(), entries.end(), entry));
+            entry->Generate();
+            Entries().push_back(entry);
+        }
         return *entry;
     }
     if (warn)

@@ -1,7 +1,9 @@
 #pragma once
 // The cache of laid-out texts that the 3D text component and the GUI share. An entry is keyed by
 // everything that changes the layout; its result lives in a hidden mesh (and a copy of the quads
-// for drawing through the device's dynamic buffer). An entry not asked for in more than 5 frames
+// for drawing through the device's dynamic buffer). The entry knows its mesh by instance ID only:
+// a world that deletes every object before the cache is cleared leaves the entry a mesh it finds
+// gone, never one it reads after it was freed. An entry not asked for in more than 5 frames
 // goes, and so does everything after a level load or a font texture rebuild. Main thread only.
 
 #include <cstdint>
@@ -48,7 +50,8 @@ public:
     int GetCursorIndexAtPosition(const Rectf& rect, const Vector2f& point) const;
 
     Font* GetFont() const;
-    Mesh* GetMesh() const { return m_Mesh; }
+    // Null once the mesh is gone.
+    Mesh* GetMesh() const;
     const Rectf& GetExtents() const { return m_Extents; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const std::vector<TextVertex>& GetVertices() const { return m_Vertices; }
@@ -70,7 +73,7 @@ public:
 
 private:
     Rectf m_Extents;
-    Mesh* m_Mesh;
+    int32_t m_MeshID;
     std::vector<Vector2f> m_CursorPositions;
     std::vector<TextVertex> m_Vertices;
     std::vector<uint16_t> m_Indices;

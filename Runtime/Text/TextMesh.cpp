@@ -49,14 +49,15 @@ void TextMesh::InitializeClass()
 
 TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode)
     : Varav::Component(label, mode), m_OffsetZ(0), m_CharacterSize(1), m_LineSpacing(1), m_Anchor(0), m_Alignment(0), m_TabSize(4),
-      m_FontSize(0), m_FontStyle(0), m_RichText(true), m_Color(255, 255, 255, 255), m_Mesh(nullptr), m_Regenerations(0)
+      m_FontSize(0), m_FontStyle(0), m_RichText(true), m_Color(255, 255, 255, 255), m_MeshID(0), m_Regenerations(0)
 {
 }
 
 TextMesh::~TextMesh()
 {
-    if (m_Mesh != nullptr)
-        DeleteObject(m_Mesh);
+    Object* mesh = m_MeshID != 0 ? Object::FindLoadedObject(m_MeshID) : nullptr;
+    if (mesh != nullptr && mesh->IsDerivedFrom(Mesh::kClassID))
+        DeleteObject(mesh);
 }
 
 void TextMesh::ResetToDefaults()
@@ -89,14 +90,15 @@ Font* TextMesh::GetFont() const
 
 Mesh* TextMesh::GetMesh()
 {
-    if (m_Mesh == nullptr)
-    {
-        m_Mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->ResetToDefaults();
-        m_Mesh->AwakeAfterLoad(4);
-        m_Mesh->SetHideFlags(13);
-    }
-    return m_Mesh;
+    Object* found = m_MeshID != 0 ? Object::FindLoadedObject(m_MeshID) : nullptr;
+    if (found != nullptr && found->IsDerivedFrom(Mesh::kClassID))
+        return static_cast<Mesh*>(found);
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->ResetToDefaults();
+    mesh->AwakeAfterLoad(4);
+    mesh->SetHideFlags(13);
+    m_MeshID = mesh->GetInstanceID();
+    return mesh;
 }
 
 void TextMesh::AssignMeshToRenderer()

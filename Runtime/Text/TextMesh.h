@@ -77,7 +77,8 @@ private:
     PPtr<Font> m_Font;
     ColorRGBA32 m_Color;
 
-    Mesh* m_Mesh;
+    // The hidden mesh it writes, by instance ID: a world's teardown may delete it first.
+    int32_t m_MeshID;
     int m_Regenerations;
 };
 

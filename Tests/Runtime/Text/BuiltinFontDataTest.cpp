@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/Text/TextFixture.h"
 
@@ -58,6 +59,25 @@ TEST_F(BuiltinFontData, TheBuiltinFontAndItsGlyphTextureLoadAndTheFontDrawsIntoT
     ASSERT_TRUE(font.CacheFontForText(reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0, 0, {}));
     ASSERT_FALSE(m_Device->subUploads.empty());
     EXPECT_EQ(glyphs.GetTextureID(), m_Device->subUploads.back().textureID);
+}
+
+// The built-in font unloaded (as unused assets are) and asked for again: it loads back from the
+// data folder's file under the same instance ID, and the text layouts find it.
+TEST_F(BuiltinFontData, TheBuiltinFontIsFoundAgainAfterItIsUnloaded)
+{
+    SetBuiltinFontForTests(nullptr);
+    Font* first = GetBuiltinFont();
+    ASSERT_NE(nullptr, first);
+    const int32_t id = first->GetInstanceID();
+    ClearTextLayoutCache();
+    DestroyObjectsByInstanceID(&id, 1);
+    ASSERT_EQ(nullptr, Object::FindLoadedObject(id));
+    Font* again = GetBuiltinFont();
+    ASSERT_NE(nullptr, again) << "loaded back from its file";
+    EXPECT_EQ(id, again->GetInstanceID());
+    EXPECT_TRUE(again->IsDynamic());
+    Glyphs()[int('A')] = TestGlyph{5, 7, 6.0f};
+    EXPECT_EQ(again, GetCachedTextLayout(U("A"), nullptr, 0, 0, 0, 4, 1, false, false, ColorRGBA32(255, 255, 255, 255)).GetFont());
 }
 
 // A device without sub-rectangle uploads: the glyphs go into the texture's pixels, which the

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/Text/TextFixture.h"
 
 // The static test font: advance 10, space 5, quad (1, -2, 8, -10) from the pen, line height 20.
@@ -257,6 +258,23 @@ TEST_F(TextLayoutTest, EntryMeshBoundsAndDrawing)
     EXPECT_EQ(24u, m_Device->dynamicVBO.stride);
     EXPECT_EQ(12u, m_Device->dynamicVBO.indices.size());
     EXPECT_EQ(1, m_Device->dynamicVBO.drawCount);
+}
+
+// A world that deletes every object (the entries' hidden meshes among them) before it clears the
+// cache: the entries find their meshes gone, and the clear deletes nothing twice.
+TEST_F(TextLayoutTest, EntriesWhoseMeshesAWorldDeletedFirstFindThemGoneAndClearSafely)
+{
+    Font* font = NewStaticFont();
+    TextMeshGenerator& entry = GetCachedTextLayout(U("ab"), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite);
+    GetCachedTextLayout(U("cd"), font, 0, 0, 0, 4, 1, false, false, kTextLayoutWhite);
+    Mesh* mesh = entry.GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    const int32_t meshID = mesh->GetInstanceID();
+    DeleteAllObjectsByInstanceID(Mesh::kClassID);
+    EXPECT_EQ(nullptr, Object::FindLoadedObject(meshID));
+    EXPECT_EQ(nullptr, entry.GetMesh());
+    ClearTextLayoutCache();
+    EXPECT_EQ(0u, GetTextLayoutCacheSize());
 }
 
 TEST_F(TextLayoutTest, AnchorOffsetsAndCursorQueries)

@@ -11,6 +11,7 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/Text/TextFixture.h"
 
 // Text meshes on game objects, with the static test font (pixel scale 0.1): the layout of "ab"
@@ -120,6 +121,27 @@ TEST_F(TextMeshTest, LayoutVerticesAreScaledAnchoredAndTurnedYUp)
         ASSERT_EQ(12u, positions.size()) << c.name;
         ExpectNear(c.firstCorner, positions[0], c.name);
     }
+}
+
+// A world's teardown in any order: the meshes first (the text mesh's hidden one among them), then
+// the game objects; the text mesh deletes no mesh twice, and one left alive writes a new mesh.
+TEST_F(TextMeshTest, ATextMeshWhoseMeshWasDeletedFirstGoesWithoutDeletingItAgain)
+{
+    TextMesh& text = NewTextMesh();
+    text.SetText("ab");
+    TextMesh& other = NewTextMesh();
+    other.SetText("cd");
+    const int32_t meshID = text.GetMesh()->GetInstanceID();
+    const size_t vertices = Positions(text).size();
+    ASSERT_GT(vertices, 0u);
+    DeleteAllObjectsByInstanceID(Mesh::kClassID);
+    ASSERT_EQ(nullptr, Object::FindLoadedObject(meshID));
+    other.SetText("ab");
+    EXPECT_EQ(vertices, Positions(other).size()) << "a new mesh for the later text, from a layout written again";
+    for (Varav::GameObject* gameObject : m_GameObjects)
+        DeleteObject(gameObject);
+    m_GameObjects.clear();
+    ClearTextLayoutCache();
 }
 
 TEST_F(TextMeshTest, SettingAnEqualValueDoesNotRegenerate)
