@@ -1,6 +1,8 @@
 #include "Classes/Varav/WWWConnection.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -41,6 +43,12 @@ std::string& ProviderClassName()
 {
     static std::string name = "VaravWWWRequestDefaultProvider";
     return name;
+}
+
+WWWTransferLimits& TransferLimits()
+{
+    static WWWTransferLimits limits;
+    return limits;
 }
 
 std::vector<std::string>& AcceptedCertificates()
@@ -135,7 +143,7 @@ struct Event
 
     EventKind kind;
     VaravURLResponse response;
-    std::vector<uint8_t> bytes;
+    WWWBodyBuffer bytes;
     int64_t written = 0;
     int64_t total = 0;
     int64_t expected = 0;
@@ -175,6 +183,10 @@ struct VaravURLConnection::Transfer
     VaravURLResponse challengeResponse;
     std::string challengeMethod;
     curl_off_t lastUploaded = -1;
+    // The limits as they were when the transfer started, and the body bytes taken since.
+    WWWTransferLimits limits;
+    uint64_t received = 0;
+    bool tooLarge = false;
 
     // Both threads: what waits for the main thread.
     std::mutex lock;
@@ -196,8 +208,7 @@ void Post(const std::shared_ptr<Transfer>& transfer, Event&& event)
         // Blocks of data that the main thread has not taken yet go as one.
         if (event.kind == kEventData && !transfer->events.empty() && transfer->events.back().kind == kEventData)
         {
-            std::vector<uint8_t>& bytes = transfer->events.back().bytes;
-            bytes.insert(bytes.end(), event.bytes.begin(), event.bytes.end());
+            transfer->events.back().bytes.append(event.bytes.data(), event.bytes.size());
         }
         else
             transfer->events.push_back(std::move(event));
@@ -218,7 +229,11 @@ void Dispatch(Transfer& transfer, Event& event)
     switch (event.kind)
     {
     case kEventResponse: delegate->connectionDidReceiveResponse(connection, event.response); break;
-    case kEventData: delegate->connectionDidReceiveData(connection, event.bytes.data(), event.bytes.size()); break;
+    case kEventData:
+        delegate->connectionDidReceiveBlock(connection, event.bytes);
+        // Whatever the delegate did not take goes now, not when the whole batch is done.
+        event.bytes.clear();
+        break;
     case kEventSent: delegate->connectionDidSendBodyData(connection, event.written, event.total, event.expected); break;
     case kEventChallenge:
         event.challenge.sender = connection;
@@ -617,9 +632,17 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* data)
             return 0;
         }
     }
+    VaravURLResponse response = BlockResponse(*transfer);
+    if (status >= 200 && status <= 299 && response.expectedContentLength > 0 &&
+        uint64_t(response.expectedContentLength) > transfer->limits.maxBodyBytes)
+    {
+        // Refused on its announcement: nothing of it is received.
+        transfer->tooLarge = true;
+        return 0;
+    }
     transfer->responseSent = true;
     Event event{kEventResponse};
-    event.response = BlockResponse(*transfer);
+    event.response = std::move(response);
     Post(transfer, std::move(event));
     return length;
 }
@@ -643,10 +666,16 @@ size_t OnBodyBytes(char* buffer, size_t size, size_t count, void* data)
     const size_t length = size * count;
     if (transfer->cancelled.load())
         return 0;
+    transfer->received += length;
+    if (transfer->received > transfer->limits.maxBodyBytes)
+    {
+        transfer->tooLarge = true;
+        return 0;
+    }
     if (!transfer->responseSent)
         SendNonHTTPResponse(transfer);
     Event event{kEventData};
-    event.bytes.assign(buffer, buffer + length);
+    event.bytes.append(reinterpret_cast<const uint8_t*>(buffer), length);
     Post(transfer, std::move(event));
     return length;
 }
@@ -702,6 +731,9 @@ void Worker::Start(const std::shared_ptr<Transfer>& transfer)
     transfer->stoppedForChallenge = false;
     transfer->lastUploaded = -1;
     transfer->errors[0] = 0;
+    transfer->limits = TransferLimits();
+    transfer->received = 0;
+    transfer->tooLarge = false;
     auto& owner = CallbackOwners()[easy];
     owner.reset(new std::shared_ptr<Transfer>(transfer));
     void* data = owner.get();
@@ -713,9 +745,12 @@ void Worker::Start(const std::shared_ptr<Transfer>& transfer)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
-    // The platform's idle time-out: a minute without a byte ends the transfer.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+    // A byte now and then is no transfer: a server that trickles holds the request, and every
+    // coroutine waiting for it, for as long as it likes unless the rate itself is bounded. The
+    // overall bound ends what neither catches (a server that answers just fast enough for ever).
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, transfer->limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, transfer->limits.lowSpeedSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, transfer->limits.overallSeconds);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errors);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
@@ -782,9 +817,70 @@ void Worker::Complete(const std::shared_ptr<Transfer>& transfer, CURLcode result
         return;
     }
     Event event{kEventFailed};
-    event.text = !errors.empty() ? errors : curl_easy_strerror(result);
+    if (transfer->tooLarge)
+    {
+        // What arrived of it and still waits for the main thread goes at once.
+        std::lock_guard<std::mutex> guard(transfer->lock);
+        for (auto it = transfer->events.begin(); it != transfer->events.end();)
+            it = it->kind == kEventData ? transfer->events.erase(it) : it + 1;
+        event.text = WWWBodyTooLargeText(transfer->limits.maxBodyBytes);
+    }
+    else
+        event.text = !errors.empty() ? errors : curl_easy_strerror(result);
     Post(transfer, std::move(event));
 }
+}
+
+WWWBodyBuffer::~WWWBodyBuffer() { clear(); }
+
+bool WWWBodyBuffer::reserve(size_t capacity)
+{
+    if (capacity <= m_Capacity)
+        return true;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t rounded = (capacity + page - 1) / page * page;
+    void* grown = m_Bytes == nullptr ? mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                     : mremap(m_Bytes, m_Capacity, rounded, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED)
+        return false;
+    m_Bytes = static_cast<uint8_t*>(grown);
+    m_Capacity = rounded;
+    return true;
+}
+
+bool WWWBodyBuffer::append(const uint8_t* bytes, size_t length)
+{
+    if (length == 0)
+        return true;
+    if (m_Size + length > m_Capacity && !reserve(std::max(m_Size + length, m_Capacity * 2)))
+        return false;
+    std::memcpy(m_Bytes + m_Size, bytes, length);
+    m_Size += length;
+    return true;
+}
+
+void WWWBodyBuffer::clear()
+{
+    if (m_Bytes != nullptr)
+        munmap(m_Bytes, m_Capacity);
+    m_Bytes = nullptr;
+    m_Size = 0;
+    m_Capacity = 0;
+}
+
+void WWWBodyBuffer::swap(WWWBodyBuffer& other) noexcept
+{
+    std::swap(m_Bytes, other.m_Bytes);
+    std::swap(m_Size, other.m_Size);
+    std::swap(m_Capacity, other.m_Capacity);
+}
+
+void SetWWWTransferLimits(const WWWTransferLimits& limits) { TransferLimits() = limits; }
+const WWWTransferLimits& GetWWWTransferLimits() { return TransferLimits(); }
+
+std::string WWWBodyTooLargeText(uint64_t maxBodyBytes)
+{
+    return "the response is larger than " + std::to_string(maxBodyBytes) + " bytes, the most a request takes";
 }
 
 void SetWWWAssertionHandler(WWWAssertionHandler handler)
@@ -1055,18 +1151,48 @@ void VaravWWWConnectionDelegate::connectionDidReceiveData(VaravURLConnection* co
 {
     if (_data == nullptr)
     {
-        _data.reset(new std::vector<uint8_t>());
+        _data.reset(new WWWBodyBuffer());
         _data->reserve(_estimatedLength != 0 ? _estimatedLength : 1024);
     }
-    _data->insert(_data->end(), bytes, bytes + length);
+    if (!_data->append(bytes, length))
+    {
+        // No memory for the body: the request fails as on the limit, not the process.
+        _data.reset();
+        if (_udata != nullptr)
+            _udata->OnConnectionFailed("the response does not fit in memory");
+        if (connection != nullptr)
+            connection->cancel();
+        return;
+    }
     if (_udata != nullptr)
         _udata->OnDataReceived(_data->size(), _estimatedLength);
     if (_shouldAbort && connection != nullptr)
         connection->cancel();
 }
 
+void VaravWWWConnectionDelegate::connectionDidReceiveBlock(VaravURLConnection* connection, WWWBodyBuffer& block)
+{
+    if (_data == nullptr || _data->empty())
+    {
+        if (_data == nullptr)
+            _data.reset(new WWWBodyBuffer());
+        _data->swap(block);
+        // With a length announced the whole body gets its room now (it grows in place either way).
+        if (_estimatedLength > _data->size())
+            _data->reserve(_estimatedLength);
+        if (_udata != nullptr)
+            _udata->OnDataReceived(_data->size(), _estimatedLength);
+        if (_shouldAbort && connection != nullptr)
+            connection->cancel();
+        return;
+    }
+    connectionDidReceiveData(connection, block.data(), block.size());
+}
+
 void VaravWWWConnectionDelegate::connectionDidFailWithError(VaravURLConnection*, const std::string& description)
 {
+    // A failed body is never used; a large one must not stay for as long as the request lives.
+    _data.reset();
     if (_udata != nullptr)
         _udata->OnConnectionFailed(description);
 }

@@ -36,6 +36,54 @@ const std::string& GetWWWRequestProviderClassName();
 void SetWWWAcceptedServerCertificates(const std::vector<std::string>& pemTexts);
 const std::vector<std::string>& GetWWWAcceptedServerCertificates();
 
+// What one request may take. A script's request names no size or time of its own, so these are
+// the process's: a body past maxBodyBytes (announced or received) ends the request with
+// WWWBodyTooLargeText and frees what had arrived; a transfer slower than lowSpeedBytesPerSecond
+// for lowSpeedSeconds, or running longer than overallSeconds, ends with libcurl's text for it.
+struct WWWTransferLimits
+{
+    uint64_t maxBodyBytes = 128ull * 1024 * 1024;
+    long lowSpeedBytesPerSecond = 1024;
+    long lowSpeedSeconds = 30;
+    long overallSeconds = 600;
+};
+void SetWWWTransferLimits(const WWWTransferLimits& limits);
+const WWWTransferLimits& GetWWWTransferLimits();
+// "the response is larger than <n> bytes, the most a request takes"
+std::string WWWBodyTooLargeText(uint64_t maxBodyBytes);
+
+// A body as it arrives: one block of memory that grows in place. It is mapped memory grown by
+// the kernel moving pages, never by copying, so a body near the limit is never in memory twice
+// while it grows; pages not yet written to take no memory at all.
+class WWWBodyBuffer
+{
+public:
+    WWWBodyBuffer() = default;
+    ~WWWBodyBuffer();
+    WWWBodyBuffer(const WWWBodyBuffer&) = delete;
+    WWWBodyBuffer& operator=(const WWWBodyBuffer&) = delete;
+    WWWBodyBuffer(WWWBodyBuffer&& other) noexcept { swap(other); }
+    WWWBodyBuffer& operator=(WWWBodyBuffer&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+
+    const uint8_t* data() const { return m_Bytes; }
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    // False when the memory cannot be had; the buffer is then as it was.
+    bool reserve(size_t capacity);
+    bool append(const uint8_t* bytes, size_t length);
+    void clear();
+    void swap(WWWBodyBuffer& other) noexcept;
+
+private:
+    uint8_t* m_Bytes = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+};
+
 // The platform's text for an HTTP status (our table of reason phrases).
 std::string LocalizedStringForStatusCode(int status);
 
@@ -132,7 +180,7 @@ public:
     const std::string& password() const { return _password; }
     VaravURLConnection* connection() const { return _connection; }
     void setConnection(VaravURLConnection* connection);
-    const std::vector<uint8_t>* data() const { return _data.get(); }
+    const WWWBodyBuffer* data() const { return _data.get(); }
     iPhoneWWW* udata() const { return _udata; }
     void setUdata(iPhoneWWW* udata) { _udata = udata; }
     bool shouldAbort() const { return _shouldAbort; }
@@ -140,6 +188,10 @@ public:
 
     virtual void connectionDidReceiveResponse(VaravURLConnection* connection, const VaravURLResponse& response);
     virtual void connectionDidReceiveData(VaravURLConnection* connection, const uint8_t* bytes, size_t length);
+    // The connection's own way in: the block is taken over, not copied, while nothing is held yet,
+    // so the body never lies in memory twice on its way to the delegate. Ends up in
+    // connectionDidReceiveData otherwise.
+    void connectionDidReceiveBlock(VaravURLConnection* connection, WWWBodyBuffer& block);
     virtual void connectionDidFailWithError(VaravURLConnection* connection, const std::string& description);
     virtual void connectionDidFinishLoading(VaravURLConnection* connection);
     virtual void connectionDidSendBodyData(VaravURLConnection* connection, int64_t bytesWritten, int64_t totalBytesWritten,
@@ -163,7 +215,7 @@ protected:
     int _status = 0;
     unsigned long _estimatedLength = 0;
     int _retryCount = 0;
-    std::unique_ptr<std::vector<uint8_t>> _data;
+    std::unique_ptr<WWWBodyBuffer> _data;
     bool _shouldAbort = false;
 };
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -478,14 +479,18 @@ void HttpTestServer::Answer(int client, const std::string& host)
         text += field.first + ": " + field.second + "\r\n";
     if (response.chunked)
         text += "Transfer-Encoding: chunked\r\n";
-    else if (response.sendLength)
-        text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    const size_t whole = response.body.size();
+    const size_t total = response.repeat <= 0 || whole == 0 ? (response.repeat <= 0 && whole > 0 ? SIZE_MAX : 0)
+                                                            : whole * size_t(response.repeat);
+    if (!response.chunked && response.sendLength)
+        text += "Content-Length: " + std::to_string(response.announcedLength >= 0 ? uint64_t(response.announcedLength) : uint64_t(total)) + "\r\n";
     text += "Connection: close\r\n\r\n";
     bool open = peer.Send(text);
-    const size_t piece = response.pieceSize > 0 ? response.pieceSize : std::max<size_t>(response.body.size(), 1);
-    for (size_t at = 0; open && at < response.body.size() && !m_Stop;)
+    const size_t piece = response.pieceSize > 0 ? response.pieceSize : std::max<size_t>(whole, 1);
+    for (size_t at = 0; open && at < total && !m_Stop;)
     {
-        size_t count = std::min(piece, response.body.size() - at);
+        // A piece never runs past the end of one copy of the body.
+        size_t count = std::min({piece, total - at, whole - at % whole});
         if (response.stallAfter >= 0 && long(at + count) > response.stallAfter)
             count = size_t(response.stallAfter) - at;
         if (count > 0)
@@ -494,10 +499,10 @@ void HttpTestServer::Answer(int client, const std::string& host)
             {
                 char size[32];
                 std::snprintf(size, sizeof(size), "%zx\r\n", count);
-                open = peer.Send(size) && peer.Send(response.body.data() + at, count) && peer.Send("\r\n");
+                open = peer.Send(size) && peer.Send(response.body.data() + at % whole, count) && peer.Send("\r\n");
             }
             else
-                open = peer.Send(response.body.data() + at, count);
+                open = peer.Send(response.body.data() + at % whole, count);
             at += count;
         }
         if (response.stallAfter >= 0 && long(at) >= response.stallAfter)
@@ -506,7 +511,7 @@ void HttpTestServer::Answer(int client, const std::string& host)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             break;
         }
-        if (response.pauseSeconds > 0.0 && at < response.body.size())
+        if (response.pauseSeconds > 0.0 && at < total)
             std::this_thread::sleep_for(std::chrono::duration<double>(response.pauseSeconds));
     }
     if (open && response.chunked && !m_Stop)

@@ -29,6 +29,11 @@ struct HttpTestResponse
     double pauseSeconds = 0.0;
     // After this many body bytes the server sends nothing more until it stops (-1: never stalls).
     long stallAfter = -1;
+    // The body goes this many times in a row; 0: over and over until the client leaves or the
+    // server stops (an endless body, sent without a length or chunked).
+    long repeat = 1;
+    // Announced in Content-Length in place of the body's own length (-1: the real one).
+    long long announcedLength = -1;
     // Answers 401 with a Basic challenge unless the request carries these credentials.
     std::string basicUser;
     std::string basicPassword;

@@ -558,3 +558,155 @@ TEST_F(WWWConnectionTest, ConnectionFailuresEndTheRequestWithTheirText)
     EXPECT_NE(nullptr, unparsable->GetError());
 }
 } // namespace
+
+namespace
+{
+// This process's peak resident memory since the last ResetPeakResident, in KiB.
+long PeakResidentKilobytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    long peak = 0;
+    char line[256];
+    while (status != nullptr && std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::strtol(line + 6, nullptr, 10);
+    if (status != nullptr)
+        std::fclose(status);
+    return peak;
+}
+
+void ResetPeakResident()
+{
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w"))
+    {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// Puts the limits back whatever a case set.
+struct LimitsScope
+{
+    explicit LimitsScope(const WWWTransferLimits& limits) { SetWWWTransferLimits(limits); }
+    ~LimitsScope() { SetWWWTransferLimits(WWWTransferLimits()); }
+};
+} // namespace
+
+TEST_F(WWWConnectionTest, TheDocumentedLimitsAreTheDefaults)
+{
+    const WWWTransferLimits limits = GetWWWTransferLimits();
+    EXPECT_EQ(128ull * 1024 * 1024, limits.maxBodyBytes);
+    EXPECT_EQ(1024, limits.lowSpeedBytesPerSecond);
+    EXPECT_EQ(30, limits.lowSpeedSeconds);
+    EXPECT_EQ(600, limits.overallSeconds);
+}
+
+TEST_F(WWWConnectionTest, BodiesPastTheLimitEndTheRequestWithItsTextAndTheirBytesAreFreed)
+{
+    HttpTestServer server(false, 64, 120.0);
+    const std::vector<uint8_t> block = PatternBytes(1 << 20, 7);
+    struct Case
+    {
+        const char* name;
+        bool chunked, sendLength;
+        long repeat;
+        long long announced;
+        uint64_t limit; // 0: the default
+        bool taken;
+    };
+    const Case cases[] = {
+        // Endless bodies under the default limit: what a hostile server sends.
+        {"endless chunked", true, true, 0, -1, 0, false},
+        {"endless without a length", false, false, 0, -1, 0, false},
+        // A length far past the limit is refused on its announcement.
+        {"1 GB announced", false, true, 0, 1000000000LL, 0, false},
+        // At the limit and one byte past it.
+        {"exactly the limit", false, true, 4, -1, 4u << 20, true},
+        {"exactly the limit, chunked", true, true, 4, -1, 4u << 20, true},
+        {"one byte past the limit", false, false, 4, -1, (4u << 20) - 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WWWTransferLimits limits;
+        if (c.limit != 0)
+            limits.maxBodyBytes = c.limit;
+        LimitsScope scope(limits);
+        HttpTestResponse response;
+        response.body = block;
+        response.chunked = c.chunked;
+        response.sendLength = c.sendLength;
+        response.repeat = c.repeat;
+        response.announcedLength = c.announced;
+        const std::string path = std::string("/") + std::to_string(&c - cases);
+        server.Serve(path, response);
+        ResetPeakResident();
+        const long before = PeakResidentKilobytes();
+        Request request = Get(server.URL(path));
+        ASSERT_TRUE(TurnUntil([&] { return request->IsDone(); }, 90.0));
+        const long grown = PeakResidentKilobytes() - before;
+        if (c.taken)
+        {
+            EXPECT_EQ(nullptr, request->GetError());
+            EXPECT_EQ(limits.maxBodyBytes, request->GetSize());
+        }
+        else
+        {
+            ASSERT_NE(nullptr, request->GetError());
+            EXPECT_EQ(WWWBodyTooLargeText(limits.maxBodyBytes), request->GetError());
+            EXPECT_EQ("the response is larger than " + std::to_string(limits.maxBodyBytes) + " bytes, the most a request takes",
+                      request->GetError());
+            EXPECT_EQ(0u, request->GetSize()) << "the bytes are freed";
+            EXPECT_EQ(nullptr, request->GetData());
+        }
+        // The body once and the room it grows into, never a second copy on its way over (the
+        // sanitizers' own bookkeeping comes on top; generous).
+        EXPECT_LT(grown, long(limits.maxBodyBytes / 1024) * 5 / 2 + 64 * 1024) << "peak growth in KiB";
+        std::printf("%s: %s after the limit of %llu bytes, peak grew %ld KiB\n", c.name,
+                    request->GetError() != nullptr ? request->GetError() : "taken", (unsigned long long)limits.maxBodyBytes, grown);
+    }
+}
+
+TEST_F(WWWConnectionTest, ATrickleAndARequestPastTheOverallTimeEndWithTheirText)
+{
+    HttpTestServer server(false, 16, 60.0);
+    struct Case
+    {
+        const char* name;
+        size_t piece;
+        double pause;
+        WWWTransferLimits limits;
+        const char* text; // the start of libcurl's text
+    };
+    WWWTransferLimits trickle;
+    trickle.lowSpeedSeconds = 2;
+    WWWTransferLimits overall;
+    overall.overallSeconds = 2;
+    const Case cases[] = {
+        // One byte a second: under 1 KiB/s for the low-speed time.
+        {"1 byte a second", 1, 1.0, trickle, "Operation too slow. Less than 1024 bytes/sec transferred the last 2 seconds"},
+        // 16 KiB a second is above the low-speed rule, but a body that never ends meets the overall limit.
+        {"steady but endless", 4096, 0.25, overall, "Operation timed out after "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LimitsScope scope(c.limits);
+        HttpTestResponse response;
+        response.body = PatternBytes(c.piece * 8, 9);
+        response.pieceSize = c.piece;
+        response.pauseSeconds = c.pause;
+        response.sendLength = false;
+        response.repeat = 0;
+        const std::string path = std::string("/slow") + std::to_string(&c - cases);
+        server.Serve(path, response);
+        const auto start = std::chrono::steady_clock::now();
+        Request request = Get(server.URL(path));
+        ASSERT_TRUE(TurnUntil([&] { return request->IsDone(); }, 40.0));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_NE(nullptr, request->GetError());
+        EXPECT_EQ(0u, std::string(request->GetError()).find(c.text)) << request->GetError();
+        EXPECT_GE(seconds, 1.5);
+        std::printf("%s: \"%s\" after %.1f s\n", c.name, request->GetError(), seconds);
+    }
+}
