@@ -72,10 +72,17 @@ namespace qor.Video
         const int WatchdogPeriodMs = 250;
         const string OversizeMessage = "MjpegClient: a camera response or part does not fit the 1 MiB receive buffer; dropping it and reconnecting ";
         const string StalledMessage = "MjpegClient: the camera sent nothing for the read timeout; reconnecting ";
+        // A camera that trickles (a byte now and then) never meets the read timeout, since each byte
+        // ends a read; one part, header and picture, must arrive within this from the end of the one
+        // before or the connection's start. Longer than the read timeout, so a plain stall is told
+        // as one.
+        public const int DefaultFrameTimeoutMs = 15000;
+        const string SlowPartMessage = "MjpegClient: a camera part took longer than the frame timeout; reconnecting ";
         // The reasons already logged since the last delivered frame: a camera that keeps failing the
         // same way writes one line, not one per reconnection.
         const int OversizeLogged = 1;
         const int StalledLogged = 2;
+        const int SlowPartLogged = 4;
 
         MjpegErrorHandler errorHandler;
         MjpegFrameHandler frameHandler;
@@ -105,6 +112,7 @@ namespace qor.Video
         int restartDelayMs = FirstRestartDelayMs;
         int loggedReasons;
         volatile int readTimeoutMs = DefaultReadTimeoutMs;
+        volatile int frameTimeoutMs = DefaultFrameTimeoutMs;
 
         /// <summary>
         /// One connection: its socket, its receive buffer and where the parser stands. It holds its client
@@ -152,6 +160,9 @@ namespace qor.Video
             public volatile bool Pending;
             public int PendingSince;
             public int ReadTimeoutMs;
+            // When the part now arriving began: the connection's start, then each frame's end.
+            public volatile int PartSince;
+            public int FrameTimeoutMs;
             public Timer Watchdog;
         }
 
@@ -163,7 +174,7 @@ namespace qor.Video
         {
             try
             {
-                StopConnection(null, false);
+                StopConnection(null, false, false);
             }
             catch (Exception e)
             {
@@ -196,6 +207,17 @@ namespace qor.Video
         {
             get { return readTimeoutMs; }
             set { readTimeoutMs = Math.Max(100, value); }
+        }
+
+        /// <summary>
+        /// How long one part may take to arrive, however the camera spreads its bytes, before the
+        /// connection is given up and reopened (at least 100 ms); applies to connections opened after
+        /// it is set.
+        /// </summary>
+        public int FrameTimeoutMs
+        {
+            get { return frameTimeoutMs; }
+            set { frameTimeoutMs = Math.Max(100, value); }
         }
 
         /// <summary>Frames pushed out of the full queue unread, since the client was made.</summary>
@@ -297,7 +319,7 @@ namespace qor.Video
         /// <summary>Closes the stream at once and empties the queue; safe at any time.</summary>
         public void Stop()
         {
-            StopConnection(null, true);
+            StopConnection(null, true, false);
         }
 
         // ---- URL and request ----
@@ -423,6 +445,8 @@ namespace qor.Video
                     {
                         c.Socket = socket;
                         c.ReadTimeoutMs = readTimeoutMs;
+                        c.FrameTimeoutMs = frameTimeoutMs;
+                        c.PartSince = Environment.TickCount;
                         c.Watchdog = new Timer(WatchdogCallback, c, WatchdogPeriodMs, WatchdogPeriodMs);
                     }
                 }
@@ -446,10 +470,11 @@ namespace qor.Video
 
         /// <summary>
         /// Closes `only` when it is still the current connection, or whatever is current when it is null,
-        /// and cancels a pending reconnection. Returns the generation it left behind, or -1 when `only` had
+        /// cancels a pending reconnection and, unless told to keep them, empties the queue. Returns the
+        /// generation it left behind, or -1 when `only` had
         /// already been replaced.
         /// </summary>
-        int StopConnection(Connection only, bool collect)
+        int StopConnection(Connection only, bool collect, bool keepFrames)
         {
             Connection c;
             Socket socket = null;
@@ -494,9 +519,13 @@ namespace qor.Video
                     socket.Close();
                 }
                 // The operations' wait handles are created only when someone asks for them, and nothing
-                // here does, so closing the socket releases everything the connection held.
-                lock (framesLock)
-                    frames.Clear();
+                // here does, so closing the socket releases everything the connection held. Frames
+                // that came whole before a reconnection are the consumer's still; only a stop drops them.
+                if (!keepFrames)
+                {
+                    lock (framesLock)
+                        frames.Clear();
+                }
             }
             catch (SocketException)
             {
@@ -521,7 +550,7 @@ namespace qor.Video
         /// <summary>Drops `c` and opens a new connection after the current back-off delay.</summary>
         void Restart(Connection c)
         {
-            int left = StopConnection(c, true);
+            int left = StopConnection(c, true, true);
             if (left < 0)
                 return;
             lock (lifeLock)
@@ -573,8 +602,11 @@ namespace qor.Video
                     watchdog.Dispose();
                 return;
             }
-            if (c.Pending && unchecked(Environment.TickCount - c.PendingSince) >= c.ReadTimeoutMs)
+            int now = Environment.TickCount;
+            if (c.Pending && unchecked(now - c.PendingSince) >= c.ReadTimeoutMs)
                 client.GiveUp(c, StalledLogged, StalledMessage);
+            else if (unchecked(now - c.PartSince) >= c.FrameTimeoutMs)
+                client.GiveUp(c, SlowPartLogged, SlowPartMessage);
         }
 
         /// <summary>
@@ -734,7 +766,7 @@ namespace qor.Video
                 c.ResponseHeader = qorAppContext.Encoding.GetString(buffer, 0, end);
                 if (!ParseResponseHeader(c))
                 {
-                    if (StopConnection(c, true) >= 0)
+                    if (StopConnection(c, true, true) >= 0)
                         Report(ResponseRejectedMessage);
                     return;
                 }
@@ -876,6 +908,7 @@ namespace qor.Video
                     frames.Enqueue(copy);
                 }
             }
+            c.PartSince = Environment.TickCount;
             lock (lifeLock)
             {
                 restartDelayMs = FirstRestartDelayMs;

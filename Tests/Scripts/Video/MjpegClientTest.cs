@@ -351,6 +351,85 @@ namespace VaravTests.Video
             }
         }
 
+        // A camera that trickles one byte every 200 ms in the middle of a frame never meets the read
+        // timeout, but its part takes longer than the frame timeout: the connection is given up with
+        // one log line and the next one delivers. A good frame sent in the same write as an
+        // oversize part is kept when that part closes the connection: every connection of such a
+        // camera shows its frame.
+        [TestCase("a trickle mid-frame")]
+        [TestCase("a good frame before an oversize part")]
+        public void ACameraThatTricklesIsLetGoAndFramesBeforeAClosedPartAreKept(string what)
+        {
+            byte[] frame = FakeJpeg(3000, 6);
+            byte[] good = ScriptedCamera.Concat(ScriptedCamera.Ascii(MultipartHead), Multipart("b", new List<byte[]> { frame }));
+            byte[] first;
+            string logLine;
+            if (what == "a trickle mid-frame")
+            {
+                first = ScriptedCamera.Concat(ScriptedCamera.Ascii(MultipartHead + "--b\r\nContent-Length: 3000\r\n\r\n"), FakeJpeg(3000, 7));
+                logLine = "MjpegClient: a camera part took longer than the frame timeout; reconnecting ";
+            }
+            else
+            {
+                first = ScriptedCamera.Concat(good, ScriptedCamera.Ascii("--b\r\nContent-Type: image/jpeg\r\nContent-Length: " + (2 << 20) + "\r\n\r\n"));
+                logLine = "MjpegClient: a camera response or part does not fit the 1 MiB receive buffer; dropping it and reconnecting ";
+            }
+            var logged = new List<string>();
+            qorUtility.LogSink = message =>
+            {
+                lock (logged)
+                    logged.Add(message == null ? "" : message.ToString());
+            };
+            try
+            {
+                // The oversize camera answers every connection alike; the trickling one only its first.
+                byte[][] later = what == "a trickle mid-frame" ? new[] { good } : new[] { first };
+                using (var peer = new ScriptedCamera(first, maxConnections: 3, maxSeconds: 30, laterAnswers: later))
+                {
+                    if (what == "a trickle mid-frame")
+                        peer.TrickleFrom = first.Length - 2900;
+                    var client = new MjpegClient();
+                    client.FrameTimeoutMs = 1000;
+                    var recorder = new StreamRecorder(client);
+                    client.SetUrl(peer.Url("/cam"));
+                    try
+                    {
+                        var watch = System.Diagnostics.Stopwatch.StartNew();
+                        client.Start();
+                        // Read only once the first connection is closed and another opened: the
+                        // frame must outlive its connection.
+                        if (what != "a trickle mid-frame")
+                            Assert.IsTrue(SpinWait.SpinUntil(() => peer.Requests.Count >= 2, 10000), "reconnected");
+                        List<byte[]> queued = StreamRecorder.DrainQueue(client, 1, 8);
+                        Assert.AreEqual(1, queued.Count, what + ": " + string.Join(" | ", logged.ToArray()));
+                        CollectionAssert.AreEqual(frame, queued[0]);
+                        if (what == "a trickle mid-frame")
+                        {
+                            Assert.AreEqual(2, peer.Requests.Count);
+                            // Let go at the frame timeout, long before the read timeout or the trickle's end.
+                            Assert.Less(watch.Elapsed.TotalSeconds, 8.0);
+                        }
+                        // One line for the trickle; the oversize camera's every connection delivers a
+                        // frame first, so each of them says why it was dropped.
+                        if (what == "a trickle mid-frame")
+                            Assert.AreEqual(1, logged.Count, string.Join(" | ", logged.ToArray()));
+                        Assert.GreaterOrEqual(Logged(logged, logLine), 1, string.Join(" | ", logged.ToArray()));
+                        Assert.AreEqual(logged.Count, Logged(logged, logLine), string.Join(" | ", logged.ToArray()));
+                        StringAssert.StartsWith(logLine + "[MjpegClient 127.0.0.1:", logged[0]);
+                        Assert.IsEmpty(recorder.Reports, StreamRecorder.Describe(recorder.Reports));
+                    }
+                    finally
+                    {
+                        client.Stop();
+                    }
+                }
+            }
+            finally
+            {
+                qorUtility.LogSink = null;
+            }
+        }
+
         [Test]
         public void LoginNeverReachesTheLog()
         {

@@ -43,6 +43,13 @@ namespace VaravTests.Video
             thread.Start();
         }
 
+        /// <summary>
+        /// From this byte of the first connection's answer on (-1: never), one byte at a time with
+        /// TrickleMs between them: a camera that trickles in the middle of a frame.
+        /// </summary>
+        public volatile int TrickleFrom = -1;
+        public volatile int TrickleMs = 200;
+
         public int Port { get { return ((IPEndPoint)listener.LocalEndpoint).Port; } }
 
         public string Url(string pathAndQuery)
@@ -132,11 +139,17 @@ namespace VaravTests.Video
             }
             lock (requests)
                 requests.Add(head.ToString());
-            for (int at = 0; at < answer.Length && TimeLeft; at += pieceSize)
+            int trickle = index == 0 && TrickleFrom >= 0 ? Math.Min(TrickleFrom, answer.Length) : answer.Length;
+            for (int at = 0; at < trickle && TimeLeft; at += pieceSize)
             {
-                s.Send(answer, at, Math.Min(pieceSize, answer.Length - at), SocketFlags.None);
+                s.Send(answer, at, Math.Min(pieceSize, trickle - at), SocketFlags.None);
                 if (pauseMs > 0)
                     Thread.Sleep(pauseMs);
+            }
+            for (int at = trickle; at < answer.Length && TimeLeft; at++)
+            {
+                s.Send(answer, at, 1, SocketFlags.None);
+                Thread.Sleep(TrickleMs);
             }
             // Hold until the client goes away.
             while (TimeLeft)
