@@ -19,7 +19,7 @@ enum
 
 CompressedFileStream::CompressedFileStream()
     : m_LzmaHeaderRead(false), m_DecoderAllocated(false), m_StreamEnded(false), m_Decoder(LZMA_STREAM_INIT), m_TotalSize(0), m_ProcessedSize(0),
-      m_OutputBuffer(nullptr)
+      m_CodedSize(kLzmaHeaderSize), m_OutputBuffer(nullptr)
 {
 }
 
@@ -129,9 +129,21 @@ void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
         const uint32_t room = std::max<uint32_t>(1, std::min<uint32_t>(kLzmaOutputBufferSize, left));
         m_Decoder.next_out = m_OutputBuffer;
         m_Decoder.avail_out = room;
+        const size_t codedBefore = m_Decoder.avail_in;
         lzma_ret result = lzma_code(&m_Decoder, LZMA_RUN);
+        m_CodedSize += codedBefore - m_Decoder.avail_in;
         const uint32_t produced = room - uint32_t(m_Decoder.avail_out);
         const bool pastTotal = produced > left;
+        const uint64_t decoded = uint64_t(processed) + std::min(produced, left);
+        if (!pastTotal && decoded > kWebFileDecodeRatioFloor && decoded > kWebFileMaxDecodeRatio * m_CodedSize)
+        {
+            char text[160];
+            snprintf(text, sizeof(text),
+                     "Invalid Varav Web File (%llu coded bytes decode to more than %d times as many).",
+                     (unsigned long long)m_CodedSize, int(kWebFileMaxDecodeRatio));
+            Refuse(text);
+            return;
+        }
         if (!pastTotal && result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR)
         {
             SetError("Invalid Varav Web File (Decompression Failure).");

@@ -14,6 +14,15 @@ enum
     kLzmaMaxDictionarySize = 64 << 20
 };
 
+// Past the floor, the decoded data may be at most this many times the coded bytes it came from
+// so far: a file of a few hundred kilobytes can otherwise fill a gigabyte of memory, which no
+// real bundle does. The floor lets small files of zeros through.
+enum
+{
+    kWebFileDecodeRatioFloor = 8 << 20,
+    kWebFileMaxDecodeRatio = 1000
+};
+
 class CompressedFileStream : public FileStream
 {
 public:
@@ -42,6 +51,8 @@ private:
     lzma_stream m_Decoder;
     uint32_t m_TotalSize;
     uint32_t m_ProcessedSize;
+    // The coded bytes the decoder has taken, its header included.
+    uint64_t m_CodedSize;
     uint8_t* m_OutputBuffer;
 };
 

@@ -233,3 +233,47 @@ TEST(CompressedFileStreamTest, AStoredFileClaimingMoreThanTheLimitIsRefusedAtIts
     EXPECT_EQ(refused, stream.GetError());
     EXPECT_EQ(std::vector<std::string>{refused}, log.Messages());
 }
+
+TEST(CompressedFileStreamTest, DataDecodingToMoreThanAThousandTimesItsSizeIsRefusedAboveTheFloor)
+{
+    const uint32_t MiB = 1 << 20;
+    FixtureHeader compressed;
+    compressed.compressed = true;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> decoded;
+        bool refused;
+    };
+    const Case cases[] = {
+        // About 7000:1, as a file of 151 KB that declares 1 GB: stopped near 1000 times what came in.
+        {"64 MiB of zeros", std::vector<uint8_t>(64 * MiB, 0), true},
+        // At the floor any ratio passes.
+        {"8 MiB of zeros", std::vector<uint8_t>(kWebFileDecodeRatioFloor, 0), false},
+        // Ordinary data is nowhere near the ratio.
+        {"16 MiB of pattern", PatternBytes(16 * MiB, 11), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> coded = LzmaCompress(c.decoded);
+        const std::vector<uint8_t> section = SectionOf(MakeWebFileDeclaring(compressed, c.decoded, uint32_t(c.decoded.size())), coded.size());
+        ScopedLogCapture log;
+        CompressedFileStreamMemory stream;
+        const size_t held = FeedMeasuringHeldMemory(stream, section, 4096);
+        if (!c.refused)
+        {
+            EXPECT_EQ("", stream.GetError());
+            EXPECT_EQ(uint32_t(c.decoded.size()), stream.GetProcessedSize());
+            continue;
+        }
+        const std::string error = stream.GetError();
+        EXPECT_EQ(0u, error.find("Invalid Varav Web File (")) << error;
+        EXPECT_NE(std::string::npos, error.find(" coded bytes decode to more than 1000 times as many).")) << error;
+        EXPECT_EQ(std::vector<std::string>{error}, log.Messages());
+        // Stopped within a piece of decoder output past 1000 times the coded bytes.
+        EXPECT_LE(stream.GetProcessedSize(), 1000u * section.size() + kLzmaOutputBufferSize);
+        EXPECT_LE(held, 1000u * section.size() + 2 * MiB);
+        std::printf("%s: %zu coded bytes, refused at %u decoded: %s\n", c.what, section.size(), stream.GetProcessedSize(), error.c_str());
+    }
+}
