@@ -116,6 +116,12 @@ public:
         static_cast<SkinnedCloth*>(cloth)->SetUpSkinnedBuffers(const_cast<void*>(positions), const_cast<void*>(normals),
                                                                const_cast<void*>(tangents), stride);
     }
+    int GetPhysicMaterialIndex(Object* material) override
+    {
+        return material != nullptr && material->IsDerivedFrom(PhysicMaterial::kClassID)
+                   ? static_cast<PhysicMaterial*>(material)->GetMaterialIndex()
+                   : 0;
+    }
 };
 
 PhysicsModule* gInstalled = nullptr;

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Matrix4x4f;
+class Object;
 namespace Varav
 {
 class Component;
@@ -72,7 +73,8 @@ public:
     virtual MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) { return nullptr; }
     // 14: nothing for null.
     virtual void DeleteMemoryStream(MemoryStream* stream) {}
-    // 15 and 16: the kit's height fields, for the terrain.
+    // 15 and 16: the kit's height fields, for the terrain; the description is a KitHeightFieldDesc
+    // (KitHeightField.h), which also reloads or updates an existing field in place.
     virtual void ReleaseKitHeightField(void* heightField) {}
     virtual void* CreateKitHeightField(const void* heightFieldDesc) { return nullptr; }
     // 17: a skinned cloth receives its renderer's deformed vertices; normals and tangents may be null.
@@ -81,6 +83,8 @@ public:
                                           const void* tangents, int stride)
     {
     }
+    // 18: the kit material index of a physic material (class 134); 0 for null or another class.
+    virtual int GetPhysicMaterialIndex(Object* material) { return 0; }
 };
 
 IPhysics* GetIPhysics();

@@ -134,6 +134,11 @@ TEST_F(PhysicsModuleTest, ComponentOperationsAnswerOnlyForTheirClass)
     box.SetMaterial(PPtr<PhysicMaterial>(material));
     EXPECT_EQ(PPtr<PhysicMaterial>(material), Physics().GetColliderSharedMaterial(box));
     EXPECT_EQ(PPtr<PhysicMaterial>(), Physics().GetColliderSharedMaterial(body));
+    // The terrain reads a material's kit index without the physics headers.
+    EXPECT_NE(0, material->GetMaterialIndex());
+    EXPECT_EQ(material->GetMaterialIndex(), Physics().GetPhysicMaterialIndex(material));
+    EXPECT_EQ(0, Physics().GetPhysicMaterialIndex(&box));
+    EXPECT_EQ(0, Physics().GetPhysicMaterialIndex(nullptr));
     MeshCollider& meshCollider = AddPhysicsComponent<MeshCollider>(MakePhysicsGameObject("Mesh"));
     Mesh& mesh = MakeSquareMesh();
     meshCollider.SetSharedMesh(PPtr<Mesh>(&mesh));
