@@ -57,6 +57,7 @@
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Procedural/ProceduralModule.h"
@@ -88,6 +89,7 @@ void InitializeModules()
     InitializeMonoModule();
     RegisterAnimationModule();
     RegisterPhysicsModule();
+    RegisterTerrainModule();
     RegisterPhysics2DModule();
     // The mouse step falls back to the 2D ray and reads the hit's body, which the 2D module's calls
     // answer.

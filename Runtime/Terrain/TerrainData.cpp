@@ -1,0 +1,81 @@
+#include "Runtime/Terrain/TerrainData.h"
+
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
+
+IMPLEMENT_OBJECT_CLASS(TerrainData)
+IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
+
+TerrainData::TerrainData(MemoryLabel label, ObjectCreationMode mode)
+    : NamedObject(label, mode),
+      m_SplatDatabase(this),
+      m_TreeDatabase(this),
+      m_DetailDatabase(this, &m_TreeDatabase),
+      m_Heightmap(this)
+{
+}
+
+TerrainData::~TerrainData()
+{
+    // The users still see whole data: the heights are freed with the members, after this.
+    NotifyUsers(kTerrainDataDestroyed);
+    m_Users.clear();
+}
+
+void TerrainData::AwakeAfterLoadThreaded()
+{
+    m_DetailDatabase.SetPrototypesDirty();
+}
+
+void TerrainData::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    m_DetailDatabase.SetPrototypesDirty();
+    // A damaged heightmap is mended before any user reads it.
+    if (!m_Heightmap.HasValidLayout())
+    {
+        ErrorStringObject(FormatString("Terrain data '%s' has a damaged heightmap (%d x %d samples, %d levels, %d "
+                                       "samples stored); it is reset to 33 x 33 zeros.",
+                                       GetName(), m_Heightmap.m_Width, m_Heightmap.m_Height, m_Heightmap.m_Levels,
+                                       int(m_Heightmap.m_Heights.size())),
+                          GetInstanceID());
+        m_Heightmap.ResetToEmptyMap();
+    }
+    NotifyUsers(kTerrainRebuildAll);
+    m_Heightmap.AwakeAfterLoad();
+}
+
+bool TerrainData::HasUser(Varav::GameObject* user) const
+{
+    return m_Users.count(user != nullptr ? user->GetInstanceID() : 0) != 0;
+}
+
+void TerrainData::AddUser(Varav::GameObject* user)
+{
+    m_Users.insert(user != nullptr ? user->GetInstanceID() : 0);
+}
+
+void TerrainData::RemoveUser(Varav::GameObject* user)
+{
+    m_Users.erase(user != nullptr ? user->GetInstanceID() : 0);
+}
+
+void TerrainData::NotifyUsers(int flags)
+{
+    // A user's handler may add or remove users: the walk goes over a copy.
+    const std::vector<int> ids(m_Users.begin(), m_Users.end());
+    for (int id : ids)
+    {
+        Varav::GameObject* user = PPtr<Varav::GameObject>(id).Deref();
+        if (user == nullptr)
+            continue;
+        MessageData data(kOnTerrainChanged.parameterClassID, flags);
+        user->SendMessageAny(kOnTerrainChanged, data);
+    }
+}

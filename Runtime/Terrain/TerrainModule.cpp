@@ -1,0 +1,18 @@
+#include "Runtime/Terrain/TerrainModule.h"
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Core/Startup/StartupCallbacks.h"
+#include "Runtime/Terrain/Rendering/PatchStripCache.h"
+#include "Runtime/Terrain/TerrainData.h"
+
+void RegisterTerrainClasses()
+{
+    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterTerrainModule()
+{
+    SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterTerrainClasses, nullptr});
+    RegisterStartupCallbacks(&CreatePatchStripCache, &DestroyPatchStripCache, 0);
+}

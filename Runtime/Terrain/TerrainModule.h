@@ -1,0 +1,8 @@
+#pragma once
+// The terrain module's one entry, over its built-in slot of the engine's module table: the terrain
+// classes (TerrainData), and the shared patch strip cache made at start-up and freed at shutdown.
+// The module has no internal calls yet.
+void RegisterTerrainModule();
+
+// The module's class step, which the module table runs with the other modules' steps.
+void RegisterTerrainClasses();
