@@ -39,6 +39,7 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Gui3d-Unlit.shader", nullptr, 20001, true},
     {"Gui3d-ClippedText.shader", nullptr, 20002, true},
     {"Gui3d-Opaque.shader", nullptr, 20003, true},
+    {"DeferredBlinnPhong.shader", nullptr, 20004, true},
 };
 
 struct BuiltinMaterial

@@ -353,6 +353,29 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
     EXPECT_GT(difference, 30) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]) << "\n" << run.output;
 }
 
+// A script names the data folder's specular shader for two cubes drawn through the deferred
+// lighting path: the cube with the shader's own grey specular colour shows its highlight over the
+// one whose specular colour is black.
+TEST_F(PlayerProgramTest, TheDeferredSpecularShaderFoundByNameDrawsItsHighlight)
+{
+    WriteScriptedData("DeferredSpecularShot", true);
+    const RunResult run = RunPlayer(Arguments("-frames 5 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_NE(run.output.find("found the specular shader\n"), std::string::npos) << run.output << run.errors;
+    const ReadImage image = ReadPng(appData / "Documents/specular.png");
+    ASSERT_TRUE(image.ok) << run.output;
+    const uint8_t* corner = image.At(2, 2);
+    const uint8_t* matte = image.At(image.width * 237 / 640, image.height / 2);
+    const uint8_t* shiny = image.At(image.width * 403 / 640, image.height / 2);
+    EXPECT_GT(std::abs(matte[0] - corner[0]) + std::abs(matte[1] - corner[1]) + std::abs(matte[2] - corner[2]), 30)
+        << "the cube is drawn: " << int(matte[0]) << " " << int(matte[1]) << " " << int(matte[2])
+        << "\n" << run.output;
+    EXPECT_GT(matte[0], 40) << "lit by the sun";
+    EXPECT_LT(matte[0], 170) << "by its diffuse light alone";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(int(shiny[c]), std::min(255, int(matte[c]) + 80)) << "channel " << c << ": " << int(matte[c]) << " and " << int(shiny[c]);
+}
+
 // The player runs the mouse step: a tap over a cube reaches its script's OnMouseDown once, a tap
 // over empty space reaches nothing, and the step finds every call it needs (the 2D fallback reads
 // the hit's body).
