@@ -645,7 +645,21 @@ void AudioManager::ScheduleSource(AudioSourcePlayback& source, double time)
 {
     source.pendingNode.Unlink();
     source.scheduledTime = time;
+    // The start goes to the channel now as well, before the caller unpauses it: the mixer may run
+    // blocks before the next update, and a channel without its start would sound from the first of
+    // them, or, once past the start, from inside the clip. The update sets it again (a delay then
+    // counts from the update's clock).
+    if (time != 0 && source.channel != nullptr)
+        SetScheduledStart(source, double(GetOutputRate()), ReadDSPClock());
     source.pendingNode.InsertBefore(m_PendingSources);
+}
+
+void AudioManager::SetScheduledStart(AudioSourcePlayback& source, double rate, uint64_t clock)
+{
+    const double time = source.scheduledTime;
+    const uint64_t start = time > 0 ? uint64_t(time * rate) + m_PauseOffset : uint64_t(-time * rate) + clock;
+    source.channel->setDelay(kDelayStart, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
+    source.hasScheduledStart = true;
 }
 
 Behaviour* AudioManager::GetAudioListener() const
@@ -659,14 +673,8 @@ void AudioManager::ProcessScheduledSources()
     for (AudioListNode* node = m_PendingSources.next; node != &m_PendingSources; node = node->next)
     {
         AudioSourcePlayback& source = PlaybackOf(node);
-        const double time = source.scheduledTime;
-        if (time != 0 && source.channel != nullptr)
-        {
-            const double rate = double(GetOutputRate());
-            const uint64_t start = time > 0 ? uint64_t(time * rate) + m_PauseOffset : uint64_t(-time * rate) + clock;
-            source.channel->setDelay(kDelayStart, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
-            source.hasScheduledStart = true;
-        }
+        if (source.scheduledTime != 0 && source.channel != nullptr)
+            SetScheduledStart(source, double(GetOutputRate()), clock);
         const bool paused = source.paused || (m_IsPaused && !source.ignoreListenerPause);
         if (source.channel != nullptr)
             source.channel->setPaused(paused);

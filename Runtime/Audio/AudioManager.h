@@ -152,6 +152,9 @@ public:
     void RemoveAudioReverbZone(AudioListNode& zone) { zone.Unlink(); }
 
     void ProcessScheduledSources();
+    // The kit start of a pending source from its requested time: absolute on the DSP time scale,
+    // or (negative) a delay from the clock given.
+    void SetScheduledStart(AudioSourcePlayback& source, double rate, uint64_t clock);
     void Update();
     void FixedUpdate();
 

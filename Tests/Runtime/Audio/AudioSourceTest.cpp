@@ -346,6 +346,51 @@ TEST(AudioSourceScheduling, StartTimesCountOnTheDSPClockWithoutThePause)
     }
 }
 
+// A scheduled start with frames of the mixer run between the call and the manager's next update,
+// as when that frame comes late: the clip's first sample is heard first, on the scheduled frame
+// (a delay counts from the update).
+TEST(AudioSourceScheduling, AScheduledClipStartsOnItsFirstSampleHoweverLateTheNextUpdateComes)
+{
+    const struct
+    {
+        const char* name;
+        // Frame 12000 of the DSP clock, 3000 frames after the call; or 3000 frames after the update.
+        double time;
+        unsigned framesBeforeUpdate;
+        long expectedFirstFrame;
+    } cases[] = {{"update before the next block", 0.25, 0, 3000},
+                 {"one block before the update", 0.25, 940, 3000},
+                 {"two blocks", 0.25, 1880, 3000},
+                 {"the update after the start", 0.25, 4000, 3000},
+                 {"a delay, one block before the update", -0.0625, 940, 940 + 3000}};
+    for (const auto& c : cases)
+    {
+        AudioTestScope scope(AudioTestKit::Mixer);
+        AudioManager& manager = scope.Manager();
+        System& system = *manager.GetSystem();
+        system.mix(9000, nullptr);
+        // Every frame of the clip tells where in the clip it lies.
+        std::vector<int16_t> ramp(20000);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = int16_t(1000 + i);
+        const std::vector<uint8_t> bytes = MonoWavBytes(ramp, 48000);
+        AudioClip* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+        clip->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kDecompressOnLoad, false, kSoundTypeWAV, 0);
+        AudioSource& source = MakeSourceOn("timed", clip);
+        source.SetLoop(false);
+        source.Play(c.time);
+        std::vector<float> out = c.framesBeforeUpdate != 0 ? MixStereo(system, c.framesBeforeUpdate) : std::vector<float>();
+        manager.Update();
+        const std::vector<float> rest = MixStereo(system, 6000);
+        out.insert(out.end(), rest.begin(), rest.end());
+        const long first = FirstSoundingFrameOf(out);
+        EXPECT_NEAR(c.expectedFirstFrame, first, 1) << c.name;
+        ASSERT_GE(first, 0) << c.name;
+        EXPECT_NEAR(1000.0f / 32768.0f, out[size_t(first) * 2], 1e-5f) << c.name << ": the clip's first sample";
+        EXPECT_NEAR(1001.0f / 32768.0f, out[size_t(first) * 2 + 2], 1e-5f) << c.name << ": then its second";
+    }
+}
+
 TEST(AudioSourceScheduling, AStartSetDuringTheGlobalPauseMovesByThePausesLength)
 {
     AudioTestScope scope(AudioTestKit::Mixer);
