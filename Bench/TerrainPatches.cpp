@@ -70,11 +70,9 @@ BENCHMARK(BM_ApplyDelayedPatches)->Unit(benchmark::kMillisecond);
 
 const dynamic_array<uint32_t>& MaskZeroList()
 {
-    static const dynamic_array<uint32_t> list = [] {
-        dynamic_array<uint32_t> l;
-        BuildPatchTriangleList(0, l);
-        return l;
-    }();
+    static dynamic_array<uint32_t> list;
+    if (list.size() == 0)
+        BuildPatchTriangleList(0, list);
     return list;
 }
 
