@@ -4,7 +4,9 @@ using VaravEngine;
 
 /// <summary>
 /// The camera picture's controller. In snapshot mode one web request is in flight at a time and
-/// the next starts when a picture arrived; a failed request keeps the last picture and the next
+/// the next starts once a picture arrived and the snapshot interval has passed since the last
+/// request began, on the game's clock and on the wall's alike, so neither a slow nor a fast frame
+/// rate asks a camera more often than that; a failed request keeps the last picture and the next
 /// waits, longer after each failure in a row. In stream mode the Motion-JPEG client fills its
 /// queue on its own thread and each frame shows the oldest queued picture and drops the rest. The
 /// picture is scaled down into the box, keeping its aspect ratio, and centred; a status text fills
@@ -15,6 +17,8 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
     public const string WaitingText = "Waiting for the camera";
     const float FirstRetryDelay = 0.5f;
     const float LongestRetryDelay = 10f;
+    /// <summary>The least time between the starts of two snapshot requests, unless set otherwise.</summary>
+    public const float DefaultSnapshotInterval = 1f;
     const string RedactedUserInfo = "***";
 
     qorGui3dItemBase item;
@@ -30,6 +34,12 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
     bool retrying;
     float retryWait;
     float retryDelay = FirstRetryDelay;
+    float snapshotInterval = DefaultSnapshotInterval;
+    // When the last snapshot request started, on both clocks, and whether the next one waits for
+    // the interval to pass.
+    float requestedAtGameTime;
+    float requestedAtWallTime;
+    bool pacing;
 
     public qorGui3dVideoStreamLogic()
     {
@@ -105,6 +115,10 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
     /// <summary>The snapshot request in flight; null between requests.</summary>
     public WWW GetSnapshot() { return snapshot; }
 
+    public float GetSnapshotInterval() { return snapshotInterval; }
+    /// <summary>Seconds at least between the starts of two snapshot requests; a negative value counts as 0.</summary>
+    public void SetSnapshotInterval(float seconds) { snapshotInterval = seconds > 0f ? seconds : 0f; }
+
     /// <summary>
     /// Starts the transport the mode names. The address comes from the server's configuration, so
     /// only http and https (http alone for a stream) with a host are fetched; the rest is refused
@@ -123,7 +137,7 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
                 return;
             }
             if (snapshot == null)
-                snapshot = new WWW(url);
+                RequestSnapshot();
         }
         else if (string.Equals(mode, ServerLinkConstants.VideoStreamMode, System.StringComparison.Ordinal))
         {
@@ -144,6 +158,7 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
     {
         hasPicture = false;
         retrying = false;
+        pacing = false;
         retryDelay = FirstRetryDelay;
         if (stream != null)
             stream.Stop();
@@ -184,9 +199,27 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
             if (retryWait <= 0f)
             {
                 retrying = false;
-                snapshot = new WWW(url);
+                RequestSnapshot();
             }
         }
+        else if (pacing && IntervalPassed())
+        {
+            pacing = false;
+            RequestSnapshot();
+        }
+    }
+
+    void RequestSnapshot()
+    {
+        requestedAtGameTime = Time.time;
+        requestedAtWallTime = Time.realtimeSinceStartup;
+        snapshot = new WWW(url);
+    }
+
+    bool IntervalPassed()
+    {
+        return Time.time - requestedAtGameTime >= snapshotInterval &&
+               Time.realtimeSinceStartup - requestedAtWallTime >= snapshotInterval;
     }
 
     void TakeSnapshot()
@@ -200,7 +233,8 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
             finished.Dispose();
             retryDelay = FirstRetryDelay;
             FitPicture();
-            snapshot = new WWW(url);
+            // The next picture is asked for on a later frame, once the interval has passed.
+            pacing = true;
             ShowFirstPicture();
             return;
         }

@@ -16,6 +16,9 @@ public interface qorIGui3dVideoStreamController : qorIGui3dController
     void SetMode(string mode);
     qorGui3dPictureHandler GetOnFirstPicture();
     void SetOnFirstPicture(qorGui3dPictureHandler handler);
+    /// <summary>Seconds at least between the starts of two snapshot requests (1 unless set).</summary>
+    float GetSnapshotInterval();
+    void SetSnapshotInterval(float seconds);
     void Play();
     void Stop();
     /// <summary>Fits the status text and the picture to the box again.</summary>

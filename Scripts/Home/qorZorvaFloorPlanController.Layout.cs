@@ -314,11 +314,42 @@ public partial class qorZorvaFloorPlanController
     {
         qorIGui3dItem item = button.GetItem();
         Transform elementTransform = item.GetTransform();
-        elementTransform.parent = frame.GetTransform();
+        Transform frameTransform = frame.GetTransform();
+        Vector3 onFrame = new Vector3(contentSize.x * position.x / planSize.x, -contentSize.y * position.y / planSize.y, depth);
         item.SetSize(new Vector3(contentSize.x * size.x / planSize.x * scale * factorX,
                                  contentSize.y * size.y / planSize.y * scale * factorY, 0f));
-        elementTransform.localPosition = new Vector3(contentSize.x * position.x / planSize.x, -contentSize.y * position.y / planSize.y, depth);
+        // On an area with a picture the element stands on the picture, so that it pans and zooms
+        // with it and its touches reach the picture's manipulator as a child's; it keeps the place
+        // the plan gives it on the frame.
+        qorIGui3dItem picture;
+        if (imageByFrame.TryGetValue(frame, out picture))
+        {
+            Transform pictureTransform = picture.GetTransform();
+            Vector3 world = frameTransform.TransformPoint(onFrame);
+            elementTransform.parent = pictureTransform;
+            elementTransform.localPosition = pictureTransform.InverseTransformPoint(world);
+            CarriedBy(pictureTransform).Add(elementTransform);
+        }
+        else
+        {
+            elementTransform.parent = frameTransform;
+            elementTransform.localPosition = onFrame;
+        }
         item.GetGestureState().SetDragCancelsClick(true);
+    }
+
+    // The elements standing on each area picture.
+    readonly Dictionary<Transform, List<Transform>> elementsOnPicture = new Dictionary<Transform, List<Transform>>();
+
+    List<Transform> CarriedBy(Transform picture)
+    {
+        List<Transform> elements;
+        if (!elementsOnPicture.TryGetValue(picture, out elements))
+        {
+            elements = new List<Transform>();
+            elementsOnPicture[picture] = elements;
+        }
+        return elements;
     }
 
     /// <summary>

@@ -277,6 +277,7 @@ public partial class qorZorvaFloorPlanController
         currentTabs = null;
         tabsByLevel.Clear();
         imageByFrame.Clear();
+        elementsOnPicture.Clear();
         pageOfTab.Clear();
         unorderedPages.Clear();
         tabsOfList.Clear();
@@ -322,7 +323,20 @@ public partial class qorZorvaFloorPlanController
         else
             local.y = -(frameSize.y - fitted.y) / 2f;
         image.SetSize(new Vector3(fitted.x, fitted.y, 0f));
+        Vector3 shift = local - imageTransform.localPosition;
         imageTransform.localPosition = local;
+        // Fitting centres the picture in its frame, but the elements on it keep their places on the
+        // frame, where the plan puts them.
+        List<Transform> elements;
+        if ((shift.x != 0f || shift.y != 0f) && elementsOnPicture.TryGetValue(imageTransform, out elements))
+        {
+            Vector3 scale = imageTransform.localScale;
+            foreach (Transform element in elements)
+            {
+                Vector3 at = element.localPosition;
+                element.localPosition = new Vector3(at.x - shift.x / scale.x, at.y - shift.y / scale.y, at.z);
+            }
+        }
     }
 
     /// <summary>

@@ -8,6 +8,13 @@ using VaravEngine;
 /// The picture is never moved here: the wanted pose goes to the owner through two delegates. Fed
 /// with every selection event of the picture.
 /// </summary>
+/// <remarks>
+/// A gesture takes hold only once the fingers have gone past the threshold, but it is measured from
+/// where they touched down: the point grabbed is the one under the finger at the press, and a pinch
+/// scales by the fingers' distance over their distance at the press. So the picture travels as far
+/// as the finger did and grows as much as the fingers spread, the threshold included, and it
+/// catches up with the fingers on the step that takes hold.
+/// </remarks>
 public class qorImageManipulatorCallbacks
 {
     public delegate void MoveHandler(qorImageManipulatorCallbacks sender, Vector3 position);
@@ -33,6 +40,9 @@ public class qorImageManipulatorCallbacks
     Vector3 secondPoint;
     Vector3 startVector;
     Vector3 startCentre;
+    // The two fingers' screen points when the pinch began.
+    Vector2 pressFirst;
+    Vector2 pressSecond;
 
     public qorImageManipulatorCallbacks()
     {
@@ -111,8 +121,7 @@ public class qorImageManipulatorCallbacks
             firstStep = false;
             BeginMove();
         }
-        else
-            Move();
+        Move();
     }
 
     void MouseButtons()
@@ -132,8 +141,7 @@ public class qorImageManipulatorCallbacks
             firstStep = false;
             BeginMouseScale();
         }
-        else
-            MouseScale();
+        MouseScale();
     }
 
     void TwoFingers()
@@ -148,6 +156,8 @@ public class qorImageManipulatorCallbacks
             touchRange.Begin(centre);
             pinchRange.SetThreshold(touchRange.GetThreshold());
             pinchRange.Begin(vector);
+            pressFirst = t0;
+            pressSecond = t1;
         }
         touchRange.Update(centre);
         pinchRange.Update(vector);
@@ -158,8 +168,7 @@ public class qorImageManipulatorCallbacks
             firstStep = false;
             BeginPinch();
         }
-        else
-            Pinch();
+        Pinch();
     }
 
     Vector3 WorldPoint(Vector2 screen)
@@ -174,10 +183,10 @@ public class qorImageManipulatorCallbacks
         savedPosition = target.position;
     }
 
-    /// <summary>Keeps the grab offset, so that the grabbed point of the picture stays under the finger.</summary>
+    /// <summary>Keeps the grab offset, so that the point pressed stays under the finger.</summary>
     public void BeginMove()
     {
-        anchor = WorldPoint(qorCamera3dManipulator.position) - target.position;
+        anchor = WorldPoint(touchRange.GetStart()) - target.position;
     }
 
     public void Move()
@@ -189,8 +198,8 @@ public class qorImageManipulatorCallbacks
     public void BeginPinch()
     {
         SavePose();
-        anchor = WorldPoint(Input.GetTouch(0).position);
-        secondPoint = WorldPoint(Input.GetTouch(1).position);
+        anchor = WorldPoint(pressFirst);
+        secondPoint = WorldPoint(pressSecond);
         startVector = secondPoint - anchor;
         startCentre = Vector3.Lerp(anchor, secondPoint, 0.5f);
     }
@@ -212,7 +221,7 @@ public class qorImageManipulatorCallbacks
     public void BeginMouseScale()
     {
         SavePose();
-        anchor = WorldPoint(qorCamera3dManipulator.position);
+        anchor = WorldPoint(touchRange.GetStart());
         startVector = savedPosition - anchor;
     }
 

@@ -26,6 +26,9 @@ public class qorManipulatorRange
     /// <summary>The clock time of the begin until a bit is set, then the time it took to set it.</summary>
     public float GetTime() { return time; }
 
+    /// <summary>Where the finger was when the range began.</summary>
+    public Vector2 GetStart() { return start; }
+
     public Vector2 GetThreshold() { return threshold; }
     public void SetThreshold(Vector2 value) { threshold = value; }
 

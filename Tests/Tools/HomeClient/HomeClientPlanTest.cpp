@@ -213,51 +213,33 @@ Rect PictureAtRest()
 }
 
 // The drag: pressed at kDragFrom, then kDragSteps moves of kDragStep pixels each. The manipulation
-// takes hold at the first move that has gone 25 pixels or more from the press (in x or y); from there
-// on the picture follows the finger.
+// takes hold at the first move that has gone 25 pixels or more from the press (in x or y), and the
+// point pressed follows the finger from there: the picture travels as far as the finger did.
 constexpr Spot kDragFrom = {200, 330};
 constexpr Spot kDragStep = {10, -4};
 constexpr int kDragSteps = 10;
 constexpr int kDragFrame = 420;
 constexpr int kPinchFrame = 460;
 
-int HoldStep()
-{
-    for (int step = 1; step <= kDragSteps; ++step)
-        if (std::abs(step * kDragStep.x) >= 25 || std::abs(step * kDragStep.y) >= 25)
-            return step;
-    return kDragSteps;
-}
-
-Spot FingerTravelAfterHold()
-{
-    const int held = kDragSteps - HoldStep();
-    return {held * kDragStep.x, held * kDragStep.y};
-}
+Spot FingerTravel() { return {kDragSteps * kDragStep.x, kDragSteps * kDragStep.y}; }
 
 // The mark's centre after the drag, in screen pixels from the top left.
 std::array<double, 2> MarkCentreAfterDrag()
 {
     const Rect rest = PictureAtRest();
     const double scale = rest.width / kPictureWidth;
-    const Spot travel = FingerTravelAfterHold();
+    const Spot travel = FingerTravel();
     return {rest.left + (kMarkLeft + kMarkSize / 2.0) * scale + travel.x, rest.top + (kMarkTop + kMarkSize / 2.0) * scale + travel.y};
 }
 
 // The pinch: two fingers about the mark's centre after the drag, kPinchStart pixels apart
 // horizontally, each moving kPinchStep outwards per frame. It takes hold when their distance has
-// changed by 25 pixels; the picture then scales by the distance over the distance at that moment.
+// changed by 25 pixels; the picture scales by the distance over the distance at the press.
 constexpr int kPinchStart = 80;
 constexpr int kPinchStep = 6;
 constexpr int kPinchSteps = 22;
 
-double PinchFactor()
-{
-    int hold = 1;
-    while (2 * hold * kPinchStep < 25)
-        ++hold;
-    return double(kPinchStart + 2 * kPinchSteps * kPinchStep) / double(kPinchStart + 2 * hold * kPinchStep);
-}
+double PinchFactor() { return double(kPinchStart + 2 * kPinchSteps * kPinchStep) / double(kPinchStart); }
 
 std::string InputScript()
 {
@@ -448,7 +430,7 @@ TEST_F(HomeClientPlan, TheSelectedLevelAndTabAreMarked)
     EXPECT_EQ(0, marked(tabs[1].first + 2, barY, tabs[1].second - 2, barY + 4));
 }
 
-// The drag moved the picture with the finger from where the manipulation took hold, and the pinch
+// The drag moved the picture as far as the finger went, and the pinch
 // about the mark's new centre scaled it there: the mark stands where the drag left it, as much
 // larger as the fingers went apart.
 TEST_F(HomeClientPlan, DragMovesThePictureWithTheFingerAndAPinchZoomsIt)

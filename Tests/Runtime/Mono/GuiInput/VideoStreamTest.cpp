@@ -98,8 +98,8 @@ TEST_F(VideoStream, SnapshotsFollowOneAnotherAndAStopDropsTheRequestInFlight)
     Call("Play", "snapshot " + Url("/snapshot?width=640&height=480"));
     ASSERT_TRUE(FirstPicture());
     EXPECT_EQ("first:1", last);
-    // The next request went out with the picture.
-    EXPECT_EQ("text '' texture 640x480 mesh (1.333,1,0) at (0.333,0,-0.01) request True stream False queued False", Call("State"));
+    // The next request waits for the snapshot interval.
+    EXPECT_EQ("text '' texture 640x480 mesh (1.333,1,0) at (0.333,0,-0.01) request False stream False queued False", Call("State"));
     // More pictures raise nothing more.
     const uint64_t before = camera->RequestCount();
     ASSERT_TRUE(FramesUntil([&] { return camera->RequestCount() >= before + 2; }));
@@ -119,8 +119,34 @@ TEST_F(VideoStream, SnapshotsFollowOneAnotherAndAStopDropsTheRequestInFlight)
     Call("Play", "snapshot " + Url("/snapshot?width=64&height=48"));
     ASSERT_TRUE(FirstPicture());
     EXPECT_EQ("first:1", last);
-    EXPECT_EQ("text '' texture 64x48 mesh (1.333,1,0) at (0.333,0,-0.01) request True stream False queued False", Call("State"));
+    EXPECT_EQ("text '' texture 64x48 mesh (1.333,1,0) at (0.333,0,-0.01) request False stream False queued False", Call("State"));
     EXPECT_EQ(FirstPictureLines({Url("/snapshot?width=640&height=480"), Url("/snapshot?width=64&height=48")}), world.Logs());
+}
+
+// A camera is asked at most once an interval: the next request waits until the interval has
+// passed since the last one began (here the wall's clock is the world's manual clock, so both
+// clocks the view reads move with the frames). The interval is a setting; a negative one counts
+// as none.
+TEST_F(VideoStream, TheNextSnapshotWaitsForTheInterval)
+{
+    Call("Build", "2 1");
+    EXPECT_EQ("1", Call("Interval")) << "the default";
+    EXPECT_EQ("0", Call("Interval", "-2"));
+    EXPECT_EQ("0.4", Call("Interval", "0.4"));
+    EXPECT_EQ("1", Call("Interval", "1"));
+    Call("Play", "snapshot " + Url("/snapshot?width=64&height=48"));
+    ASSERT_TRUE(FirstPicture());
+    const uint64_t first = camera->RequestCount();
+    // The picture came within a few frames of 0.02 s after the request; 0.75 s later it is not yet time.
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.25);
+        EXPECT_EQ("False", Call("Request")) << i;
+    }
+    Frame(0.25);
+    EXPECT_EQ("True", Call("Request"));
+    ASSERT_TRUE(FramesUntil([&] { return camera->RequestCount() > first; }));
+    EXPECT_EQ(first + 1, camera->RequestCount());
 }
 
 // A failed snapshot keeps the last picture and raises nothing; the next request waits 0.5 s, then

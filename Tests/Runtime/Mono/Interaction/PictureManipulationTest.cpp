@@ -1,6 +1,6 @@
 // The floor-plan picture moved and scaled by touches through the shell's touch store, and by the
 // mouse through the input manager: one finger drags it past the 25 pixel threshold keeping the
-// grabbed point under the finger, two fingers scale it about their midpoint, the left and right
+// point pressed under the finger, two fingers scale it about their midpoint, the left and right
 // mouse buttons together scale it by the pointer's vertical motion; and the texture coordinates
 // of a part of a picture.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
 };
 
 // Pixel (x, y) is the world point ((x - 320) / 100, (y - 240) / 100, 0.3); the picture is at (0, 0, 10).
-TEST_F(PictureManipulation, ADragReportsNothingUnderTheThresholdThenKeepsTheGrabbedPointUnderTheFinger)
+TEST_F(PictureManipulation, ADragReportsNothingUnderTheThresholdThenKeepsThePointPressedUnderTheFinger)
 {
     Call("Build", "touch");
     EXPECT_EQ("", Finger(0, kTouchBegan, 350.0f, 260.0f));
@@ -44,50 +44,53 @@ TEST_F(PictureManipulation, ADragReportsNothingUnderTheThresholdThenKeepsTheGrab
     EXPECT_EQ("", Finger(0, kTouchMoved, 374.0f, 284.0f));
     EXPECT_EQ("", Finger(0, kTouchMoved, 350.0f, 236.0f));
     EXPECT_EQ("idle", Call("Active"));
-    // The crossing step takes hold of the picture where the finger is; it moves nothing yet.
-    EXPECT_EQ("", Finger(0, kTouchMoved, 375.0f, 260.0f));
+    // The crossing step takes hold of the point pressed and brings it under the finger at once:
+    // the picture travels the whole way the finger went, the threshold included.
+    EXPECT_EQ("move (0.25,0,10)", Finger(0, kTouchMoved, 375.0f, 260.0f));
     EXPECT_EQ("active", Call("Active"));
-    EXPECT_EQ("(0.55,0.2,-9.7)", Call("Grab", "375 260"));
+    EXPECT_EQ("(0.3,0.2,-9.7)", Call("Grab", "375 260"));
     struct Step
     {
         float x, y;
         const char* report;
     };
     const Step steps[] = {
-        {400.0f, 280.0f, "move (0.25,0.2,10)"},
-        {300.0f, 200.0f, "move (-0.75,-0.6,10)"},
-        {300.0f, 200.0f, "move (-0.75,-0.6,10)"},
-        {639.0f, 1.0f, "move (2.64,-2.59,10)"},
+        {400.0f, 280.0f, "move (0.5,0.2,10)"},
+        {300.0f, 200.0f, "move (-0.5,-0.6,10)"},
+        {300.0f, 200.0f, "move (-0.5,-0.6,10)"},
+        {639.0f, 1.0f, "move (2.89,-2.59,10)"},
     };
     for (const Step& step : steps)
     {
         EXPECT_EQ(step.report, Finger(0, kTouchMoved, step.x, step.y)) << step.x << " " << step.y;
-        EXPECT_EQ("(0.55,0.2,-9.7)", Call("Grab", std::to_string(int(step.x)) + " " + std::to_string(int(step.y))));
+        EXPECT_EQ("(0.3,0.2,-9.7)", Call("Grab", std::to_string(int(step.x)) + " " + std::to_string(int(step.y))));
     }
-    EXPECT_EQ("(2.64,-2.59,10) scale (2,1,1)", Call("Picture"));
+    EXPECT_EQ("(2.89,-2.59,10) scale (2,1,1)", Call("Picture"));
 }
 
+// The scale is the fingers' distance over their distance at the press, 1 unit about (0, 0, 0.3).
 TEST_F(PictureManipulation, APinchScalesAboutTheFingersMidpointFromThePoseSavedAtItsFirstStep)
 {
     Call("Build", "touch");
     Call("Place", "0.5 0.2 10 30");
     Finger(0, kTouchBegan, 270.0f, 240.0f);
     EXPECT_EQ("", Finger(1, kTouchBegan, 370.0f, 240.0f));
-    // 50 pixels wider: the first step saves the pose and the fingers' points, 1.5 units apart about (0, 0, 0.3).
+    // 50 pixels wider: the first step saves the pose and scales it by 1.5 at once.
     world.Finger(0, kTouchMoved, 245.0f, 240.0f);
-    EXPECT_EQ("", Finger(1, kTouchMoved, 395.0f, 240.0f));
+    EXPECT_EQ("transform (3,1.5,1.5) (0,0,30) (0.75,0.3,14.85)", Finger(1, kTouchMoved, 395.0f, 240.0f));
     struct Step
     {
         float x0, y0, x1, y1;
         const char* report;
     };
     const Step steps[] = {
-        // Twice as far apart, the midpoint up by half a unit: the position scales about it and follows it.
-        {170.0f, 290.0f, 470.0f, 290.0f, "transform (4,2,2) (0,0,30) (1,0.9,19.7)"},
-        // Back to the first step's fingers: the saved pose again, not the last one reported.
-        {245.0f, 240.0f, 395.0f, 240.0f, "transform (2,1,1) (0,0,30) (0.5,0.2,10)"},
-        // Half as far apart about another midpoint.
-        {320.0f, 340.0f, 320.0f, 415.0f, "transform (1,0.5,0.5) (0,0,30) (0.25,1.475,5.15)"},
+        // Three times the press distance, the midpoint up by half a unit: the position scales about
+        // it and follows it.
+        {170.0f, 290.0f, 470.0f, 290.0f, "transform (6,3,3) (0,0,30) (1.5,1.1,29.4)"},
+        // Back to the first step's fingers: scaled from the saved pose again, not the last one reported.
+        {245.0f, 240.0f, 395.0f, 240.0f, "transform (3,1.5,1.5) (0,0,30) (0.75,0.3,14.85)"},
+        // Three quarters of the press distance about another midpoint.
+        {320.0f, 340.0f, 320.0f, 415.0f, "transform (1.5,0.75,0.75) (0,0,30) (0.375,1.525,7.575)"},
     };
     for (const Step& step : steps)
     {
@@ -100,14 +103,15 @@ TEST_F(PictureManipulation, ASecondFingerStartsThePinchFromThePoseTheDragLeft)
 {
     Call("Build", "touch");
     Finger(0, kTouchBegan, 350.0f, 260.0f);
-    Finger(0, kTouchMoved, 380.0f, 260.0f);
-    EXPECT_EQ("move (0.2,0.2,10)", Finger(0, kTouchMoved, 400.0f, 280.0f));
-    // Fingers at (0.8, 0.4) and (2.1, 0.4) at the pinch's first step, 1.3 apart about (1.45, 0.4).
+    EXPECT_EQ("move (0.3,0,10)", Finger(0, kTouchMoved, 380.0f, 260.0f));
+    EXPECT_EQ("move (0.5,0.2,10)", Finger(0, kTouchMoved, 400.0f, 280.0f));
+    // Fingers pressed at (0.8, 0.4) and (1.8, 0.4), 1 apart about (1.3, 0.4); at the first step
+    // they are 1.3 apart about (1.45, 0.4).
     EXPECT_EQ("", Finger(1, kTouchBegan, 500.0f, 280.0f));
-    EXPECT_EQ("", Finger(1, kTouchMoved, 530.0f, 280.0f));
-    // Twice as far apart about (0.8, 0.4).
+    EXPECT_EQ("transform (2.6,1.3,1.3) (0,0,0) (0.41,0.14,12.91)", Finger(1, kTouchMoved, 530.0f, 280.0f));
+    // 2.6 apart about (0.8, 0.4).
     world.Finger(0, kTouchMoved, 270.0f, 280.0f);
-    EXPECT_EQ("transform (4,2,2) (0,0,0) (-1.7,0,19.7)", Finger(1, kTouchMoved, 530.0f, 280.0f));
+    EXPECT_EQ("transform (5.2,2.6,2.6) (0,0,0) (-1.28,-0.12,25.52)", Finger(1, kTouchMoved, 530.0f, 280.0f));
 }
 
 // Fingers that meet at the pinch's first step give no distance to scale against.
@@ -132,7 +136,7 @@ TEST_F(PictureManipulation, ADeselectionChangesNothingNotEvenTheCamera)
     EXPECT_EQ("gui", Call("Deselect"));
     EXPECT_EQ("", world.TakeTrace());
     // The drag goes on from the grab it had.
-    EXPECT_EQ("move (0.2,0.2,10)", Finger(0, kTouchMoved, 400.0f, 280.0f));
+    EXPECT_EQ("move (0.5,0.2,10)", Finger(0, kTouchMoved, 400.0f, 280.0f));
 }
 
 TEST_F(PictureManipulation, TheLeftMouseButtonDrags)
@@ -142,12 +146,12 @@ TEST_F(PictureManipulation, TheLeftMouseButtonDrags)
     world.MouseButton(0, true);
     world.Step();
     EXPECT_EQ("", Mouse(374.0f, 260.0f));
-    EXPECT_EQ("", Mouse(380.0f, 260.0f));
-    EXPECT_EQ("move (0.2,0.2,10)", Mouse(400.0f, 280.0f));
+    EXPECT_EQ("move (0.3,0,10)", Mouse(380.0f, 260.0f));
+    EXPECT_EQ("move (0.5,0.2,10)", Mouse(400.0f, 280.0f));
 }
 
 // Both buttons: past the threshold, every unit the pointer goes down adds the saved scale once,
-// about the point where the scaling took hold.
+// about the point pressed.
 TEST_F(PictureManipulation, BothMouseButtonsScaleByThePointersDescentAboutThePressPoint)
 {
     Call("Build", "mouse");
@@ -157,13 +161,13 @@ TEST_F(PictureManipulation, BothMouseButtonsScaleByThePointersDescentAboutThePre
     world.Step();
     EXPECT_EQ("", world.TakeTrace());
     EXPECT_EQ("", Mouse(340.0f, 236.0f));
-    // Takes hold at (0.2, -0.1).
-    EXPECT_EQ("", Mouse(340.0f, 230.0f));
-    EXPECT_EQ("transform (3,1.5,1.5) (0,0,0) (-0.1,0.05,14.85)", Mouse(340.0f, 180.0f));
-    // The point taken hold of stays where it was: (0.2, -0.1) is (0.3, -0.15) from the picture's
-    // new place, scaled by 1.5 from its (0.2, -0.1) before.
-    EXPECT_EQ("(0.3,-0.15,-14.55)", Call("Grab", "340 230"));
-    EXPECT_EQ("transform (1,0.5,0.5) (0,0,0) (0.1,-0.05,5.15)", Mouse(340.0f, 280.0f));
+    // Takes hold 0.3 units below the press at (0.2, 0.2), and scales by that at once.
+    EXPECT_EQ("transform (2.6,1.3,1.3) (0,0,0) (-0.06,-0.06,12.91)", Mouse(340.0f, 230.0f));
+    EXPECT_EQ("transform (3.6,1.8,1.8) (0,0,0) (-0.16,-0.16,17.76)", Mouse(340.0f, 180.0f));
+    // The point pressed stays where it was: (0.2, 0.2) is (0.36, 0.36) from the picture's new
+    // place, scaled by 1.8 from its (0.2, 0.2) before.
+    EXPECT_EQ("(0.36,0.36,-17.46)", Call("Grab", "340 260"));
+    EXPECT_EQ("transform (1.6,0.8,0.8) (0,0,0) (0.04,0.04,8.06)", Mouse(340.0f, 280.0f));
 }
 
 TEST(PictureFit, TextureCoordinatesOfAPartOfA200By100Picture)

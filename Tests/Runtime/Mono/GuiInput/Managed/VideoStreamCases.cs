@@ -53,6 +53,18 @@ namespace InteractionCases
             return null;
         }
 
+        // Seconds between the starts of two snapshot requests: as built, and set.
+        public static string Interval()
+        {
+            return Picture().GetSnapshotInterval().ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+
+        public static string Interval(string seconds)
+        {
+            Picture().SetSnapshotInterval(float.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture));
+            return Picture().GetSnapshotInterval().ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+
         public static string Stop()
         {
             Picture().Stop();

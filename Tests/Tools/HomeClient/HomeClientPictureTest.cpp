@@ -1,0 +1,331 @@
+// The kitchen's picture as a resident pans and pinches it in the demo home, and the hall's camera
+// while the hall is shown. One run drags the picture and then taps the dining light where it went;
+// another pinches the picture about the light to twice the fingers' distance; a third shows the
+// hall. The oracles: the last frame's pixels, the simulator's record of frames and its camera's
+// log lines.
+
+#include "HomeClientRun.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace home_client_picture
+{
+using namespace homeclient;
+
+constexpr int kScreenHeight = 480;
+constexpr int kScreenWidth = 640;
+// The plan is there by then.
+constexpr int kStart = 360;
+constexpr int kTail = 40;
+
+const DemoArea& Kitchen() { return DemoAreas()[0]; }
+
+const DemoPicture& KitchenPicture() { return DemoPictureNamed(Kitchen().image); }
+
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
+{
+    return std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance && std::abs(a[2] - b[2]) <= tolerance;
+}
+
+// The bounds of the pixels near a colour (or, with `unlike`, of those far from it) within a
+// search box.
+bool ColourBox(const Picture& p, const std::array<int, 3>& colour, Box within, Box& found, bool unlike = false)
+{
+    found = {p.width, p.height, -1, -1};
+    for (int y = std::max(0, within.top); y < std::min(p.height, within.bottom); ++y)
+        for (int x = std::max(0, within.left); x < std::min(p.width, within.right); ++x)
+            if (Near(p.At(x, y), colour, 24) != unlike)
+            {
+                found.left = std::min(found.left, x);
+                found.top = std::min(found.top, y);
+                found.right = std::max(found.right, x + 1);
+                found.bottom = std::max(found.bottom, y + 1);
+            }
+    return found.right > 0;
+}
+
+Box Shifted(Box b, int dx, int dy) { return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
+
+Box Grown(Box b, int by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
+
+// The dining table in plan units (the light stands on its middle), and the kitchen's outer wall's
+// top-left corner.
+constexpr Box kTable = {200, 430, 500, 600};
+
+Box TableOnScreen()
+{
+    const Spot a = PlanSpot(kTable.left, kTable.top, kScreenHeight), b = PlanSpot(kTable.right, kTable.bottom, kScreenHeight);
+    return {a.x, a.y, b.x, b.y};
+}
+
+std::array<int, 3> TableColour() { return KitchenPicture().At((kTable.left + kTable.right) / 2 + 60, kTable.top + 20); }
+std::array<int, 3> WallColour() { return KitchenPicture().At(kDemoWallSpotX, kDemoWallSpotY); }
+
+std::string Ticks(int frames, const std::function<void(std::ostringstream&, int)>& touches)
+{
+    std::ostringstream out;
+    for (int f = 0; f < frames; ++f)
+    {
+        out << "tick " << f / 60.0 << "\n";
+        touches(out, f);
+    }
+    return out.str();
+}
+
+RunResults* RunWith(const std::string& input, int frames)
+{
+    RunOptions options;
+    options.captureFramerate = kScriptedTapFramerate;
+    options.input = input;
+    options.frames = frames;
+    options.planBy = kStart - 60;
+    return RunHomeClient(options);
+}
+
+// The drag: from a free spot of the kitchen's floor, (30, 40) pixels in kDragSteps moves, 50
+// pixels in all; then a tap on the dining light where the drag took it.
+constexpr Spot kDragTravel = {30, 40};
+constexpr int kDragSteps = 5;
+constexpr int kTapAfterDrag = kStart + 40;
+
+Spot DragFrom() { return PlanSpot(760, 330, kScreenHeight); }
+
+Spot LightAfterDrag()
+{
+    const Spot c = ElementCentre(ElementNamed("Dining light"), kScreenHeight);
+    return {c.x + kDragTravel.x, c.y + kDragTravel.y};
+}
+
+std::string DragScript()
+{
+    const Spot from = DragFrom(), light = LightAfterDrag();
+    return Ticks(kTapAfterDrag + kTail, [&](std::ostringstream& out, int f) {
+        const int step = f - kStart;
+        if (step == 0)
+            out << "touch 0 began " << from.x << " " << from.y << " 0\n";
+        else if (step > 0 && step <= kDragSteps)
+            out << "touch 0 moved " << from.x + kDragTravel.x * step / kDragSteps << " " << from.y + kDragTravel.y * step / kDragSteps
+                << " 0\n";
+        else if (step == kDragSteps + 1)
+            out << "touch 0 ended " << from.x + kDragTravel.x << " " << from.y + kDragTravel.y << " 0\n";
+        if (f == kTapAfterDrag)
+            out << "touch 0 began " << light.x << " " << light.y << " 1\n";
+        if (f == kTapAfterDrag + 1)
+            out << "touch 0 ended " << light.x << " " << light.y << " 1\n";
+    });
+}
+
+class HomeClientPanRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunWith(DragScript(), kTapAfterDrag + kTail); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    static RunResults* run;
+};
+RunResults* HomeClientPanRun::run = nullptr;
+
+// The picture's corner, the table on it and the dining light standing on the table all went as
+// far as the finger: 50 pixels, (30, 40).
+TEST_F(HomeClientPanRun, ThePictureAndItsElementsMoveAsFarAsTheFinger)
+{
+    const Picture& p = run->picture;
+    const Spot corner = PlanSpot(kDemoWallInset, kDemoWallInset, kScreenHeight);
+    const std::array<int, 3> wall = WallColour();
+    // The outer wall's left edge on a row through its band, its top edge on a column through it.
+    // The search starts in the picture's margin outside the wall, clear of what lies around it.
+    const int row = corner.y + kDragTravel.y + 8, column = corner.x + kDragTravel.x + 6;
+    int left = -1, top = -1;
+    for (int x = corner.x + kDragTravel.x - 10; x < p.width && left < 0; ++x)
+        if (Near(p.At(x, row), wall, 24))
+            left = x;
+    for (int y = corner.y + kDragTravel.y - 10; y < p.height && top < 0; ++y)
+        if (Near(p.At(column, y), wall, 24))
+            top = y;
+    EXPECT_NEAR(corner.x + kDragTravel.x, left, 2);
+    EXPECT_NEAR(corner.y + kDragTravel.y, top, 2);
+
+    const DemoElement& light = ElementNamed("Dining light");
+    const Box rest = ElementBox(light, kScreenHeight);
+    Box shown;
+    // Tapped on, it shows its second state's colour.
+    ASSERT_TRUE(ColourBox(p, Rgb(light.states[1]), Grown(Shifted(rest, kDragTravel.x, kDragTravel.y), 12), shown))
+        << "the dining light is not where the drag took it";
+    EXPECT_NEAR(rest.left + kDragTravel.x, shown.left, 2);
+    EXPECT_NEAR(rest.top + kDragTravel.y, shown.top, 2);
+    EXPECT_NEAR(rest.right + kDragTravel.x, shown.right, 2);
+    EXPECT_NEAR(rest.bottom + kDragTravel.y, shown.bottom, 2);
+    // Still on its table.
+    const Box table = Shifted(TableOnScreen(), kDragTravel.x, kDragTravel.y);
+    EXPECT_TRUE(Near(p.At(table.left + 4, (table.top + table.bottom) / 2), TableColour(), 24));
+    EXPECT_TRUE(Near(p.At(table.right - 4, (table.top + table.bottom) / 2), TableColour(), 24));
+}
+
+// The drag sent nothing; the tap on the light where it went switched it on.
+TEST_F(HomeClientPanRun, ATapOnTheLightAfterThePanSendsItsWrite)
+{
+    const unsigned id = ElementNamed("Dining light").id;
+    std::vector<unsigned> values;
+    for (const Recorded& r : run->record)
+        if (r.incoming && r.kind == kCommand && r.id == id)
+            values.push_back(r.value);
+    ASSERT_EQ(1u, values.size()) << run->playerOutput;
+    EXPECT_EQ(1u, values[0]);
+}
+
+// The pinch: two fingers 80 pixels apart about the dining light's centre, spread to 160.
+constexpr int kPinchStart = 80;
+constexpr int kPinchSteps = 10;
+
+std::string PinchScript()
+{
+    const Spot c = ElementCentre(ElementNamed("Dining light"), kScreenHeight);
+    return Ticks(kStart + kPinchSteps + 2 + kTail, [&](std::ostringstream& out, int f) {
+        const int step = f - kStart;
+        const int half = kPinchStart / 2 + kPinchStart / 2 * std::clamp(step, 0, kPinchSteps) / kPinchSteps;
+        const char* phase = step == 0 ? "began" : step <= kPinchSteps ? "moved" : step == kPinchSteps + 1 ? "ended" : nullptr;
+        if (step < 0 || phase == nullptr)
+            return;
+        out << "touch 0 " << phase << " " << c.x - half << " " << c.y << " 0\n";
+        out << "touch 1 " << phase << " " << c.x + half << " " << c.y << " 0\n";
+    });
+}
+
+class HomeClientPinchRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunWith(PinchScript(), kStart + kPinchSteps + 2 + kTail); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    static RunResults* run;
+};
+RunResults* HomeClientPinchRun::run = nullptr;
+
+// Twice the fingers' distance, twice the size about the fingers' middle: the table and the light
+// on it alike.
+TEST_F(HomeClientPinchRun, ThePictureAndItsElementsScaleAboutThePinchCentre)
+{
+    const Picture& p = run->picture;
+    const Spot c = ElementCentre(ElementNamed("Dining light"), kScreenHeight);
+    auto scaled = [&c](Box b) { return Box{c.x + (b.left - c.x) * 2, c.y + (b.top - c.y) * 2, c.x + (b.right - c.x) * 2, c.y + (b.bottom - c.y) * 2}; };
+
+    const DemoElement& light = ElementNamed("Dining light");
+    const Box rest = ElementBox(light, kScreenHeight);
+    const Box expected = scaled(rest);
+    // The light's box with its edge: what is not the table around it.
+    Box shown;
+    ASSERT_TRUE(ColourBox(p, TableColour(), Grown(expected, 12), shown, true)) << "the dining light is not where the pinch took it";
+    EXPECT_TRUE(Near(p.At((shown.left + shown.right) / 2, shown.top + 4), Rgb(light.states[0]), 24)) << "the light's colour";
+    EXPECT_NEAR(2.0, double(shown.right - shown.left) / (rest.right - rest.left), 0.1);
+    EXPECT_NEAR(2.0, double(shown.bottom - shown.top) / (rest.bottom - rest.top), 0.1);
+    EXPECT_NEAR((expected.left + expected.right) / 2.0, (shown.left + shown.right) / 2.0, 2.0);
+    EXPECT_NEAR((expected.top + expected.bottom) / 2.0, (shown.top + shown.bottom) / 2.0, 2.0);
+
+    // The table's left and right edges, with its outline, on a row through it above the light and
+    // clear of the chairs at its ends: what is not the floor around it.
+    const Box table = TableOnScreen(), tableNow = scaled(table);
+    const int row = (tableNow.top + expected.top) / 2;
+    int left = -1, right = -1;
+    const std::array<int, 3> floor = p.At(tableNow.left - 20, row);
+    for (int x = std::max(0, tableNow.left - 20); x < std::min(p.width, tableNow.right + 20); ++x)
+        if (!Near(p.At(x, row), floor, 24))
+        {
+            if (left < 0)
+                left = x;
+            right = x + 1;
+        }
+    ASSERT_GE(left, 0) << "no table on row " << row;
+    EXPECT_NEAR(2.0, double(right - left) / (table.right - table.left), 0.1);
+    EXPECT_NEAR(tableNow.left, left, 3);
+    EXPECT_NEAR(tableNow.right, right, 3);
+}
+
+// The hall with its snapshot camera, shown for 12 s of the game's clock.
+constexpr int kHallFrames = 12 * 60;
+
+Spot HallTab()
+{
+    // The ground floor's three tabs, 0.35 units each, centred over the area right of the level column.
+    const double column = 0.3 * kScreenHeight / 2, tab = 0.35 * kScreenHeight / 2;
+    const double middle = (column + kScreenWidth) / 2;
+    return {int(middle + tab), int(0.15 * kScreenHeight / 2)};
+}
+
+// The camera's snapshot requests and whether any began before the one before was answered.
+struct Snapshots
+{
+    size_t count = 0;
+    bool overlapped = false;
+};
+
+Snapshots CountSnapshots(const RunResults& run)
+{
+    Snapshots s;
+    std::set<std::string> open;
+    for (size_t i = 0; i < run.simulatorLines.size(); ++i)
+    {
+        const std::string& line = run.simulatorLines[i];
+        if (line.rfind("camera ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(7));
+        std::string event, number, method, target;
+        words >> event >> number >> method >> target;
+        if (event == "request" && target.rfind("/snapshot", 0) == 0)
+        {
+            ++s.count;
+            s.overlapped = s.overlapped || !open.empty();
+            open.insert(number);
+        }
+        else if (event == "closed" || event == "answered")
+            open.erase(number);
+    }
+    return s;
+}
+
+class HomeClientHallCameraRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const Spot tab = HallTab();
+        run = RunWith(Ticks(kStart + kHallFrames, [&](std::ostringstream& out, int f) {
+                          if (f == kStart)
+                              out << "touch 0 began " << tab.x << " " << tab.y << " 1\n";
+                          if (f == kStart + 1)
+                              out << "touch 0 ended " << tab.x << " " << tab.y << " 1\n";
+                      }),
+                      kStart + kHallFrames);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+    }
+    static RunResults* run;
+};
+RunResults* HomeClientHallCameraRun::run = nullptr;
+
+// While the hall shows, 12 s of the game's clock, the camera is asked once a second at most, one
+// request at a time.
+TEST_F(HomeClientHallCameraRun, TheCameraIsAskedOnceASecondAtMostOneRequestAtATime)
+{
+    const Snapshots s = CountSnapshots(*run);
+    EXPECT_GE(s.count, 2u) << "the camera was asked again";
+    EXPECT_LE(s.count, 13u);
+    EXPECT_FALSE(s.overlapped);
+    EXPECT_EQ(1u, CountOf(run->playerOutput, "Camera picture: first picture from")) << run->playerOutput;
+}
+} // namespace home_client_picture
