@@ -30,13 +30,13 @@ TerrainData::~TerrainData()
 
 void TerrainData::AwakeAfterLoadThreaded()
 {
+    m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetPrototypesDirty();
 }
 
 void TerrainData::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    m_DetailDatabase.SetPrototypesDirty();
     // A damaged heightmap is mended before any user reads it.
     if (!m_Heightmap.HasValidLayout())
     {
@@ -47,8 +47,15 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
                           GetInstanceID());
         m_Heightmap.ResetToEmptyMap();
     }
+    m_SplatDatabase.AwakeAfterLoad(awakeMode);
+    m_DetailDatabase.SetPrototypesDirty();
     NotifyUsers(kTerrainRebuildAll);
     m_Heightmap.AwakeAfterLoad();
+    // A load on a loading thread computed the base map there; it only needs its registration.
+    if ((awakeMode & 2) != 0)
+        m_SplatDatabase.RegisterBasemap();
+    else
+        m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 bool TerrainData::HasUser(Varav::GameObject* user) const

@@ -14,7 +14,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Terrain/TerrainModule.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Terrain/TerrainTestScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -199,7 +201,10 @@ void Check(bool condition, const char* what)
 // Class registration fills process-wide tables, so this runs in a child process of its own.
 void LoadThroughThePlayersRegistration(const std::string& folder)
 {
+    // The base map made at load needs a device and the texture class, as the player has them.
+    ScopedRecordingGfxDevice device;
     Object::StaticInitialize();
+    InstallTexture2DRecord();
     // As the player: the module announces itself, then the engine's class step walks the table.
     RegisterTerrainModule();
     RegisterEngineClasses();
@@ -229,6 +234,9 @@ void LoadThroughThePlayersRegistration(const std::string& folder)
             const float expected = 50.0f / 32766.0f * float(int(0.75f * 32766.0f + 0.5f));
             Check(loaded->GetHeightmap().GetInterpolatedHeight(0.5f, 0.5f) == expected, "the middle sample");
             Check(loaded->GetHeightmap().GetHeight(16, 16) == expected, "the stored sample");
+            Texture2D* basemap = loaded->GetSplatDatabase().GetBasemap();
+            Check(basemap != nullptr && basemap->GetInstanceID() != 0 && basemap->GetHideFlags() == 13,
+                  "the base map is made and registered");
         }
     }
     std::exit(gFailed ? 1 : 0);

@@ -5,7 +5,10 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Terrain/Rendering/PatchStripCache.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 
 namespace
 {
@@ -48,10 +51,17 @@ TerrainTestScope::TerrainTestScope()
     Deliveries().clear();
     OnDelivery() = nullptr;
     SetLogMessageCallback(&CaptureLog);
+    // Textures are made with the device's texture IDs: cases off the GLES2 device get a recorder.
+    if (GetGfxDeviceUnchecked() == nullptr)
+    {
+        m_RecordingDevice = new RecordingGfxDevice();
+        SetGfxDevice(m_RecordingDevice);
+    }
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
     TerrainData::RegisterClass();
+    Texture2D::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
     RegisterMessageCallback(Transform::kClassID, kOnTerrainChanged, &RecordTerrainChanged,
@@ -78,6 +88,11 @@ TerrainTestScope::~TerrainTestScope()
     DestroyPatchStripCache();
     Varav::GameObject::CleanupClass();
     Object::StaticDestroy();
+    if (m_RecordingDevice != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        delete m_RecordingDevice;
+    }
     SetLogMessageCallback(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A registry with the scene classes and TerrainData, the message registry built with a recorder
+// A registry with the scene classes, TerrainData and Texture2D, a recording graphics device when no
+// device is set, the message registry built with a recorder
 // of "OnTerrainChanged" on transforms, logged messages collected, and the patch strip cache made;
 // torn down with every object the test left behind. Also a physics module stand-in that keeps
 // every height-field description it is given.
@@ -32,6 +33,9 @@ public:
     static std::vector<Delivery>& Deliveries();
     // Runs inside each delivery, before it is recorded.
     static std::function<void(const Delivery&)>& OnDelivery();
+
+private:
+    class RecordingGfxDevice* m_RecordingDevice = nullptr;
 };
 
 // A new TerrainData with an instance ID and the given resolution.
