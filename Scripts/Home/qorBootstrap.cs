@@ -28,16 +28,19 @@ public class qorBootstrap : MonoBehaviour
         qor.Zorva.qorFrameworkWarmup.Start();
         // A host that set its own seams (a test) keeps them.
         if (!qorUtility.HasLogSink)
+        {
             qorUtility.LogSink = Debug.Log;
+            qorUtility.WarningSink = Debug.LogWarning;
+            qorUtility.ErrorSink = Debug.LogError;
+        }
         if (!qorUtility.HasPersistentDataPathSource)
             qorUtility.PersistentDataPathSource = () => Application.persistentDataPath;
         try
         {
             qorLocalDatabase.DatabasePath = qorAppContext.PersistentDataPath + qorAppContext.DirectorySeparator + qorLocalDatabase.FileName;
-            // The database reports its own failures only to the log; the start-up must stop here
-            // instead of building a GUI over a database that is not there.
-            if (!qorLocalDatabase.CreateTables())
-                return;
+            // A store that takes no change (a read-only folder, a damaged file that cannot be moved)
+            // is read as it is: the home still shows the stored plan, and says why nothing is saved.
+            qorLocalDatabase.CreateTables();
             qorSceneObjects.CreateGuiRoot(GuiRootName, FrameRate);
             qorZorvaHome root = qorSceneObjects.CreateAppRoot();
             AppRootController = root.Controller;

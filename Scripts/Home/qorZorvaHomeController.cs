@@ -115,14 +115,19 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         }
     }
 
-    // The saved connections were unreadable and set aside: the resident learns why the panel is empty.
+    // The saved connections were unreadable and set aside, or nothing can be saved: the resident
+    // learns why the panel is empty or why changes do not last.
     void ShowStoreNotice()
     {
         string notice = qorLocalDatabase.RecoveryNotice;
         if (string.IsNullOrEmpty(notice))
             return;
         qorUtility.Log(StatusLog + notice);
-        session.ShowReason(notice, session.Controller.PendingColor);
+        // A store that takes no change stays so for the whole run: the label keeps saying so.
+        if (qorLocalDatabase.IsWritable)
+            session.ShowReason(notice, session.Controller.PendingColor);
+        else
+            session.ShowStoreNotice(notice);
     }
 
     public void LoadProfiles()

@@ -31,6 +31,10 @@ public class qorZorvaSession : MonoBehaviour
     // configuration is there or the session begins anew; null when none failed.
     string downloadFailure;
 
+    // Why nothing the resident changes is kept (a store that takes no change); shown again whenever
+    // the label would otherwise go back to plain, for as long as the client runs. Null when saved.
+    string storeNotice;
+
     /// <summary>The reason the status label shows for the last failed download; null when none failed.</summary>
     public string DownloadFailure { get { return downloadFailure; } }
 
@@ -128,6 +132,28 @@ public class qorZorvaSession : MonoBehaviour
     /// </summary>
     public void ShowReason(string text, Color color)
     {
+        ShowReason(text, color, true);
+    }
+
+    /// <summary>A reason the label keeps: shown now and again each time the label would clear.</summary>
+    public void ShowStoreNotice(string text)
+    {
+        storeNotice = string.IsNullOrEmpty(text) ? null : text;
+        if (storeNotice != null)
+            ShowReason(storeNotice, controller.PendingColor, true);
+    }
+
+    // The store's notice again, in place of the plain label; logged the first time only.
+    bool RestoreStoreNotice()
+    {
+        if (storeNotice == null)
+            return false;
+        ShowReason(storeNotice, controller.PendingColor, false);
+        return true;
+    }
+
+    void ShowReason(string text, Color color, bool log)
+    {
         // A flash or pulse still under way would paint its own colour over the reason's.
         StopCoroutine(PulseRoutine);
         StopCoroutine(FlashRoutine);
@@ -138,7 +164,8 @@ public class qorZorvaSession : MonoBehaviour
         SetBackground(color);
         LabelText.SetText(fitted);
         LabelText.Apply();
-        qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
+        if (log)
+            qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
     }
 
     /// <summary>The plan shown is the last stored one: the label says so, and why.</summary>
@@ -211,6 +238,8 @@ public class qorZorvaSession : MonoBehaviour
         if (state == TcpClient.EState.Connected)
         {
             SetBackground(controller.OnlineColor);
+            if (RestoreStoreNotice())
+                return;
         }
         else
         {
@@ -245,6 +274,7 @@ public class qorZorvaSession : MonoBehaviour
             else
             {
                 SetBackground(controller.OnlineColor);
+                RestoreStoreNotice();
             }
             return;
         }
@@ -262,6 +292,7 @@ public class qorZorvaSession : MonoBehaviour
         downloadFailure = null;
         Restore("");
         SetBackground(controller.DownloadColor);
+        RestoreStoreNotice();
     }
 
     void OnConfigurationReady(DriverUqam driver)
@@ -269,6 +300,7 @@ public class qorZorvaSession : MonoBehaviour
         downloadFailure = null;
         Restore("");
         SetBackground(controller.OnlineColor);
+        RestoreStoreNotice();
     }
 
     void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
@@ -284,7 +316,7 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnFrameReceived(DriverUqam driver, IFrame frame)
     {
-        if (downloadFailure != null)
+        if (downloadFailure != null || storeNotice != null)
             return;
         Restore("");
         StopCoroutine(FlashRoutine);

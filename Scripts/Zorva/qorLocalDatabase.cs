@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Data;
+using System.IO;
 using Mono.Data.Sqlite;
 
 /// <summary>
@@ -46,20 +47,50 @@ public static class qorLocalDatabase
     const string PasswordColumn = "password";
     const string SelectedColumn = "selected";
 
-    const string LogPrefix = "qorLocalDatabase: ";
+    const string LogPrefix = "saved connections: ";
     const string PasswordLogText = "a stored password could not be read; the profile loads without it: ";
     const string SetAsideLogText = "the database could not be read and is set aside as ";
-    const string SetAsideFailedLogText = "the database could not be read nor set aside: ";
+    const string SetAsideFailedText = "it is damaged and cannot be set aside";
 
     /// <summary>What the resident is told when the saved connections had to be set aside.</summary>
     public const string UnreadableNotice = "saved connections could not be read";
 
-    static string recoveryNotice = string.Empty;
+    /// <summary>The start of what the resident is told when the store takes no changes.</summary>
+    public const string CannotSaveNotice = "settings cannot be saved: ";
 
-    /// <summary>Set when CreateTables found the file unreadable and started a new one; empty otherwise.</summary>
+    enum StoreState
+    {
+        // Reads and writes go to the file.
+        Writable,
+        // The file reads but takes no change: the client runs on what it holds.
+        ReadOnly,
+        // Neither: every read finds nothing, every write is dropped.
+        Unusable,
+    }
+
+    static StoreState state = StoreState.Writable;
+    static string recoveryNotice = string.Empty;
+    static string lastFailure = string.Empty;
+
+    /// <summary>
+    /// Set when CreateTables found the file unreadable and started a new one, or could not make the
+    /// store take changes (then it names why); empty otherwise.
+    /// </summary>
     public static string RecoveryNotice
     {
         get { return recoveryNotice; }
+    }
+
+    /// <summary>False once CreateTables found that the store takes no changes.</summary>
+    public static bool IsWritable
+    {
+        get { return state == StoreState.Writable; }
+    }
+
+    /// <summary>Why the last profile save stored nothing; empty after one that stored its row.</summary>
+    public static string LastFailure
+    {
+        get { return lastFailure; }
     }
 
     static string databasePath = string.Empty;
@@ -67,7 +98,11 @@ public static class qorLocalDatabase
     public static string DatabasePath
     {
         get { return databasePath; }
-        set { databasePath = value ?? string.Empty; }
+        set
+        {
+            databasePath = value ?? string.Empty;
+            state = StoreState.Writable;
+        }
     }
 
     /// <summary>The database file in the given folder.</summary>
@@ -78,9 +113,19 @@ public static class qorLocalDatabase
 
     internal static SqliteConnection Open(string path)
     {
-        var connection = new SqliteConnection(qor.Zorva.qorSqliteConnectionString.For(path, false));
+        return Open(path, false);
+    }
+
+    static SqliteConnection Open(string path, bool readOnly)
+    {
+        var connection = new SqliteConnection(qor.Zorva.qorSqliteConnectionString.For(path, readOnly));
         connection.Open();
         return connection;
+    }
+
+    static SqliteConnection OpenStore()
+    {
+        return Open(databasePath, state == StoreState.ReadOnly);
     }
 
     static SqliteCommand Command(SqliteConnection connection, string text)
@@ -91,33 +136,98 @@ public static class qorLocalDatabase
     }
 
     /// <summary>
-    /// False, with the failure logged, when the database could not be opened or created. A file that
-    /// is there but is no database, or a damaged one, is moved aside (kept, for a look at it later)
-    /// and a new one is made: the client must still start, with RecoveryNotice telling why the
-    /// saved connections are gone.
+    /// True when the store is ready for reads and writes. A file that is there but is no database,
+    /// or a damaged one, is moved aside (kept, for a look at it later) and a new one is made, with
+    /// RecoveryNotice telling why the saved connections are gone. False, with the reason logged once
+    /// and in RecoveryNotice, when the store takes no changes (a read-only folder or file, no
+    /// folder, a damaged file that cannot be moved): the store is then read as it is where it can
+    /// be, and its writes are dropped, so the client still starts on what it holds.
     /// </summary>
     public static bool CreateTables()
     {
         recoveryNotice = string.Empty;
+        state = StoreState.Writable;
         try
         {
             if (TryCreateTables())
                 return true;
             string aside = qor.Zorva.qorConfigurationCheck.SetAside(databasePath, DateTime.Now);
             if (aside == null)
-            {
-                qorUtility.Log(LogPrefix + SetAsideFailedLogText + databasePath);
-                return false;
-            }
+                return Refuse(SetAsideFailedText, false);
             qorUtility.Log(LogPrefix + SetAsideLogText + aside);
             recoveryNotice = UnreadableNotice;
-            return TryCreateTables();
+            return TryCreateTables() || Refuse(SetAsideFailedText, false);
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e.Message);
+            return Refuse(WhyNotWritable(e), CanRead());
+        }
+    }
+
+    static bool Refuse(string why, bool readable)
+    {
+        state = readable ? StoreState.ReadOnly : StoreState.Unusable;
+        recoveryNotice = CannotSaveNotice + why;
+        qorUtility.LogWarning(LogPrefix + recoveryNotice);
+        return false;
+    }
+
+    // Whether the file opens for reading and holds the profile table.
+    static bool CanRead()
+    {
+        try
+        {
+            using (SqliteConnection connection = Open(databasePath, true))
+            using (SqliteCommand query = Command(connection, LoadProfilesStatement))
+            using (SqliteDataReader reader = query.ExecuteReader())
+                return true;
+        }
+        catch (Exception)
+        {
             return false;
         }
+    }
+
+    // Names what stops the writes: the folder or the file, where the file system says so, else
+    // the database's own words.
+    static string WhyNotWritable(Exception failure)
+    {
+        string folder = Path.GetDirectoryName(databasePath);
+        if (string.IsNullOrEmpty(folder) || !Directory.Exists(folder))
+            return (string.IsNullOrEmpty(folder) ? databasePath : folder) + " is not there";
+        if (Directory.Exists(databasePath))
+            return databasePath + " is a folder";
+        string probe = Path.Combine(folder, "." + FileName + ".check-" + Guid.NewGuid().ToString("N"));
+        try
+        {
+            using (new FileStream(probe, FileMode.CreateNew, FileAccess.Write))
+            {
+            }
+            File.Delete(probe);
+        }
+        catch (Exception e)
+        {
+            return folder + (e is UnauthorizedAccessException || ReadsAsReadOnly(e) ? " is read-only" : ": " + e.Message);
+        }
+        if (File.Exists(databasePath))
+        {
+            try
+            {
+                using (new FileStream(databasePath, FileMode.Open, FileAccess.ReadWrite))
+                {
+                }
+            }
+            catch (Exception e)
+            {
+                return databasePath + (e is UnauthorizedAccessException || ReadsAsReadOnly(e) ? " is read-only" : ": " + e.Message);
+            }
+        }
+        return failure.Message.Replace("\r\n", " ").Replace('\n', ' ');
+    }
+
+    static bool ReadsAsReadOnly(Exception e)
+    {
+        return e.Message.IndexOf("read-only", StringComparison.OrdinalIgnoreCase) >= 0;
     }
 
     // True when the tables are there; false when the file is there but unreadable as a database. A
@@ -152,24 +262,34 @@ public static class qorLocalDatabase
         }
     }
 
-    public static void SaveServerProfile(qorServerProfileRecord record)
+    /// <summary>False, with LastFailure saying why, when no row was stored.</summary>
+    public static bool SaveServerProfile(qorServerProfileRecord record)
     {
-        Save(record, false);
+        return Save(record, false);
     }
 
     /// <summary>
     /// Saves the profile in place of every stored one of the same server address and user, so that
     /// connecting again with a profile keeps one row for it.
     /// </summary>
-    public static void ReplaceServerProfile(qorServerProfileRecord record)
+    public static bool ReplaceServerProfile(qorServerProfileRecord record)
     {
-        Save(record, true);
+        return Save(record, true);
     }
 
-    static void Save(qorServerProfileRecord record, bool replaceSame)
+    static bool Save(qorServerProfileRecord record, bool replaceSame)
     {
+        lastFailure = string.Empty;
+        if (state != StoreState.Writable)
+        {
+            lastFailure = recoveryNotice;
+            return false;
+        }
         try
         {
+            // Before anything is changed: a key that cannot be had must not cost the stored rows
+            // their selection.
+            string password = qorPasswordProtector.Protect(record.Password);
             using (SqliteConnection connection = Open(databasePath))
             {
                 if (record.Selected > 0)
@@ -191,20 +311,31 @@ public static class qorLocalDatabase
                     insert.Parameters.AddWithValue(NameParameter, qorFileUtility.Scramble(record.Name ?? string.Empty));
                     insert.Parameters.AddWithValue(AddressParameter, qorFileUtility.Scramble(record.Address ?? string.Empty));
                     insert.Parameters.AddWithValue(UserParameter, qorFileUtility.Scramble(record.User ?? string.Empty));
-                    insert.Parameters.AddWithValue(PasswordParameter, qorPasswordProtector.Protect(record.Password));
+                    insert.Parameters.AddWithValue(PasswordParameter, password);
                     insert.Parameters.AddWithValue(SelectedParameter, record.Selected);
                     insert.ExecuteNonQuery();
                 }
             }
+            return true;
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            lastFailure = e.Message;
+            LogFailure(e);
+            return false;
         }
+    }
+
+    // One line: the operation's failure in its own words, without the stack behind it.
+    static void LogFailure(Exception e)
+    {
+        qorUtility.LogError(LogPrefix + e.Message.Replace("\r\n", " ").Replace('\n', ' '));
     }
 
     public static void DeleteServerProfile(string name)
     {
+        if (state != StoreState.Writable)
+            return;
         try
         {
             using (SqliteConnection connection = Open(databasePath))
@@ -216,16 +347,18 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
         }
     }
 
     public static List<qorServerProfileRecord> LoadServerProfiles()
     {
         var profiles = new List<qorServerProfileRecord>();
+        if (state == StoreState.Unusable)
+            return profiles;
         try
         {
-            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteConnection connection = OpenStore())
             {
                 // Rows still holding the scrambled password form, which anyone can reverse.
                 var legacy = new List<KeyValuePair<long, string>>();
@@ -267,7 +400,8 @@ public static class qorLocalDatabase
                             legacy.Add(new KeyValuePair<long, string>(row, record.Password));
                     }
                 }
-                foreach (KeyValuePair<long, string> entry in legacy)
+                // A store that takes no change keeps the old form until it does.
+                foreach (KeyValuePair<long, string> entry in state == StoreState.Writable ? legacy : new List<KeyValuePair<long, string>>())
                 {
                     using (SqliteCommand rewrite = Command(connection, RewritePasswordStatement))
                     {
@@ -280,7 +414,7 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
         }
         return profiles;
     }
@@ -314,6 +448,8 @@ public static class qorLocalDatabase
     /// </summary>
     public static void SaveStoredFile(qorStoredFileRecord record)
     {
+        if (state != StoreState.Writable)
+            return;
         try
         {
             using (SqliteConnection connection = Open(databasePath))
@@ -337,12 +473,14 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
         }
     }
 
     public static void DeleteStoredFile(string name)
     {
+        if (state != StoreState.Writable)
+            return;
         try
         {
             using (SqliteConnection connection = Open(databasePath))
@@ -354,7 +492,7 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
         }
     }
 
@@ -362,9 +500,11 @@ public static class qorLocalDatabase
     public static List<qorStoredFileRecord> LoadStoredFiles()
     {
         var records = new List<qorStoredFileRecord>();
+        if (state == StoreState.Unusable)
+            return records;
         try
         {
-            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteConnection connection = OpenStore())
             using (SqliteCommand query = Command(connection, LoadFilesStatement))
             using (SqliteDataReader reader = query.ExecuteReader())
             {
@@ -374,16 +514,18 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
         }
         return records;
     }
 
     public static qorStoredFileRecord LoadStoredFile(string name)
     {
+        if (state == StoreState.Unusable)
+            return null;
         try
         {
-            using (SqliteConnection connection = Open(databasePath))
+            using (SqliteConnection connection = OpenStore())
             using (SqliteCommand query = Command(connection, LoadFileStatement))
             {
                 query.Parameters.AddWithValue(NameParameter, name);
@@ -402,7 +544,7 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            LogFailure(e);
             return null;
         }
     }

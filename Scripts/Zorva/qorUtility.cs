@@ -13,6 +13,8 @@ public static class qorUtility
     const string DefaultDataFolderName = "Varav";
 
     static volatile Action<object> logSink;
+    static volatile Action<object> warningSink;
+    static volatile Action<object> errorSink;
     static volatile Func<string> persistentDataPathSource;
 
     /// <summary>
@@ -36,6 +38,22 @@ public static class qorUtility
         set { persistentDataPathSource = value; }
     }
 
+    /// <summary>
+    /// Receive the warnings and the failures; the engine's Debug.LogWarning and Debug.LogError in
+    /// the player, which put them on stderr. Null sends them to LogSink, as every other line.
+    /// </summary>
+    public static Action<object> WarningSink
+    {
+        get { return warningSink; }
+        set { warningSink = value; }
+    }
+
+    public static Action<object> ErrorSink
+    {
+        get { return errorSink; }
+        set { errorSink = value; }
+    }
+
     /// <summary>Whether a sink was set; without one the console receives the log.</summary>
     public static bool HasLogSink
     {
@@ -50,7 +68,23 @@ public static class qorUtility
 
     public static void Log(object message)
     {
-        Action<object> sink = logSink;
+        Write(logSink, message);
+    }
+
+    /// <summary>A line about something that went wrong but is worked around.</summary>
+    public static void LogWarning(object message)
+    {
+        Write(warningSink ?? logSink, message);
+    }
+
+    /// <summary>A line about something that failed.</summary>
+    public static void LogError(object message)
+    {
+        Write(errorSink ?? logSink, message);
+    }
+
+    static void Write(Action<object> sink, object message)
+    {
         if (sink == null)
         {
             WriteToConsole(message);

@@ -292,16 +292,58 @@ namespace VaravTests.Zorva
         [Test]
         public void FailuresAreLoggedAndGiveTheFallback()
         {
-            qorLocalDatabase.DatabasePath = Path.Combine(root, "no-such-folder", "x.db");
+            string folder = Path.Combine(root, "no-such-folder");
+            qorLocalDatabase.DatabasePath = Path.Combine(folder, "x.db");
             using (var log = new LogCapture())
             {
-                qorLocalDatabase.CreateTables();
-                qorLocalDatabase.SaveServerProfile(Profile("home"));
+                // Without CreateTables every operation tries the file and logs its own failure.
+                Assert.IsFalse(qorLocalDatabase.SaveServerProfile(Profile("home")));
+                Assert.IsNotEmpty(qorLocalDatabase.LastFailure);
                 qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "demo", Digest = "d" });
                 Assert.AreEqual(0, qorLocalDatabase.LoadServerProfiles().Count);
                 Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
-                Assert.AreEqual(5, log.Lines.Count);
+                Assert.AreEqual(4, log.Lines.Count);
+                foreach (string line in log.Lines)
+                    StringAssert.DoesNotContain("Exception", line, "one line, no stack");
             }
+        }
+
+        // A store that takes no change: CreateTables says why, once, and the client goes on with
+        // reads that find nothing and writes that are dropped without a line each.
+        [Test]
+        public void AStoreThatTakesNoChangeIsRefusedOnceWithTheReason()
+        {
+            string blocked = Path.Combine(root, "blocked");
+            Directory.CreateDirectory(Path.Combine(blocked, qorLocalDatabase.FileName));
+            var cases = new[]
+            {
+                new { Path = Path.Combine(root, "no-such-folder", "x.db"), Why = Path.Combine(root, "no-such-folder") + " is not there" },
+                new { Path = qorLocalDatabase.PathIn(blocked), Why = qorLocalDatabase.PathIn(blocked) + " is a folder" },
+            };
+            foreach (var c in cases)
+            {
+                qorLocalDatabase.DatabasePath = c.Path;
+                using (var log = new LogCapture())
+                {
+                    Assert.IsFalse(qorLocalDatabase.CreateTables(), c.Path);
+                    Assert.IsFalse(qorLocalDatabase.IsWritable, c.Path);
+                    Assert.AreEqual(qorLocalDatabase.CannotSaveNotice + c.Why, qorLocalDatabase.RecoveryNotice, c.Path);
+                    Assert.IsFalse(qorLocalDatabase.SaveServerProfile(Profile("home")), c.Path);
+                    Assert.AreEqual(qorLocalDatabase.RecoveryNotice, qorLocalDatabase.LastFailure, c.Path);
+                    qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "demo", Digest = "d" });
+                    qorLocalDatabase.DeleteServerProfile("home");
+                    Assert.AreEqual(0, qorLocalDatabase.LoadServerProfiles().Count, c.Path);
+                    Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"), c.Path);
+                    Assert.AreEqual(0, qorLocalDatabase.LoadStoredFiles().Count, c.Path);
+                    Assert.AreEqual(new[] { "saved connections: " + qorLocalDatabase.RecoveryNotice }, log.Lines.ToArray(), c.Path);
+                }
+                Assert.IsFalse(File.Exists(c.Path), c.Path + ": nothing made");
+            }
+            // A path set anew starts writable again.
+            qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(root);
+            Assert.IsTrue(qorLocalDatabase.CreateTables());
+            Assert.IsTrue(qorLocalDatabase.IsWritable);
+            Assert.AreEqual(string.Empty, qorLocalDatabase.RecoveryNotice);
         }
     }
 }

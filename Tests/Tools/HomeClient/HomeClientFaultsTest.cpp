@@ -503,6 +503,63 @@ TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
     ExpectPlanShown(*run);
 }
 
+// ---- a store that takes no change -----------------------------------------------------------
+
+// A good configuration and the selected profile stored by an earlier session, then the Documents
+// folder made read-only (a read-only bind mount: file modes would not stop a test running as root).
+class HomeClientReadOnlyDocumentsRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0)
+            return;
+        RunOptions options;
+        options.input = TicksOnly(kFrames);
+        options.frames = kFrames;
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            good = Digest(Installed(root));
+            store = Digest(Documents(root) + "/varav-local.db");
+            const std::string documents = Quote(Documents(root));
+            if (std::system(("mount --bind " + documents + " " + documents).c_str()) != 0)
+                return;
+            mounted = Documents(root);
+            (void)!std::system(("mount -o remount,bind,ro " + documents).c_str());
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite()
+    {
+        if (!mounted.empty())
+            (void)!std::system(("umount " + Quote(mounted)).c_str());
+        RemoveRun(run);
+    }
+    static RunResults* run;
+    static std::string good, store, mounted;
+};
+RunResults* HomeClientReadOnlyDocumentsRun::run = nullptr;
+std::string HomeClientReadOnlyDocumentsRun::good;
+std::string HomeClientReadOnlyDocumentsRun::store;
+std::string HomeClientReadOnlyDocumentsRun::mounted;
+
+TEST_F(HomeClientReadOnlyDocumentsRun, TheStoredPlanOpensAndTheLabelSaysWhyNothingIsSaved)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root";
+    ASSERT_FALSE(mounted.empty());
+    EXPECT_EQ(0, run->playerStatus);
+    const std::string why = "settings cannot be saved: " + run->Documents() + " is read-only";
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: " + why)) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find(kPlanReadyLog));
+    EXPECT_EQ(std::string::npos, run->playerOutput.find("Attempt to write")) << "no write was tried";
+    EXPECT_EQ(good, Digest(Installed(run->root)));
+    EXPECT_EQ(store, Digest(run->Documents() + "/varav-local.db"));
+    ExpectPlanShown(*run);
+    ExpectOrangeLabel(*run);
+}
+
 // ---- the server stops while the plan is shown ------------------------------------------------
 
 constexpr int kStoppedRunFrames = 900;

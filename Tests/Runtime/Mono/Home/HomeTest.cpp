@@ -144,17 +144,22 @@ TEST_F(Home, TheBootstrapMakesTheDatabaseInThePersistentFolderAndASecondStartFin
     EXPECT_EQ("127.0.0.1 1 anna | ", Call("HomeCases", "Attempt"));
 }
 
-TEST_F(Home, ADatabaseThatCannotBeMadeLeavesTheGuiAndTheHomeUnbuiltWithOneFailureLogged)
+// A store that cannot be made costs the saving only: the GUI and the home are built (the stored
+// plan, where there is one, still opens), and the status label says why nothing is saved.
+TEST_F(Home, ADatabaseThatCannotBeMadeStillBuildsTheGuiAndTheHomeAndSaysWhy)
 {
     Unbuild();
     const std::string missing = (dataFolder / "missing" / "deeper").string();
     Call("HomeCases", "DataFolder", missing);
-    Call("HomeCases", "CountLogs");
+    Call("HomeRig", "TakeLogs");
     Call("HomeCases", "Boot");
     Frames(2);
-    EXPECT_EQ(missing + "/varav-local.db | False | 0 | False False", Call("HomeCases", "Booted"));
-    EXPECT_EQ("1", Call("HomeCases", "LogCount"));
-    Call("HomeRig", "TakeLogs");
+    EXPECT_EQ(missing + "/varav-local.db | True | 1 | True True", Call("HomeCases", "Booted"));
+    const std::string why = "settings cannot be saved: " + missing + " is not there";
+    const std::string logs = Call("HomeRig", "TakeLogs");
+    EXPECT_NE(logs.find("saved connections: " + why), std::string::npos) << logs;
+    EXPECT_NE(logs.find("Home: status label: " + why), std::string::npos) << logs;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
 }
 } // namespace
 } // namespace home_tests
