@@ -84,28 +84,49 @@ public static class ClientConsole
         if (host == null || data == null || keys == null)
             return Usage("--host, --data and --keys are all needed");
 
-        Directory.CreateDirectory(data);
-        string dataFolder = Path.GetFullPath(data);
-        string keyFolder = Path.GetFullPath(keys);
+        // Unset is refused: an empty password stored without a word locks the client out later.
+        string password = Environment.GetEnvironmentVariable(PasswordVariable);
+        if (password == null && saveOnly)
+            return Usage(PasswordVariable + " is not set: it holds the password to store (empty for none)");
+        password = password ?? string.Empty;
+
+        string dataFolder, keyFolder;
+        try
+        {
+            dataFolder = Path.GetFullPath(data);
+            keyFolder = Path.GetFullPath(keys);
+            Directory.CreateDirectory(dataFolder);
+        }
+        catch (Exception e)
+        {
+            return Failure("--data " + data + ": " + e.Message);
+        }
+        // Lines of the client's classes: on stdout while connecting, where they tell what happens;
+        // a store's or a key's failure is said once, in the line that ends the program.
         qorUtility.LogSink = message => Console.WriteLine("log " + message);
+        qorUtility.ErrorSink = message => { };
+        qorUtility.WarningSink = message => { };
         qorUtility.PersistentDataPathSource = () => dataFolder;
         qorPasswordProtector.KeyFolderSource = () => keyFolder;
         qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
 
         if (!qorLocalDatabase.CreateTables())
-            return 1;
+            return Failure("nothing saved: " + Reason(qorLocalDatabase.RecoveryNotice));
 
-        string password = Environment.GetEnvironmentVariable(PasswordVariable) ?? string.Empty;
-        qorLocalDatabase.SaveServerProfile(new qorServerProfileRecord
+        bool saved = qorLocalDatabase.SaveServerProfile(new qorServerProfileRecord
         {
             Name = host, Address = host, User = user, Password = password, Selected = 1,
         });
+        if (!saved)
+            return Failure("nothing saved: " + Reason(qorLocalDatabase.LastFailure));
         if (saveOnly)
         {
             // The profile, never its password, is what the caller may see.
             Console.WriteLine("saved profile " + host + " for " + user);
             return 0;
         }
+        qorUtility.ErrorSink = null;
+        qorUtility.WarningSink = null;
 
         string availablePath = null;
         TcpClientUqam.IDownloadConfiguration finished = null;
@@ -190,6 +211,21 @@ public static class ClientConsole
         output.WriteLine("  --seconds N          give up after N seconds (default 30)");
         output.WriteLine("  --save-only          only store the profile in the folder's database, do not connect");
         output.WriteLine("  --help               print this and exit");
+        output.WriteLine("The password comes from the environment variable " + PasswordVariable + ", never from the");
+        output.WriteLine("command line; with --save-only it must be set (to an empty text for a server without one).");
+    }
+
+    static string Reason(string notice)
+    {
+        return notice.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal)
+            ? notice.Substring(qorLocalDatabase.CannotSaveNotice.Length) : notice;
+    }
+
+    // One line on stderr and status 1: the run could not do what it was asked.
+    static int Failure(string problem)
+    {
+        Console.Error.WriteLine("varav-client-console: " + problem.Replace("\r\n", " ").Replace('\n', ' '));
+        return 1;
     }
 
     static int Usage(string problem)
