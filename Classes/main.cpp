@@ -14,10 +14,14 @@
 // -help prints the switches; a switch the player does not know, a word that is no switch's value
 // or a bad frame count ends it with status 2 and the usage on stderr. A -screenshot or -stagetimes
 // file that cannot be written ends it with status 1 before the run, or after it when the file was
-// not written after all. A damaged or missing file of the data folder stops the start with one
+// not written after all; either is written whole or not at all. A switch given twice counts as
+// given last, and path values are read against the folder the player was started in. A damaged or missing file of the data folder stops the start with one
 // line on stderr naming it and status 1.
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +64,7 @@
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Procedural/ProceduralModule.h"
 #include "Runtime/Serialize/SerializeModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -200,7 +205,10 @@ int CheckCommandLine(int argc, char** argv)
             return UsageError(std::string("unknown option ") + argument);
         if (!found->takesValue)
             continue;
-        if (i + 1 >= argc || argv[i + 1][0] == '-' || argv[i + 1][0] == '\0')
+        // "-frames -5" is a count refused as such, not a switch without its value.
+        const bool counted = StrICmp(found->name, "frames") == 0 || StrICmp(found->name, "captureframerate") == 0;
+        if (i + 1 >= argc || argv[i + 1][0] == '\0' ||
+            (argv[i + 1][0] == '-' && !(counted && std::isdigit(static_cast<unsigned char>(argv[i + 1][1])))))
             return UsageError(std::string(argument) + " needs a value");
         const char* value = argv[++i];
         long frames = 0;
@@ -222,6 +230,64 @@ int CheckCommandLine(int argc, char** argv)
         }
     }
     return 0;
+}
+
+// The switches whose values are paths: read against the folder the player was started in, since
+// the engine changes its working folder before it reads or writes any of them.
+bool TakesPath(const char* name)
+{
+    for (const char* path : {"datafolder", "appdataroot", "input", "screenshot", "stagetimes"})
+    {
+        if (StrICmp(name, path) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The command line the engine reads: each switch once, as it was given last (a later "-frames 900"
+// overrides an earlier "-frames 300"), with its path made absolute. Called after CheckCommandLine
+// accepted the line, so every value-taking switch has its value.
+std::vector<char*> NormalizedCommandLine(int argc, char** argv)
+{
+    static std::vector<std::string> kept;
+    std::vector<std::pair<const Switch*, int>> last;
+    for (int i = 1; i < argc; ++i)
+    {
+        const Switch* found = nullptr;
+        for (const Switch& option : kSwitches)
+        {
+            if (argv[i][0] == '-' && StrICmp(argv[i] + 1, option.name) == 0)
+                found = &option;
+        }
+        if (found == nullptr)
+            continue;
+        std::erase_if(last, [found](const auto& entry) { return entry.first == found; });
+        last.emplace_back(found, i);
+        if (found->takesValue)
+            ++i;
+    }
+    kept.clear();
+    kept.emplace_back(argv[0]);
+    for (const auto& [option, index] : last)
+    {
+        kept.emplace_back(argv[index]);
+        if (!option->takesValue)
+            continue;
+        std::string value = argv[index + 1];
+        std::error_code error;
+        if (TakesPath(option->name))
+        {
+            const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+            if (!error)
+                value = absolute.lexically_normal().string();
+        }
+        kept.push_back(value);
+    }
+    std::vector<char*> result;
+    for (std::string& argument : kept)
+        result.push_back(argument.data());
+    result.push_back(nullptr);
+    return result;
 }
 
 // Whether the file was written since the run started (a picture stored by an earlier run does not count).
@@ -292,10 +358,16 @@ static void ReadDrawCounts(uint64_t& draws, uint64_t& batches, uint64_t& batched
     batchedObjects = uint64_t(uint32_t(stats.batchedObjects));
 }
 
-int main(int argc, char** argv)
+int main(int argc, char** givenArgv)
 {
-    if (const int status = CheckCommandLine(argc, argv))
+    if (const int status = CheckCommandLine(argc, givenArgv))
         return status < 0 ? 0 : status;
+    // Past a file-size limit a write fails with EFBIG, which each writer reports, instead of the
+    // signal ending the run with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<char*> normalized = NormalizedCommandLine(argc, givenArgv);
+    argc = int(normalized.size()) - 1;
+    char** argv = normalized.data();
     const time_t started = std::time(nullptr) - 1;
     InitShellEnvironment();
     InitializeModules();
@@ -321,21 +393,26 @@ int main(int argc, char** argv)
         gFrameStageDrawCounts = &ReadDrawCounts;
     }
     ShellApplicationMain(argc, argv, "VaravAppController");
+    std::string stageTimesFailure;
     if (FrameStageTimesEnabled())
     {
         g_GL = &g_GLDispatchTable;
         g_GLES = &g_GLESEntryPointsTable;
-        WriteFrameStageTimes();
+        stageTimesFailure = WriteFrameStageTimes();
     }
     // A run asked to leave a file that it did not write has failed, whatever its frames did.
     int status = 0;
     for (const char* name : {"screenshot", "stagetimes"})
     {
-        if (HasCommandLineArgument(name) && !WrittenSince(GetCommandLineValue(name), started))
-        {
-            std::fprintf(stderr, "varav-player: -%s %s: not written\n", name, GetCommandLineValue(name).c_str());
-            status = 1;
-        }
+        if (!HasCommandLineArgument(name))
+            continue;
+        std::string why = std::strcmp(name, "screenshot") == 0 ? GetScreenshotStoreFailure() : stageTimesFailure;
+        if (why.empty() && WrittenSince(GetCommandLineValue(name), started))
+            continue;
+        if (why.empty())
+            why = "the run ended before it";
+        std::fprintf(stderr, "varav-player: -%s %s: not written (%s)\n", name, GetCommandLineValue(name).c_str(), why.c_str());
+        status = 1;
     }
     return status;
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Player/FrameStageTimes.h"
 
+#include "Runtime/Player/WholeFileWrite.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,37 +116,38 @@ void EndFrameStageTimes()
     gFrames.push_back(record);
 }
 
-void WriteFrameStageTimes()
+std::string WriteFrameStageTimes()
 {
     if (!frame_stage_times::gEnabled)
-        return;
+        return std::string();
     if (!gFrames.empty() && gFrames.back().processCpu == 0)
         gFrames.back().processCpu = frame_stage_times::Nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - gLastProcessCpu;
+    std::string why;
     if (!gPath.empty())
     {
-        if (FILE* out = std::fopen(gPath.c_str(), "w"))
+        std::string text = "frame";
+        char line[512];
+        for (const char* name : kStageNames)
+            text += std::string(" ") + name;
+        text += " total offcpu switches glcalls start process draws batches batched\n";
+        for (size_t f = 0; f < gFrames.size(); ++f)
         {
-            std::fputs("frame", out);
-            for (const char* name : kStageNames)
-                std::fprintf(out, " %s", name);
-            std::fputs(" total offcpu switches glcalls start process draws batches batched\n", out);
-            for (size_t f = 0; f < gFrames.size(); ++f)
+            std::snprintf(line, sizeof line, "%zu", f);
+            text += line;
+            uint64_t total = 0;
+            for (uint64_t t : gFrames[f].stage)
             {
-                std::fprintf(out, "%zu", f);
-                uint64_t total = 0;
-                for (uint64_t t : gFrames[f].stage)
-                {
-                    std::fprintf(out, " %.4f", double(t) / 1e6);
-                    total += t;
-                }
-                std::fprintf(out, " %.4f %.4f %u %u %.4f %.4f %u %u %u\n", double(total) / 1e6, double(gFrames[f].offCpu) / 1e6,
-                             gFrames[f].switches, gFrames[f].glCalls, double(gFrames[f].start) / 1e6, double(gFrames[f].processCpu) / 1e6,
-                             gFrames[f].draws, gFrames[f].batches, gFrames[f].batchedObjects);
+                std::snprintf(line, sizeof line, " %.4f", double(t) / 1e6);
+                text += line;
+                total += t;
             }
-            std::fclose(out);
+            std::snprintf(line, sizeof line, " %.4f %.4f %u %u %.4f %.4f %u %u %u\n", double(total) / 1e6,
+                          double(gFrames[f].offCpu) / 1e6, gFrames[f].switches, gFrames[f].glCalls, double(gFrames[f].start) / 1e6,
+                          double(gFrames[f].processCpu) / 1e6, gFrames[f].draws, gFrames[f].batches, gFrames[f].batchedObjects);
+            text += line;
         }
-        else
-            std::fprintf(stderr, "varav-player: cannot write the stage times to %s\n", gPath.c_str());
+        if (!WriteWholeFile(gPath, text.data(), text.size(), why) && why.empty())
+            why = "not written";
     }
     double sum[kFrameStageCount] = {};
     double switches = 0, glCalls = 0;
@@ -177,4 +180,5 @@ void WriteFrameStageTimes()
                 total / n / 1e6, switches / n, perCpuReading, glCalls / n, perWallReading,
                 (switches / n * perCpuReading + glCalls / n * 2 * perWallReading) / 1e6);
     std::fflush(stdout);
+    return why;
 }

@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <string>
 
 enum FrameStage
 {
@@ -140,7 +141,8 @@ void EndFrameStageTimes();
 // milliseconds off the processor, its stage switches and GL calls, its start, the process's CPU,
 // and the device's draws, batches and batched objects) and prints the means over the
 // frames, with the cost of one reading of each clock, to stdout. Nothing when timing is off.
-void WriteFrameStageTimes();
+// Returns why the file was not written whole (nothing is left of it then); empty when it was.
+std::string WriteFrameStageTimes();
 // Called at the start of every timed frame; the player's GL layer sets it to swap its timing
 // table in once the GL functions are loaded.
 inline void (*gFrameStageFrameHook)() = nullptr;

@@ -11,18 +11,24 @@
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Player/WholeFileWrite.h"
 
 namespace
 {
 ScreenshotServices gScreenshotServices = {};
 std::string gPendingPath;
 bool gPending = false;
+bool gPendingAtShellPath = false;
 int gPendingSizeFactor = 0;
+// Written by the storage thread, read once it has finished.
+std::string gStoreFailure;
 
 struct StorePackage
 {
     std::string path;
     ScreenshotImage image;
+    // The shell reports its own path's failure, in one line of its own.
+    bool reportFailure = true;
 };
 
 Thread& StorageThread()
@@ -42,8 +48,13 @@ int StoreScreenshot(void* userData)
     StorePackage* package = static_cast<StorePackage*>(userData);
     // On a first run the user's documents folder may not be there yet.
     CreateDirectoryRecursive(GetParentPath(package->path));
-    if (!EncodeScreenshotAndStore(package->image, package->path))
-        ErrorString("Failed to store screen shot");
+    std::string why;
+    if (!EncodeScreenshotAndStore(package->image, package->path, why))
+    {
+        gStoreFailure = why;
+        if (package->reportFailure)
+            ErrorString("Failed to store screen shot " + package->path + ": " + why);
+    }
     delete package;
     return 0;
 }
@@ -115,6 +126,7 @@ bool RequestScreenshot(const std::string& fileName, int sizeFactor)
     }
     gPendingPath = JoinPath(GetDocumentsDirectoryPath(), fileName);
     gPending = true;
+    gPendingAtShellPath = false;
     gPendingSizeFactor = std::clamp(sizeFactor, 0, int(kMaxScreenshotSizeFactor));
     return true;
 }
@@ -123,6 +135,7 @@ void RequestScreenshotAtPath(const std::string& path)
 {
     gPendingPath = path;
     gPending = true;
+    gPendingAtShellPath = true;
     gPendingSizeFactor = 0;
 }
 
@@ -150,6 +163,8 @@ void CapturePendingScreenshot()
     {
         WaitForScreenshotStore();
         package->path = gPendingPath;
+        package->reportFailure = !gPendingAtShellPath;
+        gStoreFailure.clear();
         StorageThread().Run(&StoreScreenshot, package);
     }
     else
@@ -168,8 +183,21 @@ void WaitForScreenshotStore()
         thread.WaitForExit(false);
 }
 
+std::string GetScreenshotStoreFailure()
+{
+    WaitForScreenshotStore();
+    return gStoreFailure;
+}
+
 bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path)
 {
+    std::string why;
+    return EncodeScreenshotAndStore(image, path, why);
+}
+
+bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path, std::string& why)
+{
+    why = "no picture to encode";
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
         return false;
@@ -189,6 +217,9 @@ bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path)
     std::vector<uint8_t> bytes;
     // zlib's default level: screenshots are written once, on the storage thread.
     if (!WritePNGRows(rows.data(), image.width, image.height, kPNGColorRGB, false, -1, bytes))
+    {
+        why = "the picture could not be encoded";
         return false;
-    return WriteBytesToFile(bytes.data(), int64_t(bytes.size()), path);
+    }
+    return WriteWholeFile(path, bytes.data(), bytes.size(), why);
 }

@@ -60,3 +60,7 @@ struct ScreenshotImage
 
 // Converts to RGB and writes a PNG, top row first; false when encoding or writing fails.
 bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path);
+// The same, with the reason of a failure; the file is written whole or not at all.
+bool EncodeScreenshotAndStore(ScreenshotImage& image, const std::string& path, std::string& why);
+// Why the last screenshot was not stored, once its store has finished; empty when it was.
+std::string GetScreenshotStoreFailure();

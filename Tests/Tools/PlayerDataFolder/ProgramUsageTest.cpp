@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -113,7 +115,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-player", dir + "/varav-player -frames 2.5", "-frames 2.5: not a frame count"},
         {"varav-player", dir + "/varav-player -captureframerate 0", "-captureframerate 0: not a frame rate"},
         {"varav-player", dir + "/varav-player -captureframerate 60x", "-captureframerate 60x: not a frame rate"},
-        {"varav-player", dir + "/varav-player -frames -5", "-frames needs a value"},
+        {"varav-player", dir + "/varav-player -frames -5", "-frames -5: not a frame count (0 to 2147483647)"},
+        {"varav-player", dir + "/varav-player -captureframerate -1", "-captureframerate -1: not a frame rate"},
+        {"varav-player", dir + "/varav-player -datafolder -frames 3", "-datafolder needs a value"},
         {"varav-player", dir + "/varav-player -frames", "-frames needs a value"},
         {"varav-player", dir + "/varav-player -datafolder ''", "-datafolder needs a value"},
         {"varav-player", dir + "/varav-player stray", "unexpected argument stray"},
@@ -128,6 +132,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-client-console", client + "--host ''", "bad value for --host: \"\""},
         {"varav-client-console", client + "--host 127.0.0.1 --user ''", "empty value for --user"},
         {"varav-client-console", client + "--host", "missing value for --host"},
+        // An empty password stored without a word would lock the client out later.
+        {"varav-client-console", "env -u VARAV_CLIENT_PASSWORD " + client + "--host 127.0.0.1 --save-only",
+         "VARAV_CLIENT_PASSWORD is not set"},
         {"varav-home-server", dir + "/varav-home-server --port 99999", "missing or bad value for --port"},
         {"varav-home-server", dir + "/varav-home-server --port abc", "missing or bad value for --port"},
         {"varav-home-server", dir + "/varav-home-server --max-seconds 0", "missing or bad value for --max-seconds"},
@@ -180,6 +187,95 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(run.output, c.line);
     }
+    std::system(("rm -rf " + folder).c_str());
+}
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The files in a folder whose names start with `prefix`.
+std::vector<std::string> Named(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// Outputs land where they were asked for, and a write that fails says so in one line and leaves
+// nothing: the console client never reports a save it did not make; the player's files are
+// written whole or not at all, relative ones in the folder it was started in, and a switch given
+// twice counts as given last.
+TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    char folderTemplate[] = "/tmp/varav-outputs-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    std::fclose(std::fopen((folder + "/a-file").c_str(), "w"));
+    std::filesystem::create_directories(folder + "/blocked/varav-local.db");
+    std::filesystem::create_directories(folder + "/run");
+    const std::string client = "VARAV_CLIENT_PASSWORD=pw mono " + dir + "/Data/Managed/varav-client-console.exe --save-only --host h ";
+    const std::string player = dir + "/varav-player -headless -datafolder " + dir + "/Data -appdataroot " + folder + "/root -frames 2 ";
+    // A file-size limit of 8 KiB stands for a full disk: a write past it fails with EFBIG. The
+    // picture takes some 20 KiB, the stage times of 200 frames some 20 too; the GL driver's own
+    // cache, which would meet the limit first, is left out.
+    const std::string fullDisk = "ulimit -f 8; MESA_SHADER_CACHE_DISABLE=true ";
+    struct Case
+    {
+        std::string command;
+        int status;
+        // The start of stderr's one line, or empty for none at all.
+        std::string line;
+    };
+    const Case cases[] = {
+        {client + "--data " + folder + "/data --keys " + folder + "/a-file", 1,
+         "varav-client-console: nothing saved: cannot create the password key file: " + folder + "/a-file/"},
+        {client + "--data " + folder + "/a-file --keys " + folder + "/keys", 1, "varav-client-console: --data " + folder + "/a-file: "},
+        {client + "--data " + folder + "/blocked --keys " + folder + "/keys", 1,
+         "varav-client-console: nothing saved: " + folder + "/blocked/varav-local.db is a folder"},
+        {"cd " + folder + "/run && " + player + "-screenshot shot.png", 0, ""},
+        {"cd " + folder + "/run && " + player + "-stagetimes times.txt", 0, ""},
+        {player + "-datafolder " + folder + "/missing -datafolder " + dir + "/Data -screenshot " + folder + "/last.png", 0, ""},
+        {fullDisk + player + "-screenshot " + folder + "/full.png", 1,
+         "varav-player: -screenshot " + folder + "/full.png: not written (File too large)"},
+        {fullDisk + player + "-nopacing -frames 200 -stagetimes " + folder + "/full.txt", 1,
+         "varav-player: -stagetimes " + folder + "/full.txt: not written (File too large)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        const ProgramUsageRunResult run = RunProgram(c.command, true);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        if (c.line.empty())
+            EXPECT_EQ(run.output, "");
+        else if (c.command.rfind(fullDisk, 0) == 0)
+        {
+            // The limit meets every writer of the process, the sound library's shared memory too:
+            // the player's own line is the last, and the only one of its.
+            EXPECT_EQ(CountLines(run.output, c.line), 1u) << run.output;
+            EXPECT_EQ(CountLines(run.output, "varav-player"), 1u) << run.output;
+            EXPECT_EQ(run.output.rfind(c.line), run.output.rfind('\n', run.output.size() - 2) + 1) << run.output;
+        }
+        else
+        {
+            EXPECT_EQ(run.output.rfind(c.line, 0), 0u) << run.output;
+            EXPECT_EQ(CountLines(run.output, ""), 1u) << run.output;
+        }
+    }
+    const ProgramUsageRunResult help = RunProgram("mono " + dir + "/Data/Managed/varav-client-console.exe --help", false);
+    EXPECT_NE(help.output.find("VARAV_CLIENT_PASSWORD"), std::string::npos) << help.output;
+    EXPECT_TRUE(Exists(folder + "/run/shot.png")) << "beside the player's start, not in its data folder";
+    EXPECT_TRUE(Exists(folder + "/run/times.txt"));
+    EXPECT_FALSE(Exists(dir + "/Data/shot.png"));
+    EXPECT_FALSE(Exists(dir + "/Data/times.txt"));
+    EXPECT_TRUE(Exists(folder + "/last.png")) << "the last -datafolder is the one run";
+    EXPECT_TRUE(Named(folder, "full.").empty()) << "no partial file left";
     std::system(("rm -rf " + folder).c_str());
 }
 
