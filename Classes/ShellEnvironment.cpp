@@ -1,6 +1,7 @@
 #include "Classes/ShellEnvironment.h"
 
 #include <cstdio>
+#include <syslog.h>
 #include <unistd.h>
 #include <string>
 #include <typeinfo>
@@ -90,9 +91,10 @@ void LogUncaughtObjCException(const std::exception_ptr& exception)
 
 int ConsoleLineToNSLog(int kind, const char* format, va_list args)
 {
-    // The system log is stderr here: a failure going there anyway is not copied a second time.
+    // The copy goes to the system log (syslog), never to stderr, which holds only the run's
+    // failures; a failure is there already and is not copied a second time.
     if (!IsConsoleEntryForStderr())
-        HostLogv(format, args);
+        vsyslog(LOG_USER | LOG_INFO, format, args);
     return 1;
 }
 
@@ -108,8 +110,8 @@ void InitShellEnvironment()
     gFlags.atLeast50 = AtLeast("5.0");
     gFlags.atLeast60 = AtLeast("6.0");
     gFlags.atLeast70 = AtLeast("7.0");
-    // A file keeps the console lines by itself; a pipe also sends them to the log. On a terminal
-    // the log (stderr) is the same screen, where a copy would show every line twice.
+    // A file keeps the console lines by itself; a pipe also sends them to the system log. On a
+    // terminal the lines are on the screen already.
     std::fputc('\n', stdout);
     gConsoleHookInstalled = std::ftell(stdout) < 0 && !isatty(STDOUT_FILENO);
     if (gConsoleHookInstalled)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +70,31 @@ void UseContext(ALCcontext* context)
     alcSetThreadContext(context);
 }
 
+// A machine without sound hardware is normal here (every headless run): the sound libraries' own
+// lines about it (ALSA's nine of them, OpenAL's open failure) would fill stderr, where only
+// failures belong. The mixer says in one line of its own that it runs silent. A log level the user
+// set for OpenAL is kept.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+void QuietSoundLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // OpenAL loads ALSA itself when it probes for devices; loaded first, the same library takes
+        // the handler. Never closed, so the handler stays.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+        {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(&IgnoreAlsaMessage);
+        }
+    });
+}
+
 // The worker of OpenOutputDeviceAhead and what it opened, until a device output takes it.
 struct DeviceOpener
 {
@@ -114,6 +140,7 @@ void OpenOutputDeviceAhead()
     if (gOpener.asked)
         return;
     gOpener.asked = gOpener.waiting = true;
+    QuietSoundLibraries();
     gOpener.worker = std::thread([] { gOpener.device = alcOpenDevice(nullptr); });
     std::atexit(&CloseDeviceOpenedAhead);
 }
@@ -126,6 +153,7 @@ void FinishOutputDeviceAhead()
 
 int DeviceOutput::CountDevices()
 {
+    QuietSoundLibraries();
     const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     int count = 0;
     while (names != nullptr && *names != '\0')
@@ -154,6 +182,7 @@ DeviceOutput* DeviceOutput::Open(bool loopback, int rate, int channels, unsigned
     state->rate = rate;
     state->channels = channels;
     state->blockFrames = blockFrames;
+    QuietSoundLibraries();
     if (loopback)
     {
         state->device = alcLoopbackOpenDeviceSOFT(nullptr);

@@ -1,6 +1,8 @@
 #include "Plugins/iOS/BeaconPlugin.h"
 
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
 
 #include "Classes/SendMessageQueue.h"
 #include "Platform/HostKit/Log.h"
@@ -8,6 +10,22 @@
 
 namespace
 {
+// What the plugin tells of its work goes to stdout, with the rest of the run's ordinary lines;
+// only a refused call goes to the system log (stderr), where the run's failures are.
+void PluginNote(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void PluginNote(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 IBeaconServer* gServer = nullptr;
 IBeaconReceiver* gReceiver = nullptr;
 
@@ -55,7 +73,7 @@ void IBeaconServer::InitWithUUIDs(const BeaconUUID& uuid, const std::string& ide
     shouldLog = logging;
     beaconRegion = CLBeaconRegion::WithProximityUUID(uuid, static_cast<uint16_t>(major), static_cast<uint16_t>(minor), identifier);
     if (shouldLog)
-        HostLog("Initialised IBeaconServer with region %s, uuid %s, major %d and minor %d", identifier.c_str(), uuid.UUIDString().c_str(),
+        PluginNote("Initialised IBeaconServer with region %s, uuid %s, major %d and minor %d", identifier.c_str(), uuid.UUIDString().c_str(),
                 major, minor);
 }
 
@@ -70,7 +88,7 @@ void IBeaconServer::StopTransmit()
 {
     if (peripheralManager)
         peripheralManager->stopAdvertising();
-    HostLog("IOS: Stopping advertisement");
+    PluginNote("IOS: Stopping advertisement");
 }
 
 void IBeaconServer::peripheralManagerDidUpdateState(CBPeripheralManager& manager)
@@ -78,13 +96,13 @@ void IBeaconServer::peripheralManagerDidUpdateState(CBPeripheralManager& manager
     if (manager.state() == CBManagerStatePoweredOn)
     {
         if (shouldLog)
-            HostLog("IOS: Starting to advertise");
+            PluginNote("IOS: Starting to advertise");
         manager.startAdvertising(beaconPeripheralData);
     }
     else if (manager.state() == CBManagerStatePoweredOff)
     {
         if (shouldLog)
-            HostLog("IOS: Stopping advertisement");
+            PluginNote("IOS: Stopping advertisement");
         manager.stopAdvertising();
     }
 }
@@ -96,7 +114,7 @@ void IBeaconReceiver::InitWithUUID(const BeaconUUID& uuid, const std::string& id
     locationManager->setDelegate(this);
     startScanWithUUID(uuid, identifier);
     if (log)
-        HostLog("Started location manager");
+        PluginNote("Started location manager");
 }
 
 void IBeaconReceiver::startScanWithUUID(const BeaconUUID& uuid, const std::string& identifier)
@@ -123,11 +141,11 @@ void IBeaconReceiver::didDetermineState(CLLocationManager& manager, int state, c
     if (state == CLRegionStateInside)
     {
         if (log)
-            HostLog("I am inside of region %s", region.identifier.c_str());
+            PluginNote("I am inside of region %s", region.identifier.c_str());
         didEnterRegion(manager, region);
     }
     else if (log)
-        HostLog("I am outside of any region");
+        PluginNote("I am outside of any region");
 }
 
 void IBeaconReceiver::didEnterRegion(CLLocationManager& manager, const CLBeaconRegion& region)
@@ -144,7 +162,7 @@ void IBeaconReceiver::didRangeBeacons(CLLocationManager&, const std::vector<CLBe
 {
     const std::string report = FormatBeaconReport(beacons);
     if (log)
-        HostLog("IOS: Sending %s", report.c_str());
+        PluginNote("IOS: Sending %s", report.c_str());
     QueueSendMessage("IBeaconReceiver", "RangeBeacons", report.c_str());
 }
 

@@ -301,7 +301,13 @@ bool AudioManager::InitOutput()
     if (m_DSPBufferSize != 0 &&
         !CheckAudioKitResult(m_System->setDSPBufferSize(unsigned(m_DSPBufferSize), 4), "FMOD failed to set DSP Buffer size ... "))
         return false;
-    return CheckAudioKitResult(m_System->init(kMaxVirtualChannels, flags, &extra), "FMOD failed to initialize ... ");
+    if (!CheckAudioKitResult(m_System->init(kMaxVirtualChannels, flags, &extra), "FMOD failed to initialize ... "))
+        return false;
+    // Detection settles for silence where no device opens: said once, as a fact of the machine.
+    int active = kOutputAutoDetect;
+    if (m_System->getOutput(&active) == kOK && active == kOutputNoSound)
+        ConsolePrintf("No audio device: running silent\n");
+    return true;
 }
 
 Result AudioManager::DeviceListChanged(System* system, int event, void*, void*)

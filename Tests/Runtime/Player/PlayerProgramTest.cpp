@@ -224,15 +224,15 @@ TEST_F(PlayerProgramTest, TheApplicationLaunchesActivatesRunsAndTerminates)
     EXPECT_EQ(run.output.find("-> registered mono modules"), std::string::npos) << run.output;
 }
 
-// With standard output a pipe, every console line also goes to the system log (standard error);
-// written to a file, it goes only there. The lifecycle lines never go to the log.
-TEST_F(PlayerProgramTest, ConsoleLinesReachTheLogOnlyWhenStandardOutputIsNoFile)
+// With standard output a pipe, every console line also goes to the system log (syslog), never to
+// standard error, which holds only failures; written to a file, it goes only there.
+TEST_F(PlayerProgramTest, ConsoleLinesNeverReachStandardError)
 {
     WriteData();
     const RunResult piped = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"));
     ASSERT_EQ(piped.status, 0) << piped.output;
     EXPECT_EQ(Count(piped.output, "Ran 2 frames"), 1u) << piped.output;
-    EXPECT_EQ(Count(piped.errors, "Ran 2 frames"), 1u) << piped.errors;
+    EXPECT_EQ(Count(piped.errors, "Ran 2 frames"), 0u) << piped.errors;
     EXPECT_EQ(Count(piped.errors, "applicationDidBecomeActive"), 0u) << piped.errors;
 
     const RunResult filed = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"), true);

@@ -63,9 +63,12 @@ protected:
         return taken;
     }
 
-    // Whatever the plugin wrote to the system log meanwhile.
-    static void StartLog() { ::testing::internal::CaptureStderr(); }
-    static std::string TakeLog() { return ::testing::internal::GetCapturedStderr(); }
+    // Whatever the plugin told of its work meanwhile (on stdout), or, for the failures, wrote to
+    // the system log (stderr).
+    static void StartLog() { ::testing::internal::CaptureStdout(); }
+    static std::string TakeLog() { return ::testing::internal::GetCapturedStdout(); }
+    static void StartFailureLog() { ::testing::internal::CaptureStderr(); }
+    static std::string TakeFailureLog() { return ::testing::internal::GetCapturedStderr(); }
 
     // Monitoring starts, the state is asked for and answered: a frame for each answer.
     static void StartReceiverInside(const char* identifier)
@@ -240,7 +243,7 @@ TEST_F(BeaconPluginTest, StopIOSScanForgetsTheRegionsWhileReportsMayStillArrive)
 
 TEST_F(BeaconPluginTest, AnInvalidUuidStartsNothingAndLeavesOneLine)
 {
-    StartLog();
+    StartFailureLog();
     InitReceiver("not-a-uuid", "home", true);
     InitBeaconServer("", "home", true, 1, 2);
     Transmit(true);
@@ -249,7 +252,7 @@ TEST_F(BeaconPluginTest, AnInvalidUuidStartsNothingAndLeavesOneLine)
     EXPECT_EQ(nullptr, GetSharedBeaconServer());
     EXPECT_EQ("InitReceiver: \"not-a-uuid\" is not a UUID; nothing started\n"
               "InitBeaconServer: \"\" is not a UUID; nothing started\n",
-              TakeLog());
+              TakeFailureLog());
     // A good receiver stays what it was when a bad text follows.
     StartReceiverInside("home");
     InitReceiver("bad", "other", false);
