@@ -518,13 +518,16 @@ protected:
         options.input = TicksOnly(kFrames);
         options.frames = kFrames;
         options.prepare = [](const std::string& root) {
+            problem = "the earlier session's configuration was not installed";
             if (!InstallEarlier(root, false))
                 return;
             good = Digest(Installed(root));
             store = Digest(Documents(root) + "/varav-local.db");
             const std::string documents = Quote(Documents(root));
+            problem = "the bind mount failed";
             if (std::system(("mount --bind " + documents + " " + documents).c_str()) != 0)
                 return;
+            problem.clear();
             mounted = Documents(root);
             (void)!std::system(("mount -o remount,bind,ro " + documents).c_str());
         };
@@ -537,18 +540,19 @@ protected:
         RemoveRun(run);
     }
     static RunResults* run;
-    static std::string good, store, mounted;
+    static std::string good, store, mounted, problem;
 };
 RunResults* HomeClientReadOnlyDocumentsRun::run = nullptr;
 std::string HomeClientReadOnlyDocumentsRun::good;
 std::string HomeClientReadOnlyDocumentsRun::store;
 std::string HomeClientReadOnlyDocumentsRun::mounted;
+std::string HomeClientReadOnlyDocumentsRun::problem = "the run did not start";
 
 TEST_F(HomeClientReadOnlyDocumentsRun, TheStoredPlanOpensAndTheLabelSaysWhyNothingIsSaved)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "a read-only bind mount needs root";
-    ASSERT_FALSE(mounted.empty());
+    ASSERT_FALSE(mounted.empty()) << problem;
     EXPECT_EQ(0, run->playerStatus);
     const std::string why = "settings cannot be saved: " + run->Documents() + " is read-only";
     EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: " + why)) << run->playerOutput;
