@@ -4,6 +4,7 @@
 // constants, so that a reader fault is never hidden by code the two share.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -153,6 +153,9 @@ NavStatus dtValidateTileData(const uint8_t* data, int dataSize, int polyBits)
         const NavPolygon p = ReadAt<NavPolygon>(data, l.polys + size_t(i) * sizeof(NavPolygon));
         if (p.vertCount > kNavMaxPolyVerts)
             return kNavInvalidParam;
+        // A connection polygon's two end points are its vertices 0 and 1.
+        if (p.type() == kNavPolyTypeOffMesh && p.vertCount < 2)
+            return kNavInvalidParam;
         for (int j = 0; j < p.vertCount; ++j)
         {
             if (p.verts[j] >= h.vertCount)
@@ -456,8 +459,9 @@ int dtNavMesh::findNeighbourTiles(int x, int y, int side, dtMeshTile** tiles, in
 {
     if (side >= 0 && side <= 7)
     {
-        x += kSideOffsets[side][0];
-        y += kSideOffsets[side][1];
+        // Columns and rows come from tile data: the outermost ones wrap instead of overflowing.
+        x = int(uint32_t(x) + uint32_t(kSideOffsets[side][0]));
+        y = int(uint32_t(y) + uint32_t(kSideOffsets[side][1]));
     }
     return findTilesInColumn(x, y, tiles, capacity);
 }
