@@ -1,0 +1,115 @@
+#pragma once
+// The object through which everything asks questions of a navigation mesh: nearest polygons,
+// closest points and heights, the sliced path search and the corners of a corridor. It owns the
+// search state, a small node pool for local searches, a main pool and the open list. One thread
+// uses a query at a time; several queries may read one mesh while it does not change.
+
+#include "Runtime/Navigation/Mesh/NavMesh.h"
+#include "Runtime/Navigation/Mesh/NavNodePool.h"
+
+// Which polygons may be entered, and the cost per unit of distance inside each of the 32 areas.
+struct dtQueryFilter
+{
+    float areaCost[32];
+    uint32_t areaMask;
+
+    dtQueryFilter() : areaMask(0xFFFFFFFFu)
+    {
+        for (float& c : areaCost)
+            c = 1.0f;
+    }
+    // The cost per unit length of crossing the reference's polygon or link; the largest finite
+    // float for a reference that names neither.
+    float polygonCost(const dtNavMesh& mesh, NavPolyRef ref) const;
+};
+
+// A height source over the mesh's ground polygons (the engine's height meshes).
+class dtHeightQuery
+{
+public:
+    virtual ~dtHeightQuery() {}
+    virtual NavStatus height(const dtMeshTile* tile, const NavPolygon* poly, const float* pos, float* height) const = 0;
+};
+
+class dtNavMeshQuery
+{
+public:
+    static constexpr int kSmallPoolNodes = 64;
+    static constexpr int kSmallPoolBuckets = 32;
+    static constexpr uint8_t kCornerStart = 1;
+    static constexpr uint8_t kCornerEnd = 2;
+    static constexpr uint8_t kCornerOffMesh = 4;
+
+    dtNavMeshQuery();
+    ~dtNavMeshQuery();
+    dtNavMeshQuery(const dtNavMeshQuery&) = delete;
+    dtNavMeshQuery& operator=(const dtNavMeshQuery&) = delete;
+
+    NavStatus init(const dtNavMesh* mesh, int nodeCapacity);
+    const dtNavMesh* mesh() const { return m_mesh; }
+    void setHeightSource(const dtHeightQuery* source) { m_heightSource = source; }
+    const dtHeightQuery* heightSource() const { return m_heightSource; }
+
+    bool passesFilter(NavPolyRef ref, const dtQueryFilter& filter) const;
+    uint32_t getPolyFlags(NavPolyRef ref) const;
+
+    // Nearest polygon, closest points and heights.
+    NavStatus findNearestPoly(const float* centre, const float* halfExtents, const dtQueryFilter& filter,
+                              NavPolyRef* nearestRef, float* nearestPoint) const;
+    NavStatus closestPointOnPolygon(NavPolyRef ref, const float* pos, float* closest) const;
+    void closestPointOnGroundPolygon(const dtMeshTile* tile, const NavPolygon* poly, NavPolyRef ref, const float* pos,
+                                     float* closest) const;
+    NavStatus closestPointOnPolygonBoundary(NavPolyRef ref, const float* pos, float* closest) const;
+    NavStatus getPolygonHeight(NavPolyRef ref, const float* pos, float* height) const;
+    NavStatus polygonHeightInTile(const dtMeshTile* tile, const NavPolygon* poly, const float* pos,
+                                  float* height) const;
+
+    // The sliced path search. The filter must stay alive until the search is finished.
+    NavStatus beginPathSearch(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
+                              const dtQueryFilter* filter);
+    NavStatus continuePathSearch(int maxIterations, int* iterationsDone);
+    NavStatus finishPathSearch(NavPolyRef* path, int* pathCount, int capacity);
+    NavStatus finishPartialPathSearch(const NavPolyRef* existing, int existingSize, NavPolyRef* path, int* pathCount,
+                                      int capacity);
+    NavStatus findPortal(NavPolyRef from, NavPolyRef to, float* left, float* right, uint8_t* fromType,
+                         uint8_t* toType) const;
+
+    // The straight path along a corridor: corner points with their flags and references.
+    NavStatus findCorners(const float* startPos, const float* endPos, const NavPolyRef* path, int pathSize,
+                          float* points, uint8_t* flags, NavPolyRef* refs, int* count, int capacity) const;
+
+    // The main pool keeps a finished search's nodes until the next search begins.
+    const NavNodePool* mainPool() const { return m_nodePool; }
+    NavNodePool* smallPool() const { return m_smallPool; }
+
+private:
+    struct SearchState
+    {
+        NavStatus status;
+        NavNode* lastBestNode;
+        float lastBestNodeCost;
+        NavPolyRef startRef;
+        NavPolyRef endRef;
+        float startPos[3];
+        float endPos[3];
+        const dtQueryFilter* filter;
+    };
+
+    void clearSearch();
+    void expandNeighbour(const NavLink& link, NavPolyRef parentRef, NavPolyRef currentRef, NavNode* current);
+    int writeChain(NavNode* last, NavPolyRef* path, int capacity, NavStatus& status);
+
+    const dtNavMesh* m_mesh;
+    const dtHeightQuery* m_heightSource;
+    SearchState m_search;
+    NavNodePool* m_smallPool;
+    NavNodePool* m_nodePool;
+    NavNodeQueue* m_openList;
+};
+
+dtNavMeshQuery* dtCreateNavMeshQuery(const dtNavMesh* mesh, int nodeCapacity);
+void dtDestroyNavMeshQuery(dtNavMeshQuery* query);
+
+// Heights of a ground polygon from its tile's detail triangles, or from its own fan.
+NavStatus heightFromDetailMesh(const dtMeshTile* tile, const NavPolygon* poly, const float* pos, float* height);
+NavStatus heightFromPolygonFan(const dtMeshTile* tile, const NavPolygon* poly, const float* pos, float* height);

@@ -1,0 +1,171 @@
+#include "Runtime/Navigation/Mesh/NavNodePool.h"
+
+#include "Runtime/Navigation/Mesh/NavMeshAlloc.h"
+
+#include <new>
+
+uint32_t NavNodePool::hashReference(NavPolyRef ref)
+{
+    uint32_t h = ref;
+    h += ~(h << 15);
+    h ^= (h >> 10);
+    h += (h << 3);
+    h ^= (h >> 6);
+    h += ~(h << 11);
+    h ^= (h >> 16);
+    return h;
+}
+
+NavNodePool* NavNodePool::create(int capacity, int buckets)
+{
+    if (capacity < 1 || capacity > kMaxNodes || buckets < 1 || (buckets & (buckets - 1)) != 0)
+        return nullptr;
+    void* memory = NavAlloc(sizeof(NavNodePool));
+    if (memory == nullptr)
+        return nullptr;
+    NavNodePool* pool = new (memory) NavNodePool();
+    pool->m_nodes = static_cast<NavNode*>(NavAlloc(sizeof(NavNode) * size_t(capacity)));
+    pool->m_next = static_cast<uint16_t*>(NavAlloc(sizeof(uint16_t) * size_t(capacity)));
+    pool->m_first = static_cast<uint16_t*>(NavAlloc(sizeof(uint16_t) * size_t(buckets)));
+    if (pool->m_nodes == nullptr || pool->m_next == nullptr || pool->m_first == nullptr)
+    {
+        destroy(pool);
+        return nullptr;
+    }
+    pool->m_capacity = capacity;
+    pool->m_bucketCount = buckets;
+    for (int i = 0; i < buckets; ++i)
+        pool->m_first[i] = kNullIndex;
+    for (int i = 0; i < capacity; ++i)
+        pool->m_next[i] = kNullIndex;
+    pool->m_nodeCount = 0;
+    return pool;
+}
+
+void NavNodePool::destroy(NavNodePool* pool)
+{
+    if (pool == nullptr)
+        return;
+    NavFree(pool->m_nodes);
+    NavFree(pool->m_next);
+    NavFree(pool->m_first);
+    pool->~NavNodePool();
+    NavFree(pool);
+}
+
+void NavNodePool::clear()
+{
+    for (int i = 0; i < m_bucketCount; ++i)
+        m_first[i] = kNullIndex;
+    m_nodeCount = 0;
+}
+
+NavNode* NavNodePool::findNode(NavPolyRef ref) const
+{
+    const uint32_t bucket = hashReference(ref) & uint32_t(m_bucketCount - 1);
+    for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
+        if (m_nodes[i].ref == ref)
+            return &m_nodes[i];
+    return nullptr;
+}
+
+NavNode* NavNodePool::getNode(NavPolyRef ref)
+{
+    const uint32_t bucket = hashReference(ref) & uint32_t(m_bucketCount - 1);
+    for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
+        if (m_nodes[i].ref == ref)
+            return &m_nodes[i];
+    if (m_nodeCount >= m_capacity)
+        return nullptr;
+    const uint16_t i = uint16_t(m_nodeCount++);
+    NavNode& node = m_nodes[i];
+    node.cost = 0.0f;
+    node.total = 0.0f;
+    node.state = 0;
+    node.ref = ref;
+    m_next[i] = m_first[bucket];
+    m_first[bucket] = i;
+    return &node;
+}
+
+NavNodeQueue* NavNodeQueue::create(int capacity)
+{
+    if (capacity < 1)
+        return nullptr;
+    void* memory = NavAlloc(sizeof(NavNodeQueue));
+    if (memory == nullptr)
+        return nullptr;
+    NavNodeQueue* queue = new (memory) NavNodeQueue();
+    queue->m_heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * size_t(capacity + 1)));
+    if (queue->m_heap == nullptr)
+    {
+        destroy(queue);
+        return nullptr;
+    }
+    queue->m_capacity = capacity;
+    return queue;
+}
+
+void NavNodeQueue::destroy(NavNodeQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    NavFree(queue->m_heap);
+    queue->~NavNodeQueue();
+    NavFree(queue);
+}
+
+void NavNodeQueue::push(NavNode* node)
+{
+    if (m_count > m_capacity)
+        return;
+    ++m_count;
+    bubbleUp(m_count - 1, node);
+}
+
+NavNode* NavNodeQueue::pop()
+{
+    NavNode* result = m_heap[0];
+    --m_count;
+    trickleDown(0, m_heap[m_count]);
+    return result;
+}
+
+void NavNodeQueue::modify(NavNode* node)
+{
+    for (int i = 0; i < m_count; ++i)
+    {
+        if (m_heap[i] == node)
+        {
+            bubbleUp(i, node);
+            return;
+        }
+    }
+}
+
+void NavNodeQueue::bubbleUp(int i, NavNode* node)
+{
+    int parent = (i - 1) / 2;
+    // Strictly greater: a node never passes one of equal total.
+    while (i > 0 && m_heap[parent]->total > node->total)
+    {
+        m_heap[i] = m_heap[parent];
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_heap[i] = node;
+}
+
+void NavNodeQueue::trickleDown(int i, NavNode* node)
+{
+    int child = i * 2 + 1;
+    while (child < m_count)
+    {
+        if (child + 1 < m_count && m_heap[child + 1]->total < m_heap[child]->total)
+            ++child;
+        m_heap[i] = m_heap[child];
+        i = child;
+        child = i * 2 + 1;
+    }
+    bubbleUp(i, node);
+}

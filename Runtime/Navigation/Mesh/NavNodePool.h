@@ -1,0 +1,85 @@
+#pragma once
+// Search nodes of the queries: a fixed pool hashed by reference with 16-bit links, and the open
+// list, a binary min-heap on the nodes' totals. Both are sized when made and allocate nothing after.
+
+#include "Runtime/Navigation/Mesh/NavMeshTypes.h"
+
+struct NavNode
+{
+    static constexpr uint32_t kParentMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kOpen = 1u << 30;
+    static constexpr uint32_t kClosed = 1u << 31;
+
+    float pos[3];
+    float cost;
+    float total;
+    // Bits 0-29 the parent's index in the pool plus 1 (0: none); bit 30 open, bit 31 closed.
+    uint32_t state;
+    NavPolyRef ref;
+
+    uint32_t parent() const { return state & kParentMask; }
+    void setParent(uint32_t index) { state = (state & ~kParentMask) | (index & kParentMask); }
+    bool isOpen() const { return (state & kOpen) != 0; }
+    bool isClosed() const { return (state & kClosed) != 0; }
+};
+
+class NavNodePool
+{
+public:
+    static constexpr uint16_t kNullIndex = 0xFFFF;
+    static constexpr int kMaxNodes = 65535;
+
+    // Null when the pool or its arrays cannot be allocated, or the capacity is out of range.
+    static NavNodePool* create(int capacity, int buckets);
+    static void destroy(NavNodePool* pool);
+
+    void clear();
+    NavNode* findNode(NavPolyRef ref) const;
+    // The node of the reference, a fresh one when it has none; null when the pool is full.
+    NavNode* getNode(NavPolyRef ref);
+
+    uint32_t nodeIndex(const NavNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
+    NavNode* nodeAtIndex(uint32_t index) const { return index ? &m_nodes[index - 1] : nullptr; }
+    int capacity() const { return m_capacity; }
+    int bucketCount() const { return m_bucketCount; }
+    int nodeCount() const { return m_nodeCount; }
+
+private:
+    NavNodePool() = default;
+    static uint32_t hashReference(NavPolyRef ref);
+
+    NavNode* m_nodes = nullptr;
+    uint16_t* m_first = nullptr;
+    uint16_t* m_next = nullptr;
+    int32_t m_capacity = 0;
+    int32_t m_bucketCount = 0;
+    int32_t m_nodeCount = 0;
+};
+
+class NavNodeQueue
+{
+public:
+    static NavNodeQueue* create(int capacity);
+    static void destroy(NavNodeQueue* queue);
+
+    void clear() { m_count = 0; }
+    bool empty() const { return m_count == 0; }
+    NavNode* top() const { return m_heap[0]; }
+    int count() const { return m_count; }
+    NavNode* at(int i) const { return m_heap[i]; }
+
+    // A full queue drops the push: the pool it serves never holds more nodes than the queue.
+    void push(NavNode* node);
+    NavNode* pop();
+    // Moves a node whose total decreased up to its place.
+    void modify(NavNode* node);
+
+    void bubbleUp(int i, NavNode* node);
+    void trickleDown(int i, NavNode* node);
+
+private:
+    NavNodeQueue() = default;
+    NavNode** m_heap = nullptr;
+    int32_t m_capacity = 0;
+    int32_t m_count = 0;
+};
