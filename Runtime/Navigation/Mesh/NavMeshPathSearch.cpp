@@ -217,15 +217,15 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
     }
 }
 
-int dtNavMeshQuery::writeChain(NavNode* last, NavPolyRef* path, int capacity, NavStatus& status)
+int dtNavMeshQuery::writeChain(NavNodePool& pool, NavNode* last, NavPolyRef* path, int capacity, NavStatus& status)
 {
     // Reverse the parent chain so that it runs from the start.
     NavNode* previous = nullptr;
     NavNode* node = last;
     do
     {
-        NavNode* next = m_nodePool->nodeAtIndex(node->parent());
-        node->setParent(m_nodePool->nodeIndex(previous));
+        NavNode* next = pool.nodeAtIndex(node->parent());
+        node->setParent(pool.nodeIndex(previous));
         previous = node;
         node = next;
     } while (node);
@@ -245,7 +245,7 @@ int dtNavMeshQuery::writeChain(NavNode* last, NavPolyRef* path, int capacity, Na
             status |= kNavBufferTooSmall;
             break;
         }
-        node = m_nodePool->nodeAtIndex(node->parent());
+        node = pool.nodeAtIndex(node->parent());
     }
     return n;
 }
@@ -268,7 +268,7 @@ NavStatus dtNavMeshQuery::finishPathSearch(NavPolyRef* path, int* pathCount, int
     {
         if (m_search.lastBestNode->ref != m_search.endRef)
             m_search.status |= kNavPartialResult;
-        n = writeChain(m_search.lastBestNode, path, capacity, m_search.status);
+        n = writeChain(*m_nodePool, m_search.lastBestNode, path, capacity, m_search.status);
     }
     const NavStatus detail = m_search.status & kNavDetailMask;
     clearSearch();
@@ -300,7 +300,7 @@ NavStatus dtNavMeshQuery::finishPartialPathSearch(const NavPolyRef* existing, in
             node = m_nodePool->findNode(existing[i]);
         if (node == nullptr)
             return kNavFailure;
-        n = writeChain(node, path, capacity, m_search.status);
+        n = writeChain(*m_nodePool, node, path, capacity, m_search.status);
     }
     const NavStatus detail = m_search.status & kNavDetailMask;
     clearSearch();

@@ -78,6 +78,26 @@ public:
     NavStatus findCorners(const float* startPos, const float* endPos, const NavPolyRef* path, int pathSize,
                           float* points, uint8_t* flags, NavPolyRef* refs, int* count, int capacity) const;
 
+    // Walks a segment from polygon to polygon; t is 3.4028235e38 when it ends on the mesh.
+    NavStatus raycast(NavPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter& filter,
+                      float* t, float* hitPoint, float* hitNormal, NavPolyRef* visited, int* visitedCount,
+                      int capacity) const;
+    // The raycast of scene queries: hit fraction, wall normal, area mask, cost and height.
+    NavStatus surfaceRaycast(NavPolyRef startRef, const float* startPos, const float* endPos,
+                             const dtQueryFilter& filter, float* t, float* hitNormal, uint32_t* areaMask, float* cost,
+                             float* height) const;
+    NavStatus slideAlongSurface(NavPolyRef startRef, const float* startPos, const float* targetPos,
+                                const dtQueryFilter& filter, float* resultPos, NavPolyRef* visited, int* visitedCount,
+                                int capacity) const;
+    NavStatus collectLocalPolygons(NavPolyRef startRef, const float* centre, float radius, const dtQueryFilter& filter,
+                                   NavPolyRef* refs, NavPolyRef* parents, int* count, int capacity) const;
+    // Wall segments (six floats each) of a polygon; with references wanted, portals too.
+    NavStatus collectWallSegments(NavPolyRef ref, const dtQueryFilter& filter, float* segments,
+                                  NavPolyRef* segmentRefs, int* count, int capacity) const;
+    int getPolygonEdge(NavPolyRef ref, int edge, float* a, float* b) const;
+    NavStatus findClosestEdge(NavPolyRef startRef, const float* pos, const dtQueryFilter& filter, uint32_t* areaMask,
+                              float* normal, float* position);
+
     // The main pool keeps a finished search's nodes until the next search begins.
     const NavNodePool* mainPool() const { return m_nodePool; }
     NavNodePool* smallPool() const { return m_smallPool; }
@@ -97,7 +117,7 @@ private:
 
     void clearSearch();
     void expandNeighbour(const NavLink& link, NavPolyRef parentRef, NavPolyRef currentRef, NavNode* current);
-    int writeChain(NavNode* last, NavPolyRef* path, int capacity, NavStatus& status);
+    static int writeChain(NavNodePool& pool, NavNode* last, NavPolyRef* path, int capacity, NavStatus& status);
 
     const dtNavMesh* m_mesh;
     const dtHeightQuery* m_heightSource;
