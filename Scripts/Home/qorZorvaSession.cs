@@ -15,7 +15,7 @@ public class qorZorvaSession : MonoBehaviour
     const string PulseRoutine = "PulseStatus";
     const string FlashRoutine = "FlashStatus";
     const float AnimationSeconds = 1f;
-    const float ErrorWidthFactor = 6f;
+    const float ErrorWidthFactor = 8f;
     const float DownloadWidthFactor = 3f;
     const float LeastDownloadAlpha = 0.3f;
     // A reason longer than the widened label wraps at words onto at most this many lines.
@@ -25,6 +25,7 @@ public class qorZorvaSession : MonoBehaviour
     const string ShownLog = "Session: status label shows ";
     const string LinesLog = " line(s): ";
     const string LineBreakLog = " | ";
+    const string ReasonLog = "Session: status reason: ";
 
     qorZorvaSessionController controller;
     // The reason the last download failed, kept on the label over the frames that follow until a
@@ -157,15 +158,76 @@ public class qorZorvaSession : MonoBehaviour
         // A flash or pulse still under way would paint its own colour over the reason's.
         StopCoroutine(PulseRoutine);
         StopCoroutine(FlashRoutine);
+        string full = text ?? string.Empty;
         Vector3 size = Widened(ErrorWidthFactor);
         int lines;
-        string fitted = FitText(text ?? string.Empty, size.x * TextWidthShare, out lines);
+        // The label names files without the folders they are in; a reason it shows otherwise than
+        // whole goes to the log as it came.
+        string fitted = FitText(WithoutFolders(full), size.x * TextWidthShare, out lines);
+        if (log && fitted.Replace('\n', ' ') != full)
+            qorUtility.Log(ReasonLog + full);
         PlaceAt(new Vector3(size.x, size.y * lines, size.z));
         SetBackground(color);
         LabelText.SetText(fitted);
+        LabelText.SetTextColor(ReadableOn(color));
         LabelText.Apply();
         if (log)
             qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
+    }
+
+    /// <summary>
+    /// Black or white, whichever stands out more against the colour: on every background the label
+    /// takes one of them gives a contrast of at least 4.5 to 1.
+    /// </summary>
+    public static Color ReadableOn(Color background)
+    {
+        float luminance = 0.2126f * Linear(background.r) + 0.7152f * Linear(background.g) + 0.0722f * Linear(background.b);
+        float againstBlack = (luminance + 0.05f) / 0.05f;
+        float againstWhite = 1.05f / (luminance + 0.05f);
+        return againstBlack >= againstWhite ? new Color(0f, 0f, 0f, 1f) : new Color(1f, 1f, 1f, 1f);
+    }
+
+    static float Linear(float channel)
+    {
+        return channel <= 0.03928f ? channel / 12.92f : (float)System.Math.Pow((channel + 0.055) / 1.055, 2.4);
+    }
+
+    /// <summary>
+    /// The text with every absolute path (a word that starts with a slash, a backslash or a drive
+    /// letter) replaced by its last part, the file's or folder's name.
+    /// </summary>
+    public static string WithoutFolders(string text)
+    {
+        if (string.IsNullOrEmpty(text))
+            return text ?? string.Empty;
+        var result = new System.Text.StringBuilder(text.Length);
+        int i = 0;
+        while (i < text.Length)
+        {
+            int start = i;
+            bool wordStart = start == 0 || char.IsWhiteSpace(text[start - 1]) || text[start - 1] == '"' || text[start - 1] == '\'' ||
+                             text[start - 1] == '(' || text[start - 1] == '=';
+            bool rooted = text[start] == '/' || text[start] == '\\' ||
+                          (start + 2 < text.Length && char.IsLetter(text[start]) && text[start + 1] == ':' &&
+                           (text[start + 2] == '\\' || text[start + 2] == '/'));
+            if (!wordStart || !rooted)
+            {
+                result.Append(text[i++]);
+                continue;
+            }
+            int end = start;
+            while (end < text.Length && !char.IsWhiteSpace(text[end]) && text[end] != '"' && text[end] != '\'' && text[end] != ')')
+                end++;
+            // A path ends before the sentence's punctuation.
+            while (end > start + 1 && (text[end - 1] == '.' || text[end - 1] == ',' || text[end - 1] == ';' || text[end - 1] == ':'))
+                end--;
+            string path = text.Substring(start, end - start);
+            string trimmed = path.TrimEnd('/', '\\');
+            int cut = System.Math.Max(trimmed.LastIndexOf('/'), trimmed.LastIndexOf('\\'));
+            result.Append(cut >= 0 && cut < trimmed.Length - 1 ? trimmed.Substring(cut + 1) : path);
+            i = end;
+        }
+        return result.ToString();
     }
 
     /// <summary>The plan shown is the last stored one: the label says so, and why.</summary>

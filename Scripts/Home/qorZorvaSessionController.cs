@@ -11,7 +11,6 @@ public class qorZorvaSessionController : qorIZorvaSessionController
     const float CornerRadius = 0.05f;
     // Only one corner of the label is rounded: the one that faces the middle of the screen.
     const int RoundedCorners = 1;
-    const float TextScale = 0.7f;
     // The label sits in the bottom-right corner of the screen.
     public const int StatusAnchor = 9;
 
@@ -55,7 +54,7 @@ public class qorZorvaSessionController : qorIZorvaSessionController
         background.SetColor(pendingColor);
 
         qorIGui3dTextRenderer text = statusLabel.GetTextRenderer();
-        text.SetTextHeight(text.GetTextHeight() * TextScale);
+        // As tall as the tab and level names: the label is where faults are told.
         text.SetAnchor(TextAnchor.MiddleCenter);
         text.SetText("");
         text.Apply();

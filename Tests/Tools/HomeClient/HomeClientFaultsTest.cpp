@@ -734,6 +734,54 @@ TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
 }
 
+// The reason is told so that it can be read: in the bottom-right corner, each line as tall as a tab
+// name, its letters standing out from the label's colour by 4.5:1 or more; and nothing of the
+// application's data folder is shown.
+TEST_F(HomeClientRejectedPasswordRun, TheReasonReadsOnTheLabel)
+{
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    // The label: the extent of its colour, the corner's pixel, around the corner.
+    const std::array<int, 3> colour = p.At(p.width - 2, p.height - 2);
+    auto isLabel = [&colour](const std::array<int, 3>& c) {
+        return std::abs(c[0] - colour[0]) + std::abs(c[1] - colour[1]) + std::abs(c[2] - colour[2]) < 30;
+    };
+    int left = p.width - 2, top = p.height - 2;
+    while (left > 0 && isLabel(p.At(left - 1, p.height - 2)))
+        --left;
+    while (top > 0 && isLabel(p.At(p.width - 2, top - 1)))
+        --top;
+    ASSERT_LT(left, p.width - 40) << "no label in the corner";
+    // Its text: the pixels far from its colour, and the rows of its first line.
+    std::array<int, 3> ink = colour;
+    std::vector<bool> inked(size_t(p.height), false);
+    // Clear of the label's edges, where it blends into what lies around it.
+    for (int y = top + 2; y < p.height; ++y)
+        for (int x = left + 8; x < p.width; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            if (Contrast(c, colour) > 2.0)
+                inked[size_t(y)] = true;
+            if (Contrast(c, colour) > Contrast(ink, colour))
+                ink = c;
+        }
+    int first = top + 2;
+    while (first < p.height && !inked[size_t(first)])
+        ++first;
+    int last = first;
+    while (last + 1 < p.height && inked[size_t(last + 1)])
+        ++last;
+    ASSERT_LT(first, p.height) << "the label shows no text";
+    EXPECT_GE(last - first + 1, kTabNameRows) << "rows " << first << " to " << last;
+    EXPECT_GE(Contrast(ink, colour), 4.5) << ink[0] << "," << ink[1] << "," << ink[2] << " on " << colour[0] << "," << colour[1] << ","
+                                          << colour[2];
+    const std::string shown = LastStatusLabel(*run);
+    EXPECT_EQ(std::string::npos, shown.find('/')) << shown;
+    for (const fs::path& part : fs::path(run->root + "/app"))
+        if (part.string().size() > 1)
+            EXPECT_EQ(std::string::npos, shown.find(part.string())) << shown;
+}
+
 // The resident corrects the password after the first rejection and taps Connect.
 class HomeClientCorrectedPasswordRun : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -339,6 +340,28 @@ inline const DemoElement& ElementNamed(const std::string& name)
             return e;
     ADD_FAILURE() << "the demo installation has no element named " << name;
     return elements.front();
+}
+
+// How many pixel rows a tab name such as "Living room" spans from its tallest letter to its
+// descender in a frame 480 rows high (at the toolkit's default text size, which the status label
+// has too): the size every text the resident must read has at least.
+constexpr int kTabNameRows = 12;
+
+// The contrast of two colours as the web's accessibility rules measure it, from 1 to 21.
+inline double Contrast(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    auto luminance = [](const std::array<int, 3>& c) {
+        double sum = 0.0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        for (int i = 0; i < 3; ++i)
+        {
+            const double v = c[i] / 255.0;
+            sum += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The game-time step of the runs whose scripts tap: a frame of the fastest machine.

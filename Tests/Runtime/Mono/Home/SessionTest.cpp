@@ -1,6 +1,7 @@
 // The session component: its status label through the driver's events, its two animations over
 // frames on the manual clock, and a whole session against the simulator in-process, drawn on the
 // pbuffer and paused through the component.
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -44,14 +45,14 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
         // The pulse's first step has already made the colour transparent.
         {"connecting", "| 0.1 0.1 | ... | SessionStatus True 31 False"},
         {"state 1", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
-        {"state 5 the server did not answer", "(1,0,0,1) | 0.6 0.1 | the server did not answer | SessionStatus True 31 False"},
+        {"state 5 the server did not answer", "(1,0,0,1) | 0.8 0.1 | the server did not answer | SessionStatus True 31 False"},
         // A rejection without a reason of its own names what the resident can mend, on as many
         // lines as it takes, the label as tall as they are.
-        {"state 3", "(1,0,0,1) | 0.6 0.2 | user name or password not\naccepted | SessionStatus True 31 False"},
+        {"state 3", "(1,0,0,1) | 0.8 0.2 | user name or password not\naccepted | SessionStatus True 31 False"},
         {"download 0.424,0,0", "(1,0.5,0,0.597) | 0.3 0.1 | 42 % | SessionStatus True 31 False"},
         {"download 1,1,0", "(0,1,0,0.5) | 0.3 0.1 |  | SessionStatus True 31 False"},
         // A failed download says why on the widened label.
-        {"download 0.5,1,2,disk full", "(1,0,0,1) | 0.6 0.1 | disk full | SessionStatus True 31 False"},
+        {"download 0.5,1,2,disk full", "(1,0,0,1) | 0.8 0.1 | disk full | SessionStatus True 31 False"},
         {"available", "(1,0.5,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
         {"ready", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
         {"connection", "(1,0,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
@@ -73,6 +74,47 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
               "Session: status label shows 2 line(s): user name or password not | accepted\n"
               "Session: status label shows 1 line(s): disk full",
               Call("HomeRig", "TakeLogs"));
+}
+
+// A reason is told in letters as tall as the tab names', black or white, whichever stands out
+// more on the label's colour; a path in it is shown as the name of the file alone, the whole text
+// going to the log.
+TEST_F(Session, AReasonReadsOnItsColourAndNamesFilesWithoutTheirFolders)
+{
+    Call("SessionCases", "Create");
+    Call("SessionCases", "Raise", "state 5 the server did not answer");
+    EXPECT_EQ("0,0,0 1", Call("SessionCases", "TextLook")) << "black on the error red";
+    Call("HomeRig", "TakeLogs");
+    Call("SessionCases", "Raise", "download 0.5,1,2,cannot store /home/anna/.local/app/Documents/demo.download: disk full");
+    std::string label = Call("SessionCases", "Label");
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    EXPECT_NE(std::string::npos, label.find("| cannot store demo.download: disk full |")) << label;
+    EXPECT_EQ(std::string::npos, label.find("anna")) << label;
+    const std::string logs = Call("HomeRig", "TakeLogs");
+    EXPECT_NE(std::string::npos, logs.find("Session: status reason: cannot store /home/anna/.local/app/Documents/demo.download: disk full"))
+        << logs;
+
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"no such file /var/lib/x/plan.db.", "no such file plan.db."},
+        {"\"C:\\Users\\anna\\home.db\" is locked", "\"home.db\" is locked"},
+        {"path=/tmp/run/", "path=run"},
+        {"see http://cam.local/snapshot now", "see http://cam.local/snapshot now"},
+        {"a/b and / alone", "a/b and / alone"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, Call("SessionCases", "WithoutFolders", c.text)) << c.text;
+
+    // Each of the label's colours has a text colour with a contrast of 4.5:1 or more.
+    const std::pair<const char*, const char*> colours[] = {
+        {"1 0 0", "0,0,0"}, {"1 0.5 0", "0,0,0"}, {"0.5 0 0", "1,1,1"}, {"0 0 0.6", "1,1,1"}, {"0 1 0", "0,0,0"}};
+    for (const auto& [colour, text] : colours)
+        EXPECT_EQ(text, Call("SessionCases", "ReadableOn", colour)) << colour;
 }
 
 TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
@@ -135,11 +177,11 @@ TEST_F(Session, AReasonShownDuringAFlashKeepsItsColour)
     // back to the online colour under the flash's later steps.
     Call("SessionCases", "Raise", "frame");
     Frames(10);
-    EXPECT_EQ("(1,0,0,1) | 0.6 0.1 | configuration refused | SessionStatus True 31 False",
+    EXPECT_EQ("(1,0,0,1) | 0.8 0.1 | configuration refused | SessionStatus True 31 False",
               Call("SessionCases", "Raise", "download 0.5,1,2,configuration refused"));
     EXPECT_EQ(0, Coroutines());
     Frames(70);
-    EXPECT_EQ("(1,0,0,1) | 0.6 0.1 | configuration refused | SessionStatus True 31 False", Call("SessionCases", "Label"));
+    EXPECT_EQ("(1,0,0,1) | 0.8 0.1 | configuration refused | SessionStatus True 31 False", Call("SessionCases", "Label"));
     EXPECT_EQ("Session: status label shows 1 line(s): configuration refused", Call("HomeRig", "TakeLogs"));
 }
 

@@ -55,6 +55,28 @@ namespace InteractionCases
                    (item.GetTransform().parent == session.transform) + " " + item.GetLayer() + " " + item.IsEnabled();
         }
 
+        // The label text's colour and its height against a tab name's, "r,g,b ratio".
+        public static string TextLook()
+        {
+            qorIGui3dTextRenderer text = session.Controller.StatusLabel.GetTextRenderer();
+            qorGui3dButtonWidget tab = qorGui3dFactory.CreateButton();
+            float ratio = text.GetTextHeight() / tab.GetController().GetTextRenderer().GetTextHeight();
+            Object.Destroy(tab.gameObject);
+            Color c = text.GetTextColor();
+            return HomeRig.N(c.r) + "," + HomeRig.N(c.g) + "," + HomeRig.N(c.b) + " " + HomeRig.N(ratio);
+        }
+
+        // The text as the label would show it: every absolute path down to its last part.
+        public static string WithoutFolders(string text) { return qorZorvaSession.WithoutFolders(text); }
+
+        // Black or white on the colour "r g b".
+        public static string ReadableOn(string spec)
+        {
+            string[] f = spec.Split(' ');
+            Color c = qorZorvaSession.ReadableOn(new Color(Rig.Number(f[0]), Rig.Number(f[1]), Rig.Number(f[2]), 1f));
+            return HomeRig.N(c.r) + "," + HomeRig.N(c.g) + "," + HomeRig.N(c.b);
+        }
+
         public static string Id()
         {
             return session.GetInstanceID().ToString(CultureInfo.InvariantCulture);
