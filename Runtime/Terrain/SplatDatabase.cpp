@@ -12,7 +12,6 @@
 namespace
 {
 const int kWrapClamp = 1;
-const int kOwnObjectHideFlags = 13;
 
 // A float of the fixed-point set-up as an integer; out-of-range and NaN values (a zero tile size,
 // a zero terrain size) become a defined number instead of undefined behaviour.
@@ -90,8 +89,15 @@ SplatDatabase::SplatDatabase(TerrainData* owner) : m_TerrainData(owner)
 
 SplatDatabase::~SplatDatabase()
 {
-    DeleteObject(m_BaseMap);
+    DeleteObject(GetBasemap());
     m_BaseMap = nullptr;
+}
+
+Texture2D* SplatDatabase::GetBasemap() const
+{
+    if (m_BaseMapInstanceID != 0 && Object::FindLoadedObject(m_BaseMapInstanceID) == nullptr)
+        return nullptr;
+    return m_BaseMap;
 }
 
 int SplatDatabase::GetContextID() const
@@ -242,10 +248,11 @@ void SplatDatabase::AwakeAfterLoad(int awakeMode)
 
 void SplatDatabase::RegisterBasemap()
 {
-    if (m_BaseMap == nullptr || m_BaseMap->GetInstanceID() != 0)
+    if (GetBasemap() == nullptr || m_BaseMap->GetInstanceID() != 0)
         return;
     Object::AssignNewInstanceID(m_BaseMap);
-    m_BaseMap->SetHideFlags(kOwnObjectHideFlags);
+    m_BaseMapInstanceID = m_BaseMap->GetInstanceID();
+    m_BaseMap->SetHideFlags(kTerrainOwnObjectHideFlags);
     m_BaseMap->SetWrapMode(kWrapClamp);
     m_BaseMap->AwakeAfterLoad(0);
 }
@@ -300,8 +307,9 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
 void SplatDatabase::RecalculateBasemap(bool registerBasemap)
 {
     const int B = m_BaseMapResolution;
-    if (m_BaseMap == nullptr)
+    if (GetBasemap() == nullptr)
     {
+        m_BaseMapInstanceID = 0;
         m_BaseMap = ProduceObject<Texture2D>(kMemTexture, kCreateObjectFromNonMainThread);
         m_BaseMap->ResetToDefaults();
         m_BaseMap->InitTexture(B, B, kTexFormatRGBA32, Texture2D::kInitMipMaps | Texture2D::kInitKeepPrevious, 1);
@@ -402,6 +410,12 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
     m_BaseMap->SetPixels32(0, base.data(), int(base.size()));
     m_BaseMap->RebuildMipMap();
     if (registerBasemap)
-        RegisterBasemap();
+    {
+        // A registered base map is already on the device: the new pixels follow it there.
+        if (m_BaseMap->GetInstanceID() != 0)
+            m_BaseMap->UpdateImageDataDontTouchMipmaps();
+        else
+            RegisterBasemap();
+    }
     m_BaseMapDirty = false;
 }

@@ -68,7 +68,7 @@ public:
     bool IsBasemapDirty() const { return m_BaseMapDirty; }
     // Null outside 0 .. alphamap count - 1 and for a texture that does not resolve.
     Texture2D* GetAlphamapTexture(int index) const;
-    Texture2D* GetBasemap() const { return m_BaseMap; }
+    Texture2D* GetBasemap() const;
     void RecalculateBasemap(bool registerBasemap);
     void RegisterBasemap();
     void AwakeAfterLoad(int awakeMode);
@@ -91,6 +91,9 @@ private:
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
     Texture2D* m_BaseMap = nullptr;
+    // Once registered the base map can be destroyed with the other objects (a scene's teardown):
+    // its instance ID tells whether it still exists.
+    int m_BaseMapInstanceID = 0;
     TerrainData* m_TerrainData;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;

@@ -27,6 +27,9 @@ enum TerrainChangedFlags
     kTerrainDataDestroyed = 256
 };
 
+// The hide flags of the objects the terrain makes for its own use (materials, the base map).
+enum { kTerrainOwnObjectHideFlags = 13 };
+
 class TerrainData : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TerrainData, NamedObject, 156)

@@ -40,6 +40,9 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"Gui3d-ClippedText.shader", nullptr, 20002, true},
     {"Gui3d-Opaque.shader", nullptr, 20003, true},
     {"DeferredBlinnPhong.shader", nullptr, 20004, true},
+    {"TerrainSplat-FirstPass.shader", nullptr, 20005, true},
+    {"TerrainSplat-AddPass.shader", nullptr, 20006, true},
+    {"TerrainSplat-BaseMap.shader", nullptr, 20007, true},
 };
 
 struct BuiltinMaterial

@@ -141,9 +141,13 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
             << c.what << ": " << int(Texels(*splats.GetBasemap())[0].r) << " " << int(Texels(*splats.GetBasemap())[0].g)
             << " " << int(Texels(*splats.GetBasemap())[0].b) << " " << int(Texels(*splats.GetBasemap())[0].a);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(Count(scope.Log(), c.message), 1) << c.what;
+        }
         else
+        {
             EXPECT_TRUE(scope.Log().empty()) << c.what << ": " << scope.Log()[0];
+        }
     }
 }
 
