@@ -4,6 +4,7 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Terrain/Rendering/PatchStripCache.h"
+#include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 void RegisterTerrainClasses()
@@ -15,4 +16,5 @@ void RegisterTerrainModule()
 {
     SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterTerrainClasses, nullptr});
     RegisterStartupCallbacks(&CreatePatchStripCache, &DestroyPatchStripCache, 0);
+    RegisterStartupCallbacks(&CreateQuadTreeNodeRendererPool, &DestroyQuadTreeNodeRendererPool, 0);
 }

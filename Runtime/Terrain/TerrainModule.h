@@ -1,6 +1,7 @@
 #pragma once
 // The terrain module's one entry, over its built-in slot of the engine's module table: the terrain
-// classes (TerrainData), and the shared patch strip cache made at start-up and freed at shutdown.
+// classes (TerrainData), and the shared patch strip cache and the pool of patch renderers made at
+// start-up and freed at shutdown.
 // The module has no internal calls yet.
 void RegisterTerrainModule();
 

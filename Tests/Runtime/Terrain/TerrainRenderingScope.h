@@ -1,0 +1,29 @@
+#pragma once
+// The camera tests' scope on the real GLES device (shaders, meshes, cameras, the renderer scene)
+// with TerrainData registered, the patch strip cache and the patch renderer pool made, and a
+// shader table holding "Diffuse" and the built-in terrain shaders read from the data folder's
+// shader files.
+
+#include <string>
+
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
+
+class ScriptMapper;
+
+class TerrainRenderingTest : public GLTestFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shader of a data-folder file, listed in the shader table unless asked otherwise.
+    Shader* LoadShader(const std::string& file, bool listed = true);
+    // A camera at the position looking straight down, forward path, 64 x 64 pixels at the
+    // surface's lower left.
+    Camera& MakeCameraLookingDown(const Vector3f& position);
+
+    CameraTestScope* m_Scope = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+};
