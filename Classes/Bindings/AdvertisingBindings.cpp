@@ -12,6 +12,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 namespace
 {
@@ -55,10 +56,10 @@ void* ADBannerView_Native_CreateBanner(int type, int layout)
     return new VaravADBanner(gameView, layout, type);
 }
 
-void ADBannerView_Native_ShowBanner(void* banner, MonoBoolean show)
+void ADBannerView_Native_ShowBanner(void* banner, ManagedBool show)
 {
     if (banner != nullptr)
-        Banner(banner)->showBanner(show != 0);
+        Banner(banner)->showBanner(BoolFromManaged(show));
 }
 
 void ADBannerView_INTERNAL_CALL_Native_MoveBanner(void* banner, const float* position)
@@ -106,14 +107,14 @@ void ADBannerView_Native_DestroyBanner(void* banner)
 
 MonoBoolean ADInterstitialAd_Native_InterstitialAvailable() { return IsInterstitialAvailable(); }
 
-void* ADInterstitialAd_Native_CreateInterstitial(MonoBoolean autoReload)
+void* ADInterstitialAd_Native_CreateInterstitial(ManagedBool autoReload)
 {
     if (!IsInterstitialAvailable())
     {
         ConsolePrintf("ADInterstitialAd is not available.\n");
         return nullptr;
     }
-    return new VaravInterstitialAd(GetRootViewControllerForShell(), autoReload != 0);
+    return new VaravInterstitialAd(GetRootViewControllerForShell(), BoolFromManaged(autoReload));
 }
 
 void ADInterstitialAd_Native_ShowInterstitial(void* ad)

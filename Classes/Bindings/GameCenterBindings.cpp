@@ -7,6 +7,7 @@
 
 #include "Classes/Varav/GameCenter.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
 namespace
@@ -45,7 +46,7 @@ void GameCenterPlatform_Internal_LoadAchievements() { GameCenterLoadAchievements
 void GameCenterPlatform_Internal_ReportProgress(MonoString* id, double progress) { GameCenterReportProgress(Text(id), progress); }
 void GameCenterPlatform_Internal_ReportScore(int64_t score, MonoString* category) { GameCenterReportScore(score, Text(category)); }
 void GameCenterPlatform_Internal_ResetAllAchievements() { GameCenterResetAllAchievements(); }
-void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(MonoBoolean show) { GameCenterShowDefaultAchievementBanner(show != 0); }
+void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(ManagedBool show) { GameCenterShowDefaultAchievementBanner(BoolFromManaged(show)); }
 
 BindingHelpers::NativePointerField gLeaderboardField("m_InternalLeaderboard");
 

@@ -14,6 +14,7 @@
 #include "Classes/Varav/PlatformServices.h"
 #include "Platform/Shell/DeviceFacts.h"
 #include "Platform/Shell/DeviceInfo.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Input/MotionSensors.h"
 #include "Platform/Shell/SystemServices.h"
 #include "Runtime/Player/Input/TouchInput.h"
@@ -77,10 +78,10 @@ MonoBoolean Handheld_get_use32BitDisplayBuffer()
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
     return settings != nullptr && settings->use32BitDisplayBuffer;
 }
-void Handheld_set_use32BitDisplayBuffer(MonoBoolean value)
+void Handheld_set_use32BitDisplayBuffer(ManagedBool value)
 {
     if (PlayerSettings* settings = GetPlayerSettingsIfLoaded())
-        settings->use32BitDisplayBuffer = value;
+        settings->use32BitDisplayBuffer = BoolFromManaged(value);
 }
 void Handheld_SetActivityIndicatorStyleImpl(int style)
 {
@@ -110,12 +111,12 @@ MonoBoolean iPhoneSettings_get_verticalOrientation()
     return GetScreenManager().GetScreenOrientation() == kOrientationPortrait;
 }
 // Never landscape right.
-void iPhoneSettings_set_verticalOrientation(MonoBoolean vertical)
+void iPhoneSettings_set_verticalOrientation(ManagedBool vertical)
 {
-    GetScreenManager().SetRequestedOrientation(vertical ? kOrientationPortrait : kOrientationLandscapeLeft);
+    GetScreenManager().SetRequestedOrientation(BoolFromManaged(vertical) ? kOrientationPortrait : kOrientationLandscapeLeft);
 }
 MonoBoolean iPhoneSettings_get_screenCanDarken() { return !IsIdleTimerDisabled(); }
-void iPhoneSettings_set_screenCanDarken(MonoBoolean canDarken) { SetIdleTimerDisabled(!canDarken); }
+void iPhoneSettings_set_screenCanDarken(ManagedBool canDarken) { SetIdleTimerDisabled(!BoolFromManaged(canDarken)); }
 MonoString* iPhoneSettings_get_uniqueIdentifier() { return BindingHelpers::NewString(GetDeviceUniqueIdentifier()); }
 MonoString* iPhoneSettings_get_name() { return BindingHelpers::NewString(GetDeviceName()); }
 MonoString* iPhoneSettings_get_model() { return BindingHelpers::NewString(GetDeviceModelString()); }
@@ -158,7 +159,7 @@ VARAV_RAISES_MANAGED_EXCEPTION OlderTouch iPhoneInput_GetTouch(int index)
 
 int iPhoneInput_get_touchCount() { return GetTouchCount(); }
 MonoBoolean iPhoneInput_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
-void iPhoneInput_set_multiTouchEnabled(MonoBoolean enabled) { SetMultiTouchEnabled(enabled != 0); }
+void iPhoneInput_set_multiTouchEnabled(ManagedBool enabled) { SetMultiTouchEnabled(BoolFromManaged(enabled)); }
 
 VARAV_RAISES_MANAGED_EXCEPTION AccelerationEvent iPhoneInput_GetAccelerationEvent(int index)
 {

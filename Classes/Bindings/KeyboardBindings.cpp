@@ -13,6 +13,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 namespace
 {
@@ -130,12 +131,12 @@ MonoBoolean TouchScreenKeyboard_get_active(MonoObject* self)
     return RecordOf(self) != nullptr && KeyboardIsActive();
 }
 
-void TouchScreenKeyboard_set_active(MonoObject* self, MonoBoolean active)
+void TouchScreenKeyboard_set_active(MonoObject* self, ManagedBool active)
 {
     KeyboardRecord* record = RecordOf(self);
     if (record == nullptr)
         return;
-    if (active)
+    if (BoolFromManaged(active))
         Open(*record, "");
     else
         KeyboardHide();
@@ -152,7 +153,7 @@ MonoBoolean TouchScreenKeyboard_get_wasCanceled(MonoObject* self)
 }
 
 MonoBoolean TouchScreenKeyboard_get_hideInput() { return KeyboardIsInputHidden(); }
-void TouchScreenKeyboard_set_hideInput(MonoBoolean hide) { KeyboardSetInputHidden(hide); }
+void TouchScreenKeyboard_set_hideInput(ManagedBool hide) { KeyboardSetInputHidden(BoolFromManaged(hide)); }
 
 ManagedRect TouchScreenKeyboard_get_area()
 {

@@ -17,6 +17,7 @@
 #include "Classes/Bindings/NotificationConversion.h"
 #include "Platform/Notifications/LocalNotification.h"
 #include "Platform/Notifications/RemoteNotification.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Input/TouchInput.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
@@ -161,7 +162,7 @@ void LocalNotification_set_repeatInterval(MonoObject* self, int32_t unit) { Loca
 int32_t LocalNotification_get_repeatCalendar(MonoObject* self) { return LocalNotificationGetRepeatCalendar(NotificationOf(self)); }
 void LocalNotification_set_repeatCalendar(MonoObject* self, int32_t calendar) { LocalNotificationSetRepeatCalendar(NotificationOf(self), calendar); }
 MonoBoolean LocalNotification_get_hasAction(MonoObject* self) { return LocalNotificationGetHasAction(NotificationOf(self)); }
-void LocalNotification_set_hasAction(MonoObject* self, MonoBoolean value) { LocalNotificationSetHasAction(NotificationOf(self), value != 0); }
+void LocalNotification_set_hasAction(MonoObject* self, ManagedBool value) { LocalNotificationSetHasAction(NotificationOf(self), BoolFromManaged(value)); }
 
 int32_t LocalNotification_get_applicationIconBadgeNumber(MonoObject* self)
 {

@@ -22,6 +22,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -86,14 +87,14 @@ void Store(MonoObject* self, WWW* request)
         request->Release();
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
+VARAV_RAISES_MANAGED_EXCEPTION void WWW_DestroyWWW(MonoObject* self, ManagedBool cancel)
 {
     WWW** slot = self != nullptr ? HandleSlot(self) : nullptr;
     WWW* request = slot != nullptr ? *slot : nullptr;
     if (request == nullptr)
         return;
     *slot = nullptr;
-    if (cancel)
+    if (BoolFromManaged(cancel))
         request->Cancel();
     // The finaliser thread only gives its reference back to the main thread, which owns the
     // request's connection.
@@ -237,7 +238,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoString* WWW_get_error(MonoObject* self)
     return error != nullptr ? BindingHelpers::NewString(error) : nullptr;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetTexture(MonoObject* self, MonoBoolean markNonReadable)
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetTexture(MonoObject* self, ManagedBool markNonReadable)
 {
     WWW& request = RequestOrRaise(self);
     if (RefusesDataAccess(request, 200))
@@ -247,9 +248,9 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetTexture(MonoObject* self, Mono
         return nullptr;
     // Without finished data the texture holds the placeholder image.
     if (request.CheckDone() && request.GetData() != nullptr)
-        texture->LoadImage(request.GetData(), request.GetSize(), false, markNonReadable);
+        texture->LoadImage(request.GetData(), request.GetSize(), false, BoolFromManaged(markNonReadable));
     else
-        texture->LoadImage(nullptr, 0, false, markNonReadable);
+        texture->LoadImage(nullptr, 0, false, BoolFromManaged(markNonReadable));
     return ToMonoObject(GetOrCreateManagedWrapper(texture));
 }
 
@@ -274,7 +275,7 @@ MonoObject* ManagedClip(AudioClip* clip)
 }
 
 // Without an audio module a request makes no clip and says nothing.
-VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetAudioClip(MonoObject* self, MonoBoolean threeD, MonoBoolean stream, int audioType)
+VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetAudioClip(MonoObject* self, ManagedBool threeD, ManagedBool stream, int audioType)
 {
     IAudio* audio = GetIAudio();
     if (audio == nullptr)
@@ -282,7 +283,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_GetAudioClip(MonoObject* self, Mo
     WWW& request = RequestOrRaise(self);
     if (RefusesDataAccess(request, 235))
         return nullptr;
-    return ManagedClip(audio->CreateAudioClipFromWWW(request, threeD, stream, audioType));
+    return ManagedClip(audio->CreateAudioClipFromWWW(request, BoolFromManaged(threeD), BoolFromManaged(stream), audioType));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* WWW_get_oggVorbis(MonoObject* self)
@@ -504,9 +505,9 @@ MonoBoolean Caching_get_enabled()
     return GetAssetCacheRegistry().IsEnabled();
 }
 
-void Caching_set_enabled(MonoBoolean enabled)
+void Caching_set_enabled(ManagedBool enabled)
 {
-    GetAssetCacheRegistry().SetEnabled(enabled);
+    GetAssetCacheRegistry().SetEnabled(BoolFromManaged(enabled));
 }
 
 MonoBoolean Caching_get_ready()

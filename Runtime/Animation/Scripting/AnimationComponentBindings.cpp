@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Scripting/AnimationBindingSupport.h"
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/Geometry/AABB.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptObjects.h"
 
@@ -26,17 +27,17 @@ VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_clip(MonoObject* self, MonoObj
     AnimationOf(self).SetClip(PPtr<AnimationClip>(ManagedObjectToInstanceID(clip)));
 }
 VARAV_RAISES_MANAGED_EXCEPTION bool Animation_get_playAutomatically(MonoObject* self) { return AnimationOf(self).GetPlayAutomatically(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_playAutomatically(MonoObject* self, bool value) { AnimationOf(self).SetPlayAutomatically(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_playAutomatically(MonoObject* self, ManagedBool value) { AnimationOf(self).SetPlayAutomatically(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION int Animation_get_wrapMode(MonoObject* self) { return AnimationOf(self).GetWrapMode(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_wrapMode(MonoObject* self, int value) { AnimationOf(self).SetWrapMode(value); }
 VARAV_RAISES_MANAGED_EXCEPTION bool Animation_get_animatePhysics(MonoObject* self) { return AnimationOf(self).GetAnimatePhysics(); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_animatePhysics(MonoObject* self, bool value) { AnimationOf(self).SetAnimatePhysics(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_animatePhysics(MonoObject* self, ManagedBool value) { AnimationOf(self).SetAnimatePhysics(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION int Animation_get_cullingType(MonoObject* self) { return AnimationOf(self).GetCullingType(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_cullingType(MonoObject* self, int value) { AnimationOf(self).SetCullingType(value); }
 VARAV_RAISES_MANAGED_EXCEPTION bool Animation_get_animateOnlyIfVisible(MonoObject* self) { return AnimationOf(self).GetCullingType() == 1; }
-VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_animateOnlyIfVisible(MonoObject* self, bool value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animation_set_animateOnlyIfVisible(MonoObject* self, ManagedBool value)
 {
-    AnimationOf(self).SetCullingType(value ? 1 : 0);
+    AnimationOf(self).SetCullingType(BoolFromManaged(value) ? 1 : 0);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Animation_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
 {
@@ -95,11 +96,11 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Animation_PlayQueued(MonoObject* self
     return StateScriptObject(animation.QueueCrossFade(ManagedStringToEngineString(name), 0.0f, queueMode, playMode));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Animation_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int firstFrame,
-                                                      int lastFrame, bool addLoopFrame)
+                                                      int lastFrame, ManagedBool addLoopFrame)
 {
     Animation& animation = AnimationOf(self);
     AnimationClip& added = ObjectOrRaise<AnimationClip>(clip);
-    animation.AddClip(added, ManagedStringToEngineString(newName), firstFrame, lastFrame, addLoopFrame);
+    animation.AddClip(added, ManagedStringToEngineString(newName), firstFrame, lastFrame, BoolFromManaged(addLoopFrame));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Animation_RemoveClip(MonoObject* self, MonoObject* clip)
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Scripting/AnimationBindingSupport.h"
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
 using namespace AnimationBindingDetail;
@@ -32,7 +33,7 @@ VARAV_RAISES_MANAGED_EXCEPTION AnimationState& State(MonoObject* self)
 float RangeStop(const AnimationState& state) { return state.GetRange().second; }
 
 VARAV_RAISES_MANAGED_EXCEPTION bool AnimationState_get_enabled(MonoObject* self) { return State(self).GetEnabled(); }
-VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_set_enabled(MonoObject* self, bool value) { State(self).SetEnabled(value); }
+VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_set_enabled(MonoObject* self, ManagedBool value) { State(self).SetEnabled(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float AnimationState_get_weight(MonoObject* self) { return State(self).GetWeight(); }
 // A running fade goes on from the new weight.
 VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_set_weight(MonoObject* self, float value) { State(self).SetWeight(value); }
@@ -90,10 +91,10 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_set_name(MonoObject* self, Mo
     AnimationState& state = State(self);
     state.SetName(ManagedStringToEngineString(value));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_AddMixingTransform(MonoObject* self, MonoObject* transform, bool recursive)
+VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_AddMixingTransform(MonoObject* self, MonoObject* transform, ManagedBool recursive)
 {
     AnimationState& state = State(self);
-    state.AddMixingTransform(&ObjectOrRaise<Transform>(transform), recursive);
+    state.AddMixingTransform(&ObjectOrRaise<Transform>(transform), BoolFromManaged(recursive));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void AnimationState_RemoveMixingTransform(MonoObject* self, MonoObject* transform)
 {

@@ -1,8 +1,7 @@
 // The internal calls of VaravEngine.Animator. Every instance call resolves its receiver first
 // (a null, destroyed or foreign one raises NullReferenceException with an empty message and
 // nothing else happens); the animator's own operations answer neutral values where it has no
-// runtime, so nothing here reports a failure to the script. Bool arguments arrive as 32-bit
-// slots of which only the low 16 bits count.
+// runtime, so nothing here reports a failure to the script.
 
 #include <cstdint>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
@@ -38,7 +38,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_applyRootMotion(MonoObje
 {
     return BoolToManaged(Self(self).GetApplyRootMotion());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_applyRootMotion(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_applyRootMotion(MonoObject* self, ManagedBool value)
 {
     Self(self).SetApplyRootMotion(BoolFromManaged(value));
 }
@@ -53,12 +53,12 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_hasTransformHierarchy(Mo
 VARAV_RAISES_MANAGED_EXCEPTION float Animator_get_speed(MonoObject* self) { return Self(self).GetSpeed(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_speed(MonoObject* self, float speed) { Self(self).SetSpeed(speed); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_logWarnings(MonoObject* self) { return BoolToManaged(Self(self).GetLogWarnings()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_logWarnings(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_logWarnings(MonoObject* self, ManagedBool value)
 {
     Self(self).SetLogWarnings(BoolFromManaged(value));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_fireEvents(MonoObject* self) { return BoolToManaged(Self(self).GetFireEvents()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_fireEvents(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_fireEvents(MonoObject* self, ManagedBool value)
 {
     Self(self).SetFireEvents(BoolFromManaged(value));
 }
@@ -135,7 +135,7 @@ VARAV_RAISES_MANAGED_EXCEPTION Vector3f Animator_get_pivotPosition(MonoObject* s
 VARAV_RAISES_MANAGED_EXCEPTION float Animator_get_feetPivotActive(MonoObject* self) { return Self(self).GetFeetPivotActive(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_feetPivotActive(MonoObject* self, float value) { Self(self).SetFeetPivotActive(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_stabilizeFeet(MonoObject* self) { return BoolToManaged(Self(self).GetStabilizeFeet()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_stabilizeFeet(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_stabilizeFeet(MonoObject* self, ManagedBool value)
 {
     Self(self).SetStabilizeFeet(BoolFromManaged(value));
 }
@@ -143,7 +143,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Animator_get_layersAffectMassCenter(M
 {
     return BoolToManaged(Self(self).GetLayersAffectMassCenter());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_layersAffectMassCenter(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_set_layersAffectMassCenter(MonoObject* self, ManagedBool value)
 {
     Self(self).SetLayersAffectMassCenter(BoolFromManaged(value));
 }
@@ -298,7 +298,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Animator_INTERNAL_CALL_MatchTarget(MonoObjec
     Animator& animator = Self(self);
     animator.MatchTarget(*position, *rotation, target, WeightMaskFromManaged(weightMask), startNormalizedTime, targetNormalizedTime);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_InterruptMatchTarget(MonoObject* self, uint32_t complete)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_InterruptMatchTarget(MonoObject* self, ManagedBool complete)
 {
     Self(self).InterruptMatchTarget(BoolFromManaged(complete));
 }
@@ -374,8 +374,8 @@ VARAV_RAISES_MANAGED_EXCEPTION float Animator_GetFloatID(MonoObject* self, int i
 }
 VARAV_RAISES_MANAGED_EXCEPTION float Animator_GetFloatString(MonoObject* self, MonoString* name) { return Animator_GetFloatID(self, NameHash(name)); }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_SetBoolID(MonoObject* self, int id, uint32_t value) { Self(self).SetBool(id, BoolFromManaged(value)); }
-VARAV_RAISES_MANAGED_EXCEPTION void Animator_SetBoolString(MonoObject* self, MonoString* name, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_SetBoolID(MonoObject* self, int id, ManagedBool value) { Self(self).SetBool(id, BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Animator_SetBoolString(MonoObject* self, MonoString* name, ManagedBool value)
 {
     Self(self).SetBool(NameHash(name), BoolFromManaged(value));
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptObjects.h"
 
@@ -30,8 +31,6 @@ namespace AvatarBindingDetail
 const int kAwakeFromScriptCreation = 4;
 const int kAnimationClipClassID = 74;
 
-// This runtime passes a managed bool as one byte; nothing above it is defined.
-bool ManagedFlag(MonoBoolean value) { return value != 0; }
 
 template <class T>
 T* NewScriptCreatedObject()
@@ -336,10 +335,10 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_set_runtimeAnimat
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* AnimatorOverrideController_Internal_GetClipByName(MonoObject* self, MonoString* name,
-                                                                                            MonoBoolean returnEffectiveClip)
+                                                                                            ManagedBool returnEffectiveClip)
 {
     AnimatorOverrideController& controller = OverrideOf(self);
-    return ClipScriptObject(controller.GetClipByName(ManagedStringToEngineString(name), ManagedFlag(returnEffectiveClip)).GetInstanceID());
+    return ClipScriptObject(controller.GetClipByName(ManagedStringToEngineString(name), BoolFromManaged(returnEffectiveClip)).GetInstanceID());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_Internal_SetClipByName(MonoObject* self, MonoString* name, MonoObject* clip)
@@ -349,10 +348,10 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_Internal_SetClipB
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* AnimatorOverrideController_Internal_GetClip(MonoObject* self, MonoObject* original,
-                                                                                      MonoBoolean returnEffectiveClip)
+                                                                                      ManagedBool returnEffectiveClip)
 {
     AnimatorOverrideController& controller = OverrideOf(self);
-    return ClipScriptObject(controller.GetClip(PPtr<AnimationClip>(ClipID(original)), ManagedFlag(returnEffectiveClip)).GetInstanceID());
+    return ClipScriptObject(controller.GetClip(PPtr<AnimationClip>(ClipID(original)), BoolFromManaged(returnEffectiveClip)).GetInstanceID());
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void AnimatorOverrideController_Internal_SetClip(MonoObject* self, MonoObject* original, MonoObject* clip)

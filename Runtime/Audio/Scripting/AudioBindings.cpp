@@ -20,6 +20,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -162,7 +163,7 @@ MonoObject* AudioClip_Construct_Internal()
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels,
-                                                            int frequency, uint32_t threeD, uint32_t stream)
+                                                            int frequency, ManagedBool threeD, ManagedBool stream)
 {
     AudioClip& clip = BoundClip(self);
     const std::string text = ManagedStringToEngineString(name);
@@ -186,7 +187,7 @@ MonoBoolean AudioListener_get_pause()
     AudioManager* manager = GetAudioManagerPtr();
     return BoolToManaged(manager != nullptr && manager->GetPause());
 }
-void AudioListener_set_pause(uint32_t pause)
+void AudioListener_set_pause(ManagedBool pause)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetPause(BoolFromManaged(pause));
@@ -259,23 +260,23 @@ VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_PlayOneShot(MonoObject* self, Mo
         source.PlayOneShot(resolved, volumeScale);
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_loop(MonoObject* self) { return BoolToManaged(BoundSource(self).GetLoop()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_loop(MonoObject* self, uint32_t value) { BoundSource(self).SetLoop(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_loop(MonoObject* self, ManagedBool value) { BoundSource(self).SetLoop(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_ignoreListenerVolume(MonoObject* self) { return BoolToManaged(BoundSource(self).GetIgnoreListenerVolume()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_ignoreListenerVolume(MonoObject* self, uint32_t value) { BoundSource(self).SetIgnoreListenerVolume(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_ignoreListenerVolume(MonoObject* self, ManagedBool value) { BoundSource(self).SetIgnoreListenerVolume(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_playOnAwake(MonoObject* self) { return BoolToManaged(BoundSource(self).GetPlayOnAwake()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_playOnAwake(MonoObject* self, uint32_t value) { BoundSource(self).SetPlayOnAwake(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_playOnAwake(MonoObject* self, ManagedBool value) { BoundSource(self).SetPlayOnAwake(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_ignoreListenerPause(MonoObject* self) { return BoolToManaged(BoundSource(self).GetIgnoreListenerPause()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_ignoreListenerPause(MonoObject* self, uint32_t value) { BoundSource(self).SetIgnoreListenerPause(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_ignoreListenerPause(MonoObject* self, ManagedBool value) { BoundSource(self).SetIgnoreListenerPause(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION int AudioSource_get_velocityUpdateMode(MonoObject* self) { return BoundSource(self).GetVelocityUpdateMode(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_velocityUpdateMode(MonoObject* self, int value) { BoundSource(self).SetVelocityUpdateMode(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float AudioSource_get_panLevel(MonoObject* self) { return BoundSource(self).GetPanLevel(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_panLevel(MonoObject* self, float value) { BoundSource(self).SetPanLevel(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_bypassEffects(MonoObject* self) { return BoolToManaged(BoundSource(self).GetBypassEffects()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassEffects(MonoObject* self, uint32_t value) { BoundSource(self).SetBypassEffects(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassEffects(MonoObject* self, ManagedBool value) { BoundSource(self).SetBypassEffects(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_bypassListenerEffects(MonoObject* self) { return BoolToManaged(BoundSource(self).GetBypassListenerEffects()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassListenerEffects(MonoObject* self, uint32_t value) { BoundSource(self).SetBypassListenerEffects(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassListenerEffects(MonoObject* self, ManagedBool value) { BoundSource(self).SetBypassListenerEffects(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_bypassReverbZones(MonoObject* self) { return BoolToManaged(BoundSource(self).GetBypassReverbZones()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassReverbZones(MonoObject* self, uint32_t value) { BoundSource(self).SetBypassReverbZones(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_bypassReverbZones(MonoObject* self, ManagedBool value) { BoundSource(self).SetBypassReverbZones(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float AudioSource_get_dopplerLevel(MonoObject* self) { return BoundSource(self).GetDopplerLevel(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_dopplerLevel(MonoObject* self, float value) { BoundSource(self).SetDopplerLevel(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float AudioSource_get_spread(MonoObject* self) { return BoundSource(self).GetSpread(); }
@@ -283,7 +284,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_spread(MonoObject* self, flo
 VARAV_RAISES_MANAGED_EXCEPTION int AudioSource_get_priority(MonoObject* self) { return BoundSource(self).GetPriority(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_priority(MonoObject* self, int value) { BoundSource(self).SetPriority(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean AudioSource_get_mute(MonoObject* self) { return BoolToManaged(BoundSource(self).GetMute()); }
-VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_mute(MonoObject* self, uint32_t value) { BoundSource(self).SetMute(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_mute(MonoObject* self, ManagedBool value) { BoundSource(self).SetMute(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float AudioSource_get_minDistance(MonoObject* self) { return BoundSource(self).GetMinDistance(); }
 VARAV_RAISES_MANAGED_EXCEPTION void AudioSource_set_minDistance(MonoObject* self, float value) { BoundSource(self).SetMinDistance(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float AudioSource_get_maxDistance(MonoObject* self) { return BoundSource(self).GetMaxDistance(); }
@@ -351,7 +352,7 @@ int MicrophoneDriver(AudioManager& manager, MonoString* deviceName)
     return manager.GetRecordDeviceIndex(deviceName != nullptr ? ManagedStringToEngineString(deviceName) : std::string());
 }
 
-MonoObject* Microphone_Start(MonoString* deviceName, uint32_t loop, int lengthSec, int frequency)
+MonoObject* Microphone_Start(MonoString* deviceName, ManagedBool loop, int lengthSec, int frequency)
 {
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -74,11 +75,11 @@ VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_renderingPath(MonoObject* self) { 
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_renderingPath(MonoObject* self, int value) { CameraSelf(self).SetRenderingPath(value); }
 VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_actualRenderingPath(MonoObject* self) { return CameraSelf(self).CalculateRenderingPath(); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_hdr(MonoObject* self) { return BoolToManaged(CameraSelf(self).IsHDREnabled()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_hdr(MonoObject* self, uint32_t value) { CameraSelf(self).SetHDR(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_hdr(MonoObject* self, ManagedBool value) { CameraSelf(self).SetHDR(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_orthographicSize(MonoObject* self) { return CameraSelf(self).GetOrthographicSize(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographicSize(MonoObject* self, float value) { CameraSelf(self).SetOrthographicSize(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_orthographic(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetOrthographic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographic(MonoObject* self, uint32_t value) { CameraSelf(self).SetOrthographic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_orthographic(MonoObject* self, ManagedBool value) { CameraSelf(self).SetOrthographic(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION int Camera_get_transparencySortMode(MonoObject* self) { return CameraSelf(self).GetTransparencySortMode(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_transparencySortMode(MonoObject* self, int value) { CameraSelf(self).SetTransparencySortMode(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float Camera_get_depth(MonoObject* self) { return CameraSelf(self).GetDepth(); }
@@ -266,7 +267,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_SetReplacementShader(MonoObject* self
 }
 VARAV_RAISES_MANAGED_EXCEPTION void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self) { CameraSelf(self).ResetReplacementShader(); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_useOcclusionCulling(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetOcclusionCulling()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_useOcclusionCulling(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_useOcclusionCulling(MonoObject* self, ManagedBool value)
 {
     CameraSelf(self).SetOcclusionCulling(BoolFromManaged(value));
 }
@@ -328,7 +329,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullDistances(MonoObject* se
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_layerCullSpherical(MonoObject* self) { return BoolToManaged(CameraSelf(self).GetLayerCullSpherical()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullSpherical(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_layerCullSpherical(MonoObject* self, ManagedBool value)
 {
     CameraSelf(self).SetLayerCullSpherical(BoolFromManaged(value));
 }
@@ -350,7 +351,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Camera_get_clearStencilAfterLightingP
 {
     return BoolToManaged(CameraSelf(self).GetClearStencilAfterLightingPass());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_clearStencilAfterLightingPass(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Camera_set_clearStencilAfterLightingPass(MonoObject* self, ManagedBool value)
 {
     CameraSelf(self).SetClearStencilAfterLightingPass(BoolFromManaged(value));
 }

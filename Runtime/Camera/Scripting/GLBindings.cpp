@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 using BindingHelpers::Register;
 
@@ -69,18 +70,18 @@ void GL_INTERNAL_CALL_MultMatrix(const Matrix4x4f* m) { GetGfxDevice().SetWorldM
 void GL_PushMatrix() { PushDeviceMatrices(); }
 void GL_PopMatrix() { PopDeviceMatrices(); }
 
-void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, uint32_t renderIntoTexture, Matrix4x4f* result)
+void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, ManagedBool renderIntoTexture, Matrix4x4f* result)
 {
     *result = GL::GetGPUProjectionMatrix(*projection, BoolFromManaged(renderIntoTexture));
 }
 
 MonoBoolean GL_get_wireframe() { return BoolToManaged(GetGfxDevice().GetWireframe()); }
-void GL_set_wireframe(uint32_t value) { GetGfxDevice().SetWireframe(BoolFromManaged(value)); }
+void GL_set_wireframe(ManagedBool value) { GetGfxDevice().SetWireframe(BoolFromManaged(value)); }
 MonoBoolean GL_get_sRGBWrite() { return BoolToManaged(GetGfxDevice().GetSRGBWrite()); }
-void GL_set_sRGBWrite(uint32_t value) { GetGfxDevice().SetSRGBWrite(BoolFromManaged(value)); }
-void GL_SetRevertBackfacing(uint32_t value) { GetGfxDevice().SetRevertBackfacing(BoolFromManaged(value)); }
+void GL_set_sRGBWrite(ManagedBool value) { GetGfxDevice().SetSRGBWrite(BoolFromManaged(value)); }
+void GL_SetRevertBackfacing(ManagedBool value) { GetGfxDevice().SetRevertBackfacing(BoolFromManaged(value)); }
 
-void GL_INTERNAL_CALL_Internal_Clear(uint32_t clearDepth, uint32_t clearColor, const ColorRGBAf* color, float depth)
+void GL_INTERNAL_CALL_Internal_Clear(ManagedBool clearDepth, ManagedBool clearColor, const ColorRGBAf* color, float depth)
 {
     uint32_t flags = 0;
     if (BoolFromManaged(clearColor))
@@ -91,7 +92,7 @@ void GL_INTERNAL_CALL_Internal_Clear(uint32_t clearDepth, uint32_t clearColor, c
     ClearRenderTarget(flags, rgba, depth, 0);
 }
 
-void GL_ClearWithSkybox(uint32_t clearDepth, MonoObject* cameraObject)
+void GL_ClearWithSkybox(ManagedBool clearDepth, MonoObject* cameraObject)
 {
     Camera* camera = ResolveManagedObjectWrapper<Camera>(cameraObject);
     if (camera == nullptr)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 using BindingHelpers::Register;
 
@@ -37,7 +38,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean LODGroup_get_enabled(MonoObject* self
     return BoolToManaged(ResolveManagedObjectWrapperOrRaise<LODGroup>(self).GetEnabled());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void LODGroup_set_enabled(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void LODGroup_set_enabled(MonoObject* self, ManagedBool value)
 {
     ResolveManagedObjectWrapperOrRaise<LODGroup>(self).SetEnabled(BoolFromManaged(value));
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -85,7 +86,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Light_get_alreadyLightmapped(MonoObje
 {
     return BoolToManaged(LightSelf(self).GetActuallyLightmapped());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Light_set_alreadyLightmapped(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Light_set_alreadyLightmapped(MonoObject* self, ManagedBool value)
 {
     LightSelf(self).SetAlreadyLightmapped(BoolFromManaged(value));
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/LastSetPass.h"
@@ -133,7 +134,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Material_HasProperty(MonoObject* self
     return BoolToManaged(MaterialSelf(self).HasProperty(FastPropertyName(name)));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION MonoString* Material_GetTag(MonoObject* self, MonoString* tag, MonoBoolean searchFallbacks,
+VARAV_RAISES_MANAGED_EXCEPTION MonoString* Material_GetTag(MonoObject* self, MonoString* tag, ManagedBool searchFallbacks,
                                                            MonoString* defaultValue)
 {
     Material& material = MaterialSelf(self);

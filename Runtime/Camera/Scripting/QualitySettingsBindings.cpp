@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -43,7 +44,7 @@ int QualitySettings_GetQualityLevel()
     return settings != nullptr ? settings->GetCurrentIndex() : 0;
 }
 
-void QualitySettings_SetQualityLevel(int index, uint32_t applyExpensiveChanges)
+void QualitySettings_SetQualityLevel(int index, ManagedBool applyExpensiveChanges)
 {
     ChangeSettings([&](QualitySettings& s) { s.SetQualityLevel(index, BoolFromManaged(applyExpensiveChanges)); });
 }
@@ -59,12 +60,12 @@ void QualitySettings_set_currentLevel(int index)
 }
 
 // Beyond either end the level clamps back to where it was.
-void QualitySettings_IncreaseLevel(uint32_t applyExpensiveChanges)
+void QualitySettings_IncreaseLevel(ManagedBool applyExpensiveChanges)
 {
     ChangeSettings([&](QualitySettings& s) { s.SetQualityLevel(s.GetCurrentIndex() + 1, BoolFromManaged(applyExpensiveChanges)); });
 }
 
-void QualitySettings_DecreaseLevel(uint32_t applyExpensiveChanges)
+void QualitySettings_DecreaseLevel(ManagedBool applyExpensiveChanges)
 {
     ChangeSettings([&](QualitySettings& s) { s.SetQualityLevel(s.GetCurrentIndex() - 1, BoolFromManaged(applyExpensiveChanges)); });
 }
@@ -115,7 +116,7 @@ void QualitySettings_set_particleRaycastBudget(int value)
     ChangeSettings([&](QualitySettings& s) { s.SetParticleRaycastBudget(value); });
 }
 MonoBoolean QualitySettings_get_softVegetation() { return BoolToManaged(Current().softVegetation); }
-void QualitySettings_set_softVegetation(uint32_t value)
+void QualitySettings_set_softVegetation(ManagedBool value)
 {
     ChangeSettings([&](QualitySettings& s) { s.SetSoftVegetation(BoolFromManaged(value)); });
 }

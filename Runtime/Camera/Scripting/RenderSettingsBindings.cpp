@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Shaders/Material.h"
 
 using BindingHelpers::Register;
@@ -33,7 +34,7 @@ MonoBoolean RenderSettings_get_fog()
 {
     return BoolToManaged(ReadSettings([](const RenderSettings& s) { return s.GetFog(); }, false));
 }
-void RenderSettings_set_fog(uint32_t value)
+void RenderSettings_set_fog(ManagedBool value)
 {
     ChangeRenderSettings([&](RenderSettings& s) { s.SetFog(BoolFromManaged(value)); });
 }

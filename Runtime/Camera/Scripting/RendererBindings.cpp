@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Shaders/LastSetPass.h"
 #include "Runtime/Shaders/Material.h"
@@ -86,7 +87,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_enabled(MonoObject* self
     return BoolToManaged(RendererSelf(self).GetEnabled());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_enabled(MonoObject* self, MonoBoolean enabled)
+VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_enabled(MonoObject* self, ManagedBool enabled)
 {
     RendererSelf(self).SetEnabled(BoolFromManaged(enabled));
 }
@@ -96,7 +97,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_castShadows(MonoObject* 
     return BoolToManaged(RendererSelf(self).GetCastShadows());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_castShadows(MonoObject* self, MonoBoolean cast)
+VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_castShadows(MonoObject* self, ManagedBool cast)
 {
     RendererSelf(self).SetCastShadows(BoolFromManaged(cast));
 }
@@ -106,7 +107,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_receiveShadows(MonoObjec
     return BoolToManaged(RendererSelf(self).GetReceiveShadows());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_receiveShadows(MonoObject* self, MonoBoolean receive)
+VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_receiveShadows(MonoObject* self, ManagedBool receive)
 {
     RendererSelf(self).SetReceiveShadows(BoolFromManaged(receive));
 }
@@ -206,7 +207,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Renderer_get_useLightProbes(MonoObjec
     return BoolToManaged(RendererSelf(self).GetUseLightProbes());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_useLightProbes(MonoObject* self, MonoBoolean use)
+VARAV_RAISES_MANAGED_EXCEPTION void Renderer_set_useLightProbes(MonoObject* self, ManagedBool use)
 {
     RendererSelf(self).SetUseLightProbes(BoolFromManaged(use));
 }

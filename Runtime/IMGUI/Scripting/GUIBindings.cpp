@@ -16,6 +16,7 @@
 #include "Runtime/IMGUI/Scripting/GUIContentScripting.h"
 #include "Runtime/IMGUI/SystemCopyBuffer.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -34,8 +35,6 @@ static_assert(sizeof(ManagedMatrix) == sizeof(Matrix4x4f), "a matrix crosses as 
 GUIState& State() { return GetIMGUIState(); }
 GUIClipState& Clips() { return GetIMGUIState().clipState; }
 
-// A managed bool crosses as one byte; any value but 0 is true.
-int StoredFlag(MonoBoolean value) { return value != 0 ? 1 : 0; }
 
 MonoObject* WrapperOf(Object* object) { return object != nullptr ? ToMonoObject(GetOrCreateManagedWrapper(object)) : nullptr; }
 
@@ -63,9 +62,9 @@ void GUI_INTERNAL_set_backgroundColor(const ColorRGBAf* value) { State().backgro
 void GUI_INTERNAL_get_contentColor(ColorRGBAf* value) { *value = State().contentColor; }
 void GUI_INTERNAL_set_contentColor(const ColorRGBAf* value) { State().contentColor = *value; }
 MonoBoolean GUI_get_changed() { return State().changed != 0 ? 1 : 0; }
-void GUI_set_changed(MonoBoolean value) { State().changed = StoredFlag(value); }
+void GUI_set_changed(ManagedBool value) { State().changed = (BoolFromManaged(value) ? 1 : 0); }
 MonoBoolean GUI_get_enabled() { return State().enabled != 0 ? 1 : 0; }
-void GUI_set_enabled(MonoBoolean value) { State().enabled = StoredFlag(value); }
+void GUI_set_enabled(ManagedBool value) { State().enabled = (BoolFromManaged(value) ? 1 : 0); }
 
 MonoString* GUI_Internal_GetTooltip()
 {
@@ -108,9 +107,9 @@ void GUI_SetNextControlName(MonoString* name) { State().SetNextControlName(Strin
 MonoString* GUI_GetNameOfFocusedControl() { return NewManagedStringFromStdString(State().GetNameOfFocusedControl()); }
 void GUI_FocusControl(MonoString* name) { State().FocusControl(StringFromManagedString(name)); }
 
-MonoBoolean GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int id, MonoBoolean value, MonoObject* content, const GUIStyle* style)
+MonoBoolean GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int id, ManagedBool value, MonoObject* content, const GUIStyle* style)
 {
-    return GUI::DoToggle(*position, id, value != 0, GetTempGUIContent(content), StyleOrDefault(style)) ? 1 : 0;
+    return GUI::DoToggle(*position, id, BoolFromManaged(value), GetTempGUIContent(content), StyleOrDefault(style)) ? 1 : 0;
 }
 
 MonoBoolean GUI_get_usePageScrollbars() { return 1; }
@@ -123,9 +122,9 @@ Rectf GUI_INTERNAL_CALL_DoModalWindow(int id, const Rectf* clientRect, MonoObjec
 }
 
 Rectf GUI_INTERNAL_CALL_DoWindow(int id, const Rectf* clientRect, MonoObject* function, MonoObject* title, MonoObject* style, MonoObject* skin,
-                                 MonoBoolean forceRectOnLayout)
+                                 ManagedBool forceRectOnLayout)
 {
-    return DoWindow(State(), id, *clientRect, function, GetTempGUIContent(title), style, skin, forceRectOnLayout != 0, false);
+    return DoWindow(State(), id, *clientRect, function, GetTempGUIContent(title), style, skin, BoolFromManaged(forceRectOnLayout), false);
 }
 
 void GUI_INTERNAL_CALL_DragWindow(const Rectf* position) { DragWindow(State(), *position); }
@@ -156,10 +155,10 @@ void GUIUtility_UpdateUndoName() {}
 int GUIUtility_get_keyboardControl() { return State().keyboardControl; }
 void GUIUtility_set_keyboardControl(int id) { State().keyboardControl = id; }
 
-void GUIUtility_SetDidGUIWindowsEatLastEvent(MonoBoolean ate)
+void GUIUtility_SetDidGUIWindowsEatLastEvent(ManagedBool ate)
 {
     if (IMGUIManager* manager = GetIMGUIManager())
-        manager->SetDidGUIWindowsEatLastEvent(ate != 0);
+        manager->SetDidGUIWindowsEatLastEvent(BoolFromManaged(ate));
 }
 
 MonoString* GUIUtility_get_systemCopyBuffer() { return NewManagedStringFromStdString(GetSystemCopyBuffer()); }
@@ -170,7 +169,7 @@ MonoObject* GUIUtility_Internal_GetBuiltinSkin(int skin) { return WrapperOf(GetB
 void GUIUtility_Internal_ExitGUI() {}
 int GUIUtility_Internal_GetGUIDepth() { return State().onGUIDepth; }
 MonoBoolean GUIUtility_get_mouseUsed() { return State().mouseUsed != 0 ? 1 : 0; }
-void GUIUtility_set_mouseUsed(MonoBoolean value) { State().mouseUsed = StoredFlag(value); }
+void GUIUtility_set_mouseUsed(ManagedBool value) { State().mouseUsed = (BoolFromManaged(value) ? 1 : 0); }
 
 MonoBoolean GUIUtility_get_hasModalWindow()
 {
@@ -184,19 +183,19 @@ MonoBoolean GUIUtility_get_textFieldInput()
     return input != nullptr && input->GetTextFieldInput() ? 1 : 0;
 }
 
-void GUIUtility_set_textFieldInput(MonoBoolean value)
+void GUIUtility_set_textFieldInput(ManagedBool value)
 {
     if (InputManager* input = GetInputManagerPtr())
-        input->SetTextFieldInput(value != 0);
+        input->SetTextFieldInput(BoolFromManaged(value));
 }
 
 // ---- GUIClip ----
 
 InputEvent& CurrentEvent() { return *GetIMGUIState().currentEvent; }
 
-void GUIClip_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset, MonoBoolean resetOffset)
+void GUIClip_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset, ManagedBool resetOffset)
 {
-    GUIClip::Push(Clips(), CurrentEvent(), *screenRect, *scrollOffset, *renderOffset, resetOffset != 0);
+    GUIClip::Push(Clips(), CurrentEvent(), *screenRect, *scrollOffset, *renderOffset, BoolFromManaged(resetOffset));
 }
 
 void GUIClip_Pop() { GUIClip::Pop(Clips(), CurrentEvent()); }

@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/IMGUI/Scripting/GUIContentScripting.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -264,9 +265,9 @@ VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_AssignRectOffset(MonoObject* self, 
     {                                                                                                                            \
         return RecordOrRaise<GUIStyle>(self).field ? 1 : 0;                                                                      \
     }                                                                                                                            \
-    VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_set_##name(MonoObject* self, MonoBoolean value)                                \
+    VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_set_##name(MonoObject* self, ManagedBool value)                                \
     {                                                                                                                            \
-        RecordOrRaise<GUIStyle>(self).field = value != 0;                                                            \
+        RecordOrRaise<GUIStyle>(self).field = BoolFromManaged(value);                                                \
     }
 
 #define VARAV_STYLE_FLOAT_PROPERTY(name, field)                                                                                  \
@@ -332,17 +333,17 @@ VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_Internal_Draw(MonoObject* content, 
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_INTERNAL_CALL_Internal_Draw2(intptr_t target, const Rectf* position, MonoObject* content,
-                                                                         int controlID, MonoBoolean on)
+                                                                         int controlID, ManagedBool on)
 {
     const GUIStyle& style = StyleAtOrRaise(target);
-    style.DrawWithControlID(*position, GetTempGUIContent(content), controlID, on != 0);
+    style.DrawWithControlID(*position, GetTempGUIContent(content), controlID, BoolFromManaged(on));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(intptr_t target, const Rectf* position,
-                                                                                   MonoObject* content, int controlID, MonoBoolean on)
+                                                                                   MonoObject* content, int controlID, ManagedBool on)
 {
     const GUIStyle& style = StyleAtOrRaise(target);
-    style.DrawWithControlID(*position, ConvertGUIContent(content, PrefixLabelContent()), controlID, on != 0);
+    style.DrawWithControlID(*position, ConvertGUIContent(content, PrefixLabelContent()), controlID, BoolFromManaged(on));
 }
 
 float GUIStyle_Internal_GetCursorFlashOffset()

@@ -5,6 +5,7 @@
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 
@@ -76,7 +77,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void GUIText_set_fontSize(MonoObject* self, int v
 VARAV_RAISES_MANAGED_EXCEPTION int GUIText_get_fontStyle(MonoObject* self) { return GUITextSelf(self).GetFontStyle(); }
 VARAV_RAISES_MANAGED_EXCEPTION void GUIText_set_fontStyle(MonoObject* self, int value) { GUITextSelf(self).SetFontStyle(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean GUIText_get_richText(MonoObject* self) { return BoolToManaged(GUITextSelf(self).GetRichText()); }
-VARAV_RAISES_MANAGED_EXCEPTION void GUIText_set_richText(MonoObject* self, MonoBoolean value) { GUITextSelf(self).SetRichText(value != 0); }
+VARAV_RAISES_MANAGED_EXCEPTION void GUIText_set_richText(MonoObject* self, ManagedBool value) { GUITextSelf(self).SetRichText(BoolFromManaged(value)); }
 // Kept as bytes: a colour outside 0..1 reads back clamped.
 VARAV_RAISES_MANAGED_EXCEPTION void GUIText_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value) { *value = Color32ToColor(GUITextSelf(self).GetColor()); }
 VARAV_RAISES_MANAGED_EXCEPTION void GUIText_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)

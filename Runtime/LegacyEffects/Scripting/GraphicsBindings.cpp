@@ -18,6 +18,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -128,7 +129,7 @@ void Graphics_Blit(MonoObject* source, MonoObject* destination)
     Graphics::Blit(ResolveManagedObjectWrapper<Texture>(source), ResolveManagedObjectWrapper<RenderTexture>(destination));
 }
 
-void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* destination, MonoObject* material, int pass, uint32_t setTarget)
+void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* destination, MonoObject* material, int pass, ManagedBool setTarget)
 {
     Varav::Material* resolved = ResolveManagedObjectWrapper<Varav::Material>(material);
     if (resolved == nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/LegacyEffects/OcclusionPortal.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 using BindingHelpers::Register;
 
@@ -23,7 +24,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void OcclusionArea_INTERNAL_get_size(MonoObject* 
 VARAV_RAISES_MANAGED_EXCEPTION void OcclusionArea_INTERNAL_set_size(MonoObject* self, const Vector3f* value) { Area(self).SetSize(*value); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean OcclusionPortal_get_open(MonoObject* self) { return BoolToManaged(Portal(self).GetOpen()); }
-VARAV_RAISES_MANAGED_EXCEPTION void OcclusionPortal_set_open(MonoObject* self, uint32_t value) { Portal(self).SetOpen(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void OcclusionPortal_set_open(MonoObject* self, ManagedBool value) { Portal(self).SetOpen(BoolFromManaged(value)); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* LensFlare_get_flare(MonoObject* self) { return ManagedWrapperOf(Lens(self).GetFlare()); }
 // A flare without a native object behind it, or a destroyed one, is set as none.

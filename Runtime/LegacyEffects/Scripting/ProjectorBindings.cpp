@@ -6,6 +6,7 @@
 #include "Runtime/LegacyEffects/Projector.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Shaders/Material.h"
 
 using BindingHelpers::Register;
@@ -27,7 +28,7 @@ PROJECTOR_FLOAT(OrthographicSize)
 #undef PROJECTOR_FLOAT
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Projector_get_Orthographic(MonoObject* self) { return BoolToManaged(ProjectorSelf(self).GetOrthographic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_Orthographic(MonoObject* self, uint32_t value) { ProjectorSelf(self).SetOrthographic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_Orthographic(MonoObject* self, ManagedBool value) { ProjectorSelf(self).SetOrthographic(BoolFromManaged(value)); }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Projector_get_IgnoreLayers(MonoObject* self) { return int(ProjectorSelf(self).GetIgnoreLayers()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Projector_set_IgnoreLayers(MonoObject* self, int value) { ProjectorSelf(self).SetIgnoreLayers(uint32_t(value)); }

@@ -10,6 +10,7 @@
 #include "Runtime/Mesh/TrailRenderer.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 using BindingHelpers::Register;
 
@@ -32,7 +33,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean TrailRenderer_get_autodestruct(MonoOb
 {
     return BoolToManaged(Trail(self).GetAutodestruct());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void TrailRenderer_set_autodestruct(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void TrailRenderer_set_autodestruct(MonoObject* self, ManagedBool value)
 {
     Trail(self).SetAutodestruct(BoolFromManaged(value));
 }
@@ -69,7 +70,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean LineRenderer_get_useWorldSpace(MonoOb
     return BoolToManaged(Line(self).GetUseWorldSpace());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void LineRenderer_set_useWorldSpace(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void LineRenderer_set_useWorldSpace(MonoObject* self, ManagedBool value)
 {
     Line(self).SetUseWorldSpace(BoolFromManaged(value));
 }

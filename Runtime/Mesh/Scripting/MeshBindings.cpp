@@ -23,6 +23,7 @@
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
 using BindingHelpers::Register;
@@ -81,7 +82,7 @@ void Mesh_Internal_Create(MonoObject* mono)
     mesh->AwakeAfterLoad(kMeshAwakeFromScript);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Mesh_Clear(MonoObject* self, MonoBoolean keepVertexLayout)
+VARAV_RAISES_MANAGED_EXCEPTION void Mesh_Clear(MonoObject* self, ManagedBool keepVertexLayout)
 {
     MeshSelf(self).Clear(BoolFromManaged(keepVertexLayout));
 }
@@ -331,8 +332,8 @@ struct ManagedCombineInstance
     Matrix4x4f transform;
 };
 
-VARAV_RAISES_MANAGED_EXCEPTION void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes,
-                                                       MonoBoolean useMatrices)
+VARAV_RAISES_MANAGED_EXCEPTION void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, ManagedBool mergeSubMeshes,
+                                                       ManagedBool useMatrices)
 {
     const int count = Count(combine);
     std::vector<CombineInstance> instances(static_cast<size_t>(count));
@@ -375,7 +376,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Mesh_MarkDynamic(MonoObject* self)
     MarkDynamicFromScript(MeshSelf(self));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Mesh_UploadMeshData(MonoObject* self, MonoBoolean markNoLongerReadable)
+VARAV_RAISES_MANAGED_EXCEPTION void Mesh_UploadMeshData(MonoObject* self, ManagedBool markNoLongerReadable)
 {
     UploadMeshDataFromScript(MeshSelf(self), BoolFromManaged(markNoLongerReadable));
 }
@@ -498,7 +499,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean SkinnedMeshRenderer_get_updateWhenOff
     return BoolToManaged(Skinned(self).GetUpdateWhenOffscreen());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void SkinnedMeshRenderer_set_updateWhenOffscreen(MonoObject* self, MonoBoolean update)
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedMeshRenderer_set_updateWhenOffscreen(MonoObject* self, ManagedBool update)
 {
     Skinned(self).SetUpdateWhenOffscreen(BoolFromManaged(update));
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedLogForwarding.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -83,14 +84,14 @@ void Application_CancelQuit()
 int Application_get_loadedLevel() { return GetLoadedLevelIndex(); }
 MonoString* Application_get_loadedLevelName() { return BindingHelpers::NewString(GetLoadedLevelName().c_str()); }
 
-MonoObject* Application_LoadLevelAsync(MonoString* levelName, int index, mono_bool additive, mono_bool mustCompleteNextFrame)
+MonoObject* Application_LoadLevelAsync(MonoString* levelName, int index, ManagedBool additive, ManagedBool mustCompleteNextFrame)
 {
     const ResolvedLevelPaths paths = ResolveLevelPaths(BindingHelpers::ToUTF8(levelName), index);
     if (!paths.ok)
         return nullptr;
     PreloadLevelOperation* operation =
         CreatePreloadLevelOperation(paths.levelPath, paths.sharedAssetsPath, paths.resolvedIndex,
-                                    additive ? kLoadLevelAdditive : kLoadLevelSingle, mustCompleteNextFrame != 0);
+                                    BoolFromManaged(additive) ? kLoadLevelAdditive : kLoadLevelSingle, BoolFromManaged(mustCompleteNextFrame));
     return NewManagedAsyncOperation(AsyncOperationClass(), operation);
 }
 
@@ -134,7 +135,7 @@ mono_bool Application_get_isWebPlayer()
     return platform == kWebPlayerCode || platform == kWebPlayerStreamedCode ? 1 : 0;
 }
 mono_bool Application_get_runInBackground() { return GetRunInBackground() ? 1 : 0; }
-void Application_set_runInBackground(mono_bool run) { SetRunInBackground(run != 0); }
+void Application_set_runInBackground(ManagedBool run) { SetRunInBackground(BoolFromManaged(run)); }
 
 MonoString* Application_get_dataPath() { return BindingHelpers::NewString(GetAppDataFolder().c_str()); }
 MonoString* Application_get_streamingAssetsPath() { return BindingHelpers::NewString(GetStreamingAssetsPath().c_str()); }
@@ -205,9 +206,9 @@ void ForwardLogInOrder(const char* message, const char* stackTrace, LogType type
     ForwardLogToScripts(message, stackTrace, type);
 }
 
-void Application_SetLogCallbackDefined(mono_bool defined, mono_bool threaded)
+void Application_SetLogCallbackDefined(ManagedBool defined, ManagedBool threaded)
 {
-    SetLogMessageCallback(defined ? &ForwardLogInOrder : nullptr, threaded != 0);
+    SetLogMessageCallback(BoolFromManaged(defined) ? &ForwardLogInOrder : nullptr, BoolFromManaged(threaded));
 }
 
 // Log entries from threads the runtime does not know wait for the frame; the stage that delivers
@@ -258,9 +259,9 @@ mono_bool Application_HasUserAuthorization(int mode)
     return GetUserAuthorizationManager().HasUserAuthorization(mode) ? 1 : 0;
 }
 
-void Application_ReplyToUserAuthorizationRequest(mono_bool granted, mono_bool)
+void Application_ReplyToUserAuthorizationRequest(ManagedBool granted, ManagedBool)
 {
-    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(granted != 0);
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(BoolFromManaged(granted));
 }
 
 int Application_GetUserAuthorizationRequestMode_Internal()

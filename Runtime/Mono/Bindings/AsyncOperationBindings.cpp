@@ -4,6 +4,7 @@
 #include "Runtime/Core/Misc/AsyncOperation.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 
 #include <mono/metadata/appdomain.h>
@@ -72,9 +73,9 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool AsyncOperation_get_allowSceneActivation
     return OperationOrRaise(self).GetAllowSceneActivation() ? 1 : 0;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void AsyncOperation_set_allowSceneActivation(MonoObject* self, mono_bool allow)
+VARAV_RAISES_MANAGED_EXCEPTION void AsyncOperation_set_allowSceneActivation(MonoObject* self, ManagedBool allow)
 {
-    OperationOrRaise(self).SetAllowSceneActivation(allow != 0);
+    OperationOrRaise(self).SetAllowSceneActivation(BoolFromManaged(allow));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 
@@ -19,9 +20,9 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool Behaviour_get_enabled(MonoObject* self)
     return BehaviourOrRaise(self).GetEnabled() ? 1 : 0;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Behaviour_set_enabled(MonoObject* self, mono_bool enabled)
+VARAV_RAISES_MANAGED_EXCEPTION void Behaviour_set_enabled(MonoObject* self, ManagedBool enabled)
 {
-    BehaviourOrRaise(self).SetEnabled(enabled != 0);
+    BehaviourOrRaise(self).SetEnabled(BoolFromManaged(enabled));
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptObjects.h"
@@ -68,10 +69,10 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool Component_get_active(MonoObject* self)
     return gameObject != nullptr && gameObject->IsActive();
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Component_set_active(MonoObject* self, mono_bool active)
+VARAV_RAISES_MANAGED_EXCEPTION void Component_set_active(MonoObject* self, ManagedBool active)
 {
     GameObject& gameObject = AttachedGameObjectOrThrow(self);
-    if (active != 0)
+    if (BoolFromManaged(active))
         gameObject.Activate();
     else
         gameObject.Deactivate(0);

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 
@@ -131,12 +132,12 @@ void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
                      contextID, 0);
 }
 
-void Debug_INTERNAL_CALL_DrawLine(void*, void*, void*, float, mono_bool) {}
+void Debug_INTERNAL_CALL_DrawLine(void*, void*, void*, float, ManagedBool) {}
 void Debug_Break() {}
 void Debug_DebugBreak() {}
 void Debug_ClearDeveloperConsole() {}
 mono_bool Debug_get_developerConsoleVisible() { return 0; }
-void Debug_set_developerConsoleVisible(mono_bool) {}
+void Debug_set_developerConsoleVisible(ManagedBool) {}
 
 // Before the build settings are loaded a build counts as a release build.
 mono_bool Debug_get_isDebugBuild()

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Modules/IAnimation.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -212,11 +213,11 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* GameObject_GetComponentByName(MonoObj
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType* type,
-                                                                           mono_bool typed, mono_bool recursive,
-                                                                           mono_bool includeInactive, mono_bool reverse)
+                                                                           ManagedBool typed, ManagedBool recursive,
+                                                                           ManagedBool includeInactive, ManagedBool reverse)
 {
-    return CollectComponentsOfManagedType(GameObjectOrThrow(self), type, typed != 0, recursive != 0,
-                                          includeInactive != 0, reverse != 0);
+    return CollectComponentsOfManagedType(GameObjectOrThrow(self), type, BoolFromManaged(typed), BoolFromManaged(recursive),
+                                          BoolFromManaged(includeInactive), BoolFromManaged(reverse));
 }
 
 template <int Index>
@@ -246,14 +247,14 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_activeInHierarchy(MonoOb
     return GameObjectOrThrow(self).IsActive();
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActive(MonoObject* self, mono_bool active)
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActive(MonoObject* self, ManagedBool active)
 {
-    GameObjectOrThrow(self).SetActive(active != 0);
+    GameObjectOrThrow(self).SetActive(BoolFromManaged(active));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActiveRecursively(MonoObject* self, mono_bool active)
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_SetActiveRecursively(MonoObject* self, ManagedBool active)
 {
-    GameObjectOrThrow(self).SetActiveRecursively(active != 0);
+    GameObjectOrThrow(self).SetActiveRecursively(BoolFromManaged(active));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoString* GameObject_get_tag(MonoObject* self)
@@ -279,7 +280,7 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool GameObject_get_isStatic(MonoObject* sel
     return false;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void GameObject_set_isStatic(MonoObject* self, mono_bool)
+VARAV_RAISES_MANAGED_EXCEPTION void GameObject_set_isStatic(MonoObject* self, ManagedBool)
 {
     GameObjectOrThrow(self);
 }

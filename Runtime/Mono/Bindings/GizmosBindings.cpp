@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
 using BindingHelpers::Register;
@@ -18,7 +19,7 @@ void Gizmos_INTERNAL_CALL_DrawWireSphere(const Vector3f*, float) {}
 void Gizmos_INTERNAL_CALL_DrawSphere(const Vector3f*, float) {}
 void Gizmos_INTERNAL_CALL_DrawWireCube(const Vector3f*, const Vector3f*) {}
 void Gizmos_INTERNAL_CALL_DrawCube(const Vector3f*, const Vector3f*) {}
-void Gizmos_INTERNAL_CALL_DrawIcon(const Vector3f*, MonoString*, MonoBoolean) {}
+void Gizmos_INTERNAL_CALL_DrawIcon(const Vector3f*, MonoString*, ManagedBool) {}
 void Gizmos_INTERNAL_CALL_DrawGUITexture(const Rectf*, MonoObject*, int, int, int, int, MonoObject*) {}
 void Gizmos_INTERNAL_get_color(ColorRGBAf* value) { *value = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f); }
 void Gizmos_INTERNAL_set_color(const ColorRGBAf*) {}

@@ -1,6 +1,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -104,9 +105,9 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool MonoBehaviour_get_useGUILayout(MonoObje
     return ScriptingObjectToObject<MonoBehaviour>::GetOrThrow(self)->GetUseGUILayout() ? 1 : 0;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void MonoBehaviour_set_useGUILayout(MonoObject* self, mono_bool use)
+VARAV_RAISES_MANAGED_EXCEPTION void MonoBehaviour_set_useGUILayout(MonoObject* self, ManagedBool use)
 {
-    ScriptingObjectToObject<MonoBehaviour>::GetOrThrow(self)->SetUseGUILayout(use != 0);
+    ScriptingObjectToObject<MonoBehaviour>::GetOrThrow(self)->SetUseGUILayout(BoolFromManaged(use));
 }
 
 // A handle made with the public constructor has no record; there is nothing to give up.

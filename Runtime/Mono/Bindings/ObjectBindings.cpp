@@ -2,6 +2,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Serialize/Instantiate.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -39,7 +40,7 @@ void Object_Destroy(MonoObject* handle, float delay)
     DestroyObjectDelayed(ManagedObjectToInstanceID(handle), delay);
 }
 
-void Object_DestroyImmediate(MonoObject* handle, mono_bool)
+void Object_DestroyImmediate(MonoObject* handle, ManagedBool)
 {
     DestroyObjectImmediateChecked(ResolveObject(handle), false);
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 
 #include <mono/metadata/object.h>
 
@@ -15,9 +16,9 @@ mono_bool Profiler_get_supported() { return 0; }
 MonoString* Profiler_get_logFile() { return nullptr; }
 void Profiler_set_logFile(MonoString*) { ErrorString(kNotSupported); }
 mono_bool Profiler_get_enableBinaryLog() { return 0; }
-void Profiler_set_enableBinaryLog(mono_bool) { ErrorString(kNotSupported); }
+void Profiler_set_enableBinaryLog(ManagedBool) { ErrorString(kNotSupported); }
 mono_bool Profiler_get_enabled() { return 0; }
-void Profiler_set_enabled(mono_bool) { ErrorString(kNotSupported); }
+void Profiler_set_enabled(ManagedBool) { ErrorString(kNotSupported); }
 void Profiler_AddFramesFromFile(MonoString*) {}
 void Profiler_BeginSample(MonoString*, MonoObject*) {}
 void Profiler_BeginSampleOnly(MonoString*) {}

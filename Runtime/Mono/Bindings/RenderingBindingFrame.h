@@ -14,6 +14,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -45,11 +46,6 @@ PPtr<T> ScriptingObjectToPPtr(MonoObject* object)
     return PPtr<T>(GetInstanceIDOfManagedObject(object));
 }
 
-// A managed bool argument, widened: true when its low 16 bits are not all zero.
-inline bool BoolFromManaged(uint32_t value)
-{
-    return (value & 0xFFFFu) != 0;
-}
 inline MonoBoolean BoolToManaged(bool value)
 {
     return value ? 1 : 0;

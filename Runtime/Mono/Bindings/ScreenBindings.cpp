@@ -4,6 +4,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 
 using BindingHelpers::Register;
@@ -18,21 +19,21 @@ MonoArray* Screen_get_resolutions()
 
 Resolution Screen_get_currentResolution() { return GetScreenManager().GetCurrentResolution(); }
 
-void Screen_SetResolution(int width, int height, uint32_t fullscreen, int refreshRate)
+void Screen_SetResolution(int width, int height, ManagedBool fullscreen, int refreshRate)
 {
     GetScreenManager().RequestResolution(width, height, BoolFromManaged(fullscreen) ? 1 : 0, refreshRate);
 }
 
 MonoBoolean Screen_get_showCursor() { return BoolToManaged(GetScreenManager().GetShowCursor()); }
-void Screen_set_showCursor(uint32_t value) { GetScreenManager().SetShowCursor(BoolFromManaged(value)); }
+void Screen_set_showCursor(ManagedBool value) { GetScreenManager().SetShowCursor(BoolFromManaged(value)); }
 MonoBoolean Screen_get_lockCursor() { return BoolToManaged(GetScreenManager().GetLockCursor()); }
-void Screen_set_lockCursor(uint32_t value) { GetScreenManager().SetLockCursor(BoolFromManaged(value)); }
+void Screen_set_lockCursor(ManagedBool value) { GetScreenManager().SetLockCursor(BoolFromManaged(value)); }
 int Screen_get_width() { return GetScreenManager().GetWidth(); }
 int Screen_get_height() { return GetScreenManager().GetHeight(); }
 float Screen_get_dpi() { return GetScreenManager().GetDPI(); }
 MonoBoolean Screen_get_fullScreen() { return BoolToManaged(GetScreenManager().GetIsFullscreen()); }
 
-void Screen_set_fullScreen(uint32_t value)
+void Screen_set_fullScreen(ManagedBool value)
 {
     ScreenManager& screen = GetScreenManager();
     const bool fullscreen = BoolFromManaged(value);
@@ -43,22 +44,22 @@ void Screen_set_fullScreen(uint32_t value)
 bool Allowed(int bit) { return (GetScreenManager().GetAllowedAutorotation() & bit) != 0; }
 
 MonoBoolean Screen_get_autorotateToPortrait() { return BoolToManaged(Allowed(ScreenManager::kAutorotateToPortrait)); }
-void Screen_set_autorotateToPortrait(uint32_t value)
+void Screen_set_autorotateToPortrait(ManagedBool value)
 {
     GetScreenManager().SetAllowedAutorotation(ScreenManager::kAutorotateToPortrait, BoolFromManaged(value));
 }
 MonoBoolean Screen_get_autorotateToPortraitUpsideDown() { return BoolToManaged(Allowed(ScreenManager::kAutorotateToPortraitUpsideDown)); }
-void Screen_set_autorotateToPortraitUpsideDown(uint32_t value)
+void Screen_set_autorotateToPortraitUpsideDown(ManagedBool value)
 {
     GetScreenManager().SetAllowedAutorotation(ScreenManager::kAutorotateToPortraitUpsideDown, BoolFromManaged(value));
 }
 MonoBoolean Screen_get_autorotateToLandscapeLeft() { return BoolToManaged(Allowed(ScreenManager::kAutorotateToLandscapeLeft)); }
-void Screen_set_autorotateToLandscapeLeft(uint32_t value)
+void Screen_set_autorotateToLandscapeLeft(ManagedBool value)
 {
     GetScreenManager().SetAllowedAutorotation(ScreenManager::kAutorotateToLandscapeLeft, BoolFromManaged(value));
 }
 MonoBoolean Screen_get_autorotateToLandscapeRight() { return BoolToManaged(Allowed(ScreenManager::kAutorotateToLandscapeRight)); }
-void Screen_set_autorotateToLandscapeRight(uint32_t value)
+void Screen_set_autorotateToLandscapeRight(ManagedBool value)
 {
     GetScreenManager().SetAllowedAutorotation(ScreenManager::kAutorotateToLandscapeRight, BoolFromManaged(value));
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -121,9 +122,9 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool Transform_get_hasChanged(MonoObject* se
     return TransformOrThrow(self).GetHasChanged() ? 1 : 0;
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Transform_set_hasChanged(MonoObject* self, mono_bool changed)
+VARAV_RAISES_MANAGED_EXCEPTION void Transform_set_hasChanged(MonoObject* self, ManagedBool changed)
 {
-    TransformOrThrow(self).SetHasChanged(changed != 0);
+    TransformOrThrow(self).SetHasChanged(BoolFromManaged(changed));
 }
 
 // Conversions and rotations.

@@ -3,6 +3,7 @@
 // emitter draws between them and a negative bound would give particles no life or a negative size.
 // Angles cross in degrees and colours as floats; the components keep radians and bytes.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Particles/Scripting/LegacyParticleBindings.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ float AtLeastZero(float value)
 // ParticleEmitter.
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleEmitter_get_emit(MonoObject* self) { return BoolToManaged(Emitter(self).GetEmit()); }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_emit(MonoObject* self, uint32_t value) { Emitter(self).SetEmit(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_emit(MonoObject* self, ManagedBool value) { Emitter(self).SetEmit(BoolFromManaged(value)); }
 
 #define VARAV_LEGACY_EMITTER_FLOAT(name, store)                                                                                  \
     VARAV_RAISES_MANAGED_EXCEPTION float ParticleEmitter_get_##name(MonoObject* self) { return Emitter(self).name; }              \
@@ -73,12 +74,12 @@ VARAV_LEGACY_EMITTER_VECTOR(rndVelocity)
 #undef VARAV_LEGACY_EMITTER_VECTOR
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleEmitter_get_useWorldSpace(MonoObject* self) { return BoolToManaged(Emitter(self).useWorldSpace); }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_useWorldSpace(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_useWorldSpace(MonoObject* self, ManagedBool value)
 {
     Emitter(self).useWorldSpace = BoolFromManaged(value);
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleEmitter_get_rndRotation(MonoObject* self) { return BoolToManaged(Emitter(self).rndRotation); }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_rndRotation(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_rndRotation(MonoObject* self, ManagedBool value)
 {
     Emitter(self).rndRotation = BoolFromManaged(value);
 }
@@ -124,7 +125,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_Emit3(MonoObject* self, cons
 VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_Simulate(MonoObject* self, float dt) { Emitter(self).Simulate(dt); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleEmitter_get_enabled(MonoObject* self) { return BoolToManaged(Emitter(self).GetEnabled()); }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_enabled(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleEmitter_set_enabled(MonoObject* self, ManagedBool value)
 {
     Emitter(self).SetEnabled(BoolFromManaged(value));
 }
@@ -135,7 +136,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleAnimator_get_doesAnimateColor
 {
     return BoolToManaged(Animator(self).doesAnimateColor);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleAnimator_set_doesAnimateColor(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleAnimator_set_doesAnimateColor(MonoObject* self, ManagedBool value)
 {
     Animator(self).doesAnimateColor = BoolFromManaged(value);
 }
@@ -166,7 +167,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleAnimator_get_autodestruct(Mon
 {
     return BoolToManaged(Animator(self).GetAutodestruct());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleAnimator_set_autodestruct(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleAnimator_set_autodestruct(MonoObject* self, ManagedBool value)
 {
     Animator(self).SetAutodestruct(BoolFromManaged(value));
 }

@@ -4,6 +4,7 @@
 // collider lookup. Each call acts on its own system only; the managed side walks the children.
 // The renderer's calls are plain field accesses.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleSystem_get_isStopped(MonoObje
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleSystem_get_isPaused(MonoObject* self) { return BoolToManaged(SyncedSystem(self).IsPaused()); }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleSystem_get_loop(MonoObject* self) { return BoolToManaged(SyncedSystem(self).GetSettings().looping); }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_loop(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_loop(MonoObject* self, ManagedBool value)
 {
     SyncedSystem(self).GetSettings().looping = BoolFromManaged(value);
 }
@@ -91,7 +92,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleSystem_get_playOnAwake(MonoOb
 {
     return BoolToManaged(SyncedSystem(self).GetSettings().playOnAwake);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_playOnAwake(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_playOnAwake(MonoObject* self, ManagedBool value)
 {
     SyncedSystem(self).GetSettings().playOnAwake = BoolFromManaged(value);
 }
@@ -121,7 +122,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ParticleSystem_get_enableEmission(Mon
 {
     return BoolToManaged(SyncedSystem(self).GetEmissionModule().GetEnabled());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_enableEmission(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_set_enableEmission(MonoObject* self, ManagedBool value)
 {
     SyncedSystem(self).SetEmissionEnabled(BoolFromManaged(value));
 }
@@ -220,7 +221,7 @@ VARAV_RAISES_MANAGED_EXCEPTION int32_t ParticleSystem_GetCollisionEvents(MonoObj
     return system.GetStore().collisionEvents.GetEvents(target.GetInstanceID(), Records<ScriptCollisionEvent>(events), max);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_Internal_Simulate(MonoObject* self, float t, uint32_t restart)
+VARAV_RAISES_MANAGED_EXCEPTION void ParticleSystem_Internal_Simulate(MonoObject* self, float t, ManagedBool restart)
 {
     SyncedSystem(self).Simulate(t, BoolFromManaged(restart));
 }

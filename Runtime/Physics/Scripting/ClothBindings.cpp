@@ -15,6 +15,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Physics/Cloth.h"
@@ -75,7 +76,7 @@ VARAV_RAISES_MANAGED_EXCEPTION float SkinnedCloth_get_worldVelocityScale(MonoObj
 VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_set_worldVelocityScale(MonoObject* self, float value) { ClothSelf<SkinnedCloth>(self).SetWorldVelocityScale(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float SkinnedCloth_get_worldAccelerationScale(MonoObject* self) { return ClothSelf<SkinnedCloth>(self).GetWorldAccelerationScale(); }
 VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_set_worldAccelerationScale(MonoObject* self, float value) { ClothSelf<SkinnedCloth>(self).SetWorldAccelerationScale(value); }
-VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_SetEnabledFading(MonoObject* self, uint32_t enabled, float interpolationTime) { ClothSelf<SkinnedCloth>(self).SetEnabledFading(BoolFromManaged(enabled), interpolationTime); }
+VARAV_RAISES_MANAGED_EXCEPTION void SkinnedCloth_SetEnabledFading(MonoObject* self, ManagedBool enabled, float interpolationTime) { ClothSelf<SkinnedCloth>(self).SetEnabledFading(BoolFromManaged(enabled), interpolationTime); }
 
 VARAV_RAISES_MANAGED_EXCEPTION float Cloth_get_bendingStiffness(MonoObject* self) { return ClothSelf<::Cloth>(self).GetBendingStiffness(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_bendingStiffness(MonoObject* self, float value) { ClothSelf<::Cloth>(self).SetBendingStiffness(value); }
@@ -90,11 +91,11 @@ VARAV_RAISES_MANAGED_EXCEPTION void Cloth_INTERNAL_set_externalAcceleration(Mono
 VARAV_RAISES_MANAGED_EXCEPTION void Cloth_INTERNAL_get_randomAcceleration(MonoObject* self, Vector3f* value) { *value = ClothSelf<::Cloth>(self).GetRandomAcceleration(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Cloth_INTERNAL_set_randomAcceleration(MonoObject* self, const Vector3f* value) { ClothSelf<::Cloth>(self).SetRandomAcceleration(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Cloth_get_useGravity(MonoObject* self) { return BoolToManaged(ClothSelf<::Cloth>(self).GetUseGravity()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_useGravity(MonoObject* self, uint32_t value) { ClothSelf<::Cloth>(self).SetUseGravity(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_useGravity(MonoObject* self, ManagedBool value) { ClothSelf<::Cloth>(self).SetUseGravity(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Cloth_get_selfCollision(MonoObject* self) { return BoolToManaged(ClothSelf<::Cloth>(self).GetSelfCollision()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_selfCollision(MonoObject* self, uint32_t value) { ClothSelf<::Cloth>(self).SetSelfCollision(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_selfCollision(MonoObject* self, ManagedBool value) { ClothSelf<::Cloth>(self).SetSelfCollision(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Cloth_get_enabled(MonoObject* self) { return BoolToManaged(ClothSelf<::Cloth>(self).GetEnabled()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_enabled(MonoObject* self, uint32_t value) { ClothSelf<::Cloth>(self).SetEnabled(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Cloth_set_enabled(MonoObject* self, ManagedBool value) { ClothSelf<::Cloth>(self).SetEnabled(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Cloth_get_vertices(MonoObject* self) { return SimulationArray(ClothSelf<::Cloth>(self).GetMeshBuffers().simPositions); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Cloth_get_normals(MonoObject* self) { return SimulationArray(ClothSelf<::Cloth>(self).GetMeshBuffers().simNormals); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* InteractiveCloth_get_mesh(MonoObject* self) { return ManagedWrapperOf(ClothSelf<InteractiveCloth>(self).GetMesh()); }
@@ -118,7 +119,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void InteractiveCloth_INTERNAL_CALL_AddForceAtPos
 {
     ClothSelf<InteractiveCloth>(self).AddForceAtPosition(*force, *position, radius, mode);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void InteractiveCloth_AttachToCollider(MonoObject* self, MonoObject* collider, uint32_t tearable, uint32_t twoWayInteraction)
+VARAV_RAISES_MANAGED_EXCEPTION void InteractiveCloth_AttachToCollider(MonoObject* self, MonoObject* collider, ManagedBool tearable, ManagedBool twoWayInteraction)
 {
     auto& s = ClothSelf<InteractiveCloth>(self);
     if (Collider* target = PhysicsObjectFromManaged<Collider>(collider))
@@ -130,7 +131,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void InteractiveCloth_DetachFromCollider(MonoObje
     s.DetachFromCollider(PhysicsObjectFromManaged<Collider>(collider));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ClothRenderer_get_pauseWhenNotVisible(MonoObject* self) { return BoolToManaged(ClothSelf<ClothRenderer>(self).GetPauseWhenNotVisible()); }
-VARAV_RAISES_MANAGED_EXCEPTION void ClothRenderer_set_pauseWhenNotVisible(MonoObject* self, uint32_t value) { ClothSelf<ClothRenderer>(self).SetPauseWhenNotVisible(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void ClothRenderer_set_pauseWhenNotVisible(MonoObject* self, ManagedBool value) { ClothSelf<ClothRenderer>(self).SetPauseWhenNotVisible(BoolFromManaged(value)); }
 } // namespace ClothBindingsDetail
 
 void RegisterClothBindings()

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
@@ -32,7 +33,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_get_enabled(MonoObject* self
 {
     return BoolToManaged(ColliderSelf<Collider>(self).GetEnabled());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_enabled(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_enabled(MonoObject* self, ManagedBool value)
 {
     ColliderSelf<Collider>(self).SetEnabled(BoolFromManaged(value));
 }
@@ -44,7 +45,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_get_isTrigger(MonoObject* se
 {
     return BoolToManaged(ColliderSelf<Collider>(self).GetIsTrigger());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_isTrigger(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_isTrigger(MonoObject* self, ManagedBool value)
 {
     ColliderSelf<Collider>(self).SetIsTrigger(BoolFromManaged(value));
 }
@@ -148,7 +149,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean MeshCollider_get_convex(MonoObject* s
 {
     return BoolToManaged(ColliderSelf<MeshCollider>(self).GetConvex());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_convex(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_convex(MonoObject* self, ManagedBool value)
 {
     ColliderSelf<MeshCollider>(self).SetConvex(BoolFromManaged(value));
 }
@@ -156,7 +157,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean MeshCollider_get_smoothSphereCollisio
 {
     return BoolToManaged(ColliderSelf<MeshCollider>(self).GetSmoothSphereCollisions());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_smoothSphereCollisions(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void MeshCollider_set_smoothSphereCollisions(MonoObject* self, ManagedBool value)
 {
     ColliderSelf<MeshCollider>(self).SetSmoothSphereCollisions(BoolFromManaged(value));
 }

@@ -9,6 +9,7 @@
 #include <mono/metadata/object.h>
 
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/WheelCollider.h"
@@ -118,7 +119,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void CharacterController_set_slopeLimit(MonoObjec
 VARAV_RAISES_MANAGED_EXCEPTION float CharacterController_get_stepOffset(MonoObject* self) { auto& s = VehicleSelf<CharacterController>(self); return s.GetStepOffset(); }
 VARAV_RAISES_MANAGED_EXCEPTION void CharacterController_set_stepOffset(MonoObject* self, float value) { auto& s = VehicleSelf<CharacterController>(self); s.SetStepOffset(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean CharacterController_get_detectCollisions(MonoObject* self) { auto& s = VehicleSelf<CharacterController>(self); return BoolToManaged(s.GetDetectCollisions()); }
-VARAV_RAISES_MANAGED_EXCEPTION void CharacterController_set_detectCollisions(MonoObject* self, uint32_t value) { auto& s = VehicleSelf<CharacterController>(self); s.SetDetectCollisions(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void CharacterController_set_detectCollisions(MonoObject* self, ManagedBool value) { auto& s = VehicleSelf<CharacterController>(self); s.SetDetectCollisions(BoolFromManaged(value)); }
 } // namespace
 
 void RegisterControllerAndWheelBindings()

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
@@ -36,13 +37,13 @@ VARAV_RAISES_MANAGED_EXCEPTION void Joint_INTERNAL_set_anchor(MonoObject* self, 
 VARAV_RAISES_MANAGED_EXCEPTION void Joint_INTERNAL_get_connectedAnchor(MonoObject* self, Vector3f* value) { auto& s = JointSelf<::Joint>(self); *value = s.GetConnectedAnchor(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Joint_INTERNAL_set_connectedAnchor(MonoObject* self, const Vector3f* value) { auto& s = JointSelf<::Joint>(self); s.SetConnectedAnchor(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Joint_get_autoConfigureConnectedAnchor(MonoObject* self) { auto& s = JointSelf<::Joint>(self); return BoolToManaged(s.GetAutoConfigureConnectedAnchor()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_autoConfigureConnectedAnchor(MonoObject* self, uint32_t value) { auto& s = JointSelf<::Joint>(self); s.SetAutoConfigureConnectedAnchor(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_autoConfigureConnectedAnchor(MonoObject* self, ManagedBool value) { auto& s = JointSelf<::Joint>(self); s.SetAutoConfigureConnectedAnchor(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float Joint_get_breakForce(MonoObject* self) { auto& s = JointSelf<::Joint>(self); return s.GetBreakForce(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_breakForce(MonoObject* self, float value) { auto& s = JointSelf<::Joint>(self); s.SetBreakForce(value); }
 VARAV_RAISES_MANAGED_EXCEPTION float Joint_get_breakTorque(MonoObject* self) { auto& s = JointSelf<::Joint>(self); return s.GetBreakTorque(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_breakTorque(MonoObject* self, float value) { auto& s = JointSelf<::Joint>(self); s.SetBreakTorque(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Joint_get_enableCollision(MonoObject* self) { auto& s = JointSelf<::Joint>(self); return BoolToManaged(s.GetEnableCollision()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_enableCollision(MonoObject* self, uint32_t value) { auto& s = JointSelf<::Joint>(self); s.SetEnableCollision(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_enableCollision(MonoObject* self, ManagedBool value) { auto& s = JointSelf<::Joint>(self); s.SetEnableCollision(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_get_motor(MonoObject* self, JointMotor* value) { auto& s = JointSelf<HingeJoint>(self); *value = s.GetMotor(); }
 VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_set_motor(MonoObject* self, const JointMotor* value) { auto& s = JointSelf<HingeJoint>(self); s.SetMotor(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_get_limits(MonoObject* self, JointLimits* value) { auto& s = JointSelf<HingeJoint>(self); *value = s.GetLimits(); }
@@ -50,11 +51,11 @@ VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_set_limits(MonoObject* s
 VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_get_spring(MonoObject* self, JointSpring* value) { auto& s = JointSelf<HingeJoint>(self); *value = s.GetSpring(); }
 VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_INTERNAL_set_spring(MonoObject* self, const JointSpring* value) { auto& s = JointSelf<HingeJoint>(self); s.SetSpring(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean HingeJoint_get_useMotor(MonoObject* self) { auto& s = JointSelf<HingeJoint>(self); return BoolToManaged(s.GetUseMotor()); }
-VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useMotor(MonoObject* self, uint32_t value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseMotor(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useMotor(MonoObject* self, ManagedBool value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseMotor(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean HingeJoint_get_useLimits(MonoObject* self) { auto& s = JointSelf<HingeJoint>(self); return BoolToManaged(s.GetUseLimits()); }
-VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useLimits(MonoObject* self, uint32_t value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseLimits(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useLimits(MonoObject* self, ManagedBool value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseLimits(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean HingeJoint_get_useSpring(MonoObject* self) { auto& s = JointSelf<HingeJoint>(self); return BoolToManaged(s.GetUseSpring()); }
-VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useSpring(MonoObject* self, uint32_t value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseSpring(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void HingeJoint_set_useSpring(MonoObject* self, ManagedBool value) { auto& s = JointSelf<HingeJoint>(self); s.SetUseSpring(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION float HingeJoint_get_velocity(MonoObject* self) { auto& s = JointSelf<HingeJoint>(self); return s.GetVelocity(); }
 VARAV_RAISES_MANAGED_EXCEPTION float HingeJoint_get_angle(MonoObject* self) { auto& s = JointSelf<HingeJoint>(self); return s.GetAngle(); }
 VARAV_RAISES_MANAGED_EXCEPTION float SpringJoint_get_spring(MonoObject* self) { auto& s = JointSelf<SpringJoint>(self); return s.GetSpring(); }
@@ -134,9 +135,9 @@ VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_projectionDistance(Mon
 VARAV_RAISES_MANAGED_EXCEPTION float ConfigurableJoint_get_projectionAngle(MonoObject* self) { auto& s = JointSelf<ConfigurableJoint>(self); return s.GetProjectionAngle(); }
 VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_projectionAngle(MonoObject* self, float value) { auto& s = JointSelf<ConfigurableJoint>(self); s.SetProjectionAngle(value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ConfigurableJoint_get_configuredInWorldSpace(MonoObject* self) { auto& s = JointSelf<ConfigurableJoint>(self); return BoolToManaged(s.GetConfiguredInWorldSpace()); }
-VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_configuredInWorldSpace(MonoObject* self, uint32_t value) { auto& s = JointSelf<ConfigurableJoint>(self); s.SetConfiguredInWorldSpace(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_configuredInWorldSpace(MonoObject* self, ManagedBool value) { auto& s = JointSelf<ConfigurableJoint>(self); s.SetConfiguredInWorldSpace(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ConfigurableJoint_get_swapBodies(MonoObject* self) { auto& s = JointSelf<ConfigurableJoint>(self); return BoolToManaged(s.GetSwapBodies()); }
-VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_swapBodies(MonoObject* self, uint32_t value) { auto& s = JointSelf<ConfigurableJoint>(self); s.SetSwapBodies(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void ConfigurableJoint_set_swapBodies(MonoObject* self, ManagedBool value) { auto& s = JointSelf<ConfigurableJoint>(self); s.SetSwapBodies(BoolFromManaged(value)); }
 } // namespace
 
 void RegisterJointBindings()

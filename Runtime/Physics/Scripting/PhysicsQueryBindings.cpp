@@ -7,6 +7,7 @@
 #include "Runtime/Core/Geometry/Ray.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
@@ -110,14 +111,14 @@ MonoBoolean Physics_INTERNAL_CALL_CheckCapsule(const Vector3f* start, const Vect
 float Physics_get_penetrationPenaltyForce() { return 0.0f; }
 void Physics_set_penetrationPenaltyForce(float) {}
 
-VARAV_RAISES_MANAGED_EXCEPTION void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, uint32_t ignore)
+VARAV_RAISES_MANAGED_EXCEPTION void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, ManagedBool ignore)
 {
     Collider& a = PhysicsObjectFromManagedOrRaise<Collider>(collider1);
     Collider& b = PhysicsObjectFromManagedOrRaise<Collider>(collider2);
     Manager().IgnoreCollision(a, b, BoolFromManaged(ignore));
 }
 
-void Physics_IgnoreLayerCollision(int layer1, int layer2, uint32_t ignore)
+void Physics_IgnoreLayerCollision(int layer1, int layer2, ManagedBool ignore)
 {
     Manager().IgnoreLayerCollision(layer1, layer2, BoolFromManaged(ignore));
 }

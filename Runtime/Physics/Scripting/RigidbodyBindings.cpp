@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Scripting/PhysicsBindingSupport.h"
@@ -31,11 +32,11 @@ VARAV_RAISES_MANAGED_EXCEPTION float Rigidbody_get_mass(MonoObject* self) { retu
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_mass(MonoObject* self, float value) { RigidbodySelf(self).SetMass(value); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density) { RigidbodySelf(self).SetDensity(density); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useGravity(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetUseGravity()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useGravity(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetUseGravity(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useGravity(MonoObject* self, ManagedBool value) { RigidbodySelf(self).SetUseGravity(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_isKinematic(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).IsKinematic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_isKinematic(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetIsKinematic(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_isKinematic(MonoObject* self, ManagedBool value) { RigidbodySelf(self).SetIsKinematic(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_freezeRotation(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetFreezeRotation()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_freezeRotation(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetFreezeRotation(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_freezeRotation(MonoObject* self, ManagedBool value) { RigidbodySelf(self).SetFreezeRotation(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_constraints(MonoObject* self) { return RigidbodySelf(self).GetConstraints(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_constraints(MonoObject* self, int value) { RigidbodySelf(self).SetConstraints(value); }
 VARAV_RAISES_MANAGED_EXCEPTION int Rigidbody_get_collisionDetectionMode(MonoObject* self) { return RigidbodySelf(self).GetCollisionDetectionMode(); }
@@ -79,9 +80,9 @@ VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensorRotation
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_inertiaTensor(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetInertiaTensor(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_inertiaTensor(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetInertiaTensor(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_detectCollisions(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetDetectCollisions()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_detectCollisions(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetDetectCollisions(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_detectCollisions(MonoObject* self, ManagedBool value) { RigidbodySelf(self).SetDetectCollisions(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Rigidbody_get_useConeFriction(MonoObject* self) { return BoolToManaged(RigidbodySelf(self).GetUseConeFriction()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useConeFriction(MonoObject* self, uint32_t value) { RigidbodySelf(self).SetUseConeFriction(BoolFromManaged(value)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_set_useConeFriction(MonoObject* self, ManagedBool value) { RigidbodySelf(self).SetUseConeFriction(BoolFromManaged(value)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_position(MonoObject* self, Vector3f* value) { *value = RigidbodySelf(self).GetPosition(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_set_position(MonoObject* self, const Vector3f* value) { RigidbodySelf(self).SetPosition(*value); }
 VARAV_RAISES_MANAGED_EXCEPTION void Rigidbody_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value) { *value = RigidbodySelf(self).GetRotation(); }

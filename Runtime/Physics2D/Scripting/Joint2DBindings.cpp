@@ -7,6 +7,7 @@
 
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -57,7 +58,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_connectedBody(MonoObject* s, MonoO
     Joint<Joint2D>(s).SetConnectedBody(ScriptingObjectToPPtr<Rigidbody2D>(body));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Joint_get_collideConnected(MonoObject* s) { return BoolToManaged(Joint<Joint2D>(s).GetCollideConnected()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_collideConnected(MonoObject* s, uint32_t v) { Joint<Joint2D>(s).SetCollideConnected(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Joint_set_collideConnected(MonoObject* s, ManagedBool v) { Joint<Joint2D>(s).SetCollideConnected(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Anchored_INTERNAL_get_anchor(MonoObject* s, Vector2f* v) { *v = Joint<AnchoredJoint2D>(s).GetAnchor(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Anchored_INTERNAL_set_anchor(MonoObject* s, const Vector2f* v) { Joint<AnchoredJoint2D>(s).SetAnchor(*v); }
 VARAV_RAISES_MANAGED_EXCEPTION void Anchored_INTERNAL_get_connectedAnchor(MonoObject* s, Vector2f* v) { *v = Joint<AnchoredJoint2D>(s).GetConnectedAnchor(); }
@@ -89,7 +90,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Spring_set_frequency(MonoObject* s, float v)
 VARAV_RAISES_MANAGED_EXCEPTION float Distance_get_distance(MonoObject* s) { return Joint<DistanceJoint2D>(s).GetDistance(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Distance_set_distance(MonoObject* s, float v) { Joint<DistanceJoint2D>(s).SetDistance(v); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Distance_get_maxDistanceOnly(MonoObject* s) { return BoolToManaged(Joint<DistanceJoint2D>(s).GetMaxDistanceOnly()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Distance_set_maxDistanceOnly(MonoObject* s, uint32_t v)
+VARAV_RAISES_MANAGED_EXCEPTION void Distance_set_maxDistanceOnly(MonoObject* s, ManagedBool v)
 {
     Joint<DistanceJoint2D>(s).SetMaxDistanceOnly(BoolFromManaged(v));
 }
@@ -97,9 +98,9 @@ VARAV_RAISES_MANAGED_EXCEPTION void Distance_set_maxDistanceOnly(MonoObject* s, 
 // HingeJoint2D
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Hinge_get_useMotor(MonoObject* s) { return BoolToManaged(Joint<HingeJoint2D>(s).GetUseMotor()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Hinge_set_useMotor(MonoObject* s, uint32_t v) { Joint<HingeJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Hinge_set_useMotor(MonoObject* s, ManagedBool v) { Joint<HingeJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Hinge_get_useLimits(MonoObject* s) { return BoolToManaged(Joint<HingeJoint2D>(s).GetUseLimits()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Hinge_set_useLimits(MonoObject* s, uint32_t v) { Joint<HingeJoint2D>(s).SetUseLimits(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Hinge_set_useLimits(MonoObject* s, ManagedBool v) { Joint<HingeJoint2D>(s).SetUseLimits(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Hinge_INTERNAL_get_motor(MonoObject* s, ManagedMotor2D* v) { *v = ToManaged(Joint<HingeJoint2D>(s).GetMotor()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Hinge_INTERNAL_set_motor(MonoObject* s, const ManagedMotor2D* v) { Joint<HingeJoint2D>(s).SetMotor(FromManaged(*v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Hinge_INTERNAL_get_limits(MonoObject* s, ManagedLimits2D* v)
@@ -125,9 +126,9 @@ VARAV_RAISES_MANAGED_EXCEPTION float Hinge_INTERNAL_CALL_GetMotorTorque(MonoObje
 VARAV_RAISES_MANAGED_EXCEPTION float Slider_get_angle(MonoObject* s) { return Joint<SliderJoint2D>(s).GetAngle(); }
 VARAV_RAISES_MANAGED_EXCEPTION void Slider_set_angle(MonoObject* s, float v) { Joint<SliderJoint2D>(s).SetAngle(v); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Slider_get_useMotor(MonoObject* s) { return BoolToManaged(Joint<SliderJoint2D>(s).GetUseMotor()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Slider_set_useMotor(MonoObject* s, uint32_t v) { Joint<SliderJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Slider_set_useMotor(MonoObject* s, ManagedBool v) { Joint<SliderJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Slider_get_useLimits(MonoObject* s) { return BoolToManaged(Joint<SliderJoint2D>(s).GetUseLimits()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Slider_set_useLimits(MonoObject* s, uint32_t v) { Joint<SliderJoint2D>(s).SetUseLimits(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Slider_set_useLimits(MonoObject* s, ManagedBool v) { Joint<SliderJoint2D>(s).SetUseLimits(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Slider_INTERNAL_get_motor(MonoObject* s, ManagedMotor2D* v) { *v = ToManaged(Joint<SliderJoint2D>(s).GetMotor()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Slider_INTERNAL_set_motor(MonoObject* s, const ManagedMotor2D* v) { Joint<SliderJoint2D>(s).SetMotor(FromManaged(*v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Slider_INTERNAL_get_limits(MonoObject* s, ManagedLimits2D* v)
@@ -164,7 +165,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Wheel_INTERNAL_set_suspension(MonoObject* s,
     Joint<WheelJoint2D>(s).SetSuspension(suspension);
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Wheel_get_useMotor(MonoObject* s) { return BoolToManaged(Joint<WheelJoint2D>(s).GetUseMotor()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Wheel_set_useMotor(MonoObject* s, uint32_t v) { Joint<WheelJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Wheel_set_useMotor(MonoObject* s, ManagedBool v) { Joint<WheelJoint2D>(s).SetUseMotor(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION void Wheel_INTERNAL_get_motor(MonoObject* s, ManagedMotor2D* v) { *v = ToManaged(Joint<WheelJoint2D>(s).GetMotor()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Wheel_INTERNAL_set_motor(MonoObject* s, const ManagedMotor2D* v) { Joint<WheelJoint2D>(s).SetMotor(FromManaged(*v)); }
 VARAV_RAISES_MANAGED_EXCEPTION float Wheel_get_jointTranslation(MonoObject* s) { return Joint<WheelJoint2D>(s).GetJointTranslation(); }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -66,15 +67,15 @@ VARAV_RAISES_MANAGED_EXCEPTION void set_angularDrag(MonoObject* s, float v) { Se
 VARAV_RAISES_MANAGED_EXCEPTION float get_gravityScale(MonoObject* s) { return Self<Body>(s).GetGravityScale(); }
 VARAV_RAISES_MANAGED_EXCEPTION void set_gravityScale(MonoObject* s, float v) { Self<Body>(s).SetGravityScale(v); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean get_isKinematic(MonoObject* s) { return BoolToManaged(Self<Body>(s).GetIsKinematic()); }
-VARAV_RAISES_MANAGED_EXCEPTION void set_isKinematic(MonoObject* s, uint32_t v) { Self<Body>(s).SetIsKinematic(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void set_isKinematic(MonoObject* s, ManagedBool v) { Self<Body>(s).SetIsKinematic(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean get_fixedAngle(MonoObject* s) { return BoolToManaged(Self<Body>(s).GetFixedAngle()); }
-VARAV_RAISES_MANAGED_EXCEPTION void set_fixedAngle(MonoObject* s, uint32_t v) { Self<Body>(s).SetFixedAngle(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void set_fixedAngle(MonoObject* s, ManagedBool v) { Self<Body>(s).SetFixedAngle(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean IsSleeping(MonoObject* s) { return BoolToManaged(Self<Body>(s).IsSleeping()); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean IsAwake(MonoObject* s) { return BoolToManaged(!Self<Body>(s).IsSleeping()); }
 VARAV_RAISES_MANAGED_EXCEPTION void Sleep(MonoObject* s) { Self<Body>(s).SetAwake(false); }
 VARAV_RAISES_MANAGED_EXCEPTION void WakeUp(MonoObject* s) { Self<Body>(s).SetAwake(true); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean get_simulated(MonoObject* s) { return BoolToManaged(Self<Body>(s).IsSimulatedBody()); }
-VARAV_RAISES_MANAGED_EXCEPTION void set_simulated(MonoObject* s, uint32_t v) { Self<Body>(s).SetSimulated(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void set_simulated(MonoObject* s, ManagedBool v) { Self<Body>(s).SetSimulated(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION int get_interpolation(MonoObject* s) { return Self<Body>(s).GetInterpolation(); }
 VARAV_RAISES_MANAGED_EXCEPTION void set_interpolation(MonoObject* s, int v) { Self<Body>(s).SetInterpolation(v); }
 VARAV_RAISES_MANAGED_EXCEPTION int get_sleepMode(MonoObject* s) { return Self<Body>(s).GetSleepMode(); }
@@ -109,7 +110,7 @@ VARAV_BODY_CONVERSION(GetRelativePointVelocity)
 // VaravEngine.Collider2D
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Collider_get_isTrigger(MonoObject* s) { return BoolToManaged(Self<Collider2D>(s).GetIsTrigger()); }
-VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_isTrigger(MonoObject* s, uint32_t v) { Self<Collider2D>(s).SetIsTrigger(BoolFromManaged(v)); }
+VARAV_RAISES_MANAGED_EXCEPTION void Collider_set_isTrigger(MonoObject* s, ManagedBool v) { Self<Collider2D>(s).SetIsTrigger(BoolFromManaged(v)); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Collider_get_attachedRigidbody(MonoObject* s)
 {
     return ManagedWrapperOf(dynamic_cast<Rigidbody2D*>(Self<Collider2D>(s).GetAttachedRigidbody()));

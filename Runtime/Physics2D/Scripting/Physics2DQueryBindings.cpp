@@ -16,6 +16,7 @@
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedArrays.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -162,7 +163,7 @@ void set_positionIterations(int value) { Settings2D().SetPositionIterations(valu
 void INTERNAL_get_gravity(Vector2f* value) { *value = Settings2D().GetGravity(); }
 void INTERNAL_set_gravity(const Vector2f* value) { Settings2D().SetGravity(*value); }
 MonoBoolean get_raycastsHitTriggers() { return Settings2D().GetRaycastsHitTriggers() ? 1 : 0; }
-void set_raycastsHitTriggers(MonoBoolean value) { Settings2D().SetRaycastsHitTriggers(value != 0); }
+void set_raycastsHitTriggers(ManagedBool value) { Settings2D().SetRaycastsHitTriggers(BoolFromManaged(value)); }
 
 #define VARAV_2D_FLOAT_SETTING(Name, Getter, Setter)                                                                \
     float get_##Name() { return Settings2D().Getter(); }                                                             \
@@ -179,17 +180,17 @@ VARAV_2D_FLOAT_SETTING(linearSleepTolerance, GetLinearSleepTolerance, SetLinearS
 VARAV_2D_FLOAT_SETTING(angularSleepTolerance, GetAngularSleepTolerance, SetAngularSleepTolerance)
 #undef VARAV_2D_FLOAT_SETTING
 
-void IgnoreCollision(MonoObject* a, MonoObject* b, MonoBoolean ignore)
+void IgnoreCollision(MonoObject* a, MonoObject* b, ManagedBool ignore)
 {
-    Manager2D().IgnoreCollision(ColliderFromManaged2D(a), ColliderFromManaged2D(b), ignore != 0);
+    Manager2D().IgnoreCollision(ColliderFromManaged2D(a), ColliderFromManaged2D(b), BoolFromManaged(ignore));
 }
 MonoBoolean GetIgnoreCollision(MonoObject* a, MonoObject* b)
 {
     return Manager2D().GetIgnoreCollision(ColliderFromManaged2D(a), ColliderFromManaged2D(b)) ? 1 : 0;
 }
-void IgnoreLayerCollision(int layer1, int layer2, MonoBoolean ignore)
+void IgnoreLayerCollision(int layer1, int layer2, ManagedBool ignore)
 {
-    Settings2D().IgnoreLayerCollision(layer1, layer2, ignore != 0);
+    Settings2D().IgnoreLayerCollision(layer1, layer2, BoolFromManaged(ignore));
 }
 MonoBoolean GetIgnoreLayerCollision(int layer1, int layer2)
 {

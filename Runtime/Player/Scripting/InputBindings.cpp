@@ -1,6 +1,7 @@
 // The native side of the managed input, gyroscope, compass and location-service classes: reads of
 // the input manager (keys, mouse, axes, buttons, text) and of the shell's input store (touches,
 // accelerometer events, motion, heading, location, joysticks). Main thread.
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Player/Scripting/InputBindings.h"
 
 #include <cstring>
@@ -86,7 +87,7 @@ VARAV_RAISES_MANAGED_EXCEPTION Touch Input_GetTouch(int index)
 
 int Input_get_touchCount() { return GetTouchCount(); }
 mono_bool Input_get_multiTouchEnabled() { return GetMultiTouchEnabled(); }
-void Input_set_multiTouchEnabled(mono_bool enabled) { SetMultiTouchEnabled(enabled != 0); }
+void Input_set_multiTouchEnabled(ManagedBool enabled) { SetMultiTouchEnabled(BoolFromManaged(enabled)); }
 
 // Mouse buttons are key codes 323 and up; a button beyond the key table is never held. The range
 // is checked on the button, before the sum, which would overflow for the largest buttons.
@@ -109,10 +110,10 @@ Vector3f Input_get_mousePosition()
 mono_bool Input_get_mousePresent() { return true; }
 mono_bool Input_get_simulateMouseWithTouches() { return Input() != nullptr && Input()->GetSimulateMouseWithTouches(); }
 
-void Input_set_simulateMouseWithTouches(mono_bool value)
+void Input_set_simulateMouseWithTouches(ManagedBool value)
 {
     if (InputManager* input = Input())
-        input->SetSimulateMouseWithTouches(value != 0);
+        input->SetSimulateMouseWithTouches(BoolFromManaged(value));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION mono_bool Input_GetKeyInt(int code) { return KeyByCode(code, kHeld); }
@@ -134,10 +135,10 @@ void Input_ResetInputAxes() {}
 MonoString* Input_get_inputString() { return NewManagedStringFromStdString(Input() != nullptr ? Input()->GetInputString() : std::string()); }
 mono_bool Input_get_eatKeyPressOnTextFieldFocus() { return Input() != nullptr && Input()->GetEatKeyPressOnTextFieldFocus(); }
 
-void Input_set_eatKeyPressOnTextFieldFocus(mono_bool value)
+void Input_set_eatKeyPressOnTextFieldFocus(ManagedBool value)
 {
     if (InputManager* input = Input())
-        input->SetEatKeyPressOnTextFieldFocus(value != 0);
+        input->SetEatKeyPressOnTextFieldFocus(BoolFromManaged(value));
 }
 
 int Input_get_imeCompositionMode() { return Input() != nullptr ? Input()->GetIMECompositionMode() : 0; }
@@ -199,7 +200,7 @@ MonoArray* Input_GetJoystickNames()
 }
 
 mono_bool Input_get_compensateSensors() { return GetCompensateSensors(); }
-void Input_set_compensateSensors(mono_bool value) { SetCompensateSensors(value != 0); }
+void Input_set_compensateSensors(ManagedBool value) { SetCompensateSensors(BoolFromManaged(value)); }
 mono_bool Input_get_isGyroAvailable() { return IsGyroAvailable(); }
 int Input_mainGyroIndex_Internal() { return 0; }
 
@@ -210,9 +211,9 @@ Vector3f Gyroscope_userAcceleration_Internal(int) { return GetUserAcceleration()
 Quaternionf Gyroscope_attitude_Internal(int) { return GetAttitude(); }
 mono_bool Gyroscope_getEnabled_Internal(int) { return IsGyroEnabled(); }
 
-void Gyroscope_setEnabled_Internal(int, mono_bool enabled)
+void Gyroscope_setEnabled_Internal(int, ManagedBool enabled)
 {
-    if (enabled)
+    if (BoolFromManaged(enabled))
         StartMotionSensors();
     else
         StopGyroUpdates();
@@ -231,7 +232,7 @@ Vector3f Compass_get_rawVector(MonoObject*)
 }
 double Compass_get_timestamp(MonoObject*) { return GetHeadingRecord().timestamp; }
 mono_bool Compass_get_enabled(MonoObject*) { return IsHeadingRunning(); }
-void Compass_set_enabled(MonoObject*, mono_bool enabled) { SetHeadingUpdatesEnabled(enabled != 0); }
+void Compass_set_enabled(MonoObject*, ManagedBool enabled) { SetHeadingUpdatesEnabled(BoolFromManaged(enabled)); }
 
 mono_bool LocationService_get_isEnabledByUser(MonoObject*) { return IsLocationServiceEnabledByUser(); }
 int LocationService_get_status(MonoObject*) { return GetLocationServiceStatus(); }

@@ -2,6 +2,7 @@
 // registered in that order. They forward to the procedural material, its textures and the
 // procedural material system; unknown input names give neutral answers, as the material does.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Procedural/Scripting/ProceduralMaterialBindings.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ProceduralMaterial_GetProceduralBoole
 {
     return BoolToManaged(Material(self).GetProceduralBoolean(ToUTF8(name)));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_SetProceduralBoolean(MonoObject* self, MonoString* name, MonoBoolean value)
+VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_SetProceduralBoolean(MonoObject* self, MonoString* name, ManagedBool value)
 {
     Material(self).SetProceduralBoolean(ToUTF8(name), BoolFromManaged(value));
 }
@@ -133,7 +134,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ProceduralMaterial_IsProceduralProper
 {
     return BoolToManaged(Material(self).IsProceduralPropertyCached(ToUTF8(name)));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_CacheProceduralProperty(MonoObject* self, MonoString* name, MonoBoolean value)
+VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_CacheProceduralProperty(MonoObject* self, MonoString* name, ManagedBool value)
 {
     Material(self).CacheProceduralProperty(ToUTF8(name), BoolFromManaged(value));
 }
@@ -187,7 +188,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ProceduralMaterial_get_isLoadTimeGene
     return BoolToManaged(material.HasSubstanceFlag(kProceduralFlagAnimated) ||
                          (behavior != kProceduralLoadingNothing && behavior != kProceduralLoadingDoNothingAndCache));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_set_isLoadTimeGenerated(MonoObject* self, MonoBoolean value)
+VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_set_isLoadTimeGenerated(MonoObject* self, ManagedBool value)
 {
     Material(self).SetLoadingBehavior(BoolFromManaged(value) ? kProceduralLoadingGenerate : kProceduralLoadingNothing);
 }
@@ -233,7 +234,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean ProceduralMaterial_get_isReadable(Mon
 {
     return BoolToManaged(Material(self).HasSubstanceFlag(kProceduralFlagReadable));
 }
-VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_set_isReadable(MonoObject* self, MonoBoolean value)
+VARAV_RAISES_MANAGED_EXCEPTION void ProceduralMaterial_set_isReadable(MonoObject* self, ManagedBool value)
 {
     Material(self).SetSubstanceFlag(kProceduralFlagReadable, BoolFromManaged(value));
 }

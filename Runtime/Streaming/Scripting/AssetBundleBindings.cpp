@@ -1,6 +1,7 @@
 // Internal calls of VaravEngine.AssetBundle and VaravEngine.AssetBundleCreateRequest: bundles
 // opened from bytes or a file, and assets taken out of them by name and managed type.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 
 #include <string>
@@ -208,9 +209,9 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* AssetBundle_LoadAll(MonoObject* self, 
     return NewObjectArray(found);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void AssetBundle_Unload(MonoObject* self, bool unloadAllLoadedObjects)
+VARAV_RAISES_MANAGED_EXCEPTION void AssetBundle_Unload(MonoObject* self, ManagedBool unloadAllLoadedObjects)
 {
-    BundleOfHandleOrThrow(self).Unload(unloadAllLoadedObjects);
+    BundleOfHandleOrThrow(self).Unload(BoolFromManaged(unloadAllLoadedObjects));
 }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Scripting/FontBindings.h"
 #include "Runtime/Text/TextGenerator.h"
@@ -51,14 +52,14 @@ void TextGenerator_Dispose(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean TextGenerator_INTERNAL_CALL_Populate_Internal(MonoObject* self, MonoString* text, MonoObject* font,
                                                                                         const ColorRGBAf* color, int fontSize, int fontStyle,
-                                                                                        MonoBoolean richText, int wrapMode, int anchor,
+                                                                                        ManagedBool richText, int wrapMode, int anchor,
                                                                                         const Vector2f* extents, const Vector2f* pivot)
 {
     TextGenerator& generator = GeneratorOrRaise(self);
     std::u16string units;
     if (text != nullptr)
         units.assign(reinterpret_cast<const char16_t*>(mono_string_chars(text)), size_t(mono_string_length(text)));
-    generator.Populate_Internal(units, ResolveManagedObjectWrapper<Font>(font), ColorToColor32(*color), fontSize, fontStyle, richText != 0,
+    generator.Populate_Internal(units, ResolveManagedObjectWrapper<Font>(font), ColorToColor32(*color), fontSize, fontStyle, BoolFromManaged(richText),
                                 wrapMode, anchor, *extents, *pivot);
     return BoolToManaged(generator.populated);
 }

@@ -1,6 +1,7 @@
 // The internal calls of VaravEngine.TextMesh. Each setter goes through the text mesh's own, which
 // regenerates the geometry only when the stored value changes.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
 
 #include "Runtime/Core/Math/Color.h"
@@ -126,7 +127,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean TextMesh_get_richText(MonoObject* sel
     return BoolToManaged(TextMeshSelf(self).GetRichText());
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_richText(MonoObject* self, MonoBoolean richText)
+VARAV_RAISES_MANAGED_EXCEPTION void TextMesh_set_richText(MonoObject* self, ManagedBool richText)
 {
     TextMeshSelf(self).SetRichText(BoolFromManaged(richText));
 }

@@ -3,6 +3,7 @@
 // that is not readable with one exception; the render texture's configuration setters only
 // forward, the native texture refusing changes once its surfaces exist.
 
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Textures/Scripting/TextureBindings.h"
 
 #include <algorithm>
@@ -119,8 +120,8 @@ VARAV_RAISES_MANAGED_EXCEPTION Texture2D& ReadableSelf(MonoObject* self)
 
 VARAV_RAISES_MANAGED_EXCEPTION int Texture2D_get_mipmapCount(MonoObject* self) { return Texture2DSelf(self).GetMipmapCount(); }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Internal_Create(MonoObject* wrapper, int width, int height, int format, uint32_t mipmap,
-                                                              uint32_t linear, intptr_t nativeTexture)
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Internal_Create(MonoObject* wrapper, int width, int height, int format, ManagedBool mipmap,
+                                                              ManagedBool linear, intptr_t nativeTexture)
 {
     Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->ResetToDefaults();
@@ -235,12 +236,12 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_GetPixels32(MonoObject* self
     return NewManagedValueArray(kManagedColor32, pixels.data(), pixels.size(), sizeof(ColorRGBA32));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Apply(MonoObject* self, uint32_t updateMipmaps, uint32_t makeNoLongerReadable)
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_Apply(MonoObject* self, ManagedBool updateMipmaps, ManagedBool makeNoLongerReadable)
 {
     ReadableSelf(self).Apply(BoolFromManaged(updateMipmaps), BoolFromManaged(makeNoLongerReadable));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_Resize(MonoObject* self, int width, int height, int format, uint32_t mipmap)
+VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_Resize(MonoObject* self, int width, int height, int format, ManagedBool mipmap)
 {
     return BoolToManaged(Texture2DSelf(self).Resize(width, height, format, BoolFromManaged(mipmap)));
 }
@@ -251,13 +252,13 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean Texture2D_Internal_ResizeWH(MonoObjec
     return BoolToManaged(texture.Resize(width, height, texture.GetTextureFormat(), texture.HasMipMap()));
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_Compress(MonoObject* self, uint32_t highQuality)
+VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_Compress(MonoObject* self, ManagedBool highQuality)
 {
     Texture2DSelf(self).Compress(BoolFromManaged(highQuality));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maximumAtlasSize,
-                                                                 uint32_t makeNoLongerReadable)
+                                                                 ManagedBool makeNoLongerReadable)
 {
     Texture2D& atlas = Texture2DSelf(self);
     const uintptr_t count = ManagedArrayLengthOrZero(textures);
@@ -280,7 +281,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* Texture2D_PackTextures(MonoObject* sel
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void Texture2D_INTERNAL_CALL_ReadPixels(MonoObject* self, const Rectf* source, int destX, int destY,
-                                                                       uint32_t recalculateMipMaps)
+                                                                       ManagedBool recalculateMipMaps)
 {
     Texture2D& texture = ReadableSelf(self);
     if (!IsScreenReadAllowed())
@@ -401,7 +402,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetHeight(MonoObject*
 {
     RenderTextureSelf(texture).SetHeight(height);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetSRGBReadWrite(MonoObject* texture, uint32_t srgb)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_SetSRGBReadWrite(MonoObject* texture, ManagedBool srgb)
 {
     RenderTextureSelf(texture).SetSRGBReadWrite(BoolFromManaged(srgb));
 }
@@ -415,12 +416,12 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isPowerOfTwo(MonoOb
     const RenderTexture& texture = RenderTextureSelf(self);
     return BoolToManaged(IsPowerOfTwoOrZero(texture.GetWidth()) && IsPowerOfTwoOrZero(texture.GetHeight()));
 }
-void RenderTexture_set_isPowerOfTwo(MonoObject*, uint32_t) {}
+void RenderTexture_set_isPowerOfTwo(MonoObject*, ManagedBool) {}
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_sRGB(MonoObject* self) { return BoolToManaged(RenderTextureSelf(self).GetSRGBReadWrite()); }
 VARAV_RAISES_MANAGED_EXCEPTION int RenderTexture_get_format(MonoObject* self) { return RenderTextureSelf(self).GetColorFormat(); }
 VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_format(MonoObject* self, int format) { RenderTextureSelf(self).SetColorFormat(format); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_useMipMap(MonoObject* self) { return BoolToManaged(RenderTextureSelf(self).HasMipMap()); }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_useMipMap(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_useMipMap(MonoObject* self, ManagedBool value)
 {
     RenderTextureSelf(self).SetMipMap(BoolFromManaged(value));
 }
@@ -428,7 +429,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_generateMips(MonoOb
 {
     return BoolToManaged(RenderTextureSelf(self).GetGenerateMips());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_generateMips(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_generateMips(MonoObject* self, ManagedBool value)
 {
     RenderTextureSelf(self).SetGenerateMips(BoolFromManaged(value));
 }
@@ -436,7 +437,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isCubemap(MonoObjec
 {
     return BoolToManaged(RenderTextureSelf(self).GetDimension() == kTexDimensionCube);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isCubemap(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isCubemap(MonoObject* self, ManagedBool value)
 {
     RenderTextureSelf(self).SetDimension(BoolFromManaged(value) ? kTexDimensionCube : kTexDimension2D);
 }
@@ -444,7 +445,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_isVolume(MonoObject
 {
     return BoolToManaged(RenderTextureSelf(self).GetDimension() == kTexDimension3D);
 }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isVolume(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_isVolume(MonoObject* self, ManagedBool value)
 {
     RenderTextureSelf(self).SetDimension(BoolFromManaged(value) ? kTexDimension3D : kTexDimension2D);
 }
@@ -456,7 +457,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_get_enableRandomWrite(M
 {
     return BoolToManaged(RenderTextureSelf(self).GetEnableRandomWrite());
 }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_enableRandomWrite(MonoObject* self, uint32_t value)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_set_enableRandomWrite(MonoObject* self, ManagedBool value)
 {
     RenderTextureSelf(self).SetEnableRandomWrite(BoolFromManaged(value));
 }
@@ -467,7 +468,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean RenderTexture_INTERNAL_CALL_IsCreated
     return BoolToManaged(RenderTextureSelf(self).IsCreated());
 }
 VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_INTERNAL_CALL_DiscardContents(MonoObject* self) { RenderTextureSelf(self).DiscardContents(); }
-VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_DiscardContents(MonoObject* self, uint32_t color, uint32_t depth)
+VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_DiscardContents(MonoObject* self, ManagedBool color, ManagedBool depth)
 {
     RenderTextureSelf(self).DiscardContents(BoolFromManaged(color), BoolFromManaged(depth));
 }
@@ -508,7 +509,7 @@ void RenderTexture_set_active(MonoObject* texture)
 }
 
 MonoBoolean RenderTexture_get_enabled() { return BoolToManaged(RenderTexture::IsEnabled()); }
-void RenderTexture_set_enabled(uint32_t value) { RenderTexture::SetEnabled(BoolFromManaged(value)); }
+void RenderTexture_set_enabled(ManagedBool value) { RenderTexture::SetEnabled(BoolFromManaged(value)); }
 
 VARAV_RAISES_MANAGED_EXCEPTION void RenderTexture_Internal_GetTexelOffset(MonoObject* texture, Vector2f* result)
 {
@@ -633,7 +634,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_SetPixels(MonoObject* self, MonoArra
 }
 
 // Unlike a 2D texture's, the format does not decide whether the mips are rebuilt.
-VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Apply(MonoObject* self, uint32_t updateMipmaps, uint32_t makeNoLongerReadable)
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Apply(MonoObject* self, ManagedBool updateMipmaps, ManagedBool makeNoLongerReadable)
 {
     Cubemap& texture = ReadableCubemap(self);
     if (BoolFromManaged(makeNoLongerReadable))
@@ -646,7 +647,7 @@ VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Apply(MonoObject* self, uint32_t upd
 
 VARAV_RAISES_MANAGED_EXCEPTION int Cubemap_get_format(MonoObject* self) { return CubemapSelf(self).GetTextureFormat(); }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Internal_Create(MonoObject* wrapper, int size, int format, uint32_t mipmap)
+VARAV_RAISES_MANAGED_EXCEPTION void Cubemap_Internal_Create(MonoObject* wrapper, int size, int format, ManagedBool mipmap)
 {
     Cubemap* texture = static_cast<Cubemap*>(Object::CreateByClassID(Cubemap::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->ResetToDefaults();
@@ -698,14 +699,14 @@ VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_SetPixels(MonoObject* self, MonoAr
                                   static_cast<const ColorRGBAf*>(ManagedArrayFirstElement(colors, sizeof(ColorRGBAf))), mipLevel);
 }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Apply(MonoObject* self, uint32_t updateMipmaps)
+VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Apply(MonoObject* self, ManagedBool updateMipmaps)
 {
     Texture3DSelf(self).Apply(BoolFromManaged(updateMipmaps));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION int Texture3D_get_format(MonoObject* self) { return Texture3DSelf(self).GetTextureFormat(); }
 
-VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Internal_Create(MonoObject* wrapper, int width, int height, int depth, int format, uint32_t mipmap)
+VARAV_RAISES_MANAGED_EXCEPTION void Texture3D_Internal_Create(MonoObject* wrapper, int width, int height, int depth, int format, ManagedBool mipmap)
 {
     Texture3D* texture = static_cast<Texture3D*>(Object::CreateByClassID(Texture3D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->ResetToDefaults();
@@ -739,7 +740,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean SparseTexture_get_isCreated(MonoObjec
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION void SparseTexture_Internal_Create(MonoObject* wrapper, int width, int height, int format, int mipCount,
-                                                                  uint32_t linear)
+                                                                  ManagedBool linear)
 {
     SparseTexture* texture = static_cast<SparseTexture*>(Object::CreateByClassID(SparseTexture::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->ResetToDefaults();

@@ -456,9 +456,9 @@ TEST_F(AnimatorBindingsTest, AMatchCarriesTheRootOntoItsTargetUntilRootMotionIsO
     EXPECT_EQ(Case("AfterSecondMatch"), std::vector<std::string>{"root still: True"});
 }
 
-// A managed bool arrives in a 32-bit slot of which only the low 16 bits are defined: the setters
-// read those alone, whatever lies above them. Called through the addresses the runtime registered.
-TEST_F(AnimatorBindingsTest, BoolArgumentsAreTheLow16BitsOfTheirSlot)
+// A managed bool arrives as the low byte of its slot, whatever lies above it: the setters read that
+// byte alone. Called through the addresses the runtime registered.
+TEST_F(AnimatorBindingsTest, BoolArgumentsAreTheLowByteOfTheirSlot)
 {
     Animator& animator = PlayingRig();
     MonoObject* self = ManagedWrapperOf(&animator);
@@ -485,7 +485,7 @@ TEST_F(AnimatorBindingsTest, BoolArgumentsAreTheLow16BitsOfTheirSlot)
     {
         uint32_t slot;
         bool value;
-    } slots[] = {{0x00000001u, true}, {0x00010000u, false}, {0x00000100u, true}, {0xFFFF0000u, false}, {0x8000FFFFu, true}};
+    } slots[] = {{0x00000001u, true}, {0x00010000u, false}, {0x00000100u, false}, {0xFFFFFF00u, false}, {0x8000FF01u, true}};
     SetBoolParameter setBool = reinterpret_cast<SetBoolParameter>(address("SetBoolID", 2));
     ASSERT_NE(setBool, nullptr);
     const int grounded = int(animation_test_support::NameID("Grounded"));

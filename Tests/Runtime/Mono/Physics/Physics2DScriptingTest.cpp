@@ -286,7 +286,7 @@ TEST_F(Physics2DObjectBindings, BodiesClampConvertAndSleepAndMaterialsAreMadeByS
               "NullReferenceException ''",
               Call("BodiesAndMaterials"));
 
-    // A managed bool arrives as a word whose low 16 bits decide.
+    // A managed bool arrives as the low byte of its slot; the bytes above it are undefined.
     Varav::GameObject& object = NewGameObjectWithTransform("Kinematic");
     object.Activate();
     Rigidbody2D& body = Add<Rigidbody2D>(object);
@@ -296,6 +296,10 @@ TEST_F(Physics2DObjectBindings, BodiesClampConvertAndSleepAndMaterialsAreMadeByS
     setKinematic(wrapper, 0x10001);
     EXPECT_TRUE(body.GetIsKinematic());
     setKinematic(wrapper, 0x10000);
+    EXPECT_FALSE(body.GetIsKinematic());
+    setKinematic(wrapper, 0xFF01);
+    EXPECT_TRUE(body.GetIsKinematic());
+    setKinematic(wrapper, 0xFF00);
     EXPECT_FALSE(body.GetIsKinematic());
 }
 

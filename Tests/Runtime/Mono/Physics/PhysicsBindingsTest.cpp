@@ -408,7 +408,7 @@ TEST_F(PhysicsBindings, BodySettingsReadBackAndAFlatInertiaTensorIsRefused)
     EXPECT_EQ(1, ScriptingLogCapture::CountLogged("Inertia tensor must be larger then zero in all coordinates."));
 }
 
-TEST_F(PhysicsBindings, OnlyTheLow16BitsOfABooleanArgumentCount)
+TEST_F(PhysicsBindings, OnlyTheLowByteOfABooleanArgumentCounts)
 {
     MonoObject* wrapper = CallStatic(m_World.Script("BodyCases"), "Plain");
     auto setKinematic = reinterpret_cast<void (*)(MonoObject*, uint32_t)>(const_cast<void*>(BoundFunction("Rigidbody", "set_isKinematic", 1)));
@@ -418,7 +418,7 @@ TEST_F(PhysicsBindings, OnlyTheLow16BitsOfABooleanArgumentCount)
     {
         uint32_t word;
         const char* expected;
-    } cases[] = {{1, "True"}, {0x10000, "False"}, {0x10001, "True"}, {0xFFFF0000u, "False"}};
+    } cases[] = {{1, "True"}, {0x10000, "False"}, {0x10001, "True"}, {0x100, "False"}, {0xFFFFFF00u, "False"}};
     for (const auto& c : cases)
     {
         setKinematic(wrapper, c.word);

@@ -15,14 +15,15 @@ namespace
 const auto* gRuntime = ::testing::AddGlobalTestEnvironment(
     new ScriptingTestRuntime({.name = "rendering-bindings", .afterStart = &RegisterRenderingBindingsForTests}));
 
-TEST(BindingFrame, ABoolArgumentIsTrueOnlyWhenItsLow16BitsAreNotZero)
+// The runtime passes a bool as the low byte of its slot; the bytes above it are undefined.
+TEST(BindingFrame, ABoolArgumentIsTrueOnlyWhenItsLowByteIsNotZero)
 {
     struct Case
     {
         uint32_t value;
         bool expected;
     };
-    const Case cases[] = {{0u, false}, {1u, true}, {0x100u, true}, {0x8000u, true}, {0x10000u, false}, {0xFFFF0000u, false}};
+    const Case cases[] = {{0u, false}, {1u, true}, {0x80u, true}, {0x100u, false}, {0x8000u, false}, {0xFFFFFF00u, false}, {0xFFFFFF01u, true}};
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, BoolFromManaged(c.value)) << std::hex << c.value;
 }
