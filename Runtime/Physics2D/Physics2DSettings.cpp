@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -186,15 +187,27 @@ void Physics2DSettings::SetTunable(float& field, float value)
 }
 
 void Physics2DSettings::SetVelocityThreshold(float value) { SetTunable(m_VelocityThreshold, value); }
-void Physics2DSettings::SetMaxLinearCorrection(float value) { SetTunable(m_MaxLinearCorrection, value); }
-void Physics2DSettings::SetMaxAngularCorrection(float value) { SetTunable(m_MaxAngularCorrection, value); }
-void Physics2DSettings::SetMaxTranslationSpeed(float value) { SetTunable(m_MaxTranslationSpeed, value); }
-void Physics2DSettings::SetMaxRotationSpeed(float value) { SetTunable(m_MaxRotationSpeed, value); }
-void Physics2DSettings::SetBaumgarteScale(float value) { SetTunable(m_BaumgarteScale, value); }
-void Physics2DSettings::SetBaumgarteTimeOfImpactScale(float value) { SetTunable(m_BaumgarteTimeOfImpactScale, value); }
-void Physics2DSettings::SetTimeToSleep(float value) { SetTunable(m_TimeToSleep, value); }
-void Physics2DSettings::SetLinearSleepTolerance(float value) { SetTunable(m_LinearSleepTolerance, value); }
-void Physics2DSettings::SetAngularSleepTolerance(float value) { SetTunable(m_AngularSleepTolerance, value); }
+void Physics2DSettings::SetCompiledInTunable(float& field, float value, int bit, const char* name)
+{
+    SetTunable(field, value);
+    if (m_ReportedCompiledIn & (1u << bit))
+        return;
+    m_ReportedCompiledIn |= 1u << bit;
+    WarningString(std::string("Physics2DSettings.") + name + " has no effect: the 2D physics engine holds it as a compile-time constant.");
+}
+
+void Physics2DSettings::SetMaxLinearCorrection(float value) { SetCompiledInTunable(m_MaxLinearCorrection, value, 0, "maxLinearCorrection"); }
+void Physics2DSettings::SetMaxAngularCorrection(float value) { SetCompiledInTunable(m_MaxAngularCorrection, value, 1, "maxAngularCorrection"); }
+void Physics2DSettings::SetMaxTranslationSpeed(float value) { SetCompiledInTunable(m_MaxTranslationSpeed, value, 2, "maxTranslationSpeed"); }
+void Physics2DSettings::SetMaxRotationSpeed(float value) { SetCompiledInTunable(m_MaxRotationSpeed, value, 3, "maxRotationSpeed"); }
+void Physics2DSettings::SetBaumgarteScale(float value) { SetCompiledInTunable(m_BaumgarteScale, value, 4, "baumgarteScale"); }
+void Physics2DSettings::SetBaumgarteTimeOfImpactScale(float value)
+{
+    SetCompiledInTunable(m_BaumgarteTimeOfImpactScale, value, 5, "baumgarteTimeOfImpactScale");
+}
+void Physics2DSettings::SetTimeToSleep(float value) { SetCompiledInTunable(m_TimeToSleep, value, 6, "timeToSleep"); }
+void Physics2DSettings::SetLinearSleepTolerance(float value) { SetCompiledInTunable(m_LinearSleepTolerance, value, 7, "linearSleepTolerance"); }
+void Physics2DSettings::SetAngularSleepTolerance(float value) { SetCompiledInTunable(m_AngularSleepTolerance, value, 8, "angularSleepTolerance"); }
 
 void Physics2DSettings::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
 {

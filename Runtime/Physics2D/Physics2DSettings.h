@@ -97,6 +97,9 @@ public:
 
 private:
     void SetTunable(float& field, float value);
+    // For a tunable that Debian's Box2D 2.4.1 compiles in: stored and clamped all the same, and the
+    // first change of each through its setter logs that it has no effect on the simulation.
+    void SetCompiledInTunable(float& field, float value, int bit, const char* name);
     void ClampAll();
 
     std::vector<uint32_t> m_LayerCollisionMatrix;
@@ -115,6 +118,8 @@ private:
     float m_LinearSleepTolerance;
     float m_AngularSleepTolerance;
     bool m_RaycastsHitTriggers;
+    // One bit a compiled-in tunable whose setter has logged.
+    uint32_t m_ReportedCompiledIn = 0;
 };
 
 // The manager of the manager table; null when none is loaded.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include <box2d/b2_fixture.h>
@@ -83,7 +84,7 @@ TEST(Physics2DSettings, InvalidLayersAreReportedAndChangeNothing)
     EXPECT_EQ(kGetIgnoreLayerMessage, scope.Log()[0]);
 }
 
-TEST(Physics2DSettings, SettersClampSilently)
+TEST(Physics2DSettings, SettersClamp)
 {
     Physics2DTestScope scope;
     Physics2DSettings& settings = scope.Settings();
@@ -102,7 +103,45 @@ TEST(Physics2DSettings, SettersClampSilently)
     settings.SetMaxRotationSpeed(90);
     EXPECT_NEAR(90 * 0.01745329f, GetPhysics2DSolverValues().maxRotation, 1e-6f);
     EXPECT_NEAR(std::pow(90 * 0.01745329f, 2.0f), GetPhysics2DSolverValues().maxRotationSquared, 1e-5f);
+    for (const std::string& line : scope.Log())
+        EXPECT_NE(std::string::npos, line.find(" has no effect")) << line;
+}
+
+// Box2D 2.4.1 compiles these in: each setter stores and clamps, and its first change logs that the
+// simulation does not follow it; the velocity threshold reaches Box2D and logs nothing.
+TEST(Physics2DSettings, EachCompiledInTunableSaysOnceThatItHasNoEffect)
+{
+    Physics2DTestScope scope;
+    Physics2DSettings& settings = scope.Settings();
+    const struct
+    {
+        void (Physics2DSettings::*set)(float);
+        const char* name;
+    } tunables[] = {
+        {&Physics2DSettings::SetMaxLinearCorrection, "maxLinearCorrection"},
+        {&Physics2DSettings::SetMaxAngularCorrection, "maxAngularCorrection"},
+        {&Physics2DSettings::SetMaxTranslationSpeed, "maxTranslationSpeed"},
+        {&Physics2DSettings::SetMaxRotationSpeed, "maxRotationSpeed"},
+        {&Physics2DSettings::SetBaumgarteScale, "baumgarteScale"},
+        {&Physics2DSettings::SetBaumgarteTimeOfImpactScale, "baumgarteTimeOfImpactScale"},
+        {&Physics2DSettings::SetTimeToSleep, "timeToSleep"},
+        {&Physics2DSettings::SetLinearSleepTolerance, "linearSleepTolerance"},
+        {&Physics2DSettings::SetAngularSleepTolerance, "angularSleepTolerance"},
+    };
+    for (const auto& t : tunables)
+    {
+        scope.ClearLog();
+        (settings.*t.set)(0.5f);
+        (settings.*t.set)(0.25f);
+        ASSERT_EQ(1u, scope.Log().size()) << t.name;
+        EXPECT_EQ(std::string("Physics2DSettings.") + t.name +
+                      " has no effect: the 2D physics engine holds it as a compile-time constant.",
+                  scope.Log()[0]);
+    }
+    scope.ClearLog();
+    settings.SetVelocityThreshold(2.0f);
     EXPECT_TRUE(scope.Log().empty());
+    EXPECT_FLOAT_EQ(2.0f, GetPhysics2DSolverValues().velocityThreshold);
 }
 
 TEST(Physics2DSettings, ConsistencyClampsStoredValues)
