@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"

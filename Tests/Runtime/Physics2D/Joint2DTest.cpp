@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_distance_joint.h>
 #include <box2d/b2_prismatic_joint.h>
 #include <box2d/b2_revolute_joint.h>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
 #include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/ClipDataBuilder.h"
