@@ -189,10 +189,21 @@ bool QueryMainGLSurface(void** outContext, int* outWidth, int* outHeight, int* o
     return true;
 }
 
+// The display framebuffer is a name in the surface's own context: a device made while another
+// context is current (a test's pbuffer after the surface was opened) keeps that context's
+// framebuffer 0 as its screen.
+namespace
+{
+bool OffscreenSurfaceContextIsCurrent(const Surface& s)
+{
+    return s.ok && s.framebuffer != 0 && eglGetCurrentContext() == s.context;
+}
+} // namespace
+
 void RegisterOffscreenDisplaySurfacesGLES2()
 {
     Surface& s = S();
-    if (!s.ok || s.framebuffer == 0)
+    if (!OffscreenSurfaceContextIsCurrent(s))
         return;
     s.colorRecord = CreateDisplayColorSurfaceGLES2(s.colorRecord, 0, s.color, s.width, s.height, true, 1, true);
     s.depthRecord = CreateDisplayDepthSurfaceGLES2(s.depthRecord, 0, s.depth, s.width, s.height, true, 1, true);
@@ -203,7 +214,7 @@ void RegisterOffscreenDisplaySurfacesGLES2()
 void RegisterOffscreenDisplaySurfacesGLES3()
 {
     Surface& s = S();
-    if (!s.ok || s.framebuffer == 0)
+    if (!OffscreenSurfaceContextIsCurrent(s))
         return;
     // The records of an earlier device wrap our renderbuffers: they go without deleting them.
     for (RenderSurfaceGLES30** record : {&s.colorRecord3, &s.depthRecord3})

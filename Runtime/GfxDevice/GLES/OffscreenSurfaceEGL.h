@@ -25,7 +25,7 @@ bool AdoptMainGLContext(void* display, void* context, int apiLevel);
 // The display framebuffer's size (0 x 0 before the surface is open).
 void GetOffscreenDisplaySize(int* width, int* height);
 // Registers the display framebuffer with the GLES2 device just made (nothing with a pbuffer,
-// whose framebuffer 0 the device captures by itself).
+// whose framebuffer 0 the device captures by itself, nor when another context is current).
 void RegisterOffscreenDisplaySurfacesGLES2();
 // The same for the OpenGL ES 3.0 device just made.
 void RegisterOffscreenDisplaySurfacesGLES3();
