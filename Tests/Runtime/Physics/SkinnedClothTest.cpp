@@ -15,6 +15,7 @@
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
@@ -118,6 +119,11 @@ public:
     {
         CreateBehaviourManagers();
         Cloth::InitializeClass();
+        // The cloth scenes of a four-processor machine, whatever this one has (one under
+        // `taskset -c 0`): the cases count how the cloths spread over them. None is made yet.
+        std::vector<PhysicsKit::Scene*>& slots = GetClothSceneSlots();
+        if (std::all_of(slots.begin(), slots.end(), [](PhysicsKit::Scene* s) { return s == nullptr; }))
+            slots.assign(size_t(ClothSceneSlotCount(4)), nullptr);
     }
     ~SkinnedClothWorld()
     {
