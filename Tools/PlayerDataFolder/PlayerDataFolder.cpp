@@ -339,7 +339,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                      *catalogue);
     // The primitives' meshes, under the built-in names scripts create primitives with.
     AddBuiltinMeshes(made, resources, kDefaultResourcesFileName);
-    LinkOSFontFiles(folder);
+    const bool fontsCopied = CopyOSFontFiles(folder);
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
     // class before a behaviour builds its instance from it.
@@ -453,7 +453,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(gameObject);
     }
 
-    const bool written = shadersWritten && writer.WriteAll(folder) && resources.WriteAll(folder);
+    const bool written = shadersWritten && fontsCopied && writer.WriteAll(folder) && resources.WriteAll(folder);
     // Game objects take their components with them.
     for (Varav::GameObject* gameObject : gameObjects)
         DeleteObject(gameObject);

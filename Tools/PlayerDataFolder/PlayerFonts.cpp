@@ -97,23 +97,29 @@ bool MeasureFace(const std::vector<char>& data, int size, float& ascent, float& 
 }
 } // namespace
 
-bool LinkOSFontFiles(const std::string& dataFolder)
+bool CopyOSFontFiles(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Fonts";
+    std::error_code error;
+    // A link in the folder's place (an older build's, or one made by hand) would send the copies
+    // out of the data folder.
+    if (std::filesystem::is_symlink(folder, error))
+        std::filesystem::remove(folder, error);
     if (!CreateDirectoryRecursive(folder) && !IsDirectoryCreated(folder))
         return false;
+    bool copied = true;
     for (const FontFileSource& file : kFontFiles)
     {
         const std::string source = FindSource(file);
         if (source.empty())
             continue;
-        // Linked, not copied: every data folder a test writes would otherwise carry megabytes of fonts.
+        // Removed first: copying onto a link would write into the file it points at.
         const std::string target = folder + "/" + file.deviceName;
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
-        std::filesystem::create_symlink(source, target, ignored);
+        std::filesystem::remove(target, error);
+        if (!std::filesystem::copy_file(source, target, error))
+            copied = false;
     }
-    return true;
+    return copied;
 }
 
 bool AddBuiltinFont(std::vector<Object*>& made, DataFolderWriter& resources, const char* resourcesFileName)

@@ -1,5 +1,5 @@
 #pragma once
-// The data folder's fonts: the distribution's font files linked into its "Fonts" folder under the
+// The data folder's fonts: copies of the distribution's font files in its "Fonts" folder under the
 // device's system file names, and the built-in dynamic "Arial.ttf" font with its texture.
 
 #include <string>
@@ -8,9 +8,10 @@
 class Object;
 class DataFolderWriter;
 
-// Links what the distribution has; the names it could not fill are left out. False only when the
-// folder cannot be made.
-bool LinkOSFontFiles(const std::string& dataFolder);
+// Copies what the distribution has, so that the folder stands on its own wherever it is copied; the
+// names it could not fill are left out. A link already in the folder's place, or in a file's, is
+// removed, never written through. False when the folder cannot be made or a file not copied.
+bool CopyOSFontFiles(const std::string& dataFolder);
 
 // Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font
 // material, and its empty glyph texture (10103), which the font fills when it awakes in the player.

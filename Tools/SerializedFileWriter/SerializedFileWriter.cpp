@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
@@ -280,6 +281,14 @@ bool DataFolderWriter::WriteAll(const std::string& folder)
     ShareReferences();
     bool ok = true;
     for (auto& file : m_Files)
-        ok = file.second->WriteToFile(folder + "/" + file.first) && ok;
+    {
+        // A link in a file's place is replaced by the file, not written through: it may point out
+        // of the folder, at a file that is not this folder's to change.
+        const std::string path = folder + "/" + file.first;
+        std::error_code error;
+        if (std::filesystem::is_symlink(path, error))
+            std::filesystem::remove(path, error);
+        ok = file.second->WriteToFile(path) && ok;
+    }
     return ok;
 }
