@@ -13,8 +13,9 @@ using namespace homeclient;
 
 constexpr int kFrames = 420;
 constexpr unsigned kFileRequestId = 1010006;
-// Longer than a sound run takes under the sanitizers; a player stuck in a query is killed at it.
-constexpr int kPlayerSeconds = 150;
+// Only a "never hangs" bound, several times a sound run under the sanitizers on a loaded machine;
+// a player stuck in a query is killed at it.
+constexpr int kPlayerSeconds = 450;
 
 const std::string kPlan = std::string(link::ConfigurationPlanTable);
 const std::string kJson = std::string(link::ConfigurationPlanColumn);

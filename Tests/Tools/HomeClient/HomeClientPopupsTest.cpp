@@ -19,10 +19,11 @@ constexpr int kScreenHeight = 480;
 // before their first step.
 constexpr int kFirstStep = 300;
 constexpr int kPlanBy = kFirstStep - 60;
-// A whole run may take this long even on a loaded machine; a frame that never ends is killed.
-constexpr int kPlayerSeconds = 330;
+// Only a "never hangs" bound, far above a whole run on a loaded two-processor machine: a frame that
+// never ends is killed at it.
+constexpr int kPlayerSeconds = 900;
 // The simulator outlasts the longest run (it drops every connection when its time is up).
-const std::vector<std::string> kSimulatorArguments = {"--max-seconds", "400"};
+const std::vector<std::string> kSimulatorArguments = {"--max-seconds", "1000"};
 
 // One step of a script: at a frame, a tap, a drag (ten moves, then the release), typed text or
 // the keyboard's Done.

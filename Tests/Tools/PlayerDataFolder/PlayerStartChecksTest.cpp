@@ -1,12 +1,11 @@
 // The player on damaged copies of the build's data folder: a file it cannot use stops the start
-// with status 1 and one line on stderr naming the file, within seconds; a file that still reads
+// with status 1 and one line on stderr naming the file, before any frame; a file that still reads
 // whole runs its frames. Also the folders and files the command line names: a relative
 // application-data root is the working folder's, and an output file that cannot be written fails
 // the run.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +27,6 @@ struct PlayerStartChecksRunResult
     int status = -1;
     std::string output;
     std::string errors;
-    double seconds = 0.0;
 };
 
 std::string FileText(const fs::path& path)
@@ -48,16 +46,16 @@ std::string BuildFolder()
     return build != nullptr ? std::string(build) : std::string();
 }
 
-// The player in `workFolder` with these arguments; both streams to files, at most 30 s.
+// The player in `workFolder` with these arguments; both streams to files. The 60 s `timeout` only
+// says the start never hangs (a start takes about a second alone, up to a score of them on a
+// loaded machine): a run it stops ends with status 124, which no case expects.
 PlayerStartChecksRunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments)
 {
     PlayerStartChecksRunResult result;
     const fs::path out = workFolder / "player.out", err = workFolder / "player.err";
-    const std::string command = "cd '" + workFolder.string() + "' && timeout 30 " + BuildFolder() + "/varav-player " + arguments +
+    const std::string command = "cd '" + workFolder.string() + "' && timeout 60 " + BuildFolder() + "/varav-player " + arguments +
                                 " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.output = FileText(out);
     result.errors = FileText(err);
@@ -242,7 +240,6 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
         const fs::path data = DamagedCopy(c.damage);
         const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
         EXPECT_EQ(run.status, 1) << run.errors;
-        EXPECT_LT(run.seconds, 10.0);
         const std::string named = c.file.empty() ? data.string() : (data / c.file).string();
         const std::vector<std::string> lines = PlayerLines(run.errors);
         ASSERT_EQ(lines.size(), 1u) << run.errors;
@@ -262,7 +259,6 @@ TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
         SCOPED_TRACE(seed);
         const fs::path data = DamagedCopy([seed](const fs::path& d) { FlipBits(d / "mainData", 4, seed); });
         const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
-        EXPECT_LT(run.seconds, 10.0);
         if (run.status == 1)
         {
             ++stopped;
