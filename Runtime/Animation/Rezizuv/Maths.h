@@ -105,9 +105,15 @@ inline float4 cross(float4 a, float4 b)
     return float4(_mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1)));
 }
 
-// 1 / sqrt(d), correctly rounded. The processor's estimate (rsqrtps) differs between makers and
-// generations, and two Newton steps from it still leave the last bit to the processor: a unit
-// quaternion came out 0.99999994 long on one machine and 1 on another.
+// 1 / sqrt(d), correctly rounded, instead of the processor's estimate (rsqrtps) refined by two
+// Newton steps, the approximation the animation core was first written with. The estimate differs
+// between makers and generations, and two Newton steps from it still leave the last bit to the
+// processor: a unit quaternion came out 0.99999994 long on one machine and 1 on another, and seven
+// identity and blend cases that compare exact bits failed on one processor only. A division and a
+// square root are IEEE operations (and the build enables no contraction into fused multiply-adds),
+// so everything normalised through here has the same bits on every x86-64 processor; the cost is a
+// few cycles a call. The reciprocal below still starts from the estimate: its last bit may differ
+// between processors, and cases through it compare within a stated tolerance.
 inline float4 rsqrt(float4 d)
 {
     return float4(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(d.v)));

@@ -129,6 +129,21 @@ TEST(RezizuvMathsTest, NormalisationAndReciprocalsMatchTheExactValues)
     EXPECT_LE(std::abs(int64_t(Bits(reciprocal(float4(4.0f)).x())) - int64_t(Bits(0.25f))), 1);
 }
 
+// The square-root reciprocal is made of IEEE operations alone, so the cases that compare the bits
+// of normalised values hold on every processor: its bits are those of the scalar division by the
+// scalar square root, over a sweep of magnitudes.
+TEST(RezizuvMathsTest, TheSquareRootReciprocalHasTheBitsOfTheScalarIEEEOperations)
+{
+    int compared = 0;
+    for (float d = 1e-30f; d < 1e30f; d *= 1.37f, ++compared)
+    {
+        const float expected = 1.0f / std::sqrt(d);
+        ASSERT_EQ(Bits(expected), Bits(rsqrt(float4(d)).x())) << d;
+        ASSERT_EQ(Bits(expected), Bits(rsqrt(float4(1.0f, d, 2.0f, 3.0f)).y())) << d << " in another lane";
+    }
+    EXPECT_GT(compared, 400);
+}
+
 TEST(RezizuvMathsTest, ReciprocalOfZeroIsAnInfinityOfTheZerosSign)
 {
     const float4 r = reciprocal(float4(0.0f, -0.0f, 2.0f, -0.0f));
