@@ -48,7 +48,6 @@ void RegisterBenchCalls()
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

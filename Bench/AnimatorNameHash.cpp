@@ -51,7 +51,6 @@ void RegisterHashBenchCalls()
 
 void RegisterHashBenchClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

@@ -35,7 +35,6 @@ MonoDomain* gDomain = nullptr;
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAudioClasses();
 }
 

@@ -65,7 +65,6 @@ void CallStatic(const char* name, int argument)
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysics2DClasses();
     InstallPhysics2DScripting();
 }

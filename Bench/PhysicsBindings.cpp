@@ -40,7 +40,6 @@ void CallStatic(const char* name, int argument)
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
 }
 

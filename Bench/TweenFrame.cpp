@@ -37,7 +37,6 @@ ScriptingTestWorld* gWorld = nullptr;
 // Tweens ask every object for its rigid body, and the library's clip tweens use audio sources.
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();

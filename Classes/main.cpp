@@ -75,11 +75,10 @@
 
 namespace
 {
-// The program's modules, each once. Their classes register in this order when the engine starts,
-// after the scene's and the player's, and their class initialisers run in it: the modules with
-// classes keep the order they have always had (cameras and renderers first, then scripting, the
-// animation, physics and audio slots of the engine's module table, shaders, bundles, textures, procedural
-// materials, text, the effects and particles). Everything else a module registers is order-free.
+// The program's modules, each once. A module's classes reach the engine start through what it
+// registers here: the records of its classes on the engine's fixed class list, or its slot of the
+// engine's module table; the engine start then registers them in the list's order and the
+// table's. Everything else a module registers is order-free.
 void InitializeModules()
 {
     InitializeCoreModule();

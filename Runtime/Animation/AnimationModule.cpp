@@ -12,7 +12,6 @@
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Modules/EngineModules.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 void RegisterAnimationModuleClasses()
 {
@@ -34,8 +33,6 @@ void RegisterAnimationModuleClasses()
 void RegisterAnimationModule()
 {
     SetBuiltinEngineModule(kAnimationEngineModule, EngineModule{&RegisterAnimationModuleClasses, &RegisterAnimationBindings});
-    // The table's classes register at this point of the module list, once for all its modules.
-    AddModuleClassRegistration(&RegisterModuleClasses);
     RegisterLegacyCurveBinderStartup();
     RegisterGenericBindingCacheStartup();
 }

@@ -59,8 +59,6 @@ void AudioPauseVideoTexturesService()
 void RegisterAudioModule()
 {
     SetBuiltinEngineModule(kAudioEngineModule, EngineModule{&RegisterAudioClasses, &RegisterAllAudioBindings});
-    // The table's classes register at this point of the module list, once for all its modules.
-    AddModuleClassRegistration(&RegisterModuleClasses);
     SetIAudio(&GetAudioModule());
 
     PlayerLoopStages& stages = GetPlayerLoopStages();

@@ -8,11 +8,10 @@
 #include "Runtime/Camera/Scripting/SceneUtilityBindings.h"
 #include "Runtime/Camera/Scripting/SettingsBindings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 void InitializeCameraModule()
 {
-    AddModuleClassRegistration(&RegisterCameraModuleClasses);
+    InstallCameraModuleClassRecords();
     AddInternalCallRegistration(&RegisterRendererBindings);
     AddInternalCallRegistration(&RegisterMaterialBindings);
     AddInternalCallRegistration(&RegisterCameraModuleBindings);

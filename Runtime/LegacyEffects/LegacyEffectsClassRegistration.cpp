@@ -86,20 +86,38 @@ void InstallLegacyEffectHooks()
     InstallOcclusionPortalHooks();
 }
 
+namespace
+{
+const struct
+{
+    int classID;
+    EngineClassRegistrationRecord record;
+} kLegacyEffectRecords[] = {
+    {GUIElement::kClassID, &RegisterPlainClass<GUIElement>},
+    {GUILayer::kClassID, &GUILayer::RegisterCallbacks},
+    {GUIText::kClassID, &RegisterPlainClass<GUIText>},
+    {GUITexture::kClassID, &GUITexture::RegisterCallbacks},
+    {Flare::kClassID, &RegisterPlainClass<Flare>},
+    {LensFlare::kClassID, &LensFlare::RegisterCallbacks},
+    {FlareLayer::kClassID, &FlareLayer::RegisterCallbacks},
+    {Halo::kClassID, &Halo::RegisterCallbacks},
+    {HaloLayer::kClassID, &RegisterPlainClass<HaloLayer>},
+    {HaloManager::kClassID, &RegisterPlainClass<HaloManager>},
+    {Projector::kClassID, &Projector::RegisterCallbacks},
+    {OcclusionArea::kClassID, &RegisterPlainClass<OcclusionArea>},
+    {OcclusionPortal::kClassID, &RegisterPlainClass<OcclusionPortal>},
+};
+} // namespace
+
+void InstallLegacyEffectClassRecords()
+{
+    for (const auto& entry : kLegacyEffectRecords)
+        SetEngineClassRegistrationRecord(entry.classID, entry.record);
+    InstallLegacyEffectHooks();
+}
+
 void RegisterLegacyEffectClasses()
 {
-    SetEngineClassRegistrationRecord(GUIElement::kClassID, &RegisterPlainClass<GUIElement>);
-    SetEngineClassRegistrationRecord(GUILayer::kClassID, &GUILayer::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(GUIText::kClassID, &RegisterPlainClass<GUIText>);
-    SetEngineClassRegistrationRecord(GUITexture::kClassID, &GUITexture::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(Flare::kClassID, &RegisterPlainClass<Flare>);
-    SetEngineClassRegistrationRecord(LensFlare::kClassID, &LensFlare::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(FlareLayer::kClassID, &FlareLayer::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(Halo::kClassID, &Halo::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(HaloLayer::kClassID, &RegisterPlainClass<HaloLayer>);
-    SetEngineClassRegistrationRecord(HaloManager::kClassID, &RegisterPlainClass<HaloManager>);
-    SetEngineClassRegistrationRecord(Projector::kClassID, &Projector::RegisterCallbacks);
-    SetEngineClassRegistrationRecord(OcclusionArea::kClassID, &RegisterPlainClass<OcclusionArea>);
-    SetEngineClassRegistrationRecord(OcclusionPortal::kClassID, &RegisterPlainClass<OcclusionPortal>);
-    InstallLegacyEffectHooks();
+    for (const auto& entry : kLegacyEffectRecords)
+        entry.record();
 }

@@ -3,10 +3,9 @@
 #include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/LegacyEffects/Scripting/LegacyEffectsBindings.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 void InitializeLegacyEffectsModule()
 {
-    AddModuleClassRegistration(&RegisterLegacyEffectClasses);
+    InstallLegacyEffectClassRecords();
     AddInternalCallRegistration(&RegisterLegacyEffectsSceneBindings);
 }

@@ -10,16 +10,13 @@
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 void InitializeMeshModule()
 {
     RegisterCommonNameStringsStartup();
-    InstallMeshRecord();
-    InstallMeshRendererRecords();
-    InstallSkinnedMeshRendererRecord();
-    InstallSpriteRendererRecord();
-    AddModuleClassRegistration(&RegisterMeshRendererClasses);
+    InstallMeshClassRecords();
+    InstallMeshRendererBatching();
+    InstallMeshRendererServices();
     AddInternalCallRegistration(&RegisterMeshFamilyBindings);
     AddInternalCallRegistration(&RegisterSpriteRendererBindings);
     AddInternalCallRegistration(&RegisterStaticBatchingUtilityBindings);

@@ -20,6 +20,7 @@
 #include "Runtime/Mesh/LineRenderer.h"
 #include "Runtime/Mesh/MeshIntermediateRenderer.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
 #include "Runtime/Mesh/TrailRenderer.h"
@@ -542,6 +543,14 @@ void RegisterMeshRendererClasses()
     RegisterSpriteRendererClass();
     InstallMeshRendererBatching();
     InstallMeshRendererServices();
+}
+
+void InstallMeshClassRecords()
+{
+    InstallMeshRecord();
+    InstallMeshRendererRecords();
+    InstallSkinnedMeshRendererRecord();
+    InstallSpriteRendererRecord();
 }
 
 void InstallMeshRendererRecords()

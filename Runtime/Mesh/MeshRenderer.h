@@ -85,3 +85,6 @@ void InstallMeshRendererServices();
 
 // Installs the class's engine registration record (Runtime/Core/Registration).
 void InstallMeshRendererRecords();
+// The mesh module's records on the engine's class list: the mesh, the filter and the mesh, line,
+// trail, skinned-mesh and sprite renderers (the module's Initialize installs them).
+void InstallMeshClassRecords();

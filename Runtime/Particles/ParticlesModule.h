@@ -4,5 +4,3 @@
 // and the internal calls of the particle system and its renderer and of the legacy emitter and
 // animator (Scripting/).
 void InitializeParticlesModule();
-// Installs the engine class record of the particle system.
-void RegisterParticleClasses();

@@ -9,7 +9,6 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/Scripting/PhysicsBindings.h"
 #include "Runtime/Physics/Scripting/PhysicsScripting.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 namespace PhysicsModuleEntryDetail
 {
@@ -28,6 +27,4 @@ void RegisterPhysicsModule()
 {
     SetBuiltinEngineModule(kPhysicsEngineModule,
                            EngineModule{&PhysicsModuleEntryDetail::RegisterPhysicsModuleClasses, &RegisterPhysicsBindings});
-    // The table's classes register at this point of the module list, once for all its modules.
-    AddModuleClassRegistration(&RegisterModuleClasses);
 }

@@ -8,7 +8,6 @@
 #include "Runtime/Physics2D/Physics2DClassRegistration.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Scripting/Physics2DBindings.h"
-#include "Runtime/Player/EngineInitialization.h"
 
 namespace
 {
@@ -32,6 +31,4 @@ void RegisterPhysics2DModuleClasses()
 void RegisterPhysics2DModule()
 {
     SetBuiltinEngineModule(kPhysics2DEngineModule, EngineModule{&RegisterPhysics2DModuleClasses, &RegisterPhysics2DBindings});
-    // The table's classes register at this point of the module list, once for all its modules.
-    AddModuleClassRegistration(&RegisterModuleClasses);
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
+#include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
@@ -26,7 +27,6 @@
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Player.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -38,9 +38,8 @@
 
 namespace
 {
-RegisterEngineClassesFunction gRegisterEngineClasses = &RegisterDefaultEngineClasses;
-std::vector<RegisterEngineClassesFunction> gModuleClassRegistrations;
 LevelLoadServices gLevelLoadServices = {};
+HostClassRegistration gHostClassRegistration = nullptr;
 
 void RunLevelLoadFinishedCallbacks()
 {
@@ -57,20 +56,6 @@ enum
     kAwakeModeNone = 0,
     kClearLevelDelayedCallMask = 16
 };
-
-void RegisterSceneClasses()
-{
-    RegisterClassCallbacks(Varav::GameObject::GetClassIDStatic(), &Varav::GameObject::RegisterClass,
-                           &Varav::GameObject::InitializeClass, nullptr, &Varav::GameObject::CleanupClass);
-    RegisterClassCallbacks(Transform::GetClassIDStatic(), &Transform::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(Behaviour::GetClassIDStatic(), &Behaviour::RegisterClass, &Behaviour::InitializeClass,
-                           nullptr, &Behaviour::CleanupClass);
-    RegisterClassCallbacks(LevelGameManager::GetClassIDStatic(), &LevelGameManager::RegisterClass, nullptr, nullptr,
-                           nullptr);
-    RegisterClassCallbacks(TagManager::GetClassIDStatic(), &TagManager::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(DelayedCallManager::GetClassIDStatic(), &DelayedCallManager::RegisterClass, nullptr, nullptr,
-                           nullptr);
-}
 
 // The core reads time through these; inside a fixed step the fixed-step time.
 double CurrentEngineTime()
@@ -158,25 +143,9 @@ LevelLoadServices& GetLevelLoadServices()
     return gLevelLoadServices;
 }
 
-void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function)
+void SetHostClassRegistration(HostClassRegistration function)
 {
-    gRegisterEngineClasses = function != nullptr ? function : &RegisterDefaultEngineClasses;
-}
-
-void AddModuleClassRegistration(RegisterEngineClassesFunction function)
-{
-    if (function == nullptr)
-        return;
-    for (RegisterEngineClassesFunction added : gModuleClassRegistrations)
-        if (added == function)
-            return;
-    gModuleClassRegistrations.push_back(function);
-}
-
-void RegisterDefaultEngineClasses()
-{
-    RegisterSceneClasses();
-    RegisterPlayerClasses();
+    gHostClassRegistration = function;
 }
 
 void InitializeEngine()
@@ -188,9 +157,9 @@ void InitializeEngine()
         gLevelLoadServices.afterLevelLoaded = &RunLevelLoadFinishedCallbacks;
     if (gLevelLoadServices.afterSceneUnloaded == nullptr)
         gLevelLoadServices.afterSceneUnloaded = &RunLevelObjectsUnloadedCallbacks;
-    gRegisterEngineClasses();
-    for (RegisterEngineClassesFunction registration : gModuleClassRegistrations)
-        registration();
+    if (gHostClassRegistration != nullptr)
+        gHostClassRegistration();
+    RegisterEngineClasses();
     Object::InitializeClasses();
     CreateMessageRegistry();
     InitializeManagerClassIDs();

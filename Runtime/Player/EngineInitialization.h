@@ -1,21 +1,21 @@
 #pragma once
 // The engine-wide set-up and tear-down that player start-up and shutdown run, and the completion
-// of the first (main-data) level load. Classes register through RegisterEngineClassesHook (the
-// core scene classes and the player's managers by default), then those the modules added, in the
-// order of the program's list of modules. Main thread.
+// of the first (main-data) level load. The engine start registers every class through
+// RegisterEngineClasses (Runtime/Core/Registration): the records the program's modules installed
+// for the fixed class list, then the engine-module table's modules. Main thread.
 
 #include <string>
 
 class LoadedObjectAwakeQueue;
 class Object;
 
-typedef void (*RegisterEngineClassesFunction)();
-void SetRegisterEngineClassesHook(RegisterEngineClassesFunction function);
-// The scene classes (game object, transform, behaviour bases, managers) and the player's classes.
-void RegisterDefaultEngineClasses();
-// A module's classes, registered after the hook's in the order the modules were added (each
-// module's Initialize function adds its own once; adding the same function again does nothing).
-void AddModuleClassRegistration(RegisterEngineClassesFunction function);
+// What a host program adds at each engine start, before the engine's own classes register: a
+// test's own classes, stand-ins under class IDs that no module of the program registers, and the
+// records of the modules a test host stands up without their whole Initialize function. Module
+// classes are never registered here by hand: they reach the registry only through their module's
+// own lists, in every program. Null for none.
+typedef void (*HostClassRegistration)();
+void SetHostClassRegistration(HostClassRegistration function);
 
 void InitializeEngine();
 void InitializeEngineGraphics();

@@ -24,4 +24,5 @@ void InstallShaderClassRecords()
     SetEngineClassRegistrationRecord(Shader::kClassID, &Shader::RegisterCallbacks);
     SetEngineClassRegistrationRecord(ScriptMapper::kClassID, &ScriptMapper::RegisterCallbacks);
     SetEngineClassRegistrationRecord(CGProgram::kClassID, &CGProgram::RegisterCallbacks);
+    InstallComputeShaderRecord();
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShadersModule.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Shaders/ShaderLangGlobals.h"
@@ -10,8 +10,8 @@
 void InitializeShadersModule()
 {
     RegisterShaderLangStartup();
-    InstallComputeShaderRecord();
-    AddModuleClassRegistration(&RegisterShaderClasses);
+    InstallShaderClassRecords();
+    InstallMaterialPropertyBlockReader();
     InstallShaderPropertyNameLookup();
     AddInternalCallRegistration(&RegisterShaderBindings);
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Streaming/StreamingModule.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/Scripting/AssetBundleBindings.h"
 #include "Runtime/Streaming/VaravWebStream.h"
@@ -11,6 +11,6 @@ void InitializeStreamingModule()
 {
     RegisterWebStreamBlockShutdown();
     RegisterWebStreamLzmaShutdown();
-    AddModuleClassRegistration(&AssetBundle::RegisterCallbacks);
+    SetEngineClassRegistrationRecord(AssetBundle::kClassID, &AssetBundle::RegisterCallbacks);
     AddInternalCallRegistration(&RegisterAssetBundleBindings);
 }

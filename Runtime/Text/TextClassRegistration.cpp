@@ -4,8 +4,14 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
 
-void RegisterTextClasses()
+void InstallTextClassRecords()
 {
     SetEngineClassRegistrationRecord(Font::kClassID, &Font::RegisterCallbacks);
     SetEngineClassRegistrationRecord(TextMesh::kClassID, &TextMesh::RegisterCallbacks);
+}
+
+void RegisterTextClasses()
+{
+    Font::RegisterCallbacks();
+    TextMesh::RegisterCallbacks();
 }

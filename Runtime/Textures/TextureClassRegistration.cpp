@@ -14,6 +14,7 @@
 #include "Runtime/Textures/RenderTexturePool.h"
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 
 namespace
@@ -69,6 +70,16 @@ void RegisterTextureClasses()
     SparseTexture::RegisterCallbacks();
     RenderTexture::RegisterCallbacks();
     RegisterSpriteClass();
+}
+
+void InstallTextureClassRecords()
+{
+    InstallTexture2DRecord();
+    InstallCubemapRecord();
+    InstallTexture3DRecord();
+    InstallSparseTextureRecord();
+    InstallRenderTextureRecord();
+    InstallSpriteRecord();
 }
 
 void InstallTexturesIntoPlayer()

@@ -4,7 +4,11 @@
 // device uploads again into a new rendering context, and the built-in textures made once the
 // graphics device exists.
 
-// With the engine's other classes, before the class registry is built.
+// The records of the texture classes and the sprite on the engine's class list (the module's
+// Initialize installs them).
+void InstallTextureClassRecords();
+// The same classes registered with their callbacks now, for a registry used without starting the
+// engine.
 void RegisterTextureClasses();
 // Before the player's settings and levels load.
 void InstallTexturesIntoPlayer();

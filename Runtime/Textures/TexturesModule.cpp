@@ -1,7 +1,6 @@
 #include "Runtime/Textures/TexturesModule.h"
 
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Scripting/ComputeShaderBindings.h"
@@ -16,13 +15,7 @@
 
 void InitializeTexturesModule()
 {
-    InstallTexture2DRecord();
-    InstallCubemapRecord();
-    InstallTexture3DRecord();
-    InstallSparseTextureRecord();
-    InstallRenderTextureRecord();
-    InstallSpriteRecord();
-    AddModuleClassRegistration(&RegisterTextureClasses);
+    InstallTextureClassRecords();
     AddInternalCallRegistration(&RegisterTextureBindings);
     AddInternalCallRegistration(&RegisterSpriteBindings);
     AddInternalCallRegistration(&RegisterMaterialPropertyBlockBindings);

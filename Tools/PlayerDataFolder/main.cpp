@@ -7,51 +7,49 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animation/LegacyCurveBinder.h"
-#include "Runtime/Audio/AudioClassRegistration.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/CoreModule.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mesh/MeshRenderer.h"
-#include "Runtime/Mesh/RefCountedNameString.h"
-#include "Runtime/Mono/ScriptingClassRegistration.h"
-#include "Runtime/Physics/PhysicsClassRegistration.h"
-#include "Runtime/Physics2D/Physics2DClassRegistration.h"
+#include "Runtime/Mesh/MeshModule.h"
+#include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/EngineInitialization.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Shaders/ShaderLangGlobals.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/Player/PlayerModule.h"
+#include "Runtime/Serialize/SerializeModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Text/TextModule.h"
+#include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/UI/UIModule.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
 {
-// The player's classes, the camera module's, the scripting ones, the animation module's and the
-// physics, 2D physics and audio modules', so that the graphics settings, the main camera, the
-// scripting manager, the demo script, its behaviour, the demo's animated cube and the physics, 2D
-// physics and audio managers are written too.
-void RegisterClassesWithScripting()
+// The modules whose objects the tool writes, started as the player starts them, so that the tool
+// knows exactly the classes the player knows: the scene's and the player's managers, cameras and
+// renderers, scripting, the animation, physics, 2D physics, audio and GUI slots of the engine's
+// module table, shaders, textures, text, the effects and particles.
+void InitializeModules()
 {
-    RegisterDefaultEngineClasses();
-    RegisterCameraModuleClasses();
-    RegisterMeshRendererClasses();
-    RegisterScriptingClasses();
-    RegisterAnimationModuleClasses();
-    RegisterPhysicsClasses();
-    RegisterPhysics2DClasses();
-    RegisterAudioClasses();
-    RegisterShaderClasses();
-    RegisterTextClasses();
-    // The player does not register the canvas classes yet; the tool knows them for scenes that hold them.
-    RegisterUIClasses();
-    // The text records come after the core list has run; the font is made known directly, so that
-    // the built-in font is written.
-    Font::RegisterClass();
+    InitializeCoreModule();
+    InitializeSerializeModule();
+    InitializePlayerModule();
+    InitializeUIModule();
+    InitializeCameraModule();
+    InitializeMeshModule();
+    InitializeMonoModule();
+    RegisterAnimationModule();
+    RegisterPhysicsModule();
+    RegisterPhysics2DModule();
+    RegisterAudioModule();
+    InitializeShadersModule();
+    InitializeTexturesModule();
+    InitializeTextModule();
 }
 
 const char* const kUsage = "usage: varav-make-player-data [--demo] <data folder>\n"
@@ -106,14 +104,9 @@ int main(int argc, char** argv)
     }
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
-    // The start-up of the modules it writes with; their classes register below, without scripts.
-    InitializeCoreModule();
-    RegisterCommonNameStringsStartup();
-    RegisterShaderLangStartup();
-    // The binder the animated cube's component samples through when it is activated.
-    RegisterLegacyCurveBinderStartup();
+    // The modules it writes with; their classes register when the engine starts, without scripts.
+    InitializeModules();
     RunStartupCallbacks();
-    SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
     InitializeEngine();
     GetMessageRegistry().Initialize();
 

@@ -11,6 +11,8 @@ struct ModuleTable
     EngineModule entries[kMaxEngineModules];
     int count;
     bool builtinsRegistered;
+    // Where the built-in modules start in the entries, once registered.
+    int builtinsAt;
 };
 
 ModuleTable gTable = {};
@@ -26,8 +28,13 @@ const ModuleTable& ReadTable()
 
 void SetBuiltinEngineModule(BuiltinEngineModule which, const EngineModule& module)
 {
-    if (which >= 0 && which < kBuiltinEngineModuleCount)
-        gBuiltins[which] = module;
+    if (which < 0 || which >= kBuiltinEngineModuleCount)
+        return;
+    gBuiltins[which] = module;
+    // A module that announces itself after the table was first read still reaches the engine
+    // start through its own slot; the table's order stays as it was.
+    if (gTable.builtinsRegistered)
+        gTable.entries[gTable.builtinsAt + which] = module;
 }
 
 const EngineModule& GetBuiltinEngineModule(BuiltinEngineModule which)
@@ -48,7 +55,15 @@ void RegisterEngineModule(EngineModuleCallback registerClasses, EngineModuleCall
 
 void RegisterBuiltinEngineModules()
 {
+    if (gTable.builtinsRegistered)
+        return;
+    if (gTable.count + kBuiltinEngineModuleCount > kMaxEngineModules)
+    {
+        LogMessage("Too many engine modules registered", 0, "", __LINE__, kLogModeFatalError);
+        std::abort();
+    }
     gTable.builtinsRegistered = true;
+    gTable.builtinsAt = gTable.count;
     for (const EngineModule& module : gBuiltins)
         RegisterEngineModule(module.registerClasses, module.registerInternalCalls);
 }

@@ -77,6 +77,12 @@ bool SetEngineClassRegistrationRecord(int classID, EngineClassRegistrationRecord
     return true;
 }
 
+EngineClassRegistrationRecord GetEngineClassRegistrationRecord(int classID)
+{
+    std::map<int, EngineClassRegistrationRecord>::const_iterator found = Records().find(classID);
+    return found != Records().end() ? found->second : nullptr;
+}
+
 std::vector<int> GetEngineClassesWithoutRecord()
 {
     std::vector<int> missing;

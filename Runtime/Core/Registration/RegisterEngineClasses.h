@@ -19,6 +19,8 @@ void RegisterEngineClasses();
 // Installs (or with null removes) the record of a listed class; false for a class ID the list
 // does not hold.
 bool SetEngineClassRegistrationRecord(int classID, EngineClassRegistrationRecord record);
+// The record installed for a class ID, null for none.
+EngineClassRegistrationRecord GetEngineClassRegistrationRecord(int classID);
 
 // The modules' classes come from the engine module table (Runtime/Core/Modules/EngineModules.h).
 

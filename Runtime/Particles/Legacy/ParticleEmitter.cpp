@@ -127,34 +127,6 @@ void UpdateLegacyParticleEmitters()
     gWalkNext = nullptr;
 }
 
-void InstallLegacyParticleRecords()
-{
-    SetEngineClassRegistrationRecord(ParticleEmitter::kClassID, [] {
-        RegisterClassCallbacks(ParticleEmitter::kClassID, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass,
-                               nullptr, &ParticleEmitter::CleanupClass);
-    });
-    SetEngineClassRegistrationRecord(EllipsoidParticleEmitter::kClassID, [] {
-        RegisterClassCallbacks(EllipsoidParticleEmitter::kClassID, &EllipsoidParticleEmitter::RegisterClass,
-                               &EllipsoidParticleEmitter::InitializeClass, nullptr, &EllipsoidParticleEmitter::CleanupClass);
-    });
-    SetEngineClassRegistrationRecord(ParticleAnimator::kClassID, [] {
-        RegisterClassCallbacks(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass,
-                               nullptr, &ParticleAnimator::CleanupClass);
-    });
-    SetEngineClassRegistrationRecord(WorldParticleCollider::kClassID, [] {
-        RegisterClassCallbacks(WorldParticleCollider::kClassID, &WorldParticleCollider::RegisterClass,
-                               &WorldParticleCollider::InitializeClass, nullptr, &WorldParticleCollider::CleanupClass);
-    });
-    SetEngineClassRegistrationRecord(ParticleRenderer::kClassID, [] {
-        RegisterClassCallbacks(ParticleRenderer::kClassID, &ParticleRenderer::RegisterClass, &ParticleRenderer::InitializeClass,
-                               nullptr, &ParticleRenderer::CleanupClass);
-    });
-    SetEngineClassRegistrationRecord(MeshParticleEmitter::kClassID, [] {
-        RegisterClassCallbacks(MeshParticleEmitter::kClassID, &MeshParticleEmitter::RegisterClass,
-                               &MeshParticleEmitter::InitializeClass, nullptr, &MeshParticleEmitter::CleanupClass);
-    });
-}
-
 ParticleEmitter::ParticleEmitter(MemoryLabel label, ObjectCreationMode mode)
     : Varav::Component(label, mode), m_Particles(kMemParticles), m_ListNode{nullptr, nullptr, this}
 {

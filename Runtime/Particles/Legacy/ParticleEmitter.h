@@ -47,9 +47,6 @@ LegacyParticleHooks& GetLegacyParticleHooks();
 // The frame update of every listed emitter with the frame's delta time; nothing for a frame under
 // 0.0001 s.
 void UpdateLegacyParticleEmitters();
-// Installs the engine class records of the emitter, its two subclasses, the animator and the
-// world collider.
-void InstallLegacyParticleRecords();
 
 class ParticleEmitter : public Varav::Component
 {

@@ -16,35 +16,21 @@
 #include "Runtime/LegacyEffects/OcclusionPortal.h"
 #include "Runtime/LegacyEffects/Projector.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Text/TextLayoutCache.h"
 
 LegacyEffectsTestScope::LegacyEffectsTestScope(int features)
 {
     m_Camera = new CameraTestScope(features);
-    GUIElement::RegisterClass();
-    GUILayer::RegisterClass();
-    GUIText::RegisterClass();
-    GUITexture::RegisterClass();
-    Font::RegisterClass();
-    Flare::RegisterClass();
-    LensFlare::RegisterClass();
-    FlareLayer::RegisterClass();
-    Halo::RegisterClass();
-    HaloLayer::RegisterClass();
-    HaloManager::RegisterClass();
-    Projector::RegisterClass();
-    OcclusionArea::RegisterClass();
-    OcclusionPortal::RegisterClass();
+    // The module's own list and the text module's, with their class callbacks, as the engine start
+    // registers them: a class the module leaves out is missing here too.
+    RegisterLegacyEffectClasses();
+    RegisterTextClasses();
     // The derivation table is built from the classes registered so far.
     Object::InitializeClasses();
-    Font::InitializeClass();
-    GUILayer::InitializeClass();
-    GUITexture::InitializeClass();
-    LensFlare::InitializeClass();
-    Halo::InitializeClass();
-    Projector::InitializeClass();
+    Object::CallClassInitCallbacks();
     GetMessageRegistry().Initialize();
-    RegisterLegacyEffectClasses();
+    InstallLegacyEffectHooks();
 }
 
 LegacyEffectsTestScope::~LegacyEffectsTestScope()
@@ -52,11 +38,7 @@ LegacyEffectsTestScope::~LegacyEffectsTestScope()
     ClearTextLayoutCache();
     SetBuiltinFontForTests(nullptr);
     delete m_Camera;
-    Font::CleanupClass();
-    GUITexture::CleanupClass();
-    GUILayer::CleanupClass();
-    FlareLayer::CleanupClass();
-    Halo::CleanupClass();
+    Object::CallClassCleanupCallbacks();
     ResetGUITextBuiltinFontCheck();
     GetCameraLayerHooks() = CameraLayerHooks{};
     GetLightEffectHooks() = LightEffectHooks{};

@@ -569,7 +569,7 @@ void RecordCollision(Object* receiver, int, MessageData& data)
     Delivered().push_back({static_cast<Transform*>(receiver)->GetGameObjectPtr(), reinterpret_cast<Varav::GameObject*>(data.data)});
 }
 
-void RegisterParticleClasses()
+void RegisterParticleSystemClass()
 {
     ParticleSystem::RegisterClass();
 }
@@ -583,7 +583,7 @@ void RegisterParticleMessages()
 // Bullet with the particle system and a collision recorder, and a time manager for the frames.
 struct PhysicsAndParticles
 {
-    PhysicsAndParticles() { PhysicsTestScope::SetExtraRegistration(&RegisterParticleClasses, &RegisterParticleMessages); }
+    PhysicsAndParticles() { PhysicsTestScope::SetExtraRegistration(&RegisterParticleSystemClass, &RegisterParticleMessages); }
     ~PhysicsAndParticles() { PhysicsTestScope::SetExtraRegistration(nullptr, nullptr); }
 };
 }  // namespace

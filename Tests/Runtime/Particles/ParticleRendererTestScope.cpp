@@ -8,6 +8,7 @@
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleClassRegistration.h"
 
 namespace
 {
@@ -38,18 +39,11 @@ T& AddNew(Varav::GameObject& gameObject)
 ParticleRendererTestScope::ParticleRendererTestScope(int features) : m_Camera(new CameraTestScope(features | kScopeMeshes))
 {
     ResetParticleSystemSeedCounter();
-    ParticleSystem::RegisterClass();
-    ParticleSystemRenderer::RegisterClass();
-    EllipsoidParticleEmitter::RegisterClass();
-    ParticleRenderer::RegisterClass();
-    ParticleAnimator::RegisterClass();
+    // The particle module's own list, with the class callbacks the engine start runs.
+    RegisterParticleClasses();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
-    ParticleSystem::InitializeClass();
-    ParticleSystemRenderer::InitializeClass();
-    ParticleEmitter::InitializeClass();
-    ParticleRenderer::InitializeClass();
-    ParticleAnimator::InitializeClass();
+    Object::CallClassInitCallbacks();
     GetMessageRegistry().Initialize();
     GetRenderBatcherCallbacks().getParticleRenderMode = &GetParticleRendererRenderMode;
     GetRenderBatcherCallbacks().particlePrepareBatch = &ParticleSystemRenderer::PrepareBatch;
@@ -66,9 +60,7 @@ ParticleRendererTestScope::~ParticleRendererTestScope()
     SetManagerAtIndex(kTimeManager, nullptr);
     DeleteObject(m_Time);
     m_Camera.reset();
-    ParticleAnimator::CleanupClass();
-    ParticleRenderer::CleanupClass();
-    ParticleEmitter::CleanupClass();
+    Object::CallClassCleanupCallbacks();
     DestroyRendererScene();
     SetIsInPlayMode(false);
 }

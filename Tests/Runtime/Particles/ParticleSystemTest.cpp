@@ -6,9 +6,11 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
+#include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
 #include "Tests/Runtime/Particles/ParticlesTestScope.h"
 
 class ParticleSystemTest : public ::testing::Test
@@ -336,20 +338,36 @@ TEST_F(ParticleSystemTest, TheStoredFormListsTheSettingsThenTheSixteenModulesInO
     EXPECT_NE(nullptr, FindChildByDottedPath(tree, "SubModule.subEmitterDeath1.m_PathID"));
 }
 
-TEST_F(ParticleSystemTest, TheModuleRegistrationInstallsTheEngineClassRecord)
+// The module's start is the only way its classes reach an engine start: every particle class of
+// the engine's list gets its record from it.
+TEST_F(ParticleSystemTest, TheModuleStartInstallsARecordForEveryParticleClass)
 {
-    RegisterParticleClasses();
+    ScopedEngineClassRecords keep;
+    for (int classID : {198, 199, 12, 15, 26, 76, 87, 88})
+        SetEngineClassRegistrationRecord(classID, nullptr);
+    InitializeParticlesModule();
     const std::vector<int> missing = GetEngineClassesWithoutRecord();
-    EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), ParticleSystem::kClassID));
-    SetEngineClassRegistrationRecord(ParticleSystem::kClassID, nullptr);
+    for (int classID : {198, 199, 12, 15, 26, 76, 87, 88})
+        EXPECT_EQ(missing.end(), std::find(missing.begin(), missing.end(), classID)) << classID;
 }
 
-TEST_F(ParticleSystemTest, ResetFromSurroundingsLogsWhyTheRendererCannotBeAdded)
+// The renderer class comes with the module's own list, so the system finds it and adds one with
+// a single empty material slot; a second reset adds none.
+TEST_F(ParticleSystemTest, ResetFromSurroundingsAddsTheRendererWithOneEmptyMaterialSlot)
 {
     ParticleSystem& system = MakeParticleSystem();
     system.ResetFromSurroundings();
-    EXPECT_FALSE(scope.Log().empty());
-    EXPECT_EQ(nullptr, system.GetGameObjectPtr()->FindComponentDerived(ParticleSystem::kRendererClassID));
+    EXPECT_TRUE(scope.Log().empty());
+    Varav::GameObject& gameObject = *system.GetGameObjectPtr();
+    auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentDerived(ParticleSystem::kRendererClassID));
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(1, renderer->GetMaterialCount());
+    system.ResetFromSurroundings();
+    std::vector<Varav::Component*> renderers;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (gameObject.GetComponentAtIndex(i).IsDerivedFrom(ParticleSystem::kRendererClassID))
+            renderers.push_back(&gameObject.GetComponentAtIndex(i));
+    EXPECT_EQ(1u, renderers.size());
 }
 
 TEST_F(ParticleSystemTest, GeneratorsReseedFromTheSettingsOrTheSharedCounter)

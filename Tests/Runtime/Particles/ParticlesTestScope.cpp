@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Particles/ParticleClassRegistration.h"
 
 namespace
 {
@@ -44,13 +45,15 @@ ParticlesTestScope::ParticlesTestScope()
     Object::StaticInitialize();
     Varav::GameObject::RegisterClass();
     Transform::RegisterClass();
-    ParticleSystem::RegisterClass();
+    // The particle module's own list, with the class callbacks the engine start runs: a particle
+    // class the module leaves out is missing here too.
+    RegisterParticleClasses();
     Mesh::RegisterClass();
     WindZone::RegisterClass();
     TimeManager::RegisterClass();
     Object::InitializeClasses();
     CreateMessageRegistry();
-    ParticleSystem::InitializeClass();
+    Object::CallClassInitCallbacks();
     RegisterMessageCallback(Transform::kClassID, kOnParticleCollision, &RecordCollision, kOnParticleCollision.parameterClassID);
     GetMessageRegistry().Initialize();
     Varav::GameObject::InitializeClass();
@@ -74,6 +77,7 @@ ParticlesTestScope::~ParticlesTestScope()
     DeleteObject(m_Time);
     SetIsInPlayMode(false);
     Varav::GameObject::CleanupClass();
+    Object::CallClassCleanupCallbacks();
     Object::StaticDestroy();
     SetLogMessageCallback(nullptr);
 }

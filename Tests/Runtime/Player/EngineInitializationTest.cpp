@@ -22,6 +22,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Preload/PreloadData.h"
@@ -126,7 +127,7 @@ namespace
 {
 void RegisterLevelTestClasses()
 {
-    RegisterDefaultEngineClasses();
+    InstallPlayerClassRecords();
     RegisterClassCallbacks(LevelTestGraphicsSettings::kClassID, &LevelTestGraphicsSettings::RegisterClass, nullptr,
                            nullptr, nullptr);
     RegisterClassCallbacks(LevelListener::kClassID, &LevelListener::RegisterClass, &LevelListener::InitializeClass,
@@ -214,7 +215,7 @@ protected:
         };
         Object::StaticInitialize();
         InitializeComponentRules();
-        SetRegisterEngineClassesHook(&RegisterLevelTestClasses);
+        SetHostClassRegistration(&RegisterLevelTestClasses);
         GetPlayerServices() = PlayerServices{};
         InstallPreloadQueueIntoPlayer();
         WriteData();
@@ -228,7 +229,7 @@ protected:
             ShutdownPlayer();
         GetPlayerServices() = PlayerServices{};
         GetPlayerLoopStages().updatePreloading = nullptr;
-        SetRegisterEngineClassesHook(nullptr);
+        SetHostClassRegistration(nullptr);
         GetLevelLoadServices() = LevelLoadServices{};
         CleanupComponentRules();
         Object::StaticDestroy();

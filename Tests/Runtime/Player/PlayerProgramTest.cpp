@@ -21,12 +21,15 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
 #include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
@@ -115,28 +118,29 @@ RunResult RunPlayer(const std::string& arguments, bool outputToFile = false, int
     return result;
 }
 
-void RegisterClassesWithScripting()
+// The modules' own lists for the data a case writes: the player's and the scripting module's.
+void InstallScriptingRecords()
 {
-    RegisterDefaultEngineClasses();
-    RegisterScriptingClasses();
+    InstallPlayerClassRecords();
+    InstallScriptingClassRecords();
 }
 
 // With what draws: the camera, the shaders and materials, and the meshes of the default resources.
-void RegisterClassesWithRendering()
+void InstallRenderingRecords()
 {
-    RegisterDefaultEngineClasses();
-    RegisterCameraModuleClasses();
-    RegisterMeshRendererClasses();
-    RegisterScriptingClasses();
-    RegisterShaderClasses();
+    InstallScriptingRecords();
+    InstallCameraModuleClassRecords();
+    InstallMeshClassRecords();
+    InstallMeshRendererServices();
+    InstallShaderClassRecords();
+    InstallMaterialPropertyBlockReader();
 }
 
 // With the text classes as well, so that the built-in font is written too.
-void RegisterClassesWithRenderingAndText()
+void InstallRenderingAndTextRecords()
 {
-    RegisterClassesWithRendering();
-    RegisterTextClasses();
-    Font::RegisterClass();
+    InstallRenderingRecords();
+    InstallTextClassRecords();
 }
 
 std::string FileBytes(const std::string& path) { return FileText(path); }
@@ -147,19 +151,23 @@ protected:
     void WriteData(const PlayerDataFolderOptions& options = PlayerDataFolderOptions(), bool scripting = false,
                    bool rendering = false)
     {
+        // The player program itself knows every module's classes; the writing here knows only
+        // those of the case, and only for its own engine start.
+        ScopedEngineClassRecords records;
         if (rendering && withText)
-            SetRegisterEngineClassesHook(&RegisterClassesWithRenderingAndText);
+            InstallRenderingAndTextRecords();
         else if (rendering)
-            SetRegisterEngineClassesHook(&RegisterClassesWithRendering);
+            InstallRenderingRecords();
         else if (scripting)
-            SetRegisterEngineClassesHook(&RegisterClassesWithScripting);
+            InstallScriptingRecords();
+        else
+            InstallPlayerClassRecords();
         Object::StaticInitialize();
         InitializeEngine();
         GetMessageRegistry().Initialize();
         const bool written = WritePlayerDataFolder(data.Path(), options);
         CleanupEngine();
         Object::StaticDestroy();
-        SetRegisterEngineClassesHook(nullptr);
         if (rendering)
         {
             // The mesh module's services outlive the engine; the program's other cases stand in

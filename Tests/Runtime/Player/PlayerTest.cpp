@@ -19,6 +19,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -65,7 +66,7 @@ namespace
 {
 void RegisterClassesWithGraphicsSettings()
 {
-    RegisterDefaultEngineClasses();
+    InstallPlayerClassRecords();
     RegisterClassCallbacks(TestGraphicsSettings::kClassID, &TestGraphicsSettings::RegisterClass, nullptr, nullptr,
                            nullptr);
 }
@@ -97,7 +98,7 @@ protected:
         Broadcasts().clear();
         SetUserDefaultsPath(folder / "Preferences/PlayerPrefs");
         Object::StaticInitialize();
-        SetRegisterEngineClassesHook(&RegisterClassesWithGraphicsSettings);
+        SetHostClassRegistration(&RegisterClassesWithGraphicsSettings);
         PlayerServices& services = GetPlayerServices();
         services = PlayerServices{};
         services.sendMessageToAllGameObjects = [](const char* message) {
@@ -115,7 +116,7 @@ protected:
             ShutdownPlayer();
         gOnQuitMessage = nullptr;
         GetPlayerServices() = PlayerServices{};
-        SetRegisterEngineClassesHook(nullptr);
+        SetHostClassRegistration(nullptr);
         Object::StaticDestroy();
         ClearBaseDirectory();
         SetUserDefaultsPath(std::string());

@@ -72,6 +72,12 @@ void ReadTheTableTwice()
     RegisterModuleClasses();
     RegisterModuleInternalCalls();
     TableCheck(gClassRegistrations == 1, "null callbacks are skipped");
+    // A module that announces itself after the first read takes its own slot, not a new entry.
+    SetBuiltinEngineModule(kAudioEngineModule, EngineModule{&CountClassRegistration, nullptr});
+    TableCheck(GetEngineModuleCount() == kBuiltinEngineModuleCount, "a late module adds no entry");
+    TableCheck(GetEngineModule(kAudioEngineModule).registerClasses == &CountClassRegistration, "it fills its slot");
+    RegisterModuleClasses();
+    TableCheck(gClassRegistrations == 3, "and registers at the next start");
     std::exit(gTableFail ? 1 : 0);
 }
 

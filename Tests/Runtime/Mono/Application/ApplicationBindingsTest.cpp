@@ -33,6 +33,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -75,7 +77,8 @@ bool gExitForbidden = false;
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
+    InstallPlayerClassRecords();
+    InstallScriptingClassRecords();
     RegisterClassCallbacks(ApplicationTestGraphicsSettings::kClassID, &ApplicationTestGraphicsSettings::RegisterClass,
                            nullptr, nullptr, nullptr);
 }
@@ -160,7 +163,7 @@ public:
         gClock = std::make_unique<ManualClock>();
         Object::StaticInitialize();
         InitializeComponentRules();
-        SetRegisterEngineClassesHook(&RegisterClasses);
+        SetHostClassRegistration(&RegisterClasses);
         GetPlayerServices() = PlayerServices{};
         InstallPreloadQueueIntoPlayer();
         WriteData(folder);
@@ -183,7 +186,7 @@ public:
         }
         GetPlayerServices() = PlayerServices{};
         GetPlayerLoopStages().updatePreloading = nullptr;
-        SetRegisterEngineClassesHook(nullptr);
+        SetHostClassRegistration(nullptr);
         CleanupComponentRules();
         Object::StaticDestroy();
         ClearBaseDirectory();

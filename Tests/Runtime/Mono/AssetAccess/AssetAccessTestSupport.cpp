@@ -32,7 +32,6 @@ std::string gFolder;
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     AssetBundle::RegisterCallbacks();
 }
 

@@ -34,7 +34,6 @@ AudioManager* gPumpManager = nullptr;
 
 void RegisterClassesForAudioApi()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAudioClasses();
 }
 

@@ -41,7 +41,6 @@ namespace
 {
 void RegisterClassesWithAudio()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAudioClasses();
 }
 

@@ -25,7 +25,6 @@ namespace
 {
 void RegisterClassesWithWebCam()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAudioClasses();
 }
 

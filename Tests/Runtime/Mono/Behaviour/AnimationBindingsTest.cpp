@@ -36,7 +36,6 @@ const bool gAnimationCallsRegistered = [] {
 
 void RegisterScriptingAndAnimationClassesForBindings()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

@@ -20,7 +20,6 @@ namespace
 {
 void RegisterScriptingAndAnimationClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

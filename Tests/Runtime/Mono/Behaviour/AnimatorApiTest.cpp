@@ -39,7 +39,6 @@ using namespace animator_script_support;
 
 void RegisterApiClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

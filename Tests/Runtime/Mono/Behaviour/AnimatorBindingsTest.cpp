@@ -44,7 +44,6 @@ namespace
 {
 void RegisterClassesForAnimatorBindings()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 } // namespace

@@ -38,7 +38,6 @@ using namespace animation_test_support;
 
 void RegisterScriptingAnimationAndControllerClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
     ClipSetController::RegisterClass();
 }

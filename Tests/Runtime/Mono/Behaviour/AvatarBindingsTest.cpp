@@ -24,7 +24,6 @@ namespace
 {
 void RegisterClassesForAvatarBindings()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

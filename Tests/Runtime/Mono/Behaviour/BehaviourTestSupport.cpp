@@ -15,7 +15,7 @@ const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTest
 
 bool BehaviourRuntimeStarted() { return ScriptingRuntimeStarted(); }
 
-BehaviourWorld::BehaviourWorld(RegisterEngineClassesFunction registerClasses)
+BehaviourWorld::BehaviourWorld(HostClassRegistration registerClasses)
     : ScriptingTestWorld("VARAV_BEHAVIOUR_MANAGED_DIR", "BehaviourScripts", true, registerClasses)
 {
 }

@@ -24,7 +24,7 @@ class BehaviourWorld : public ScriptingTestWorld
 public:
     // A program case with engine classes beyond the player's and the scripting layer's names the
     // function that registers them all.
-    explicit BehaviourWorld(RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
+    explicit BehaviourWorld(HostClassRegistration registerClasses = nullptr);
 
     MonoScript* ScriptAsset(const char* className);
     // An inactive game object with a transform.

@@ -21,7 +21,6 @@ namespace
 {
 void RegisterScriptingAndAnimationClassesForSampling()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

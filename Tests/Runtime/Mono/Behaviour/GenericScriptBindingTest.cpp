@@ -24,7 +24,6 @@ namespace script_binding_test
 {
 void RegisterScriptingAndAnimationClassesForScriptBindings()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterAnimationModuleClasses();
 }
 

@@ -54,7 +54,6 @@ namespace
 {
 void RegisterDialogClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
     RegisterShaderClasses();
     // With its class start, which opens the font faces the dialog's texts are measured with.

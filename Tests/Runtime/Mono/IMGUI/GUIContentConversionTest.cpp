@@ -30,7 +30,6 @@ const char* const kNullWarning = "GUIContent is null. Use GUIContent.none.";
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     Texture2D::RegisterClass();
 }
 

@@ -46,7 +46,6 @@ namespace
 {
 void RegisterTapClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
     RegisterShaderClasses();
     Font::RegisterClass();

@@ -243,7 +243,6 @@ void KeyboardHost_Reset()
 
 void RegisterCaseClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     Texture2D::RegisterClass();
     Font::RegisterClass();
     // Measuring text lays it out into a mesh.

@@ -38,7 +38,6 @@ namespace
 {
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterCameraModuleClasses();
     // The GUI's meshes, the renderers that draw them and its text meshes.
     Mesh::RegisterClass();

@@ -44,7 +44,6 @@ const bool gAllocationsCounted = [] {
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterStandInClasses();
 }
 

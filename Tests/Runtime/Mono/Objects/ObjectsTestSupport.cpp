@@ -49,7 +49,6 @@ namespace
 {
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     for (auto registration : {&Rigidbody::RegisterClass, &HingeJoint::RegisterClass, &BoxCollider::RegisterClass,
                               &MeshRenderer::RegisterClass, &Camera::RegisterClass, &DerivedCamera::RegisterClass,
                               &SphereCollider::RegisterClass, &CapsuleCollider::RegisterClass, &MeshCollider::RegisterClass,

@@ -63,7 +63,6 @@ const bool gPhysics2DCallsAdded = [] {
 
 void Physics2DScriptingRegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysics2DClasses();
     InstallPhysics2DScripting();
 }

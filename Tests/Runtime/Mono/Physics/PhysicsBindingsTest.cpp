@@ -51,7 +51,6 @@ const bool gRegistered = [] {
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
     // Mesh colliders need meshes, which the default classes leave out.
     Mesh::RegisterClass();

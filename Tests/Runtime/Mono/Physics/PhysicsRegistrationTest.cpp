@@ -395,7 +395,6 @@ TEST(PhysicsBindingsRegistration, EveryCallIsRegisteredOnceInTableOrder)
 
 void PhysicsRegistrationRegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
 }
 

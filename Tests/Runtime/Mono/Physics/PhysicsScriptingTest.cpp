@@ -25,7 +25,6 @@ namespace
 {
 void PhysicsScriptingRegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
 }

@@ -18,7 +18,6 @@ namespace
 {
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterCameraModuleClasses();
 }
 

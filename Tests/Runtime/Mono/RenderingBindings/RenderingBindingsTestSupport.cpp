@@ -24,7 +24,10 @@
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
+#include "Runtime/Particles/ParticleClassRegistration.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -72,36 +75,21 @@ VARAV_RAISES_MANAGED_EXCEPTION int FrameProbe_SumOfRecords(MonoArray* elements)
 }
 } // namespace
 
+// The modules' own lists, installed before the engine start walks them: the same classes the
+// player has, the particle systems, legacy particles and GUI elements among them.
 void RegisterRenderingTestClasses()
 {
-    RegisterDefaultAndScriptingClasses();
-    RegisterCameraModuleClasses();
-    // The core list's records are the player's to run; the mesh is the one core class needed.
-    Mesh::RegisterClass();
-    RegisterMeshRendererClasses();
-    RegisterShaderClasses();
-    RegisterTextureClasses();
-    RegisterProceduralClasses();
-    RegisterTextClasses();
-    TextMesh::RegisterClass();
-    Font::RegisterClass();
-    GUIText::RegisterClass();
-    GUITexture::RegisterCallbacks();
-    Projector::RegisterClass();
-    OcclusionArea::RegisterClass();
-    OcclusionPortal::RegisterClass();
-    Flare::RegisterClass();
-    LensFlare::RegisterClass();
-    ParticleSystem::RegisterCallbacks();
-    ParticleSystemRenderer::RegisterCallbacks();
-    RegisterClassCallbacks(ParticleEmitter::kClassID, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass, nullptr,
-                           &ParticleEmitter::CleanupClass);
-    RegisterClassCallbacks(EllipsoidParticleEmitter::kClassID, &EllipsoidParticleEmitter::RegisterClass,
-                           &EllipsoidParticleEmitter::InitializeClass, nullptr, &EllipsoidParticleEmitter::CleanupClass);
-    RegisterClassCallbacks(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass, nullptr,
-                           &ParticleAnimator::CleanupClass);
-    RegisterClassCallbacks(ParticleRenderer::kClassID, &ParticleRenderer::RegisterClass, &ParticleRenderer::InitializeClass, nullptr,
-                           &ParticleRenderer::CleanupClass);
+    InstallCameraModuleClassRecords();
+    InstallMeshClassRecords();
+    InstallMeshRendererBatching();
+    InstallMeshRendererServices();
+    InstallShaderClassRecords();
+    InstallMaterialPropertyBlockReader();
+    InstallTextureClassRecords();
+    InstallProceduralClassRecords();
+    InstallTextClassRecords();
+    InstallLegacyEffectClassRecords();
+    InstallParticleClassRecords();
 }
 
 void RegisterRenderingBindingsForTests()

@@ -6,19 +6,17 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 
-void RegisterDefaultAndScriptingClasses()
-{
-    RegisterDefaultEngineClasses();
-    RegisterScriptingClasses();
-}
-
-void StartTestEngine(RegisterEngineClassesFunction registerClasses)
+void StartTestEngine(HostClassRegistration hostClasses)
 {
     Object::StaticInitialize();
-    SetRegisterEngineClassesHook(registerClasses);
+    // The player's and the scripting module's own lists, as every program that runs scripts has them.
+    InstallPlayerClassRecords();
+    InstallScriptingClassRecords();
+    SetHostClassRegistration(hostClasses);
     InitializeEngine();
     // The player's start-up installs the component rules; without them destroying a game object
     // would leave its components behind, still reachable by scripts.
@@ -39,7 +37,7 @@ void DeleteAllTestObjects() { DeleteAllObjectsByInstanceID(); }
 void ReleaseTestEngine()
 {
     ClearScriptCacheRegistry();
-    SetRegisterEngineClassesHook(nullptr);
+    SetHostClassRegistration(nullptr);
     Object::StaticDestroy();
     ClearBaseDirectory();
 }

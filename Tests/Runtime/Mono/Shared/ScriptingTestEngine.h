@@ -5,11 +5,9 @@
 
 #include "Runtime/Player/EngineInitialization.h"
 
-// The player's default classes and the scripting layer's.
-void RegisterDefaultAndScriptingClasses();
-
-// The object registry, the classes of the list, the message registry and instance IDs from the start.
-void StartTestEngine(RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
+// The object registry, the engine's classes (the player's and the scripting module's among them)
+// with the host's own, the message registry and instance IDs from the start.
+void StartTestEngine(HostClassRegistration hostClasses = nullptr);
 // The engine's own cleanup, with the console quiet.
 void CleanupTestEngine();
 // Every object still registered, for engines started without the engine's own cleanup.

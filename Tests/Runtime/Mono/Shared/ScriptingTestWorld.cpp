@@ -11,7 +11,7 @@
 #include "Tests/Runtime/Player/ManualClock.h"
 
 ScriptingTestWorld::ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace,
-                                       bool captureLogCallbacks, RegisterEngineClassesFunction registerClasses)
+                                       bool captureLogCallbacks, HostClassRegistration registerClasses)
     : m_Clock(std::make_unique<ManualClock>()), m_Namespace(scriptsNamespace)
 {
     StartTestEngine(registerClasses);
@@ -23,7 +23,7 @@ ScriptingTestWorld::ScriptingTestWorld(const char* scriptsDirVariable, const cha
 }
 
 ScriptingTestWorld::ScriptingTestWorld(const FixtureBesideScripts& fixture, const char* scriptsNamespace,
-                                       bool captureLogCallbacks, RegisterEngineClassesFunction registerClasses)
+                                       bool captureLogCallbacks, HostClassRegistration registerClasses)
     : m_Clock(std::make_unique<ManualClock>()), m_Namespace(scriptsNamespace), m_Assembly(fixture.assembly)
 {
     StartTestEngine(registerClasses);

@@ -26,11 +26,11 @@ public:
     // the namespace; the log callbacks are captured too when asked. A program with engine classes
     // of its own registers them with the function.
     ScriptingTestWorld(const char* scriptsDirVariable, const char* scriptsNamespace, bool captureLogCallbacks,
-                       RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
+                       HostClassRegistration registerClasses = nullptr);
     // The scripts are the build's own Scripts.dll; the program's classes, in the namespace, are in
     // the fixture assembly.
     ScriptingTestWorld(const FixtureBesideScripts& fixture, const char* scriptsNamespace, bool captureLogCallbacks,
-                       RegisterEngineClassesFunction registerClasses = &RegisterDefaultAndScriptingClasses);
+                       HostClassRegistration registerClasses = nullptr);
     ~ScriptingTestWorld();
     ScriptingTestWorld(const ScriptingTestWorld&) = delete;
     ScriptingTestWorld& operator=(const ScriptingTestWorld&) = delete;

@@ -57,7 +57,6 @@ namespace
 {
 void RegisterClassesForDisplays()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterShaderClasses();
     RegisterTextureClasses();
     RegisterCameraClass();

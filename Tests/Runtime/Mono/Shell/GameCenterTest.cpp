@@ -29,7 +29,6 @@ namespace
 {
 void RegisterClassesWithTextures()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
 }
 

@@ -56,7 +56,6 @@ bool RecordMovie(const std::string& path, const unsigned char background[4], int
 
 void HandheldBindingsRegisterClassesWithTextures()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
 }
 

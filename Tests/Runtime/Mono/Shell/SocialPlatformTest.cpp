@@ -19,7 +19,6 @@ namespace
 {
 void RegisterClassesForSocialCases()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
 }
 

@@ -45,7 +45,6 @@ namespace
 {
 void WWWBindingsRegisterClassesWithTextures()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterTextureClasses();
     RegisterAudioClasses();
 }

@@ -186,7 +186,6 @@ float Native_MixPeak(int frames)
 // Tweens and chases hand their moves to an object's rigid body and colour lights, materials and GUI elements.
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterLightClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();

@@ -26,7 +26,6 @@ namespace
 {
 void RegisterStepClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterLightClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();

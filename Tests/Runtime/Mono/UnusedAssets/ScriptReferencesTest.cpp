@@ -25,7 +25,6 @@ using unused_assets_test::HeldTexture2D;
 
 void RegisterClasses()
 {
-    RegisterDefaultAndScriptingClasses();
     RegisterClassCallbacks(HeldTexture2D::GetClassIDStatic(), &HeldTexture2D::RegisterClass, nullptr, nullptr, nullptr);
 }
 

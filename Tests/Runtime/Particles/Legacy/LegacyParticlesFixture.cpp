@@ -34,25 +34,17 @@ bool IsPending(Varav::Component& animator, const ParticleEmitterInfo&)
 
 LegacyParticlesTest::LegacyParticlesTest(bool realAnimator) : m_RealAnimator(realAnimator)
 {
+    // The legacy classes themselves came with the particle module's list (the scope's).
     if (realAnimator)
-    {
-        ParticleAnimator::RegisterClass();
         DelayedCallManager::RegisterClass();
-    }
     else
         StandInAnimator::RegisterClass();
     MeshFilter::RegisterClass();
-    EllipsoidParticleEmitter::RegisterClass();
-    MeshParticleEmitter::RegisterClass();
     Object::InitializeClasses();
     MeshFilter::InitializeClass();
     GetMessageRegistry().Initialize();
-    ParticleEmitter::InitializeClass();
-    EllipsoidParticleEmitter::InitializeClass();
-    MeshParticleEmitter::InitializeClass();
     if (realAnimator)
     {
-        ParticleAnimator::InitializeClass();
         m_DelayedCalls = ProduceObject<DelayedCallManager>(kMemBaseObject, kCreateObjectDefault);
         Object::AssignNewInstanceID(m_DelayedCalls);
         InstallManagerTableAccessors();
@@ -77,12 +69,8 @@ LegacyParticlesTest::~LegacyParticlesTest()
         EngineServices services = GetEngineServices();
         services.destroyObjectImmediateChecked = nullptr;
         SetEngineServices(services);
-        ParticleAnimator::CleanupClass();
     }
     GetLegacyParticleHooks() = LegacyParticleHooks{nullptr, nullptr, nullptr, nullptr};
-    MeshParticleEmitter::CleanupClass();
-    EllipsoidParticleEmitter::CleanupClass();
-    ParticleEmitter::CleanupClass();
 }
 
 Varav::GameObject& LegacyParticlesTest::MakeGameObject(const char* name)
