@@ -318,6 +318,10 @@ Font* GetBuiltinFont()
         return font;
     if (gBuiltinFontMissing)
         return nullptr;
+    // Asked before the built-in resource table is filled (the GUI's default font is set as graphics
+    // start, the table just after), there is nothing to find yet: that is not the answer to keep.
+    if (GetBuiltinResourceTable().FindEntry(Font::kClassID, "Arial.ttf") == nullptr)
+        return nullptr;
     Object* resource = GetBuiltinResourceTable().GetResource(Font::kClassID, "Arial.ttf");
     if (resource == nullptr || !resource->IsDerivedFrom(Font::kClassID))
     {
