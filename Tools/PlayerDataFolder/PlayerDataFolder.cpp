@@ -21,6 +21,15 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/LegacyEffects/GUILayer.h"
+#include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -236,7 +245,90 @@ Varav::GameObject& AddAnimatedCube(const std::string& name, std::vector<Object*>
     return *gameObject;
 }
 
+// A scene object at a position, with its transform; written with its components by the caller.
+Varav::GameObject& MakePlacedObject(const char* name, const Vector3f& position, Transform*& transform)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    transform = static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    transform->SetPosition(position);
+    return *gameObject;
+}
+
+template <class T>
+T& AddNewComponent(Varav::GameObject& gameObject, std::vector<Object*>& components)
+{
+    T* component = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    component->ResetToDefaults();
+    gameObject.AddComponentInternal(component);
+    components.push_back(component);
+    return *component;
+}
+
+// The effects level's objects (see PlayerDataFolderOptions::effects); the game objects join
+// `gameObjects`, the material `made`.
+void AddEffects(Shader* spriteShader, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
+                int32_t& pathID)
+{
+    Varav::Material* material = Varav::Material::CreateWithShader(spriteShader, 0);
+    material->SetName("Effects Particles");
+    made.push_back(material);
+    writer.AddObject("mainData", pathID++, *material);
+    auto write = [&](Varav::GameObject& gameObject, Transform& transform, const std::vector<Object*>& components) {
+        gameObject.Activate();
+        writer.AddObject("mainData", pathID++, gameObject);
+        writer.AddObject("mainData", pathID++, transform);
+        for (Object* component : components)
+            writer.AddObject("mainData", pathID++, *component);
+        gameObjects.push_back(&gameObject);
+    };
+
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& system = MakePlacedObject("Particle System", Vector3f(-2.0f, 0.0f, 10.0f), transform);
+    ParticleSystem& particles = AddNewComponent<ParticleSystem>(system, components);
+    particles.GetSettings().randomSeed = 4711;
+    particles.GetSettings().playOnAwake = true;
+    particles.GetSettings().looping = true;
+    InitialModule& initial = particles.GetInitialModule();
+    initial.startSpeed.SetState(kMMCScalar);
+    initial.startSpeed.SetScalar(1.0f);
+    initial.startLifetime.SetState(kMMCScalar);
+    initial.startLifetime.SetScalar(5.0f);
+    initial.startSize.SetState(kMMCScalar);
+    initial.startSize.SetScalar(0.6f);
+    initial.gravityModifier = 0.0f;
+    particles.GetEmissionModule().rate.SetState(kMMCScalar);
+    particles.GetEmissionModule().rate.SetScalar(20.0f);
+    ParticleSystemRenderer& systemRenderer = AddNewComponent<ParticleSystemRenderer>(system, components);
+    systemRenderer.ResizeMaterialList(1);
+    systemRenderer.SetMaterial(material->GetInstanceID(), 0);
+    write(system, *transform, components);
+
+    components.clear();
+    Varav::GameObject& legacy = MakePlacedObject("Legacy Particles", Vector3f(2.0f, 0.0f, 10.0f), transform);
+    EllipsoidParticleEmitter& emitter = AddNewComponent<EllipsoidParticleEmitter>(legacy, components);
+    emitter.minSize = emitter.maxSize = 0.4f;
+    emitter.minEnergy = emitter.maxEnergy = 5.0f;
+    AddNewComponent<ParticleAnimator>(legacy, components);
+    ParticleRenderer& legacyRenderer = AddNewComponent<ParticleRenderer>(legacy, components);
+    legacyRenderer.ResizeMaterialList(1);
+    legacyRenderer.SetMaterial(material->GetInstanceID(), 0);
+    write(legacy, *transform, components);
+
+    components.clear();
+    Varav::GameObject& label = MakePlacedObject("Effects Text", Vector3f(0.5f, 0.9f, 0.0f), transform);
+    GUIText& text = AddNewComponent<GUIText>(label, components);
+    text.SetText("VARAV");
+    text.SetAnchor(kUpperCenter);
+    text.SetFontSize(32);
+    write(label, *transform, components);
+}
+
 constexpr int32_t kWarningSignLocalIdentifier = 10411;
+constexpr int32_t kSpritesShaderLocalIdentifier = 10753;
 constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
 }
 
@@ -397,6 +489,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     }
 
     const bool cameras = IsRegisteredAs(kCameraClassID, &Camera::Produce);
+    // The effects need every class they are made of, and the sprites shader to draw the particles.
+    bool effects = options.effects && cameras && shaders.count(kSpritesShaderLocalIdentifier) != 0;
+    for (int classID : {int(ParticleSystem::kClassID), int(ParticleSystemRenderer::kClassID), int(EllipsoidParticleEmitter::kClassID), int(ParticleAnimator::kClassID),
+                        int(ParticleRenderer::kClassID), int(GUIText::kClassID), int(GUILayer::kClassID)})
+        effects = effects && Object::FindClassInfo(classID) != nullptr;
+    if (options.effects && !effects)
+    {
+        ErrorString("The effects need the particle, effect, camera and shader classes");
+        shadersWritten = false;
+    }
     std::vector<Varav::GameObject*> gameObjects;
     for (const std::string& name : options.sceneObjects)
     {
@@ -407,22 +509,33 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObject->AddComponentInternal(transform);
         transform->ResetToDefaults();
         Camera* camera = nullptr;
+        GUILayer* guiLayer = nullptr;
         if (cameras && name == options.cameraObject)
         {
             camera = static_cast<Camera*>(Object::CreateByClassID(kCameraClassID, 0, kMemBaseObject, kCreateObjectDefault));
             camera->ResetToDefaults();
             gameObject->AddComponentInternal(camera);
+            if (effects)
+            {
+                guiLayer = static_cast<GUILayer*>(Object::CreateByClassID(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+                guiLayer->ResetToDefaults();
+                gameObject->AddComponentInternal(guiLayer);
+            }
         }
         gameObject->Activate();
         writer.AddObject("mainData", pathID++, *gameObject);
         writer.AddObject("mainData", pathID++, *transform);
         if (camera != nullptr)
             writer.AddObject("mainData", pathID++, *camera);
+        if (guiLayer != nullptr)
+            writer.AddObject("mainData", pathID++, *guiLayer);
         gameObjects.push_back(gameObject);
     }
 
     if (animatedCube)
         gameObjects.push_back(&AddAnimatedCube(options.animatedCubeName, made, writer, pathID));
+    if (effects)
+        AddEffects(shaders[kSpritesShaderLocalIdentifier], made, gameObjects, writer, pathID);
 
     if (!demoScripts.empty())
     {

@@ -41,6 +41,13 @@ struct PlayerDataFolderOptions
     std::string demoScriptAssembly = "Scripts.dll";
     // The folder of the built-in shader files; empty for the one in the source tree.
     std::string builtinShaderFolder;
+    // The first scene's effects, written when the particle, effect and shader classes are
+    // registered: a particle system "Particle System" with its renderer at (-2, 0, 10) (seed 4711,
+    // a constant start speed of 1, no gravity), a legacy ellipsoid emitter "Legacy Particles" with
+    // its animator and renderer at (2, 0, 10), both drawn with the sprites material, and a GUI
+    // text "Effects Text" reading "VARAV" at the top middle of the screen, over a GUI layer the
+    // camera then carries.
+    bool effects = false;
 };
 
 enum

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +23,9 @@
 #include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Particles/ParticleClassRegistration.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -143,6 +148,14 @@ void InstallRenderingAndTextRecords()
     InstallTextClassRecords();
 }
 
+// With the particle and effect modules too, for a level of particle systems and GUI elements.
+void InstallEffectsRecords()
+{
+    InstallRenderingAndTextRecords();
+    InstallLegacyEffectClassRecords();
+    InstallParticleClassRecords();
+}
+
 std::string FileBytes(const std::string& path) { return FileText(path); }
 
 class PlayerProgramTest : public ::testing::Test
@@ -154,7 +167,9 @@ protected:
         // The player program itself knows every module's classes; the writing here knows only
         // those of the case, and only for its own engine start.
         ScopedEngineClassRecords records;
-        if (rendering && withText)
+        if (rendering && withEffects)
+            InstallEffectsRecords();
+        else if (rendering && withText)
             InstallRenderingAndTextRecords();
         else if (rendering)
             InstallRenderingRecords();
@@ -201,6 +216,7 @@ protected:
     TemporaryFolder data;
     TemporaryFolder appData;
     bool withText = false;
+    bool withEffects = false;
 };
 
 size_t Count(const std::string& text, const std::string& part)
@@ -475,4 +491,108 @@ TEST_F(PlayerProgramTest, ARefusedInputFileExitsWithOneAndItsLine)
     EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_NE(played.output.find("Ran 2 frames"), std::string::npos) << played.output;
 }
+}
+
+namespace
+{
+// Component classes the engine holds abstract, or that a game object has from the start: adding
+// one by its type or its name gives null by design.
+const std::map<std::string, const char*> kNotAddable = {
+    {"Behaviour", "the base of every enabled component; abstract"},
+    {"Collider", "the base of the 3D colliders; abstract"},
+    {"Collider2D", "the base of the 2D colliders; abstract"},
+    {"Cloth", "the base of the interactive and skinned cloth; abstract"},
+    {"AudioBehaviour", "the base of the audio components; abstract"},
+    {"GUIElement", "the base of GUI text and texture; abstract"},
+    {"Joint", "the base of the 3D joints; abstract"},
+    {"Joint2D", "the base of the 2D joints; abstract"},
+    {"AnchoredJoint2D", "the base of the anchored 2D joints; abstract"},
+    {"PolygonColliderBase2D", "the base of the polygon colliders; abstract"},
+    {"ParticleEmitter", "the base of the two legacy emitters; abstract"},
+    {"Renderer", "the base of every renderer; abstract"},
+    {"MonoBehaviour", "a script behaviour needs its script class"},
+    {"Transform", "every game object has its one transform from the start"},
+};
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& head)
+{
+    std::vector<std::string> lines;
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            lines.push_back(text.substr(at + head.size(), text.find('\n', at) - at - head.size()));
+    return lines;
+}
+} // namespace
+
+// Inside the real player every component class of the engine assembly is added by its type and
+// every engine class by its name: a class whose module registers it only in a test fixture, or
+// not at all, comes back null and fails here.
+TEST_F(PlayerProgramTest, EveryEngineComponentClassIsAddedByTypeAndByName)
+{
+    WriteScriptedData("EngineClassCatalogue");
+    const RunResult run = RunPlayer(Arguments("-frames 3 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_NE(run.output.find("EngineClass done"), std::string::npos) << run.output << run.errors;
+    std::set<std::string> added;
+    for (const char* kind : {"type ", "name "})
+        for (const std::string& line : LinesStartingWith(run.output, std::string("EngineClass ") + kind))
+        {
+            const size_t space = line.rfind(' ');
+            const std::string name = line.substr(0, space), result = line.substr(space + 1);
+            if (result == "added")
+                added.insert(name);
+            else
+                EXPECT_TRUE(kNotAddable.count(name) != 0) << kind << name << " came back " << result;
+        }
+    // The classes of the particle and effect modules, among them those scripts reach only by name.
+    for (const char* name : {"ParticleSystem", "ParticleSystemRenderer", "ParticleAnimator", "ParticleRenderer", "EllipsoidParticleEmitter",
+                             "MeshParticleEmitter", "WorldParticleCollider", "Halo", "GUIText", "GUITexture", "GUILayer", "LensFlare",
+                             "Projector", "OcclusionArea", "OcclusionPortal"})
+        EXPECT_TRUE(added.count(name) != 0) << name;
+    EXPECT_GT(added.size(), 50u);
+}
+
+// A level the data-folder tool wrote with a particle system, a legacy emitter and a GUI text loads
+// in the player; after 30 frames the picture has particle quads where each emitter is and the
+// text's pixels at the top, and the log has no refused component.
+TEST_F(PlayerProgramTest, ALevelWithParticlesLegacyParticlesAndAGUITextLoadsAndDraws)
+{
+    withEffects = true;
+    PlayerDataFolderOptions options;
+    options.demoScriptClass.clear();
+    options.effects = true;
+    WriteData(options, true, true);
+    const std::string build = std::getenv("VARAV_BUILD_DIR");
+    const std::filesystem::path managed = data / "Managed";
+    std::filesystem::create_directories(managed);
+    std::filesystem::copy_file(build + "/Data/Managed/VaravEngine.dll", managed / "VaravEngine.dll");
+    std::filesystem::copy_file(build + "/Tests/LastFrameManaged/Scripts.dll", managed / "Scripts.dll");
+    const std::string shot = appData.Path() + "/effects.png";
+    const RunResult run = RunPlayer(Arguments("-frames 30 -nopacing -batchmode -captureframerate 30 -screenshot " + shot));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* refusal : {"is not derived from Component", "doesn't exist!"})
+    {
+        EXPECT_EQ(run.output.find(refusal), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors.find(refusal), std::string::npos) << run.errors;
+    }
+    const ReadImage image = ReadPng(shot);
+    ASSERT_TRUE(image.ok) << run.output << run.errors;
+    const uint8_t* background = image.At(2, image.height - 3);
+    // Pixels that differ from the background in a box given as fractions of the picture.
+    auto drawn = [&](float left, float top, float right, float bottom) {
+        int count = 0;
+        for (int y = int(top * image.height); y < int(bottom * image.height); ++y)
+            for (int x = int(left * image.width); x < int(right * image.width); ++x)
+            {
+                const uint8_t* p = image.At(x, y);
+                count += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 30;
+            }
+        return count;
+    };
+    // The particle system sits left of the middle, the legacy emitter right of it, both at the
+    // height of the middle; the text hangs from the top edge.
+    EXPECT_GT(drawn(0.2f, 0.3f, 0.5f, 0.7f), 20) << "particle system";
+    EXPECT_GT(drawn(0.5f, 0.3f, 0.8f, 0.7f), 20) << "legacy emitter";
+    EXPECT_GT(drawn(0.35f, 0.0f, 0.65f, 0.2f), 20) << "text";
+    EXPECT_LT(drawn(0.0f, 0.75f, 0.15f, 1.0f), 5) << "the bottom-left corner is background";
 }
