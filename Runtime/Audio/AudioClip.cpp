@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/WWW.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioClip)
@@ -334,8 +335,10 @@ Sound* AudioClip::CreateSound()
     if (m_AudioData.empty())
         return nullptr;
     Sound* sound = manager->CreateAudioKitSound(reinterpret_cast<const char*>(m_AudioData.data()), FillCreateInfo(), mode, m_UseHardware);
-    // The kit holds its own decoded or compressed copy of a sound that does not stream.
-    if (sound != nullptr && (mode & kModeCreateStream) == 0)
+    // The kit holds its own decoded or compressed copy of a sound that does not stream. The bytes
+    // go only where the clip's file can give them again when the kit restarts (a new output rate or
+    // speaker mode): a clip made in memory keeps them, or it would be silent after the restart.
+    if (sound != nullptr && (mode & kModeCreateStream) == 0 && IsPersistent())
         std::vector<uint8_t>().swap(m_AudioData);
     return sound;
 }
@@ -405,6 +408,9 @@ void AudioClip::Reload()
 {
     if (!m_AudioData.empty() || m_FromDownload || m_ScriptClip || IsFromResourceFile())
         LoadSound();
+    else if (PersistentManager* persistent = IsPersistent() ? GetPersistentManagerPtr() : nullptr)
+        // Its bytes went after decoding; its file has them (and the load makes the sound again).
+        persistent->ReloadObjectFromDisk(*this);
 }
 
 bool AudioClip::ReadyToPlay()

@@ -166,8 +166,9 @@ TEST(AudioClipDecoding, TheWAVAndVorbisTonesDecodeToTheSameFrames)
     EXPECT_EQ(44100, wav->GetFrequency());
     EXPECT_EQ(1, ogg->GetChannelCount());
     EXPECT_FLOAT_EQ(1.0f, wav->GetLengthSeconds());
-    // A decompressed clip lets go of its encoded bytes: the kit holds the samples.
-    EXPECT_TRUE(wav->GetAudioData().empty());
+    // A decompressed clip made in memory keeps its encoded bytes: no file could give them again
+    // when the kit restarts and makes every sound anew.
+    EXPECT_FALSE(wav->GetAudioData().empty());
 
     std::vector<float> fromWAV(4096), fromOgg(4096);
     wav->GetData(fromWAV.data(), 4096, 1000);

@@ -391,6 +391,25 @@ TEST(AudioSourceScheduling, AScheduledClipStartsOnItsFirstSampleHoweverLateTheNe
     }
 }
 
+// A restart of the kit (as a new output rate or speaker mode makes) releases every sound; a clip
+// decoded on load from bytes in memory makes its sound again from those bytes and is heard.
+TEST(AudioSourcePlay, AClipDecodedOnLoadIsHeardAgainAfterTheKitRestarts)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    AudioManager& manager = scope.Manager();
+    AudioClip* clip = MakeSteadyClip(false);
+    AudioSource& source = MakeSourceOn("again", clip);
+    source.Play(0);
+    manager.Update();
+    ASSERT_FLOAT_EQ(0.5f, MixStereo(*manager.GetSystem(), 64)[20]);
+    manager.ReloadAudioKitSounds();
+    ASSERT_NE(nullptr, manager.GetSystem());
+    EXPECT_GT(clip->GetSampleCount(), 0u) << "the clip has its sound again";
+    source.Play(0);
+    manager.Update();
+    EXPECT_FLOAT_EQ(0.5f, MixStereo(*manager.GetSystem(), 64)[20]);
+}
+
 TEST(AudioSourceScheduling, AStartSetDuringTheGlobalPauseMovesByThePausesLength)
 {
     AudioTestScope scope(AudioTestKit::Mixer);
