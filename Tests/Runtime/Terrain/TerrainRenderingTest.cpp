@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/Rendering/SplatMaterials.h"
 #include "Runtime/Terrain/Rendering/TerrainRenderer.h"
