@@ -471,6 +471,22 @@ TEST_F(TerrainRenderingTest, BuffersPassFromPatchesThatLeaveToPatchesThatEnter)
         EXPECT_EQ(node.vertexBuffer, nullptr);
         EXPECT_EQ(node.flags & (kNodeRebuildVertices | kNodeRebuildIndices), kNodeRebuildVertices | kNodeRebuildIndices);
     }
+
+    // A new resolution: the tree is rebuilt from the heightmap, the drawn patch's buffer kept for reuse.
+    RunPasses({&renderer}, camera, 0, 2.0f, 1000.0f);
+    DrawQueued(camera);
+    data.GetHeightmap().SetResolution(129);
+    renderer.ReloadAll();
+    EXPECT_EQ(renderer.GetLevels(), 3);
+    EXPECT_EQ(renderer.GetNodes().size(), 85u);
+    EXPECT_EQ(renderer.GetFreeVertexBuffers().size(), 1u);
+    for (const QuadTreeNode& node : renderer.GetNodes())
+    {
+        EXPECT_EQ(node.state, kNodeNotDrawn);
+        EXPECT_EQ(node.lastState, kNodeNotDrawn);
+    }
+    EXPECT_EQ(renderer.GetRootNode().level, 3);
+    EXPECT_EQ(renderer.GetRootNode().worldBounds.GetMax().x, 128.0f) << "the scale is kept: 128 spacings of 1";
 }
 
 namespace
