@@ -2,11 +2,13 @@
 
 #include <mpg123.h>
 #include <sndfile.h>
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace AudioKit
 {
@@ -101,8 +103,66 @@ Result DecodeWAV(const unsigned char* bytes, size_t size, DecodedSound& out)
     return result;
 }
 
+// Whether the bytes are one link of Ogg pages: the logical streams that begin together at the
+// start, and no page of any other stream after them. libvorbisfile (1.3.7) leaks a whole
+// vorbis_info, some 5.8 KB with its books, each time a later link of a chained file fails to open,
+// and nothing it hands back lets the caller free it; a sound is one stream, so a file with a
+// second link is refused before the library sees it.
+bool IsOneOggLink(const unsigned char* bytes, size_t size)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::vector<int> serials;
+    bool leading = true;
+    bool sound = true;
+    bool anyPage = false;
+    for (size_t at = 0; sound;)
+    {
+        ogg_page page;
+        const int found = ogg_sync_pageout(&sync, &page);
+        if (found == 1)
+        {
+            anyPage = true;
+            const int serial = ogg_page_serialno(&page);
+            const bool known = std::find(serials.begin(), serials.end(), serial) != serials.end();
+            if (ogg_page_bos(&page))
+            {
+                if (!leading || known)
+                    sound = false;
+                else
+                    serials.push_back(serial);
+            }
+            else
+            {
+                leading = false;
+                if (!known)
+                    sound = false;
+            }
+            continue;
+        }
+        if (found < 0)
+            continue; // Bytes between pages are skipped, as the library does.
+        if (at >= size)
+            break;
+        const size_t take = std::min<size_t>(size - at, 65536);
+        char* room = ogg_sync_buffer(&sync, long(take));
+        if (room == nullptr)
+        {
+            sound = false;
+            break;
+        }
+        std::memcpy(room, bytes + at, take);
+        ogg_sync_wrote(&sync, long(take));
+        at += take;
+    }
+    ogg_sync_clear(&sync);
+    return sound && anyPage;
+}
+
 Result DecodeVorbis(const unsigned char* bytes, size_t size, DecodedSound& out)
 {
+    if (!IsOneOggLink(bytes, size))
+        return kErrFormat;
     MemoryFile file{bytes, size, 0};
     const ov_callbacks callbacks{&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
     OggVorbis_File vorbis;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -281,4 +286,99 @@ TEST(AudioKitDecoders, AFileReadThroughTheCallersCallbacksDecodesAsTheFileDoes)
         EXPECT_EQ(44100u, frames);
         EXPECT_EQ(file.bytes.size(), file.position);
     }
+}
+
+namespace
+{
+// The Ogg pages of a file, each with its header and body.
+std::vector<std::vector<unsigned char>> OggPages(const std::vector<char>& file)
+{
+    std::vector<std::vector<unsigned char>> pages;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* room = ogg_sync_buffer(&sync, long(file.size()));
+    std::memcpy(room, file.data(), file.size());
+    ogg_sync_wrote(&sync, long(file.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+    {
+        std::vector<unsigned char> bytes(page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+        pages.push_back(bytes);
+    }
+    ogg_sync_clear(&sync);
+    return pages;
+}
+
+// The file as another logical stream: every page under a new serial number, checksums mended.
+std::vector<char> WithSerial(const std::vector<char>& file, uint32_t serial)
+{
+    std::vector<char> out;
+    for (std::vector<unsigned char> bytes : OggPages(file))
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[14 + i] = (unsigned char)(serial >> (8 * i));
+        ogg_page page;
+        page.header = bytes.data();
+        page.header_len = 27 + bytes[26];
+        page.body = bytes.data() + page.header_len;
+        page.body_len = long(bytes.size()) - page.header_len;
+        ogg_page_checksum_set(&page);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+} // namespace
+
+// Chained Ogg files whose later link fails to open make libvorbisfile lose a whole stream's
+// headers; a sound is one stream, so such files are refused before the library reads them. A
+// thousand hostile files, chains cut anywhere and single streams with bytes changed, leave no
+// leak behind (under the sanitizers, LeakSanitizer looks right after them).
+TEST(AudioKitDecoders, AThousandHostileOggFilesLeaveNoLeak)
+{
+    DecoderSystem system;
+    const std::vector<char> ogg = FileBytes(kFixtures + "/tone440.ogg");
+    ASSERT_GT(ogg.size(), 1000u);
+    const std::vector<char> second = WithSerial(ogg, 0x51a1u), third = WithSerial(ogg, 0x51a2u);
+    ASSERT_EQ(ogg.size(), second.size());
+    uint32_t state = 215;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    int refusedChains = 0, singles = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        std::vector<char> bytes = ogg;
+        const bool chain = i % 2 == 0;
+        if (chain)
+        {
+            // Two whole links, then a third cut at any byte (or whole, every 50th).
+            bytes.insert(bytes.end(), second.begin(), second.end());
+            const size_t cut = i % 100 == 0 ? third.size() : 1 + next() % (third.size() - 1);
+            bytes.insert(bytes.end(), third.begin(), third.begin() + std::ptrdiff_t(cut));
+        }
+        else
+        {
+            for (int k = 1 + int(next() % 6); k > 0; --k)
+                bytes[next() % bytes.size()] = char(next());
+            if (next() % 4 == 0)
+                bytes.resize(1 + next() % bytes.size());
+        }
+        CreateSoundInfo info;
+        info.length = unsigned(bytes.size());
+        Sound* sound = nullptr;
+        const Result result = system->createSound(bytes.data(), kModeOpenMemory | kModeCreateSample, &info, &sound);
+        if (chain)
+        {
+            EXPECT_EQ(kErrFormat, result) << i;
+            refusedChains += result == kErrFormat ? 1 : 0;
+        }
+        else
+            singles += 1;
+        if (sound != nullptr)
+            sound->release();
+    }
+    EXPECT_EQ(500, refusedChains);
+    EXPECT_EQ(500, singles);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(0, __lsan_do_recoverable_leak_check()) << "LeakSanitizer found leaks (its report is above)";
+#endif
 }
