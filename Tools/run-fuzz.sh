@@ -3,6 +3,8 @@
 # one process (one CPU) per target, at most <parallel> at once. Each target keeps its corpus in
 # build/fuzz/corpus/<target>, started from its own seeds and its saved inputs under
 # Tests/Fuzz/corpus/<target>; a find lands in build/fuzz/finds/<target>/ and fails the run.
+# The managed parsers' targets (Tools/ManagedFuzz, listed in managed-fuzz-targets.txt) run the
+# same way under mono, with the harness's own mutation fuzzer.
 #   Tools/run-fuzz.sh <seconds per target> <build jobs> [<parallel>] [<target>...]
 set -eu
 seconds=${1:-60}
@@ -20,9 +22,14 @@ else
   cmake "$build" >/dev/null
 fi
 targets=$*
-[ -n "$targets" ] || targets=$(cat "$build/fuzz-targets.txt")
+[ -n "$targets" ] || targets="$(cat "$build/fuzz-targets.txt") $(cat "$build/managed-fuzz-targets.txt")"
+native=
+for name in $targets; do
+  grep -qx "$name" "$build/managed-fuzz-targets.txt" || native="$native $name"
+done
 # shellcheck disable=SC2086
-nice cmake --build "$build" -j "$jobs" --target $targets
+nice cmake --build "$build" -j "$jobs" --target $native ManagedFuzz
+managed_program=$(find "$build" -name varav-managed-fuzz.exe -type f | head -1)
 
 run_one() {
   name=$1
@@ -32,14 +39,23 @@ run_one() {
   saved=$root/Tests/Fuzz/corpus/$name
   [ -d "$saved" ] || saved=
   log=$build/fuzz-$name.log
-  # The first pass only writes the target's seeds into its corpus.
-  VARAV_FUZZ_SEED_DIR=$corpus "$build/$(find_program "$name")" -runs=0 "$corpus" >/dev/null 2>&1 || true
-  # shellcheck disable=SC2086
-  if nice "$build/$(find_program "$name")" "$corpus" $saved -max_total_time="$seconds" -timeout=25 \
-      -rss_limit_mb=2048 -artifact_prefix="$finds/" -print_final_stats=1 >"$log" 2>&1; then
-    result=ok
+  if grep -qx "$name" "$build/managed-fuzz-targets.txt"; then
+    [ -z "$saved" ] || cp -n "$saved"/* "$corpus"/ 2>/dev/null || true
+    if nice mono "$managed_program" fuzz "$name" "$seconds" "$corpus" "$finds" >"$log" 2>&1; then
+      result=ok
+    else
+      result=FAILED
+    fi
   else
-    result=FAILED
+    # The first pass only writes the target's seeds into its corpus.
+    VARAV_FUZZ_SEED_DIR=$corpus "$build/$(find_program "$name")" -runs=0 "$corpus" >/dev/null 2>&1 || true
+    # shellcheck disable=SC2086
+    if nice "$build/$(find_program "$name")" "$corpus" $saved -max_total_time="$seconds" -timeout=25 \
+        -rss_limit_mb=2048 -artifact_prefix="$finds/" -print_final_stats=1 >"$log" 2>&1; then
+      result=ok
+    else
+      result=FAILED
+    fi
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)

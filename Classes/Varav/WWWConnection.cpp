@@ -175,9 +175,7 @@ struct VaravURLConnection::Transfer
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errors[CURL_ERROR_SIZE] = {};
-    bool inHTTPBlock = false;
-    int blockStatus = 0;
-    WWWHeaderDictionary blockHeaders;
+    WWWHeaderBlock block;
     bool responseSent = false;
     bool stoppedForChallenge = false;
     VaravURLResponse challengeResponse;
@@ -561,10 +559,10 @@ VaravURLResponse BlockResponse(Transfer& transfer)
 {
     VaravURLResponse response;
     response.isHTTP = true;
-    response.statusCode = transfer.blockStatus;
-    response.headerFields = transfer.blockHeaders;
-    const std::string* length = FindHeader(transfer.blockHeaders, "Content-Length");
-    const std::string* coding = FindHeader(transfer.blockHeaders, "Transfer-Encoding");
+    response.statusCode = transfer.block.status;
+    response.headerFields = transfer.block.headers;
+    const std::string* length = FindHeader(transfer.block.headers, "Content-Length");
+    const std::string* coding = FindHeader(transfer.block.headers, "Transfer-Encoding");
     if (length != nullptr && (coding == nullptr || coding->find("chunked") == std::string::npos))
         response.expectedContentLength = std::strtoll(length->c_str(), nullptr, 10);
     char* effective = nullptr;
@@ -582,46 +580,16 @@ size_t OnHeaderLine(char* buffer, size_t size, size_t count, void* data)
 {
     std::shared_ptr<Transfer> transfer = Owner(data);
     const size_t length = size * count;
-    const std::string line = Trimmed(buffer, length);
-    if (line.compare(0, 5, "HTTP/") == 0)
-    {
-        transfer->inHTTPBlock = true;
-        transfer->blockHeaders.clear();
-        const size_t space = line.find(' ');
-        transfer->blockStatus = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
+    if (!transfer->block.TakeLine(buffer, length))
         return length;
-    }
-    if (!transfer->inHTTPBlock)
-        return length;
-    if (!line.empty())
-    {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            return length;
-        std::string name = line.substr(0, colon);
-        size_t valueAt = colon + 1;
-        while (valueAt < line.size() && (line[valueAt] == ' ' || line[valueAt] == '\t'))
-            ++valueAt;
-        const std::string value = line.substr(valueAt);
-        for (auto& field : transfer->blockHeaders)
-        {
-            if (SameName(field.first, name))
-            {
-                field.second += ", " + value;
-                return length;
-            }
-        }
-        transfer->blockHeaders.push_back({name, value});
-        return length;
-    }
+
     // The end of one response's headers.
-    transfer->inHTTPBlock = false;
-    const int status = transfer->blockStatus;
-    if (status < 200 || IsFollowedRedirect(status, transfer->blockHeaders))
+    const int status = transfer->block.status;
+    if (status < 200 || IsFollowedRedirect(status, transfer->block.headers))
         return length;
     if (status == 401)
     {
-        if (const std::string* asked = FindHeader(transfer->blockHeaders, "WWW-Authenticate"))
+        if (const std::string* asked = FindHeader(transfer->block.headers, "WWW-Authenticate"))
         {
             transfer->stoppedForChallenge = true;
             transfer->challengeResponse = BlockResponse(*transfer);
@@ -726,7 +694,7 @@ void Worker::Start(const std::shared_ptr<Transfer>& transfer)
 {
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
-    transfer->inHTTPBlock = false;
+    transfer->block = WWWHeaderBlock();
     transfer->responseSent = false;
     transfer->stoppedForChallenge = false;
     transfer->lastUploaded = -1;
@@ -873,6 +841,44 @@ void WWWBodyBuffer::swap(WWWBodyBuffer& other) noexcept
     std::swap(m_Bytes, other.m_Bytes);
     std::swap(m_Size, other.m_Size);
     std::swap(m_Capacity, other.m_Capacity);
+}
+
+bool WWWHeaderBlock::TakeLine(const char* text, size_t length)
+{
+    const std::string line = Trimmed(text, length);
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        inBlock = true;
+        headers.clear();
+        const size_t space = line.find(' ');
+        status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
+        return false;
+    }
+    if (!inBlock)
+        return false;
+    if (line.empty())
+    {
+        inBlock = false;
+        return true;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string name = line.substr(0, colon);
+    size_t valueAt = colon + 1;
+    while (valueAt < line.size() && (line[valueAt] == ' ' || line[valueAt] == '\t'))
+        ++valueAt;
+    const std::string value = line.substr(valueAt);
+    for (auto& field : headers)
+    {
+        if (SameName(field.first, name))
+        {
+            field.second += ", " + value;
+            return false;
+        }
+    }
+    headers.push_back({name, value});
+    return false;
 }
 
 void SetWWWTransferLimits(const WWWTransferLimits& limits) { TransferLimits() = limits; }

@@ -84,6 +84,20 @@ private:
     size_t m_Capacity = 0;
 };
 
+// The header lines of responses as libcurl hands them over, one at a time: a status line starts a
+// block (redirects and challenges come before the final one), "Name: value" lines fill it (a
+// repeated name joins its values with ", "; lines without a colon are passed over), and the empty
+// line ends it.
+struct WWWHeaderBlock
+{
+    bool inBlock = false;
+    int status = 0;
+    WWWHeaderDictionary headers;
+
+    // True when the line ended a block.
+    bool TakeLine(const char* line, size_t length);
+};
+
 // The platform's text for an HTTP status (our table of reason phrases).
 std::string LocalizedStringForStatusCode(int status);
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -390,6 +391,7 @@ struct RunResults
     Picture picture;
     bool pictureRead = false;
     std::string port;
+    long playerPeakKilobytes = 0; // 0 when not measured
     std::string Documents() const { return root + "/app/Documents"; }
 };
 
@@ -410,6 +412,11 @@ struct RunOptions
     bool saveProfile = true;
     // When above 0, the player is killed after that many seconds (a frame that never ends).
     int playerSeconds = 0;
+    // More of the player's switches, each a word of its own (e.g. {"-stagetimes", path}).
+    std::vector<std::string> playerArguments;
+    // The player's peak resident memory goes to RunResults::playerPeakKilobytes (through
+    // /usr/bin/time, when the machine has it).
+    bool measurePeak = false;
     // Above 0, the game's clock moves 1/n s a frame however long the frame took, so a tap scripted
     // at a frame meets the client's animations where it met them on any other machine, the
     // fastest included (kScriptedTapFramerate, for runs with taps). 0 leaves the clock to the wall,
@@ -508,7 +515,13 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     // to stdout. With standard output a file the shell copies no console line to stderr.
     const std::string logPath = result->root + "/player.log";
     const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
-    const std::string command = "cd " + Quote(build) + " && " + environment + limit + "./varav-player -appdataroot " +
+    std::string extra;
+    for (const std::string& argument : options.playerArguments)
+        extra += " " + Quote(argument);
+    const std::string peakPath = result->root + "/player.peak";
+    const bool timed = options.measurePeak && access("/usr/bin/time", X_OK) == 0;
+    const std::string timer = timed ? "/usr/bin/time -f %M -o " + Quote(peakPath) + " " : std::string();
+    const std::string command = "cd " + Quote(build) + " && " + environment + limit + timer + "./varav-player" + extra + " -appdataroot " +
                                 Quote(result->root + "/app") + " -frames " + std::to_string(frames) +
                                 (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
                                 " -screenshot " +
@@ -516,6 +529,15 @@ inline RunResults* RunHomeClient(const RunOptions& options)
                                 Quote(logPath) + " 2>&1";
     const int status = std::system(command.c_str());
     result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (timed)
+    {
+        std::ifstream peak(peakPath);
+        std::string line;
+        // The time program's last line is the figure; one before it may say the player's status.
+        while (std::getline(peak, line))
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                result->playerPeakKilobytes = std::atol(line.c_str());
+    }
     {
         std::ifstream log(logPath, std::ios::binary);
         result->playerOutput.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
