@@ -13,5 +13,11 @@ namespace qor
         {
             return JSONTextReader.Measure(text);
         }
+
+        /// <summary>As Measure, over the text's UTF-8 bytes.</summary>
+        public static string Measure(byte[] utf8)
+        {
+            return JSONTextReader.Measure(utf8);
+        }
     }
 }

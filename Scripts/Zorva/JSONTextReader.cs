@@ -16,7 +16,7 @@ namespace qor
             if (text == null)
                 return null;
             var stack = new List<JSONNode>();
-            var token = new StringBuilder();
+            var token = new TextToken(text);
             string name = string.Empty;
             bool quoted = false;
             var texts = new TextCache();
@@ -33,7 +33,7 @@ namespace qor
                     {
                         if (quoted)
                         {
-                            token.Append(c);
+                            token.Take(i, 1);
                             break;
                         }
                         if (stack.Count >= JSONNode.MaxDepth)
@@ -50,7 +50,7 @@ namespace qor
                                 current.AddMember(name, opened);
                         }
                         name = string.Empty;
-                        token.Length = 0;
+                        token.Clear();
                         current = opened;
                         break;
                     }
@@ -58,7 +58,7 @@ namespace qor
                     case ']':
                         if (quoted)
                         {
-                            token.Append(c);
+                            token.Take(i, 1);
                             break;
                         }
                         if (stack.Count == 0)
@@ -70,18 +70,18 @@ namespace qor
                             AddToken(current, name.Trim(), token, texts);
                         }
                         name = string.Empty;
-                        token.Length = 0;
+                        token.Clear();
                         if (stack.Count > 0)
                             current = stack[stack.Count - 1];
                         break;
                     case ':':
                         if (quoted)
                         {
-                            token.Append(c);
+                            token.Take(i, 1);
                             break;
                         }
                         name = texts.Get(token);
-                        token.Length = 0;
+                        token.Clear();
                         break;
                     case '"':
                         quoted = !quoted;
@@ -89,7 +89,7 @@ namespace qor
                     case ',':
                         if (quoted)
                         {
-                            token.Append(c);
+                            token.Take(i, 1);
                             break;
                         }
                         if (token.Length > 0)
@@ -98,7 +98,7 @@ namespace qor
                             AddToken(current, name, token, texts);
                         }
                         name = string.Empty;
-                        token.Length = 0;
+                        token.Clear();
                         break;
                     case '\r':
                     case '\n':
@@ -106,7 +106,7 @@ namespace qor
                     case ' ':
                     case '\t':
                         if (quoted)
-                            token.Append(c);
+                            token.Take(i, 1);
                         break;
                     case '\\':
                         if (quoted)
@@ -120,7 +120,7 @@ namespace qor
                         int end = i + 1;
                         while (end < text.Length && IsPlain(text[end]))
                             end++;
-                        token.Append(text, i, end - i);
+                        token.Take(i, end - i);
                         i = end - 1;
                         break;
                     }
@@ -143,8 +143,53 @@ namespace qor
         /// </summary>
         public static string Measure(string text)
         {
-            if (text == null)
-                return null;
+            return text == null ? null : Measure(new StringSource(text));
+        }
+
+        /// <summary>
+        /// As <see cref="Measure(string)"/>, over the text's UTF-8 bytes: every character the
+        /// count looks at is ASCII, and no byte of a longer UTF-8 sequence is, so the answer is the
+        /// same without the text ever being made (twice the bytes, as a string).
+        /// </summary>
+        public static string Measure(byte[] utf8)
+        {
+            return utf8 == null ? null : Measure(new ByteSource(utf8));
+        }
+
+        interface ICharSource
+        {
+            int Length { get; }
+            char this[int index] { get; }
+        }
+
+        struct StringSource : ICharSource
+        {
+            readonly string text;
+
+            public StringSource(string text)
+            {
+                this.text = text;
+            }
+
+            public int Length { get { return text.Length; } }
+            public char this[int index] { get { return text[index]; } }
+        }
+
+        struct ByteSource : ICharSource
+        {
+            readonly byte[] bytes;
+
+            public ByteSource(byte[] bytes)
+            {
+                this.bytes = bytes;
+            }
+
+            public int Length { get { return bytes.Length; } }
+            public char this[int index] { get { return (char)bytes[index]; } }
+        }
+
+        static string Measure<T>(T text) where T : struct, ICharSource
+        {
             int depth = 0;
             int nodes = 0;
             bool quoted = false;
@@ -233,6 +278,74 @@ namespace qor
                 throw new JSONException(JSONNode.NodeCountError);
         }
 
+        /// <summary>
+        /// The text of the token being read. While it is one stretch of the source (as nearly every
+        /// name and value is) it is kept as that stretch, so a long value is copied once, when its
+        /// string is made, not into a builder first; an escape or a gap starts a builder.
+        /// </summary>
+        sealed class TextToken
+        {
+            readonly string text;
+            readonly StringBuilder built = new StringBuilder();
+            int sliceStart;
+            int sliceLength;
+
+            public TextToken(string text)
+            {
+                this.text = text;
+            }
+
+            public int Length
+            {
+                get { return built.Length + sliceLength; }
+            }
+
+            public char this[int index]
+            {
+                get { return built.Length > 0 ? built[index] : text[sliceStart + index]; }
+            }
+
+            public void Clear()
+            {
+                built.Length = 0;
+                sliceLength = 0;
+            }
+
+            /// <summary>The source's characters from start on.</summary>
+            public void Take(int start, int count)
+            {
+                if (built.Length == 0 && (sliceLength == 0 || sliceStart + sliceLength == start))
+                {
+                    if (sliceLength == 0)
+                        sliceStart = start;
+                    sliceLength += count;
+                    return;
+                }
+                Spill();
+                built.Append(text, start, count);
+            }
+
+            /// <summary>A character that is not the source's own (an escape's).</summary>
+            public void Add(char c)
+            {
+                Spill();
+                built.Append(c);
+            }
+
+            void Spill()
+            {
+                if (sliceLength == 0)
+                    return;
+                built.Append(text, sliceStart, sliceLength);
+                sliceLength = 0;
+            }
+
+            public override string ToString()
+            {
+                return built.Length > 0 ? built.ToString() : text.Substring(sliceStart, sliceLength);
+            }
+        }
+
         // Keys and short values repeat all through a plan ("name", "x", "1"); handing out one string
         // for each saves most of the parse's allocations. Strings are immutable, so sharing is safe.
         sealed class TextCache
@@ -240,7 +353,7 @@ namespace qor
             const int MaxCachedLength = 24;
             readonly string[] slots = new string[512];
 
-            public string Get(StringBuilder token)
+            public string Get(TextToken token)
             {
                 int length = token.Length;
                 if (length > MaxCachedLength)
@@ -276,7 +389,7 @@ namespace qor
             }
         }
 
-        static void AddToken(JSONNode container, string name, StringBuilder token, TextCache texts)
+        static void AddToken(JSONNode container, string name, TextToken token, TextCache texts)
         {
             if (ReferenceEquals(container, null))
             {
@@ -292,18 +405,18 @@ namespace qor
 
         // Appends the character that the escape at text[at] stands for; returns the index of the
         // escape's last character.
-        static int ReadEscape(string text, int at, StringBuilder token)
+        static int ReadEscape(string text, int at, TextToken token)
         {
             if (at + 1 >= text.Length)
                 throw new JSONException(JSONNode.EscapeError);
             char e = text[at + 1];
             switch (e)
             {
-                case 't': token.Append('\t'); break;
-                case 'r': token.Append('\r'); break;
-                case 'n': token.Append('\n'); break;
-                case 'b': token.Append('\b'); break;
-                case 'f': token.Append('\f'); break;
+                case 't': token.Add('\t'); break;
+                case 'r': token.Add('\r'); break;
+                case 'n': token.Add('\n'); break;
+                case 'b': token.Add('\b'); break;
+                case 'f': token.Add('\f'); break;
                 case 'u':
                 {
                     if (at + 5 >= text.Length)
@@ -316,10 +429,10 @@ namespace qor
                             throw new JSONException(JSONNode.EscapeError);
                         code = (code << 4) | digit;
                     }
-                    token.Append((char)code);
+                    token.Add((char)code);
                     return at + 5;
                 }
-                default: token.Append(e); break;
+                default: token.Add(e); break;
             }
             return at + 1;
         }

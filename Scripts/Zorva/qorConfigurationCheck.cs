@@ -28,8 +28,8 @@ namespace qor.Zorva
             " AS BLOB))), 0) FROM " + ServerLinkConstants.ConfigurationPlanTable +
             " WHERE typeof(" + ServerLinkConstants.ConfigurationPlanColumn + ") = 'text' AND length(" +
             ServerLinkConstants.ConfigurationPlanColumn + ") > 0";
-        // The row the reader takes: the last one.
-        const string PlanTextStatement = "SELECT " + ServerLinkConstants.ConfigurationPlanColumn + " FROM " +
+        // The row the reader takes, the last one, as its UTF-8 bytes: half the memory of its text.
+        const string PlanTextStatement = "SELECT CAST(" + ServerLinkConstants.ConfigurationPlanColumn + " AS BLOB) FROM " +
             ServerLinkConstants.ConfigurationPlanTable + " ORDER BY rowid DESC LIMIT 1";
         public const string PlanShapePrefix = "the plan description cannot be read: ";
         const string PlanTooLongFormat = "the plan description is longer than {0} bytes";
@@ -90,7 +90,7 @@ namespace qor.Zorva
                     // byte bound can still hold millions of nodes.
                     using (SqliteCommand plan = db.Command(PlanTextStatement))
                     {
-                        string shape = JSONText.Measure(plan.ExecuteScalar() as string);
+                        string shape = JSONText.Measure(plan.ExecuteScalar() as byte[]);
                         if (shape != null)
                         {
                             reason = PlanShapePrefix + shape;
