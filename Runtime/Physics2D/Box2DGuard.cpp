@@ -112,12 +112,14 @@ bool SetEnabled(b2Body& body, bool enabled)
 
 bool SetPolygon(b2PolygonShape& shape, const Vector2f* points, int count)
 {
-    if (!IsValidPolygon2D(points, count))
+    Vector2f kept[8];
+    const int valid = ValidPolygonPoints2D(points, count, kept);
+    if (valid == 0)
         return false;
     b2Vec2 vertices[b2_maxPolygonVertices];
-    for (int i = 0; i < count; ++i)
-        vertices[i].Set(points[i].x, points[i].y);
-    shape.Set(vertices, count);
+    for (int i = 0; i < valid; ++i)
+        vertices[i].Set(kept[i].x, kept[i].y);
+    shape.Set(vertices, valid);
     return true;
 }
 }

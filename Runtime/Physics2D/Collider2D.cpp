@@ -89,9 +89,14 @@ void DisownFixture2D(b2Fixture& fixture)
 
 bool IsValidPolygon2D(const Vector2f* points, int count)
 {
-    if (points == nullptr || count < 3 || count > 8)
-        return false;
     Vector2f kept[8];
+    return ValidPolygonPoints2D(points, count, kept) > 0;
+}
+
+int ValidPolygonPoints2D(const Vector2f* points, int count, Vector2f* kept)
+{
+    if (points == nullptr || count < 3 || count > 8)
+        return 0;
     int m = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -102,7 +107,7 @@ bool IsValidPolygon2D(const Vector2f* points, int count)
             kept[m++] = points[i];
     }
     if (m < 3)
-        return false;
+        return 0;
 
     int start = 0;
     for (int i = 1; i < m; ++i)
@@ -114,7 +119,7 @@ bool IsValidPolygon2D(const Vector2f* points, int count)
     for (;;)
     {
         if (hullCount == 8)
-            return false;
+            return 0;
         hull[hullCount++] = current;
         int next = 0;
         for (int j = 1; j < m; ++j)
@@ -135,18 +140,22 @@ bool IsValidPolygon2D(const Vector2f* points, int count)
             break;
     }
     if (hullCount < 3)
-        return false;
+        return 0;
 
+    // The area as Box2D computes it before it asserts on it: triangles fanned from the first
+    // corner. Summed from the origin instead, points far from it cancel out to an area Box2D's
+    // own sum does not reach, and Box2D aborts the process.
+    const Vector2f& first = kept[hull[0]];
     float area = 0;
     for (int i = 0; i < hullCount; ++i)
     {
         const Vector2f& a = kept[hull[i]];
         const Vector2f& b = kept[hull[(i + 1) % hullCount]];
         if (!(SqrMagnitude(b - a) > kMinHullEdgeSquared2D))
-            return false;
-        area += Cross2D(a, b) * 0.5f;
+            return 0;
+        area += Cross2D(a - first, b - first) * 0.5f;
     }
-    return std::isfinite(area) && area > kFloatEpsilon2D;
+    return std::isfinite(area) && area > kFloatEpsilon2D ? m : 0;
 }
 
 Vector2f TransformPoint2D(const Matrix4x4f& matrix, const Vector2f& point)

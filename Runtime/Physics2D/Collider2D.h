@@ -27,6 +27,11 @@ class Transform;
 // after welding those closer than 0.05, whose hull has no edge shorter than float epsilon and an
 // area above it.
 bool IsValidPolygon2D(const Vector2f* points, int count);
+// The same test, answering the welded points (into kept, room for 8) and their count, 0 when the
+// test fails. Box2D is to be handed these, not the points as given: its own, finer welding keeps
+// points that these dropped, and on those its hull builder can run past its corner limit or
+// reach a smaller area, and abort the process.
+int ValidPolygonPoints2D(const Vector2f* points, int count, Vector2f* kept);
 
 class Collider2D : public Behaviour
 {

@@ -170,14 +170,16 @@ b2PolygonShape* PolygonColliderBase2D::DecomposePolygon(const Polygon2D& polygon
                 continue;
             corners[kept++] = corner;
         }
-        if (kept <= 2 || !IsValidPolygon2D(corners, kept))
+        Vector2f valid[8];
+        const int validCount = kept <= 2 ? 0 : ValidPolygonPoints2D(corners, kept, valid);
+        if (validCount == 0)
             continue;
         b2PolygonShape* shape = new (storage + built) b2PolygonShape();
         shape->m_radius = kPieceSkin;
         b2Vec2 points[kMaxPieceCorners];
-        for (int k = 0; k < kept; ++k)
-            points[k].Set(corners[k].x, corners[k].y);
-        shape->Set(points, kept);
+        for (int k = 0; k < validCount; ++k)
+            points[k].Set(valid[k].x, valid[k].y);
+        shape->Set(points, validCount);
         shapes.push_back(shape);
         ++built;
     }
