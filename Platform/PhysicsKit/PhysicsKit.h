@@ -1,6 +1,6 @@
 #pragma once
 // The physics kit: the rigid-body world the 3D physics module talks to. The module sees only these
-// interfaces; the kit behind them is our own layer over Bullet (PhysicsKitBullet.cpp), or, in the
+// interfaces; the kit behind them is our own layer over Bullet (PhysicsKitBullet*.cpp), or, in the
 // tests, a recording stand-in. Descriptors start from the kit's own defaults, so callers set only
 // the fields they care about. Flags and parameters are plain numbers, the values the module uses.
 // Not thread-safe: one thread at a time per SDK.

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the Bullet kit: cloths as Bullet soft bodies in the scene's soft-rigid world. Not part of
-// the kit's interface; PhysicsKitBullet.cpp makes, steps and releases them through these.
+// the kit's interface; the kit's scene (PhysicsKitBulletScene.h) makes, steps and releases them through these.
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 

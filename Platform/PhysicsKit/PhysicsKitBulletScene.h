@@ -1,0 +1,757 @@
+#pragma once
+// The Bullet kit's scene: its world, actors, materials, groups and parameters, and the step.
+
+#include "Platform/PhysicsKit/PhysicsKitBulletActor.h"
+#include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
+
+namespace PhysicsKit
+{
+namespace BulletKit
+{
+inline float Combine(int mode, float a, float b)
+{
+    switch (mode)
+    {
+        case kCombineMin:
+            return std::min(a, b);
+        case kCombineMultiply:
+            return a * b;
+        case kCombineMax:
+            return std::max(a, b);
+        default:
+            return (a + b) * 0.5f;
+    }
+}
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, built (and every
+// page of them written) when a scene is made: about 4.5 MB a scene, and the player keeps two even
+// when nothing collides. Pairs beyond the pools are allocated one by one from the same kit
+// allocator, so smaller pools change where a pair's memory lies, never what the step does.
+const int kScenePoolEntries = 256;
+
+inline btDefaultCollisionConstructionInfo ScenePools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kScenePoolEntries;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kScenePoolEntries;
+    return info;
+}
+
+class BulletScene final : public Scene, public btOverlapFilterCallback, public KitAllocated
+{
+public:
+    BulletScene(const float* parameters, Allocator& allocator)
+        : m_Allocator(allocator), m_Parameters(parameters), m_Configuration(ScenePools()), m_Dispatcher(&m_Configuration),
+          m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
+    {
+        for (auto& row : m_GroupCollision)
+            row = 0xFFFFFFFFu;
+        std::memset(m_PairFlags, 0, sizeof m_PairFlags);
+        m_World.getPairCache()->setOverlapFilterCallback(this);
+        // The shapes' objects are moved by the kit, which updates their bounds itself; the step
+        // updates the bounds of the awake bodies only.
+        m_World.setForceUpdateAllAabbs(false);
+        m_Materials.push_back(new BulletMaterial(0, MaterialDesc()));
+    }
+    ~BulletScene() override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        while (!m_Joints.empty())
+            ReleaseJointCore(*m_Joints.back());
+        while (m_Cloths.size() != 0)
+            releaseCloth(*m_Cloths[m_Cloths.size() - 1]);
+        while (!m_Actors.empty())
+            releaseActor(*m_Actors.back());
+        for (BulletMaterial* material : m_Materials)
+            delete material;
+    }
+
+    void setGravity(const Vec3& gravity) override
+    {
+        m_World.setGravity(ToBt(gravity));
+        m_World.getWorldInfo().m_gravity = ToBt(gravity);
+    }
+    Vec3 getGravity() const override { return FromBt(m_World.getGravity()); }
+    void setTiming(float maxTimestep, uint32_t maxIter, uint32_t method) override
+    {
+        m_MaxTimestep = maxTimestep;
+        m_MaxIter = maxIter;
+        m_TimeStepMethod = method;
+    }
+    void setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags) override
+    {
+        if (group1 < kActorGroups && group2 < kActorGroups)
+            m_PairFlags[group1][group2] = m_PairFlags[group2][group1] = flags;
+    }
+    uint32_t getActorGroupPairFlags(uint16_t group1, uint16_t group2) const override
+    {
+        return group1 < kActorGroups && group2 < kActorGroups ? m_PairFlags[group1][group2] : 0;
+    }
+    void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) override
+    {
+        if (group1 >= 32 || group2 >= 32)
+            return;
+        SetBit(group1, group2, enable);
+        SetBit(group2, group1, enable);
+    }
+    bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const override
+    {
+        return group1 < 32 && group2 < 32 && ((m_GroupCollision[group1] >> group2) & 1u) != 0;
+    }
+    void setShapePairFlags(Shape& shapeA, Shape& shapeB, uint32_t flags) override
+    {
+        const auto key = PairKey(&shapeA, &shapeB);
+        if (flags & kIgnorePair)
+            m_IgnoredPairs.insert(key);
+        else
+            m_IgnoredPairs.erase(key);
+    }
+    uint32_t getShapePairFlags(Shape& shapeA, Shape& shapeB) const override
+    {
+        return m_IgnoredPairs.count(PairKey(&shapeA, &shapeB)) ? kIgnorePair : 0;
+    }
+    Material* createMaterial(const MaterialDesc& desc) override
+    {
+        for (size_t i = 1; i < m_Materials.size(); ++i)
+            if (m_Materials[i] == nullptr)
+                return m_Materials[i] = new BulletMaterial(static_cast<uint16_t>(i), desc);
+        if (m_Materials.size() > 0xFFFF)
+            return nullptr;
+        m_Materials.push_back(new BulletMaterial(static_cast<uint16_t>(m_Materials.size()), desc));
+        return m_Materials.back();
+    }
+    void releaseMaterial(Material& material) override
+    {
+        const uint16_t index = material.getMaterialIndex();
+        // Material 0 belongs to the scene.
+        if (index == 0 || index >= m_Materials.size() || m_Materials[index] != &material)
+            return;
+        delete m_Materials[index];
+        m_Materials[index] = nullptr;
+    }
+    Material* getMaterialFromIndex(uint16_t index) override
+    {
+        return index < m_Materials.size() ? m_Materials[index] : nullptr;
+    }
+    Actor* createActor(const ActorDesc& desc) override
+    {
+        for (const ShapeDesc* shape : desc.shapes)
+            if (shape == nullptr || !shape->isValid())
+                return nullptr;
+        if (!IsFinitePose(desc.globalPose))
+            return nullptr;
+        KitMemoryScope memory(&m_Allocator);
+        BulletActor* actor = new BulletActor(*this, desc);
+        for (const ShapeDesc* shape : desc.shapes)
+            actor->createShape(*shape);
+        m_Actors.push_back(actor);
+        return actor;
+    }
+    void releaseActor(Actor& actor) override
+    {
+        auto found = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+        if (found == m_Actors.end())
+            return;
+        m_Actors.erase(found);
+        ForgetActor(static_cast<BulletActor&>(actor));
+        delete &actor;
+    }
+    uint32_t getNbActors() const override { return static_cast<uint32_t>(m_Actors.size()); }
+    Actor** getActors() override { return m_Actors.data(); }
+    uint32_t getNbStaticShapes() const override
+    {
+        uint32_t count = 0;
+        for (Actor* actor : m_Actors)
+            if (!actor->isDynamic())
+                count += actor->getNbShapes();
+        return count;
+    }
+    Joint* createJoint(const JointDesc& desc) override;
+    void releaseJoint(Joint& joint) override;
+    uint32_t getNbJoints() const override { return static_cast<uint32_t>(m_Joints.size()); }
+    void ReleaseJointCore(JointCore& joint);
+    ClothActor* createCloth(const ClothDesc& desc) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        ClothActor* cloth = CreateBulletCloth(m_World, desc);
+        if (cloth != nullptr)
+            m_Cloths.push_back(cloth);
+        return cloth;
+    }
+    void releaseCloth(ClothActor& cloth) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        const int index = m_Cloths.findLinearSearch(&cloth);
+        if (index == m_Cloths.size())
+            return;
+        m_Cloths.removeAtIndex(index);
+        ReleaseBulletCloth(m_World, cloth);
+    }
+    uint32_t getNbCloths() const override { return uint32_t(m_Cloths.size()); }
+    ClothActor** getCloths() override { return m_Cloths.size() != 0 ? &m_Cloths[0] : nullptr; }
+
+    void setUserTriggerReport(UserTriggerReport* report) override { m_TriggerReport = report; }
+    UserTriggerReport* getUserTriggerReport() const override { return m_TriggerReport; }
+    void setUserContactReport(UserContactReport* report) override { m_ContactReport = report; }
+    UserContactReport* getUserContactReport() const override { return m_ContactReport; }
+    void setUserNotify(UserNotify* notify) override { m_Notify = notify; }
+    UserNotify* getUserNotify() const override { return m_Notify; }
+
+    void simulate(float elapsedTime) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        if (!(elapsedTime >= 0) || !std::isfinite(elapsedTime))
+            return;
+        if (elapsedTime > 0)
+        {
+            for (Actor* actor : m_Actors)
+                static_cast<BulletActor*>(actor)->BeforeStep();
+            JointsBeforeStep(elapsedTime);
+            WheelsBeforeStep(elapsedTime);
+            for (int i = 0; i < m_Cloths.size(); ++i)
+                BeforeBulletClothStep(*m_Cloths[i], elapsedTime);
+            // Exactly the time handed over, in one step.
+            m_World.stepSimulation(elapsedTime, 0);
+            JointsAfterStep(elapsedTime);
+            for (Actor* actor : m_Actors)
+                static_cast<BulletActor*>(actor)->AfterStep();
+            for (int i = 0; i < m_Cloths.size(); ++i)
+                AfterBulletClothStep(*m_Cloths[i]);
+        }
+        else
+            // Nothing moves, but what touches is found anew.
+            m_World.performDiscreteCollisionDetection();
+        ++m_StepNumber;
+        GatherContacts(elapsedTime);
+        GatherTriggers();
+    }
+    void flushStream() override {}
+    void flushCaches() override {}
+    bool fetchResults(uint32_t, bool) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        for (int i = 0; i < m_Cloths.size(); ++i)
+            WriteBulletClothResults(*m_Cloths[i]);
+        DeliverReports();
+        DeliverJointBreaks();
+        return true;
+    }
+    void ForgetShapeCore(const ShapeCore& core);
+
+    Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
+                               float maxDistance, uint32_t hintFlags) const override
+    {
+        (void)hintFlags;
+        Shape* closest = nullptr;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit& candidate, double& limit) {
+            if (closest == nullptr || candidate.distance < hit.distance)
+            {
+                hit = candidate;
+                closest = candidate.shape;
+                limit = candidate.distance;
+            }
+            return true;
+        });
+        return closest;
+    }
+    bool raycastAnyShape(const Ray& ray, uint32_t shapesType, uint32_t activeGroups, float maxDistance) const override
+    {
+        bool found = false;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit&, double&) {
+            found = true;
+            return false;
+        });
+        return found;
+    }
+    uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, uint32_t shapesType, uint32_t activeGroups,
+                              float maxDistance, uint32_t hintFlags) const override
+    {
+        (void)hintFlags;
+        uint32_t count = 0;
+        CastRay(ray, shapesType, activeGroups, maxDistance, [&](const RaycastHit& hit, double&) {
+            ++count;
+            return report.onHit(hit);
+        });
+        return count;
+    }
+    uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
+                                uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const override
+    {
+        const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
+        if (!(capsule.radius >= 0) || !std::isfinite(capsule.radius) || !std::isfinite(p0.length2()) ||
+            !std::isfinite(p1.length2()))
+            return 0;
+        // Bullet's capsule lies along Y: turn Y onto the segment.
+        const btVector3 axis = p1 - p0;
+        const btScalar height = axis.length();
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (height > 0)
+        {
+            btVector3 up(0, 1, 0), along = axis / height;
+            turn = shortestArcQuatNormalize2(up, along);
+        }
+        btCapsuleShape query(capsule.radius, height);
+        uint32_t written = 0;
+        SweepConvex(query, btTransform(turn, (p0 + p1) * 0.5f), motion, flags, activeGroups, nullptr, nullptr, userData,
+                    nbShapes, shapes, written);
+        return written;
+    }
+    // The convex shape at placement moved along motion, against every shape of the kinds in flags
+    // except those of exclude; hits are added to the written ones (all of them with kSweepAllHits,
+    // else only a nearer first one).
+    // With stoppingBody, only the shapes that body would stop at count.
+    void SweepConvex(const btConvexShape& query, const btTransform& placement, const Vec3& motion, uint32_t flags,
+                     uint32_t activeGroups, const BulletActor* exclude, Shape* sweepShape, void* userData,
+                     uint32_t nbShapes, SweepQueryHit* shapes, uint32_t& written,
+                     const BulletActor* stoppingBody = nullptr) const
+    {
+        if (shapes == nullptr || nbShapes == 0)
+            return;
+        btVector3 direction = ToBt(motion);
+        const double length = direction.length();
+        const btVector3 centre = placement.getOrigin();
+        if (!(length > 0) || !std::isfinite(length) || !std::isfinite(centre.length2()))
+            return;
+        direction /= btScalar(length);
+        btQuaternion turn;
+        placement.getBasis().getRotation(turn);
+        const btTransform start(turn, btVector3(0, 0, 0));
+        btVector3 halfMin, halfMax;
+        query.getAabb(start, halfMin, halfMax);
+
+        double enter = 0, leave = length;
+        if (m_World.getNumCollisionObjects() == 0 ||
+            !ClipToBox(centre, direction, halfMin, halfMax, WorldMin(), WorldMax(), enter, leave))
+            return;
+        const btVector3 end = centre + direction * btScalar(leave);
+        btVector3 sweptMin = centre, sweptMax = centre;
+        sweptMin.setMin(end);
+        sweptMax.setMax(end);
+        sweptMin += halfMin;
+        sweptMax += halfMax;
+
+        const bool allHits = (flags & kSweepAllHits) != 0;
+        const uint32_t shapesType = flags & kAllShapes;
+        VisitBox(sweptMin, sweptMax, [&](const ShapeCore& core) {
+            if (&core.actor == exclude || !core.Passes(shapesType, activeGroups) ||
+                (stoppingBody != nullptr && !stoppingBody->StopsAt(core)))
+                return;
+            SweepQueryHit hit;
+            if (!SweepAgainst(core, query, turn, centre, direction, leave, hit))
+                return;
+            hit.t = float(hit.t / length);
+            hit.userData = userData;
+            hit.sweepShape = sweepShape;
+            if (allHits)
+            {
+                if (written < nbShapes)
+                    shapes[written++] = hit;
+            }
+            else if (written == 0 || hit.t < shapes[0].t)
+            {
+                shapes[0] = hit;
+                written = 1;
+            }
+        });
+    }
+    uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                                 UserEntityReport* report, uint32_t activeGroups, bool accurate) const override
+    {
+        const btVector3 centre = ToBt(sphere.center);
+        const btVector3 r(sphere.radius, sphere.radius, sphere.radius);
+        if (!std::isfinite(centre.length2()) || !(sphere.radius >= 0) || !std::isfinite(sphere.radius))
+            return 0;
+        return Overlap(centre - r, centre + r, shapesType, nbShapes, shapes, report, activeGroups,
+                       [&](Shape& shape) { return !accurate || shape.checkOverlapSphere(sphere); });
+    }
+    uint32_t overlapAABBShapes(const Bounds3& bounds, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                               UserEntityReport* report, uint32_t activeGroups, bool accurate) const override
+    {
+        (void)accurate;
+        const btVector3 min = ToBt(bounds.min), max = ToBt(bounds.max);
+        if (!std::isfinite(min.length2()) || !std::isfinite(max.length2()))
+            return 0;
+        return Overlap(min, max, shapesType, nbShapes, shapes, report, activeGroups, [](Shape&) { return true; });
+    }
+    bool checkOverlapSphere(const Sphere& sphere, uint32_t shapesType, uint32_t activeGroups) const override
+    {
+        bool found = false;
+        const btVector3 centre = ToBt(sphere.center);
+        const btVector3 r(sphere.radius, sphere.radius, sphere.radius);
+        if (!std::isfinite(centre.length2()) || !(sphere.radius >= 0) || !std::isfinite(sphere.radius))
+            return false;
+        btSphereShape query(sphere.radius);
+        const btTransform placement(btMatrix3x3::getIdentity(), centre);
+        VisitBox(centre - r, centre + r, [&](const ShapeCore& core) {
+            if (!found && core.Passes(shapesType, activeGroups))
+                found = core.OverlapsConvex(query, placement);
+        });
+        return found;
+    }
+    bool checkOverlapCapsule(const Capsule& capsule, uint32_t shapesType, uint32_t activeGroups) const override
+    {
+        const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
+        if (!std::isfinite(p0.length2()) || !std::isfinite(p1.length2()) || !(capsule.radius >= 0) ||
+            !std::isfinite(capsule.radius))
+            return false;
+        const btVector3 axis = p1 - p0;
+        const btScalar height = axis.length();
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (height > 0)
+        {
+            btVector3 up(0, 1, 0), along = axis / height;
+            turn = shortestArcQuatNormalize2(up, along);
+        }
+        btCapsuleShape query(capsule.radius, height);
+        const btTransform placement(turn, (p0 + p1) * 0.5f);
+        btVector3 min, max;
+        query.getAabb(placement, min, max);
+        bool found = false;
+        VisitBox(min, max, [&](const ShapeCore& core) {
+            if (!found && core.Passes(shapesType, activeGroups))
+                found = core.OverlapsConvex(query, placement);
+        });
+        return found;
+    }
+
+    // Broadphase filter: the group matrix and the ignored shape pairs.
+    // Only bodies simulate: a body meets the static shapes and the other bodies; the shapes' own
+    // objects never pair up.
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        // A cloth meets the shapes, never the bodies' own objects (which carry no shape) nor
+        // another cloth.
+        const bool clothA = btSoftBody::upcast(static_cast<const btCollisionObject*>(proxy0->m_clientObject)) != nullptr;
+        const bool clothB = btSoftBody::upcast(static_cast<const btCollisionObject*>(proxy1->m_clientObject)) != nullptr;
+        if (clothA || clothB)
+            return clothA != clothB && (clothA ? CoreOf(proxy1) : CoreOf(proxy0)) != nullptr;
+        const BulletActor* bodyA = BodyOf(proxy0);
+        const BulletActor* bodyB = BodyOf(proxy1);
+        if (bodyA != nullptr && bodyB != nullptr)
+            return bodyA != bodyB && bodyA->CollidesWithBody(*bodyB);
+        const ShapeCore* a = CoreOf(proxy0);
+        const ShapeCore* b = CoreOf(proxy1);
+        if (bodyA != nullptr && b != nullptr)
+            return bodyA->CollidesWithShape(*b);
+        if (bodyB != nullptr && a != nullptr)
+            return bodyB->CollidesWithShape(*a);
+        return false;
+    }
+    bool PairAllowed(const ShapeCore& a, const ShapeCore& b) const
+    {
+        return getGroupCollisionFlag(a.group, b.group) && m_IgnoredPairs.count(PairKey(&a.owner, &b.owner)) == 0;
+    }
+    float Parameter(int parameter) const { return m_Parameters[parameter]; }
+    btDiscreteDynamicsWorld& DynamicsWorld() { return m_World; }
+
+    // Friction and restitution of a touching pair from the two materials' combine modes; the
+    // higher mode of the two wins.
+    void CombineMaterials(const ShapeCore& a, const ShapeCore& b, btManifoldPoint& point) const
+    {
+        const MaterialDesc& ma = MaterialOf(a.material);
+        const MaterialDesc& mb = MaterialOf(b.material);
+        const int frictionMode = std::max(ma.frictionCombineMode, mb.frictionCombineMode);
+        const int restitutionMode = std::max(ma.restitutionCombineMode, mb.restitutionCombineMode);
+        point.m_combinedFriction = Combine(frictionMode, ma.dynamicFriction, mb.dynamicFriction);
+        point.m_combinedRestitution = Combine(restitutionMode, ma.restitution, mb.restitution);
+    }
+
+    btCollisionWorld& World() { return m_World; }
+
+private:
+    static constexpr int kActorGroups = 32;
+
+    typedef std::pair<const void*, const void*> PairKeyType;
+    struct TouchState
+    {
+        BulletActor* first;
+        BulletActor* second;
+        uint64_t seenStep;
+        size_t stepIndex;
+    };
+    struct StepPair
+    {
+        TouchState* state;
+        bool started;
+        size_t manifoldCount;
+        size_t firstManifold;
+    };
+    struct PendingContact
+    {
+        ContactPair pair;
+        uint32_t events;
+        size_t firstShapePair, firstPatch, firstPoint;
+    };
+    struct PendingTrigger
+    {
+        const ShapeCore* trigger;
+        const ShapeCore* other;
+        uint32_t status;
+    };
+
+    static BulletActor* ActorOfObject(const btCollisionObject* object);
+    static const ShapeCore* CoreOfContact(const btCollisionObject* object, int index);
+    void GatherContacts(float elapsedTime);
+    void AppendManifold(const btPersistentManifold& manifold, bool swapped, float inverseTime, PendingContact& pending);
+    void GatherTriggers();
+    bool TriggerTouches(const ShapeCore& trigger, const ShapeCore& other) const;
+    void DeliverReports();
+    void ForgetActor(BulletActor& actor);
+    void JointsBeforeStep(float elapsedTime);
+    void WheelsBeforeStep(float elapsedTime);
+    void StepWheel(BulletActor& actor, BulletWheelShape& wheel, float elapsedTime, int sharing);
+    bool WheelGround(const BulletActor& actor, const BulletWheelShape& wheel, const btVector3& origin,
+                     const btVector3& down, double length, RaycastHit& ground) const;
+    void JointsAfterStep(float elapsedTime);
+    void DeliverJointBreaks();
+
+    KitArray<JointCore*> m_Joints;
+    // Joints that broke in the last step, with the impulse that broke them.
+    KitArray<std::pair<JointCore*, float>> m_BrokenJoints;
+
+    UserTriggerReport* m_TriggerReport = nullptr;
+    UserContactReport* m_ContactReport = nullptr;
+    UserNotify* m_Notify = nullptr;
+    uint64_t m_StepNumber = 0;
+    KitMap<PairKeyType, TouchState> m_Touching;
+    KitMap<std::pair<const ShapeCore*, const ShapeCore*>, uint64_t> m_TriggerPairs;
+    KitArray<PendingContact> m_PendingContacts;
+    KitArray<PendingTrigger> m_PendingTriggers;
+    KitArray<ContactStreamShapePair> m_StreamPairs;
+    KitArray<ContactStreamPatch> m_StreamPatches;
+    KitArray<ContactStreamPoint> m_StreamPoints;
+    KitArray<StepPair> m_StepPairs;
+    KitArray<std::pair<size_t, const btPersistentManifold*>> m_StepManifolds;
+    KitArray<const btPersistentManifold*> m_GroupedManifolds;
+    KitArray<PendingContact> m_DeliveredContacts;
+    KitArray<PendingTrigger> m_DeliveredTriggers;
+    KitArray<ContactStreamShapePair> m_DeliveredPairs;
+    KitArray<ContactStreamPatch> m_DeliveredPatches;
+    KitArray<ContactStreamPoint> m_DeliveredPoints;
+
+    btVector3 WorldMin() const
+    {
+        btVector3 min, max;
+        m_Broadphase.getBroadphaseAabb(min, max);
+        return min;
+    }
+    btVector3 WorldMax() const
+    {
+        btVector3 min, max;
+        m_Broadphase.getBroadphaseAabb(min, max);
+        return max;
+    }
+
+    // The part [enter, leave] of the path origin + t direction along which a box of the given
+    // offsets around the path touches the box [min, max]; false when it never does.
+    static bool ClipToBox(const btVector3& origin, const btVector3& direction, const btVector3& offsetMin,
+                          const btVector3& offsetMax, const btVector3& min, const btVector3& max, double& enter,
+                          double& leave)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            // Float bounds far out are only as exact as their magnitude.
+            const double pad = 1e-3 + 1e-5 * (std::fabs(double(max[i])) + std::fabs(double(min[i])));
+            const double low = double(min[i]) - double(offsetMax[i]) - pad;
+            const double high = double(max[i]) - double(offsetMin[i]) + pad;
+            const double o = origin[i], d = direction[i];
+            if (std::fabs(d) < 1e-12)
+            {
+                if (o < low || o > high)
+                    return false;
+                continue;
+            }
+            double a = (low - o) / d, b = (high - o) / d;
+            if (a > b)
+                std::swap(a, b);
+            enter = std::max(enter, a);
+            leave = std::min(leave, b);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
+
+    template <class Visit>
+    void VisitBox(const btVector3& min, const btVector3& max, Visit&& visit) const
+    {
+        struct Callback : btBroadphaseAabbCallback
+        {
+            explicit Callback(Visit& v) : visit(v) {}
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                if (const ShapeCore* core = CoreOf(proxy))
+                    visit(*core);
+                return true;
+            }
+            Visit& visit;
+        } callback(visit);
+        const_cast<btDbvtBroadphase&>(m_Broadphase).aabbTest(min, max, callback);
+    }
+
+    // onHit(hit, limit) sees every hit nearer than limit, which it may lower; false stops.
+    template <class OnHit>
+    void CastRay(const Ray& ray, uint32_t shapesType, uint32_t activeGroups, float maxDistance, OnHit&& onHit) const
+    {
+        btVector3 direction = ToBt(ray.dir);
+        const btVector3 origin = ToBt(ray.orig);
+        const btScalar length2 = direction.length2();
+        if (!(maxDistance > 0) || !(length2 > 0) || !std::isfinite(length2) || !std::isfinite(origin.length2()) ||
+            m_World.getNumCollisionObjects() == 0)
+            return;
+        direction /= std::sqrt(length2);
+        double enter = 0, leave = std::isfinite(maxDistance) ? double(maxDistance) : double(3.4028235e38f);
+        const btVector3 zero(0, 0, 0);
+        if (!ClipToBox(origin, direction, zero, zero, WorldMin(), WorldMax(), enter, leave))
+            return;
+        struct Callback : btBroadphaseRayCallback
+        {
+            Callback(const Ray& r, uint32_t t, uint32_t g, double l, OnHit& h) : ray(r), type(t), groups(g), limit(l), onHit(h) {}
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                const ShapeCore* core = CoreOf(proxy);
+                if (done || core == nullptr || !core->Passes(type, groups) || (core->flags & kShapeDisableRaycasting))
+                    return true;
+                RaycastHit hit;
+                if (core->Raycast(ray, limit, hit) && hit.distance <= limit && !onHit(hit, limit))
+                    done = true;
+                return true;
+            }
+            const Ray& ray;
+            uint32_t type, groups;
+            double limit;
+            OnHit& onHit;
+            bool done = false;
+        } callback(ray, shapesType, activeGroups, leave, onHit);
+        // The broadphase ray starts at the origin: a start moved to far bounds would round onto them.
+        const btVector3 from = origin;
+        const btVector3 to = origin + direction * btScalar(leave);
+        for (int i = 0; i < 3; ++i)
+        {
+            callback.m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0;
+        }
+        callback.m_lambda_max = direction.dot(to - from);
+        const_cast<btDbvtBroadphase&>(m_Broadphase).rayTest(from, to, callback);
+    }
+
+    // The capsule's first contact with one shape, swept in coordinates relative to the shape and
+    // only across its bounds; hit.t is the distance travelled.
+    static bool SweepAgainst(const ShapeCore& core, const btConvexShape& query, const btQuaternion& turn,
+                             const btVector3& centre, const btVector3& direction, double length, SweepQueryHit& hit)
+    {
+        if (core.shape == nullptr)
+            return false;
+        const btTransform& world = core.object.getWorldTransform();
+        const btVector3& shapeCentre = world.getOrigin();
+        const btTransform relative(world.getBasis(), btVector3(0, 0, 0));
+        btVector3 min, max, halfMin, halfMax;
+        core.shape->getAabb(relative, min, max);
+        query.getAabb(btTransform(turn, btVector3(0, 0, 0)), halfMin, halfMax);
+        const btVector3 start = centre - shapeCentre;
+        double enter = 0, leave = length;
+        if (!ClipToBox(start, direction, halfMin, halfMax, min, max, enter, leave))
+            return false;
+        const btTransform from(turn, start + direction * btScalar(enter));
+        const btTransform to(turn, start + direction * btScalar(leave));
+        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(&query, from, to, const_cast<btCollisionObject*>(&core.object), core.shape,
+                                            relative, result, 0);
+        if (!result.hasHit())
+            return false;
+        hit.t = float(enter + double(result.m_closestHitFraction) * (leave - enter));
+        hit.hitShape = &core.owner;
+        hit.point = Vec3(float(double(result.m_hitPointWorld.x()) + shapeCentre.x()),
+                         float(double(result.m_hitPointWorld.y()) + shapeCentre.y()),
+                         float(double(result.m_hitPointWorld.z()) + shapeCentre.z()));
+        hit.normal = FromBt(result.m_hitNormalWorld);
+        hit.faceID = hit.internalFaceID = 0;
+        return true;
+    }
+
+    template <class Accept>
+    uint32_t Overlap(const btVector3& min, const btVector3& max, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,
+                     UserEntityReport* report, uint32_t activeGroups, Accept&& accept) const
+    {
+        KitArray<Shape*> found;
+        VisitBox(min, max, [&](const ShapeCore& core) {
+            if (core.Passes(shapesType, activeGroups) && accept(core.owner))
+                found.push_back(&core.owner);
+        });
+        if (shapes != nullptr)
+        {
+            const uint32_t count = std::min<uint32_t>(nbShapes, uint32_t(found.size()));
+            std::copy(found.begin(), found.begin() + count, shapes);
+            return count;
+        }
+        if (report != nullptr && !found.empty())
+            report->onEvent(uint32_t(found.size()), found.data());
+        return uint32_t(found.size());
+    }
+
+    static std::pair<const void*, const void*> PairKey(const void* a, const void* b)
+    {
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
+    static const ShapeCore* CoreOf(const btBroadphaseProxy* proxy)
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != nullptr && object->getUserIndex() != kBodyTag
+                   ? static_cast<const ShapeCore*>(object->getUserPointer())
+                   : nullptr;
+    }
+    static const BulletActor* BodyOf(const btBroadphaseProxy* proxy)
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != nullptr && object->getUserIndex() == kBodyTag ? &static_cast<const KitBody*>(object)->actor
+                                                                       : nullptr;
+    }
+    const MaterialDesc& MaterialOf(uint16_t index) const
+    {
+        const BulletMaterial* material = index < m_Materials.size() ? m_Materials[index] : nullptr;
+        return (material != nullptr ? material : m_Materials[0])->Desc();
+    }
+    void SetBit(uint16_t row, uint16_t bit, bool value)
+    {
+        if (value)
+            m_GroupCollision[row] |= 1u << bit;
+        else
+            m_GroupCollision[row] &= ~(1u << bit);
+    }
+
+    // The scene's work is charged to its SDK's allocator, whichever thread does it.
+    Allocator& m_Allocator;
+    const float* m_Parameters;
+    btSoftBodyRigidBodyCollisionConfiguration m_Configuration;
+    btCollisionDispatcher m_Dispatcher;
+    btDbvtBroadphase m_Broadphase;
+    btSequentialImpulseConstraintSolver m_Solver;
+    btSoftRigidDynamicsWorld m_World;
+    btAlignedObjectArray<ClothActor*> m_Cloths;
+    uint32_t m_GroupCollision[32];
+    uint32_t m_PairFlags[kActorGroups][kActorGroups];
+    KitSet<std::pair<const void*, const void*>> m_IgnoredPairs;
+    KitArray<BulletMaterial*> m_Materials;
+    KitArray<Actor*> m_Actors;
+    float m_MaxTimestep = 1.0f / 60.0f;
+    uint32_t m_MaxIter = 8;
+    uint32_t m_TimeStepMethod = 0;
+};
+
+// Bullet's contact-added callback: the combined friction and restitution of the two shapes.
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                  const btCollisionObjectWrapper* wrap1, int, int index1);
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback
+{
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override
+    {
+        if (point.getDistance() <= 0)
+            touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+} // namespace BulletKit
+} // namespace PhysicsKit
