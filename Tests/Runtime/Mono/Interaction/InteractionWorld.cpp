@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/Scripting/TextMeshBindings.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
@@ -45,8 +46,7 @@ void RegisterClasses()
     RegisterTextureClasses();
     // The GUI's materials, made by the cases from the built-in shaders' text.
     RegisterShaderClasses();
-    Font::RegisterCallbacks();
-    TextMesh::RegisterCallbacks();
+    RegisterTextClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
 }

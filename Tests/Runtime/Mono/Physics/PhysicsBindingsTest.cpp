@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Particles/ParticleClassRegistration.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Scripting/ParticleSystemBindings.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
@@ -55,7 +56,7 @@ void RegisterClasses()
     // Mesh colliders need meshes, which the default classes leave out.
     Mesh::RegisterClass();
     RegisterMeshRendererClasses();
-    ParticleSystem::RegisterCallbacks();
+    RegisterParticleClasses();
     InstallPhysicsScripting();
 }
 

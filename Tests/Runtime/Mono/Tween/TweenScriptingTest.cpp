@@ -22,6 +22,7 @@
 #include "Runtime/Camera/Scripting/RendererBindings.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/LegacyEffects/Scripting/GUIElementKindBindings.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -189,8 +190,8 @@ void RegisterClasses()
     RegisterLightClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();
-    GUIText::RegisterClass();
-    GUITexture::RegisterCallbacks();
+    // The effect module's own list: the GUI texts and textures the tweens look for among them.
+    RegisterLegacyEffectClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();

@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/LegacyEffects/GUIText.h"
+#include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/LegacyEffects/GUITexture.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/ScriptObjects.h"
@@ -29,8 +30,8 @@ void RegisterStepClasses()
     RegisterLightClass();
     RegisterMeshRendererClasses();
     RegisterShaderClasses();
-    GUIText::RegisterClass();
-    GUITexture::RegisterCallbacks();
+    // The effect module's own list: the GUI texts and textures the tweens look for among them.
+    RegisterLegacyEffectClasses();
     RegisterPhysicsClasses();
     InstallPhysicsScripting();
     RegisterAudioClasses();
