@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The test pass of `make test` after the sanitizer build: its tests under ctest, then the
-# ThreadSanitizer programs (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the
+# The test pass of `make test` after the sanitizer build: its tests under ctest, beside them the
+# include check (Tools/check-includes.py), then the ThreadSanitizer programs (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the
 # sanitizer tests run, at the lowest priority: those tests leave about a tenth of the processors
 # idle (waiting on sockets, processes and retry timers), which the build takes up without taking
 # time from them. Its output goes to build/tsan-build.log and is shown when it fails.
@@ -18,9 +18,16 @@ mkdir -p build
 setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' build \
   cmake --build --preset tsan -j "$jobs" >"$log" 2>&1 &
 build=$!
+# Every source file compiled on its own, so that a file which builds only beside a unity-batch
+# neighbour's include fails here rather than in the file-by-file presets. Parser only, at the same
+# low priority as the build above.
+includes_log=build/include-check.log
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' includes \
+  python3 Tools/check-includes.py build/ci "$jobs" >"$includes_log" 2>&1 &
+includes=$!
 stop_build() {
-  kill -- -"$build" 2>/dev/null
-  wait "$build" 2>/dev/null
+  kill -- -"$build" -"$includes" 2>/dev/null
+  wait "$build" "$includes" 2>/dev/null
 }
 trap 'stop_build; exit 130' INT TERM
 
@@ -30,6 +37,17 @@ if ((status != 0)); then
   stop_build
   exit "$status"
 fi
+
+echo "Waiting for the include check (output in $includes_log)"
+wait "$includes"
+checked=$?
+if ((checked != 0)); then
+  stop_build
+  cat "$includes_log"
+  echo "run-tests: a source file does not compile on its own" >&2
+  exit "$checked"
+fi
+tail -n 1 "$includes_log"
 
 echo "Waiting for the ThreadSanitizer build (output in $log)"
 wait "$build"
