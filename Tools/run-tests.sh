@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test pass of `make test` after the sanitizer build: its tests under ctest, beside them the
-# include check (Tools/check-includes.py), then the ThreadSanitizer programs (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the
-# sanitizer tests run, at the lowest priority: those tests leave about a tenth of the processors
+# include check (Tools/check-includes.py), then the ThreadSanitizer programs
+# (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the sanitizer tests run, at
+# the lowest priority: those tests leave about a tenth of the processors
 # idle (waiting on sockets, processes and retry timers), which the build takes up without taking
 # time from them. Its output goes to build/tsan-build.log and is shown when it fails.
 #
