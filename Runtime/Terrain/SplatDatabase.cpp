@@ -273,10 +273,9 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
                     GetContextID());
             else
             {
-                WarningStringObject(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap "
-                                                 "resolution setting: please resave the terrain asset.",
-                                                 t),
-                                    GetContextID());
+                const char* const kMessage =
+                    "splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: please resave the terrain asset.";
+                WarningStringObject(FormatString(kMessage, t), GetContextID());
                 m_AlphamapResolution = texture->GetDataWidth();
             }
         }

@@ -89,8 +89,9 @@ void SplatMaterials::LoadSplatShaders(Varav::Material* templateMaterial)
         Shader* diffuse = FindShaderByName("Diffuse");
         firstPass = firstPass != nullptr ? firstPass : diffuse;
         addPass = addPass != nullptr ? addPass : diffuse;
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader "
-                    "in Graphics settings.");
+        const char* const kMessage =
+            "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+        ErrorString(kMessage);
     }
     m_FirstPassShader = PPtr<Shader>(firstPass);
     m_AddPassShader = PPtr<Shader>(addPass);

@@ -225,9 +225,9 @@ TEST_F(SplatDatabaseTest, AFirstAlphamapOfAnotherSizeWinsOverTheSetting)
     splats.GetAlphamapsAsBytes(bytes);
     EXPECT_EQ(splats.GetAlphamapResolution(), 256);
     EXPECT_EQ(bytes.size(), 256u * 256u);
-    EXPECT_EQ(Count(scope.Log(), "splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: "
-                                 "please resave the terrain asset."),
-              1);
+    const char* const kWarning =
+        "splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: please resave the terrain asset.";
+    EXPECT_EQ(Count(scope.Log(), kWarning), 1);
     EXPECT_EQ(scope.Log().size(), 1u);
 }
 

@@ -218,14 +218,16 @@ TEST_F(TerrainRenderingTest, WithoutTheTerrainShadersDiffuseIsUsedWithOneError)
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(pass[0]->GetShader(), diffuse);
     EXPECT_EQ(materials.GetAddPassShader(), diffuse);
-    int errors = 0;
-    for (const std::string& line : ScopeLog())
-        errors += line == "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
-                          "shader in Graphics settings.";
-    EXPECT_EQ(errors, 1);
+    const auto errors = [] {
+        int n = 0;
+        for (const std::string& line : ScopeLog())
+            n += line == "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+        return n;
+    };
+    EXPECT_EQ(errors(), 1);
     // Loaded once: the next call reports nothing.
     materials.GetMaterials(nullptr, passes);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors(), 1);
 }
 
 TEST_F(TerrainRenderingTest, MoreThan128LayersDrawThirtyTwoPassesWithOneError)
