@@ -1,13 +1,15 @@
 // libFuzzer target: feeds the input bytes to the navigation mesh as a tile set or as one tile (the
 // first byte picks which), then walks what a loaded mesh offers: links of every polygon, box
-// queries over each tile, the nearest polygon, a reload of each record and the removal of every
-// tile. Tiles arrive in asset files: a damaged one must be refused with a status, never crash or
+// queries over each tile, the nearest polygon, the queries of a query object (paths and their
+// corners, raycasts, sliding, local polygons, walls, the nearest wall), a reload of each record and
+// the removal of every tile. Tiles arrive in asset files: a damaged one must be refused with a status, never crash or
 // read outside its block.
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write well-formed tiles and sets there,
 // made by the tile writer.
 
 #include "Runtime/Navigation/Mesh/NavMesh.h"
+#include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
 
 #include <cstdint>
@@ -100,6 +102,70 @@ void Walk(dtNavMesh& mesh)
     }
 }
 
+// The query object's questions between the centres of two tiles' bounds.
+void Ask(const dtNavMesh& mesh)
+{
+    dtNavMeshQuery* query = dtCreateNavMeshQuery(&mesh, 128);
+    if (query == nullptr)
+        return;
+    const dtQueryFilter filter;
+    float points[2][3];
+    NavPolyRef refs[2] = {0, 0};
+    int found = 0;
+    for (int s = 0; s < mesh.tileCapacity() && found < 2; ++s)
+    {
+        const dtMeshTile* tile = mesh.tileAtSlot(s);
+        if (tile->header == nullptr)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            points[found][k] = (tile->header->bmin[k] + tile->header->bmax[k]) * 0.5f;
+        const float extents[3] = {2.0f, 4.0f, 2.0f};
+        float nearest[3];
+        query->findNearestPoly(points[found], extents, filter, &refs[found], nearest);
+        if (refs[found] != 0)
+            ++found;
+    }
+    if (found == 0)
+    {
+        dtDestroyNavMeshQuery(query);
+        return;
+    }
+    if (found == 1)
+    {
+        refs[1] = refs[0];
+        for (int k = 0; k < 3; ++k)
+            points[1][k] = points[0][k] + 0.5f;
+    }
+    NavPolyRef path[64];
+    int count = 0;
+    if (!NavFailed(query->beginPathSearch(refs[0], refs[1], points[0], points[1], &filter)))
+    {
+        query->continuePathSearch(256, nullptr);
+        query->finishPathSearch(path, &count, 64);
+    }
+    if (count > 0)
+    {
+        float corners[8 * 3];
+        uint8_t flags[8];
+        NavPolyRef cornerRefs[8];
+        int cornerCount = 0;
+        query->findCorners(points[0], points[1], path, count, corners, flags, cornerRefs, &cornerCount, 8);
+    }
+    float t, hit[3], normal[3], cost, height, moved[3];
+    uint32_t mask;
+    NavPolyRef visited[16];
+    int visitedCount = 0;
+    query->raycast(refs[0], points[0], points[1], filter, &t, hit, normal, visited, &visitedCount, 16);
+    query->surfaceRaycast(refs[0], points[0], points[1], filter, &t, normal, &mask, &cost, &height);
+    query->slideAlongSurface(refs[0], points[0], points[1], filter, moved, visited, &visitedCount, 16);
+    query->collectLocalPolygons(refs[0], points[0], 3.0f, filter, visited, nullptr, &visitedCount, 16);
+    float segments[32 * 6];
+    NavPolyRef segmentRefs[32];
+    query->collectWallSegments(refs[0], filter, segments, segmentRefs, &visitedCount, 32);
+    query->findClosestEdge(refs[0], points[0], filter, &mask, normal, moved);
+    dtDestroyNavMeshQuery(query);
+}
+
 void RemoveAll(dtNavMesh& mesh)
 {
     for (int s = 0; s < mesh.tileCapacity(); ++s)
@@ -134,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!NavFailed(mesh->initFromTileSet(bytes, length)))
         {
             Walk(*mesh);
+            Ask(*mesh);
             for (int n = 0; n < mesh->tileCapacity(); ++n)
                 mesh->loadTileFromSet(bytes, length, n);
             Walk(*mesh);
@@ -148,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!NavFailed(mesh->addTile(bytes, length, 0, 0, &ref)))
         {
             Walk(*mesh);
+            Ask(*mesh);
             const float a[3] = {0.5f, 0.0f, 0.5f};
             const float b[3] = {1.5f, 0.0f, 1.5f};
             const NavPolyRef link = mesh->addDynamicOffMeshLink(a, b, 7, 1, 3);

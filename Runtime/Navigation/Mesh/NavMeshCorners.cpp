@@ -81,6 +81,9 @@ NavStatus dtNavMeshQuery::findCorners(const float* startPos, const float* endPos
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         NavPolyRef leftRef = path[0], rightRef = path[0];
         uint8_t leftType = 0, rightType = 0;
+        // A restart whose corner merges into the last point writes nothing; on degenerate portals
+        // (a funnel side on the apex) such restarts could repeat for ever, so they are bounded.
+        int idleRestarts = 0;
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -125,11 +128,14 @@ NavStatus dtNavMeshQuery::findCorners(const float* startPos, const float* endPos
                 }
                 else
                 {
+                    const int before = out.count;
                     if (out.append(left, CornerFlag(leftRef, leftType), leftRef))
                     {
                         *count = out.count;
                         return out.status(kNavSuccess);
                     }
+                    if (out.count == before && ++idleRestarts > pathSize)
+                        break;
                     navCopy(apex, left);
                     navCopy(right, left);
                     apexIndex = leftIndex;
@@ -149,11 +155,14 @@ NavStatus dtNavMeshQuery::findCorners(const float* startPos, const float* endPos
                 }
                 else
                 {
+                    const int before = out.count;
                     if (out.append(right, CornerFlag(rightRef, rightType), rightRef))
                     {
                         *count = out.count;
                         return out.status(kNavSuccess);
                     }
+                    if (out.count == before && ++idleRestarts > pathSize)
+                        break;
                     navCopy(apex, right);
                     navCopy(left, right);
                     apexIndex = rightIndex;

@@ -144,6 +144,21 @@ NavStatus dtNavMesh::collectPolygons(const float* centre, const float* halfExten
     const int maxx = TileCoordinate(centre[0] + halfExtents[0], m_origin[0], m_tileWidth);
     const int miny = TileCoordinate(centre[2] - halfExtents[2], m_origin[2], m_tileHeight);
     const int maxy = TileCoordinate(centre[2] + halfExtents[2], m_origin[2], m_tileHeight);
+    // A box over more columns and rows than the mesh has slots (a huge box, or tiny tiles from a
+    // damaged set) is answered from the slots in use instead of column by column, which could run
+    // for billions of empty columns.
+    const int64_t cells = (int64_t(maxx) - minx + 1) * (int64_t(maxy) - miny + 1);
+    if (cells > int64_t(m_maxTiles))
+    {
+        for (int i = 0; i < m_maxTiles; ++i)
+        {
+            const dtMeshTile* tile = &m_tiles[i];
+            if (tile->header && tile->header->x >= minx && tile->header->x <= maxx && tile->header->y >= miny &&
+                tile->header->y <= maxy)
+                collectTilePolygons(tile, centre, halfExtents, callback);
+        }
+        return kNavSuccess;
+    }
     dtMeshTile* tiles[kNeighbourTiles];
     for (int y = miny; y <= maxy; ++y)
     {

@@ -136,6 +136,13 @@ TEST(AvoidanceSampler, Sampling)
              preset.depth = 0;
              EXPECT_EQ(s.sampleVelocity(kZero, 0.5f, 1.0f, kZero, desired, out, preset), 0);
              EXPECT_FLOAT_EQ(out[0], 0.7f);
+             // With every weight 0 all candidates tie, and the first scored, the centre, stays chosen.
+             AvoidancePreset flat;
+             flat.desiredVelocityWeight = flat.currentVelocityWeight = flat.sideWeight = flat.impactWeight = 0.0f;
+             flat.depth = 1;
+             EXPECT_EQ(s.sampleVelocity(kZero, 0.5f, 1.0f, kZero, desired, out, flat), 22);
+             EXPECT_FLOAT_EQ(out[0], 0.7f);
+             EXPECT_FLOAT_EQ(out[2], 0.0f);
          }},
         {"a neighbour ahead turns the chosen velocity aside",
          [] {
