@@ -36,8 +36,8 @@ std::string Damaged(const std::string& path, const std::string& why)
     return path + ": damaged (" + why + ")";
 }
 
-// "" when the file is there and can be read whole into `bytes`.
-std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
+// "" when the file is there and is a regular file; its size in `size`.
+std::string Stat(const std::string& path, uint64_t& size)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -45,15 +45,22 @@ std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
         return path + ": missing";
     if (!std::filesystem::is_regular_file(status))
         return path + ": not a file";
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    size = std::filesystem::file_size(path, error);
+    if (error)
+        return path + ": cannot read";
+    return std::string();
+}
+
+// "" when the first `count` bytes of the file could be read into `bytes`. Only what a check needs
+// is read: a file grown far past what its header says is judged by its size, before any of it
+// is read whole.
+std::string ReadStart(const std::string& path, uint64_t count, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return path + ": cannot read";
-    // One read of the whole size: the check runs before every start, over some megabytes.
-    const std::streamoff size = file.tellg();
-    if (size < 0 || !file.seekg(0))
-        return path + ": cannot read";
-    bytes.resize(size_t(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
+    bytes.resize(size_t(count));
+    if (count > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(count)))
         return path + ": cannot read";
     return std::string();
 }
@@ -61,13 +68,16 @@ std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
 
 std::string CheckSerializedFile(const std::string& path)
 {
-    std::vector<uint8_t> bytes;
-    const std::string unreadable = ReadWhole(path, bytes);
+    uint64_t length = 0;
+    std::string unreadable = Stat(path, length);
     if (!unreadable.empty())
         return unreadable;
-    const uint64_t length = bytes.size();
     if (length < kSerializedFileHeaderSize)
         return Damaged(path, "empty or cut short: " + std::to_string(length) + " bytes, no header");
+    std::vector<uint8_t> bytes;
+    unreadable = ReadStart(path, kSerializedFileHeaderSize, bytes);
+    if (!unreadable.empty())
+        return unreadable;
     const uint32_t metadataSize = BigEndian32(bytes.data());
     const uint64_t fileSize = BigEndian32(bytes.data() + 4);
     const uint32_t version = BigEndian32(bytes.data() + 8);
@@ -80,6 +90,10 @@ std::string CheckSerializedFile(const std::string& path)
     const uint8_t swapped = bytes[16];
     if (swapped > 1 || uint64_t(kSerializedFileHeaderSize) + metadataSize > dataOffset || dataOffset > fileSize)
         return Damaged(path, "bad header");
+    // The tables are all the check reads: the objects' data is judged by where the tables put it.
+    unreadable = ReadStart(path, uint64_t(kSerializedFileHeaderSize) + metadataSize, bytes);
+    if (!unreadable.empty())
+        return unreadable;
 
     SerializedFile tables;
     const bool parsed =
@@ -116,8 +130,13 @@ std::string CheckSerializedFile(const std::string& path)
 
 std::string CheckAssemblyFile(const std::string& path)
 {
+    uint64_t length = 0;
+    std::string unreadable = Stat(path, length);
+    if (!unreadable.empty())
+        return unreadable;
+    // The headers and the section table lie in the first pages of an assembly.
     std::vector<uint8_t> bytes;
-    const std::string unreadable = ReadWhole(path, bytes);
+    unreadable = ReadStart(path, std::min<uint64_t>(length, 64 * 1024), bytes);
     if (!unreadable.empty())
         return unreadable;
     if (bytes.size() < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z')
@@ -138,13 +157,19 @@ std::string CheckAssemblyFile(const std::string& path)
         return Damaged(path, "cut short or not an assembly");
     if (Little32(bytes, directories + 14 * 8) == 0)
         return Damaged(path, "no managed code");
+    // The file ends where its last section does, or where its signature does when it has one
+    // (data directory 4 holds a file offset); anything past that was never written by a compiler.
+    uint64_t last = uint64_t(Little32(bytes, directories + 4 * 8)) + Little32(bytes, directories + 4 * 8 + 4);
     for (uint16_t i = 0; i < sectionCount; ++i)
     {
         const uint64_t section = sections + uint64_t(i) * 40;
         const uint64_t end = uint64_t(Little32(bytes, section + 20)) + Little32(bytes, section + 16);
-        if (end > bytes.size())
-            return Damaged(path, std::to_string(bytes.size()) + " bytes, its sections reach " + std::to_string(end));
+        if (end > length)
+            return Damaged(path, std::to_string(length) + " bytes, its sections reach " + std::to_string(end));
+        last = std::max(last, end);
     }
+    if (length > last)
+        return Damaged(path, std::to_string(length) + " bytes, its sections end at " + std::to_string(last));
     return std::string();
 }
 

@@ -226,6 +226,13 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
          "damaged (3000 bytes, its sections reach "},
         {"Scripts.dll removed", [](const fs::path& d) { fs::remove(d / "Managed/Scripts.dll"); }, "Managed/Scripts.dll",
          "missing"},
+        // Grown files (sparse, so the copy costs nothing): judged by their size, never read whole.
+        {"mainData grown to 3 GiB", [](const fs::path& d) { Truncate(d / "mainData", uintmax_t(3) << 30); }, "mainData",
+         "damaged (3221225472 of "},
+        {"the default resources grown to 4 GiB", [&](const fs::path& d) { Truncate(d / resources, (uintmax_t(4) << 30) - 1); },
+         resources, "damaged (4294967295 of "},
+        {"Scripts.dll grown to 3 GiB", [](const fs::path& d) { Truncate(d / "Managed/Scripts.dll", uintmax_t(3) << 30); },
+         "Managed/Scripts.dll", "damaged (3221225472 bytes, its sections end at "},
         {"VaravEngine.dll garbage", [](const fs::path& d) { WriteBytes(d / "Managed/VaravEngine.dll", Garbage(20000)); },
          "Managed/VaravEngine.dll", "damaged (not an assembly)"},
         {"VaravEngine.dll cut short", [](const fs::path& d) { Truncate(d / "Managed/VaravEngine.dll", 100000); },
