@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 
 #include "Platform/CoreLocation/CoreLocation.h"
@@ -288,10 +290,16 @@ bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTic
 bool LoadScriptedInputFile(const std::string& path, std::vector<ScriptedInputTick>& ticks, std::vector<ScriptedBeaconSighting>& sightings,
                            std::string& error)
 {
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status))
+    {
+        error = "is a folder";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        error = "cannot be read";
+        error = std::filesystem::exists(path, status) ? "cannot be read" : "is not there";
         return false;
     }
     file.seekg(0, std::ios::end);

@@ -92,6 +92,8 @@ TEST(ScriptedInputFileTest, ABadLineRejectsTheFileWithItsNumber)
     std::vector<ScriptedInputTick> ticks;
     std::string error;
     EXPECT_FALSE(LoadScriptedInputFile("/nonexistent/varav-input", ticks, error));
-    EXPECT_EQ(error, "cannot be read");
+    EXPECT_EQ(error, "is not there");
+    EXPECT_FALSE(LoadScriptedInputFile("/tmp", ticks, error));
+    EXPECT_EQ(error, "is a folder");
 }
 }
