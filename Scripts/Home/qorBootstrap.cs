@@ -32,6 +32,9 @@ public class qorBootstrap : MonoBehaviour
             qorUtility.LogSink = Debug.Log;
             qorUtility.WarningSink = Debug.LogWarning;
             qorUtility.ErrorSink = Debug.LogError;
+            // Whoever asked for the developers' lines wants every line, repeats too.
+            if (!qorDebugLog.Enabled)
+                qorUtility.Repeats = new qorLogRepeats();
         }
         if (!qorUtility.HasPersistentDataPathSource)
             qorUtility.PersistentDataPathSource = () => Application.persistentDataPath;
@@ -47,7 +50,7 @@ public class qorBootstrap : MonoBehaviour
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
     }
 }

@@ -105,7 +105,7 @@ public partial class qorZorvaFloorPlanController
         }
         catch (Exception e)
         {
-            qorUtility.Log(StyleLogPrefix + e.Message);
+            qorUtility.LogWarning(StyleLogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -144,7 +144,7 @@ public partial class qorZorvaFloorPlanController
         }
         catch (Exception e)
         {
-            qorUtility.Log(BuildLogPrefix + name + ": " + e);
+            qorUtility.LogError(BuildLogPrefix + name + ": " + qorUtility.Describe(e));
         }
         return button;
     }

@@ -126,7 +126,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -139,7 +139,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -152,7 +152,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -192,7 +192,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                     }
                     catch (Exception e)
                     {
-                        qorUtility.Log(BindingLogPrefix + id + ": " + e);
+                        qorUtility.LogError(BindingLogPrefix + id + ": " + qorUtility.Describe(e));
                     }
                 }
             }
@@ -215,7 +215,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -246,7 +246,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -285,7 +285,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -344,7 +344,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -393,7 +393,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + e);
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
     }
 

@@ -71,7 +71,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         {
             finished = true;
             // The plan's own failures say what went wrong; anything else keeps its whole story.
-            qorUtility.Log(LogPrefix + (e is qorZorvaException ? e.Message : e.ToString()));
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             return false;
         }
     }

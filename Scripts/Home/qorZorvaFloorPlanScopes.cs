@@ -127,7 +127,7 @@ public class qorZorvaFloorPlanLinkScope
     {
         if (!IsWebAddress(address))
         {
-            qorUtility.Log(RefusedPrefix + address);
+            qorUtility.LogWarning(RefusedPrefix + address);
             return;
         }
         Application.OpenURL(address.Trim());

@@ -26,6 +26,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string PlanReadyLog = "Home: plan ready";
     const string FailureLog = "Home: {0} failed: {1}";
     const string OfflinePlanLog = "Home: no session, opening the last stored plan";
+    const string StoredPlanLog = "Home: the server's configuration could not be had, opening the last stored plan";
     const string StatusLog = "Home: status label: ";
 
     static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
@@ -67,7 +68,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     // it was working on, and those include the password.
     static void LogFailure(string operation, Exception e)
     {
-        qorUtility.Log(string.Format(CultureInfo.InvariantCulture, FailureLog, operation, e.GetType().Name));
+        qorUtility.LogError(string.Format(CultureInfo.InvariantCulture, FailureLog, operation, e.GetType().Name));
     }
 
     public void Initialize(Transform parent)
@@ -111,7 +112,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
     }
 
@@ -198,7 +199,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
     }
 
@@ -280,7 +281,15 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
         // A failed connection carries its reason (refused, no route, the host unknown).
         string logged = argument as string;
-        qorUtility.Log(string.IsNullOrEmpty(logged) ? StateLog + state : StateLog + state + ": " + logged);
+        string line = string.IsNullOrEmpty(logged) ? StateLog + state : StateLog + state + ": " + logged;
+        // A session that stands or is being rebuilt is the normal course; a refused login is a
+        // failure the resident must mend, any other loss one the client retries.
+        if (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting || state == TcpClient.EState.Closed)
+            qorUtility.LogRepeating(line);
+        else if (state == TcpClient.EState.Rejected)
+            qorUtility.LogError(line);
+        else
+            qorUtility.LogWarning(line);
         if (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting)
             return;
         string reason = argument != null ? argument.ToString() : string.Empty;
@@ -302,7 +311,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath);
         if (path == null)
             return;
-        qorUtility.Log(OfflinePlanLog);
+        qorUtility.Log(Driver.IsConnected ? StoredPlanLog : OfflinePlanLog);
         string name, address, user, password;
         loginPanel.GetFields(out name, out address, out user, out password);
         password = null;
@@ -314,7 +323,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     void MarkOutOfDate(string reason)
     {
         planOutOfDate = true;
-        qorUtility.Log(StatusLog + qorZorvaClientConstants.StatusOutOfDateText + reason);
+        qorUtility.LogRepeating(StatusLog + qorZorvaClientConstants.StatusOutOfDateText + reason);
         session.ShowOutOfDate(reason);
         if (!Driver.IsConnected)
             floorPlan.Controller.ShowValuesStale();
@@ -326,7 +335,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
                        qorZorvaClientConstants.StatusPercentSuffix);
         if (!download.IsComplete || download.State == (int)EDownloadState.NoError)
             return;
-        qorUtility.Log(StatusLog + download.Status);
+        qorUtility.LogRepeating(StatusLog + download.Status);
         // The server's configuration could not be had: the last good one on the device shows the
         // home meanwhile, marked as out of date, until a download succeeds.
         if (floorPlan == null)

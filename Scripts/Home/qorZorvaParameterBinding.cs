@@ -147,7 +147,7 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
         }
         catch (System.Exception e)
         {
-            qorUtility.Log(RestoreLogPrefix + parameterId + ": " + e);
+            qorUtility.LogError(RestoreLogPrefix + parameterId + ": " + qorUtility.Describe(e));
         }
         return true;
     }

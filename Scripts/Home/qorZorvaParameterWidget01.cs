@@ -98,7 +98,7 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
         }
         catch (System.Exception e)
         {
-            qorUtility.Log(ReadLogPrefix + e);
+            qorUtility.LogWarning(ReadLogPrefix + qorUtility.Describe(e));
             text = "";
         }
         bool hadSpace;

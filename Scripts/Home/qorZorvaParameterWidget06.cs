@@ -81,7 +81,7 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         }
         catch (System.Exception e)
         {
-            qorUtility.Log(ReadLogPrefix + e);
+            qorUtility.LogWarning(ReadLogPrefix + qorUtility.Describe(e));
             value = "";
         }
         string shown = DisplayText(value);

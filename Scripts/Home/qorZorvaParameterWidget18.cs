@@ -113,7 +113,7 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
         catch (System.Exception e)
         {
             // The message names the fault and its place, never the value's text.
-            qorUtility.Log(ReadLogPrefix + e.GetType().Name + ": " + e.Message);
+            qorUtility.LogWarning(ReadLogPrefix + qorUtility.Describe(e));
         }
     }
 
@@ -139,7 +139,7 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
         if (qorGui3dVideoStreamLogic.IsAcceptedUrl(address, true))
             streamUrl = address;
         else
-            qorUtility.Log(RefusedLogPrefix + qorGui3dVideoStreamLogic.RedactUrl(address));
+            qorUtility.LogWarning(RefusedLogPrefix + qorGui3dVideoStreamLogic.RedactUrl(address));
     }
 
     /// <summary>The loading feedback on the placeholder; the first picture ends it and fades the placeholder out.</summary>

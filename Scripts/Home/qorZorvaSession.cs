@@ -172,7 +172,7 @@ public class qorZorvaSession : MonoBehaviour
         LabelText.SetTextColor(ReadableOn(color));
         LabelText.Apply();
         if (log)
-            qorUtility.Log(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
+            qorUtility.LogRepeating(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
     }
 
     /// <summary>

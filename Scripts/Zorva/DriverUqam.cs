@@ -26,12 +26,12 @@ namespace qor.Zorva
         public const string TemporarySuffix = ".download";
 
         const ushort DefaultMaxEventsPerPump = 5;
-        const string LogPrefix = "DriverUqam: ";
-        const string ConnectLogPrefix = "DriverUqam connect: ";
-        const string DisconnectLogPrefix = "DriverUqam disconnect: ";
-        const string PumpLogPrefix = "DriverUqam pump: ";
-        const string DispatchLogPrefix = "DriverUqam dispatch: ";
-        const string InstallLogPrefix = "DriverUqam install: ";
+        const string LogPrefix = "server link: ";
+        const string ConnectLogPrefix = "server link, connecting: ";
+        const string DisconnectLogPrefix = "server link, disconnecting: ";
+        const string PumpLogPrefix = "server link, handing on events: ";
+        const string DispatchLogPrefix = "server link, an event handler: ";
+        const string InstallLogPrefix = "configuration install: ";
         const string UnsafeNameText = "configuration name refused, it is not a plain file name: ";
         const string UnverifiedText = "no verified configuration file to install";
         const string MoveFailedText = "the configuration file could not be put in place: ";
@@ -188,7 +188,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(ConnectLogPrefix + e);
+                qorUtility.LogError(ConnectLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -204,7 +204,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(DisconnectLogPrefix + e);
+                qorUtility.LogError(DisconnectLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -219,7 +219,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -234,7 +234,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -277,7 +277,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(PumpLogPrefix + e);
+                qorUtility.LogError(PumpLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -303,7 +303,7 @@ namespace qor.Zorva
 
         void RaiseNotice(string text)
         {
-            qorUtility.Log(LogPrefix + text);
+            qorUtility.LogWarning(LogPrefix + text);
             NoticeHandler handler = notice;
             if (handler != null)
                 handler(this, text);
@@ -332,7 +332,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -353,7 +353,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(DispatchLogPrefix + e);
+                qorUtility.LogError(DispatchLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -468,7 +468,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
             return null;
         }
@@ -477,7 +477,7 @@ namespace qor.Zorva
         // failure as of a failed download.
         void RefuseConfigurationName()
         {
-            qorUtility.Log(LogPrefix + UnsafeNameText + Printable(configurationName));
+            qorUtility.LogError(LogPrefix + UnsafeNameText + Printable(configurationName));
             var refused = new ConfigurationDownload();
             refused.state = (int)EDownloadState.Failed;
             refused.status = UnsafeNameText + Printable(configurationName);
@@ -515,7 +515,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -588,7 +588,7 @@ namespace qor.Zorva
                     string.Equals(digest, qorFileUtility.FileDigest(temporary), StringComparison.OrdinalIgnoreCase);
                 if (!verified)
                 {
-                    qorUtility.Log(InstallLogPrefix + UnverifiedText);
+                    qorUtility.LogError(InstallLogPrefix + UnverifiedText);
                     return false;
                 }
                 if (!IsSafeConfigurationName(configurationName))
@@ -601,7 +601,7 @@ namespace qor.Zorva
                 string reason;
                 if (!qorConfigurationCheck.Check(temporary, out reason))
                 {
-                    qorUtility.Log(InstallLogPrefix + qorConfigurationCheck.RefusedPrefix + reason);
+                    qorUtility.LogError(InstallLogPrefix + qorConfigurationCheck.RefusedPrefix + reason);
                     Fail(download, (int)EDownloadState.Failed, qorConfigurationCheck.RefusedPrefix + reason);
                     return false;
                 }
@@ -615,8 +615,8 @@ namespace qor.Zorva
                 }
                 catch (Exception e)
                 {
-                    qorUtility.Log(InstallLogPrefix + e);
-                    Fail(download, (int)EDownloadState.FileError, MoveFailedText + e.Message);
+                    qorUtility.LogError(InstallLogPrefix + qorUtility.Describe(e));
+                    Fail(download, (int)EDownloadState.FileError, MoveFailedText + qorUtility.Describe(e));
                     return false;
                 }
                 qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = configurationName, Digest = digest });
@@ -625,7 +625,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(InstallLogPrefix + e);
+                qorUtility.LogError(InstallLogPrefix + qorUtility.Describe(e));
                 return false;
             }
         }

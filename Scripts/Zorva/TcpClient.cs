@@ -43,9 +43,9 @@ namespace qor.Zorva
         public const int DefaultConnectTimeout = 10000;
 
         const char PortSeparator = ':';
-        const string LogPrefix = "TcpClient: ";
-        const string SendLogPrefix = "TcpClient send: ";
-        const string CloseLogPrefix = "TcpClient close: ";
+        const string LogPrefix = "connection: ";
+        const string SendLogPrefix = "connection, sending: ";
+        const string CloseLogPrefix = "connection, closing: ";
         const string NotConnectedText = "not connected, frame dropped: ";
         const string DownstreamSendText = "the downstream connection sends no frames";
         const string ConnectionClosedText = "the server closed the connection";
@@ -116,7 +116,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(CloseLogPrefix + e);
+                qorUtility.LogError(CloseLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -225,7 +225,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -252,7 +252,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
 
             string text = (hostText ?? string.Empty).Replace(ServerLinkConstants.HostTextNoise, string.Empty);
@@ -335,7 +335,7 @@ namespace qor.Zorva
             catch (Exception e)
             {
                 // The message may not show the payload; the type of the failure is enough.
-                qorUtility.Log(LogPrefix + HelloErrorText + e.GetType().Name);
+                qorUtility.LogError(LogPrefix + HelloErrorText + e.GetType().Name);
             }
             finally
             {
@@ -549,7 +549,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -566,7 +566,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -625,7 +625,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(SendLogPrefix + e.Message);
+                qorUtility.LogError(SendLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -728,7 +728,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(CloseLogPrefix + e);
+                qorUtility.LogError(CloseLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -747,7 +747,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(CloseLogPrefix + e);
+                qorUtility.LogError(CloseLogPrefix + qorUtility.Describe(e));
             }
             try
             {
@@ -755,7 +755,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(CloseLogPrefix + e);
+                qorUtility.LogError(CloseLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -770,7 +770,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e.Message);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 

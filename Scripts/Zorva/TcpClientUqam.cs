@@ -72,15 +72,15 @@ namespace qor.Zorva
         public const string RejectedText = "user name or password not accepted";
         const string RejectedStopText = RejectedText + "; not tried again until the profile is changed";
 
-        const string LogPrefix = "TcpClientUqam: ";
-        const string ConnectLogPrefix = "TcpClientUqam connect: ";
-        const string DisconnectLogPrefix = "TcpClientUqam disconnect: ";
-        const string SupervisorLogPrefix = "TcpClientUqam supervisor: ";
-        const string RequestLogPrefix = "TcpClientUqam request: ";
-        const string ForwardLogPrefix = "TcpClientUqam forward: ";
-        const string PauseLogPrefix = "TcpClientUqam pause: ";
-        const string QueueLogPrefix = "TcpClientUqam queue: ";
-        const string FinalizeLogPrefix = "TcpClientUqam finalize: ";
+        const string LogPrefix = "session: ";
+        const string ConnectLogPrefix = "session, connecting: ";
+        const string DisconnectLogPrefix = "session, disconnecting: ";
+        const string SupervisorLogPrefix = "session, reconnecting: ";
+        const string RequestLogPrefix = "session, a request: ";
+        const string ForwardLogPrefix = "session, forwarding: ";
+        const string PauseLogPrefix = "session, pausing: ";
+        const string QueueLogPrefix = "session, received frames: ";
+        const string FinalizeLogPrefix = "session, closing: ";
         const string ReconnectingText = "rebuilding the session";
         const string InactivityText = "nothing received in time";
         const string NotSupportedText = "operation not supported";
@@ -187,7 +187,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -203,7 +203,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(FinalizeLogPrefix + e);
+                qorUtility.LogError(FinalizeLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -417,7 +417,7 @@ namespace qor.Zorva
             if (first)
             {
                 string text = QueueFullText + count + TcpClient.TextSeparator + bytes;
-                qorUtility.Log(QueueLogPrefix + text);
+                qorUtility.LogError(QueueLogPrefix + text);
                 RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, text);
             }
             downstream.Close();
@@ -450,7 +450,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(QueueLogPrefix + e);
+                qorUtility.LogError(QueueLogPrefix + qorUtility.Describe(e));
                 return null;
             }
         }
@@ -466,7 +466,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(QueueLogPrefix + e);
+                qorUtility.LogError(QueueLogPrefix + qorUtility.Describe(e));
                 return null;
             }
         }
@@ -481,7 +481,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(QueueLogPrefix + e);
+                qorUtility.LogError(QueueLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -513,7 +513,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(ConnectLogPrefix + e);
+                qorUtility.LogError(ConnectLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -538,7 +538,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(DisconnectLogPrefix + e);
+                qorUtility.LogError(DisconnectLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -573,7 +573,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(PauseLogPrefix + e);
+                qorUtility.LogError(PauseLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -588,7 +588,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(PauseLogPrefix + e);
+                qorUtility.LogError(PauseLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -645,7 +645,7 @@ namespace qor.Zorva
                 }
                 catch (Exception e)
                 {
-                    qorUtility.Log(LogPrefix + e);
+                    qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
                 }
             }
             lastState = IsBothConnected ? TcpClient.EState.Connected : TcpClient.EState.ConnectionLost;
@@ -711,7 +711,7 @@ namespace qor.Zorva
                 }
                 catch (Exception e)
                 {
-                    qorUtility.Log(SupervisorLogPrefix + e);
+                    qorUtility.LogError(SupervisorLogPrefix + qorUtility.Describe(e));
                 }
             }
         }
@@ -780,7 +780,7 @@ namespace qor.Zorva
             if (rejectionStop)
                 return;
             rejectionStop = true;
-            qorUtility.Log(SupervisorLogPrefix + RejectedStopText);
+            qorUtility.LogError(SupervisorLogPrefix + RejectedStopText);
             RaiseSessionStateChanged(TcpClient.EState.Rejected, RejectedStopText);
         }
 
@@ -828,7 +828,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -842,7 +842,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -856,7 +856,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e.GetType().Name);
+                qorUtility.LogError(RequestLogPrefix + e.GetType().Name);
             }
         }
 
@@ -868,7 +868,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -882,7 +882,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -989,7 +989,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1033,7 +1033,7 @@ namespace qor.Zorva
                 }
                 if (read < count)
                 {
-                    qorUtility.Log(RequestLogPrefix + UploadShortText + count + TcpClient.TextSeparator + read);
+                    qorUtility.LogError(RequestLogPrefix + UploadShortText + count + TcpClient.TextSeparator + read);
                     return;
                 }
                 WireFrame frame = NewFrame(EFrameKind.Command, (int)EUqamMessage.FileUpload);
@@ -1042,7 +1042,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1071,7 +1071,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(ForwardLogPrefix + e);
+                qorUtility.LogError(ForwardLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1085,7 +1085,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1099,7 +1099,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1113,7 +1113,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1127,7 +1127,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1141,7 +1141,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1170,7 +1170,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(RequestLogPrefix + e);
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1253,7 +1253,7 @@ namespace qor.Zorva
                 d.busy = false;
                 d.state = (int)EDownloadState.Failed;
                 d.status = e.ToString();
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1288,7 +1288,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log(LogPrefix + e);
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
             }
         }
 
@@ -1316,7 +1316,7 @@ namespace qor.Zorva
         // A server that oversteps the size it announced, or the limit, misbehaves: worth a log entry.
         static qorZorvaException Refused(string text)
         {
-            qorUtility.Log(LogPrefix + text);
+            qorUtility.LogError(LogPrefix + text);
             return new qorZorvaException((int)EDownloadState.Failed, text);
         }
 
@@ -1345,7 +1345,7 @@ namespace qor.Zorva
         static qorZorvaException StoreFailed(int code, ConfigurationDownload d, Exception e)
         {
             string reason = qorFileUtility.ErrorMessage(e);
-            qorUtility.Log(LogPrefix + ErrorFileText + d.localPath + ": " + reason);
+            qorUtility.LogError(LogPrefix + ErrorFileText + d.localPath + ": " + reason);
             return new qorZorvaException(code, StoreFailedText + reason);
         }
 

@@ -168,7 +168,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log("qorConfigurationCheck: cannot set aside " + path + ": " + e.Message);
+                qorUtility.LogError("configuration check: cannot set aside " + path + ": " + qorUtility.Describe(e));
                 return null;
             }
         }

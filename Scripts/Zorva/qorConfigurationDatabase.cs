@@ -240,7 +240,7 @@ namespace qor.Zorva
             }
             catch (Exception e)
             {
-                qorUtility.Log("qorConfigurationDatabase: " + e.Message);
+                qorUtility.LogError("configuration: " + qorUtility.Describe(e));
                 return IntPtr.Zero;
             }
         }

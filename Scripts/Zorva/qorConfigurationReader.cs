@@ -47,7 +47,7 @@ public static class qorConfigurationReader
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
         return result;
     }
@@ -81,7 +81,7 @@ public static class qorConfigurationReader
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
         return result;
     }

@@ -87,7 +87,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
     }
 
@@ -99,7 +99,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
         }
     }
 
@@ -119,7 +119,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
             return DigestErrorText;
         }
     }
@@ -134,7 +134,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
             return DigestErrorText;
         }
     }
@@ -160,7 +160,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
             return string.Empty;
         }
     }
@@ -179,7 +179,7 @@ public static class qorFileUtility
         }
         catch (Exception e)
         {
-            qorUtility.Log(e);
+            qorUtility.LogError(qorUtility.Describe(e));
             return string.Empty;
         }
     }

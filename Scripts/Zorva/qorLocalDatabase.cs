@@ -154,7 +154,7 @@ public static class qorLocalDatabase
             string aside = qor.Zorva.qorConfigurationCheck.SetAside(databasePath, DateTime.Now);
             if (aside == null)
                 return Refuse(SetAsideFailedText, false);
-            qorUtility.Log(LogPrefix + SetAsideLogText + aside);
+            qorUtility.LogWarning(LogPrefix + SetAsideLogText + aside);
             recoveryNotice = UnreadableNotice;
             return TryCreateTables() || Refuse(SetAsideFailedText, false);
         }
@@ -437,7 +437,7 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            qorUtility.Log(LogPrefix + PasswordLogText + e.Message);
+            qorUtility.LogWarning(LogPrefix + PasswordLogText + qorUtility.Describe(e));
             return string.Empty;
         }
     }

@@ -15,6 +15,7 @@ public static class qorUtility
     static volatile Action<object> logSink;
     static volatile Action<object> warningSink;
     static volatile Action<object> errorSink;
+    static volatile qorLogRepeats repeats;
     static volatile Func<string> persistentDataPathSource;
 
     /// <summary>
@@ -54,6 +55,17 @@ public static class qorUtility
         set { errorSink = value; }
     }
 
+    /// <summary>
+    /// Set, a warning, a failure or a retry's line that repeats is written once and then at most
+    /// once a minute with a count (the player's log); null, every line is written (tests, the
+    /// console client).
+    /// </summary>
+    public static qorLogRepeats Repeats
+    {
+        get { return repeats; }
+        set { repeats = value; }
+    }
+
     /// <summary>Whether a sink was set; without one the console receives the log.</summary>
     public static bool HasLogSink
     {
@@ -68,23 +80,40 @@ public static class qorUtility
 
     public static void Log(object message)
     {
-        Write(logSink, message);
+        Write(logSink, message, false);
+    }
+
+    /// <summary>
+    /// A line that comes again with each retry of a failure (a state, what the label shows): it
+    /// repeats no more often than the failures themselves are logged.
+    /// </summary>
+    public static void LogRepeating(object message)
+    {
+        Write(logSink, message, true);
     }
 
     /// <summary>A line about something that went wrong but is worked around.</summary>
     public static void LogWarning(object message)
     {
-        Write(warningSink ?? logSink, message);
+        Write(warningSink ?? logSink, message, true);
     }
 
     /// <summary>A line about something that failed.</summary>
     public static void LogError(object message)
     {
-        Write(errorSink ?? logSink, message);
+        Write(errorSink ?? logSink, message, true);
     }
 
-    static void Write(Action<object> sink, object message)
+    static void Write(Action<object> sink, object message, bool repeating)
     {
+        qorLogRepeats collapse = repeating ? repeats : null;
+        if (collapse != null)
+        {
+            string text = collapse.Pass(message != null ? message.ToString() : NullText);
+            if (text == null)
+                return;
+            message = text;
+        }
         if (sink == null)
         {
             WriteToConsole(message);
@@ -100,6 +129,15 @@ public static class qorUtility
             WriteToConsole(message);
             WriteToConsole(e);
         }
+    }
+
+    /// <summary>A failure in one line, its own words: no stack, no type name unless it has no message.</summary>
+    public static string Describe(Exception e)
+    {
+        if (e == null)
+            return NullText;
+        string message = string.IsNullOrEmpty(e.Message) ? e.GetType().Name : e.Message;
+        return message.Replace("\r\n", " ").Replace('\n', ' ');
     }
 
     public static ushort MakeUInt16(byte low, byte high)

@@ -70,6 +70,43 @@ namespace VaravTests.Zorva
             }
         }
 
+        // A retried failure: written once, then once an interval with the count of the dropped
+        // repeats; other lines pass meanwhile; warnings and failures reach their own sinks.
+        [Test]
+        public void ARepeatedLineIsWrittenOnceAndThenOnceAnIntervalWithACount()
+        {
+            var lines = new System.Collections.Generic.List<string>();
+            var errors = new System.Collections.Generic.List<string>();
+            qorUtility.Repeats = new qorLogRepeats(200);
+            try
+            {
+                using (var log = new LogCapture())
+                {
+                    qorUtility.ErrorSink = message => errors.Add(message.ToString());
+                    for (int i = 0; i < 5; i++)
+                    {
+                        qorUtility.LogError("refused");
+                        qorUtility.LogRepeating("retrying");
+                        qorUtility.Log("disconnected");
+                    }
+                    System.Threading.Thread.Sleep(300);
+                    qorUtility.LogError("refused");
+                    qorUtility.LogError("refused");
+                    CollectionAssert.AreEqual(new[] { "refused", "refused (and 4 more time(s) in the last minute)" }, errors);
+                    // Plain lines are events of their own, each written.
+                    CollectionAssert.AreEqual(new[] { "retrying", "disconnected", "disconnected", "disconnected", "disconnected", "disconnected" },
+                                              log.Lines);
+                }
+            }
+            finally
+            {
+                qorUtility.Repeats = null;
+                qorUtility.ErrorSink = null;
+            }
+            Assert.AreEqual("no such file", qorUtility.Describe(new IOException("no such file")));
+            Assert.AreEqual("a b", qorUtility.Describe(new Exception("a\nb")));
+        }
+
         [Test]
         public void TheExceptionCarriesItsCode()
         {

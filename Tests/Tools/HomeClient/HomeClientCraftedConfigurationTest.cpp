@@ -112,6 +112,7 @@ protected:
         options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.playerSeconds = kPlayerSeconds;
+        options.everyLine = true;
         options.simulatorArguments = {"--config-file", served};
         options.prepare = [](const std::string& root) {
             std::error_code error;

@@ -359,6 +359,60 @@ TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
     ExpectOrangeLabel(*run);
 }
 
+// A minute without the server: the retried failure is logged once, not at every attempt.
+class HomeClientOfflineLogRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        // A minute by the clock, whatever the frames come to on a loaded machine: the player is
+        // stopped then (its lines are written as they come).
+        options.frames = 2 * kMinuteFrames;
+        options.input = TicksOnly(2 * kMinuteFrames);
+        options.playerSeconds = 60;
+        options.saveProfile = false;
+        options.prepare = [](const std::string& root) {
+            if (!InstallEarlier(root, false))
+                return;
+            SaveProfile(root, "127.0.0.1:1");
+            installed = true;
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static constexpr int kMinuteFrames = 3600;
+    static RunResults* run;
+    static bool installed;
+};
+RunResults* HomeClientOfflineLogRun::run = nullptr;
+bool HomeClientOfflineLogRun::installed = false;
+
+TEST_F(HomeClientOfflineLogRun, AMinuteOfflineLogsFewerThanTenLinesAfterThePlan)
+{
+    ASSERT_TRUE(installed);
+    const std::string& log = run->playerOutput;
+    const size_t plan = log.find(kPlanReadyLog);
+    ASSERT_NE(std::string::npos, plan) << log;
+    // Each entry of the log: its text, then the engine's blank and file lines, which are no entry.
+    std::vector<std::string> entries;
+    std::istringstream after(log.substr(log.find('\n', plan) + 1));
+    for (std::string line; std::getline(after, line);)
+    {
+        if (line.rfind("Ran ", 0) == 0)
+            break;
+        if (line.find_first_not_of(' ') == std::string::npos || line.rfind("(Filename:", 0) == 0)
+            continue;
+        entries.push_back(line);
+    }
+    std::string listed;
+    for (const std::string& entry : entries)
+        listed += entry + "\n";
+    EXPECT_LT(entries.size(), 10u) << listed;
+    EXPECT_NE(std::string::npos, run->playerErrors.find("Home: session state ConnectFailed: Connection refused")) << run->playerErrors;
+    EXPECT_LE(CountOf(run->playerErrors, "Home: session state ConnectFailed: Connection refused\n"), 1u) << run->playerErrors;
+}
+
 // ---- an unreadable profile store --------------------------------------------------------------
 
 class HomeClientBadProfileStoreRun : public ::testing::Test
@@ -637,6 +691,7 @@ protected:
         RunOptions options;
         options.input = TicksOnly(kFrames);
         options.frames = kFrames;
+        options.everyLine = true;
         options.prepare = [](const std::string& root) { SaveProfile(root, "no-such-host.invalid"); };
         run = RunHomeClient(options);
     }
@@ -701,6 +756,7 @@ RunResults* RunRejected(int frames, int correction)
     options.frames = frames;
     options.input = CorrectionScript(frames, correction);
     options.simulatorArguments = {"--password", "not-demo", "--max-seconds", kSimulatorSeconds};
+    options.everyLine = true;
     return RunHomeClient(options);
 }
 
@@ -732,6 +788,10 @@ TEST_F(HomeClientRejectedPasswordRun, ThreeRejectionsStopTheRetriesAndSayWhy)
         << run->playerOutput;
     EXPECT_GE(lines, 2);
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
+    // The refusal is a failure, on stderr with the rest of the run's failures; the label's lines are not.
+    EXPECT_NE(std::string::npos, run->playerErrors.find("Home: session state Rejected: user name or password not accepted"))
+        << run->playerErrors;
+    EXPECT_EQ(std::string::npos, run->playerErrors.find("Session: status label shows")) << run->playerErrors;
 }
 
 // The reason is told so that it can be read: in the bottom-right corner, each line as tall as a tab

@@ -380,6 +380,7 @@ struct RunResults
     std::string root;
     int playerStatus = -1;
     std::string playerOutput; // stdout and stderr, in the order written
+    std::string playerErrors; // stderr alone
     int simulatorStatus = -1;
     std::vector<std::string> simulatorLines;
     std::vector<Recorded> record;
@@ -410,6 +411,9 @@ struct RunOptions
     // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
     std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
     bool saveProfile = true;
+    // Every line the client logs, repeats too (with its developers' lines): for a run that reads
+    // what the status label showed last from the log.
+    bool everyLine = false;
     // When above 0, the player is killed after that many seconds (a frame that never ends).
     int playerSeconds = 0;
     // More of the player's switches, each a word of its own (e.g. {"-stagetimes", path}).
@@ -512,8 +516,11 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     });
     result->threadsBeforePlayer = CountThreads(simulator.pid);
     // Both streams into one file, in the order written: errors and warnings go to stderr, the rest
-    // to stdout. With standard output a file the shell copies no console line to stderr.
+    // to stdout. With standard output a file the shell copies no console line to stderr. Stderr
+    // also goes to a file of its own, through tee, which appends to the same log.
     const std::string logPath = result->root + "/player.log";
+    const std::string errorsPath = result->root + "/player-errors.log";
+    const std::string statusPath = result->root + "/player-status.txt";
     const std::string limit = options.playerSeconds > 0 ? "timeout -s KILL " + std::to_string(options.playerSeconds) + " " : "";
     std::string extra;
     for (const std::string& argument : options.playerArguments)
@@ -521,14 +528,18 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     const std::string peakPath = result->root + "/player.peak";
     const bool timed = options.measurePeak && access("/usr/bin/time", X_OK) == 0;
     const std::string timer = timed ? "/usr/bin/time -f %M -o " + Quote(peakPath) + " " : std::string();
-    const std::string command = "cd " + Quote(build) + " && " + environment + limit + timer + "./varav-player" + extra + " -appdataroot " +
-                                Quote(result->root + "/app") + " -frames " + std::to_string(frames) +
-                                (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
-                                " -screenshot " +
-                                Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt") + " >" +
-                                Quote(logPath) + " 2>&1";
-    const int status = std::system(command.c_str());
-    result->playerStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string player = environment + (options.everyLine ? "VARAV_DEBUG_LOG=1 " : "") + limit + timer + "./varav-player" + extra +
+                               " -appdataroot " + Quote(result->root + "/app") + " -frames " + std::to_string(frames) +
+                               (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
+                               " -screenshot " + Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt");
+    const std::string command = "cd " + Quote(build) + " && : >" + Quote(logPath) + " && { { " + player + " 2>&1 1>&3 3>&-; echo $? >" +
+                                Quote(statusPath) + "; } | tee -a " + Quote(logPath) + " >" + Quote(errorsPath) + "; } 3>>" + Quote(logPath);
+    std::system(command.c_str());
+    {
+        std::ifstream statusFile(statusPath);
+        result->playerStatus = -1;
+        statusFile >> result->playerStatus;
+    }
     if (timed)
     {
         std::ifstream peak(peakPath);
@@ -541,6 +552,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     {
         std::ifstream log(logPath, std::ios::binary);
         result->playerOutput.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        std::ifstream errors(errorsPath, std::ios::binary);
+        result->playerErrors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     }
     playing = false;
     pusher.join();
@@ -587,7 +600,8 @@ inline size_t CountOf(const std::string& text, const std::string& part)
 }
 
 // The last text the status label showed (from the client's "Session: status label shows" lines),
-// its wrapped lines joined again, and how many lines it took.
+// its wrapped lines joined again, and how many lines it took. The run needs `everyLine`: the log
+// otherwise holds a repeated text once a minute only.
 inline std::string LastStatusLabel(const RunResults& run, int& lines)
 {
     const std::string marker = "Session: status label shows ";
