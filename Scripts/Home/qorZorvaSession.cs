@@ -165,7 +165,7 @@ public class qorZorvaSession : MonoBehaviour
         // whole goes to the log as it came.
         string fitted = FitText(WithoutFolders(full), size.x * TextWidthShare, out lines);
         if (log && fitted.Replace('\n', ' ') != full)
-            qorUtility.Log(ReasonLog + full);
+            qorUtility.LogRepeating(ReasonLog + full);
         PlaceAt(new Vector3(size.x, size.y * lines, size.z));
         SetBackground(color);
         LabelText.SetText(fitted);
