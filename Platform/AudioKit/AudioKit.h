@@ -1,6 +1,6 @@
 #pragma once
 // The audio kit: the sound system the audio module plays through. The module sees only these
-// interfaces; behind them is our own mixer (AudioKitMixer.cpp), or, in the tests, a recording
+// interfaces; behind them is our own mixer (AudioKitMixer*.cpp), or, in the tests, a recording
 // stand-in. Numbers (result codes, mode bits, speaker modes, time units, output types) are plain
 // integers, the values the module passes.
 //

@@ -1,0 +1,165 @@
+// The mixer's sounds: their samples, modes and formats, streams read a block at a time, and locks.
+
+#include "Platform/AudioKit/AudioKitMixerParts.h"
+
+namespace AudioKit
+{
+namespace Mixer
+{
+Result MixerSound::release()
+{
+    KIT_LOCK(m_System);
+    m_System.ReleaseSound(*this);
+    return kOK;
+}
+
+// Only the loop and the 2D/3D bits change after creation: the bits that said how the sound was
+// made (stream, memory, user...) stay what they were, so that a caller can still ask for them.
+Result MixerSound::setMode(unsigned mode)
+{
+    KIT_LOCK(m_System);
+    const unsigned loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+    const unsigned spaceBits = kMode2D | kMode3D;
+    if ((mode & loopBits) != 0)
+        m_Mode = (m_Mode & ~loopBits) | (mode & loopBits);
+    if ((mode & spaceBits) != 0)
+        m_Mode = (m_Mode & ~spaceBits) | (mode & spaceBits);
+    return kOK;
+}
+
+Result MixerSound::getMode(unsigned* mode)
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *mode = m_Mode;
+    return kOK;
+}
+
+Result MixerSound::getFormat(int* type, int* format, int* channels, int* bits)
+{
+    KIT_LOCK(m_System);
+    if (type != nullptr)
+        *type = m_Type;
+    if (format != nullptr)
+        *format = m_Format;
+    if (channels != nullptr)
+        *channels = m_Channels;
+    if (bits != nullptr)
+        *bits = FormatBytes(m_Format) * 8;
+    return kOK;
+}
+
+Result MixerSound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    KIT_LOCK(m_System);
+    if (frequency != nullptr)
+        *frequency = m_Frequency;
+    if (volume != nullptr)
+        *volume = 1.0f;
+    if (pan != nullptr)
+        *pan = 0.0f;
+    if (priority != nullptr)
+        *priority = 128;
+    return kOK;
+}
+
+Result MixerSound::getLength(unsigned* length, unsigned unit)
+{
+    if (length == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    switch (unit)
+    {
+    case kTimeUnitMilliseconds: *length = unsigned(uint64_t(m_Frames) * 1000u / uint64_t(m_Frequency)); return kOK;
+    case kTimeUnitPCM: *length = m_Frames; return kOK;
+    case kTimeUnitPCMBytes: *length = m_Frames * unsigned(m_Channels * FormatBytes(m_Format)); return kOK;
+    case kTimeUnitRawBytes: *length = m_SourceBytes; return kOK;
+    default: return kErrInvalidParam;
+    }
+}
+
+Result MixerSound::setUserData(void* userData)
+{
+    KIT_LOCK(m_System);
+    m_UserData = userData;
+    return kOK;
+}
+
+Result MixerSound::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    KIT_LOCK(m_System);
+    *userData = m_UserData;
+    return kOK;
+}
+
+void MixerSound::Convert(size_t begin, size_t end)
+{
+    const size_t bytes = size_t(FormatBytes(m_Format));
+    for (size_t i = begin / bytes; i < end / bytes && i < m_Data.size(); ++i)
+        m_Data[i] = ReadSample(m_Native.data() + i * bytes, m_Format);
+}
+
+void MixerSound::SeekStream(unsigned frame)
+{
+    m_Stream->available = m_Stream->next = 0;
+    m_Stream->consumed = frame;
+    if (m_Stream->setPosition != nullptr)
+        m_Stream->setPosition(this, 0, frame, kTimeUnitPCM);
+}
+
+void MixerSound::NextStreamFrame(float* out)
+{
+    Stream& stream = *m_Stream;
+    if (stream.next >= stream.available)
+    {
+        std::fill(stream.block.begin(), stream.block.end(), 0);
+        if (stream.read != nullptr)
+            stream.read(this, stream.block.data(), unsigned(stream.block.size()));
+        const size_t bytes = size_t(FormatBytes(m_Format));
+        for (size_t i = 0; i < stream.decoded.size(); ++i)
+            stream.decoded[i] = ReadSample(stream.block.data() + i * bytes, m_Format);
+        stream.available = stream.blockFrames;
+        stream.next = 0;
+    }
+    std::copy_n(&stream.decoded[size_t(stream.next) * size_t(m_Channels)], m_Channels, out);
+    ++stream.next;
+}
+
+// A sample is one region; a lock that would reach past its end locks nothing.
+Result MixerSound::lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
+                        unsigned* secondLength)
+{
+    if (first == nullptr || second == nullptr || firstLength == nullptr || secondLength == nullptr)
+        return kErrInvalidParam;
+    *first = *second = nullptr;
+    *firstLength = *secondLength = 0;
+    KIT_LOCK(m_System);
+    if (m_Stream != nullptr)
+        return kErrUnsupported;
+    if (m_Locked)
+        return kErrInvalidParam;
+    if (length == 0 || uint64_t(offset) + length > m_Native.size())
+        return kErrInvalidParam;
+    m_Locked = true;
+    m_LockOffset = offset;
+    m_LockLength = length;
+    *first = m_Native.data() + offset;
+    *firstLength = length;
+    return kOK;
+}
+
+Result MixerSound::unlock(void* first, void* second, unsigned firstLength, unsigned secondLength)
+{
+    KIT_LOCK(m_System);
+    if (!m_Locked || first != m_Native.data() + m_LockOffset || firstLength != m_LockLength || second != nullptr ||
+        secondLength != 0)
+        return kErrInvalidParam;
+    m_Locked = false;
+    Convert(m_LockOffset, size_t(m_LockOffset) + m_LockLength);
+    return kOK;
+}
+} // namespace Mixer
+} // namespace AudioKit
