@@ -181,7 +181,8 @@ struct VaravURLConnection::Transfer
     VaravURLResponse challengeResponse;
     std::string challengeMethod;
     curl_off_t lastUploaded = -1;
-    // The limits as they were when the transfer started, and the body bytes taken since.
+    // The limits as they were when the request was made, and the body bytes taken since the
+    // transfer (or its last restart for a challenge) began.
     WWWTransferLimits limits;
     uint64_t received = 0;
     bool tooLarge = false;
@@ -699,7 +700,6 @@ void Worker::Start(const std::shared_ptr<Transfer>& transfer)
     transfer->stoppedForChallenge = false;
     transfer->lastUploaded = -1;
     transfer->errors[0] = 0;
-    transfer->limits = TransferLimits();
     transfer->received = 0;
     transfer->tooLarge = false;
     auto& owner = CallbackOwners()[easy];
@@ -975,6 +975,8 @@ VaravURLConnection* VaravURLConnection::connectionWithRequest(const VaravURLRequ
     transfer->method = request.method;
     transfer->body = request.body;
     transfer->anchors = delegate->serverTrustAnchors();
+    // Taken here, on the main thread that sets them, not by the worker.
+    transfer->limits = TransferLimits();
     bool expect = false;
     for (const auto& field : request.headers)
     {
