@@ -80,6 +80,11 @@ long VorbisTell(void* user)
 
 Result DecodeWAV(const unsigned char* bytes, size_t size, DecodedSound& out)
 {
+    // libsndfile reads far more than WAV (Ogg among them, through the same libvorbis, whose
+    // failure paths leak), and only WAV is taken from it: nothing else reaches it at all.
+    if (size < 12 || (std::memcmp(bytes, "RIFF", 4) != 0 && std::memcmp(bytes, "RIFX", 4) != 0) ||
+        std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return kErrFormat;
     MemoryFile file{bytes, size, 0};
     SF_VIRTUAL_IO io{&SndLength, &SndSeek, &SndRead, &SndWrite, &SndTell};
     SF_INFO info{};

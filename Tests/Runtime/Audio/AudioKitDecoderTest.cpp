@@ -332,8 +332,8 @@ std::vector<char> WithSerial(const std::vector<char>& file, uint32_t serial)
 
 // Chained Ogg files whose later link fails to open make libvorbisfile lose a whole stream's
 // headers; a sound is one stream, so such files are refused before the library reads them. A
-// thousand hostile files, chains cut anywhere and single streams with bytes changed, leave no
-// leak behind (under the sanitizers, LeakSanitizer looks right after them).
+// thousand hostile files, chains cut anywhere and single streams with bytes changed (some of them
+// called WAV), leave no leak behind (under the sanitizers, LeakSanitizer looks right after them).
 TEST(AudioKitDecoders, AThousandHostileOggFilesLeaveNoLeak)
 {
     DecoderSystem system;
@@ -364,6 +364,10 @@ TEST(AudioKitDecoders, AThousandHostileOggFilesLeaveNoLeak)
         }
         CreateSoundInfo info;
         info.length = unsigned(bytes.size());
+        // Every fourth single stream is called WAV: libsndfile, which reads Ogg through the same
+        // libvorbis, must never be handed it.
+        if (!chain && i % 4 == 1)
+            info.suggestedSoundType = kSoundTypeWAV;
         Sound* sound = nullptr;
         const Result result = system->createSound(bytes.data(), kModeOpenMemory | kModeCreateSample, &info, &sound);
         if (chain)
