@@ -1,0 +1,842 @@
+#include "Platform/NetworkKit/NetworkKit.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+namespace NetworkKit
+{
+namespace
+{
+std::atomic<int64_t> gPinnedTime{-1};
+
+int64_t SystemMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void InitializeEnetOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { enet_initialize(); });
+}
+
+// Channel 0 carries the caller's messages, channel 1 the kit's own handshake.
+enum { kUserChannel = 0, kControlChannel = 1, kChannelCount = 2 };
+enum : uint8_t { kHello = 'H', kAccept = 'A', kRefuse = 'R' };
+const uint8_t kProtocolVersion = 1;
+// Unconnected datagrams start with a byte ENet never sends first (its headers begin with a peer id
+// whose high bits are flags, never all ones together with this tag).
+const uint8_t kRawTag[4] = {0xFF, 'V', 'K', 'P'};
+enum : uint8_t { kRawPing = 1, kRawPong = 2 };
+enum { kRawLength = 4 + 1 + 8 };
+
+thread_local Peer* tServicingPeer = nullptr;
+
+void PutUInt64(uint8_t* out, uint64_t v)
+{
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        out[i] = static_cast<uint8_t>(v);
+}
+uint64_t GetUInt64(const uint8_t* in)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | in[i];
+    return v;
+}
+
+Address FromEnet(const ENetAddress& a)
+{
+    Address out;
+    out.ip = a.host;
+    out.port = a.port;
+    return out;
+}
+ENetAddress ToEnet(const Address& a)
+{
+    ENetAddress out;
+    out.host = a.ip;
+    out.port = a.port;
+    return out;
+}
+} // namespace
+
+uint64_t GetTimeMs()
+{
+    int64_t pinned = gPinnedTime.load();
+    return static_cast<uint64_t>(pinned >= 0 ? pinned : SystemMs());
+}
+void SetTimeMs(uint64_t ms) { gPinnedTime.store(static_cast<int64_t>(ms)); }
+void AdvanceTimeMs(uint64_t ms)
+{
+    int64_t current = gPinnedTime.load();
+    if (current < 0)
+        current = SystemMs();
+    gPinnedTime.store(current + static_cast<int64_t>(ms));
+}
+void UseSystemClock() { gPinnedTime.store(-1); }
+void SleepMs(unsigned ms)
+{
+    if (ms == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string Address::ToString(bool withPort) const
+{
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&ip);
+    std::string text = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+    if (withPort)
+        text += ":" + std::to_string(port);
+    return text;
+}
+
+bool Address::SetHost(const std::string& host)
+{
+    if (host.empty())
+        return false;
+    InitializeEnetOnce();
+    ENetAddress a{};
+    if (enet_address_set_host_ip(&a, host.c_str()) != 0 && enet_address_set_host(&a, host.c_str()) != 0)
+        return false;
+    ip = a.host;
+    return true;
+}
+
+// ---- Bit stream -------------------------------------------------------------------------------
+
+void BitStream::WriteBit(bool bit)
+{
+    if (m_WriteBits % 8 == 0)
+        m_Data.push_back(0);
+    if (bit)
+        m_Data[m_WriteBits / 8] |= static_cast<uint8_t>(0x80u >> (m_WriteBits % 8));
+    ++m_WriteBits;
+}
+
+void BitStream::WriteBits(const uint8_t* data, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        WriteBit((data[i / 8] >> (7 - i % 8)) & 1);
+}
+
+void BitStream::WriteBitsRightAligned(const uint8_t* data, size_t count)
+{
+    size_t whole = count / 8;
+    WriteBits(data, whole * 8);
+    size_t rest = count % 8;
+    for (size_t i = 0; i < rest; ++i)
+        WriteBit((data[whole] >> (rest - 1 - i)) & 1);
+}
+
+void BitStream::WriteUInt16(uint16_t v)
+{
+    uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    WriteBytes(b, 2);
+}
+void BitStream::WriteUInt32(uint32_t v)
+{
+    uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    WriteBytes(b, 4);
+}
+void BitStream::WriteUInt64(uint64_t v)
+{
+    uint8_t b[8];
+    PutUInt64(b, v);
+    WriteBytes(b, 8);
+}
+
+bool BitStream::ReadBit(bool& bit)
+{
+    if (m_ReadBits >= m_WriteBits)
+        return false;
+    bit = (m_Data[m_ReadBits / 8] >> (7 - m_ReadBits % 8)) & 1;
+    ++m_ReadBits;
+    return true;
+}
+
+bool BitStream::ReadBits(uint8_t* out, size_t count)
+{
+    if (GetNumberOfUnreadBits() < count)
+        return false;
+    std::memset(out, 0, (count + 7) / 8);
+    for (size_t i = 0; i < count; ++i)
+    {
+        bool bit = false;
+        ReadBit(bit);
+        if (bit)
+            out[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
+    }
+    return true;
+}
+
+bool BitStream::ReadBitsRightAligned(uint8_t* out, size_t count)
+{
+    if (GetNumberOfUnreadBits() < count)
+        return false;
+    size_t whole = count / 8;
+    ReadBits(out, whole * 8);
+    size_t rest = count % 8;
+    if (rest != 0)
+    {
+        uint8_t last = 0;
+        for (size_t i = 0; i < rest; ++i)
+        {
+            bool bit = false;
+            ReadBit(bit);
+            last = static_cast<uint8_t>((last << 1) | (bit ? 1 : 0));
+        }
+        out[whole] = last;
+    }
+    return true;
+}
+
+bool BitStream::ReadUInt16(uint16_t& v)
+{
+    uint8_t b[2];
+    if (!ReadBytes(b, 2))
+        return false;
+    v = static_cast<uint16_t>((b[0] << 8) | b[1]);
+    return true;
+}
+bool BitStream::ReadUInt32(uint32_t& v)
+{
+    uint8_t b[4];
+    if (!ReadBytes(b, 4))
+        return false;
+    v = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+    return true;
+}
+bool BitStream::ReadUInt64(uint64_t& v)
+{
+    uint8_t b[8];
+    if (!ReadBytes(b, 8))
+        return false;
+    v = GetUInt64(b);
+    return true;
+}
+
+bool EncodeString(const std::string& text, BitStream& stream)
+{
+    if (text.size() > kMaxCompressedString)
+        return false;
+    stream.WriteUInt16(static_cast<uint16_t>(text.size()));
+    stream.WriteBytes(text.data(), text.size());
+    return true;
+}
+
+bool DecodeString(std::string& text, BitStream& stream)
+{
+    uint16_t length = 0;
+    if (!stream.ReadUInt16(length) || length > kMaxCompressedString || stream.GetNumberOfUnreadBits() < length * 8u)
+        return false;
+    text.assign(length, '\0');
+    return stream.ReadBytes(text.data(), length);
+}
+
+// ---- Peer -------------------------------------------------------------------------------------
+
+struct Peer::Link
+{
+    enum State { kConnecting, kHandshaking, kConnected, kClosing };
+    ENetPeer* peer = nullptr;
+    Address address;
+    uint64_t guid = kUnassignedGuid;
+    State state = kConnecting;
+    bool outgoing = false;
+    uint64_t since = 0;
+    unsigned attempts = 0;
+    std::string password;
+};
+
+Peer::Peer()
+{
+    InitializeEnetOnce();
+    std::random_device device;
+    std::mt19937_64 random((uint64_t(device()) << 32) ^ device() ^ uint64_t(SystemMs()));
+    do
+        m_Guid = random();
+    while (m_Guid == kUnassignedGuid || m_Guid == 0);
+}
+
+Peer::~Peer() { Shutdown(0); }
+
+bool Peer::Startup(unsigned maxConnections, uint16_t port)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host != nullptr)
+        return true;
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    m_Host = enet_host_create(&address, maxConnections + 2, kChannelCount, 0, 0);
+    if (m_Host == nullptr)
+        return false;
+    m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
+    m_Host->maximumWaitingData = m_Settings.maximumPacketSize;
+    m_Host->intercept = &Peer::Intercept;
+    m_Stop = false;
+    m_Service = std::thread([this] { ServiceLoop(); });
+    return true;
+}
+
+void Peer::Shutdown(unsigned blockMs)
+{
+    if (m_Service.joinable())
+    {
+        m_Stop = true;
+        m_Service.join();
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host == nullptr)
+        return;
+    bool waiting = false;
+    for (auto& link : m_Links)
+        if (link->peer != nullptr && link->state == Link::kConnected)
+        {
+            enet_peer_disconnect(link->peer, kIdDisconnectionNotification);
+            waiting = true;
+        }
+    enet_host_flush(m_Host);
+    int64_t end = SystemMs() + blockMs;
+    ENetEvent event;
+    while (waiting && SystemMs() < end)
+    {
+        tServicingPeer = this;
+        int got = enet_host_service(m_Host, &event, 5);
+        tServicingPeer = nullptr;
+        if (got <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        waiting = false;
+        for (size_t i = 0; i < m_Host->peerCount; ++i)
+            if (m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+                waiting = true;
+    }
+    enet_host_destroy(m_Host);
+    m_Host = nullptr;
+    m_Links.clear();
+    for (Packet* p : m_Queue)
+        delete p;
+    m_Queue.clear();
+}
+
+bool Peer::IsActive() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr;
+}
+
+void Peer::SetMaximumIncomingConnections(unsigned count)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MaxIncoming = count;
+}
+unsigned Peer::GetMaximumIncomingConnections() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MaxIncoming;
+}
+void Peer::SetIncomingPassword(const std::string& password)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Password = password;
+}
+std::string Peer::GetIncomingPassword() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Password;
+}
+
+Peer::Link* Peer::FindLink(const Address& address)
+{
+    for (auto& link : m_Links)
+        if (link->address == address && link->state != Link::kClosing)
+            return link.get();
+    return nullptr;
+}
+const Peer::Link* Peer::FindLink(const Address& address) const { return const_cast<Peer*>(this)->FindLink(address); }
+
+unsigned Peer::CountIncoming() const
+{
+    unsigned n = 0;
+    for (auto& link : m_Links)
+        if (!link->outgoing && link->state == Link::kConnected)
+            ++n;
+    return n;
+}
+
+void Peer::StartAttempt(Link& link)
+{
+    if (link.peer != nullptr)
+        enet_peer_reset(link.peer);
+    ENetAddress address = ToEnet(link.address);
+    link.peer = enet_host_connect(m_Host, &address, kChannelCount, kProtocolVersion);
+    link.state = Link::kConnecting;
+    ++link.attempts;
+}
+
+bool Peer::Connect(const std::string& host, uint16_t port, const std::string& password)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Address address;
+    if (m_Host == nullptr || !address.SetHost(host))
+        return false;
+    address.port = port;
+    if (FindLink(address) != nullptr)
+        return false;
+    auto link = std::make_unique<Link>();
+    link->address = address;
+    link->outgoing = true;
+    link->password = password;
+    link->since = GetTimeMs();
+    StartAttempt(*link);
+    if (link->peer == nullptr)
+        return false;
+    m_Links.push_back(std::move(link));
+    return true;
+}
+
+bool Peer::IsConnected(const Address& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Link* link = FindLink(address);
+    return link != nullptr && link->state == Link::kConnected;
+}
+
+void Peer::CloseConnection(const Address& address, bool notify)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Link* link = FindLink(address);
+    if (link == nullptr || link->peer == nullptr)
+        return;
+    if (notify)
+    {
+        enet_peer_disconnect_later(link->peer, kIdDisconnectionNotification);
+        link->state = Link::kClosing;
+    }
+    else
+    {
+        enet_peer_reset(link->peer);
+        link->peer = nullptr;
+        link->state = Link::kClosing;
+    }
+}
+
+bool Peer::Ping(const std::string& host, uint16_t port)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Address address;
+    if (m_Host == nullptr || !address.SetHost(host))
+        return false;
+    address.port = port;
+    uint8_t datagram[kRawLength];
+    std::memcpy(datagram, kRawTag, 4);
+    datagram[4] = kRawPing;
+    PutUInt64(datagram + 5, GetTimeMs());
+    ENetAddress target = ToEnet(address);
+    ENetBuffer buffer{datagram, sizeof datagram};
+    return enet_socket_send(m_Host->socket, &target, &buffer, 1) > 0;
+}
+
+int Peer::GetLastPing(const Address& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Link* link = FindLink(address);
+    if (link == nullptr || link->state != Link::kConnected || link->peer == nullptr)
+        return -1;
+    return static_cast<int>(link->peer->roundTripTime);
+}
+
+Address Peer::GetInternalAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host == nullptr)
+        return kUnassignedAddress;
+    Address address = FromEnet(m_Host->address);
+    // Bound to every interface: the address this machine reaches itself by.
+    if (address.ip == 0)
+        address.ip = htonl(0x7F000001u);
+    return address;
+}
+
+uint64_t Peer::GetGuid(const Address& address) const
+{
+    if (address.IsUnassigned())
+        return m_Guid;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Link* link = FindLink(address);
+    return link != nullptr && link->state == Link::kConnected ? link->guid : kUnassignedGuid;
+}
+
+size_t Peer::GetConnectionCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    size_t n = 0;
+    for (auto& link : m_Links)
+        if (link->peer != nullptr && link->state != Link::kConnecting)
+            ++n;
+    return n;
+}
+
+Packet* Peer::Receive()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Queue.empty())
+        return nullptr;
+    Packet* packet = m_Queue.front();
+    m_Queue.pop_front();
+    return packet;
+}
+
+bool Peer::SendRaw(ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability)
+{
+    enet_uint32 flags = reliability == kUnreliableSequenced ? 0 : ENET_PACKET_FLAG_RELIABLE;
+    ENetPacket* packet = enet_packet_create(data, length, flags);
+    if (packet == nullptr)
+        return false;
+    if (enet_peer_send(peer, kUserChannel, packet) != 0)
+    {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+bool Peer::Send(const BitStream& stream, Reliability reliability, const Address& target)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Link* link = FindLink(target);
+    if (m_Host == nullptr || link == nullptr || link->state != Link::kConnected || stream.GetNumberOfBytesUsed() == 0)
+        return false;
+    return SendRaw(link->peer, stream.GetData(), stream.GetNumberOfBytesUsed(), reliability);
+}
+
+void Peer::RegisterRpc(const std::string& name, RpcHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Rpcs[name] = std::move(handler);
+}
+void Peer::UnregisterRpc(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Rpcs.erase(name);
+}
+
+namespace
+{
+// [27, timestamp] 11, name length, name, bit count (32), the bits.
+void WriteRpc(BitStream& out, const std::string& name, const BitStream& parameters, const uint64_t* timestamp)
+{
+    if (timestamp != nullptr)
+    {
+        out.WriteUInt8(kIdTimestamp);
+        out.WriteUInt64(*timestamp);
+    }
+    out.WriteUInt8(kIdRemoteProcedureCall);
+    out.WriteUInt8(static_cast<uint8_t>(name.size()));
+    out.WriteBytes(name.data(), name.size());
+    out.WriteUInt32(static_cast<uint32_t>(parameters.GetNumberOfBitsUsed()));
+    out.WriteBytes(parameters.GetData(), parameters.GetNumberOfBytesUsed());
+}
+} // namespace
+
+bool Peer::SendRpc(const std::string& name, const BitStream& parameters, Reliability reliability, const Address& target,
+                   const uint64_t* timestamp)
+{
+    if (name.empty() || name.size() > 255)
+        return false;
+    BitStream out;
+    WriteRpc(out, name, parameters, timestamp);
+    return Send(out, reliability, target);
+}
+
+bool Peer::SendRelayedRpc(uint8_t relayId, const Address& finalTarget, const std::string& name, const BitStream& parameters,
+                          Reliability reliability, const Address& relay, const uint64_t* timestamp)
+{
+    if (name.empty() || name.size() > 255)
+        return false;
+    BitStream out;
+    out.WriteUInt8(relayId);
+    out.WriteBytes(&finalTarget.ip, 4);
+    out.WriteUInt16(finalTarget.port);
+    WriteRpc(out, name, parameters, timestamp);
+    return Send(out, reliability, relay);
+}
+
+const char* Peer::HandleRpcPacket(const uint8_t* data, size_t length, const Address& sender)
+{
+    BitStream in(data, length);
+    uint8_t id = 0;
+    uint64_t timestamp = 0;
+    if (!in.ReadUInt8(id))
+        return "Empty RPC packet";
+    if (id == kIdTimestamp && (!in.ReadUInt64(timestamp) || !in.ReadUInt8(id)))
+        return "Truncated RPC timestamp";
+    if (id != kIdRemoteProcedureCall)
+        return "Not an RPC packet";
+    uint8_t nameLength = 0;
+    std::string name;
+    uint32_t bitCount = 0;
+    if (!in.ReadUInt8(nameLength))
+        return "Truncated RPC name";
+    name.resize(nameLength);
+    if (!in.ReadBytes(name.data(), nameLength) || !in.ReadUInt32(bitCount))
+        return "Truncated RPC name";
+    if (in.GetNumberOfUnreadBits() < (size_t(bitCount) + 7) / 8 * 8)
+        return "Truncated RPC parameters";
+    std::vector<uint8_t> bits((bitCount + 7) / 8);
+    in.ReadBytes(bits.data(), bits.size());
+    RpcHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_Rpcs.find(name);
+        if (it == m_Rpcs.end())
+            return "Unregistered RPC name";
+        handler = it->second;
+    }
+    handler(bits.data(), bitCount, sender, timestamp);
+    return nullptr;
+}
+
+void Peer::AttachPlugin(Plugin* plugin)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (std::find(m_Plugins.begin(), m_Plugins.end(), plugin) == m_Plugins.end())
+        m_Plugins.push_back(plugin);
+}
+void Peer::DetachPlugin(Plugin* plugin)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Plugins.erase(std::remove(m_Plugins.begin(), m_Plugins.end(), plugin), m_Plugins.end());
+}
+
+void Peer::Queue(Packet* packet)
+{
+    for (Plugin* plugin : m_Plugins)
+        if (plugin->OnReceive(*packet))
+        {
+            delete packet;
+            return;
+        }
+    m_Queue.push_back(packet);
+}
+
+void Peer::Raise(uint8_t id, const Address& address, uint64_t guid)
+{
+    Packet* packet = new Packet;
+    packet->address = address;
+    packet->guid = guid;
+    packet->bytes.push_back(id);
+    Queue(packet);
+}
+
+int Peer::Intercept(ENetHost* host, ENetEvent* event)
+{
+    (void)event;
+    Peer* self = tServicingPeer;
+    if (self == nullptr || host->receivedDataLength != kRawLength || std::memcmp(host->receivedData, kRawTag, 4) != 0)
+        return 0;
+    const uint8_t* data = host->receivedData;
+    if (data[4] == kRawPing)
+    {
+        uint8_t reply[kRawLength];
+        std::memcpy(reply, data, kRawLength);
+        reply[4] = kRawPong;
+        ENetBuffer buffer{reply, sizeof reply};
+        enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    }
+    else if (data[4] == kRawPong)
+    {
+        Packet* packet = new Packet;
+        packet->address = FromEnet(host->receivedAddress);
+        packet->bytes.push_back(kIdPong);
+        packet->bytes.insert(packet->bytes.end(), data + 5, data + 13);
+        self->Queue(packet);
+    }
+    return 1;
+}
+
+void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
+{
+    if (length < 1)
+        return;
+    if (!link.outgoing && link.state == Link::kHandshaking && data[0] == kHello)
+    {
+        // Hello: version, GUID, password length (16 bits), password.
+        auto refuse = [&](uint8_t code) {
+            uint8_t reply[2] = {kRefuse, code};
+            ENetPacket* p = enet_packet_create(reply, 2, ENET_PACKET_FLAG_RELIABLE);
+            enet_peer_send(link.peer, kControlChannel, p);
+            enet_peer_disconnect_later(link.peer, 0);
+            link.state = Link::kClosing;
+        };
+        if (length < 12 || data[1] != kProtocolVersion)
+            return refuse(kIdConnectionAttemptFailed);
+        uint64_t guid = GetUInt64(data + 2);
+        size_t passwordLength = (size_t(data[10]) << 8) | data[11];
+        if (length != 12 + passwordLength)
+            return refuse(kIdConnectionAttemptFailed);
+        for (auto& other : m_Links)
+            if (other.get() != &link && other->state == Link::kConnected && other->guid == guid)
+                return refuse(kIdAlreadyConnected);
+        if (CountIncoming() >= m_MaxIncoming)
+            return refuse(kIdNoFreeIncomingConnections);
+        if (std::string(reinterpret_cast<const char*>(data + 12), passwordLength) != m_Password)
+            return refuse(kIdInvalidPassword);
+        uint8_t reply[9] = {kAccept};
+        PutUInt64(reply + 1, m_Guid);
+        enet_peer_send(link.peer, kControlChannel, enet_packet_create(reply, 9, ENET_PACKET_FLAG_RELIABLE));
+        link.guid = guid;
+        link.state = Link::kConnected;
+        Raise(kIdNewIncomingConnection, link.address, guid);
+    }
+    else if (link.outgoing && link.state == Link::kHandshaking)
+    {
+        if (data[0] == kAccept && length == 9)
+        {
+            link.guid = GetUInt64(data + 1);
+            link.state = Link::kConnected;
+            Raise(kIdConnectionRequestAccepted, link.address, link.guid);
+        }
+        else if (data[0] == kRefuse && length == 2)
+        {
+            link.state = Link::kClosing;
+            Raise(data[1], link.address, kUnassignedGuid);
+        }
+    }
+}
+
+void Peer::HandleEvent(ENetEvent& event)
+{
+    Link* link = nullptr;
+    for (auto& l : m_Links)
+        if (l->peer == event.peer)
+            link = l.get();
+    switch (event.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+        if (link == nullptr)
+        {
+            auto incoming = std::make_unique<Link>();
+            incoming->peer = event.peer;
+            incoming->address = FromEnet(event.peer->address);
+            incoming->since = GetTimeMs();
+            link = incoming.get();
+            m_Links.push_back(std::move(incoming));
+        }
+        link->state = Link::kHandshaking;
+        link->since = GetTimeMs();
+        if (m_Settings.peerTimeoutMs != 0)
+            enet_peer_timeout(event.peer, 0, m_Settings.peerTimeoutMs, m_Settings.peerTimeoutMs);
+        if (link->outgoing)
+        {
+            std::vector<uint8_t> hello(12 + link->password.size());
+            hello[0] = kHello;
+            hello[1] = kProtocolVersion;
+            PutUInt64(hello.data() + 2, m_Guid);
+            hello[10] = static_cast<uint8_t>(link->password.size() >> 8);
+            hello[11] = static_cast<uint8_t>(link->password.size());
+            std::memcpy(hello.data() + 12, link->password.data(), link->password.size());
+            enet_peer_send(event.peer, kControlChannel, enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+        }
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        if (link != nullptr)
+        {
+            if (event.channelID == kControlChannel)
+                HandleHandshake(*link, event.packet->data, event.packet->dataLength);
+            else if (link->state == Link::kConnected && event.packet->dataLength > 0)
+            {
+                Packet* packet = new Packet;
+                packet->address = link->address;
+                packet->guid = link->guid;
+                packet->bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                Queue(packet);
+            }
+        }
+        enet_packet_destroy(event.packet);
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        if (link == nullptr)
+            break;
+        if (link->outgoing && link->state == Link::kConnecting)
+        {
+            // ENet gave up on this attempt; the attempt timer starts the next one.
+            link->peer = nullptr;
+            break;
+        }
+        if (link->state == Link::kConnected)
+            Raise(event.data == kIdDisconnectionNotification ? kIdDisconnectionNotification : kIdConnectionLost, link->address, link->guid);
+        else if (link->outgoing && link->state == Link::kHandshaking)
+            Raise(kIdConnectionAttemptFailed, link->address, kUnassignedGuid);
+        m_Links.erase(std::remove_if(m_Links.begin(), m_Links.end(), [&](auto& l) { return l.get() == link; }), m_Links.end());
+        break;
+    default:
+        break;
+    }
+}
+
+void Peer::ServiceLocked()
+{
+    ENetEvent event;
+    tServicingPeer = this;
+    while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
+        HandleEvent(event);
+    tServicingPeer = nullptr;
+    uint64_t now = GetTimeMs();
+    for (auto it = m_Links.begin(); it != m_Links.end();)
+    {
+        Link& link = **it;
+        bool drop = false;
+        if (link.outgoing && link.state == Link::kConnecting && now - link.since >= m_Settings.connectAttemptIntervalMs)
+        {
+            // Attempts keep their 500 ms grid even when a service pass comes late.
+            link.since += m_Settings.connectAttemptIntervalMs;
+            if (link.attempts < m_Settings.connectAttempts)
+                StartAttempt(link);
+            else
+            {
+                Raise(kIdConnectionAttemptFailed, link.address, kUnassignedGuid);
+                drop = true;
+            }
+        }
+        else if (link.state == Link::kHandshaking && now - link.since >= m_Settings.handshakeTimeoutMs)
+        {
+            if (link.outgoing)
+                Raise(kIdConnectionAttemptFailed, link.address, kUnassignedGuid);
+            drop = true;
+        }
+        else if (link.state == Link::kClosing && link.peer == nullptr)
+            drop = true;
+        if (drop)
+        {
+            if (link.peer != nullptr)
+                enet_peer_disconnect_now(link.peer, 0);
+            it = m_Links.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void Peer::ServiceLoop()
+{
+    while (!m_Stop)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ServiceLocked();
+        }
+        SleepMs(1);
+    }
+}
+} // namespace NetworkKit

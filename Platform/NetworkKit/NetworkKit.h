@@ -1,0 +1,249 @@
+#pragma once
+// The networking kit legacy networking runs on: peers with our own connection handshake over ENet,
+// bit streams, named remote procedure calls, unconnected pings and the kit's millisecond clock.
+//
+// A peer owns one ENet host with two more slots than it was started with (ENet ignores connects to
+// a full host, so refusals need a spare slot to be sent from). An ENet connection becomes a kit
+// connection only once the handshake (version, GUID, password, limit) is done; then the receiving
+// side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Every
+// peer runs a service thread that keeps its connections alive while nobody takes packets from it;
+// every call on a peer takes the same lock, so a peer may be used from any one thread at a time.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace NetworkKit
+{
+// Message ids the kit itself raises or reads as the first byte of a packet.
+enum MessageId : uint8_t
+{
+    kIdRemoteProcedureCall = 11,
+    kIdConnectionRequestAccepted = 14,
+    kIdConnectionAttemptFailed = 15,
+    kIdAlreadyConnected = 16,
+    kIdNewIncomingConnection = 17,
+    kIdNoFreeIncomingConnections = 18,
+    kIdDisconnectionNotification = 19,
+    kIdConnectionLost = 20,
+    kIdInvalidPassword = 23,
+    kIdTimestamp = 27,
+    kIdPong = 28,
+    kIdRelayToAddress = 133,
+    kIdRelayFromAddress = 134,
+};
+
+enum Reliability
+{
+    kUnreliableSequenced = 1,
+    kReliable = 2,
+    kReliableOrdered = 3,
+};
+
+// The kit's 64-bit millisecond clock. Tests may pin it to a value they move themselves; every
+// kit time-out (connect attempts, handshakes) is measured on it.
+uint64_t GetTimeMs();
+void SetTimeMs(uint64_t ms);
+void AdvanceTimeMs(uint64_t ms);
+void UseSystemClock();
+void SleepMs(unsigned ms);
+
+// An IPv4 address (network byte order, as it lies in the packet) and a port. All ones is the
+// unassigned address.
+struct Address
+{
+    uint32_t ip = 0xFFFFFFFFu;
+    uint16_t port = 0xFFFF;
+
+    bool IsUnassigned() const { return ip == 0xFFFFFFFFu && port == 0xFFFF; }
+    // Dotted text, with ":port" when asked.
+    std::string ToString(bool withPort = true) const;
+    // A dotted address or a host name, resolved; false when it cannot be.
+    bool SetHost(const std::string& host);
+    friend bool operator==(const Address& a, const Address& b) { return a.ip == b.ip && a.port == b.port; }
+    friend bool operator!=(const Address& a, const Address& b) { return !(a == b); }
+    friend bool operator<(const Address& a, const Address& b) { return a.ip != b.ip ? a.ip < b.ip : a.port < b.port; }
+};
+const Address kUnassignedAddress{};
+const uint64_t kUnassignedGuid = ~0ull;
+
+// Bits most significant first within each byte.
+class BitStream
+{
+public:
+    BitStream() = default;
+    BitStream(const uint8_t* data, size_t length) : m_Data(data, data + length), m_WriteBits(length * 8) {}
+
+    void Reset() { m_Data.clear(); m_WriteBits = 0; m_ReadBits = 0; }
+    void ResetReadPointer() { m_ReadBits = 0; }
+    const uint8_t* GetData() const { return m_Data.data(); }
+    size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }
+    size_t GetNumberOfBitsUsed() const { return m_WriteBits; }
+    size_t GetNumberOfUnreadBits() const { return m_WriteBits - m_ReadBits; }
+
+    void WriteBit(bool bit);
+    // count bits of data, whole bytes first, each most significant bit first.
+    void WriteBits(const uint8_t* data, size_t count);
+    // The right-aligned write: the bytes of the little-endian value from the least significant
+    // one, and of the last byte only its count mod 8 low bits.
+    void WriteBitsRightAligned(const uint8_t* data, size_t count);
+    void WriteBytes(const void* data, size_t length) { WriteBits(static_cast<const uint8_t*>(data), length * 8); }
+    void WriteUInt8(uint8_t v) { WriteBytes(&v, 1); }
+    // Multi-byte integers go in network byte order.
+    void WriteUInt16(uint16_t v);
+    void WriteUInt32(uint32_t v);
+    void WriteUInt64(uint64_t v);
+
+    bool ReadBit(bool& bit);
+    bool ReadBits(uint8_t* out, size_t count);
+    bool ReadBitsRightAligned(uint8_t* out, size_t count);
+    bool ReadBytes(void* out, size_t length) { return ReadBits(static_cast<uint8_t*>(out), length * 8); }
+    bool ReadUInt8(uint8_t& v) { return ReadBytes(&v, 1); }
+    bool ReadUInt16(uint16_t& v);
+    bool ReadUInt32(uint32_t& v);
+    bool ReadUInt64(uint64_t& v);
+
+private:
+    std::vector<uint8_t> m_Data;
+    size_t m_WriteBits = 0;
+    size_t m_ReadBits = 0;
+};
+
+// Strings of up to kMaxCompressedString bytes into a bit stream and back; longer input is refused.
+enum { kMaxCompressedString = 4096 };
+bool EncodeString(const std::string& text, BitStream& stream);
+bool DecodeString(std::string& text, BitStream& stream);
+
+struct Packet
+{
+    Address address;
+    uint64_t guid = kUnassignedGuid;
+    std::vector<uint8_t> bytes;
+
+    const uint8_t* data() const { return bytes.data(); }
+    size_t length() const { return bytes.size(); }
+};
+
+// Something attached to a peer that sees every packet before the caller does.
+class Plugin
+{
+public:
+    virtual ~Plugin() = default;
+    // True when the packet was the plug-in's own and must not reach the caller.
+    virtual bool OnReceive(const Packet& packet) { (void)packet; return false; }
+};
+
+struct PeerSettings
+{
+    // An ENet connection that has not finished the handshake in this time is dropped.
+    unsigned handshakeTimeoutMs = 10000;
+    // Nothing larger is buffered or accepted from a peer.
+    size_t maximumPacketSize = 256 * 1024;
+    // ENet's own time-out of an established connection (0 keeps ENet's default).
+    unsigned peerTimeoutMs = 0;
+    unsigned connectAttempts = 12;
+    unsigned connectAttemptIntervalMs = 500;
+};
+
+// A named RPC handler: the parameter bits, their count, the sender and the timestamp (0 without).
+using RpcHandler = std::function<void(const uint8_t* bits, size_t bitCount, const Address& sender, uint64_t timestamp)>;
+
+class Peer
+{
+public:
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    PeerSettings& Settings() { return m_Settings; }
+
+    // Opens the host on 127.0.0.1-or-any port (0 picks one); false when the port is taken.
+    bool Startup(unsigned maxConnections, uint16_t port);
+    // Closes every connection (notifying, waiting up to blockMs for the notices to leave) and the
+    // host.
+    void Shutdown(unsigned blockMs);
+    bool IsActive() const;
+    void SetMaximumIncomingConnections(unsigned count);
+    unsigned GetMaximumIncomingConnections() const;
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    // There is no key material: security is never available.
+    bool InitializeSecurity() { return false; }
+    void DisableSecurity() {}
+
+    // Starts a connection attempt; false for a bad host or an address already connected or being
+    // connected.
+    bool Connect(const std::string& host, uint16_t port, const std::string& password);
+    bool IsConnected(const Address& address) const;
+    void CloseConnection(const Address& address, bool notify);
+    // An unconnected ping; every started host answers with a pong (28).
+    bool Ping(const std::string& host, uint16_t port);
+    int GetLastPing(const Address& address) const;
+
+    Address GetInternalAddress() const;
+    Address GetExternalAddress() const { return GetInternalAddress(); }
+    // The GUID of a connected address; the unassigned address gives this peer's own.
+    uint64_t GetGuid(const Address& address) const;
+    size_t GetConnectionCount() const;
+
+    // The next packet, null when none; RPC packets (11) are handed over like any other.
+    Packet* Receive();
+    void Deallocate(Packet* packet) { delete packet; }
+    bool Send(const BitStream& stream, Reliability reliability, const Address& target);
+
+    void RegisterRpc(const std::string& name, RpcHandler handler);
+    void UnregisterRpc(const std::string& name);
+    // A named call, with a timestamp when it is not null.
+    bool SendRpc(const std::string& name, const BitStream& parameters, Reliability reliability, const Address& target,
+                 const uint64_t* timestamp);
+    // The same call carried through a relay: the relay gets relayId and passes it to finalTarget.
+    bool SendRelayedRpc(uint8_t relayId, const Address& finalTarget, const std::string& name, const BitStream& parameters,
+                        Reliability reliability, const Address& relay, const uint64_t* timestamp);
+    // Runs the handler of an RPC packet: null, or the reason it could not be run.
+    const char* HandleRpcPacket(const uint8_t* data, size_t length, const Address& sender);
+
+    void AttachPlugin(Plugin* plugin);
+    void DetachPlugin(Plugin* plugin);
+
+private:
+    struct Link;
+    void ServiceLoop();
+    void ServiceLocked();
+    void HandleEvent(_ENetEvent& event);
+    void HandleHandshake(Link& link, const uint8_t* data, size_t length);
+    void Raise(uint8_t id, const Address& address, uint64_t guid);
+    void Queue(Packet* packet);
+    bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    Link* FindLink(const Address& address);
+    const Link* FindLink(const Address& address) const;
+    unsigned CountIncoming() const;
+    void StartAttempt(Link& link);
+
+    PeerSettings m_Settings;
+    mutable std::mutex m_Mutex;
+    _ENetHost* m_Host = nullptr;
+    std::thread m_Service;
+    std::atomic<bool> m_Stop{false};
+    unsigned m_MaxIncoming = 0;
+    std::string m_Password;
+    uint64_t m_Guid = 0;
+    std::vector<std::unique_ptr<Link>> m_Links;
+    std::deque<Packet*> m_Queue;
+    std::map<std::string, RpcHandler> m_Rpcs;
+    std::vector<Plugin*> m_Plugins;
+};
+} // namespace NetworkKit

@@ -1,0 +1,304 @@
+#include "Platform/NetworkKit/NetworkKit.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace NetworkKit;
+
+namespace
+{
+// The kit's clock stands still unless a case moves it, so no kit time-out fires on its own.
+struct PinnedClock
+{
+    PinnedClock() { SetTimeMs(1000000); }
+    ~PinnedClock() { UseSystemClock(); }
+};
+
+// Takes packets until one with the id arrives (true) or a generous real-time bound passes.
+bool WaitForId(Peer& peer, uint8_t id, Packet* out = nullptr, int realMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (Packet* p = peer.Receive())
+        {
+            bool match = p->length() > 0 && p->data()[0] == id;
+            if (match && out != nullptr)
+                *out = *p;
+            peer.Deallocate(p);
+            if (match)
+                return true;
+        }
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+uint16_t PortOf(Peer& peer) { return peer.GetInternalAddress().port; }
+
+std::string Hex(const BitStream& s)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < s.GetNumberOfBytesUsed(); ++i)
+    {
+        if (!out.empty())
+            out += ' ';
+        out += digits[s.GetData()[i] >> 4];
+        out += digits[s.GetData()[i] & 15];
+    }
+    return out;
+}
+} // namespace
+
+TEST(NetworkKitBitStream, RightAlignedWritesTakeTheLowBitsOfTheLastByte)
+{
+    struct Case
+    {
+        uint32_t value;
+        size_t bits;
+        const char* bytes;
+    };
+    const Case cases[] = {{300, 10, "2C 40"}, {5, 14, "05 00"}, {0xFF, 8, "FF"}, {1, 1, "80"}, {0x12345678, 32, "78 56 34 12"}};
+    for (const Case& c : cases)
+    {
+        uint8_t le[4] = {uint8_t(c.value), uint8_t(c.value >> 8), uint8_t(c.value >> 16), uint8_t(c.value >> 24)};
+        BitStream s;
+        s.WriteBitsRightAligned(le, c.bits);
+        EXPECT_EQ(Hex(s), c.bytes) << c.value << " in " << c.bits;
+        uint8_t back[4] = {};
+        ASSERT_TRUE(s.ReadBitsRightAligned(back, c.bits));
+        uint32_t mask = c.bits == 32 ? ~0u : (1u << c.bits) - 1;
+        EXPECT_EQ(uint32_t(back[0] | back[1] << 8 | back[2] << 16 | uint32_t(back[3]) << 24), c.value & mask);
+        EXPECT_FALSE(s.ReadBit(*reinterpret_cast<bool*>(back)));
+    }
+}
+
+TEST(NetworkKitBitStream, IntegersGoInNetworkOrderAfterAnyBit)
+{
+    BitStream s;
+    s.WriteBit(true);
+    s.WriteUInt16(0x1234);
+    EXPECT_EQ(Hex(s), "89 1A 00");
+    bool bit = false;
+    uint16_t v = 0;
+    ASSERT_TRUE(s.ReadBit(bit));
+    ASSERT_TRUE(s.ReadUInt16(v));
+    EXPECT_TRUE(bit);
+    EXPECT_EQ(v, 0x1234);
+    uint32_t more = 0;
+    EXPECT_FALSE(s.ReadUInt32(more));
+}
+
+TEST(NetworkKitStringCompressor, KeepsUpTo4096Bytes)
+{
+    std::string longest(kMaxCompressedString, '\0');
+    for (size_t i = 0; i < longest.size(); ++i)
+        longest[i] = char(i * 7 + 3);
+    BitStream s;
+    ASSERT_TRUE(EncodeString(longest, s));
+    std::string back;
+    ASSERT_TRUE(DecodeString(back, s));
+    EXPECT_EQ(back, longest);
+
+    BitStream tooLong;
+    EXPECT_FALSE(EncodeString(longest + "x", tooLong));
+    // A length that claims more than the stream holds is refused, not read past the end.
+    BitStream truncated;
+    truncated.WriteUInt16(100);
+    truncated.WriteUInt8('a');
+    EXPECT_FALSE(DecodeString(back, truncated));
+}
+
+TEST(NetworkKitPeer, HandshakeRaisesAcceptedAndNewConnectionThenCarriesMessagesAndRpcs)
+{
+    PinnedClock clock;
+    Peer server, client;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    ASSERT_TRUE(client.Startup(2, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+    Packet accepted;
+    ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+    EXPECT_EQ(accepted.guid, server.GetGuid(kUnassignedAddress));
+    Packet incoming;
+    ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+    EXPECT_EQ(incoming.guid, client.GetGuid(kUnassignedAddress));
+    EXPECT_TRUE(server.IsConnected(incoming.address));
+
+    BitStream message;
+    message.WriteUInt8(200);
+    message.WriteUInt32(42);
+    ASSERT_TRUE(client.Send(message, kReliableOrdered, accepted.address));
+    Packet got;
+    ASSERT_TRUE(WaitForId(server, 200, &got));
+    EXPECT_EQ(got.length(), 5u);
+
+    uint32_t seen = 0;
+    uint64_t seenTime = 0;
+    server.RegisterRpc("Hello", [&](const uint8_t* bits, size_t count, const Address&, uint64_t timestamp) {
+        seen = count == 32 ? uint32_t(bits[0]) << 24 | bits[1] << 16 | bits[2] << 8 | bits[3] : 0;
+        seenTime = timestamp;
+    });
+    BitStream parameters;
+    parameters.WriteUInt32(0xCAFE);
+    uint64_t stamp = 12345;
+    ASSERT_TRUE(client.SendRpc("Hello", parameters, kReliableOrdered, accepted.address, &stamp));
+    ASSERT_TRUE(WaitForId(server, kIdTimestamp, &got));
+    ASSERT_GE(got.length(), 10u);
+    EXPECT_EQ(got.data()[9], kIdRemoteProcedureCall);
+    EXPECT_EQ(server.HandleRpcPacket(got.data(), got.length(), got.address), nullptr);
+    EXPECT_EQ(seen, 0xCAFEu);
+    EXPECT_EQ(seenTime, 12345u);
+    ASSERT_TRUE(client.SendRpc("Nobody", parameters, kReliableOrdered, accepted.address, nullptr));
+    ASSERT_TRUE(WaitForId(server, kIdRemoteProcedureCall, &got));
+    EXPECT_NE(server.HandleRpcPacket(got.data(), got.length(), got.address), nullptr);
+    EXPECT_NE(server.HandleRpcPacket(got.data(), 3, got.address), nullptr);
+
+    client.CloseConnection(accepted.address, true);
+    EXPECT_TRUE(WaitForId(server, kIdDisconnectionNotification));
+}
+
+TEST(NetworkKitPeer, RefusalsArriveAsTheirIds)
+{
+    PinnedClock clock;
+    struct Case
+    {
+        const char* name;
+        unsigned limit;
+        const char* password;
+        const char* given;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"full host", 0, "", "", kIdNoFreeIncomingConnections},
+        {"wrong password", 4, "secret", "guess", kIdInvalidPassword},
+        {"missing password", 4, "secret", "", kIdInvalidPassword},
+        {"right password", 4, "secret", "secret", kIdConnectionRequestAccepted},
+    };
+    for (const Case& c : cases)
+    {
+        Peer server, client;
+        ASSERT_TRUE(server.Startup(4, 0));
+        server.SetMaximumIncomingConnections(c.limit);
+        server.SetIncomingPassword(c.password);
+        ASSERT_TRUE(client.Startup(2, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), c.given));
+        EXPECT_TRUE(WaitForId(client, c.expected)) << c.name;
+        if (c.expected != kIdConnectionRequestAccepted)
+        {
+            EXPECT_FALSE(WaitForId(server, kIdNewIncomingConnection, nullptr, 200)) << c.name;
+        }
+    }
+}
+
+TEST(NetworkKitPeer, APortNobodyListensOnFailsAfterTwelveAttemptsHalfASecondApart)
+{
+    PinnedClock clock;
+    Peer listener;
+    ASSERT_TRUE(listener.Startup(1, 0));
+    uint16_t port = PortOf(listener);
+    listener.Shutdown(0);
+
+    Peer client;
+    ASSERT_TRUE(client.Startup(2, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, ""));
+    // Eleven more attempts start 500 ms apart; the failure comes only when the twelfth runs out.
+    for (int step = 0; step < 11; ++step)
+    {
+        AdvanceTimeMs(500);
+        EXPECT_FALSE(WaitForId(client, kIdConnectionAttemptFailed, nullptr, 30)) << "after " << (step + 1) * 500 << " ms";
+    }
+    AdvanceTimeMs(499);
+    EXPECT_FALSE(WaitForId(client, kIdConnectionAttemptFailed, nullptr, 30));
+    AdvanceTimeMs(1);
+    EXPECT_TRUE(WaitForId(client, kIdConnectionAttemptFailed));
+}
+
+TEST(NetworkKitPeer, AConnectionStaysAliveWhileNobodyTakesPackets)
+{
+    Peer server, client;
+    server.Settings().peerTimeoutMs = 1000;
+    client.Settings().peerTimeoutMs = 1000;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    ASSERT_TRUE(client.Startup(2, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+    Packet accepted;
+    ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+    Packet incoming;
+    ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(client.IsConnected(accepted.address));
+    EXPECT_TRUE(server.IsConnected(incoming.address));
+    EXPECT_FALSE(WaitForId(client, kIdConnectionLost, nullptr, 50));
+    EXPECT_GE(client.GetLastPing(accepted.address), 0);
+}
+
+TEST(NetworkKitPeer, AHalfOpenPeerIsDroppedAfterTheHandshakeTimeOut)
+{
+    PinnedClock clock;
+    Peer server;
+    server.Settings().handshakeTimeoutMs = 2000;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+
+    // A bare ENet host connects and never says hello.
+    ENetHost* bare = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(bare, nullptr);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = PortOf(server);
+    ASSERT_NE(enet_host_connect(bare, &address, 2, 1), nullptr);
+    ENetEvent event;
+    bool connected = false, dropped = false;
+    for (int i = 0; i < 500 && !connected; ++i)
+        if (enet_host_service(bare, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+            connected = true;
+    ASSERT_TRUE(connected);
+    for (int i = 0; i < 50 && server.GetConnectionCount() == 0; ++i)
+        enet_host_service(bare, &event, 10);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    AdvanceTimeMs(1999);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(enet_host_service(bare, &event, 10), 0);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    AdvanceTimeMs(1);
+    for (int i = 0; i < 500 && !dropped; ++i)
+        if (enet_host_service(bare, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+            dropped = true;
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    EXPECT_FALSE(WaitForId(server, kIdNewIncomingConnection, nullptr, 50));
+    enet_host_destroy(bare);
+}
+
+TEST(NetworkKitPeer, AnUnconnectedPingIsAnsweredWithAPong)
+{
+    PinnedClock clock;
+    Peer a, b;
+    ASSERT_TRUE(a.Startup(2, 0));
+    ASSERT_TRUE(b.Startup(2, 0));
+    ASSERT_TRUE(a.Ping("127.0.0.1", PortOf(b)));
+    Packet pong;
+    ASSERT_TRUE(WaitForId(a, kIdPong, &pong));
+    EXPECT_EQ(pong.address.port, PortOf(b));
+    EXPECT_EQ(pong.length(), 9u);
+}
+
+TEST(NetworkKitPeer, StartingOnATakenPortFails)
+{
+    Peer a, b;
+    ASSERT_TRUE(a.Startup(2, 0));
+    EXPECT_FALSE(b.Startup(2, PortOf(a)));
+    EXPECT_FALSE(b.IsActive());
+    EXPECT_FALSE(b.InitializeSecurity());
+}
