@@ -114,6 +114,8 @@ TEST_F(BuiltinParamNames, EveryTableNameResolvesToItsOwnPosition)
 
 TEST(BuiltinParamNamesWithoutMaps, FindNothing)
 {
+    // A device made by an earlier case builds the maps and leaves them.
+    CleanupBuiltinParamNameMaps();
     int index = 3;
     EXPECT_FALSE(IsBuiltinVectorParamName("_Time", index));
     EXPECT_EQ(index, 3);

@@ -36,6 +36,12 @@ TEST_P(OffscreenContext, ClearsAndReadsBack)
     const ClearCase& c = GetParam();
     EGLDisplay display = OpenOffscreenDisplay();
     ASSERT_NE(display, EGL_NO_DISPLAY);
+    // The display is the process's one surfaceless display, which the other cases' contexts live
+    // on too: it stays initialized, and whatever was current before is current again at the end.
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previousContext = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
     EGLint major = 0, minor = 0;
     ASSERT_TRUE(eglInitialize(display, &major, &minor)) << std::hex << eglGetError();
     ASSERT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
@@ -70,10 +76,12 @@ TEST_P(OffscreenContext, ClearsAndReadsBack)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(pixel[i], c.expected[i], 1) << "channel " << i;
 
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+    else
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context);
     eglDestroySurface(display, surface);
-    eglTerminate(display);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gles, OffscreenContext,
