@@ -77,9 +77,10 @@ function(varav_module module)
   target_link_libraries(Varav${module}Scripting PUBLIC ${A_SCRIPTING_DEPS} Varav${module} VaravMono VaravMonoRuntime Threads::Threads)
 endfunction()
 
-# A test program that hangs is stopped after about three times its normal run time on two CPUs;
-# programs that take longer than VARAV_TEST_TIMEOUT / 3 seconds name their own TIMEOUT.
-set(VARAV_TEST_TIMEOUT 60)
+# A test program's limit only says it never hangs: about nine times its normal run time on two
+# CPUs, as a loaded two-CPU machine (another build beside the tests) takes three times as long;
+# programs that take longer than VARAV_TEST_TIMEOUT / 9 seconds name their own TIMEOUT.
+set(VARAV_TEST_TIMEOUT 180)
 
 # What the test programs' own code (cases, fixtures, their support libraries and the shared
 # precompiled header, and the four shell, kit and tool files two programs compile in themselves) is
