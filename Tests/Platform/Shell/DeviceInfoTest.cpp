@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/PlayerPrefs.h"
@@ -27,23 +29,42 @@ TEST(DeviceInfoTest, SystemStrings)
     EXPECT_FALSE(SupportsVibration());
 }
 
-TEST(DeviceInfoTest, UniqueIdentifierIsKeptBesideThePreferences)
+// Asks for the identifier with the preferences at `preferences`, writes it beside them as
+// "asked" and ends the process: 0 when a second ask gives the same identifier.
+void AskDeviceIdentifierAndExit(const std::string& preferences)
 {
-    TemporaryFolder folder;
-    SetUserDefaultsPath(folder / "Preferences/PlayerPrefs");
+    SetUserDefaultsPath(preferences + "/PlayerPrefs");
     const std::string identifier = GetDeviceUniqueIdentifier();
     SetUserDefaultsPath(std::string());
+    std::ofstream(preferences + "/asked") << identifier << "\n";
+    // Kept for the process.
+    std::_Exit(std::string(GetDeviceUniqueIdentifier()) == identifier ? 0 : 3);
+}
+
+// The identifier is made once a process, and an earlier case may have asked for it with no
+// preferences folder set: it is asked in a fresh run of this program (gtest's "threadsafe" death
+// tests start the program again), which takes the folder from the environment, as it would make
+// a temporary folder of its own.
+TEST(DeviceInfoTest, UniqueIdentifierIsKeptBesideThePreferences)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TemporaryFolder folder;
+    setenv("VARAV_TEST_DEVICE_PREFERENCES", (folder / "Preferences").c_str(), 0);
+    const std::string preferences = std::getenv("VARAV_TEST_DEVICE_PREFERENCES");
+    EXPECT_EXIT(AskDeviceIdentifierAndExit(preferences), testing::ExitedWithCode(0), "");
+    unsetenv("VARAV_TEST_DEVICE_PREFERENCES");
+    std::string identifier;
+    std::ifstream asked(preferences + "/asked");
+    ASSERT_TRUE(std::getline(asked, identifier));
     EXPECT_TRUE(std::regex_match(identifier, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << identifier;
-    std::ifstream stored(folder / "Preferences/DeviceIdentifier");
+    std::ifstream stored(preferences + "/DeviceIdentifier");
     std::string line;
     ASSERT_TRUE(std::getline(stored, line));
     EXPECT_EQ(line, identifier);
     struct stat info;
-    ASSERT_EQ(stat((folder / "Preferences/DeviceIdentifier").c_str(), &info), 0);
+    ASSERT_EQ(stat((preferences + "/DeviceIdentifier").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Kept for the process.
-    EXPECT_EQ(std::string(GetDeviceUniqueIdentifier()), identifier);
 }
 
 float g_ScreenScale = 2.0f;
