@@ -3,21 +3,12 @@
 // the moving obstacle, one frame's shared data and a slice of the active agents.
 
 #include "Runtime/Navigation/Crowd/AgentBoundary.h"
+#include "Runtime/Navigation/Crowd/AgentCorridor.h"
 #include "Runtime/Navigation/Crowd/AvoidanceSampler.h"
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
 
 class CrowdGrid;
 struct dtQueryFilter;
-
-// The polygons an agent walks through, from the one it stands on to the one of its target.
-struct AgentCorridor
-{
-    float position[3] = {0, 0, 0};
-    float target[3] = {0, 0, 0};
-    NavPolyRef* path = nullptr;
-    int32_t pathCount = 0;
-    int32_t maxPath = 0;
-};
 
 enum CrowdAgentState : uint8_t
 {
@@ -84,14 +75,15 @@ struct CrowdObstacle
     float height = 0.0f;
 };
 
+// An agent's crossing of an off-mesh link; elapsed and length are planar distances.
 struct LinkTraversal
 {
-    float startPoint[3];
-    float linkStart[3];
-    float linkEnd[3];
-    NavPolyRef linkRef;
-    float elapsed;
-    float length;
+    float startPoint[3] = {0, 0, 0};
+    float linkStart[3] = {0, 0, 0};
+    float linkEnd[3] = {0, 0, 0};
+    NavPolyRef linkRef = 0;
+    float elapsed = 0.0f;
+    float length = 0.0f;
 };
 
 struct CrowdFrameData

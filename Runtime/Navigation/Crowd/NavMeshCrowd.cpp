@@ -1,0 +1,451 @@
+#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+
+#include "Runtime/Navigation/Mesh/NavGeometry.h"
+#include "Runtime/Navigation/Mesh/NavMesh.h"
+#include "Runtime/Navigation/Mesh/NavMeshAlloc.h"
+#include "Runtime/Navigation/Mesh/NavMeshQuery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+template <typename T>
+T* allocArray(int n)
+{
+    void* block = NavAlloc(sizeof(T) * size_t(std::max(n, 1)));
+    if (!block)
+        return nullptr;
+    T* items = static_cast<T*>(block);
+    for (int i = 0; i < n; ++i)
+        new (items + i) T();
+    return items;
+}
+
+template <typename T>
+void freeArray(T*& items, int n)
+{
+    if (!items)
+        return;
+    for (int i = 0; i < n; ++i)
+        items[i].~T();
+    NavFree(items);
+    items = nullptr;
+}
+} // namespace
+
+OccupiedLinkSet::~OccupiedLinkSet() { NavFree(refs); }
+
+void OccupiedLinkSet::reserve(int n)
+{
+    count = 0;
+    if (n <= capacity)
+        return;
+    NavPolyRef* grown = static_cast<NavPolyRef*>(NavAlloc(sizeof(NavPolyRef) * size_t(n)));
+    if (!grown)
+        return;
+    NavFree(refs);
+    refs = grown;
+    capacity = n;
+}
+
+void OccupiedLinkSet::add(NavPolyRef ref)
+{
+    if (!refs || count >= capacity || contains(ref))
+        return;
+    refs[count++] = ref;
+}
+
+bool OccupiedLinkSet::contains(NavPolyRef ref) const
+{
+    if (!refs)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (refs[i] == ref)
+            return true;
+    return false;
+}
+
+void OccupiedLinkSet::remove(NavPolyRef ref)
+{
+    for (int i = 0; i < count; ++i)
+        if (refs[i] == ref)
+        {
+            refs[i] = refs[--count];
+            return;
+        }
+}
+
+NavMeshCrowd::~NavMeshCrowd() { releaseAll(); }
+
+void NavMeshCrowd::releaseAll()
+{
+    for (int i = 0; m_agents && i < m_agentCapacity; ++i)
+        m_agents[i].corridor.release();
+    freeArray(m_agents, m_agentCapacity);
+    freeArray(m_linkTraversals, m_agentCapacity);
+    freeArray(m_filters, m_agentCapacity);
+    freeArray(m_requests, m_agentCapacity);
+    NavFree(m_activeAgents);
+    m_activeAgents = nullptr;
+    NavFree(m_pathResult);
+    m_pathResult = nullptr;
+    dtDestroyNavMeshQuery(m_mainQuery);
+    m_mainQuery = nullptr;
+    m_agentCapacity = m_activeAgentCount = m_requestCount = 0;
+}
+
+bool NavMeshCrowd::init(int capacity, int iterationBudget)
+{
+    releaseAll();
+    m_iterationBudget = iterationBudget;
+    m_agents = allocArray<NavMeshCrowdAgent>(capacity);
+    m_linkTraversals = allocArray<LinkTraversal>(capacity);
+    m_filters = allocArray<dtQueryFilter>(capacity);
+    m_requests = allocArray<DestinationRequest>(capacity);
+    m_activeAgents = static_cast<int32_t*>(NavAlloc(sizeof(int32_t) * size_t(std::max(capacity, 1))));
+    m_pathResult = static_cast<NavPolyRef*>(NavAlloc(sizeof(NavPolyRef) * kMaxPathResult));
+    m_agentCapacity = capacity;
+    if (!m_agents || !m_linkTraversals || !m_filters || !m_requests || !m_activeAgents || !m_pathResult)
+        return false;
+    for (int i = 0; i < capacity; ++i)
+        if (!m_agents[i].corridor.init(m_mesh, 256))
+            return false;
+    return true;
+}
+
+bool NavMeshCrowd::setNavMesh(const dtNavMesh* mesh)
+{
+    m_mesh = mesh;
+    for (int i = 0; m_agents && i < m_agentCapacity; ++i)
+        m_agents[i].corridor.mesh = mesh;
+    if (!m_pathQueue.init(CrowdPathQueue::kDefaultPathCapacity, CrowdPathQueue::kDefaultNodeCapacity, mesh))
+        return false;
+    dtDestroyNavMeshQuery(m_mainQuery);
+    m_mainQuery = dtCreateNavMeshQuery(mesh, kMainQueryNodes);
+    return m_mainQuery != nullptr;
+}
+
+void NavMeshCrowd::collectActiveAgents()
+{
+    m_activeAgentCount = 0;
+    for (int i = 0; i < m_agentCapacity; ++i)
+        if (m_agents[i].active)
+            m_activeAgents[m_activeAgentCount++] = i;
+}
+
+CrowdFrameData NavMeshCrowd::frameData() const
+{
+    return {m_presets, nullptr, m_filters, m_agents, nullptr, m_activeAgents, nullptr, m_activeAgentCount, 0};
+}
+
+CrowdSlice NavMeshCrowd::allActive() const { return {m_agents, m_linkTraversals, m_activeAgents, m_activeAgentCount}; }
+
+const DestinationRequest* NavMeshCrowd::findRequest(int32_t agent) const
+{
+    for (int i = 0; i < m_requestCount; ++i)
+        if (m_requests[i].agent == agent)
+            return &m_requests[i];
+    return nullptr;
+}
+
+DestinationRequest* NavMeshCrowd::findOrAddRequest(int32_t agent, uint8_t initialState)
+{
+    if (DestinationRequest* existing = const_cast<DestinationRequest*>(findRequest(agent)))
+        return existing;
+    if (m_requestCount >= m_agentCapacity)
+        return nullptr;
+    DestinationRequest& r = m_requests[m_requestCount++];
+    r = DestinationRequest();
+    r.agent = agent;
+    r.state = initialState;
+    return &r;
+}
+
+bool NavMeshCrowd::requestDestination(int32_t agent, NavPolyRef ref, const float* point)
+{
+    DestinationRequest* r = findOrAddRequest(agent, DestinationRequest::kDropped);
+    if (!r)
+        return false;
+    // A search still running for the old target is left to finish unseen; its slot frees itself.
+    r->targetRef = ref;
+    navCopy(r->targetPoint, point);
+    r->handle = 0;
+    r->state = DestinationRequest::kSearchWanted;
+    r->gathered[0] = ref;
+    r->gatheredCount = 1;
+    NavMeshCrowdAgent& a = m_agents[agent];
+    if (a.state != kCrowdAgentOnLink)
+        a.state = kCrowdAgentWalking;
+    a.pathPending = 1;
+    return true;
+}
+
+bool NavMeshCrowd::adjustDestination(int32_t agent, NavPolyRef ref, const float* point)
+{
+    DestinationRequest* r = findOrAddRequest(agent, DestinationRequest::kAdjustOnly);
+    if (!r)
+        return false;
+    r->adjustRef = ref;
+    navCopy(r->adjustPoint, point);
+    NavMeshCrowdAgent& a = m_agents[agent];
+    if (a.state != kCrowdAgentOnLink)
+        a.state = kCrowdAgentWalking;
+    a.pathPending = 1;
+    return true;
+}
+
+void NavMeshCrowd::processDestinationRequests()
+{
+    if (!m_mainQuery)
+        return;
+    for (int i = 0; i < m_requestCount; ++i)
+    {
+        DestinationRequest& r = m_requests[i];
+        NavMeshCrowdAgent& a = m_agents[r.agent];
+        const dtQueryFilter& filter = m_filters[r.agent];
+        if (!a.active || !a.pathPending)
+        {
+            r.state = DestinationRequest::kDropped;
+            continue;
+        }
+        if (r.adjustRef)
+        {
+            if (r.state == DestinationRequest::kAdjustOnly)
+            {
+                a.corridor.moveEnd(r.adjustPoint, *m_mainQuery, filter);
+                r.state = DestinationRequest::kDone;
+            }
+            else
+            {
+                float reached[3];
+                NavPolyRef visited[AgentCorridor::kMaxVisited];
+                int visitedCount = 0;
+                m_mainQuery->slideAlongSurface(r.gathered[r.gatheredCount - 1], r.targetPoint, r.adjustPoint, filter,
+                                               reached, visited, &visitedCount, AgentCorridor::kMaxVisited);
+                r.gatheredCount = AgentCorridor::spliceVisitedAtEnd(r.gathered, r.gatheredCount,
+                                                                    DestinationRequest::kMaxGathered, visited,
+                                                                    visitedCount);
+                navCopy(r.targetPoint, reached);
+                r.adjustRef = 0;
+                r.adjustPoint[0] = r.adjustPoint[1] = r.adjustPoint[2] = 0;
+            }
+        }
+        if (r.state == DestinationRequest::kSearchWanted)
+        {
+            r.handle = m_pathQueue.enqueue(a.corridor.firstPoly(), r.targetRef, a.corridor.position, r.targetPoint,
+                                           filter);
+            if (r.handle != 0)
+            {
+                const NavPolyRef first = a.corridor.firstPoly();
+                a.corridor.setPath(a.corridor.position, *m_mainQuery, &first, 1, false);
+                r.state = DestinationRequest::kSearching;
+            }
+        }
+    }
+
+    m_pathQueue.advance(m_iterationBudget);
+
+    int kept = 0;
+    for (int i = 0; i < m_requestCount; ++i)
+    {
+        DestinationRequest& r = m_requests[i];
+        if (r.state == DestinationRequest::kSearching)
+            installResult(r);
+        if (r.state == DestinationRequest::kDropped || r.state == DestinationRequest::kDone)
+        {
+            m_agents[r.agent].pathPending = 0;
+            continue;
+        }
+        if (kept != i)
+            m_requests[kept] = r;
+        ++kept;
+    }
+    m_requestCount = kept;
+}
+
+void NavMeshCrowd::installResult(DestinationRequest& r)
+{
+    NavMeshCrowdAgent& a = m_agents[r.agent];
+    AgentCorridor& corridor = a.corridor;
+    const NavStatus status = m_pathQueue.status(r.handle);
+    if (NavFailed(status))
+    {
+        r.handle = 0;
+        r.state = DestinationRequest::kDropped;
+        corridor.setValid(false);
+        return;
+    }
+    if (!NavSucceeded(status))
+        return;
+
+    const int c = corridor.pathCount;
+    int n = 0;
+    uint32_t changeCounter = 0;
+    const NavStatus taken = m_pathQueue.takeResult(r.handle, m_pathResult, &n, &changeCounter, kMaxPathResult);
+    corridor.changeCounter = changeCounter;
+    if (r.gatheredCount > 1)
+        n = AgentCorridor::spliceVisitedAtEnd(m_pathResult, n, kMaxPathResult, r.gathered, r.gatheredCount);
+    // The agent may have moved on while the search ran: the result must begin where the corridor ends.
+    if (!NavSucceeded(taken) || n <= 0 || c <= 0 || m_pathResult[0] != corridor.path[c - 1])
+    {
+        r.state = DestinationRequest::kDropped;
+        return;
+    }
+    if (c > 1)
+    {
+        if (n + c - 1 > kMaxPathResult)
+            n = kMaxPathResult + 1 - c;
+        std::memmove(m_pathResult + c - 1, m_pathResult, sizeof(NavPolyRef) * size_t(n));
+        std::memcpy(m_pathResult, corridor.path, sizeof(NavPolyRef) * size_t(c - 1));
+        n += c - 1;
+    }
+    float target[3];
+    navCopy(target, r.targetPoint);
+    if (m_pathResult[n - 1] != r.targetRef)
+    {
+        float closest[3];
+        if (m_mainQuery->closestPointOnPolygon(m_pathResult[n - 1], target, closest) != kNavSuccess)
+        {
+            r.state = DestinationRequest::kDropped;
+            return;
+        }
+        navCopy(target, closest);
+    }
+    corridor.setPath(target, *m_mainQuery, m_pathResult, n, (status & kNavPartialResult) != 0);
+    r.state = DestinationRequest::kDone;
+}
+
+void NavMeshCrowd::refineOneCorridor(float dt)
+{
+    if (!m_mainQuery)
+        return;
+    int32_t chosen = -1;
+    float best = kRefineInterval;
+    for (int i = 0; i < m_activeAgentCount; ++i)
+    {
+        NavMeshCrowdAgent& a = m_agents[m_activeAgents[i]];
+        if (a.state != kCrowdAgentWalking || a.corridor.pathCount < 3)
+            continue;
+        a.refineTimer += dt;
+        if (a.refineTimer > best)
+        {
+            best = a.refineTimer;
+            chosen = m_activeAgents[i];
+        }
+    }
+    if (chosen < 0)
+        return;
+    m_agents[chosen].corridor.refineStart(*m_mainQuery, m_filters[chosen]);
+    m_agents[chosen].refineTimer = 0;
+}
+
+void NavMeshCrowd::rebuildOccupiedLinks()
+{
+    m_occupiedLinks.reserve(m_activeAgentCount);
+    for (int i = 0; i < m_activeAgentCount; ++i)
+        if (m_linkTraversals[m_activeAgents[i]].linkRef != 0)
+            m_occupiedLinks.add(m_linkTraversals[m_activeAgents[i]].linkRef);
+}
+
+void NavMeshCrowd::triggerOffMeshLinks()
+{
+    if (!m_mainQuery)
+        return;
+    for (int i = 0; i < m_activeAgentCount; ++i)
+    {
+        const int32_t slot = m_activeAgents[i];
+        NavMeshCrowdAgent& a = m_agents[slot];
+        if (a.state == kCrowdAgentOnLink)
+            continue;
+        const int last = a.cornerCount - 1;
+        const float reach = 2.25f * a.radius;
+        if (last < 0 || !(a.cornerFlags[last] & dtNavMeshQuery::kCornerOffMesh) ||
+            !(navDistanceSquared2D(a.position, a.cornerPoints + last * 3) < reach * reach))
+        {
+            if (a.state == kCrowdAgentAtLink)
+                a.state = kCrowdAgentWalking;
+            continue;
+        }
+        a.state = kCrowdAgentAtLink;
+        const NavPolyRef link = a.cornerRefs[last];
+        if (m_occupiedLinks.contains(link))
+            continue;
+        LinkTraversal& t = m_linkTraversals[slot];
+        float linkStart[3], linkEnd[3];
+        if (!a.corridor.crossLink(link, linkStart, linkEnd, *m_mainQuery))
+        {
+            a.corridor.setValid(false);
+            continue;
+        }
+        m_occupiedLinks.add(link);
+        navCopy(t.startPoint, a.position);
+        navCopy(t.linkStart, linkStart);
+        navCopy(t.linkEnd, linkEnd);
+        t.linkRef = link;
+        t.elapsed = 0;
+        t.length = std::sqrt(navDistanceSquared2D(linkStart, linkEnd));
+        a.state = kCrowdAgentOnLink;
+        a.cornerCount = 0;
+        a.neighbourCount = 0;
+    }
+}
+
+void NavMeshCrowd::animateLinkTraversals(float dt)
+{
+    for (int i = 0; i < m_activeAgentCount; ++i)
+    {
+        const int32_t slot = m_activeAgents[i];
+        NavMeshCrowdAgent& a = m_agents[slot];
+        LinkTraversal& t = m_linkTraversals[slot];
+        if (a.stopped || t.linkRef == 0 || !(a.updateFlags & kCrowdUpdateAutoTraverse))
+            continue;
+        t.elapsed += dt * 2.0f * a.maxSpeed;
+        const bool finished = t.elapsed > t.length;
+        if (finished)
+            releaseAgentLink(slot);
+        const float approach = std::min(0.15f * t.length, 2.25f * a.radius);
+        float heading[2];
+        if (approach <= 0.0f || t.length - approach <= 0.0f)
+        {
+            // A link without planar length (a ladder) leaves nothing to divide by: the agent is
+            // put at the link end and the link released, as when the crossing is complete.
+            releaseAgentLink(slot);
+            navCopy(a.position, t.linkEnd);
+            heading[0] = t.linkEnd[0] - t.startPoint[0];
+            heading[1] = t.linkEnd[2] - t.startPoint[2];
+        }
+        else if (t.elapsed < approach)
+        {
+            navLerp(a.position, t.startPoint, t.linkStart, t.elapsed / approach);
+            heading[0] = t.linkStart[0] - t.startPoint[0];
+            heading[1] = t.linkStart[2] - t.startPoint[2];
+        }
+        else
+        {
+            navLerp(a.position, t.linkStart, t.linkEnd, (t.elapsed - approach) / (t.length - approach));
+            heading[0] = t.linkEnd[0] - t.linkStart[0];
+            heading[1] = t.linkEnd[2] - t.linkStart[2];
+        }
+        const float len = std::sqrt(heading[0] * heading[0] + heading[1] * heading[1]);
+        if (len > 0)
+            heading[0] /= len, heading[1] /= len;
+        a.velocity[0] = heading[0] * a.maxSpeed;
+        a.velocity[1] = 0;
+        a.velocity[2] = heading[1] * a.maxSpeed;
+    }
+}
+
+void NavMeshCrowd::releaseAgentLink(int32_t slot)
+{
+    LinkTraversal& t = m_linkTraversals[slot];
+    if (t.linkRef == 0)
+        return;
+    m_occupiedLinks.remove(t.linkRef);
+    t.linkRef = 0;
+    NavMeshCrowdAgent& a = m_agents[slot];
+    a.state = kCrowdAgentWalking;
+    navCopy(a.position, t.linkEnd);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The crowd: one record per agent slot with its link traversal, filter and destination request,
+// the shared path queue and the set of links in use. This holds the bookkeeping that runs on the
+// main thread between the agents' phases: destination requests, corridor refinement and the
+// off-mesh links.
+
+#include "Runtime/Navigation/Crowd/CrowdPathQueue.h"
+#include "Runtime/Navigation/Crowd/NavMeshCrowdAgent.h"
+
+// The references of the links agents are on, rebuilt at every update.
+struct OccupiedLinkSet
+{
+    NavPolyRef* refs = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+
+    OccupiedLinkSet() = default;
+    ~OccupiedLinkSet();
+    OccupiedLinkSet(const OccupiedLinkSet&) = delete;
+    OccupiedLinkSet& operator=(const OccupiedLinkSet&) = delete;
+
+    void reserve(int n);
+    void add(NavPolyRef ref);
+    bool contains(NavPolyRef ref) const;
+    void remove(NavPolyRef ref);
+};
+
+struct DestinationRequest
+{
+    enum : uint8_t
+    {
+        kDropped = 0,
+        kDone = 1,
+        kSearchWanted = 2,
+        kSearching = 3,
+        kAdjustOnly = 4
+    };
+    static constexpr int kMaxGathered = 32;
+
+    uint8_t state = kDropped;
+    int32_t agent = -1;
+    NavPolyRef targetRef = 0;
+    float targetPoint[3] = {0, 0, 0};
+    uint32_t handle = 0;
+    NavPolyRef adjustRef = 0;
+    float adjustPoint[3] = {0, 0, 0};
+    NavPolyRef gathered[kMaxGathered] = {};
+    int32_t gatheredCount = 0;
+};
+
+class NavMeshCrowd
+{
+public:
+    static constexpr int kMaxPathResult = 256;
+    static constexpr int kMainQueryNodes = 512;
+    static constexpr float kRefineInterval = 0.5f;
+
+    NavMeshCrowd() = default;
+    ~NavMeshCrowd();
+    NavMeshCrowd(const NavMeshCrowd&) = delete;
+    NavMeshCrowd& operator=(const NavMeshCrowd&) = delete;
+
+    // Room for `capacity` agents, every slot free; the corridors get their storage here.
+    bool init(int capacity, int iterationBudget);
+    bool setNavMesh(const dtNavMesh* mesh);
+    void releaseAll();
+
+    // The active agents in slot order, as an update gathers them before its phases.
+    void collectActiveAgents();
+    CrowdFrameData frameData() const;
+    CrowdSlice allActive() const;
+
+    bool requestDestination(int32_t agent, NavPolyRef ref, const float* point);
+    bool adjustDestination(int32_t agent, NavPolyRef ref, const float* point);
+    void processDestinationRequests();
+    void refineOneCorridor(float dt);
+
+    void rebuildOccupiedLinks();
+    void triggerOffMeshLinks();
+    void animateLinkTraversals(float dt);
+    void releaseAgentLink(int32_t agent);
+    bool isLinkOccupied(NavPolyRef ref) const { return m_occupiedLinks.contains(ref); }
+
+    NavMeshCrowdAgent& agent(int32_t slot) { return m_agents[slot]; }
+    LinkTraversal& linkTraversal(int32_t slot) { return m_linkTraversals[slot]; }
+    dtQueryFilter& filter(int32_t slot) { return m_filters[slot]; }
+    CrowdPathQueue& pathQueue() { return m_pathQueue; }
+    dtNavMeshQuery* mainQuery() const { return m_mainQuery; }
+    const DestinationRequest* requests() const { return m_requests; }
+    int requestCount() const { return m_requestCount; }
+    const DestinationRequest* findRequest(int32_t agent) const;
+    int activeAgentCount() const { return m_activeAgentCount; }
+
+private:
+    DestinationRequest* findOrAddRequest(int32_t agent, uint8_t initialState);
+    void installResult(DestinationRequest& request);
+
+    int32_t m_agentCapacity = 0;
+    int32_t m_iterationBudget = 0;
+    NavMeshCrowdAgent* m_agents = nullptr;
+    LinkTraversal* m_linkTraversals = nullptr;
+    dtQueryFilter* m_filters = nullptr;
+    CrowdPathQueue m_pathQueue;
+    AvoidancePreset m_presets[5];
+    NavPolyRef* m_pathResult = nullptr;
+    OccupiedLinkSet m_occupiedLinks;
+    int32_t* m_activeAgents = nullptr;
+    int32_t m_activeAgentCount = 0;
+    DestinationRequest* m_requests = nullptr;
+    int32_t m_requestCount = 0;
+    const dtNavMesh* m_mesh = nullptr;
+    dtNavMeshQuery* m_mainQuery = nullptr;
+};
