@@ -136,9 +136,9 @@ void NavMeshCrowd::collectActiveAgents()
             m_activeAgents[m_activeAgentCount++] = i;
 }
 
-CrowdFrameData NavMeshCrowd::frameData() const
+CrowdFrameData NavMeshCrowd::frameData(CrowdGrid* grid) const
 {
-    return {m_presets, nullptr, m_filters, m_agents, nullptr, m_activeAgents, nullptr, m_activeAgentCount, 0};
+    return {m_presets, grid, m_filters, m_agents, nullptr, m_activeAgents, m_activeAgents, m_activeAgentCount, 0};
 }
 
 CrowdSlice NavMeshCrowd::allActive() const { return {m_agents, m_linkTraversals, m_activeAgents, m_activeAgentCount}; }

@@ -67,7 +67,8 @@ public:
 
     // The active agents in slot order, as an update gathers them before its phases.
     void collectActiveAgents();
-    CrowdFrameData frameData() const;
+    // Without obstacles; the grid is the caller's until the crowd owns one.
+    CrowdFrameData frameData(CrowdGrid* grid) const;
     CrowdSlice allActive() const;
 
     bool requestDestination(int32_t agent, NavPolyRef ref, const float* point);
