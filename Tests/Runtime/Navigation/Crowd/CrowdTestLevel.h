@@ -2,6 +2,8 @@
 // Levels for the crowd cases: a row of 1 m cells from the tile writer, cells flagged 2 being walls
 // for filters of mask 1, with an optional stored connection over the walls.
 
+#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Tests/Runtime/Navigation/Mesh/NavTestMeshes.h"
 
@@ -49,4 +51,24 @@ struct RowLevel
         return path;
     }
 };
+
+// Puts an active agent on the polygon nearest the point, as adding one does.
+inline NavMeshCrowdAgent& Place(NavMeshCrowd& crowd, int slot, const dtNavMeshQuery& query, float x, float y, float z)
+{
+    const float want[3] = {x, y, z}, ext[3] = {1.0f, 2.0f, 1.0f};
+    NavPolyRef ref = 0;
+    float at[3] = {x, y, z};
+    query.findNearestPoly(want, ext, crowd.filter(slot), &ref, at);
+    NavMeshCrowdAgent& a = crowd.agent(slot);
+    a.corridor.reset(ref, at);
+    navCopy(a.position, at);
+    a.active = 1;
+    a.state = kCrowdAgentIdle;
+    return a;
+}
+
+inline std::vector<NavPolyRef> PolysOf(const NavMeshCrowdAgent& a)
+{
+    return {a.corridor.path, a.corridor.path + a.corridor.pathCount};
+}
 } // namespace navtest
