@@ -178,7 +178,10 @@ static class ManagedFuzz
             if (parsed != WireFrame.HeaderParsed)
                 continue;
             byte[] buffer = frame.GetBuffer();
-            int payload = Math.Min(buffer.Length - WireFrame.HeaderSize, data.Length - at);
+            int payload = buffer.Length - WireFrame.HeaderSize;
+            // The link waits for the whole payload: a frame the input does not finish is never read.
+            if (payload > data.Length - at)
+                break;
             Buffer.BlockCopy(data, at, buffer, WireFrame.HeaderSize, payload);
             at += payload;
             ReadValues(frame);
