@@ -1,4 +1,5 @@
 #include "Runtime/Navigation/Crowd/CrowdGrid.h"
+#include "Runtime/Navigation/Crowd/CrowdMotion.h"
 #include "Runtime/Navigation/Crowd/CrowdNeighbours.h"
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
@@ -223,22 +224,25 @@ TEST(CrowdNeighbours, TwoAgentsWalkingHeadOnDownACorridorPassEachOther)
             a.corridor.path[0] = here;
             a.corridor.path[1] = goalRefs[i];
             a.corridor.pathCount = 2;
-            const float dx = goals[i][0] - a.position[0], dz = goals[i][2] - a.position[2];
-            const float d = std::sqrt(dx * dx + dz * dz);
-            const float speed = d > 0.2f ? 1.0f : 0.0f;
-            a.desiredVelocity[0] = d > 0.0f ? dx / d * speed : 0.0f;
-            a.desiredVelocity[2] = d > 0.0f ? dz / d * speed : 0.0f;
-            a.desiredSpeed = speed;
+            // The goal is the one corner; the desired velocity, with separation, comes from the
+            // steering phase.
+            a.state = kCrowdAgentWalking;
+            a.maxSpeed = navDistanceSquared2D(a.position, goals[i]) > 0.04f ? 1.0f : 0.0f;
+            a.maxAcceleration = 100.0f;
+            navCopy(a.cornerPoints, goals[i]);
+            a.cornerFlags[0] = dtNavMeshQuery::kCornerEnd;
+            a.cornerRefs[0] = goalRefs[i];
+            a.cornerCount = 1;
         }
         c.prepare();
         updateNeighboursAndBoundaries(c.all(), c.frame, *q);
+        computeDesiredVelocities(c.all(), c.frame, dt);
         AvoidanceSampler sampler;
         computeAvoidance(c.all(), c.frame, sampler);
+        integrateVelocities(c.all(), dt);
+        resolveCollisions(c.frame);
         for (NavMeshCrowdAgent& a : c.agents)
         {
-            navCopy(a.velocity, a.newVelocity);
-            for (int k = 0; k < 3; k += 2)
-                a.position[k] += a.velocity[k] * dt;
             // Never through a wall: the corridor's walls are x = 0, x = 20, z = 0 and z = 2.
             ASSERT_GT(a.position[2], 0.0f) << "step " << step;
             ASSERT_LT(a.position[2], 2.0f) << "step " << step;
