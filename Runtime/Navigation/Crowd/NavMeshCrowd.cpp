@@ -88,6 +88,7 @@ void NavMeshCrowd::releaseAll()
     freeArray(m_linkTraversals, m_agentCapacity);
     freeArray(m_filters, m_agentCapacity);
     freeArray(m_requests, m_agentCapacity);
+    m_freeHead = 0;
     NavFree(m_activeAgents);
     m_activeAgents = nullptr;
     NavFree(m_pathResult);
@@ -97,36 +98,159 @@ void NavMeshCrowd::releaseAll()
     m_agentCapacity = m_activeAgentCount = m_requestCount = 0;
 }
 
+bool NavMeshCrowd::growAgents(int capacity)
+{
+    if (capacity <= m_agentCapacity)
+        return true;
+    const int old = m_agentCapacity;
+    int32_t* active = static_cast<int32_t*>(NavAlloc(sizeof(int32_t) * size_t(capacity)));
+    if (!active)
+        return false;
+    // Each table is swapped only once its larger block exists, so a failure keeps the capacity.
+    NavMeshCrowdAgent* agents = allocArray<NavMeshCrowdAgent>(capacity);
+    LinkTraversal* links = allocArray<LinkTraversal>(capacity);
+    dtQueryFilter* filters = allocArray<dtQueryFilter>(capacity);
+    DestinationRequest* requests = allocArray<DestinationRequest>(capacity);
+    if (!agents || !links || !filters || !requests)
+    {
+        freeArray(agents, capacity);
+        freeArray(links, capacity);
+        freeArray(filters, capacity);
+        freeArray(requests, capacity);
+        NavFree(active);
+        return false;
+    }
+    for (int i = 0; i < old; ++i)
+    {
+        agents[i] = m_agents[i];
+        links[i] = m_linkTraversals[i];
+        filters[i] = m_filters[i];
+    }
+    for (int i = 0; i < m_requestCount; ++i)
+        requests[i] = m_requests[i];
+    if (m_activeAgents)
+        std::memcpy(active, m_activeAgents, sizeof(int32_t) * size_t(m_activeAgentCount));
+    freeArray(m_agents, old);
+    freeArray(m_linkTraversals, old);
+    freeArray(m_filters, old);
+    freeArray(m_requests, old);
+    NavFree(m_activeAgents);
+    m_agents = agents, m_linkTraversals = links, m_filters = filters, m_requests = requests, m_activeAgents = active;
+
+    // The new slots join the free list lowest first; the last points past the table (none free).
+    for (int i = old; i < capacity; ++i)
+    {
+        m_agents[i].neighbourCount = i + 1;
+        m_agents[i].corridor.mesh = m_mesh;
+    }
+    m_agentCapacity = capacity;
+    return true;
+}
+
 bool NavMeshCrowd::init(int capacity, int iterationBudget)
 {
     releaseAll();
     m_iterationBudget = iterationBudget;
-    m_agents = allocArray<NavMeshCrowdAgent>(capacity);
-    m_linkTraversals = allocArray<LinkTraversal>(capacity);
-    m_filters = allocArray<dtQueryFilter>(capacity);
-    m_requests = allocArray<DestinationRequest>(capacity);
-    m_activeAgents = static_cast<int32_t*>(NavAlloc(sizeof(int32_t) * size_t(std::max(capacity, 1))));
+    for (AvoidancePreset& p : m_presets)
+        p = AvoidancePreset();
+    m_freeHead = 0;
     m_pathResult = static_cast<NavPolyRef*>(NavAlloc(sizeof(NavPolyRef) * kMaxPathResult));
-    m_agentCapacity = capacity;
-    if (!m_agents || !m_linkTraversals || !m_filters || !m_requests || !m_activeAgents || !m_pathResult)
-        return false;
-    for (int i = 0; i < capacity; ++i)
-        if (!m_agents[i].corridor.init(m_mesh, 256))
-            return false;
-    return true;
+    return m_pathResult && growAgents(capacity);
 }
 
-bool NavMeshCrowd::setNavMesh(const dtNavMesh* mesh)
+bool NavMeshCrowd::setNavMesh(const dtNavMesh* mesh, float radius)
 {
     m_mesh = mesh;
     for (int i = 0; m_agents && i < m_agentCapacity; ++i)
         m_agents[i].corridor.mesh = mesh;
+    m_extents[0] = m_extents[2] = 2.0f * radius;
+    m_extents[1] = 1.5f * radius;
     if (!m_pathQueue.init(CrowdPathQueue::kDefaultPathCapacity, CrowdPathQueue::kDefaultNodeCapacity, mesh))
         return false;
     dtDestroyNavMeshQuery(m_mainQuery);
     m_mainQuery = dtCreateNavMeshQuery(mesh, kMainQueryNodes);
     return m_mainQuery != nullptr;
 }
+
+bool NavMeshCrowd::addAgent(int32_t& handle, const float* position, const AgentParamBlock& params)
+{
+    handle = -1;
+    if (m_freeHead == m_agentCapacity && !growAgents(std::max(1, 2 * m_agentCapacity)))
+        return false;
+    const int32_t slot = m_freeHead;
+    if (!m_mainQuery || !m_mainQuery->mesh())
+        return false;
+    dtQueryFilter probe;
+    probe.areaMask = params.areaMask;
+    NavPolyRef ref = 0;
+    float nearest[3];
+    if (NavFailed(m_mainQuery->findNearestPoly(position, m_extents, probe, &ref, nearest)) || ref == 0)
+        return false;
+    NavMeshCrowdAgent& a = m_agents[slot];
+    if (!a.corridor.init(m_mesh, 256))
+        return false;
+    m_freeHead = a.neighbourCount;
+    handle = slot;
+
+    a.corridor.reset(ref, nearest);
+    a.boundary.clear();
+    setAgentParams(slot, params);
+    a.neighbourCount = 0;
+    a.cornerCount = 0;
+    for (float* v : {a.collisionDisplacement, a.desiredVelocity, a.velocity, a.newVelocity, a.stepVelocity})
+        v[0] = v[1] = v[2] = 0;
+    navCopy(a.position, nearest);
+    a.remainingDistance = -1.0f;
+    a.refineTimer = 0;
+    a.desiredSpeed = 0;
+    a.state = kCrowdAgentIdle;
+    a.active = 1;
+    a.stopped = 0;
+    a.braking = 0;
+    a.pathPending = 0;
+    return true;
+}
+
+void NavMeshCrowd::removeAgent(int32_t& handle)
+{
+    releaseAgentLink(handle);
+    NavMeshCrowdAgent& a = m_agents[handle];
+    a.active = 0;
+    a.corridor.release();
+    a.neighbourCount = m_freeHead;
+    m_freeHead = handle;
+    handle = -1;
+}
+
+void NavMeshCrowd::setAgentParams(int32_t handle, const AgentParamBlock& params)
+{
+    NavMeshCrowdAgent& a = m_agents[handle];
+    a.radius = params.radius;
+    a.height = params.height;
+    a.maxAcceleration = params.acceleration;
+    a.maxSpeed = params.speed;
+    a.priority = params.priority;
+    a.updateFlags = params.updateFlags;
+    a.avoidancePreset = params.avoidancePreset;
+    a.areaMask = params.areaMask;
+    if (m_filters[handle].areaMask != params.areaMask)
+    {
+        m_filters[handle].areaMask = params.areaMask;
+        invalidateAgentPath(handle);
+    }
+}
+
+void NavMeshCrowd::invalidateAgentPath(int32_t slot)
+{
+    NavMeshCrowdAgent& a = m_agents[slot];
+    if (a.cornerCount > 0 || a.corridor.pathCount > 1 || a.corridor.isPartial())
+        a.corridor.setStale(true);
+    if (a.pathPending)
+        if (const DestinationRequest* r = findRequest(slot))
+            m_pathQueue.markStale(r->handle);
+}
+
+void NavMeshCrowd::setAgentVelocity(int32_t handle, const float* velocity) { navCopy(m_agents[handle].velocity, velocity); }
 
 void NavMeshCrowd::collectActiveAgents()
 {

@@ -48,6 +48,19 @@ struct DestinationRequest
     int32_t gatheredCount = 0;
 };
 
+// What an agent component hands over when it adds or changes its agent.
+struct AgentParamBlock
+{
+    float radius = 0.5f;
+    float height = 2.0f;
+    float acceleration = 8.0f;
+    float speed = 3.5f;
+    int32_t priority = 0;
+    uint8_t updateFlags = kCrowdUpdateAvoidance;
+    uint8_t avoidancePreset = 0;
+    uint32_t areaMask = 0xFFFFFFFFu;
+};
+
 class NavMeshCrowd
 {
 public:
@@ -60,10 +73,20 @@ public:
     NavMeshCrowd(const NavMeshCrowd&) = delete;
     NavMeshCrowd& operator=(const NavMeshCrowd&) = delete;
 
-    // Room for `capacity` agents, every slot free; the corridors get their storage here.
+    // Room for `capacity` agents, every slot free.
     bool init(int capacity, int iterationBudget);
-    bool setNavMesh(const dtNavMesh* mesh);
+    // R is the agents' typical radius; nearest polygons are looked for within (2R, 1.5R, 2R).
+    bool setNavMesh(const dtNavMesh* mesh, float radius);
     void releaseAll();
+
+    bool addAgent(int32_t& handle, const float* position, const AgentParamBlock& params);
+    void removeAgent(int32_t& handle);
+    void setAgentParams(int32_t handle, const AgentParamBlock& params);
+    void invalidateAgentPath(int32_t slot);
+    void setAgentVelocity(int32_t handle, const float* velocity);
+    void stopAgent(int32_t handle) { m_agents[handle].stopped = 1; }
+    void resumeAgent(int32_t handle) { m_agents[handle].stopped = 0; }
+    int agentCapacity() const { return m_agentCapacity; }
 
     // The active agents in slot order, as an update gathers them before its phases.
     void collectActiveAgents();
@@ -93,10 +116,12 @@ public:
     int activeAgentCount() const { return m_activeAgentCount; }
 
 private:
+    bool growAgents(int capacity);
     DestinationRequest* findOrAddRequest(int32_t agent, uint8_t initialState);
     void installResult(DestinationRequest& request);
 
     int32_t m_agentCapacity = 0;
+    int32_t m_freeHead = 0;
     int32_t m_iterationBudget = 0;
     NavMeshCrowdAgent* m_agents = nullptr;
     LinkTraversal* m_linkTraversals = nullptr;
@@ -109,6 +134,7 @@ private:
     int32_t m_activeAgentCount = 0;
     DestinationRequest* m_requests = nullptr;
     int32_t m_requestCount = 0;
+    float m_extents[3] = {0, 0, 0};
     const dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_mainQuery = nullptr;
 };

@@ -25,7 +25,7 @@ struct LinkCase
     explicit LinkCase(bool stored) : level(6, {2, 3}, stored)
     {
         EXPECT_TRUE(crowd.init(4, 100));
-        EXPECT_TRUE(crowd.setNavMesh(level.m.mesh));
+        EXPECT_TRUE(crowd.setNavMesh(level.m.mesh, 0.5f));
         if (!stored)
         {
             const float a[3] = {1.5f, 0, 0.5f}, b[3] = {4.5f, 0, 0.5f};
@@ -203,7 +203,7 @@ TEST(CrowdLinks, AnAgentWalksThroughTheDoorwayJumpsAndStopsOnItsTarget)
 
     NavMeshCrowd crowd;
     ASSERT_TRUE(crowd.init(1, 100));
-    ASSERT_TRUE(crowd.setNavMesh(m.mesh));
+    ASSERT_TRUE(crowd.setNavMesh(m.mesh, 0.5f));
     dtNavMeshQuery* jobQuery = dtCreateNavMeshQuery(m.mesh, 0);
     CrowdGrid* grid = CrowdGrid::create();
     ASSERT_TRUE(grid->init(16));

@@ -17,7 +17,7 @@ struct RequestCase
     RequestCase(int cells, int agents, int budget) : level(cells)
     {
         EXPECT_TRUE(crowd.init(agents, budget));
-        EXPECT_TRUE(crowd.setNavMesh(level.m.mesh));
+        EXPECT_TRUE(crowd.setNavMesh(level.m.mesh, 0.5f));
     }
     void update()
     {

@@ -60,6 +60,8 @@ inline NavMeshCrowdAgent& Place(NavMeshCrowd& crowd, int slot, const dtNavMeshQu
     float at[3] = {x, y, z};
     query.findNearestPoly(want, ext, crowd.filter(slot), &ref, at);
     NavMeshCrowdAgent& a = crowd.agent(slot);
+    if (!a.corridor.path)
+        a.corridor.init(query.mesh(), 256);
     a.corridor.reset(ref, at);
     navCopy(a.position, at);
     a.active = 1;
