@@ -1,8 +1,10 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Animation/CurveEditing.h"
@@ -146,9 +148,68 @@ void AnimationClip::RegisterClassWithFieldRenames()
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
+namespace animation_clip_keys
+{
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternionf& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// Keys with a value that is no number are dropped (they would move a transform to nowhere), and
+// keys out of time order are put in order; counted into `dropped` and `sorted`.
+template <class Curve>
+void Mend(Curve& curve, int& dropped, int& sorted)
+{
+    typedef typename Curve::Keyframe Key;
+    const int count = curve.GetKeyCount();
+    std::vector<Key> keys;
+    keys.reserve(size_t(count));
+    bool inOrder = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const Key& key = curve.GetKey(i);
+        if (!std::isfinite(key.time) || !Finite(key.value) || !Finite(key.inSlope) || !Finite(key.outSlope))
+        {
+            ++dropped;
+            continue;
+        }
+        if (!keys.empty() && key.time < keys.back().time)
+            inOrder = false;
+        keys.push_back(key);
+    }
+    if (int(keys.size()) == count && inOrder)
+        return;
+    if (!inOrder)
+    {
+        ++sorted;
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    }
+    curve.Assign(keys.data(), keys.data() + keys.size());
+}
+} // namespace animation_clip_keys
+
+void AnimationClip::MendStoredKeys()
+{
+    int dropped = 0, sorted = 0;
+    for (QuaternionCurve& c : m_RotationCurves)
+        animation_clip_keys::Mend(c.curve, dropped, sorted);
+    for (Vector3Curve& c : m_PositionCurves)
+        animation_clip_keys::Mend(c.curve, dropped, sorted);
+    for (Vector3Curve& c : m_ScaleCurves)
+        animation_clip_keys::Mend(c.curve, dropped, sorted);
+    for (FloatCurve& c : m_FloatCurves)
+        animation_clip_keys::Mend(c.curve, dropped, sorted);
+    if (dropped == 0 && sorted == 0)
+        return;
+    WarningStringObject(FormatString("The animation clip '%s' had keys it cannot play: %d that are no number, left out; %d curve(s) "
+                                     "out of time order, put in order",
+                                     GetName(), dropped, sorted),
+                        GetInstanceID());
+}
+
 void AnimationClip::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    MendStoredKeys();
     ResetRangeAndTell();
 }
 

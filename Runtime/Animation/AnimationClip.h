@@ -143,6 +143,9 @@ public:
 private:
     // The three steps every change and every load ends in.
     void ResetRangeAndTell();
+    // Keys read from a file that no curve may hold: values that are no number are left out, keys
+    // out of time order put in order, with one warning naming the clip.
+    void MendStoredKeys();
     void DropMuscleClip();
     void CallModifiedCallback(AnimationClip* clip);
     template <class TransferFunction>

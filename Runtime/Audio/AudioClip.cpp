@@ -366,9 +366,25 @@ void AudioClip::ReadSoundInfo()
 bool AudioClip::LoadSound()
 {
     Cleanup();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr)
+        manager->ClearLastError();
     m_Sound = CreateSound();
     if (m_Sound == nullptr)
+    {
+        // Bytes the kit could not decode (garbage, a cut or unknown file) leave a silent clip,
+        // which says so once, by its name.
+        // A download still under way is no failure: its bytes are decoded once they are there.
+        if (manager != nullptr && manager->GetLastErrorCode() != 0 && manager->GetLastErrorCode() != AudioKit::kErrNotReady &&
+            !m_ScriptClip && !m_UndecodableWarned)
+        {
+            m_UndecodableWarned = true;
+            WarningStringObject(FormatString("The audio clip '%s' could not be decoded (%s); it stays silent", GetName(),
+                                             manager->GetLastErrorText().c_str()),
+                                GetInstanceID());
+        }
         return false;
+    }
     m_LoadState = 0;
     m_Sound->setUserData(this);
     const bool streams = (CalculateAudioKitMode() & kModeCreateStream) != 0;

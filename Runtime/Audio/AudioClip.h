@@ -136,6 +136,8 @@ private:
     // in and the managed methods that feed it.
     bool m_ScriptClip = false;
     bool m_ScriptStream = false;
+    // Whether the clip said already that its bytes do not decode: once a clip, not at every load.
+    bool m_UndecodableWarned = false;
     int m_ScriptLength = 0;
     MonoDomain* m_ScriptDomain = nullptr;
     ScriptingMethodRecord* m_PCMReaderMethod = nullptr;

@@ -172,6 +172,12 @@ public:
     AudioKit::ChannelGroup* GetNoFXUseVolumeGroup() const { return m_NoFXUseVolume; }
     const std::string& GetLastErrorText() const { return m_LastErrorText; }
     int GetLastErrorCode() const { return m_LastErrorCode; }
+    // Before a call whose own failure alone should be read back.
+    void ClearLastError()
+    {
+        m_LastErrorText.clear();
+        m_LastErrorCode = 0;
+    }
     const AudioListNode& GetPlayingSources() const { return m_PlayingSources; }
     const AudioListNode& GetPausedSources() const { return m_PausedSources; }
     const AudioListNode& GetPendingSources() const { return m_PendingSources; }

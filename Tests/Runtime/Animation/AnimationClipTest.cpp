@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,45 @@ TEST_F(AnimationClipTest, RangeCoversEveryCurveAndEventAndLengthIsItsStop)
         EXPECT_FLOAT_EQ(range.second, c.stop) << c.name;
         EXPECT_FLOAT_EQ(clip.GetLength(), c.length) << c.name;
     }
+}
+
+// Keys a file brought that no curve may play: the ones that are no number never reach a
+// transform, the others are put in time order, and the clip says so once, by name.
+TEST_F(AnimationClipTest, KeysThatAreNoNumberAreLeftOutAndKeysOutOfOrderPutInOrderWithOneWarning)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    AnimationClip& clip = NewClip();
+    clip.SetName("walk");
+    scope.ClearLog();
+    clip.GetPositionCurves().emplace_back();
+    AnimationCurveVec3::Keyframe keys[] = {
+        {0.0f, Vector3f(1, 2, 3)}, {nan, Vector3f(0, 0, 0)}, {2.0f, Vector3f(nan, 0, 0)}, {1.0f, Vector3f(4, 5, 6)}};
+    keys[3].outSlope = Vector3f(0, infinity, 0);
+    AnimationCurveVec3::Keyframe ordered[] = {keys[0], keys[3], {0.5f, Vector3f(7, 8, 9)}};
+    ordered[1].outSlope = Vector3f(0, 0, 0);
+    // Assign keeps the keys as given: a loaded file's keys come so too.
+    clip.GetPositionCurves().back().curve.Assign(keys, keys + 4);
+    clip.GetScaleCurves().emplace_back();
+    clip.GetScaleCurves().back().curve.Assign(ordered, ordered + 3);
+    clip.AwakeAfterLoad(0);
+
+    const AnimationCurveVec3& position = clip.GetPositionCurves()[0].curve;
+    ASSERT_EQ(1, position.GetKeyCount()) << "the slope that is no number goes with its key";
+    EXPECT_EQ(0.0f, position.GetKey(0).time);
+    const AnimationCurveVec3& scale = clip.GetScaleCurves()[0].curve;
+    ASSERT_EQ(3, scale.GetKeyCount());
+    EXPECT_EQ(0.0f, scale.GetKey(0).time);
+    EXPECT_EQ(0.5f, scale.GetKey(1).time);
+    EXPECT_EQ(1.0f, scale.GetKey(2).time);
+    size_t warnings = 0;
+    for (const std::string& line : scope.Log())
+        warnings += line.find("The animation clip 'walk' had keys it cannot play: 3 that are no number, left out; 1 curve(s) out of "
+                              "time order, put in order") != std::string::npos;
+    EXPECT_EQ(1u, warnings);
+    // Mended once: a later load finds nothing more to say.
+    scope.ClearLog();
+    clip.AwakeAfterLoad(0);
+    EXPECT_TRUE(scope.Log().empty());
 }
 
 TEST_F(AnimationClipTest, RangeIsCachedUntilTheNextChange)

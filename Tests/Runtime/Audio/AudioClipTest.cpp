@@ -185,6 +185,40 @@ TEST(AudioClipDecoding, TheWAVAndVorbisTonesDecodeToTheSameFrames)
     DeleteObject(ogg);
 }
 
+// Bytes that are no sound of any kind the kit reads leave a silent clip that says so, once, by name.
+TEST(AudioClipDecoding, GarbageBytesLeaveASilentClipWithOneWarningNamingIt)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    std::vector<uint8_t> garbage(4000);
+    unsigned seed = 5;
+    for (uint8_t& b : garbage)
+        b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    // A WAV header over garbage, then garbage alone guessed as MPEG.
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0xff, 0xff, 0, 0, 'W', 'A', 'V', 'E'};
+    wav.insert(wav.end(), garbage.begin(), garbage.end());
+    const struct
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        int type;
+    } cases[] = {{"garbage.wav", &wav, 0}, {"garbage.mp3", &garbage, kSoundTypeMPEG}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scope.ClearLog();
+        AudioClip* clip = NewTestClip();
+        clip->SetName(c.name);
+        clip->InitFromMemory(c.bytes->data(), c.bytes->size(), false, false, AudioClip::kDecompressOnLoad, false, c.type, 0);
+        EXPECT_EQ(nullptr, clip->GetSound());
+        clip->InitFromMemory(c.bytes->data(), c.bytes->size(), false, false, AudioClip::kDecompressOnLoad, false, c.type, 0);
+        size_t warnings = 0;
+        for (const std::string& line : scope.Log())
+            warnings += line.find(std::string("The audio clip '") + c.name + "' could not be decoded (") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1u, warnings) << ClipLogText(scope);
+        DeleteObject(clip);
+    }
+}
+
 TEST(AudioClipSampleData, SixteenBitConversionsAreExactAndClampAtFullScale)
 {
     AudioTestScope scope(AudioTestKit::Mixer);
