@@ -9,6 +9,8 @@ using VaravEngine;
 public class qorGui3dDimmerLogic : qorIGui3dDimmerLogic
 {
     const string CaptionText = "Dimmer";
+    public const string OnText = "On";
+    public const string OffText = "Off";
     const string LevelFormat = "0";
     const string LevelSuffix = " %";
     const float PartDepth = -0.01f;
@@ -44,8 +46,8 @@ public class qorGui3dDimmerLogic : qorIGui3dDimmerLogic
         textRenderer.SetTextColor(qorGui3dFactory.TextColor);
         Place(textRenderer.GetTransform(), gameObject);
 
-        onButton = AddButton(gameObject, OnOnClicked);
-        offButton = AddButton(gameObject, OnOffClicked);
+        onButton = AddButton(gameObject, OnOnClicked, OnText);
+        offButton = AddButton(gameObject, OnOffClicked, OffText);
 
         qorGui3dSliderWidget sliderWidget = qorGui3dFactory.CreateSlider();
         Place(sliderWidget.transform, gameObject);
@@ -69,8 +71,8 @@ public class qorGui3dDimmerLogic : qorIGui3dDimmerLogic
         part.localPosition = new Vector3(0f, 0f, PartDepth);
     }
 
-    // A rounded button whose label hangs below its lower edge.
-    static qorIGui3dButtonController AddButton(GameObject parent, qorSelectionManager.SelectionHandler clicked)
+    // A rounded button whose label, the state it chooses, hangs below its lower edge.
+    static qorIGui3dButtonController AddButton(GameObject parent, qorSelectionManager.SelectionHandler clicked, string text)
     {
         qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
         Place(widget.transform, parent);
@@ -84,7 +86,11 @@ public class qorGui3dDimmerLogic : qorIGui3dDimmerLogic
         qorIGui3dTextRenderer label = button.GetTextRenderer();
         label.SetAnchor(TextAnchor.LowerCenter);
         label.SetMarked(false);
+        label.SetText(text);
+        label.SetTextColor(qorGui3dFactory.TextColor);
+        label.Apply();
         label.SetOffset(new Vector3(0f, -label.GetBounds().Size.y, 0f));
+        label.Apply();
         return button;
     }
 

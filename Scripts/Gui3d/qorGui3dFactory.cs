@@ -445,6 +445,8 @@ public static partial class qorGui3dFactory
     /// Covers the visible area just behind the target with the shade (invisible but still catching
     /// touches when transparent); the next tap on it runs the callback once, and hides it when asked.
     /// </summary>
+    const float ShadeHeights = 2f;
+
     public static void ShowModalShade(qorIGui3dItem target, bool hideOnTap, bool transparent, System.Action onTap)
     {
         shadeHidesOnTap = hideOnTap;
@@ -457,6 +459,9 @@ public static partial class qorGui3dFactory
                                                             shadeTransform.position, shade.GetBounds());
         position.z = target.GetGameObject().transform.position.z + 0.001f;
         shadeTransform.position = position;
+        // The on-screen keyboard lifts the view by up to its height: the shade reaches that far
+        // below the visible area too, so the lifted view shows nothing undimmed.
+        size.y *= ShadeHeights;
         size.z = 0f;
         shade.SetSize(size);
         shadeTapped = onTap;

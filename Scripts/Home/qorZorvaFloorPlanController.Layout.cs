@@ -220,7 +220,11 @@ public partial class qorZorvaFloorPlanController
         return tabs;
     }
 
-    /// <summary>An area's tab: its name as text below it, as wide as its text or the bar's height.</summary>
+    /// <summary>
+    /// An area's tab: its name written inside it, the tab as tall as the bar and as wide as its
+    /// name or the bar's height. Names hung below their tabs would stand on whatever the bar shows
+    /// there, and a resident would not tell which tab a name belongs to.
+    /// </summary>
     public qorIGui3dButtonController CreateAreaButton(qorIGui3dTabListController tabs, string name, float scale, Color color, Texture2D texture)
     {
         qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
@@ -229,19 +233,17 @@ public partial class qorZorvaFloorPlanController
         item.GetGameObject().name = name;
         qorIGui3dTextRenderer text = button.GetTextRenderer();
         text.SetText(name);
-        text.SetAnchor(TextAnchor.LowerCenter);
+        text.SetAnchor(TextAnchor.MiddleCenter);
         text.SetTextColor(color);
-        HangTextBelow(text);
+        text.Apply();
         qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
         surface.SetColor(color);
         surface.SetTexture(texture);
         Bounds bounds = text.GetBounds();
         float barHeight = tabs.GetTabSize().y;
-        // The bar's camera draws only inside the bar, so the name hanging below the tab must stay
-        // within it: the tab leaves the bar's lower part to its name.
-        float nameHeight = Mathf.Min(bounds.Size.y, barHeight * 0.5f);
-        Vector3 size = new Vector3(Mathf.Max(bounds.Size.x, barHeight) + buttonPadding, barHeight - nameHeight, 0f);
+        Vector3 size = new Vector3(Mathf.Max(bounds.Size.x, barHeight) + buttonPadding, barHeight, 0f);
         item.SetSize(size);
+        text.Apply();
         // The tab keeps its size in its slot: scaled by the bar's height over its own.
         tabs.AddTab(item, new Vector3(size.x, barHeight, 0f), 1f / barHeight);
         tabsOfList[tabs].Add(item);

@@ -392,8 +392,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
         loginPanel.GetItem().SetActive(true);
         loginPanel.Arrange();
-        // A tap beside the panel closes it again, as long as a plan is there to go back to.
-        qorGui3dFactory.ShowModalShade(loginPanel.GetItem(), true, true, OnMarkerClosed);
+        // A tap beside the panel closes it again, as long as a plan is there to go back to. The
+        // shade is drawn, so that the plan does not show through the panel's texts.
+        qorGui3dFactory.ShowModalShade(loginPanel.GetItem(), true, false, OnMarkerClosed);
     }
 
     public void OnMarkerClosed()

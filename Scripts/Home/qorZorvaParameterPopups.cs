@@ -111,6 +111,16 @@ public static class qorZorvaParameterPopups
         qorGui3dFactory.ShowModalShade(popup, true, true, onClosed);
     }
 
+    /// <summary>Placement B over a drawn shade: a panel that fills much of the screen, so that
+    /// nothing of the plan shows through or beside it.</summary>
+    public static void PlaceOnScreenShaded(qorIGui3dItem popup, System.Action onClosed)
+    {
+        Unscale(popup);
+        popup.AnchorToScreen(ScreenCentre);
+        SetDepth(popup, 0f);
+        qorGui3dFactory.ShowModalShade(popup, true, false, onClosed);
+    }
+
     /// <summary>Placement B reached through the carrier's place, as the lists of the button modes open.</summary>
     public static void PlaceAnchored(qorIGui3dItem popup, qorIGui3dButtonController carrier, System.Action onClosed)
     {

@@ -82,7 +82,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         Refresh();
     }
 
-    /// <summary>Every mode that opens the panel opens it alike: across the view, in its middle, over a shade not drawn.</summary>
+    /// <summary>Every mode that opens the panel opens it alike: across the view, in its middle, over the shade.</summary>
     void OnCarrierClicked(qorSelectionManager.SelectionData data)
     {
         int mode = support.Mode;
@@ -97,7 +97,9 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         qorZorvaParameterPopups.SetDepth(item, 0f);
         panel.Layout();
         panel.SelectToday();
-        qorGui3dFactory.ShowModalShade(item, true, true, OnPopupClosed);
+        // The panel is drawn over a shade, as every other pop-up of the plan: through its
+        // see-through background the plan would show between its texts.
+        qorGui3dFactory.ShowModalShade(item, true, false, OnPopupClosed);
     }
 
     void OnPopupClosed()

@@ -70,7 +70,7 @@ public class qorZorvaParameterWidget19 : MonoBehaviour
         qorIGui3dItem item = dimmer.GetItem();
         item.SetActive(show);
         if (show)
-            qorZorvaParameterPopups.PlaceOnScreen(item, OnPopupClosed);
+            qorZorvaParameterPopups.PlaceOnScreenShaded(item, OnPopupClosed);
     }
 
     void OnLevelChanged(byte state)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +220,21 @@ Canvas StyleAtlas() {
   return atlas;
 }
 
+// The atlas is opaque but for a clear rim around the button cell's looks (the 32 x 32 part at its
+// top left that the level and tab looks take): through it the highlight behind the selected level
+// and tab shows as a frame, and the bar's own colour around the others.
+constexpr int kButtonRim = 2;
+constexpr int kButtonLook = 32;
+
+std::vector<uint8_t> StyleAtlasAlpha(const Canvas& atlas) {
+  std::vector<uint8_t> alpha(size_t(atlas.Width()) * size_t(atlas.Height()), 255);
+  for (int y = 0; y < kButtonLook; ++y)
+    for (int x = 0; x < kButtonLook; ++x)
+      if (x < kButtonRim || y < kButtonRim || x >= kButtonLook - kButtonRim || y >= kButtonLook - kButtonRim)
+        alpha[size_t(IconY(kButtonCell) + y) * size_t(atlas.Width()) + size_t(IconX(kButtonCell) + x)] = 0;
+  return alpha;
+}
+
 // A piece of furniture: filled, with a darker rim.
 void Piece(Canvas& c, int x, int y, int w, int h, Rgb fill) {
   c.Fill(x, y, w, h, fill);
@@ -406,13 +422,15 @@ Canvas PlanPicture(const std::vector<DemoArea>& areas) {
   c.Fill(between[0], 440, 12, 70, ToRgb(areas[0].floor));
   c.Fill(between[1], 260, 12, 70, ToRgb(areas[2].floor));
   c.Fill(between[1] + 60, top + height - 12, 70, 12, ToRgb(areas[2].floor));
-  c.Text(96, 80, kDemoLevelNames[0], 5, wall);
   return c;
 }
 
 Canvas AreaPicture(const DemoArea& a, size_t index) {
   Canvas c(kDemoPlanWidth, kDemoPlanHeight, kOutside);
   Walls(c, a);
+  // Where am I: the level's name over the room, in the margin above its wall. The area's frame
+  // starts below the tab bar, so nothing of the bar covers it.
+  c.Text(kDemoWallInset, kDemoLevelTitleTop, DemoLevelTitle(a.level), kDemoLevelTitleScale, ToRgb(a.wall));
   switch (index) {
     case 0: DrawKitchen(c, a); break;
     case 1: DrawLiving(c, a); break;
@@ -465,9 +483,8 @@ const DemoColour kWhite{255, 255, 255};
 // The level and plan buttons: a dark cell in a light colour. The levels' names hang below them in
 // that colour, on the next button of the column, where light reads best.
 const DemoColour kButtonColour{235, 240, 250};
-// The tabs' names hang in the bar below their tabs, over the light plan picture: a mid blue reads
-// there, and darkens the tabs' cell a little.
-const DemoColour kTabColour{90, 120, 210};
+// The tabs' names stand inside their tabs, on the dark cell this light blue tints: light on dark.
+const DemoColour kTabColour{190, 205, 240};
 
 std::string States(const DemoElement& e) {
   std::vector<std::string> states;
@@ -547,6 +564,13 @@ uint32_t FloatBits(float value) {
 }
 
 }  // namespace
+
+std::string DemoLevelTitle(int level) {
+  if (level < 0 || level >= int(std::size(kDemoLevelNames))) return std::string();
+  std::string title(kDemoLevelNames[level]);
+  for (char& ch : title) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return title;
+}
 
 const std::vector<DemoArea>& DemoAreas() {
   static const std::vector<DemoArea> areas = {
@@ -807,7 +831,8 @@ const std::vector<DemoImage>& DemoImages() {
     out.push_back({std::string(kDemoPlanImage), EncodePng(PlanPicture(DemoAreas()))});
     for (size_t i = 0; i < DemoAreas().size(); ++i)
       out.push_back({DemoAreas()[i].image, EncodePng(AreaPicture(DemoAreas()[i], i))});
-    out.push_back({std::string(kDemoAtlasImage), EncodePng(StyleAtlas())});
+    const Canvas atlas = StyleAtlas();
+    out.push_back({std::string(kDemoAtlasImage), EncodePng(atlas, StyleAtlasAlpha(atlas))});
     return out;
   }();
   return images;

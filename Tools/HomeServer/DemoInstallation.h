@@ -55,6 +55,12 @@ struct DemoArea {
   DemoColour floor, wall, furniture;
 };
 inline constexpr std::string_view kDemoLevelNames[] = {"Ground floor", "First floor"};
+// Each area picture names its level in capitals above the room's top wall, from
+// (kDemoWallInset, kDemoLevelTitleTop), in block letters of 6 x 8 pixels times the scale; the plan
+// picture behind all areas names none.
+inline constexpr int kDemoLevelTitleTop = 4;
+inline constexpr int kDemoLevelTitleScale = 3;
+std::string DemoLevelTitle(int level);
 const std::vector<DemoArea>& DemoAreas();
 // Every area picture draws its walls as a band kDemoWallThickness wide, kDemoWallInset from the
 // picture's edges; at (kDemoWallSpotX, kDemoWallSpotY), on the left wall, no door or window opens.

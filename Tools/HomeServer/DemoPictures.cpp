@@ -164,26 +164,46 @@ void NoFlush(png_structp) {}
 
 // The low-level writer, not libpng's simplified one: that one marks the picture sRGB, and a reader
 // that honours the mark shifts every colour of the picture.
-std::vector<uint8_t> EncodePng(const Canvas& canvas) {
+namespace {
+// Rows of `channels` bytes a pixel, written as they are: no colour-space mark, which a reader
+// honouring one would shift the palette by.
+std::vector<uint8_t> WritePng(const uint8_t* pixels, int width, int height, int channels) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return {};
   png_infop info = png_create_info_struct(png);
   std::vector<uint8_t> out;
-  std::vector<png_bytep> rows(static_cast<size_t>(canvas.Height()));
-  for (int y = 0; y < canvas.Height(); ++y)
-    rows[size_t(y)] = const_cast<png_bytep>(canvas.Pixels().data() + size_t(y) * size_t(canvas.Width()) * 3);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * size_t(width) * size_t(channels));
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return {};
   }
   png_set_write_fn(png, &out, AppendToVector, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.Width()), static_cast<png_uint_32>(canvas.Height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const Canvas& canvas) {
+  return WritePng(canvas.Pixels().data(), canvas.Width(), canvas.Height(), 3);
+}
+
+std::vector<uint8_t> EncodePng(const Canvas& canvas, const std::vector<uint8_t>& alpha) {
+  const size_t pixels = size_t(canvas.Width()) * size_t(canvas.Height());
+  if (alpha.size() != pixels) return EncodePng(canvas);
+  std::vector<uint8_t> rgba(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    for (size_t c = 0; c < 3; ++c) rgba[i * 4 + c] = canvas.Pixels()[i * 3 + c];
+    rgba[i * 4 + 3] = alpha[i];
+  }
+  return WritePng(rgba.data(), canvas.Width(), canvas.Height(), 4);
 }
 
 bool DecodePng(const std::vector<uint8_t>& png, int* width, int* height, std::vector<uint8_t>* rgb) {

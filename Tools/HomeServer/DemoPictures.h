@@ -47,6 +47,8 @@ class Canvas {
 
 // The canvas as a PNG (8-bit RGB, compressed by libpng); empty when libpng fails.
 std::vector<uint8_t> EncodePng(const Canvas& canvas);
+// With an alpha channel: one value a pixel, row by row (the canvas without one when the count differs).
+std::vector<uint8_t> EncodePng(const Canvas& canvas, const std::vector<uint8_t>& alpha);
 // The pixels of a PNG that EncodePng wrote (or any 8-bit PNG), as RGB; false when it is none.
 bool DecodePng(const std::vector<uint8_t>& png, int* width, int* height, std::vector<uint8_t>* rgb);
 

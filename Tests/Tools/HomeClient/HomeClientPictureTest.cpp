@@ -1,8 +1,8 @@
-// The kitchen's picture as a resident pans and pinches it in the demo home, and the hall's camera
-// while the hall is shown. One run drags the picture and then taps the dining light where it went;
-// another pinches the picture about the light to twice the fingers' distance; a third shows the
-// hall. The oracles: the last frame's pixels, the simulator's record of frames and its camera's
-// log lines.
+// The demo home's pictures as a resident sees and handles them. One run drags the kitchen's
+// picture and then taps the dining light where it went; another pinches the picture about the
+// light to twice the fingers' distance; a third shows the hall with its camera; a fourth goes to
+// the first floor's bath; a fifth opens the living room's weekly program. The oracles: the last
+// frame's pixels, the simulator's record of frames and its camera's log lines.
 
 #include "HomeClientRun.h"
 
@@ -140,8 +140,9 @@ TEST_F(HomeClientPanRun, ThePictureAndItsElementsMoveAsFarAsTheFinger)
     const Spot corner = PlanSpot(kDemoWallInset, kDemoWallInset, kScreenHeight);
     const std::array<int, 3> wall = WallColour();
     // The outer wall's left edge on a row through its band, its top edge on a column through it.
-    // The search starts in the picture's margin outside the wall, clear of what lies around it.
-    const int row = corner.y + kDragTravel.y + 8, column = corner.x + kDragTravel.x + 6;
+    // The search starts in the picture's margin outside the wall, clear of what lies around it;
+    // the column runs right of the level's name in that margin and left of the window.
+    const int row = corner.y + kDragTravel.y + 8, column = corner.x + kDragTravel.x + 150;
     int left = -1, top = -1;
     for (int x = corner.x + kDragTravel.x - 10; x < p.width && left < 0; ++x)
         if (Near(p.At(x, row), wall, 24))
@@ -268,6 +269,7 @@ struct Snapshots
 {
     size_t count = 0;
     bool overlapped = false;
+    std::set<std::string> connections;
 };
 
 Snapshots CountSnapshots(const RunResults& run)
@@ -287,6 +289,7 @@ Snapshots CountSnapshots(const RunResults& run)
             ++s.count;
             s.overlapped = s.overlapped || !open.empty();
             open.insert(number);
+            s.connections.insert(number);
         }
         else if (event == "closed" || event == "answered")
             open.erase(number);
@@ -319,13 +322,190 @@ protected:
 RunResults* HomeClientHallCameraRun::run = nullptr;
 
 // While the hall shows, 12 s of the game's clock, the camera is asked once a second at most, one
-// request at a time.
+// request at a time, over the connection it keeps open.
 TEST_F(HomeClientHallCameraRun, TheCameraIsAskedOnceASecondAtMostOneRequestAtATime)
 {
     const Snapshots s = CountSnapshots(*run);
     EXPECT_GE(s.count, 2u) << "the camera was asked again";
     EXPECT_LE(s.count, 13u);
     EXPECT_FALSE(s.overlapped);
+    EXPECT_LT(s.connections.size(), s.count) << "no connection was used again";
+    std::printf("%zu snapshot requests over %zu connections in 12 s of the hall\n", s.count, s.connections.size());
     EXPECT_EQ(1u, CountOf(run->playerOutput, "Camera picture: first picture from")) << run->playerOutput;
 }
 } // namespace home_client_picture
+
+namespace home_client_where
+{
+using namespace homeclient;
+using home_client_picture::kScreenHeight;
+using home_client_picture::kScreenWidth;
+using home_client_picture::kStart;
+using home_client_picture::kTail;
+
+// The level column: rows of 0.3 units (two levels and the plan button), centred in its height; a
+// level's tabs, 0.35 units each, centred in the bar right of the column.
+constexpr int kRow = int(0.3 * kScreenHeight / 2);
+constexpr int kColumnTop = int((2.0 - 0.9) / 2 * kScreenHeight / 2);
+constexpr int kTab = int(0.35 * kScreenHeight / 2);
+constexpr Spot LevelCentre(int level) { return {kRow / 2, kColumnTop + level * kRow + kRow / 2}; }
+constexpr Spot TabCentre(int index, int count)
+{
+    return {kRow + (kScreenWidth - kRow - count * kTab) / 2 + index * kTab + kTab / 2, kRow / 2};
+}
+
+std::string Taps(const std::vector<std::pair<int, Spot>>& taps, int frames)
+{
+    std::ostringstream out;
+    for (int f = 0; f < frames; ++f)
+    {
+        out << "tick " << f / 60.0 << "\n";
+        for (const auto& [at, spot] : taps)
+        {
+            if (f == at)
+                out << "touch 0 began " << spot.x << " " << spot.y << " 1\n";
+            if (f == at + 1)
+                out << "touch 0 ended " << spot.x << " " << spot.y << " 1\n";
+        }
+    }
+    return out.str();
+}
+
+RunResults* RunTaps(const std::vector<std::pair<int, Spot>>& taps, int frames)
+{
+    RunOptions options;
+    options.captureFramerate = kScriptedTapFramerate;
+    options.input = Taps(taps, frames);
+    options.frames = frames;
+    options.planBy = kStart - 60;
+    return RunHomeClient(options);
+}
+
+bool Orange(const std::array<int, 3>& c) { return c[0] - c[2] > 40; }
+
+int Apart(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The resident goes to the first floor and its bath.
+constexpr int kBathFrames = kStart + 80 + kTail;
+
+class HomeClientWhereAmIRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunTaps({{kStart, LevelCentre(1)}, {kStart + 40, TabCentre(1, 2)}}, kBathFrames); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    static RunResults* run;
+};
+RunResults* HomeClientWhereAmIRun::run = nullptr;
+
+// The chosen level and tab are framed in the highlight's orange, the others in the column's and
+// the bar's own colours; each tab's name stands inside it.
+TEST_F(HomeClientWhereAmIRun, TheSelectedLevelAndTabAreMarked)
+{
+    const Picture& p = run->picture;
+    // Just inside each row's and tab's top edge, in the rim its look leaves clear.
+    auto rim = [&p](Spot centre, int half) { return p.At(centre.x, centre.y - half + 2); };
+    const std::array<int, 3> first = rim(LevelCentre(1), kRow / 2), ground = rim(LevelCentre(0), kRow / 2);
+    EXPECT_TRUE(Orange(first)) << first[0] << "," << first[1] << "," << first[2];
+    EXPECT_FALSE(Orange(ground)) << ground[0] << "," << ground[1] << "," << ground[2];
+    EXPECT_GT(Apart(first, ground), 60);
+    const std::array<int, 3> bath = rim(TabCentre(1, 2), kRow / 2), bedroom = rim(TabCentre(0, 2), kRow / 2);
+    EXPECT_TRUE(Orange(bath)) << bath[0] << "," << bath[1] << "," << bath[2];
+    EXPECT_FALSE(Orange(bedroom)) << bedroom[0] << "," << bedroom[1] << "," << bedroom[2];
+    EXPECT_GT(Apart(bath, bedroom), 60);
+
+    // The bath's name: light ink on the tab's dark body, inside the tab.
+    const Spot tab = TabCentre(1, 2);
+    const std::array<int, 3> body = p.At(tab.x - kTab / 2 + 8, kRow - 10);
+    int inside = 0;
+    for (int x = tab.x - kTab / 2 + 6; x < tab.x + kTab / 2 - 6; ++x)
+        for (int y = 8; y < kRow - 8; ++y)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            inside += c[0] + c[1] + c[2] > body[0] + body[1] + body[2] + 120;
+        }
+    EXPECT_GT(inside, 20) << "no name in the tab";
+}
+
+// The bath's picture names its level: the ink of "FIRST FLOOR" above the room, below the tab bar,
+// as wide as those words (the ground floor's name is a letter wider).
+TEST_F(HomeClientWhereAmIRun, TheBathShowsItsOwnLevelsName)
+{
+    ASSERT_EQ("FIRST FLOOR", DemoLevelTitle(1));
+    const Picture& p = run->picture;
+    const DemoArea& bath = DemoAreas()[4];
+    ASSERT_EQ(1, bath.level);
+    const std::array<int, 3> wall = Rgb(bath.wall);
+    const Spot top = PlanSpot(kDemoWallInset, kDemoLevelTitleTop, kScreenHeight);
+    const Spot bottom = PlanSpot(kDemoWallInset, kDemoLevelTitleTop + 8 * kDemoLevelTitleScale, kScreenHeight);
+    EXPECT_GE(top.y, kRow) << "the title runs under the tab bar";
+    int left = p.width, right = -1;
+    for (int y = top.y; y <= bottom.y; ++y)
+        for (int x = kRow; x < p.width; ++x)
+            if (Apart(p.At(x, y), wall) < 90)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+    ASSERT_GE(right, 0) << "no title over the room";
+    // Block letters 6 units apart times the scale, the last one without its gap.
+    const int width = int(std::string_view("FIRST FLOOR").size()) * 6 * kDemoLevelTitleScale - kDemoLevelTitleScale;
+    const Spot end = PlanSpot(kDemoWallInset + width, 0, kScreenHeight);
+    EXPECT_NEAR(top.x, left, 3);
+    EXPECT_NEAR(end.x, right, 3);
+}
+
+// The resident opens the living room's weekly program.
+constexpr int kWeeklyFrames = kStart + 100 + kTail;
+
+class HomeClientWeeklyPanelRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        run = RunTaps({{kStart, TabCentre(1, 3)}, {kStart + 50, ElementCentre(ElementNamed("Heating program"), kScreenHeight)}},
+                      kWeeklyFrames);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    static RunResults* run;
+};
+RunResults* HomeClientWeeklyPanelRun::run = nullptr;
+
+// The panel fills the screen's width and 1.5 of its 2 units of height, in the middle, over a
+// shade: the names of the level column under it do not show through; above and below it the plan
+// is dimmed.
+TEST_F(HomeClientWeeklyPanelRun, ThePanelCoversWhatLiesUnderIt)
+{
+    const Picture& p = run->picture;
+    // "Ground floor" hangs below its row, across the column.
+    const int nameTop = kColumnTop + kRow + 2, nameBottom = kColumnTop + kRow + 16;
+    ASSERT_GT(nameTop, int(0.25 * kScreenHeight / 2)) << "the name is under the panel";
+    // The column's buttons are dark, their names light: through a see-through panel either would
+    // show. Under this one, inside its rounded edge, everything is the panel's light grey and white.
+    int through = 0;
+    for (int y = nameTop; y < nameBottom; ++y)
+        for (int x = 16; x < kRow - 6; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            through += c[0] + c[1] + c[2] < 3 * 150;
+        }
+    EXPECT_EQ(0, through) << "the level column shows through the panel";
+    // Above the panel the tab bar is under the shade: darker than a tab bar in the open.
+    const std::array<int, 3> barGap = p.At(kRow + 4, 4);
+    EXPECT_LT(barGap[0] + barGap[1] + barGap[2], 3 * 100) << barGap[0] << "," << barGap[1] << "," << barGap[2];
+}
+} // namespace home_client_where

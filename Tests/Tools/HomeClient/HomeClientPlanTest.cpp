@@ -156,7 +156,7 @@ std::string PlanVariant()
         return "{\"" + std::string(link::PlanKeyRed) + "\":" + std::to_string(r) + ",\"" + std::string(link::PlanKeyGreen) +
                "\":" + std::to_string(g) + ",\"" + std::string(link::PlanKeyBlue) + "\":" + std::to_string(b) + "}";
     };
-    const std::string tab = colour(90, 120, 210), light = colour(235, 240, 250);
+    const std::string tab = colour(190, 205, 240), light = colour(235, 240, 250);
     for (size_t at = plan.find(tab); at != std::string::npos; at = plan.find(tab, at + light.size()))
         plan.replace(at, tab.size(), light);
     return plan;

@@ -459,20 +459,18 @@ TEST_F(HomeClientPopups, TheShadeOfAnOpenPopupDimsTheTabBandAndTheLevelColumn)
     const std::array<int, 3> white = popupResult->picture.At(kWhiteButtonX, kWhiteButtonY);
     for (int c = 0; c < 3; ++c)
         EXPECT_GT(white[c], 200);
-    // Its upper edge covers the kitchen's name in the tab bar: the name does not show through it,
-    // and the edge is bright beside the shaded tab.
-    const Box edge = {kKitchenTabX - 30, 60, kKitchenTabX + 28, 72};
-    EXPECT_GE(StandingOut(plainResult->picture, edge), 10u);
+    // Its upper edge covers the kitchen tab's lower part evenly, and is bright beside the shaded tab.
+    const Box edge = {kKitchenTabX - 30, 61, kKitchenTabX + 24, 66};
     EXPECT_LT(StandingOut(popupResult->picture, edge), 3u);
     const std::array<int, 3> pickerTop = popupResult->picture.At(kKitchenTabX - 22, 66);
     const std::array<int, 3> bandBeside = popupResult->picture.At(kKitchenTabX + 22, 40);
     EXPECT_GT(pickerTop[0] + pickerTop[1] + pickerTop[2], 2 * (bandBeside[0] + bandBeside[1] + bandBeside[2]));
 }
 
-TEST_F(HomeClientPopups, TheLevelAndTabNamesAreDrawnBelowTheirButtons)
+TEST_F(HomeClientPopups, TheLevelNamesHangBelowTheirButtonsAndTheTabNamesStandInTheirTabs)
 {
-    // Each name hangs below its button: the levels' in the column, the areas' in the tab bar's
-    // lower part, which their tabs leave free.
+    // The levels' names hang below their buttons in the column; the areas' stand in the middle of
+    // their tabs.
     struct Name
     {
         const char* what;
@@ -481,9 +479,9 @@ TEST_F(HomeClientPopups, TheLevelAndTabNamesAreDrawnBelowTheirButtons)
     const Name names[] = {
         {"Ground floor", {0, 200, 72, 220}},
         {"First floor", {0, 272, 72, 292}},
-        {"Kitchen", {kKitchenTabX - 32, 58, kKitchenTabX + 32, 72}},
-        {"Living room", {kLivingRoomTabX - 32, 58, kLivingRoomTabX + 32, 72}},
-        {"Hall", {kHallTabX - 32, 58, kHallTabX + 32, 72}},
+        {"Kitchen", {kKitchenTabX - 32, 26, kKitchenTabX + 32, 46}},
+        {"Living room", {kLivingRoomTabX - 32, 26, kLivingRoomTabX + 32, 46}},
+        {"Hall", {kHallTabX - 32, 26, kHallTabX + 32, 46}},
     };
     ASSERT_TRUE(plainResult->pictureRead);
     for (const Name& n : names)

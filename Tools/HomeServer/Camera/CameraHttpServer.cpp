@@ -300,9 +300,13 @@ struct CameraHttpServer::Impl {
     return true;
   }
 
-  bool ReadRequest(int fd, std::string* head) {
+  // Reads up to the end of a request's head; what came after it stays in `pending` for the next
+  // request on the connection.
+  bool ReadRequest(int fd, std::string* head, std::string* pending) {
     const auto until = Clock::now() + kRequestTimeout;
     char chunk[1024];
+    *head = *pending;
+    pending->clear();
     while (head->find("\r\n\r\n") == std::string::npos) {
       if (ShouldStop() || Clock::now() >= until || head->size() > kMaxRequestBytes) return false;
       pollfd p{fd, POLLIN, 0};
@@ -313,15 +317,31 @@ struct CameraHttpServer::Impl {
       if (got <= 0) return false;
       head->append(chunk, size_t(got));
     }
+    const size_t end = head->find("\r\n\r\n") + 4;
+    *pending = head->substr(end);
+    head->resize(end);
     return true;
   }
 
+  // A snapshot asked for over HTTP/1.1 without "Connection: close" is answered keeping the
+  // connection open, and the connection's next request is read after it; everything else is
+  // answered once and closed.
   void Serve(int fd, uint64_t number) {
+    std::string pending;
+    for (bool first = true;; first = false)
+      if (!ServeRequest(fd, number, first, &pending)) return;
+  }
+
+  // True when the connection stays open for another request.
+  bool ServeRequest(int fd, uint64_t number, bool first, std::string* pending) {
     std::string head;
-    if (!ReadRequest(fd, &head)) {
-      Log("dropped " + std::to_string(number) + " incomplete request");
-      return;
+    if (!ReadRequest(fd, &head, pending)) {
+      // A connection kept open that the client lets go, or leaves idle, is no fault.
+      if (first || !head.empty()) Log("dropped " + std::to_string(number) + " incomplete request");
+      return false;
     }
+    // Every request counts, the later ones on a kept connection too.
+    if (!first) ++requests;
     const size_t lineEnd = head.find("\r\n");
     const std::string_view line = std::string_view(head).substr(0, lineEnd);
     const size_t s1 = line.find(' ');
@@ -329,10 +349,11 @@ struct CameraHttpServer::Impl {
     if (s2 == std::string_view::npos) {
       SendText(fd, "HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n");
       Log("request " + std::to_string(number) + " malformed");
-      return;
+      return false;
     }
     const std::string method(line.substr(0, s1));
     const std::string target(line.substr(s1 + 1, s2 - s1 - 1));
+    bool keepAlive = line.substr(s2 + 1) == "HTTP/1.1";
 
     const bool needAuth = !options.user.empty() && !options.password.empty();
     std::string auth = "none";
@@ -341,6 +362,7 @@ struct CameraHttpServer::Impl {
       const size_t end = head.find("\r\n", pos);
       if (end == std::string::npos || end == pos) break;
       const std::string_view header = std::string_view(head).substr(pos, end - pos);
+      if (StartsWithNoCase(header, "connection:") && StartsWithNoCase(Trim(header.substr(11)), "close")) keepAlive = false;
       if (StartsWithNoCase(header, "authorization:")) {
         const std::string_view value = Trim(header.substr(14));
         const std::string expected = "Basic " + Base64(options.user + ":" + options.password);
@@ -352,13 +374,13 @@ struct CameraHttpServer::Impl {
 
     if (method != "GET") {
       SendText(fd, "HTTP/1.0 405 Method Not Allowed\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n");
-      return;
+      return false;
     }
     if (needAuth && auth != "ok") {
       SendText(fd,
                "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n"
                "Content-Type: text/plain\r\nContent-Length: 13\r\n\r\nUnauthorized\n");
-      return;
+      return false;
     }
     StreamPlan plan = PlanFor(target, options.defaultFault);
     if (!plan.faults.empty() && plan.error.empty()) {
@@ -387,26 +409,28 @@ struct CameraHttpServer::Impl {
     if (!plan.error.empty()) {
       SendText(fd, "HTTP/1.0 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: " +
                        std::to_string(plan.error.size()) + "\r\n\r\n" + plan.error);
-      return;
+      return false;
     }
     if (plan.snapshot) {
-      if (plan.delayMs > 0 && !Pause(fd, plan.delayMs)) return;
+      if (plan.delayMs > 0 && !Pause(fd, plan.delayMs)) return false;
       if (plan.status != 200) {
         const std::string reason = plan.status == 404 ? "Not Found" : "Internal Server Error";
         SendText(fd, "HTTP/1.0 " + std::to_string(plan.status) + " " + reason +
                          "\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        return;
+        return false;
       }
       const bool plain = plan.width > 0 && plan.height > 0;
       const std::vector<uint8_t> jpeg =
           plain ? MakeTestJpegPicture(plan.width, plan.height, plan.grey) : MakeTestJpegFrame(0, plan.sizes.front());
-      if (SendText(fd, "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                           std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n")) {
-        SendAll(fd, jpeg.data(), jpeg.size());
-      }
-      return;
+      const std::string status = keepAlive ? "HTTP/1.1 200 OK" : "HTTP/1.0 200 OK";
+      const bool sent = SendText(fd, status + "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(jpeg.size()) +
+                                         (keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n")) &&
+                        SendAll(fd, jpeg.data(), jpeg.size());
+      if (sent) Log("answered " + std::to_string(number));
+      return sent && keepAlive;
     }
     Stream(fd, number, plan);
+    return false;
   }
 
   void Stream(int fd, uint64_t number, const StreamPlan& plan) {

@@ -2,7 +2,10 @@
 // (multipart/x-mixed-replace) and single JPEG snapshots, with ways to misbehave on purpose.
 //
 // Requests (the target's query chooses the behaviour, so one server serves every test case):
-//   GET /snapshot?size=N                one JPEG body of N bytes with Content-Length, then close
+//   GET /snapshot?size=N                one JPEG body of N bytes with Content-Length, then close;
+//                                       asked over HTTP/1.1 without "Connection: close", the
+//                                       connection stays open for the client's next request (read
+//                                       for 5 s at most)
 //   GET /snapshot?width=W&height=H[&grey=G]   instead a plain picture of W x H pixels of grey G
 //                                       (default 128); with either form status=404 answers that
 //                                       status without a picture, delay=MS waits before answering
@@ -66,8 +69,9 @@ struct CameraServerOptions {
   int maxConnections = 64;  // concurrent connections; more are refused with 503
   CameraFault defaultFault = CameraFault::None;  // for stream requests without fault=
   // One line per event: "open <n>" when connection n is accepted, "request <n> GET <target>
-  // auth=<none|ok|bad>", "sent <n> frames=<k>[ mid-frame]" when a stream ends, "closed <n>" when the
-  // connection is closed (by either side).
+  // auth=<none|ok|bad>" for each request (a kept connection's later ones under the same n),
+  // "answered <n>" when a snapshot's picture is sent, "sent <n> frames=<k>[ mid-frame]" when a
+  // stream ends, "closed <n>" when the connection is closed (by either side).
   // Called from the server's threads, one call at a time.
   std::function<void(const std::string&)> log;
 };

@@ -126,7 +126,8 @@ TEST_F(Dimmer, ButtonsSendTheSwitchOnEveryPressAndTheSliderTheLevelOnItsSecondPa
     P("Tap");
     Frames(2);
     EXPECT_EQ("True | 0 | 0.5", P("DimmerState"));
-    EXPECT_EQ("True False", P("ShadeShown"));
+    // Over a drawn shade, as every pop-up that covers much of the plan.
+    EXPECT_EQ("True True", P("ShadeShown"));
     P("TapOn");
     Frames(2);
     P("TapOn");

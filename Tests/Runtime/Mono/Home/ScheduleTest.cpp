@@ -114,9 +114,9 @@ TEST_F(Schedule, EveryCloseSendsTheWholeProgramChangedOrNot)
     EXPECT_EQ("Lamp", S("Title"));
     EXPECT_EQ("False", S("State").substr(0, 5)) << "hidden until opened";
     Open();
-    // Across the view of 2 x 2 less 0.1, centred, on Wednesday, over a shade that is not drawn.
+    // Across the view of 2 x 2 less 0.1, centred, on Wednesday, over a drawn shade.
     EXPECT_EQ("True | 2 | (1.9,1.5,0) | (0,0,0) | (1,1,1) | True", S("State"));
-    EXPECT_EQ("True False", P("ShadeShown"));
+    EXPECT_EQ("True True", P("ShadeShown"));
     Close();
     EXPECT_EQ("False", S("State").substr(0, 5));
     std::vector<std::vector<uint8_t>> sent = Programs(1);
@@ -251,7 +251,7 @@ TEST_F(Schedule, OnlyModes0_1And3OpenThePanel)
         Make(std::string("14 ") + mode, {});
         Open();
         EXPECT_EQ(opens, S("State").substr(0, std::strlen(opens))) << mode;
-        EXPECT_EQ(std::string(opens) == "True" ? "True False" : "hidden", P("ShadeShown")) << mode;
+        EXPECT_EQ(std::string(opens) == "True" ? "True True" : "hidden", P("ShadeShown")) << mode;
         Close();
         EXPECT_EQ("False", S("State").substr(0, 5)) << mode;
     }

@@ -102,17 +102,18 @@ TEST_F(GuiFactory, ThemesRewriteTheStyleAndAnUnknownThemeChangesNothing)
 }
 
 // The GUI camera shows x -4/3..4/3 and y -1..1 on the 640 x 480 screen.
+// The shade reaches a view's height below the view too, for the keyboard's lift.
 TEST_F(GuiFactory, TheMessageOverlayStandsAtTheBottomInFrontOfAnOpaqueShadeThatIgnoresTaps)
 {
     EXPECT_EQ("overlay True size (1.5,0.3,0) box (-0.75,-1,-9)..(0.75,-0.7,-9) message Continue? buttons 5 labels Yes/Maybe/No "
-              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,2,0) at (-1.333,1,-8.999) "
+              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,4,0) at (-1.333,1,-8.999) "
               "behind by 0.001 | visible (-1.333,-1,-10)..(1.333,1,-10)",
               Factory("ShowOverlay"));
     // A tap on the shade above the dialog changes nothing and chooses nothing.
     Tap(320.0f, 400.0f);
     EXPECT_EQ("", world.TakeTrace());
     EXPECT_EQ("overlay True size (1.5,0.3,0) box (-0.75,-1,-9)..(0.75,-0.7,-9) message Continue? buttons 5 labels Yes/Maybe/No "
-              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,2,0) at (-1.333,1,-8.999) "
+              "selection 0 first (1,0.6,0,0.6) handler True | shade True hidden False size (2.667,4,0) at (-1.333,1,-8.999) "
               "behind by 0.001 | visible (-1.333,-1,-10)..(1.333,1,-10)",
               Factory("OverlayState"));
     // The third button, at the dialog's lower right, answers.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -44,8 +45,9 @@ std::string Fetch(uint16_t port, const std::string& request, double seconds = 3)
   return answer;
 }
 
+// One request on a connection of its own, which the server closes after the answer.
 std::string Get(uint16_t port, const std::string& target, const std::string& extra = "") {
-  return Fetch(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n");
+  return Fetch(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n");
 }
 
 std::string Head(const std::string& answer) { return answer.substr(0, answer.find("\r\n\r\n") + 2); }
@@ -188,6 +190,46 @@ TEST_F(CameraHttpServerTest, SnapshotAndRefusedRequests) {
   for (const auto& r : refused) {
     SCOPED_TRACE(r.request);
     EXPECT_EQ(Fetch(port, r.request).rfind(r.status, 0), 0u);
+  }
+}
+
+// Snapshots asked over HTTP/1.1 keep the connection for the next request: two answers on one
+// connection, each logged, and the connection closed only when the client goes.
+TEST_F(CameraHttpServerTest, ASnapshotConnectionIsKeptForTheNextRequest) {
+  StartServer();
+  const std::string request = "GET /snapshot?size=700 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  // Both requests at once: the second waits in the connection until the first is answered.
+  const std::string answers = Fetch(server->Port(), request + request, 1.0);
+  ASSERT_EQ(answers.rfind("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 700\r\n\r\n", 0), 0u) << Head(answers);
+  const size_t second = answers.find("HTTP/1.1 200 OK", 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(answers.size() - second, Head(answers).size() + 2 + 700);
+  EXPECT_EQ(answers.find("Connection: close"), std::string::npos);
+  EXPECT_EQ(server->RequestCount(), 2u);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (std::find(lines.begin(), lines.end(), "closed 1") != lines.end()) break;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the connection was not closed after the client left";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(lines, (std::vector<std::string>{"open 1", "request 1 GET /snapshot?size=700 auth=none", "answered 1",
+                                             "request 1 GET /snapshot?size=700 auth=none", "answered 1", "closed 1"}));
+}
+
+// HTTP/1.0, or "Connection: close", gets one answer and the connection's end.
+TEST_F(CameraHttpServerTest, AnOldOrClosingRequestGetsOneAnswer) {
+  StartServer();
+  for (const char* request : {"GET /snapshot?size=300 HTTP/1.0\r\n\r\n", "GET /snapshot?size=300 HTTP/1.1\r\nConnection: close\r\n\r\n"}) {
+    SCOPED_TRACE(request);
+    const auto before = std::chrono::steady_clock::now();
+    const std::string answer = Fetch(server->Port(), request, 3.0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the server kept the connection";
+    EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+    EXPECT_NE(Head(answer).find("Connection: close\r\n"), std::string::npos);
   }
 }
 
