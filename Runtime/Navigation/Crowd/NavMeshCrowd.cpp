@@ -1,5 +1,7 @@
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 
+#include "Runtime/Navigation/Crowd/CrowdMotion.h"
+
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshAlloc.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace
@@ -248,6 +251,122 @@ void NavMeshCrowd::invalidateAgentPath(int32_t slot)
     if (a.pathPending)
         if (const DestinationRequest* r = findRequest(slot))
             m_pathQueue.markStale(r->handle);
+}
+
+void NavMeshCrowd::setAreaCost(int32_t slot, int area, float cost)
+{
+    if (area < 0 || area >= 32 || m_filters[slot].areaCost[area] == cost)
+        return;
+    m_filters[slot].areaCost[area] = cost;
+    invalidateAgentPath(slot);
+}
+
+void NavMeshCrowd::setAreaCostForAll(int area, float cost)
+{
+    for (int i = 0; i < m_agentCapacity; ++i)
+        setAreaCost(i, area, cost);
+}
+
+void NavMeshCrowd::setAgentAreaCosts(int32_t handle, const float* costs, int n)
+{
+    if (n < 1)
+        return;
+    std::memcpy(m_filters[handle].areaCost, costs, sizeof(float) * size_t(std::min(n, 32)));
+}
+
+void NavMeshCrowd::resetAgentPath(int32_t handle)
+{
+    releaseAgentLink(handle);
+    NavMeshCrowdAgent& a = m_agents[handle];
+    a.cornerCount = 0;
+    a.pathPending = 0;
+    a.corridor.reset(a.corridor.firstPoly(), a.position);
+    a.state = kCrowdAgentIdle;
+    a.remainingDistance = -1.0f;
+    a.desiredVelocity[0] = a.desiredVelocity[1] = a.desiredVelocity[2] = 0;
+}
+
+void NavMeshCrowd::rejectPath(NavMeshCrowdAgent& a, NavPolyRef first, const float* at)
+{
+    a.corridor.reset(first, at);
+    a.corridor.setValid(false);
+    a.state = kCrowdAgentIdle;
+    a.remainingDistance = -1.0f;
+}
+
+bool NavMeshCrowd::setAgentPath(int32_t handle, const float* startPoint, const float* endPoint,
+                                const NavPolyRef* polys, int count, bool partial)
+{
+    releaseAgentLink(handle);
+    NavMeshCrowdAgent& a = m_agents[handle];
+    a.cornerCount = 0;
+    const NavPolyRef first = a.corridor.firstPoly();
+    float here[3];
+    navCopy(here, a.position);
+    if (count <= 0 || !m_mainQuery)
+    {
+        rejectPath(a, first, here);
+        return false;
+    }
+    int k = 0;
+    if (first != 0)
+    {
+        k = count;
+        for (int i = 0; i < count; ++i)
+            if (polys[i] == first)
+            {
+                k = i;
+                break;
+            }
+    }
+    for (int i = k; i < count; ++i)
+        if (!m_mainQuery->passesFilter(polys[i], m_filters[handle]))
+        {
+            rejectPath(a, first, here);
+            return false;
+        }
+    if (k < count)
+    {
+        a.corridor.setPath(endPoint, *m_mainQuery, polys + k, count - k, partial);
+    }
+    else
+    {
+        // The agent's polygon is not on the path: accepted only when walking from the path's start
+        // to the agent ends on the agent's own polygon.
+        a.corridor.setPath(endPoint, *m_mainQuery, polys, count, partial);
+        navCopy(a.corridor.position, startPoint);
+        a.corridor.moveStart(here, *m_mainQuery, m_filters[handle]);
+        if (a.corridor.firstPoly() != first)
+        {
+            rejectPath(a, first, here);
+            return false;
+        }
+    }
+    a.corridor.computeCorners(a.cornerPoints, a.cornerFlags, a.cornerRefs, &a.cornerCount,
+                              NavMeshCrowdAgent::kMaxCorners, *m_mainQuery);
+    a.state = kCrowdAgentWalking;
+    a.remainingDistance = -1.0f;
+    return true;
+}
+
+void NavMeshCrowd::getSteeringTarget(int32_t handle, float* point) const
+{
+    const NavMeshCrowdAgent& a = m_agents[handle];
+    navCopy(point, a.cornerCount > 0 ? a.cornerPoints : a.corridor.target);
+}
+
+float NavMeshCrowd::getRemainingDistance(int32_t handle) const
+{
+    const NavMeshCrowdAgent& a = m_agents[handle];
+    if (a.remainingDistance >= 0.0f)
+        return a.remainingDistance;
+    if (a.state == kCrowdAgentOnLink || !m_mainQuery)
+        return std::numeric_limits<float>::infinity();
+    NavMeshCrowdAgent measured;
+    measured.corridor = a.corridor;
+    a.corridor.computeCorners(measured.cornerPoints, measured.cornerFlags, measured.cornerRefs, &measured.cornerCount,
+                              NavMeshCrowdAgent::kMaxCorners, *m_mainQuery);
+    return pathLengthThroughCorners(a.position, measured);
 }
 
 void NavMeshCrowd::setAgentVelocity(int32_t handle, const float* velocity) { navCopy(m_agents[handle].velocity, velocity); }

@@ -87,6 +87,17 @@ public:
     void stopAgent(int32_t handle) { m_agents[handle].stopped = 1; }
     void resumeAgent(int32_t handle) { m_agents[handle].stopped = 0; }
     int agentCapacity() const { return m_agentCapacity; }
+    void setAreaCost(int32_t slot, int area, float cost);
+    void setAreaCostForAll(int area, float cost);
+    void setAgentAreaCosts(int32_t handle, const float* costs, int n);
+    void resetAgentPath(int32_t handle);
+    bool setAgentPath(int32_t handle, const float* startPoint, const float* endPoint, const NavPolyRef* polys,
+                      int count, bool partial);
+    void getSteeringTarget(int32_t handle, float* point) const;
+    float getRemainingDistance(int32_t handle) const;
+    LinkTraversal& getLinkTraversal(int32_t handle) { return m_linkTraversals[handle]; }
+    void setAgentLinkRef(int32_t handle, NavPolyRef ref) { m_linkTraversals[handle].linkRef = ref; }
+    void markLinkOccupied(NavPolyRef ref) { m_occupiedLinks.add(ref); }
 
     // The active agents in slot order, as an update gathers them before its phases.
     void collectActiveAgents();
@@ -117,6 +128,7 @@ public:
 
 private:
     bool growAgents(int capacity);
+    void rejectPath(NavMeshCrowdAgent& agent, NavPolyRef first, const float* at);
     DestinationRequest* findOrAddRequest(int32_t agent, uint8_t initialState);
     void installResult(DestinationRequest& request);
 
