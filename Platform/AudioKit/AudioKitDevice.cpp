@@ -12,7 +12,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Platform/AudioKit/AudioKitMemory.h"
 
@@ -78,11 +81,37 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
 {
 }
 
+bool IsSocket(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Where the sound server's clients look for it: a server named in the environment, or its socket
+// in the runtime folder.
+bool PulseServerReachable()
+{
+    if (std::getenv("PULSE_SERVER") != nullptr)
+        return true;
+    const char* runtime = std::getenv("PULSE_RUNTIME_PATH");
+    if (runtime != nullptr && *runtime != '\0' && IsSocket(std::string(runtime) + "/native"))
+        return true;
+    const char* user = std::getenv("XDG_RUNTIME_DIR");
+    if (user != nullptr && *user != '\0' && IsSocket(std::string(user) + "/pulse/native"))
+        return true;
+    return IsSocket("/run/user/" + std::to_string(getuid()) + "/pulse/native");
+}
+
 void QuietSoundLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // Without a sound server to talk to, OpenAL's probe of it only leaves an empty folder of
+        // the server's client library in the temporary folder at every run: it is skipped then,
+        // the other backends tried as before. A driver list the user set is kept.
+        if (!PulseServerReachable())
+            setenv("ALSOFT_DRIVERS", "-pulse,", 0);
         // OpenAL loads ALSA itself when it probes for devices; loaded first, the same library takes
         // the handler. Never closed, so the handler stays.
         if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
